@@ -1,0 +1,69 @@
+# Every area of src/ is its own static library so that one area's build never
+# waits on (or breaks) another's. `brindlecot_core` and `brindlecot_ui` gather them.
+
+add_library(brindlecot_core INTERFACE)
+add_library(brindlecot_ui INTERFACE)
+
+# Adds every immediate sub-folder of the current source dir that has a CMakeLists.txt.
+function(bc_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# bc_library(<name> [UI] SOURCES ... [DEPENDS ...])
+# Creates target brindlecot_<name>; non-UI libraries may not link Qt Widgets.
+function(bc_library name)
+  cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPENDS" ${ARGN})
+  set(target brindlecot_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC Qt6::Core QCoro6::Core ${ARG_DEPENDS})
+  if(ARG_UI)
+    target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets)
+    target_link_libraries(brindlecot_ui INTERFACE ${target})
+  else()
+    target_link_libraries(brindlecot_core INTERFACE ${target})
+  endif()
+endfunction()
+
+# bc_test(<area> [GUI] SOURCES ... [LIBS ...] [LABELS ...])
+# One test executable per area, run inside the Qt event loop; GUI tests get a
+# QApplication on the offscreen platform.
+function(bc_test area)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(target test_${area})
+  add_executable(${target} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${target} PRIVATE brindlecot_test_main_gui)
+  else()
+    target_link_libraries(${target} PRIVATE brindlecot_test_main)
+  endif()
+  target_link_libraries(${target} PRIVATE brindlecot_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${area} COMMAND ${target})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set_tests_properties(${area} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;BRINDLECOT_TEST=1")
+endfunction()
+
+# bc_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, also run once
+# as a short smoke pass under ctest.
+function(bc_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target bench_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if(BC_BUILD_TESTS)
+    add_test(NAME bench_${name}_smoke COMMAND ${target} --benchmark_min_time=0.01)
+    set_tests_properties(bench_${name}_smoke PROPERTIES LABELS bench TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
+endfunction()

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite (unit, view, end-to-end and
+# a short smoke pass of every benchmark).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/build.sh"
+build="${BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+exec "$root/scripts/with-secret-service.sh" \
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"

@@ -67,3 +67,17 @@ function(bc_bench name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endif()
 endfunction()
+
+# bc_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, built only with
+# -DBC_FUZZ=ON and clang (see scripts/fuzz.sh).
+function(bc_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT BC_FUZZ)
+    return()
+  endif()
+  set(target fuzz_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for
+# a short while (FUZZ_SECONDS, default 30). Any crash leaves its input in build-fuzz/crashes/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup-debian.sh"
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBC_FUZZ=ON -DBC_BUILD_TESTS=OFF -DBC_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+mkdir -p "$build/crashes"
+status=0
+for fuzzer in $(find "$build/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort); do
+  name="$(basename "$fuzzer")"
+  corpus="$root/fuzz/corpus/${name#fuzz_}"
+  mkdir -p "$build/corpus/$name"
+  echo "== $name"
+  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -artifact_prefix="$build/crashes/$name-" \
+    "$build/corpus/$name" $( [ -d "$corpus" ] && echo "$corpus" ) || status=1
+done
+exit $status

@@ -1,0 +1,183 @@
+#include "api/APIError.h"
+
+#include "api/URLError.h"
+
+#include <array>
+
+namespace {
+
+struct CodeText {
+    const char16_t* code;
+    int status; // 0 = any status
+    const char16_t* text;
+};
+
+// Server codes and their sentences; a non-zero status binds the row to that status.
+constexpr CodeText kCodeTexts[] = {
+    {u"MatchRatingRequired", 0, u"Rate your last match to respond to this training."},
+    {u"MatchPlanExists", 409, u"A Coach already started a plan for this match. Pull to refresh to open it."},
+    {u"AlreadyOnboarded", 409, u"You already coach a team. Check again to open it."},
+    {u"InvalidMatchPlan", 400,
+     u"Check the opponent\u2019s name (up to 120 characters) and the match number (up to 40)."},
+    {u"NotAMatch", 400, u"Match plans are for matches only."},
+    {u"InvalidOnboarding", 400, u"Use up to 100 characters."},
+    {u"InvalidVerificationCode", 0, u"That code didn\u2019t work. Check the latest email, or send a new code."},
+    {u"CodeRateLimited", 0, u"Wait a minute, then send a new code."},
+    {u"InvalidEmail", 0, u"Enter a valid email address."},
+    {u"EmailAlreadyRegistered", 0,
+     u"This email already has an account. Use another email, or ask your coach for help."},
+    {u"ClaimEmailAlreadyReserved", 0,
+     u"This link is waiting for the email entered first. Use that email, or ask your coach for a new link."},
+    {u"ClaimLinkNotFound", 0, u"This link no longer works. Ask your coach for a new one."},
+    {u"ClaimLinkExpired", 0, u"This link no longer works. Ask your coach for a new one."},
+    {u"ClaimLinkRevoked", 0, u"This link no longer works. Ask your coach for a new one."},
+    {u"ClaimLinkClaimed", 0, u"This link no longer works. Ask your coach for a new one."},
+    {u"CodeNotSent", 0, u"We couldn\u2019t send a code. Try again in a moment."},
+    {u"EmailConfirmationRequired", 0, u"Confirm your email first, so we can send you a code."},
+    {u"OnlyCoach", 0, u"Choose a new coach for your team first, or delete the team."},
+    {u"MemberCannotCoach", 0, u"Only an active member who has signed in can become coach."},
+    {u"OrganizationHasTeams", 0, u"The club still has teams. Delete them first."},
+    {u"LastAdministrator", 0, u"Your club needs an administrator. Make someone else administrator first."},
+    {u"PersonCannotAdminister", 0, u"Only someone who has signed in can become administrator."},
+    {u"InvalidTeamName", 0, u"Enter a team name up to 100 characters."},
+    {u"InvalidLicenceHolder", 0, u"Choose a person of the club or enter a name up to 100 characters."},
+    {u"InvalidLicenceLevel", 0, u"Choose the licence level."},
+    {u"InvalidLicenceNumber", 0, u"Enter a licence number up to 40 characters."},
+    {u"InvalidLicenceDate", 0, u"Choose a valid expiry date. Only a scorer\u2019s licence may go without one."},
+    {u"HallSlotOverlap", 0, u"This hall section is already taken at that time. Choose another time or section."},
+    {u"HallSlotLinked", 0,
+     u"A training series takes its place from this hall time. Unlink it first to change the weekday or team."},
+    {u"HallSlotWeekdayMismatch", 0, u"That training series is on a different weekday than this hall time."},
+    {u"SeriesAlreadyLinked", 0, u"That training series already takes its place from another hall time."},
+    {u"InvalidHall", 0, u"Give the hall a name and at least one section."},
+    {u"InvalidHallSlot", 0, u"Check the weekday, times and season: the end must come after the start."},
+    {u"InvalidHallClosure", 0,
+     u"Give the closure a reason, and check the days: the end can\u2019t come before the start."},
+    {u"HallTimeTaken", 0, u"That time was just taken. Choose another one."},
+    {u"TrainingNotClosed", 0, u"This training isn\u2019t affected by a closed hall anymore."},
+    {u"InvalidDutyDate", 0, u"Choose the match\u2019s date and start time."},
+    {u"InvalidDutyMatch", 0,
+     u"Enter the match in up to 120 characters, e.g. \u201cCup: SV Mitte \u2013 TSC Spandau\u201d."},
+    {u"InvalidDutyHall", 0, u"Enter a hall name up to 100 characters."},
+    {u"InvalidDutyRoles", 0, u"A match needs one to eight roles."},
+    {u"InvalidDutyRole", 0, u"Choose a role for each line."},
+    {u"TestDayRunning", 409, u"A Test Day is already running. Continue it, or finish it first."},
+    {u"TestDayFinished", 409, u"This Test Day is already finished."},
+    {u"DutyAlreadyRewarded", 409,
+     u"This duty was already rewarded, maybe by another Coach. It\u2019s under Rewarded now."},
+    {u"DutyNotDone", 409, u"This duty isn\u2019t done yet. Reward it after its Event."},
+    {u"DutyNotRewardable", 409, u"This person isn\u2019t an active member of your team anymore."},
+    {u"VideoDownloadNotReady", 0, u"This video is still preparing its offline copy. Try again shortly."},
+    {u"MuxNotConfigured", 0, u"Video storage is temporarily unavailable. Try again shortly."},
+    {u"MuxUnavailable", 0, u"Video storage is temporarily unavailable. Try again shortly."},
+    {u"NotFound", 0, u"This isn\u2019t available anymore. Refresh and try again."},
+    {u"MemberNotFound", 0, u"This player isn\u2019t on the team anymore. Refresh and try again."},
+    {u"GuestNotFound", 0, u"This guest isn\u2019t on the event anymore. Refresh and try again."},
+    {u"InvalidPlayerName", 0, u"Enter a name up to 100 characters."},
+    {u"InvalidJerseyNumber", 0, u"Jersey number must be between 1 and 99."},
+    {u"JerseyNumberAlreadyTaken", 0, u"Another player already wears that number."},
+    {u"InvalidPosition", 0, u"Choose a position from the list."},
+    {u"LastCoachRemovalForbidden", 0, u"Your team needs a coach. Make someone else coach first."},
+    {u"OwnCoachRoleRemovalForbidden", 0, u"You can\u2019t remove yourself as coach. Ask another coach."},
+    {u"AlreadySignedIn", 0, u"You\u2019re already signed in. Sign out first to use this player invitation."},
+    {u"QrInvitationExpired", 0, u"This invitation has expired. Ask your coach for a new QR code."},
+    {u"QrInvitationRevoked", 0, u"Your coach replaced this invitation. Ask them for the new QR code."},
+    {u"QrInvitationClaimed", 0, u"This invitation was already used. Ask your coach for a new one."},
+    {u"MemberCannotBeClaimed", 0, u"This player can\u2019t join with an invitation. Ask your coach."},
+    {u"CannotResetConfirmedEmail", 0, u"This player already confirmed their email, so it can\u2019t be reset."},
+    {u"MemberCannotBeReset", 0, u"This player already confirmed their email, so it can\u2019t be reset."},
+    {u"PointsAlreadyAwarded", 0, u"Points were already awarded. Refresh to see them."},
+    {u"PointsChanged", 0, u"Someone just changed these points. Refresh and try again."},
+    {u"MatchNotStarted", 0, u"You can rate the match once it has started."},
+    {u"ExcludedFromMatchRating", 0, u"Your coach marked that you didn\u2019t play this match."},
+    {u"SamsNotConfigured", 0, u"League data isn\u2019t available yet."},
+    {u"SamsUnavailable", 0, u"The league isn\u2019t answering right now. Try again later."},
+    {u"VideoNotReady", 0, u"This video is still processing. Try again shortly."},
+    {u"InvitationEnded", 0, u"The training has started, so the invitation has ended."},
+    {u"NotATraining", 0, u"Guests can only be invited to trainings."},
+    {u"LeaderboardLocked", 0, u"Ranks unlock with your first Team Point."},
+    {u"GuestCannotBeClaimed", 0, u"This guest already has the app, so they need no link."},
+};
+
+APIError::Reporter& reporterSlot() {
+    static APIError::Reporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+APIError::APIError(Kind kind, int status, QString code) : m_kind(kind), m_status(status), m_code(std::move(code)) {
+    m_what = errorDescription().toUtf8();
+}
+
+APIError APIError::server(int status, QString code) { return APIError(Kind::server, status, std::move(code)); }
+
+bool APIError::isBareIdentifier(const QString& code) {
+    if (code.isEmpty())
+        return false;
+    const QChar first = code.front();
+    if (first < u'A' || first > u'Z')
+        return false;
+    for (QChar c : code) {
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !digit)
+            return false;
+    }
+    return true;
+}
+
+QString APIError::errorDescription() const {
+    switch (m_kind) {
+    case Kind::sessionExpired:
+        return QStringLiteral("Your session has expired. Please sign in again.");
+    case Kind::accessDenied:
+        return QStringLiteral("You don\u2019t have access to this action. Refresh and try again.");
+    case Kind::storage:
+        return QStringLiteral("Your session could not be saved securely. Please try again.");
+    case Kind::invalidResponse:
+        return QStringLiteral("The server returned an unexpected response. Please try again.");
+    case Kind::server:
+        break;
+    }
+    for (const CodeText& row : kCodeTexts) {
+        if (m_code == QStringView(row.code) && (row.status == 0 || row.status == m_status))
+            return QString::fromUtf16(row.text);
+    }
+    if (isBareIdentifier(m_code))
+        return QStringLiteral("That didn\u2019t work. Refresh and try again.");
+    return m_code;
+}
+
+bool APIError::operator==(const APIError& other) const {
+    if (m_kind != other.m_kind)
+        return false;
+    if (m_kind == Kind::server)
+        return m_status == other.m_status && m_code == other.m_code;
+    return true;
+}
+
+void APIError::setReporter(Reporter reporter) { reporterSlot() = std::move(reporter); }
+
+QString APIError::userMessage(std::exception_ptr error) {
+    if (!error)
+        return QStringLiteral("Please try again.");
+    if (const Reporter& report = reporterSlot()) {
+        try {
+            report(error, QStringLiteral("application"));
+        } catch (...) {
+            // Reporting is fire-and-forget; it never changes the text.
+        }
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const URLError& urlError) {
+        if (urlError.code() == URLError::notConnectedToInternet ||
+            urlError.code() == URLError::networkConnectionLost)
+            return QStringLiteral("Try again when you\u2019re connected.");
+    } catch (const APIError& apiError) {
+        return apiError.errorDescription();
+    } catch (...) {
+    }
+    return QStringLiteral("Please try again.");
+}

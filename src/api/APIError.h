@@ -1,0 +1,47 @@
+#pragma once
+// The one error type of the backend client and of every store operation.
+// Thrown by value; `userMessage` is the single road from any error to a text on screen.
+#include <QByteArray>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class APIError : public std::exception {
+public:
+    enum class Kind { server, sessionExpired, accessDenied, storage, invalidResponse };
+
+    static APIError server(int status, QString code);
+    static APIError sessionExpired() { return APIError(Kind::sessionExpired); }
+    static APIError accessDenied() { return APIError(Kind::accessDenied); }
+    static APIError storage() { return APIError(Kind::storage); }
+    static APIError invalidResponse() { return APIError(Kind::invalidResponse); }
+
+    Kind kind() const { return m_kind; }
+    bool isServer() const { return m_kind == Kind::server; }
+    // Meaningful for `server` only (0 and "" otherwise).
+    int status() const { return m_status; }
+    const QString& code() const { return m_code; }
+
+    // The English sentence a view shows for this error.
+    QString errorDescription() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    bool operator==(const APIError& other) const;
+
+    // Reports `error` to error tracking (source "application") and returns the text to show.
+    static QString userMessage(std::exception_ptr error);
+
+    // Error tracking installs itself here at start-up, so neither library waits for the other.
+    using Reporter = std::function<void(std::exception_ptr error, const QString& source)>;
+    static void setReporter(Reporter reporter);
+
+    // True for a bare identifier: an upper-case first letter, then ASCII letters and digits only.
+    static bool isBareIdentifier(const QString& code);
+
+private:
+    explicit APIError(Kind kind, int status = 0, QString code = {});
+    Kind m_kind;
+    int m_status = 0;
+    QString m_code;
+    QByteArray m_what;
+};

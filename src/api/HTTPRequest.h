@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+// A fully built request as the clients hand it to the transport.
+struct HTTPRequest {
+    QUrl url;
+    QString method = QStringLiteral("GET");
+    QList<std::pair<QString, QString>> headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+    // Redirects are refused unless the caller asks for them; the transport never
+    // follows one for a request that carries credentials.
+    bool followRedirects = false;
+
+    // Sets a field, replacing one of the same name (names compare without regard to case).
+    void setHeader(const QString& name, const QString& value);
+    std::optional<QString> header(const QString& name) const;
+    bool hasCredentials() const;
+
+    bool operator==(const HTTPRequest&) const = default;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The seam between the network clients and the HTTP stack. A transport never reads
+// statuses, adds headers or retries: that belongs to the clients above it.
+#include "api/HTTPRequest.h"
+#include "api/HTTPResult.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class HTTPTransport {
+public:
+    virtual ~HTTPTransport() = default;
+
+    // Sends the request and returns the whole reply. Throws URLError for URL-loading
+    // failures and APIError::invalidResponse when no HTTP reply arrives.
+    virtual QCoro::Task<HTTPResult> send(HTTPRequest request) = 0;
+
+    // Streams the reply body into a temporary file; on status 200 moves it to
+    // `destination` (never replacing an existing file), otherwise discards it.
+    // The result's data is always empty.
+    virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Declares one observed property of the central store in one line.
+//
+//   BC_STATE(std::optional<QString>, authError, AuthError)
+//
+// gives `authError()` (a tracked read), `setAuthError(v)` (silent when equal),
+// `editAuthError([](auto& v) { ... })` (an in-place change, always announced),
+// `bindableAuthError()` and the signal `authErrorChanged()`.
+// BC_STATE_ALWAYS is for values without equality: every assignment is announced.
+// Types with a comma need an alias (see StoreTypes.h).
+#include <QBindable>
+#include <QObject>
+#include <QProperty>
+#include <utility>
+
+namespace storestate {
+
+template <bool Always, typename Property, typename Value>
+void assign(Property& property, Value&& value) {
+    if constexpr (Always) {
+        property.setValueBypassingBindings(std::forward<Value>(value));
+        property.notify();
+    } else {
+        property.setValue(std::forward<Value>(value));
+    }
+}
+
+// Takes the value out so that an implicitly shared container is edited without a
+// deep copy, then puts it back and announces the change.
+template <typename Property, typename Edit>
+void edit(Property& property, Edit&& change) {
+    auto value = property.valueBypassingBindings();
+    property.setValueBypassingBindings({});
+    std::forward<Edit>(change)(value);
+    property.setValueBypassingBindings(std::move(value));
+    property.notify();
+}
+
+} // namespace storestate
+
+#define BC_STATE_IMPL(Type, name, Name, always)                                                 \
+public:                                                                                        \
+    Type name() const { return m_##name.value(); }                                             \
+    QBindable<Type> bindable##Name() { return QBindable<Type>(&m_##name); }                    \
+    void set##Name(Type value) { storestate::assign<always>(m_##name, std::move(value)); }     \
+    template <typename Edit>                                                                   \
+    void edit##Name(Edit&& change) { storestate::edit(m_##name, std::forward<Edit>(change)); } \
+Q_SIGNALS:                                                                                     \
+    void name##Changed();                                                                      \
+                                                                                               \
+private:                                                                                       \
+    Q_OBJECT_BINDABLE_PROPERTY(AppStore, Type, m_##name, &AppStore::name##Changed)
+
+#define BC_STATE(Type, name, Name) BC_STATE_IMPL(Type, name, Name, false)
+#define BC_STATE_ALWAYS(Type, name, Name) BC_STATE_IMPL(Type, name, Name, true)

@@ -1,0 +1,11 @@
+#pragma once
+#include "scouting/ScoutRawValue.h"
+
+// Fields of a touch that an automatic reading guessed and nobody confirmed yet.
+enum class GuessedField { quality, player, pointWinner };
+
+template <> struct ScoutRawValues<GuessedField> {
+    static constexpr std::array cases{std::pair{GuessedField::quality, "quality"},
+                                      std::pair{GuessedField::player, "player"},
+                                      std::pair{GuessedField::pointWinner, "pointWinner"}};
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// A player as a scout knows him. Placeholder players of a scout read from video
+// carry the numbers -1 to -6.
+struct ScoutPlayer {
+    qint64 number = 0;
+    std::optional<QString> teamMemberID;
+
+    bool operator==(const ScoutPlayer&) const = default;
+};

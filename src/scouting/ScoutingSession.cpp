@@ -1,0 +1,379 @@
+#include "scouting/ScoutingSession.h"
+#include <stdexcept>
+
+ScoutingSession::ScoutingSession(ScoutingState initial, MakeID makeID, QObject* parent)
+    : QObject(parent), m_makeID(std::move(makeID)), m_initial(std::move(initial)) {
+    m_state.setValueBypassingBindings(m_initial);
+    PendingTouch p;
+    p.side = m_initial.ownSide;
+    m_pending.setValueBypassingBindings(p);
+    resetPending();
+}
+
+QList<bool> ScoutingSession::lookAhead(const QList<ScoutingAction>& list) {
+    // Walk backwards once: each entry is what the first deciding action after
+    // it says; held points, substitutions and corrections decide nothing.
+    QList<bool> out(list.size(), false);
+    bool next = false;
+    for (qsizetype j = list.size() - 1; j >= 0; --j) {
+        out[j] = next;
+        const ScoutingAction& a = list.at(j);
+        if (a.is<ScoutingAction::StartSet>())
+            next = false;
+        else if (a.is<ScoutingAction::Touch>() || a.is<ScoutingAction::EndSet>())
+            next = true;
+        else if (const auto* p = a.as<ScoutingAction::AwardPoint>(); p && !p->held.value_or(false))
+            next = true;
+    }
+    return out;
+}
+
+ScoutingState ScoutingSession::replay(const ScoutingState& initial, const QList<ScoutingAction>& list,
+                                      qsizetype n) {
+    const QList<bool> holds = lookAhead(list);
+    ScoutingState s = initial;
+    for (qsizetype i = 0; i < n; ++i) {
+        s.replaying = true;
+        s.holdsSetEnd = holds.at(i);
+        try {
+            s.apply(list.at(i));
+        } catch (...) {
+            s.replaying = false;
+            s.holdsSetEnd = false;
+            throw;
+        }
+        s.replaying = false;
+        s.holdsSetEnd = false;
+    }
+    return s;
+}
+
+void ScoutingSession::commit(ScoutingState state, QList<ScoutingAction> actions) {
+    // Observers see one consistent change: group the writes.
+    Qt::beginPropertyUpdateGroup();
+    m_state = std::move(state);
+    m_actions = std::move(actions);
+    resetPending();
+    Qt::endPropertyUpdateGroup();
+}
+
+void ScoutingSession::append(const ScoutingAction& action) {
+    ScoutingState copy = m_state.value();
+    copy.apply(action);
+    QList<ScoutingAction> log = m_actions.value();
+    log.append(action);
+    commit(std::move(copy), std::move(log));
+}
+
+void ScoutingSession::rebuild(const QList<ScoutingAction>& list, std::optional<qsizetype> count) {
+    const qsizetype n = count.value_or(list.size());
+    if (n < 0 || n > list.size())
+        throw std::out_of_range("rebuild: count outside the list");
+    ScoutingState s = replay(m_initial, list, n);
+    commit(std::move(s), list.first(n));
+}
+
+bool ScoutingSession::undo() {
+    QList<ScoutingAction> log = m_actions.value();
+    if (log.isEmpty())
+        return false;
+    log.removeLast();
+    try {
+        rebuild(log);
+    } catch (const ScoutingError&) {
+        return false;
+    }
+    return true;
+}
+
+void ScoutingSession::resetPending() {
+    const auto next = m_state.value().nextTouch();
+    if (!next)
+        return;
+    PendingTouch p;
+    p.side = next->side;
+    p.skill = next->skill;
+    if (next->player && next->player->number >= 0)
+        p.player = next->player;
+    p.playerIsPredicted = p.player.has_value();
+    m_jerseyDigits = QString();
+    m_pending = p;
+}
+
+void ScoutingSession::endSet(std::optional<ScoutSide> winner) {
+    const ScoutingState& s = m_state.value();
+    if (!s.current)
+        throw ScoutingError::noActiveSet();
+    if (!winner) {
+        if (s.current->homeScore == s.current->awayScore)
+            throw ScoutingError::winnerRequired();
+        winner = s.current->awayScore > s.current->homeScore ? ScoutSide::away : ScoutSide::home;
+    }
+    append(ScoutingAction::endSet(*winner));
+}
+
+QList<ScoutPlayer> ScoutingSession::players(const QList<qint64>& numbers, ScoutSide side) const {
+    const ScoutingState& s = m_state.value();
+    QList<ScoutPlayer> out;
+    out.reserve(numbers.size());
+    for (qint64 n : numbers)
+        out.append(s.player(n, side));
+    return out;
+}
+
+void ScoutingSession::correctRotation(ScoutSide side, const QList<qint64>& numbers,
+                                      std::optional<qint64> rotation) {
+    append(ScoutingAction::correctRotation(side, ScoutLineup{players(numbers, side)}, rotation));
+}
+
+qsizetype ScoutingSession::touchActionIndex(QUuid id) const {
+    const QList<ScoutingAction>& log = m_actions.value();
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (const auto* t = log.at(i).as<ScoutingAction::Touch>(); t && t->input.id == id)
+            return i;
+    return -1;
+}
+
+const ScoutTouch* ScoutingSession::findTouch(QUuid id) const {
+    const QList<ScoutTouch>& touches = m_state.value().touches;
+    for (const auto& t : touches)
+        if (t.id == id)
+            return &t;
+    return nullptr;
+}
+
+void ScoutingSession::fixLineup(QUuid touchID, ScoutSide side, const QList<qint64>& numbers) {
+    const ScoutTouch* touch = findTouch(touchID);
+    if (!touch)
+        throw ScoutingError::touchNotFound();
+    const ScoutTouch* first = nullptr;
+    for (const auto& t : m_state.value().touches)
+        if (t.setNumber == touch->setNumber && t.rallyNumber == touch->rallyNumber) {
+            first = &t;
+            break;
+        }
+    if (!first)
+        throw ScoutingError::touchNotFound();
+    const qsizetype k = touchActionIndex(first->id);
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+    const auto correction = ScoutingAction::correctRotation(side, ScoutLineup{players(numbers, side)});
+    QList<ScoutingAction> log = m_actions.value();
+    const auto* before = k >= 1 ? log.at(k - 1).as<ScoutingAction::CorrectRotation>() : nullptr;
+    if (before && before->side == side)
+        log[k - 1] = correction;
+    else
+        log.insert(k, correction);
+    rebuild(log);
+}
+
+namespace {
+// Guesses in their fixed order, each once; an empty list is stored as none.
+std::optional<QList<GuessedField>> normalisedGuesses(const QList<GuessedField>& guessed) {
+    QList<GuessedField> out;
+    for (GuessedField f : allCases<GuessedField>())
+        if (guessed.contains(f))
+            out.append(f);
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+} // namespace
+
+void ScoutingSession::recomputeGuesses(QUuid touchID, bool keepWinnerGuess,
+                                       const std::function<void(ScoutTouchInput&)>& change) {
+    const qsizetype k = touchActionIndex(touchID);
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+    QList<ScoutingAction> log = m_actions.value();
+    ScoutTouchInput input = log.at(k).as<ScoutingAction::Touch>()->input;
+    const bool winnerWasGuessed = input.guessed && input.guessed->contains(GuessedField::pointWinner);
+    if (change)
+        change(input);
+    QList<GuessedField> guessed;
+    if (input.side == m_state.value().ownSide && !input.player)
+        guessed.append(GuessedField::player);
+    if (winnerWasGuessed && keepWinnerGuess &&
+        !ScoutTouch::impliedWinner(input.side, input.skill, input.quality))
+        guessed.append(GuessedField::pointWinner);
+    input.guessed = guessed.isEmpty() ? std::nullopt : std::optional(guessed);
+    log[k] = ScoutingAction::touch(std::move(input));
+    rebuild(log);
+}
+
+void ScoutingSession::clearGuesses(QUuid touchID, bool keepWinnerGuess) {
+    recomputeGuesses(touchID, keepWinnerGuess, {});
+}
+
+void ScoutingSession::editTouch(QUuid id, bool keepWinnerGuess,
+                                const std::function<void(ScoutTouchInput&)>& change) {
+    recomputeGuesses(id, keepWinnerGuess, change);
+}
+
+void ScoutingSession::confirmTouch(QUuid id) {
+    const ScoutTouch* touch = findTouch(id);
+    if (!touch)
+        throw ScoutingError::touchNotFound();
+    if (touch->side == m_state.value().ownSide && !touch->player)
+        throw ScoutingError::missingPlayer();
+    clearGuesses(id, false);
+}
+
+void ScoutingSession::setRallyWinner(QUuid touchID, ScoutSide winner) {
+    const ScoutTouch* touch = findTouch(touchID);
+    if (!touch)
+        throw ScoutingError::touchNotFound();
+    const ScoutTouch* last = nullptr;
+    for (const auto& t : m_state.value().touches)
+        if (t.setNumber == touch->setNumber && t.rallyNumber == touch->rallyNumber)
+            last = &t;
+    if (!last)
+        throw ScoutingError::touchNotFound();
+    const qsizetype k = touchActionIndex(last->id);
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+
+    QList<ScoutingAction> log = m_actions.value();
+    ScoutTouchInput input = log.at(k).as<ScoutingAction::Touch>()->input;
+    if (input.guessed) {
+        input.guessed->removeAll(GuessedField::pointWinner);
+        if (input.guessed->isEmpty())
+            input.guessed.reset();
+    }
+    log[k] = ScoutingAction::touch(std::move(input));
+
+    qsizetype next = -1;
+    for (qsizetype i = k + 1; i < log.size(); ++i) {
+        const auto& a = log.at(i);
+        if (a.is<ScoutingAction::StartSet>() || a.is<ScoutingAction::Touch>() ||
+            a.is<ScoutingAction::AwardPoint>() || a.is<ScoutingAction::EndSet>()) {
+            next = i;
+            break;
+        }
+    }
+    if (next >= 0 && log.at(next).is<ScoutingAction::AwardPoint>())
+        log[next].as<ScoutingAction::AwardPoint>()->winner = winner;
+    else
+        log.insert(k + 1, ScoutingAction::awardPoint(winner, std::nullopt, true));
+    rebuild(log);
+}
+
+void ScoutingSession::setSide(ScoutSide side, QUuid touchID) {
+    const qsizetype k = touchActionIndex(touchID);
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+    QList<ScoutingAction> log = m_actions.value();
+    ScoutTouchInput input = log.at(k).as<ScoutingAction::Touch>()->input;
+    if (input.side == side)
+        return;
+    input.side = side;
+    input.player.reset();
+    QList<GuessedField> guessed = input.guessed.value_or(QList<GuessedField>{});
+    guessed.removeAll(GuessedField::player);
+    if (side == m_state.value().ownSide)
+        guessed.append(GuessedField::player);
+    input.guessed = normalisedGuesses(guessed);
+    log[k] = ScoutingAction::touch(std::move(input));
+    rebuild(log);
+}
+
+void ScoutingSession::deleteTouch(QUuid id) {
+    const qsizetype k = touchActionIndex(id);
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+    QList<ScoutingAction> log = m_actions.value();
+    log.removeAt(k);
+    rebuild(log);
+}
+
+void ScoutingSession::deleteTouches(const QSet<QUuid>& ids) {
+    QList<ScoutingAction> log = m_actions.value();
+    const qsizetype removed = log.removeIf([&ids](const ScoutingAction& a) {
+        const auto* t = a.as<ScoutingAction::Touch>();
+        return t && ids.contains(t->input.id);
+    });
+    if (removed == 0)
+        throw ScoutingError::touchNotFound();
+    rebuild(log);
+}
+
+void ScoutingSession::removeActions(const Predicate& where) {
+    replaceAction(where, {});
+}
+
+void ScoutingSession::replaceAction(const Predicate& where, const Replacement& with) {
+    const QList<ScoutingAction> log = m_actions.value();
+    qsizetype k = -1;
+    QList<ScoutingAction> matched;
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (where(log.at(i))) {
+            if (k < 0)
+                k = i;
+            matched.append(log.at(i));
+        }
+    if (k < 0)
+        throw ScoutingError::touchNotFound();
+    ScoutingSession scratch(m_initial, m_makeID);
+    scratch.rebuild(log, k);
+    if (with)
+        with(scratch, matched);
+    QList<ScoutingAction> next = scratch.actions();
+    for (qsizetype i = k; i < log.size(); ++i)
+        if (!where(log.at(i)))
+            next.append(log.at(i));
+    rebuild(next);
+}
+
+bool ScoutingSession::insert(const QList<ScoutingAction>& head, qsizetype later, ScoutSide winner) {
+    const QList<ScoutingAction>& log = m_actions.value();
+    const qsizetype keep = std::clamp<qsizetype>(later, 0, log.size());
+    const QList<ScoutingAction> tail = log.last(keep);
+    const ScoutingState s = replay(m_initial, head + tail, head.size());
+    const bool leftOpen = later >= 1 && s.setInProgress() && s.current->rallyStart < s.touches.size();
+    QList<ScoutingAction> next = head;
+    if (leftOpen)
+        next.append(ScoutingAction::awardPoint(winner));
+    next += tail;
+    rebuild(next);
+    return leftOpen;
+}
+
+std::optional<CurrentSet> ScoutingSession::currentSet(QUuid before) const {
+    const qsizetype k = touchActionIndex(before);
+    if (k < 0)
+        return std::nullopt;
+    try {
+        return replay(m_initial, m_actions.value(), k).current;
+    } catch (const ScoutingError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<qsizetype> ScoutingSession::actionsAfterRally(QUuid of) const {
+    const ScoutTouch* t = findTouch(of);
+    if (!t)
+        return std::nullopt;
+    const QList<ScoutingAction>& log = m_actions.value();
+    const QList<bool> holds = lookAhead(log);
+    ScoutingState s = m_initial;
+    bool seen = false; // touches are never removed, so once seen stays seen
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        // A refused action leaves the state as it was and is passed over.
+        s.replaying = true;
+        s.holdsSetEnd = holds.at(i);
+        try {
+            s.apply(log.at(i));
+            if (const auto* touch = log.at(i).as<ScoutingAction::Touch>(); touch && touch->input.id == of)
+                seen = true;
+        } catch (const ScoutingError&) {
+        }
+        s.replaying = false;
+        s.holdsSetEnd = false;
+        if (s.current && seen) {
+            if (t->setNumber >= s.current->number && t->rallyNumber >= s.current->rallyNumber)
+                continue;
+            return log.size() - i - 1;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QtGlobal>
+
+// What ends a set. The standard rules are what new scouts are created with,
+// not a default of the type: a stored scout keeps its own.
+struct SetRules {
+    qint64 targetPoints = 0;
+    qint64 decidingTargetPoints = 0;
+    qint64 decidingSetNumber = 0;
+    qint64 minimumLead = 0;
+
+    bool operator==(const SetRules&) const = default;
+
+    static constexpr SetRules standard() { return {25, 15, 5, 2}; }
+};

@@ -1,0 +1,607 @@
+#pragma once
+// The generic decoder and encoder behind Coding.h. Include Coding.h, not this.
+#include "base/coding/CodingTypes.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QUrl>
+#include <QUuid>
+#include <concepts>
+#include <cstring>
+#include <map>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace coding {
+
+namespace detail {
+
+// One step of the coding path; kept as pointers so a decode allocates nothing
+// for its path unless it fails.
+struct PathStep {
+    const char* key = nullptr; // Latin-1 key of a field
+    qsizetype keyLength = 0;
+    const QString* text = nullptr; // a map key
+    qsizetype index = -1;          // a list index
+};
+
+class Ctx {
+public:
+    explicit Ctx(Context c) : context(c) { path.reserve(16); }
+    Context context;
+    std::vector<PathStep> path;
+
+    QStringList pathList() const;
+    [[noreturn]] void fail(DecodeError::Kind kind, const QString& expected, const QString& description) const;
+    [[noreturn]] void failEncode(const QString& description) const;
+};
+
+struct PathGuard {
+    Ctx& ctx;
+    PathGuard(Ctx& c, const char* key, qsizetype length) : ctx(c) { ctx.path.push_back({key, length, nullptr, -1}); }
+    PathGuard(Ctx& c, const QString* text) : ctx(c) { ctx.path.push_back({nullptr, 0, text, -1}); }
+    PathGuard(Ctx& c, qsizetype index) : ctx(c) { ctx.path.push_back({nullptr, 0, nullptr, index}); }
+    ~PathGuard() { ctx.path.pop_back(); }
+    PathGuard(const PathGuard&) = delete;
+    PathGuard& operator=(const PathGuard&) = delete;
+};
+
+[[noreturn]] void typeMismatch(const QJsonValue& found, const char* expected, const Ctx& c);
+[[noreturn]] void valueNotFound(const char* expected, const Ctx& c);
+[[noreturn]] void keyNotFound(const char* key, qsizetype length, const Ctx& c);
+
+bool decodeBool(const QJsonValue& v, const Ctx& c);
+qint64 decodeInt64(const QJsonValue& v, const Ctx& c);
+int decodeInt32(const QJsonValue& v, const Ctx& c);
+double decodeDouble(const QJsonValue& v, const Ctx& c);
+QString decodeString(const QJsonValue& v, const Ctx& c);
+QUuid decodeUuid(const QJsonValue& v, const Ctx& c);
+QUrl decodeUrl(const QJsonValue& v, const Ctx& c);
+QByteArray decodeData(const QJsonValue& v, const Ctx& c);
+QDateTime decodeDate(const QJsonValue& v, const Ctx& c);
+qint64 decodeIntKey(const QString& key, const Ctx& c);
+[[noreturn]] void unknownEnumText(const QString& text, const Ctx& c);
+void requireObject(const QJsonValue& v, const Ctx& c);
+
+QJsonValue encodeDouble(double v, const Ctx& c);
+QJsonValue encodeUuid(const QUuid& v);
+QJsonValue encodeUrl(const QUrl& v);
+QJsonValue encodeData(const QByteArray& v);
+QJsonValue encodeDate(const QDateTime& v, const Ctx& c);
+
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsList : std::false_type {};
+template <class T> struct IsList<QList<T>> : std::true_type {};
+template <class T, class A> struct IsList<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<QString, T, C, A>> : std::true_type {};
+template <class T> struct IsStringMap<QMap<QString, T>> : std::true_type {};
+template <class T> struct IsIntMap : std::false_type {};
+template <class T, class C, class A> struct IsIntMap<std::map<qint64, T, C, A>> : std::true_type {};
+template <class T> struct IsIntMap<QMap<qint64, T>> : std::true_type {};
+template <class T> struct IsVariant : std::false_type {};
+template <class... Ts> struct IsVariant<std::variant<Ts...>> : std::true_type {};
+template <class T> struct IsPatch : std::false_type {};
+template <class T> struct IsPatch<Patch<T>> : std::true_type {};
+
+} // namespace detail
+
+class Reader;
+class Writer;
+
+template <class T>
+concept HasTable = requires { T::coding.items; };
+template <class T>
+concept HasCustomCoding = requires(Reader& r, Writer& w, const T& t) {
+    { T::decode(r) } -> std::same_as<T>;
+    t.encode(w);
+};
+
+// The hand-written form for irregular types:
+//   static T decode(coding::Reader& r);   void encode(coding::Writer& w) const;
+// Reader sits on one JSON value; keys are looked up on it and pushed on the error path.
+class Reader {
+public:
+    Reader(const QJsonValue& value, detail::Ctx& ctx);
+
+    const QJsonValue& json() const { return m_value; }
+    const Context& context() const { return m_ctx.context; }
+    bool isObject() const { return m_value.isObject(); }
+    bool contains(const char* key) const; // present, maybe null
+    bool has(const char* key) const;      // present and not null
+
+    template <class V> V req(const char* key) const;                 // missing/null fail
+    template <class V> std::optional<V> opt(const char* key) const;  // missing/null → none
+    template <class V> V orDefault(const char* key, V fallback) const;
+    template <class V> std::optional<V> tolerant(const char* key) const; // any failure → none
+    template <class V> V single() const; // this whole value as V
+    template <class V> V flat() const;   // V's own fields from this same object
+
+    [[noreturn]] void fail(DecodeError::Kind kind, const QString& expected, const QString& description) const;
+    [[noreturn]] void failAt(const char* key, DecodeError::Kind kind, const QString& expected,
+                             const QString& description) const;
+    [[noreturn]] void unsupportedVersion(qint64 version) const;
+
+private:
+    QJsonValue lookup(const char* key) const;
+    const QJsonValue& m_value;
+    QJsonObject m_object;
+    detail::Ctx& m_ctx;
+};
+
+class Writer {
+public:
+    explicit Writer(detail::Ctx& ctx) : m_ctx(ctx) {}
+
+    const Context& context() const { return m_ctx.context; }
+    template <class V> void set(const char* key, const V& value);                    // always written
+    template <class V> void opt(const char* key, const std::optional<V>& value);     // left out when none
+    template <class V> void optOrNull(const char* key, const std::optional<V>& value); // null when none
+    void setNull(const char* key);
+    template <class V> void single(const V& value); // the whole value is V's encoding
+    template <class V> void flat(const V& value);   // V's own fields into this object
+    [[noreturn]] void fail(const QString& description) const { m_ctx.failEncode(description); }
+
+    QJsonValue result() const;
+
+private:
+    detail::Ctx& m_ctx;
+    QJsonObject m_object;
+    std::optional<QJsonValue> m_single;
+};
+
+namespace detail {
+
+template <class T> T decodeValue(const QJsonValue& v, Ctx& c);
+template <class T> QJsonValue encodeValue(const T& v, Ctx& c);
+
+template <class T>
+constexpr const char* typeName() {
+    if constexpr (std::same_as<T, bool>) return "Bool";
+    else if constexpr (std::is_integral_v<T>) return "Int";
+    else if constexpr (std::is_floating_point_v<T>) return "Double";
+    else if constexpr (std::same_as<T, QString> || TextEnum<T>) return "String";
+    else if constexpr (std::same_as<T, QUuid>) return "UUID";
+    else if constexpr (std::same_as<T, QUrl>) return "URL";
+    else if constexpr (std::same_as<T, QByteArray>) return "Data";
+    else if constexpr (std::same_as<T, QDateTime>) return "Date";
+    else if constexpr (IsList<T>::value) return "Array";
+    else return "Dictionary";
+}
+
+template <class M, class D>
+M makeDefault(const D& d) {
+    if constexpr (std::same_as<D, ValueInitDefault>) return M{};
+    else if constexpr (std::is_constructible_v<M, const D&>) return M(d);
+    else if constexpr (std::is_convertible_v<const D&, QStringView>) return M(QStringView(d).toString());
+    else if constexpr (std::is_convertible_v<const D&, const char*>) return M(QString::fromUtf8(d));
+    else static_assert(std::is_constructible_v<M, const D&>, "orDefault value does not fit the member");
+}
+
+template <class T, class Owner, class M, class D>
+void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>& f);
+template <class T, class Owner, class M>
+void decodeField(T& out, const QJsonObject& o, Ctx& c, const FlatField<Owner, M>& f);
+template <class T, class Owner, class M, class D>
+void encodeField(const T& in, QJsonObject& o, Ctx& c, const Field<Owner, M, D>& f);
+template <class T, class Owner, class M>
+void encodeField(const T& in, QJsonObject& o, Ctx& c, const FlatField<Owner, M>& f);
+
+template <class T, class... Fs>
+void decodeFields(T& out, const QJsonObject& o, Ctx& c, const Fields<Fs...>& table) {
+    std::apply([&](const auto&... f) { (decodeField(out, o, c, f), ...); }, table.items);
+}
+
+template <class T, class... Fs>
+void encodeFields(const T& in, QJsonObject& o, Ctx& c, const Fields<Fs...>& table) {
+    std::apply([&](const auto&... f) { (encodeField(in, o, c, f), ...); }, table.items);
+}
+
+// Reads the value of a present, non-null key (or a list element).
+template <class M>
+M decodeTolerant(const QJsonValue& v, Ctx& c) {
+    try {
+        return decodeValue<M>(v, c);
+    } catch (const DecodeError&) {
+        return M{};
+    }
+}
+
+template <class T, class Owner, class M, class D>
+void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>& f) {
+    if (f.flags & flag::EncodeOnly)
+        return;
+    PathGuard guard(c, f.key, f.keyLength);
+    const QJsonValue v = o.value(QLatin1StringView(f.key, f.keyLength));
+    M& target = out.*(f.member);
+    if (v.isUndefined() || v.isNull()) {
+        if constexpr (!std::same_as<D, NoDefault>) {
+            if (f.flags & flag::OrDefault) {
+                target = makeDefault<M>(f.defaultValue);
+                return;
+            }
+        }
+        if constexpr (IsOptional<M>::value) {
+            target = std::nullopt;
+        } else if constexpr (IsPatch<M>::value) {
+            target = v.isNull() ? M::clear() : M::unchanged();
+        } else if (f.flags & flag::Tolerant) {
+            target = M{};
+        } else if (v.isUndefined()) {
+            keyNotFound(f.key, f.keyLength, c);
+        } else {
+            valueNotFound(typeName<M>(), c);
+        }
+        return;
+    }
+    if constexpr (IsPatch<M>::value) {
+        using Inner = std::remove_cvref_t<decltype(*target.value)>;
+        target = M::set(decodeValue<Inner>(v, c));
+    } else if (f.flags & flag::Tolerant) {
+        target = decodeTolerant<M>(v, c);
+    } else {
+        target = decodeValue<M>(v, c);
+    }
+}
+
+template <class T, class Owner, class M>
+void decodeField(T& out, const QJsonObject& o, Ctx& c, const FlatField<Owner, M>& f) {
+    if constexpr (HasCustomCoding<M>) {
+        const QJsonValue whole(o);
+        Reader r(whole, c);
+        out.*(f.member) = M::decode(r);
+    } else {
+        static_assert(HasTable<M>, "coding::flat needs a member with a field table or hand-written coding");
+        decodeFields(out.*(f.member), o, c, M::coding);
+    }
+}
+
+template <class T, class Owner, class M, class D>
+void encodeField(const T& in, QJsonObject& o, Ctx& c, const Field<Owner, M, D>& f) {
+    if (f.flags & flag::DecodeOnly)
+        return;
+    PathGuard guard(c, f.key, f.keyLength);
+    const QLatin1StringView key(f.key, f.keyLength);
+    const M& value = in.*(f.member);
+    if constexpr (IsOptional<M>::value) {
+        if (!value) {
+            if (f.flags & flag::NullWhenAbsent)
+                o.insert(key, QJsonValue::Null);
+            return;
+        }
+        o.insert(key, encodeValue(*value, c));
+    } else if constexpr (IsPatch<M>::value) {
+        if (value.op == M::Op::Clear || (value.op == M::Op::Set && !value.value))
+            o.insert(key, QJsonValue::Null);
+        else if (value.op == M::Op::Set)
+            o.insert(key, encodeValue(*value.value, c));
+    } else {
+        o.insert(key, encodeValue(value, c));
+    }
+}
+
+template <class T, class Owner, class M>
+void encodeField(const T& in, QJsonObject& o, Ctx& c, const FlatField<Owner, M>& f) {
+    const QJsonValue inner = encodeValue(in.*(f.member), c);
+    const QJsonObject innerObject = inner.toObject();
+    for (auto it = innerObject.constBegin(); it != innerObject.constEnd(); ++it)
+        o.insert(it.key(), it.value());
+}
+
+template <class Case>
+Case decodeCase(const QJsonValue& v, Ctx& c) {
+    requireObject(v, c);
+    if constexpr (HasCustomCoding<Case>) {
+        Reader r(v, c);
+        return Case::decode(r);
+    } else if constexpr (HasTable<Case>) {
+        Case out{};
+        decodeFields(out, v.toObject(), c, Case::coding);
+        return out;
+    } else {
+        return Case{}; // a case without payload: {}
+    }
+}
+
+template <class Case>
+QJsonValue encodeCase(const Case& value, Ctx& c) {
+    if constexpr (HasCustomCoding<Case> || HasTable<Case>)
+        return encodeValue(value, c);
+    else
+        return QJsonObject{};
+}
+
+template <class V, std::size_t... I>
+V decodeVariant(const QJsonValue& v, Ctx& c, std::index_sequence<I...>) {
+    if (!v.isObject())
+        typeMismatch(v, "Dictionary", c);
+    const QJsonObject o = v.toObject();
+    int count = 0;
+    std::size_t which = 0;
+    auto consider = [&](std::size_t index, const char* name) {
+        if (o.contains(QLatin1StringView(name))) {
+            ++count;
+            which = index;
+        }
+    };
+    (consider(I, std::variant_alternative_t<I, V>::name), ...);
+    if (count != 1)
+        c.fail(DecodeError::Kind::TypeMismatch, QStringLiteral("Dictionary"),
+               QStringLiteral("Invalid number of keys found, expected one."));
+    std::optional<V> result;
+    auto decodeAt = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+        if (K != which)
+            return;
+        using Case = std::variant_alternative_t<K, V>;
+        const char* name = Case::name;
+        PathGuard guard(c, name, qsizetype(std::strlen(name)));
+        result.emplace(std::in_place_index<K>, decodeCase<Case>(o.value(QLatin1StringView(name)), c));
+    };
+    (decodeAt(std::integral_constant<std::size_t, I>{}), ...);
+    return std::move(*result);
+}
+
+template <class T>
+T decodeValue(const QJsonValue& v, Ctx& c) {
+    if constexpr (IsOptional<T>::value) {
+        if (v.isNull() || v.isUndefined())
+            return std::nullopt;
+        return decodeValue<typename T::value_type>(v, c);
+    } else if constexpr (std::same_as<T, QJsonValue>) {
+        return v;
+    } else {
+        if (v.isNull() || v.isUndefined())
+            valueNotFound(typeName<T>(), c);
+        if constexpr (HasCustomCoding<T>) {
+            Reader r(v, c);
+            return T::decode(r);
+        } else if constexpr (HasTable<T>) {
+            if (!v.isObject())
+                typeMismatch(v, "Dictionary", c);
+            T out{};
+            decodeFields(out, v.toObject(), c, T::coding);
+            return out;
+        } else if constexpr (std::same_as<T, bool>) {
+            return decodeBool(v, c);
+        } else if constexpr (std::same_as<T, qint64> || std::same_as<T, long long> || std::same_as<T, long>) {
+            return T(decodeInt64(v, c));
+        } else if constexpr (std::same_as<T, int>) {
+            return decodeInt32(v, c);
+        } else if constexpr (std::same_as<T, double>) {
+            return decodeDouble(v, c);
+        } else if constexpr (std::same_as<T, QString>) {
+            return decodeString(v, c);
+        } else if constexpr (std::same_as<T, QUuid>) {
+            return decodeUuid(v, c);
+        } else if constexpr (std::same_as<T, QUrl>) {
+            return decodeUrl(v, c);
+        } else if constexpr (std::same_as<T, QByteArray>) {
+            return decodeData(v, c);
+        } else if constexpr (std::same_as<T, QDateTime>) {
+            return decodeDate(v, c);
+        } else if constexpr (std::same_as<T, QJsonObject>) {
+            if (!v.isObject())
+                typeMismatch(v, "Dictionary", c);
+            return v.toObject();
+        } else if constexpr (std::same_as<T, QJsonArray>) {
+            if (!v.isArray())
+                typeMismatch(v, "Array", c);
+            return v.toArray();
+        } else if constexpr (TextEnum<T>) {
+            if (!v.isString())
+                typeMismatch(v, "String", c);
+            const QString text = v.toString();
+            if (auto value = fromRaw<T>(text))
+                return *value;
+            if constexpr (TextEnumWithFallback<T>)
+                return Enum<T>::fallback;
+            else
+                unknownEnumText(text, c);
+        } else if constexpr (IsList<T>::value) {
+            if (!v.isArray())
+                typeMismatch(v, "Array", c);
+            const QJsonArray a = v.toArray();
+            T out;
+            out.reserve(a.size());
+            for (qsizetype i = 0; i < a.size(); ++i) {
+                PathGuard guard(c, i);
+                out.push_back(decodeValue<typename T::value_type>(a.at(i), c));
+            }
+            return out;
+        } else if constexpr (IsStringMap<T>::value || IsIntMap<T>::value) {
+            if (!v.isObject())
+                typeMismatch(v, "Dictionary", c);
+            const QJsonObject o = v.toObject();
+            T out;
+            for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+                const QString key = it.key();
+                PathGuard guard(c, &key);
+                using Mapped = typename T::mapped_type;
+                if constexpr (IsIntMap<T>::value)
+                    out.insert_or_assign(decodeIntKey(key, c), decodeValue<Mapped>(it.value(), c));
+                else
+                    out.insert_or_assign(key, decodeValue<Mapped>(it.value(), c));
+            }
+            return out;
+        } else if constexpr (IsVariant<T>::value) {
+            return decodeVariant<T>(v, c, std::make_index_sequence<std::variant_size_v<T>>{});
+        } else {
+            static_assert(sizeof(T) == 0, "type has no coding: add a field table or hand-written coding");
+        }
+    }
+}
+
+template <class T>
+QJsonValue encodeValue(const T& v, Ctx& c) {
+    if constexpr (IsOptional<T>::value) {
+        return v ? encodeValue(*v, c) : QJsonValue(QJsonValue::Null);
+    } else if constexpr (HasCustomCoding<T>) {
+        Writer w(c);
+        v.encode(w);
+        return w.result();
+    } else if constexpr (HasTable<T>) {
+        QJsonObject o;
+        encodeFields(v, o, c, T::coding);
+        return o;
+    } else if constexpr (std::same_as<T, bool>) {
+        return QJsonValue(v);
+    } else if constexpr (std::is_integral_v<T>) {
+        return QJsonValue(qint64(v));
+    } else if constexpr (std::same_as<T, double>) {
+        return encodeDouble(v, c);
+    } else if constexpr (std::same_as<T, QString> || std::same_as<T, QJsonValue> || std::same_as<T, QJsonObject> ||
+                         std::same_as<T, QJsonArray>) {
+        return QJsonValue(v);
+    } else if constexpr (std::same_as<T, QUuid>) {
+        return encodeUuid(v);
+    } else if constexpr (std::same_as<T, QUrl>) {
+        return encodeUrl(v);
+    } else if constexpr (std::same_as<T, QByteArray>) {
+        return encodeData(v);
+    } else if constexpr (std::same_as<T, QDateTime>) {
+        return encodeDate(v, c);
+    } else if constexpr (TextEnum<T>) {
+        for (const auto& [value, name] : Enum<T>::cases)
+            if (value == v)
+                return QJsonValue(QLatin1StringView(name));
+        c.failEncode(QStringLiteral("Enumeration value has no text"));
+    } else if constexpr (IsList<T>::value) {
+        QJsonArray a;
+        qsizetype i = 0;
+        for (const auto& element : v) {
+            PathGuard guard(c, i++);
+            a.append(encodeValue(element, c));
+        }
+        return a;
+    } else if constexpr (IsStringMap<T>::value || IsIntMap<T>::value) {
+        QJsonObject o;
+        auto put = [&](const auto& key, const auto& value) {
+            QString text;
+            if constexpr (IsIntMap<T>::value)
+                text = QString::number(key);
+            else
+                text = key;
+            PathGuard guard(c, &text);
+            o.insert(text, encodeValue(value, c));
+        };
+        if constexpr (requires { v.begin()->first; }) {
+            for (const auto& [key, value] : v)
+                put(key, value);
+        } else {
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                put(it.key(), it.value());
+        }
+        return o;
+    } else if constexpr (IsVariant<T>::value) {
+        return std::visit(
+            [&](const auto& alternative) -> QJsonValue {
+                using Case = std::remove_cvref_t<decltype(alternative)>;
+                const char* name = Case::name;
+                PathGuard guard(c, name, qsizetype(std::strlen(name)));
+                QJsonObject o;
+                o.insert(QLatin1StringView(name), encodeCase(alternative, c));
+                return o;
+            },
+            v);
+    } else {
+        static_assert(sizeof(T) == 0, "type has no coding: add a field table or hand-written coding");
+    }
+}
+
+} // namespace detail
+
+// ---- Reader / Writer members ----------------------------------------------------
+
+template <class V>
+V Reader::req(const char* key) const {
+    const qsizetype length = qsizetype(std::strlen(key));
+    detail::PathGuard guard(m_ctx, key, length);
+    const QJsonValue v = lookup(key);
+    if (v.isUndefined())
+        detail::keyNotFound(key, length, m_ctx);
+    return detail::decodeValue<V>(v, m_ctx);
+}
+
+template <class V>
+std::optional<V> Reader::opt(const char* key) const {
+    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
+    return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
+}
+
+template <class V>
+V Reader::orDefault(const char* key, V fallback) const {
+    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
+    const QJsonValue v = lookup(key);
+    if (v.isUndefined() || v.isNull())
+        return fallback;
+    return detail::decodeValue<V>(v, m_ctx);
+}
+
+template <class V>
+std::optional<V> Reader::tolerant(const char* key) const {
+    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
+    try {
+        return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}
+
+template <class V>
+V Reader::single() const {
+    return detail::decodeValue<V>(m_value, m_ctx);
+}
+
+template <class V>
+V Reader::flat() const {
+    if (!m_value.isObject())
+        detail::typeMismatch(m_value, "Dictionary", m_ctx);
+    if constexpr (HasCustomCoding<V>) {
+        return detail::decodeValue<V>(m_value, m_ctx);
+    } else {
+        static_assert(HasTable<V>, "Reader::flat needs a type with a field table");
+        V out{};
+        detail::decodeFields(out, m_object, m_ctx, V::coding);
+        return out;
+    }
+}
+
+template <class V>
+void Writer::set(const char* key, const V& value) {
+    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
+    m_object.insert(QLatin1StringView(key), detail::encodeValue(value, m_ctx));
+}
+
+template <class V>
+void Writer::opt(const char* key, const std::optional<V>& value) {
+    if (value)
+        set(key, *value);
+}
+
+template <class V>
+void Writer::optOrNull(const char* key, const std::optional<V>& value) {
+    if (value)
+        set(key, *value);
+    else
+        setNull(key);
+}
+
+template <class V>
+void Writer::single(const V& value) {
+    m_single = detail::encodeValue(value, m_ctx);
+}
+
+template <class V>
+void Writer::flat(const V& value) {
+    const QJsonObject inner = detail::encodeValue(value, m_ctx).toObject();
+    for (auto it = inner.constBegin(); it != inner.constEnd(); ++it)
+        m_object.insert(it.key(), it.value());
+}
+
+} // namespace coding

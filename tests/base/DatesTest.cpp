@@ -1,0 +1,115 @@
+#include "CodingTestSupport.h"
+#include "base/Dates.h"
+
+#include <QTimeZone>
+
+using Kind = coding::DecodeError::Kind;
+
+namespace {
+
+struct Stamp {
+    QDateTime date;
+    std::optional<QDateTime> emailVerified;
+    bool operator==(const Stamp&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("date", &Stamp::date), coding::field("emailVerified", &Stamp::emailVerified));
+};
+
+struct Page {
+    QList<Stamp> events;
+    bool operator==(const Page&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("events", &Page::events));
+};
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+} // namespace
+
+TEST(ServerDates, AcceptedForms) {
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } rows[] = {
+        {"2024-05-01T18:30:00.123Z", utc(2024, 5, 1, 18, 30, 0, 123)},
+        {"2024-05-01T18:30:00Z", utc(2024, 5, 1, 18, 30, 0)},
+        {"2024-05-01T20:30:00+0200", utc(2024, 5, 1, 18, 30, 0)},
+        {"2024-05-01T20:30:00.250+0200", utc(2024, 5, 1, 18, 30, 0, 250)},
+        {"2024-05-01T16:00:00-0230", utc(2024, 5, 1, 18, 30, 0)},
+        // leniency: colon in the offset, lower-case designators, other fraction lengths
+        {"2024-05-01T20:30:00+02:00", utc(2024, 5, 1, 18, 30, 0)},
+        {"2024-05-01t18:30:00z", utc(2024, 5, 1, 18, 30, 0)},
+        {"2024-05-01T18:30:00.5Z", utc(2024, 5, 1, 18, 30, 0, 500)},
+        {"2024-05-01T18:30:00.123456Z", utc(2024, 5, 1, 18, 30, 0, 123)},
+        {"2024-02-29T00:00:00Z", utc(2024, 2, 29, 0, 0, 0)},
+        {"2024-01-01T00:30:00+0100", utc(2023, 12, 31, 23, 30, 0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto parsed = parseServerDate(QString::fromLatin1(row.text));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, row.expected);
+        EXPECT_EQ(parsed->toMSecsSinceEpoch(), row.expected.toMSecsSinceEpoch());
+    }
+}
+
+TEST(ServerDates, RefusedTextIsInvalidIsoDateAtTheField) {
+    for (const char* text :
+         {"2024-05-01", "", "18:30:00Z", "T18:30:00Z", "2024-05-01T18:30:00", "2024-05-01T18:30Z", "2024-05-01 18:30:00Z",
+          "2024-05-01T18:30:00.Z", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z", "2024-05-01T24:00:00Z",
+          "2024-05-01T18:60:00Z", "2024-05-01T18:30:60Z", " 2024-05-01T18:30:00Z", "2024-05-01T18:30:00Zx",
+          "2024-05-01T18:30:00+2", "2024-05-01T18:30:00+02:0", "2024-5-01T18:30:00Z", "２０２４-05-01T18:30:00Z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseServerDate(QString::fromUtf8(text)).has_value());
+        const QByteArray json = QByteArray(R"({"date":")") + text + "\"}";
+        const auto error = decodeError<Stamp>(json.constData());
+        EXPECT_EQ(error.kind, Kind::DataCorrupted);
+        EXPECT_EQ(error.description, QStringLiteral("Invalid ISO date"));
+        EXPECT_EQ(error.pathText(), QStringLiteral("date"));
+    }
+}
+
+TEST(ServerDates, DecodingInBodies) {
+    expectErrors<Stamp>({
+        {R"({"date":1714588200})", Kind::TypeMismatch, "date"},
+        {R"({"date":null})", Kind::ValueNotFound, "date"},
+        {R"({})", Kind::KeyNotFound, "date"},
+        {R"({"date":"2024-05-01T18:30:00Z","emailVerified":"2024-05-01"})", Kind::DataCorrupted, "emailVerified"},
+        {R"({"date":"2024-05-01T18:30:00Z","emailVerified":5})", Kind::TypeMismatch, "emailVerified"},
+    });
+    expectErrors<Page>({{R"({"events":[{"date":"2024-05-01T18:30:00Z"},{"date":"2024-05-02T18:30:00Z"},)"
+                         R"({"date":"2024-05-03"}]})",
+                         Kind::DataCorrupted, "events[2].date"}});
+    // a null or missing optional date is absent
+    for (const char* json : {R"({"date":"2024-05-01T18:30:00Z"})", R"({"date":"2024-05-01T18:30:00Z","emailVerified":null})"}) {
+        EXPECT_EQ(coding::decode<Stamp>(QByteArrayView(json), coding::wire()).emailVerified, std::nullopt);
+    }
+}
+
+TEST(ServerDates, OutgoingFormIsUtcWholeSeconds) {
+    EXPECT_EQ(formatServerDate(utc(2026, 3, 1, 0, 0, 0)), QStringLiteral("2026-03-01T00:00:00Z"));
+    EXPECT_EQ(formatServerDate(utc(2026, 3, 1, 9, 5, 7, 999)), QStringLiteral("2026-03-01T09:05:07Z"));
+    const QDateTime localMidnight(QDate(2026, 3, 2), QTime(0, 0), QTimeZone(7200));
+    EXPECT_EQ(formatServerDate(localMidnight), QStringLiteral("2026-03-01T22:00:00Z"));
+    EXPECT_EQ(isoWithMillis(utc(2026, 3, 1, 9, 5, 7, 123)), QStringLiteral("2026-03-01T09:05:07.123Z"));
+    EXPECT_EQ(isoWithMillis(localMidnight.addMSecs(5)), QStringLiteral("2026-03-01T22:00:00.005Z"));
+    // written whole seconds on the wire: the fraction is gone after a round trip
+    const Stamp stamp{utc(2024, 5, 1, 18, 30, 0, 123), std::nullopt};
+    EXPECT_EQ(coding::encode(stamp, coding::wire()), QByteArray(R"({"date":"2024-05-01T18:30:00Z"})"));
+}
+
+TEST(ReferenceDates, FilesCountSecondsSince2001) {
+    expectRoundTrip<Stamp>(R"({"date":788918400})", coding::file(), Stamp{utc(2026, 1, 1, 0, 0, 0), std::nullopt});
+    expectRoundTrip<Stamp>(R"({"date":0,"emailVerified":-0.5})", coding::file(),
+                           Stamp{utc(2001, 1, 1, 0, 0, 0), utc(2000, 12, 31, 23, 59, 59, 500)});
+    // every millisecond survives writing and reading back
+    for (qint64 ms : {qint64(1), qint64(123), qint64(999), qint64(788918400123), qint64(-978307200001)}) {
+        const Stamp stamp{QDateTime::fromMSecsSinceEpoch(referenceEpochMSecs + ms, Qt::UTC), std::nullopt};
+        EXPECT_EQ(coding::decode<Stamp>(coding::encode(stamp, coding::file()), coding::file()), stamp) << ms;
+    }
+    // ISO text in a file does not decode (a cache written by the other form)
+    expectErrors<Stamp>({{R"({"date":"2026-01-01T00:00:00Z"})", Kind::TypeMismatch, "date"},
+                         {R"({"date":1e300})", Kind::DataCorrupted, "date"}},
+                        coding::file());
+}

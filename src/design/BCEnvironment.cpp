@@ -1,0 +1,171 @@
+#include "design/BCEnvironment.h"
+
+#include "design/BCFonts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+const char* const kPreferredAppearance = "preferredAppearance";
+const char* const kAccentTint = "bc.accentTint";
+const char* const kSchemeOverride = "bc.colorScheme";
+
+BC::DynamicTypeSize typeSizeFromEnvironment() {
+    static const char* const names[] = {"xSmall",         "small",          "medium",         "large",
+                                        "xLarge",         "xxLarge",        "xxxLarge",       "accessibility1",
+                                        "accessibility2", "accessibility3", "accessibility4", "accessibility5"};
+    const QString wanted = qEnvironmentVariable("BRINDLECOT_TYPE_SIZE");
+    for (int i = 0; i < 12; ++i)
+        if (wanted == QLatin1String(names[i]))
+            return BC::DynamicTypeSize(i);
+    return BC::DynamicTypeSize::large;
+}
+} // namespace
+
+BCEnvironment& BCEnvironment::instance() {
+    static QPointer<BCEnvironment> shared;
+    if (!shared) {
+        shared = new BCEnvironment();
+        // Lives as long as the application object; a later call after it is gone makes a fresh one.
+        if (QCoreApplication::instance())
+            shared->setParent(QCoreApplication::instance());
+    }
+    return *shared;
+}
+
+BCEnvironment::BCEnvironment() {
+    m_typeSize = typeSizeFromEnvironment();
+    m_reduceMotion = qEnvironmentVariableIntValue("BRINDLECOT_REDUCE_MOTION") != 0;
+    m_platformPalette = QGuiApplication::palette();
+    m_systemColorScheme = schemeOfPalette(m_platformPalette);
+    m_colorScheme.setBinding([this] {
+        const QString pref = m_preferredAppearance.value();
+        if (pref == QLatin1String("dark"))
+            return BCColorScheme::dark;
+        if (pref == QLatin1String("light"))
+            return BCColorScheme::light;
+        return m_systemColorScheme.value();
+    });
+    connect(this, &BCEnvironment::colorSchemeChanged, this, &BCEnvironment::applyToWindows);
+}
+
+void BCEnvironment::install(QApplication& app) {
+    BCFonts::ensureLoaded();
+    if (m_installed)
+        return;
+    m_installed = true;
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QFont base = BC::Typography::body();
+    QApplication::setFont(base);
+    app.installEventFilter(this);
+    applyToWindows();
+}
+
+void BCEnvironment::setPreferredAppearance(const QString& value) {
+    m_preferredAppearance = value;
+    if (m_settings) {
+        m_settings->setValue(QLatin1String(kPreferredAppearance), value);
+        m_settings->sync();
+    }
+}
+
+void BCEnvironment::useSettings(std::unique_ptr<QSettings> settings) {
+    m_settings = std::move(settings);
+    if (m_settings)
+        m_preferredAppearance = m_settings->value(QLatin1String(kPreferredAppearance)).toString();
+}
+
+BCColorScheme BCEnvironment::colorScheme(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant forced = w->property(kSchemeOverride);
+        if (forced.isValid())
+            return forced.toString() == QLatin1String("dark") ? BCColorScheme::dark : BCColorScheme::light;
+    }
+    return colorScheme();
+}
+
+BCColorScheme BCEnvironment::schemeOfPalette(const QPalette& platform) {
+    return platform.color(QPalette::Active, QPalette::Window).lightnessF() < 0.5 ? BCColorScheme::dark
+                                                                                 : BCColorScheme::light;
+}
+
+QPalette BCEnvironment::palette(BCColorScheme scheme, bool accentTint) {
+    namespace D = BC::Desktop::Colors;
+    QPalette p;
+    auto all = [&](QPalette::ColorRole role, const BCColor& token) { p.setColor(role, token.resolve(scheme)); };
+    all(QPalette::Window, D::window);
+    all(QPalette::WindowText, D::text);
+    all(QPalette::Text, D::text);
+    all(QPalette::ButtonText, D::text);
+    all(QPalette::BrightText, D::onTint);
+    all(QPalette::Base, D::field);
+    all(QPalette::AlternateBase, D::pane);
+    all(QPalette::Button, D::control);
+    all(QPalette::ToolTipBase, D::window);
+    all(QPalette::ToolTipText, D::text);
+    all(QPalette::PlaceholderText, D::textTertiary);
+    all(QPalette::Highlight, accentTint ? BC::Colors::accent : BC::Colors::actionSolid);
+    all(QPalette::HighlightedText, accentTint && scheme == BCColorScheme::dark ? BC::Colors::ink : D::onTint);
+    all(QPalette::Link, D::tintText);
+    all(QPalette::LinkVisited, D::tintText);
+    // Bevel shades Fusion derives its frames from.
+    const QColor button = D::control.resolve(scheme);
+    p.setColor(QPalette::Light, button.lighter(scheme == BCColorScheme::dark ? 130 : 110));
+    p.setColor(QPalette::Midlight, button.lighter(105));
+    p.setColor(QPalette::Mid, button.darker(130));
+    p.setColor(QPalette::Dark, button.darker(160));
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    const QColor disabled = D::textTertiary.resolve(scheme);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+void BCEnvironment::setAccentTint(QWidget* window, bool on) {
+    if (!window)
+        return;
+    window->setProperty(kAccentTint, on);
+    instance().applyToWindow(window);
+}
+
+void BCEnvironment::applyToWindow(QWidget* window) {
+    const bool accent = window->property(kAccentTint).toBool();
+    window->setPalette(palette(colorScheme(window), accent));
+    window->update();
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->update();
+}
+
+void BCEnvironment::applyToWindows() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        applyToWindow(window);
+}
+
+void BCEnvironment::refreshSystemScheme() {
+    // Our palettes live on the windows, so the application palette stays the platform's.
+    m_systemColorScheme = schemeOfPalette(QGuiApplication::palette());
+}
+
+bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Polish:
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
+            applyToWindow(w);
+        break;
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationPaletteChange:
+        if (watched == QCoreApplication::instance())
+            refreshSystemScheme();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The appearance environment of every view: colour scheme (from the user's
+// "preferredAppearance"), text size and reduce motion. One instance per application;
+// tests set its values directly. Reads of its bindable properties inside a QProperty
+// binding are tracked, so views that compute from them refresh on their own.
+#include "design/BrindleTokens.h"
+
+#include <QObject>
+#include <QPalette>
+#include <QProperty>
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+class QApplication;
+class QWidget;
+
+class BCEnvironment : public QObject {
+    Q_OBJECT
+public:
+    static BCEnvironment& instance();
+
+    // Fusion style, the embedded fonts, token palettes on every window now and later, and
+    // a watch on the platform theme. Called once by the program and by the view fixture.
+    void install(QApplication& app);
+
+    // "dark" and "light" force the scheme; any other value follows the system.
+    QString preferredAppearance() const { return m_preferredAppearance.value(); }
+    void setPreferredAppearance(const QString& value);
+    QBindable<QString> bindablePreferredAppearance() { return &m_preferredAppearance; }
+
+    // Persist "preferredAppearance" in these settings and take the stored value now.
+    void useSettings(std::unique_ptr<QSettings> settings);
+
+    BCColorScheme colorScheme() const { return m_colorScheme.value(); }
+    QBindable<BCColorScheme> bindableColorScheme() { return &m_colorScheme; }
+    // The scheme of one widget: a "bc.colorScheme" property ("light"/"dark") on it or an
+    // ancestor wins over the environment (previews, tests); otherwise colorScheme().
+    BCColorScheme colorScheme(const QWidget* widget) const;
+
+    BCColorScheme systemColorScheme() const { return m_systemColorScheme.value(); }
+    void setSystemColorScheme(BCColorScheme scheme) { m_systemColorScheme = scheme; }
+
+    BC::DynamicTypeSize typeSize() const { return m_typeSize.value(); }
+    void setTypeSize(BC::DynamicTypeSize size) { m_typeSize = size; }
+    QBindable<BC::DynamicTypeSize> bindableTypeSize() { return &m_typeSize; }
+    bool isAccessibilitySize() const { return BC::isAccessibilitySize(typeSize()); }
+
+    bool reduceMotion() const { return m_reduceMotion.value(); }
+    void setReduceMotion(bool on) { m_reduceMotion = on; }
+    QBindable<bool> bindableReduceMotion() { return &m_reduceMotion; }
+
+    // The Fusion palette built from the tokens. `accentTint` picks `Colors.accent` as the
+    // highlight (the settings window) instead of `Colors.actionSolid`.
+    static QPalette palette(BCColorScheme scheme, bool accentTint = false);
+    // Marks a window to use the accent tint; its palette is rebuilt at once.
+    static void setAccentTint(QWidget* window, bool on);
+
+    // Judges a platform palette: dark when its window colour is darker than mid grey.
+    static BCColorScheme schemeOfPalette(const QPalette& platform);
+
+signals:
+    void preferredAppearanceChanged();
+    void colorSchemeChanged();
+    void systemColorSchemeChanged();
+    void typeSizeChanged();
+    void reduceMotionChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BCEnvironment();
+    void applyToWindows();
+    void applyToWindow(QWidget* window);
+    void refreshSystemScheme();
+
+    Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, QString, m_preferredAppearance,
+                               &BCEnvironment::preferredAppearanceChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, BCColorScheme, m_systemColorScheme,
+                               &BCEnvironment::systemColorSchemeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, BCColorScheme, m_colorScheme, &BCEnvironment::colorSchemeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, BC::DynamicTypeSize, m_typeSize, &BCEnvironment::typeSizeChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(BCEnvironment, bool, m_reduceMotion, &BCEnvironment::reduceMotionChanged)
+
+    std::unique_ptr<QSettings> m_settings;
+    QPalette m_platformPalette;
+    bool m_installed = false;
+};

@@ -1,0 +1,134 @@
+#include "design/BCEnvironment.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QPainter>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+
+// A flat fill of one token, painted with the scheme in effect for the widget.
+class Swatch : public QWidget {
+public:
+    explicit Swatch(BCColor token) : m_token(token) { resize(40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), m_token.resolve(BCEnvironment::instance().colorScheme(this)));
+    }
+
+private:
+    BCColor m_token;
+};
+
+quint32 probe(QWidget& w) { return quint32(w.grab().toImage().pixel(20, 20) & 0xFFFFFF); }
+
+class EnvironmentTest : public ViewTest {
+protected:
+    void TearDown() override {
+        auto& env = BCEnvironment::instance();
+        env.useSettings(nullptr);
+        env.setSystemColorScheme(BCColorScheme::light);
+        ViewTest::TearDown();
+    }
+};
+
+TEST_F(EnvironmentTest, PreferredAppearanceForcesOrFollowsTheSystem) {
+    auto& env = BCEnvironment::instance();
+    struct Row {
+        const char* preferred;
+        BCColorScheme system;
+        BCColorScheme expected;
+    };
+    const Row rows[] = {
+        {"dark", BCColorScheme::light, BCColorScheme::dark},  {"light", BCColorScheme::dark, BCColorScheme::light},
+        {"system", BCColorScheme::dark, BCColorScheme::dark}, {"", BCColorScheme::light, BCColorScheme::light},
+        {"", BCColorScheme::dark, BCColorScheme::dark},       {"Dark", BCColorScheme::light, BCColorScheme::light},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.preferred);
+        env.setSystemColorScheme(r.system);
+        env.setPreferredAppearance(QString::fromLatin1(r.preferred));
+        EXPECT_EQ(env.colorScheme(), r.expected);
+    }
+}
+
+TEST_F(EnvironmentTest, SchemeChangeSignalsOncePerRealChange) {
+    auto& env = BCEnvironment::instance();
+    QSignalSpy spy(&env, &BCEnvironment::colorSchemeChanged);
+    env.setPreferredAppearance(QStringLiteral("light")); // unchanged
+    EXPECT_EQ(spy.count(), 0);
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(spy.count(), 1);
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    env.setSystemColorScheme(BCColorScheme::dark); // forced dark: no visible change
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(EnvironmentTest, SwitchingRepaintsEveryOpenWindowAndNewOnes) {
+    auto& env = BCEnvironment::instance();
+    Swatch first(BC::Colors::canvas), second(BC::Colors::raised);
+    first.show();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    EXPECT_EQ(probe(first), 0xF7F9FDu);
+    EXPECT_EQ(probe(second), 0xFFFFFFu);
+    EXPECT_EQ(first.palette().color(QPalette::Window), BC::Desktop::Colors::window.resolve(BCColorScheme::light));
+
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(probe(first), 0x07142Eu);
+    EXPECT_EQ(probe(second), 0x132652u);
+    EXPECT_EQ(first.palette().color(QPalette::Window), BC::Desktop::Colors::window.resolve(BCColorScheme::dark));
+    EXPECT_EQ(first.palette().color(QPalette::Text), BC::Desktop::Colors::text.resolve(BCColorScheme::dark));
+
+    Swatch later(BC::Colors::canvas);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_EQ(later.palette().color(QPalette::Base), BC::Desktop::Colors::field.resolve(BCColorScheme::dark));
+}
+
+TEST_F(EnvironmentTest, WidgetOverrideAndAccentTint) {
+    Swatch preview(BC::Colors::canvas);
+    preview.setProperty("bc.colorScheme", QStringLiteral("dark"));
+    EXPECT_EQ(BCEnvironment::instance().colorScheme(&preview), BCColorScheme::dark);
+    EXPECT_EQ(probe(preview), 0x07142Eu);
+
+    QWidget settings;
+    BCEnvironment::setAccentTint(&settings, true);
+    EXPECT_EQ(settings.palette().color(QPalette::Highlight), BC::Colors::accent.resolve(BCColorScheme::light));
+    QWidget main;
+    BCEnvironment::setAccentTint(&main, false);
+    EXPECT_EQ(main.palette().color(QPalette::Highlight), BC::Colors::actionSolid.resolve(BCColorScheme::light));
+}
+
+TEST_F(EnvironmentTest, PreferenceIsReadFromAndWrittenToSettings) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings seed(path, QSettings::IniFormat);
+        seed.setValue(QStringLiteral("preferredAppearance"), QStringLiteral("dark"));
+    }
+    auto& env = BCEnvironment::instance();
+    env.useSettings(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    EXPECT_EQ(env.colorScheme(), BCColorScheme::dark);
+    env.setPreferredAppearance(QStringLiteral("system"));
+    QSettings check(path, QSettings::IniFormat);
+    EXPECT_EQ(check.value(QStringLiteral("preferredAppearance")).toString(), QStringLiteral("system"));
+}
+
+TEST(EnvironmentPalette, SystemSchemeIsJudgedFromTheWindowColour) {
+    QPalette light, dark;
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    dark.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
+    EXPECT_EQ(BCEnvironment::schemeOfPalette(light), BCColorScheme::light);
+    EXPECT_EQ(BCEnvironment::schemeOfPalette(dark), BCColorScheme::dark);
+}
+
+} // namespace

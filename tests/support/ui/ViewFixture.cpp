@@ -1,0 +1,105 @@
+#include "support/ui/ViewFixture.h"
+
+#include "design/BCIcon.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTest>
+
+namespace testsupport::ui {
+
+void resetEnvironment() {
+    auto& env = BCEnvironment::instance();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        env.install(*app);
+    env.setPreferredAppearance(QStringLiteral("light"));
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    env.setReduceMotion(true);
+}
+
+void settle() {
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return QTest::qWaitFor(done, int(timeout.count()));
+}
+
+namespace {
+QList<QWidget*> everyWidget(const QWidget* root) {
+    QList<QWidget*> all;
+    if (!root)
+        return all;
+    all.append(const_cast<QWidget*>(root));
+    all.append(root->findChildren<QWidget*>());
+    return all;
+}
+} // namespace
+
+QStringList identifiers(const QWidget* root) {
+    QStringList names;
+    for (QWidget* w : everyWidget(root))
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            names.append(w->objectName());
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+QList<QWidget*> findAll(const QWidget* root, const QString& prefix) {
+    QList<QWidget*> hits;
+    for (QWidget* w : everyWidget(root))
+        if (w->objectName().startsWith(prefix))
+            hits.append(w);
+    return hits;
+}
+
+QList<QWidget*> findAllExact(const QWidget* root, const QString& id) {
+    QList<QWidget*> hits;
+    for (QWidget* w : everyWidget(root))
+        if (w->objectName() == id)
+            hits.append(w);
+    return hits;
+}
+
+QWidget* byAccessibleName(const QWidget* root, const QString& name) {
+    QList<QWidget*> hits;
+    QStringList names;
+    for (QWidget* w : everyWidget(root)) {
+        QString accessible = w->accessibleName();
+        if (accessible.isEmpty())
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w))
+                accessible = iface->text(QAccessible::Name);
+        if (!accessible.isEmpty())
+            names.append(accessible);
+        if (accessible == name)
+            hits.append(w);
+    }
+    if (hits.size() != 1) {
+        const QString message = QStringLiteral("expected one widget with accessible name \"%1\", found %2; names: %3")
+                                    .arg(name)
+                                    .arg(hits.size())
+                                    .arg(names.join(QStringLiteral(", ")));
+        ADD_FAILURE() << message.toStdString();
+        throw std::runtime_error(message.toStdString());
+    }
+    return hits.first();
+}
+
+void ViewTest::SetUp() {
+    resetEnvironment();
+    BCIcon::clearUnknownNames();
+}
+
+void ViewTest::TearDown() {
+    EXPECT_TRUE(BCIcon::unknownNames().isEmpty())
+        << "symbols missing from the icon table: " << BCIcon::unknownNames().join(QStringLiteral(", ")).toStdString();
+    settle();
+}
+
+} // namespace testsupport::ui

@@ -1,0 +1,64 @@
+#pragma once
+// The offscreen view fixture: bundled fonts, a fixed appearance (light), text size `large`,
+// reduce motion on, and helpers to find widgets by identifier (objectName) or accessible
+// name, to flush queued renders and to wait with a bound.
+#include "design/BCEnvironment.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace testsupport::ui {
+
+// Puts the environment in its test state; every view test calls it in SetUp.
+void resetEnvironment();
+
+// Flushes posted events (queued renders, deferred layouts) until nothing is left to do.
+void settle();
+
+// Spins the event loop until `done()` holds, at most `timeout`; returns done().
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// objectNames of every widget under `root` (root included), for failure messages.
+QStringList identifiers(const QWidget* root);
+
+// Every widget under `root` (root included) whose objectName starts with `prefix`.
+QList<QWidget*> findAll(const QWidget* root, const QString& prefix);
+
+QList<QWidget*> findAllExact(const QWidget* root, const QString& id);
+
+// The one widget of type T named `id`; fails the test (and throws) unless exactly one exists.
+template <typename T = QWidget>
+T* find(const QWidget* root, const QString& id) {
+    const QList<QWidget*> hits = findAllExact(root, id);
+    QList<T*> typed;
+    for (QWidget* w : hits)
+        if (auto* t = qobject_cast<T*>(w))
+            typed.append(t);
+    if (typed.size() != 1) {
+        const QString message = QStringLiteral("expected one widget \"%1\" of the wanted type, found %2; names: %3")
+                                    .arg(id)
+                                    .arg(typed.size())
+                                    .arg(identifiers(root).join(QStringLiteral(", ")));
+        ADD_FAILURE() << message.toStdString();
+        throw std::runtime_error(message.toStdString());
+    }
+    return typed.first();
+}
+
+// The one widget under `root` whose accessible name is `name` (fails unless exactly one).
+QWidget* byAccessibleName(const QWidget* root, const QString& name);
+
+// Base of view tests: resets the environment and fails on symbol names the icon table lacks.
+class ViewTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace testsupport::ui

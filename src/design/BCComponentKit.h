@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers shared by the composite components: token colours for one widget,
+// accessibility properties, and reactions to the appearance environment.
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace BCKit {
+
+// The concrete colour of a token for the scheme `widget` is drawn in.
+inline QColor color(const QWidget* widget, const BCColor& token) {
+    return token.resolve(BCEnvironment::instance().colorScheme(widget));
+}
+
+inline bool accessibilitySize() { return BCEnvironment::instance().isAccessibilitySize(); }
+inline bool reduceMotion() { return BCEnvironment::instance().reduceMotion(); }
+
+// Accessibility traits beyond name and description live in "bc.a11y.*" properties.
+void setSelected(QWidget* widget, bool selected);
+void setValue(QWidget* widget, const QString& value);
+void setHidden(QWidget* widget, bool hidden = true);
+void setHeading(QWidget* widget, bool heading = true);
+// The widget is one element: its children are not exposed on their own.
+void setCombined(QWidget* widget, bool combined = true);
+void setButtonTrait(QWidget* widget, bool button = true);
+
+bool isSelected(const QWidget* widget);
+QString value(const QWidget* widget);
+bool isHidden(const QWidget* widget);
+bool isHeading(const QWidget* widget);
+bool isCombined(const QWidget* widget);
+bool hasButtonTrait(const QWidget* widget);
+
+// Runs `fn` (with `context` alive) whenever the text size changes.
+void onTypeSizeChanged(QObject* context, std::function<void()> fn);
+// Runs `fn` whenever the reduce-motion setting changes.
+void onReduceMotionChanged(QObject* context, std::function<void()> fn);
+
+} // namespace BCKit

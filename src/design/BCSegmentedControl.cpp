@@ -1,0 +1,289 @@
+#include "design/BCSegmentedControl.h"
+
+#include "design/BCComponentKit.h"
+
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kContainerPadding = 2;
+constexpr double kSegmentPadding = BC::Space::s3_5; // 14
+constexpr double kMinHeight = BC::Size::controlMd;  // 44
+constexpr double kThumbInsetX = 1;
+constexpr double kThumbInsetY = 3;
+
+QPainterPath rounded(const QRectF& r, double radius) {
+    QPainterPath path;
+    const double clamped = std::min(radius, std::min(r.width(), r.height()) / 2);
+    path.addRoundedRect(r, clamped, clamped);
+    return path;
+}
+
+} // namespace
+
+// One option: a plain button whose whole rectangle takes clicks; the thumb behind it is
+// painted by the row so that it can glide between segments.
+class BCSegmentButton : public QAbstractButton {
+public:
+    BCSegmentButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        setText(text);
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(BC::Typography::labelSm());
+        const double w = fm.horizontalAdvance(text()) + 2 * kSegmentPadding;
+        return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(BC::Typography::labelSm());
+        p.setPen(BCKit::color(this, isChecked() ? BC::Colors::ink : BC::Colors::muted));
+        const QRectF area = QRectF(rect()).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
+        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        if (hasFocus()) {
+            QPen pen(BCKit::color(this, BC::Colors::focus), 2);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawPath(rounded(QRectF(rect()).adjusted(2, 4, -2, -4), BC::Radius::segment));
+        }
+    }
+};
+
+// The segmented layout: container background, thumb and the segments placed side by side
+// in equal shares.
+class BCSegmentRow : public QWidget {
+public:
+    explicit BCSegmentRow(BCSegmentedControl* control) : QWidget(control), m_control(control) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMinimumHeight(static_cast<int>(kMinHeight));
+    }
+
+    // The rectangle of segment `index` in this widget: equal shares of the padded width.
+    QRectF segmentRect(int index) const {
+        const int n = static_cast<int>(m_control->m_segments.size());
+        if (n == 0 || index < 0 || index >= n)
+            return {};
+        const double inner = std::max(0.0, width() - 2 * kContainerPadding);
+        const double share = inner / n;
+        return QRectF(kContainerPadding + index * share, 0, share, height());
+    }
+
+    void placeSegments() {
+        for (int i = 0; i < m_control->m_segments.size(); ++i) {
+            const QRectF r = segmentRect(i);
+            const int x0 = static_cast<int>(std::round(r.left()));
+            const int x1 = static_cast<int>(std::round(r.right()));
+            m_control->m_segments.at(i)->setGeometry(x0, 0, x1 - x0, height());
+        }
+    }
+
+    static QRectF thumbIn(const QRectF& segment) {
+        return segment.adjusted(kThumbInsetX, kThumbInsetY, -kThumbInsetX, -kThumbInsetY);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placeSegments(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BCKit::color(this, BC::Colors::inset));
+        p.drawPath(rounded(QRectF(rect()), BC::Radius::control));
+
+        const QRectF thumb = m_control->m_animation ? m_control->m_animatedThumb : m_control->restingThumb();
+        if (thumb.isEmpty())
+            return;
+        // Shadow: navy at 12 %, blur 1, one point down.
+        QColor shadow = BCKit::color(this, BC::Brand::navy);
+        shadow.setAlphaF(0.12f);
+        p.setBrush(shadow);
+        p.drawPath(rounded(thumb.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), BC::Radius::segment + 0.5));
+        p.setBrush(BCKit::color(this, BC::Colors::thumb));
+        p.drawPath(rounded(thumb, BC::Radius::segment));
+    }
+
+private:
+    BCSegmentedControl* m_control;
+};
+
+BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList& options, const QVariant& selection,
+                                       LabelFunction label, QWidget* parent)
+    : QWidget(parent), m_title(title), m_options(options), m_selection(selection), m_label(std::move(label)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_row = new BCSegmentRow(this);
+    m_row->setAccessibleName(title);
+    for (int i = 0; i < m_options.size(); ++i) {
+        auto* button = new BCSegmentButton(m_label ? m_label(m_options.at(i)) : QString(), m_row);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+        m_segments.append(button);
+    }
+
+    m_menu = new QComboBox(this);
+    m_menu->setAccessibleName(title);
+    m_menu->setMinimumHeight(static_cast<int>(kMinHeight));
+    for (const QVariant& option : m_options)
+        m_menu->addItem(m_label ? m_label(option) : QString());
+    connect(m_menu, &QComboBox::activated, this, [this](int index) { choose(index); });
+
+    m_stack->addWidget(m_row);
+    m_stack->addWidget(m_menu);
+
+    syncSegments();
+    syncMenu();
+    updateLayoutMode();
+    BCKit::onTypeSizeChanged(this, [this] { updateLayoutMode(); });
+}
+
+void BCSegmentedControl::setSelection(const QVariant& selection) {
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    m_selection = selection;
+    syncSegments();
+    syncMenu();
+    m_row->update();
+}
+
+int BCSegmentedControl::selectedIndex() const {
+    for (int i = 0; i < m_options.size(); ++i)
+        if (m_options.at(i) == m_selection)
+            return i;
+    return -1;
+}
+
+bool BCSegmentedControl::isMenuLayout() const { return m_stack->currentWidget() == m_menu; }
+
+int BCSegmentedControl::segmentCount() const { return static_cast<int>(m_segments.size()); }
+
+QAbstractButton* BCSegmentedControl::segment(int index) const {
+    return index >= 0 && index < m_segments.size() ? m_segments.at(index) : nullptr;
+}
+
+QRectF BCSegmentedControl::restingThumb() const {
+    const int index = selectedIndex();
+    if (index < 0)
+        return {};
+    return BCSegmentRow::thumbIn(m_row->segmentRect(index));
+}
+
+QRectF BCSegmentedControl::thumbRect() const {
+    if (isMenuLayout())
+        return {};
+    const QRectF r = m_animation ? m_animatedThumb : restingThumb();
+    return r.isEmpty() ? r : r.translated(m_row->pos());
+}
+
+bool BCSegmentedControl::isAnimating() const { return m_animation != nullptr; }
+
+void BCSegmentedControl::choose(int index) {
+    if (index < 0 || index >= m_options.size())
+        return;
+    const QRectF from = m_animation ? m_animatedThumb : restingThumb();
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    const bool moves = m_options.at(index) != m_selection;
+    m_selection = m_options.at(index);
+    syncSegments();
+    syncMenu();
+    const QRectF to = restingThumb();
+    if (moves && !from.isEmpty() && !BCKit::reduceMotion() && !isMenuLayout()) {
+        const BC::Animation motion = BC::Motion::standard(BC::Motion::base);
+        m_animation = new QVariantAnimation(this);
+        m_animation->setStartValue(from);
+        m_animation->setEndValue(to);
+        m_animation->setDuration(motion.durationMs());
+        m_animation->setEasingCurve(motion.curve);
+        m_animatedThumb = from;
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_animatedThumb = v.toRectF();
+            m_row->update();
+        });
+        QVariantAnimation* running = m_animation;
+        connect(m_animation, &QVariantAnimation::finished, this, [this, running] {
+            if (m_animation == running) {
+                m_animation = nullptr;
+                running->deleteLater();
+            }
+            m_row->update();
+        });
+        m_animation->start();
+    }
+    m_row->update();
+    emit selectionChanged(m_selection);
+}
+
+void BCSegmentedControl::syncSegments() {
+    const int selected = selectedIndex();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        QAbstractButton* b = m_segments.at(i);
+        b->setChecked(i == selected);
+        BCKit::setSelected(b, i == selected);
+        b->update();
+    }
+}
+
+void BCSegmentedControl::syncMenu() {
+    const QSignalBlocker block(m_menu);
+    m_menu->setCurrentIndex(selectedIndex());
+}
+
+void BCSegmentedControl::updateLayoutMode() {
+    const bool menu = BCKit::accessibilitySize();
+    if (menu && m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    m_stack->setCurrentWidget(menu ? static_cast<QWidget*>(m_menu) : m_row);
+    for (QAbstractButton* b : m_segments)
+        b->updateGeometry();
+    updateGeometry();
+}
+
+QSize BCSegmentedControl::sizeHint() const {
+    if (isMenuLayout()) {
+        QSize s = m_menu->sizeHint();
+        s.setHeight(std::max(s.height(), static_cast<int>(kMinHeight)));
+        return s;
+    }
+    int widest = 0;
+    int tallest = static_cast<int>(kMinHeight);
+    for (QAbstractButton* b : m_segments) {
+        widest = std::max(widest, b->sizeHint().width());
+        tallest = std::max(tallest, b->sizeHint().height());
+    }
+    return QSize(widest * static_cast<int>(m_segments.size()) + static_cast<int>(2 * kContainerPadding), tallest);
+}
+
+QSize BCSegmentedControl::minimumSizeHint() const {
+    if (isMenuLayout())
+        return QSize(m_menu->minimumSizeHint().width(), std::max(m_menu->minimumSizeHint().height(), static_cast<int>(kMinHeight)));
+    return QSize(static_cast<int>(2 * kContainerPadding), static_cast<int>(kMinHeight));
+}

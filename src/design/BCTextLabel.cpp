@@ -1,0 +1,53 @@
+#include "design/BCTextLabel.h"
+
+#include "design/BCComponentKit.h"
+
+#include <QPalette>
+
+BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent)
+    : QLabel(parent), m_font(std::move(font)), m_color(color) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    refreshFont();
+    BCKit::onTypeSizeChanged(this, [this] { refreshFont(); });
+}
+
+void BCTextLabel::setColorToken(BCColor color) {
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+}
+
+void BCTextLabel::setFontFunction(FontFunction font) {
+    m_font = std::move(font);
+    refreshFont();
+}
+
+void BCTextLabel::setFontAdjustment(std::function<void(QFont&)> adjust) {
+    m_adjust = std::move(adjust);
+    refreshFont();
+}
+
+QColor BCTextLabel::resolvedColor() const { return BCKit::color(this, m_color); }
+
+void BCTextLabel::refreshFont() {
+    QFont f = m_font ? m_font() : font();
+    if (m_adjust)
+        m_adjust(f);
+    setFont(f);
+}
+
+void BCTextLabel::paintEvent(QPaintEvent* event) {
+    const QColor c = resolvedColor();
+    if (palette().color(QPalette::WindowText) != c) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::Text, c);
+        setPalette(p); // at most one extra repaint per change of appearance
+    }
+    QLabel::paintEvent(event);
+}

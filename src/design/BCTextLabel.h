@@ -1,0 +1,34 @@
+#pragma once
+// Plain text in a type token and a colour token. The colour resolves against the
+// appearance each time it paints and the font follows the text size, so one label
+// serves light, dark and every text size. Wraps by default: nothing is truncated.
+#include "design/BrindleTokens.h"
+
+#include <QLabel>
+#include <functional>
+
+class BCTextLabel : public QLabel {
+    Q_OBJECT
+public:
+    using FontFunction = std::function<QFont()>;
+
+    BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent = nullptr);
+
+    void setColorToken(BCColor color);
+    BCColor colorToken() const { return m_color; }
+    void setFontFunction(FontFunction font);
+    // Applied to the token's font each time it is rebuilt (weight, strike-out, tracking).
+    void setFontAdjustment(std::function<void(QFont&)> adjust);
+    // The colour the label paints with now.
+    QColor resolvedColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshFont();
+
+    FontFunction m_font;
+    std::function<void(QFont&)> m_adjust;
+    BCColor m_color;
+};

@@ -1,0 +1,158 @@
+#include "design/BCSegmentedControl.h"
+
+#include "support/ui/ViewFixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using testsupport::ui::ViewTest;
+
+namespace {
+
+enum class Lens { week, month, season };
+
+QString lensName(const Lens& lens) {
+    switch (lens) {
+    case Lens::week: return QStringLiteral("Week");
+    case Lens::month: return QStringLiteral("Month");
+    case Lens::season: return QStringLiteral("Season");
+    }
+    return {};
+}
+
+class SegmentedControlTest : public ViewTest {
+protected:
+    std::unique_ptr<BCSegmentedControl> make(Lens selection, int width = 304) {
+        std::unique_ptr<BCSegmentedControl> control(BCSegmentedControl::create<Lens>(
+            QStringLiteral("Range"), {Lens::week, Lens::month, Lens::season}, selection, &lensName));
+        control->resize(width, 44);
+        control->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(control.get()));
+        return control;
+    }
+};
+
+TEST_F(SegmentedControlTest, ThumbSitsInsideItsSegmentWithTheFixedInsets) {
+    // Three segments of 100 points each in a 304-point control (2 points padding per side).
+    auto control = make(Lens::week);
+    ASSERT_EQ(control->segmentCount(), 3);
+    struct Row { Lens selection; QRectF thumb; };
+    const Row rows[] = {
+        {Lens::week, QRectF(3, 3, 98, 38)},
+        {Lens::month, QRectF(103, 3, 98, 38)},
+        {Lens::season, QRectF(203, 3, 98, 38)},
+    };
+    for (const Row& row : rows) {
+        control->setSelection(QVariant::fromValue(row.selection));
+        EXPECT_EQ(control->thumbRect(), row.thumb);
+    }
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton* segment = control->segment(i);
+        EXPECT_EQ(segment->geometry(), QRect(2 + 100 * i, 0, 100, 44)) << i;
+    }
+    // The last thumb ends 3 points before the control's right edge.
+    EXPECT_DOUBLE_EQ(control->width() - control->thumbRect().right(), 3.0);
+}
+
+TEST_F(SegmentedControlTest, SelectionOutsideTheOptionsDrawsNoThumbAndMutesEveryLabel) {
+    std::unique_ptr<BCSegmentedControl> control(new BCSegmentedControl(
+        QStringLiteral("Range"), {1, 2, 3}, 7, [](const QVariant& v) { return QString::number(v.toInt()); }));
+    control->resize(304, 44);
+    control->show();
+    EXPECT_EQ(control->selectedIndex(), -1);
+    EXPECT_TRUE(control->thumbRect().isEmpty());
+    for (int i = 0; i < control->segmentCount(); ++i) {
+        EXPECT_FALSE(control->segment(i)->isChecked());
+        EXPECT_FALSE(control->segment(i)->property("bc.a11y.selected").toBool());
+    }
+    EXPECT_EQ(control->menu()->currentIndex(), -1);
+}
+
+TEST_F(SegmentedControlTest, ClickSelectsAndReportsEveryChoiceIncludingTheSameOne) {
+    auto control = make(Lens::week);
+    QSignalSpy spy(control.get(), &BCSegmentedControl::selectionChanged);
+
+    // A click in the transparent edge of a segment still counts.
+    QTest::mouseClick(control->segment(2), Qt::LeftButton, {}, QPoint(4, 40));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<Lens>(), Lens::season);
+    EXPECT_EQ(control->selection().value<Lens>(), Lens::season);
+    EXPECT_TRUE(control->segment(2)->property("bc.a11y.selected").toBool());
+    EXPECT_FALSE(control->segment(0)->property("bc.a11y.selected").toBool());
+    EXPECT_EQ(control->thumbRect(), QRectF(203, 3, 98, 38)); // reduce motion: no glide
+
+    QTest::mouseClick(control->segment(2), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).value<Lens>(), Lens::season);
+    EXPECT_TRUE(control->segment(2)->isChecked()); // a second click does not clear it
+    EXPECT_FALSE(control->isAnimating());
+}
+
+TEST_F(SegmentedControlTest, ClickGlidesTheThumbWhenMotionIsAllowedButCallerChangesJump) {
+    BCEnvironment::instance().setReduceMotion(false);
+    auto control = make(Lens::week);
+    QTest::mouseClick(control->segment(2), Qt::LeftButton);
+    EXPECT_TRUE(control->isAnimating());
+    EXPECT_EQ(control->selection().value<Lens>(), Lens::season);
+    // The labels swap at once; only the thumb travels.
+    EXPECT_TRUE(control->segment(2)->isChecked());
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return !control->isAnimating(); }));
+    EXPECT_EQ(control->thumbRect(), QRectF(203, 3, 98, 38));
+
+    control->setSelection(QVariant::fromValue(Lens::week));
+    EXPECT_FALSE(control->isAnimating());
+    EXPECT_EQ(control->thumbRect(), QRectF(3, 3, 98, 38));
+}
+
+TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSelection) {
+    auto control = make(Lens::month);
+    EXPECT_FALSE(control->isMenuLayout());
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    EXPECT_TRUE(control->isMenuLayout());
+    QComboBox* menu = control->menu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->accessibleName(), "Range");
+    EXPECT_EQ(menu->currentIndex(), 1);
+    EXPECT_EQ(menu->itemText(2), "Season");
+    EXPECT_GE(menu->height(), 44);
+
+    QSignalSpy spy(control.get(), &BCSegmentedControl::selectionChanged);
+    emit menu->activated(2); // what the popup emits on a choice
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(control->selection().value<Lens>(), Lens::season);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::xxxLarge);
+    EXPECT_FALSE(control->isMenuLayout());
+    EXPECT_TRUE(control->segment(2)->isChecked());
+}
+
+TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {
+    std::unique_ptr<BCSegmentedControl> control(new BCSegmentedControl(
+        QStringLiteral("Only"), {QStringLiteral("a")}, QStringLiteral("a"), [](const QVariant& v) { return v.toString(); }));
+    control->resize(204, 44);
+    control->show();
+    EXPECT_EQ(control->segment(0)->geometry(), QRect(2, 0, 200, 44));
+    EXPECT_EQ(control->thumbRect(), QRectF(3, 3, 198, 38));
+}
+
+TEST_F(SegmentedControlTest, LabelsTitleAndThumbColourFollowTheAppearance) {
+    auto control = make(Lens::week);
+    EXPECT_EQ(control->accessibleName(), "Range");
+    EXPECT_EQ(control->segment(1)->text(), "Month");
+    EXPECT_GE(control->sizeHint().height(), 44);
+
+    struct Row { const char* appearance; QRgb thumb; QRgb container; };
+    const Row rows[] = {{"light", 0xFFFFFF, 0xEFF2FA}, {"dark", 0x2A4170, 0x172A55}};
+    for (const Row& row : rows) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.appearance));
+        const QImage image = control->grab().toImage();
+        // Inside the first thumb, left of its label; and in the unselected third segment's inset band.
+        EXPECT_EQ(image.pixel(8, 22) & 0xFFFFFF, row.thumb) << row.appearance;
+        EXPECT_EQ(image.pixel(206, 1) & 0xFFFFFF, row.container) << row.appearance;
+    }
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+# Tests of the composite components.
+list(APPEND DESIGN_TEST_SOURCES
+  SegmentedControlTest.cpp
+  AdaptiveGridLayoutTest.cpp
+)

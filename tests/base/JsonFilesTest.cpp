@@ -1,0 +1,44 @@
+#include "CodingFixtures.h"
+#include "CodingTestSupport.h"
+#include "base/JsonFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using fixture::Inner;
+
+TEST(JsonFiles, WriteCreatesFoldersAndReadsBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("a/b/item.json");
+    writeJsonFile(path, Inner{"x", 3}, coding::file());
+    EXPECT_EQ(readWholeFile(path), QByteArray(R"({"count":3,"name":"x"})"));
+    const auto read = readJsonFile<Inner>(path, coding::file());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value, (Inner{"x", 3}));
+    // replacing leaves no temporary files behind
+    writeJsonFile(path, Inner{"y", std::nullopt}, coding::file());
+    EXPECT_EQ(QDir(dir.filePath("a/b")).entryList(QDir::Files), QStringList{"item.json"});
+    EXPECT_EQ(readJsonFile<Inner>(path, coding::file()).value, (Inner{"y", std::nullopt}));
+}
+
+TEST(JsonFiles, MissingUndecodableAndUnreadableAreTold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(readJsonFile<Inner>(dir.filePath("none.json"), coding::file()).status, JsonFile<Inner>::Status::Missing);
+
+    const QString bad = dir.filePath("bad.json");
+    writeFileAtomically(bad, R"({"count":3})");
+    const auto undecodable = readJsonFile<Inner>(bad, coding::file());
+    EXPECT_EQ(undecodable.status, JsonFile<Inner>::Status::Undecodable);
+    ASSERT_TRUE(undecodable.error.has_value());
+    EXPECT_EQ(undecodable.error->kind, coding::DecodeError::Kind::KeyNotFound);
+    EXPECT_EQ(readWholeFile(bad), QByteArray(R"({"count":3})")); // kept as it was
+
+    // a folder where the file should be cannot be read nor replaced
+    const QString folder = dir.filePath("folder.json");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(readJsonFile<Inner>(folder, coding::file()).status, JsonFile<Inner>::Status::Unreadable);
+    EXPECT_THROW(writeFileAtomically(folder, "{}"), FileError);
+}

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-class DiagnosticManager {
+class DiagnosticManager : public DiagnosticSource {
 public:
     struct Options {
         QString crashRecordPath;
@@ -23,10 +23,10 @@ public:
     static Options defaultOptions();
 
     explicit DiagnosticManager(Options options);
-    ~DiagnosticManager();
+    ~DiagnosticManager() override;
 
     // Safe from any thread. Adding the same subscriber twice keeps one entry.
-    void add(DiagnosticSubscriber* subscriber);
+    void add(DiagnosticSubscriber* subscriber) override;
     void remove(DiagnosticSubscriber* subscriber);
 
 private:

@@ -35,5 +35,12 @@ public:
     virtual void didReceive(const QList<DiagnosticPayload>& payloads) = 0;
 };
 
+// Where crash and hang diagnostics come from; the first subscriber arms the source.
+class DiagnosticSource {
+public:
+    virtual ~DiagnosticSource() = default;
+    virtual void add(DiagnosticSubscriber* subscriber) = 0;
+};
+
 // Builds the JSON call-stack tree from symbolised frame lines (one per frame, innermost first).
 QByteArray callStackTreeJson(const QStringList& frames, bool threadAttributed = true);

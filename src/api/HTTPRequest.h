@@ -13,7 +13,9 @@ struct HTTPRequest {
     QString method = QStringLiteral("GET");
     QList<std::pair<QString, QString>> headers;
     std::optional<QByteArray> body;
-    std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+    // Longest wait without progress; the session's default is 30 seconds, the
+    // backend client's requests set 60.
+    std::chrono::milliseconds timeout{std::chrono::seconds(30)};
     // Redirects are refused unless the caller asks for them; the transport never
     // follows one for a request that carries credentials.
     bool followRedirects = false;

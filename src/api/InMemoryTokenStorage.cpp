@@ -1,0 +1,32 @@
+#include "api/InMemoryTokenStorage.h"
+
+#include "api/APIError.h"
+
+std::optional<SessionTokens> InMemoryTokenStorage::stored() const {
+    if (!item)
+        return std::nullopt;
+    return coding::decode<SessionTokens>(*item, coding::file());
+}
+
+QCoro::Task<std::optional<SessionTokens>> InMemoryTokenStorage::load() {
+    ++loads;
+    if (failLoads)
+        throw APIError::storage();
+    co_return stored();
+}
+
+QCoro::Task<void> InMemoryTokenStorage::save(std::optional<SessionTokens> tokens) {
+    if (!tokens) {
+        ++deletes;
+        if (failDeletes)
+            throw APIError::storage();
+        item.reset();
+        co_return;
+    }
+    ++saves;
+    const QByteArray bytes = coding::encode(*tokens, coding::file());
+    if (failSaves)
+        throw APIError::storage();
+    item = bytes;
+    co_return;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "api/TokenStorage.h"
+
+#include <QByteArray>
+
+// The secret store's twin for tests and development: keeps the same JSON bytes
+// in memory, and can be told to fail like a locked store.
+class InMemoryTokenStorage : public TokenStorage {
+public:
+    QCoro::Task<std::optional<SessionTokens>> load() override;
+    QCoro::Task<void> save(std::optional<SessionTokens> tokens) override;
+
+    // The stored value, decoded (none when nothing is stored).
+    std::optional<SessionTokens> stored() const;
+
+    std::optional<QByteArray> item; // the stored JSON document
+    bool failLoads = false;         // load() throws APIError::storage
+    bool failSaves = false;         // save() of a value throws APIError::storage
+    bool failDeletes = false;       // save() of none throws APIError::storage
+    int loads = 0;
+    int saves = 0;
+    int deletes = 0;
+};

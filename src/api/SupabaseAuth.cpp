@@ -1,0 +1,168 @@
+#include "api/SupabaseAuth.h"
+
+#include "api/APIError.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QByteArray jsonObject(const SupabaseAuth::Pairs& pairs) {
+    QJsonObject object;
+    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+SupabaseAuth::SupabaseAuth(QUrl apiOrigin, std::shared_ptr<HTTPTransport> transport)
+    : m_apiOrigin(std::move(apiOrigin)), m_transport(std::move(transport)) {}
+
+QUrl SupabaseAuth::backendURL(const QString& path) const {
+    QUrl url = m_apiOrigin;
+    QString base = url.path();
+    if (!base.endsWith('/'))
+        base += '/';
+    url.setPath(base + path);
+    return url;
+}
+
+bool SupabaseAuth::isAcceptableServiceURL(const QUrl& url) {
+    if (url.scheme() == u"https")
+        return !url.host().isEmpty();
+    return url.scheme() == u"http" && (url.host() == u"localhost" || url.host() == u"127.0.0.1");
+}
+
+std::optional<QString> SupabaseAuth::serverCode(const QString& errorCode) {
+    if (errorCode == u"otp_expired")
+        return QStringLiteral("InvalidVerificationCode");
+    if (errorCode == u"over_email_send_rate_limit" || errorCode == u"over_request_rate_limit")
+        return QStringLiteral("CodeRateLimited");
+    if (errorCode == u"email_address_invalid")
+        return QStringLiteral("InvalidEmail");
+    return std::nullopt;
+}
+
+void SupabaseAuth::checkStatus(const HTTPResult& result) {
+    if (result.status >= 200 && result.status <= 299)
+        return;
+    Failure failure;
+    try {
+        failure = coding::decode<Failure>(result.data, coding::wire());
+    } catch (const std::exception&) {
+        throw APIError::server(result.status, QStringLiteral("Please try again."));
+    }
+    if (failure.error_code) {
+        if (auto mapped = serverCode(*failure.error_code))
+            throw APIError::server(result.status, *mapped);
+    }
+    for (const auto* text : {&failure.msg, &failure.message, &failure.error_description, &failure.error}) {
+        if (text->has_value())
+            throw APIError::server(result.status, **text);
+    }
+    throw APIError::server(result.status, QStringLiteral("Please try again."));
+}
+
+SessionTokens SupabaseAuth::tokens(const QByteArray& body) {
+    const Session session = coding::decode<Session>(body, coding::wire());
+    return SessionTokens{session.access_token, session.refresh_token, std::nullopt, std::nullopt};
+}
+
+QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
+    if (m_configuration)
+        co_return *m_configuration;
+    HTTPRequest request;
+    request.url = backendURL(QStringLiteral("api/mobile/auth/config"));
+    request.timeout = std::chrono::seconds(60);
+    request.method = QStringLiteral("GET");
+    const HTTPResult result = co_await m_transport->send(request);
+    checkStatus(result);
+    Configuration configuration = coding::decode<Configuration>(result.data, coding::wire());
+    if (!isAcceptableServiceURL(configuration.url))
+        throw APIError::invalidResponse();
+    m_configuration = configuration;
+    co_return configuration;
+}
+
+QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std::optional<QString> bearer,
+                                                   bool refusalEndsSession) {
+    const Configuration configuration = co_await loadConfiguration();
+    QUrl base = configuration.url;
+    if (!base.path().endsWith('/'))
+        base.setPath(base.path() + '/');
+    const QUrl url = base.resolved(QUrl(QStringLiteral("auth/v1/") + path));
+    if (!url.isValid() || url.isRelative())
+        throw APIError::invalidResponse();
+
+    HTTPRequest request;
+    request.url = url;
+    request.timeout = std::chrono::seconds(60);
+    request.method = QStringLiteral("POST");
+    request.setHeader(QStringLiteral("apikey"), configuration.anonKey);
+    request.setHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    request.setHeader(QStringLiteral("User-Agent"), QString::fromLatin1(userAgent));
+    if (bearer)
+        request.setHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *bearer);
+    request.body = jsonObject(body);
+
+    const HTTPResult result = co_await m_transport->send(request);
+    if (refusalEndsSession && (result.status == 400 || result.status == 401 || result.status == 403))
+        throw APIError::sessionExpired();
+    checkStatus(result);
+    co_return result.data;
+}
+
+QCoro::Task<SessionTokens> SupabaseAuth::signUp() {
+    const QByteArray reply = co_await supabasePost(QStringLiteral("signup"), Pairs(), std::nullopt, false);
+    co_return tokens(reply);
+}
+
+QCoro::Task<void> SupabaseAuth::requestCode(QString email) {
+    Pairs body;
+    body.insert(QStringLiteral("email"), email);
+    co_await supabasePost(QStringLiteral("otp"), body, std::nullopt, false);
+}
+
+QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
+    Pairs body;
+    body.insert(QStringLiteral("email"), email);
+    body.insert(QStringLiteral("token"), code);
+    body.insert(QStringLiteral("type"), QStringLiteral("email"));
+    std::exception_ptr refusal;
+    try {
+        const QByteArray reply = co_await supabasePost(QStringLiteral("verify"), body, std::nullopt, false);
+        co_return tokens(reply);
+    } catch (const APIError& error) {
+        if (!error.isServer() || error.status() < 400 || error.status() > 499)
+            throw;
+        refusal = std::current_exception();
+    }
+    try {
+        co_return co_await appReviewSignIn(body);
+    } catch (...) {
+        // The user learns why the service refused the code, not why the fallback did.
+    }
+    std::rethrow_exception(refusal);
+}
+
+QCoro::Task<SessionTokens> SupabaseAuth::refresh(QString refreshToken) {
+    Pairs body;
+    body.insert(QStringLiteral("refresh_token"), refreshToken);
+    const QByteArray reply =
+        co_await supabasePost(QStringLiteral("token?grant_type=refresh_token"), body, std::nullopt, true);
+    co_return tokens(reply);
+}
+
+QCoro::Task<SessionTokens> SupabaseAuth::appReviewSignIn(Pairs body) {
+    HTTPRequest request;
+    request.url = backendURL(QStringLiteral("api/mobile/auth/app-review"));
+    request.timeout = std::chrono::seconds(60);
+    request.method = QStringLiteral("POST");
+    request.setHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    request.setHeader(QStringLiteral("User-Agent"), QString::fromLatin1(userAgent));
+    request.body = jsonObject(body);
+    const HTTPResult result = co_await m_transport->send(request);
+    checkStatus(result);
+    co_return tokens(result.data);
+}

@@ -1,0 +1,111 @@
+#include "support/api/FakeTransport.h"
+
+#include <QCoro/QCoroSignal>
+#include <QJsonArray>
+#include <QFile>
+#include <memory>
+
+namespace testsupport {
+
+FakeReply FakeReply::json(int status, const QJsonValue& value) {
+    FakeReply reply;
+    reply.status = status;
+    reply.body = value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                                  : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    reply.headers.insert("Content-Type", "application/json");
+    return reply;
+}
+
+FakeReply FakeReply::text(int status, QByteArray body) {
+    FakeReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+FakeReply FakeReply::failure(std::exception_ptr error) {
+    FakeReply reply;
+    reply.error = std::move(error);
+    return reply;
+}
+
+void FakeTransport::on(const QString& method, const QString& path, Handler handler) {
+    Route route{method, path, false, std::move(handler)};
+    if (route.path.endsWith('*')) {
+        route.path.chop(1);
+        route.prefix = true;
+    }
+    // Later registrations win over earlier ones.
+    m_routes.prepend(std::move(route));
+}
+
+void FakeTransport::queue(const QString& method, const QString& path, QList<FakeReply> replies) {
+    auto pending = std::make_shared<std::deque<FakeReply>>(replies.begin(), replies.end());
+    on(method, path, [pending](const HTTPRequest&) {
+        FakeReply next = pending->front();
+        if (pending->size() > 1)
+            pending->pop_front();
+        return next;
+    });
+}
+
+QString FakeTransport::routeKey(const HTTPRequest& request) {
+    QString path = request.url.path(QUrl::FullyEncoded);
+    if (request.url.hasQuery())
+        path += '?' + request.url.query(QUrl::FullyEncoded);
+    return path;
+}
+
+QJsonObject FakeTransport::bodyObject(const HTTPRequest& request) {
+    return QJsonDocument::fromJson(request.body.value_or(QByteArray())).object();
+}
+
+int FakeTransport::count(const QString& method, const QString& path) const { return matching(method, path).size(); }
+
+QList<HTTPRequest> FakeTransport::matching(const QString& method, const QString& path) const {
+    QList<HTTPRequest> result;
+    for (const HTTPRequest& request : requests) {
+        if (request.method == method && routeKey(request) == path)
+            result << request;
+    }
+    return result;
+}
+
+std::optional<FakeReply> FakeTransport::answer(const HTTPRequest& request) {
+    const QString key = routeKey(request);
+    for (const Route& route : m_routes) {
+        if (route.method != request.method)
+            continue;
+        if (route.prefix ? key.startsWith(route.path) : key == route.path)
+            return route.handler(request);
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
+    requests << request;
+    FakeReply reply = answer(request).value_or(FakeReply::json(404, QJsonObject{{"error", "NotFound"}}));
+    if (reply.hold) {
+        ++m_held;
+        co_await qCoro(this, &FakeTransport::released);
+        --m_held;
+    }
+    if (reply.error)
+        std::rethrow_exception(reply.error);
+    co_return HTTPResult{reply.body, reply.status, reply.headers};
+}
+
+QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString destination) {
+    downloads << destination;
+    HTTPResult result = co_await send(std::move(request));
+    if (result.status == 200) {
+        QFile file(destination);
+        if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            throw std::runtime_error("destination exists");
+        file.write(result.data);
+    }
+    result.data.clear();
+    co_return result;
+}
+
+} // namespace testsupport

@@ -1,0 +1,131 @@
+#include "support/api/LoopbackServer.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QTcpSocket>
+#include <stdexcept>
+
+namespace testsupport {
+
+std::optional<QString> ServerRequest::header(const QString& name) const {
+    for (const auto& [key, value] : headers) {
+        if (QString::fromUtf8(key).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    }
+    return std::nullopt;
+}
+
+QJsonObject ServerRequest::json() const { return QJsonDocument::fromJson(body).object(); }
+
+std::optional<QString> ServerRequest::bearer() const {
+    const auto value = header("Authorization");
+    if (!value || !value->startsWith("Bearer "))
+        return std::nullopt;
+    return value->mid(7);
+}
+
+ServerReply ServerReply::json(int status, const QJsonValue& value) {
+    ServerReply reply;
+    reply.status = status;
+    reply.body = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    reply.headers = {{"Content-Type", "application/json"}};
+    return reply;
+}
+
+ServerReply ServerReply::text(int status, QByteArray body, QByteArray contentType) {
+    ServerReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.headers = {{"Content-Type", contentType}};
+    return reply;
+}
+
+LoopbackServer::LoopbackServer() {
+    m_port = listen(QHostAddress::LocalHost, 0);
+    if (m_port == 0)
+        throw std::runtime_error("loopback server could not listen");
+}
+
+LoopbackServer::~LoopbackServer() = default;
+
+QUrl LoopbackServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+
+void LoopbackServer::route(const QString& method, const QString& path, Handler handler) {
+    Route route{method, path, false, std::move(handler)};
+    if (route.path.endsWith('*')) {
+        route.path.chop(1);
+        route.prefix = true;
+    }
+    m_routes.prepend(std::move(route));
+}
+
+int LoopbackServer::count(const QString& method, const QString& path) const {
+    return int(matching(method, path).size());
+}
+
+QList<ServerRequest> LoopbackServer::matching(const QString& method, const QString& path) const {
+    QList<ServerRequest> result;
+    for (const ServerRequest& request : requests) {
+        if (request.method == method && request.path == path)
+            result << request;
+    }
+    return result;
+}
+
+void LoopbackServer::write(QHttpServerResponder& responder, const ServerReply& reply) {
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+}
+
+void LoopbackServer::release() {
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto& entry : held)
+        write(entry->responder, entry->reply);
+}
+
+bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    ServerRequest recorded;
+    const char* method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+    recorded.method = QString::fromLatin1(method).toUpper();
+    recorded.path = request.url().path(QUrl::FullyEncoded);
+    recorded.query = request.url().query(QUrl::FullyEncoded);
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    requests << recorded;
+
+    ServerReply reply = ServerReply::error(404, "NotFound");
+    for (const Route& route : m_routes) {
+        if (route.method != recorded.method)
+            continue;
+        if (route.prefix ? recorded.path.startsWith(route.path) : recorded.path == route.path) {
+            reply = route.handler(recorded);
+            break;
+        }
+    }
+    if (reply.dropConnection) {
+        socket->abort();
+        return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    if (reply.hold) {
+        m_held.push_back(std::make_unique<Held>(Held{std::move(responder), reply}));
+        return true;
+    }
+    write(responder, reply);
+    return true;
+}
+
+void LoopbackServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    QHttpServerResponder responder = makeResponder(request, socket);
+    write(responder, ServerReply::error(404, "NotFound"));
+}
+
+} // namespace testsupport

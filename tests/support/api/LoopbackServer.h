@@ -1,0 +1,87 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 (ephemeral port) answering from registered routes.
+// Routes match the method and the path exactly, or by prefix when the path ends in "*".
+// A handler may hold its reply until release(), or drop the connection.
+#include <QAbstractHttpServer>
+#include <QHttpServerResponder>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+struct ServerRequest {
+    QString method;
+    QString path; // percent-encoded form, as sent
+    QString query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    std::optional<QString> header(const QString& name) const;
+    QJsonObject json() const;
+    // The token of "Authorization: Bearer <token>", when present.
+    std::optional<QString> bearer() const;
+};
+
+struct ServerReply {
+    int status = 200;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    bool hold = false;           // answer only at release()
+    bool dropConnection = false; // close the socket without an answer
+
+    static ServerReply json(int status, const QJsonValue& value);
+    static ServerReply error(int status, const QString& code) { return json(status, QJsonObject{{"error", code}}); }
+    static ServerReply text(int status, QByteArray body, QByteArray contentType = "text/plain");
+};
+
+class LoopbackServer : public QAbstractHttpServer {
+public:
+    using Handler = std::function<ServerReply(const ServerRequest&)>;
+
+    LoopbackServer();
+    ~LoopbackServer() override;
+
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QUrl origin() const;
+
+    // Later registrations win, so tests can override a default route.
+    void route(const QString& method, const QString& path, Handler handler);
+
+    QList<ServerRequest> requests;
+    int count(const QString& method, const QString& path) const;
+    QList<ServerRequest> matching(const QString& method, const QString& path) const;
+
+    void release();
+    int heldCount() const { return int(m_held.size()); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Route {
+        QString method;
+        QString path;
+        bool prefix;
+        Handler handler;
+    };
+    struct Held {
+        QHttpServerResponder responder;
+        ServerReply reply;
+    };
+    static void write(QHttpServerResponder& responder, const ServerReply& reply);
+    QList<Route> m_routes;
+    std::vector<std::unique_ptr<Held>> m_held;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport

@@ -1,0 +1,127 @@
+#include "video/LocalVideoLibrary.h"
+
+#include "base/Hashing.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+const char* failureText(LocalVideoLibrary::Failure::Case c) {
+    switch (c) {
+    case LocalVideoLibrary::Failure::Case::accessDenied:
+        return "Reconnect to confirm your Coach access to this Training Event. Your drafts are kept on this "
+               "device.";
+    case LocalVideoLibrary::Failure::Case::missingVideo:
+        return "This recording is missing. Your notes are still on this device.";
+    case LocalVideoLibrary::Failure::Case::lowStorage:
+        return "Not enough free space to record. Free up space on your iPhone and try again.";
+    case LocalVideoLibrary::Failure::Case::invalidVideo:
+        return "The camera didn't return a playable recording. Please try again.";
+    }
+    return "";
+}
+
+[[noreturn]] void deny() {
+    throw LocalVideoLibrary::Failure(LocalVideoLibrary::Failure::Case::accessDenied);
+}
+
+} // namespace
+
+LocalVideoLibrary::Failure::Failure(Case c) : which(c), text_(failureText(c)) {}
+
+QString LocalVideoLibrary::Failure::errorDescription() const {
+    return QString::fromUtf8(text_);
+}
+
+LocalVideoLibrary::LocalVideoLibrary(QString applicationSupport, QString origin,
+                                     std::shared_ptr<LocalVideoAccess> access, Clock now)
+    : root_(QDir(applicationSupport).filePath(QStringLiteral("TrainingVideos/") + sha256Hex(origin))),
+      access_(std::move(access)), now_(std::move(now)), gate_(std::make_shared<SerialGate>()) {}
+
+QCoro::Task<QList<LocalVideoGrant>> LocalVideoLibrary::activeGrants() {
+    auto turn = co_await SerialGate::enter(gate_);
+    LocalVideoAccessState state;
+    try {
+        state = co_await access_->load();
+    } catch (...) {
+        co_return {};
+    }
+    if (!state.sessionAccountID)
+        co_return {};
+    QList<LocalVideoGrant> fresh;
+    for (const auto& grant : state.grants) {
+        if (grant.isFresh(state.sessionAccountID, now_()))
+            fresh.append(grant);
+    }
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const LocalVideoGrant& a, const LocalVideoGrant& b) { return a.verifiedAt > b.verifiedAt; });
+    co_return fresh;
+}
+
+QCoro::Task<void> LocalVideoLibrary::checkFreshGrant(const LocalVideoGrant& grant) {
+    const LocalVideoAccessState state = co_await access_->load();
+    if (!state.sessionAccountID || *state.sessionAccountID != grant.accountID)
+        deny();
+    const QString wanted = grant.id();
+    for (const auto& stored : state.grants) {
+        if (stored.id() == wanted && stored.isFresh(state.sessionAccountID, now_()))
+            co_return;
+    }
+    deny();
+}
+
+QCoro::Task<void> LocalVideoLibrary::hasFreshGrant(LocalVideoGrant grant) {
+    auto turn = co_await SerialGate::enter(gate_);
+    co_await checkFreshGrant(grant);
+}
+
+QCoro::Task<void> LocalVideoLibrary::activateSession(QString accountID, QSet<QString> coachTeamIDs) {
+    auto turn = co_await SerialGate::enter(gate_);
+    LocalVideoAccessState state = co_await access_->load();
+    state.grants.removeIf([&](const LocalVideoGrant& g) {
+        return g.accountID == accountID && !coachTeamIDs.contains(g.teamID);
+    });
+    state.sessionAccountID = accountID;
+    co_await access_->save(std::move(state));
+}
+
+QCoro::Task<void> LocalVideoLibrary::recordGrant(QString accountID, QString teamID, QString eventID,
+                                                 QString eventTitle) {
+    auto turn = co_await SerialGate::enter(gate_);
+    LocalVideoAccessState state = co_await access_->load();
+    if (!state.sessionAccountID || *state.sessionAccountID != accountID)
+        deny();
+    state.grants.removeIf([&](const LocalVideoGrant& g) {
+        return g.accountID == accountID && g.teamID == teamID && g.eventID == eventID;
+    });
+    state.grants.append(LocalVideoGrant{accountID, teamID, eventID, eventTitle, now_()});
+    co_await access_->save(std::move(state));
+}
+
+QCoro::Task<void> LocalVideoLibrary::revokeGrant(QString eventID) {
+    auto turn = co_await SerialGate::enter(gate_);
+    LocalVideoAccessState state = co_await access_->load();
+    if (!state.sessionAccountID)
+        co_return;
+    const QString account = *state.sessionAccountID;
+    state.grants.removeIf(
+        [&](const LocalVideoGrant& g) { return g.accountID == account && g.eventID == eventID; });
+    co_await access_->save(std::move(state));
+}
+
+QCoro::Task<void> LocalVideoLibrary::detachSession() {
+    auto turn = co_await SerialGate::enter(gate_);
+    LocalVideoAccessState state = co_await access_->load();
+    state.sessionAccountID.reset();
+    co_await access_->save(std::move(state));
+}
+
+QString LocalVideoLibrary::folderName(const QString& identifier) {
+    return QString::fromLatin1(identifier.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
+QString LocalVideoLibrary::eventFolder(const LocalVideoGrant& grant) const {
+    return root_ + u'/' + folderName(grant.accountID) + u'/' + folderName(grant.teamID) + u'/' +
+           folderName(grant.eventID);
+}

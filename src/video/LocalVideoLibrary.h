@@ -1,0 +1,76 @@
+#pragma once
+#include "video/LocalVideoAccess.h"
+#include "video/LocalVideoDraft.h"
+#include "video/SerialGate.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+// A coach's local training recordings and the access grants that open them offline.
+// Confined to the main thread. Every operation that reads and writes the access state
+// runs alone (the keychain is asynchronous here), so two grant changes never lose one.
+class LocalVideoLibrary {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Failure : std::exception {
+        enum class Case { accessDenied, missingVideo, lowStorage, invalidVideo };
+        Case which;
+
+        explicit Failure(Case c);
+        QString errorDescription() const;
+        const char* what() const noexcept override { return text_.constData(); }
+        bool operator==(const Failure& other) const { return which == other.which; }
+
+    private:
+        QByteArray text_;
+    };
+
+    struct Listing {
+        QList<LocalVideoDraft> drafts;
+        int rebuiltNotesCount = 0;
+        int missingVideoCount = 0;
+    };
+
+    // `origin` is the storage origin's absolute string exactly as configured: a trailing
+    // "/" names another server folder.
+    LocalVideoLibrary(QString applicationSupport, QString origin, std::shared_ptr<LocalVideoAccess> access,
+                      Clock now);
+
+    const QString& root() const { return root_; }
+    const std::shared_ptr<LocalVideoAccess>& access() const { return access_; }
+    QDateTime now() const { return now_(); }
+
+    // Grants of the bound account that are fresh now, latest first; empty when the
+    // state can't be loaded.
+    QCoro::Task<QList<LocalVideoGrant>> activeGrants();
+    // Returns normally when access is allowed; throws the load's failure or accessDenied.
+    QCoro::Task<void> hasFreshGrant(LocalVideoGrant grant);
+    QCoro::Task<void> activateSession(QString accountID, QSet<QString> coachTeamIDs);
+    QCoro::Task<void> recordGrant(QString accountID, QString teamID, QString eventID, QString eventTitle);
+    QCoro::Task<void> revokeGrant(QString eventID);
+    QCoro::Task<void> detachSession();
+
+    // Recordings of the grant's event folder.
+    QCoro::Task<Listing> drafts(LocalVideoGrant grant);
+    QCoro::Task<void> save(LocalVideoDraft draft, LocalVideoGrant grant);
+    QCoro::Task<QString> videoURL(LocalVideoDraft draft, LocalVideoGrant grant);
+    QCoro::Task<void> deleteDraft(LocalVideoDraft draft, LocalVideoGrant grant);
+
+    // Folder of an event's recordings, and the name transform of its levels.
+    QString eventFolder(const LocalVideoGrant& grant) const;
+    static QString folderName(const QString& identifier);
+
+private:
+    QCoro::Task<void> checkFreshGrant(const LocalVideoGrant& grant);
+
+    QString root_;
+    std::shared_ptr<LocalVideoAccess> access_;
+    Clock now_;
+    std::shared_ptr<SerialGate> gate_;
+};

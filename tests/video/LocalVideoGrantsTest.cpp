@@ -1,0 +1,230 @@
+#include "video/LocalVideoLibrary.h"
+
+#include "support/Await.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using testsupport::await;
+
+namespace {
+
+const QDateTime t0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+
+LocalVideoGrant grant(QString account, QString team, QString event, QDateTime at) {
+    return LocalVideoGrant{account, team, event, QStringLiteral("Training"), at};
+}
+
+// Memory access that counts writes, so tests can tell "nothing saved" apart.
+class CountingAccess : public LocalVideoAccess {
+public:
+    LocalVideoAccessState state;
+    int saves = 0;
+    QCoro::Task<LocalVideoAccessState> load() override { co_return LocalVideoAccessState(state); }
+    QCoro::Task<void> save(LocalVideoAccessState s) override {
+        ++saves;
+        state = std::move(s);
+        co_return;
+    }
+};
+
+// Access that gives the event loop a turn inside every load, as the keychain does.
+class YieldingAccess : public LocalVideoAccess {
+public:
+    LocalVideoAccessState state;
+    QCoro::Task<LocalVideoAccessState> load() override {
+        LocalVideoAccessState copy = state;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return copy;
+    }
+    QCoro::Task<void> save(LocalVideoAccessState s) override {
+        state = std::move(s);
+        co_return;
+    }
+};
+
+// Access whose stored item can't be read (a damaged keychain item).
+class BrokenAccess : public LocalVideoAccess {
+public:
+    QCoro::Task<LocalVideoAccessState> load() override {
+        throw std::runtime_error("item does not decode");
+        co_return {};
+    }
+    QCoro::Task<void> save(LocalVideoAccessState) override { co_return; }
+};
+
+class LocalVideoGrants : public ::testing::Test {
+protected:
+    std::shared_ptr<CountingAccess> access = std::make_shared<CountingAccess>();
+    QDateTime now = t0;
+    LocalVideoLibrary library{QStringLiteral("/tmp/app"), QStringLiteral("https://api.example.com"), access,
+                              [this] { return now; }};
+
+    void expectDenied(const LocalVideoGrant& g) {
+        try {
+            await(library.hasFreshGrant(g));
+            ADD_FAILURE() << "access allowed for " << g.id().toStdString();
+        } catch (const LocalVideoLibrary::Failure& f) {
+            EXPECT_EQ(f.which, LocalVideoLibrary::Failure::Case::accessDenied);
+        }
+    }
+};
+
+TEST_F(LocalVideoGrants, FreshnessWindowEndsAtExactlyOneDayAndNeverStartsInTheFuture) {
+    const struct {
+        qint64 ageSeconds;
+        bool fresh;
+    } rows[] = {{0, true}, {86399, true}, {86400, false}, {90000, false}, {-1, false}};
+    for (const auto& row : rows) {
+        access->state = {QStringLiteral("A"), {grant("A", "T", "E", t0.addSecs(-row.ageSeconds))}};
+        EXPECT_EQ(await(library.activeGrants()).size(), row.fresh ? 1 : 0) << row.ageSeconds;
+        if (row.fresh)
+            EXPECT_NO_THROW(await(library.hasFreshGrant(grant("A", "T", "E", {}))));
+        else
+            expectDenied(grant("A", "T", "E", {}));
+    }
+    // Reading never removes the stale or future grants.
+    EXPECT_EQ(access->state.grants.size(), 1);
+    EXPECT_EQ(access->saves, 0);
+}
+
+TEST_F(LocalVideoGrants, NoSessionAccountOpensNothing) {
+    access->state = {std::nullopt, {grant("A", "T", "E", t0)}};
+    EXPECT_TRUE(await(library.activeGrants()).isEmpty());
+    expectDenied(grant("A", "T", "E", t0));
+}
+
+TEST_F(LocalVideoGrants, OnlyTheBoundAccountsGrantsAreListedAndRebindingRestoresThem) {
+    access->state = {QStringLiteral("A"),
+                     {grant("A", "T1", "E", t0.addSecs(-10)), grant("B", "T1", "E", t0.addSecs(-20)),
+                      grant("B", "T2", "E2", t0.addSecs(-30))}};
+    auto listed = await(library.activeGrants());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].accountID, "A");
+    // B asks with A bound: denied although B's grant is fresh.
+    expectDenied(grant("B", "T1", "E", {}));
+
+    await(library.detachSession());
+    EXPECT_EQ(access->state.sessionAccountID, std::nullopt);
+    EXPECT_EQ(access->state.grants.size(), 3);
+
+    // B now coaches T1 only: its T2 grant goes, A's stays.
+    await(library.activateSession(QStringLiteral("B"), {QStringLiteral("T1")}));
+    listed = await(library.activeGrants());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].id(), "B:T1:E");
+    EXPECT_EQ(access->state.grants.size(), 2);
+}
+
+TEST_F(LocalVideoGrants, ActivatingWithNoCoachedTeamsRemovesAllOfThatAccountsGrants) {
+    access->state = {std::nullopt, {grant("A", "T1", "E", t0), grant("A", "T2", "E2", t0), grant("B", "T1", "E", t0)}};
+    await(library.activateSession(QStringLiteral("A"), {}));
+    ASSERT_EQ(access->state.grants.size(), 1);
+    EXPECT_EQ(access->state.grants[0].accountID, "B");
+    EXPECT_EQ(access->state.sessionAccountID, QStringLiteral("A"));
+}
+
+TEST_F(LocalVideoGrants, RecordingRenewsOneGrantAndRefusesAnotherAccount) {
+    access->state = {QStringLiteral("A"), {}};
+    await(library.recordGrant("A", "T", "E", "Monday"));
+    now = t0.addSecs(600);
+    await(library.recordGrant("A", "T", "E", "Monday (moved)"));
+    ASSERT_EQ(access->state.grants.size(), 1);
+    EXPECT_EQ(access->state.grants[0].verifiedAt, t0.addSecs(600));
+    EXPECT_EQ(access->state.grants[0].eventTitle, "Monday (moved)");
+
+    const auto before = access->state;
+    const int saves = access->saves;
+    EXPECT_THROW(await(library.recordGrant("B", "T", "E", "x")), LocalVideoLibrary::Failure);
+    EXPECT_EQ(access->state, before);
+    EXPECT_EQ(access->saves, saves);
+}
+
+TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTeams) {
+    access->state = {std::nullopt, {grant("A", "T1", "E", t0), grant("A", "T2", "E", t0), grant("B", "T1", "E", t0),
+                                    grant("A", "T1", "F", t0)}};
+    await(library.revokeGrant("E"));
+    EXPECT_EQ(access->saves, 0); // no session account: nothing written
+    EXPECT_EQ(access->state.grants.size(), 4);
+
+    access->state.sessionAccountID = QStringLiteral("A");
+    await(library.revokeGrant("E"));
+    ASSERT_EQ(access->state.grants.size(), 2);
+    EXPECT_EQ(access->state.grants[0].id(), "B:T1:E");
+    EXPECT_EQ(access->state.grants[1].id(), "A:T1:F");
+
+    // Saved even when nothing matched.
+    const int saves = access->saves;
+    await(library.revokeGrant("nothing"));
+    EXPECT_EQ(access->saves, saves + 1);
+}
+
+TEST_F(LocalVideoGrants, ActiveGrantsAreLatestFirstWithTiesInStoredOrder) {
+    const QDateTime ten = t0.addSecs(-7200), twelve = t0;
+    access->state = {QStringLiteral("A"),
+                     {grant("A", "T", "E10", ten), grant("A", "T", "E12a", twelve), grant("A", "T", "E12b", twelve)}};
+    const auto listed = await(library.activeGrants());
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0].eventID, "E12a");
+    EXPECT_EQ(listed[1].eventID, "E12b");
+    EXPECT_EQ(listed[2].eventID, "E10");
+}
+
+TEST_F(LocalVideoGrants, TheRequestedGrantsOwnDateAndTitlePlayNoPart) {
+    access->state = {QStringLiteral("A"), {grant("A", "T", "E", t0.addSecs(-100000)), grant("A", "T", "E", t0)}};
+    // The second stored grant with the same id is fresh: allowed, although the first is stale
+    // and the request carries a stale date.
+    auto asked = grant("A", "T", "E", t0.addSecs(-999999));
+    asked.eventTitle = QStringLiteral("other");
+    EXPECT_NO_THROW(await(library.hasFreshGrant(asked)));
+    expectDenied(grant("A", "T", "OTHER", t0));
+}
+
+TEST(LocalVideoGrantWrites, ConcurrentChangesTakeTurnsAndLoseNothing) {
+    auto access = std::make_shared<YieldingAccess>();
+    access->state = {QStringLiteral("A"), {}};
+    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return t0; });
+    // Both start before either has saved; without turns the second save would drop E1.
+    auto first = library.recordGrant("A", "T", "E1", "one");
+    auto second = library.recordGrant("A", "T", "E2", "two");
+    auto third = library.revokeGrant("E1");
+    await(std::move(first));
+    await(std::move(second));
+    await(std::move(third));
+    ASSERT_EQ(access->state.grants.size(), 1);
+    EXPECT_EQ(access->state.grants[0].eventID, "E2");
+}
+
+TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndListsNothing) {
+    auto access = std::make_shared<BrokenAccess>();
+    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return t0; });
+    EXPECT_TRUE(await(library.activeGrants()).isEmpty());
+    // The load's own error, not accessDenied.
+    EXPECT_THROW(await(library.hasFreshGrant(grant("A", "T", "E", t0))), std::runtime_error);
+    EXPECT_THROW(await(library.detachSession()), std::runtime_error);
+    // A failed operation gives its turn back: the next one still runs.
+    EXPECT_THROW(await(library.recordGrant("A", "T", "E", "x")), std::runtime_error);
+    EXPECT_TRUE(await(library.activeGrants()).isEmpty());
+}
+
+TEST(LocalVideoLibraryLayout, RootAndFolderNamesFollowTheOriginAndIdentifiers) {
+    LocalVideoLibrary a(QStringLiteral("/base"), QStringLiteral("https://api.example.com"),
+                        std::make_shared<MemoryLocalVideoAccess>(), [] { return t0; });
+    LocalVideoLibrary b(QStringLiteral("/base"), QStringLiteral("https://api.example.com/"),
+                        std::make_shared<MemoryLocalVideoAccess>(), [] { return t0; });
+    EXPECT_TRUE(a.root().startsWith("/base/TrainingVideos/"));
+    EXPECT_EQ(a.root().size(), QStringLiteral("/base/TrainingVideos/").size() + 64);
+    EXPECT_NE(a.root(), b.root());
+
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {{"ab", "YWI="}, {">>?", "Pj4_"}, {"~~~", "fn5-"}, {"abc", "YWJj"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(LocalVideoLibrary::folderName(QString::fromUtf8(row.in)), row.out) << row.in;
+    EXPECT_EQ(a.eventFolder(grant("ab", ">>?", "~~~", t0)), a.root() + "/YWI=/Pj4_/fn5-");
+}
+
+} // namespace

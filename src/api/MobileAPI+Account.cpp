@@ -1,0 +1,148 @@
+#include "api/MobileAPI.h"
+
+namespace {
+
+struct Feed {
+    QString path;
+    static constexpr auto coding = coding::fields(coding::field("path", &Feed::path));
+};
+struct Requested {
+    QString pendingEmail;
+    static constexpr auto coding = coding::fields(coding::field("pendingEmail", &Requested::pendingEmail));
+};
+struct VerifiedTokens {
+    QString accessToken;
+    QString refreshToken;
+    static constexpr auto coding = coding::fields(coding::field("accessToken", &VerifiedTokens::accessToken),
+                                                  coding::field("refreshToken", &VerifiedTokens::refreshToken));
+};
+struct Verified {
+    VerifiedTokens tokens;
+    static constexpr auto coding = coding::fields(coding::field("tokens", &Verified::tokens));
+};
+struct EmailReply {
+    QString email;
+    static constexpr auto coding = coding::fields(coding::field("email", &EmailReply::email));
+};
+struct UserId {
+    QString id;
+    static constexpr auto coding = coding::fields(coding::field("id", &UserId::id));
+};
+// The account in a takeover or claim reply; only its reading matters.
+struct WithUser {
+    UserId user;
+    static constexpr auto coding = coding::fields(coding::field("user", &WithUser::user));
+};
+
+MobileAPI::StringBody emailBody(const QString& email) {
+    MobileAPI::StringBody body;
+    body.insert(QStringLiteral("email"), email);
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<void> MobileAPI::signIn(QString email, QString code) {
+    m_generation = QUuid::createUuid();
+    if (m_refresh) {
+        m_refresh->cancel->cancel();
+        m_refresh.reset();
+    }
+    m_tokens.reset();
+    bool deleted = true;
+    try {
+        co_await m_storage->save(std::nullopt);
+    } catch (...) {
+        deleted = false;
+    }
+    if (!deleted)
+        throw APIError::storage();
+
+    const QUuid generation = m_generation;
+    const SessionTokens verified = co_await m_auth->verify(email, code);
+    if (m_generation != generation)
+        throw CancelledError();
+    co_await m_storage->save(verified);
+    // A sign-out that began during the save deleted after it: leave memory empty.
+    if (m_generation != generation)
+        throw CancelledError();
+    m_tokens = verified;
+}
+
+QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
+    if (!m_tokens)
+        throw APIError::sessionExpired();
+    // Saved on every call, also when the identifier is already recorded.
+    co_await updateTokens(
+        [accountID](const std::optional<SessionTokens>& held) {
+            SessionTokens next = *held;
+            next.verifiedAccountID = accountID;
+            return next;
+        },
+        m_generation, true);
+}
+
+QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {
+    const Requested reply = co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"),
+                                                        emailBody(email));
+    co_return reply.pendingEmail;
+}
+
+QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
+    const QUuid generation = m_generation;
+    StringBody body = emailBody(email);
+    body.insert(QStringLiteral("code"), code);
+    const Verified reply = co_await request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body);
+    if (m_generation != generation || !m_tokens || !m_tokens->verifiedAccountID)
+        throw CancelledError();
+    const VerifiedTokens fresh = reply.tokens;
+    co_await updateTokens(
+        [fresh](const std::optional<SessionTokens>& held) {
+            return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
+                                 held->pendingPlayerQRClaim};
+        },
+        generation, true);
+}
+
+QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
+    co_await request<WithUser>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), StringBody());
+}
+
+QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
+    const QString path = QStringLiteral("claim/") + pathSegment(token);
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), std::nullopt, {}, false);
+    co_return co_await offMainThread(
+        [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); });
+}
+
+QCoro::Task<QString> MobileAPI::checkClaimEmail(QString code, QString email) {
+    const QString path = QStringLiteral("claim/") + pathSegment(code) + QStringLiteral("/email");
+    const HTTPResult result =
+        co_await sendOnce(path, QStringLiteral("POST"), encodeStringBody(emailBody(email)), {}, false);
+    co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
+}
+
+QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
+    const QString path = QStringLiteral("claim/") + pathSegment(code);
+    const HTTPResult result =
+        co_await sendOnce(path, QStringLiteral("POST"), encodeStringBody(emailBody(email)), {}, false);
+    co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
+}
+
+QCoro::Task<void> MobileAPI::claimLink(QString code) {
+    co_await request<WithUser>(QStringLiteral("claim/") + pathSegment(code), QStringLiteral("POST"));
+}
+
+QCoro::Task<QUrl> MobileAPI::calendarFeedURL() {
+    const Feed feed = co_await get<Feed>(QStringLiteral("account/calendar-feed"));
+    const QUrl reference(feed.path);
+    if (!reference.isValid())
+        throw APIError::invalidResponse();
+    QUrl url = m_baseURL.resolved(reference);
+    if (!url.isValid() || url.isRelative())
+        throw APIError::invalidResponse();
+    url.setScheme(url.scheme() == u"https" ? QStringLiteral("webcals") : QStringLiteral("webcal"));
+    if (!url.isValid())
+        throw APIError::invalidResponse();
+    co_return url;
+}

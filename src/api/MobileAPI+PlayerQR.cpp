@@ -1,0 +1,91 @@
+#include "api/MobileAPI.h"
+
+namespace {
+
+struct UserId {
+    QString id;
+    static constexpr auto coding = coding::fields(coding::field("id", &UserId::id));
+};
+struct Claimed {
+    UserId user;
+    static constexpr auto coding = coding::fields(coding::field("user", &Claimed::user));
+};
+// The probe reads only the account identifier of the bootstrap.
+struct BootstrapIdentity {
+    UserId user;
+    static constexpr auto coding = coding::fields(coding::field("user", &BootstrapIdentity::user));
+};
+
+} // namespace
+
+QCoro::Task<PlayerQRLanding> MobileAPI::playerQRLanding(QString token) {
+    const QString path = QStringLiteral("player-qr/") + pathSegment(token);
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), std::nullopt, {}, false);
+    co_return co_await offMainThread(
+        [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); });
+}
+
+QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landing) {
+    const QString path = QStringLiteral("player-qr/") + pathSegment(token);
+    const PendingPlayerQRClaim claim{token, landing};
+
+    // A store that cannot be read is no proof that no session exists: an anonymous
+    // sign-up here could replace a real one, so the failure ends the claim.
+    const std::optional<SessionTokens> stored = co_await m_storage->load();
+
+    if (stored && stored->pendingPlayerQRClaim) {
+        if (!m_tokens)
+            co_await restoreSession();
+        if (stored->pendingPlayerQRClaim->token != token) {
+            bool established = false;
+            try {
+                co_await bootstrap<BootstrapIdentity>();
+                established = true;
+            } catch (const APIError& error) {
+                if (error != APIError::accessDenied())
+                    throw;
+            }
+            if (!established) {
+                if (!m_tokens || m_tokens->verifiedAccountID)
+                    throw APIError::accessDenied();
+                co_await updateTokens(
+                    [claim](const std::optional<SessionTokens>& held) {
+                        return SessionTokens{held->accessToken, held->refreshToken, std::nullopt, claim};
+                    },
+                    m_generation, true);
+            }
+            const std::optional<SessionTokens> again = co_await m_storage->load();
+            if (!again || !again->pendingPlayerQRClaim || again->pendingPlayerQRClaim->token != token)
+                throw APIError::accessDenied();
+        }
+    } else if (stored) {
+        throw APIError::accessDenied(); // a signed-in account
+    } else {
+        const QUuid generation = m_generation;
+        const SessionTokens anonymous = co_await m_auth->signUp();
+        if (m_generation != generation)
+            throw CancelledError();
+        const std::optional<SessionTokens> now = co_await m_storage->load();
+        if (m_generation != generation || now)
+            throw CancelledError();
+        const SessionTokens next{anonymous.accessToken, anonymous.refreshToken, std::nullopt, claim};
+        co_await m_storage->save(next);
+        if (m_generation != generation)
+            throw CancelledError();
+        m_tokens = next;
+    }
+
+    co_await request<Claimed>(path, QStringLiteral("POST"), StringBody());
+}
+
+QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {
+    if (!m_tokens)
+        throw APIError::sessionExpired();
+    co_await updateTokens(
+        [](const std::optional<SessionTokens>& held) {
+            SessionTokens next = *held;
+            next.pendingPlayerQRClaim.reset();
+            return next;
+        },
+        m_generation, true);
+}

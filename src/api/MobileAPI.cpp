@@ -1,0 +1,309 @@
+#include "api/MobileAPI.h"
+
+#include "api/URLError.h"
+#include "base/PercentEncoding.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct ErrorBody {
+    QString error;
+    static constexpr auto coding = coding::fields(coding::field("error", &ErrorBody::error));
+};
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+} // namespace
+
+MobileAPI::MobileAPI(QUrl baseURL, std::optional<QUrl> webURL, std::shared_ptr<TokenStorage> storage,
+                     std::shared_ptr<HTTPTransport> transport)
+    : m_baseURL(std::move(baseURL)), m_webURL(webURL.value_or(m_baseURL)), m_storage(std::move(storage)),
+      m_transport(std::move(transport)), m_auth(std::make_unique<SupabaseAuth>(m_baseURL, m_transport)),
+      m_generation(QUuid::createUuid()) {}
+
+MobileAPI::~MobileAPI() {
+    if (m_refresh)
+        m_refresh->cancel->cancel();
+}
+
+// ---------------------------------------------------------------------------------
+// Building and sending
+
+QString MobileAPI::pathSegment(const QString& identifier) {
+    const std::optional<QString> encoded = percentEncodePathSegment(identifier);
+    if (!encoded)
+        throw APIError::invalidResponse();
+    return *encoded;
+}
+
+QByteArray MobileAPI::encodeStringBody(const StringBody& body) {
+    QJsonObject object;
+    for (auto it = body.cbegin(); it != body.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QUrl MobileAPI::requestURL(const QString& path) const {
+    QUrl base = m_baseURL;
+    if (!base.path().endsWith('/'))
+        base.setPath(base.path() + '/');
+    const QUrl relative(QStringLiteral("api/mobile/") + path, QUrl::StrictMode);
+    if (!relative.isValid() || !relative.isRelative())
+        throw APIError::invalidResponse();
+    const QUrl url = base.resolved(relative);
+    // The bearer token is only ever sent to the API origin.
+    if (!url.isValid() || !sameOrigin(url, m_baseURL))
+        throw APIError::invalidResponse();
+    return url;
+}
+
+HTTPRequest MobileAPI::buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
+                                    const Headers& headers, bool authorized) const {
+    HTTPRequest request;
+    request.url = requestURL(path);
+    request.method = method;
+    request.timeout = std::chrono::seconds(60);
+    request.followRedirects = false;
+    request.setHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    request.setHeader(QStringLiteral("Accept-Language"), acceptLanguageValue(preferredLanguages()));
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setHeader(it.key(), it.value());
+    if (authorized) {
+        if (!m_tokens)
+            throw APIError::sessionExpired();
+        request.setHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_tokens->accessToken);
+    } else {
+        // A public request carries no credentials, whatever the caller passed.
+        request.headers.removeIf([](const auto& field) {
+            return field.first.compare(u"Authorization", Qt::CaseInsensitive) == 0;
+        });
+    }
+    request.body = body;
+    return request;
+}
+
+QCoro::Task<HTTPResult> MobileAPI::mapCancellation(QCoro::Task<HTTPResult> task) {
+    try {
+        co_return co_await std::move(task);
+    } catch (const URLError& error) {
+        if (error.code() == URLError::cancelled)
+            throw CancelledError();
+        throw;
+    }
+}
+
+void MobileAPI::validate(const QByteArray& body, int status) {
+    if (status >= 200 && status <= 299)
+        return;
+    QString code = QStringLiteral("Please try again.");
+    try {
+        code = coding::decode<ErrorBody>(body, coding::wire()).error;
+    } catch (const std::exception&) {
+    }
+    throw APIError::server(status, code);
+}
+
+QCoro::Task<HTTPResult> MobileAPI::sendOnce(QString path, QString method, std::optional<QByteArray> body,
+                                            Headers headers, bool authorized) {
+    const HTTPRequest request = buildRequest(path, method, body, headers, authorized);
+    HTTPResult result = co_await mapCancellation(m_transport->send(request));
+    if (!authorized)
+        validate(result.data, result.status);
+    co_return result;
+}
+
+QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optional<QByteArray> body,
+                                        Headers headers) {
+    const QUuid generation = m_generation;
+    const std::optional<QString> sentToken =
+        m_tokens ? std::optional<QString>(m_tokens->accessToken) : std::nullopt;
+
+    HTTPResult first = co_await sendOnce(path, method, body, headers, true);
+    if (first.status != 401) {
+        if (m_generation != generation)
+            throw CancelledError();
+        if (first.status == 403)
+            throw APIError::accessDenied();
+        validate(first.data, first.status);
+        co_return first;
+    }
+
+    // Refresh only when nobody replaced the token that was refused meanwhile.
+    const std::optional<QString> heldToken =
+        m_tokens ? std::optional<QString>(m_tokens->accessToken) : std::nullopt;
+    if (heldToken == sentToken)
+        co_await refreshSession();
+
+    HTTPResult retry = co_await sendOnce(path, method, body, headers, true);
+    if (m_generation != generation)
+        throw CancelledError();
+    if (retry.status == 401 || retry.status == 403)
+        throw APIError::accessDenied();
+    validate(retry.data, retry.status);
+    co_return retry;
+}
+
+QCoro::Task<HTTPResult> MobileAPI::sendRaw(HTTPRequest request) {
+    co_return co_await mapCancellation(m_transport->send(std::move(request)));
+}
+
+QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString destination) {
+    co_return co_await mapCancellation(m_transport->download(std::move(request), std::move(destination)));
+}
+
+// ---------------------------------------------------------------------------------
+// Session
+
+QCoro::Task<void> MobileAPI::refreshSession() {
+    if (m_refresh) {
+        const SharedTask<void> running = m_refresh->task;
+        const CancellationToken token = m_refresh->cancel->token();
+        co_await running.result(token);
+        co_return;
+    }
+    if (!m_tokens)
+        throw APIError::sessionExpired();
+
+    const quint64 id = ++m_refreshCounter;
+    auto cancel = std::make_shared<CancellationSource>();
+    SharedTask<void> task(runRefresh(m_tokens->refreshToken, m_generation));
+    m_refresh = RefreshSlot{id, task, cancel};
+    std::exception_ptr failure;
+    try {
+        co_await task.result(cancel->token());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Clear only our own slot: a reset may have put a newer refresh there meanwhile.
+    if (m_refresh && m_refresh->id == id)
+        m_refresh.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) {
+    SessionTokens fresh;
+    bool refused = false;
+    try {
+        fresh = co_await m_auth->refresh(refreshToken);
+    } catch (const APIError& error) {
+        if (error != APIError::sessionExpired())
+            throw;
+        refused = true;
+    } catch (const URLError& error) {
+        if (error.code() == URLError::cancelled)
+            throw CancelledError();
+        throw;
+    }
+    if (m_generation != generation)
+        throw CancelledError();
+    if (refused) {
+        // The service refused the refresh token: the session is over.
+        m_tokens.reset();
+        bool deleted = true;
+        try {
+            co_await m_storage->save(std::nullopt);
+        } catch (...) {
+            deleted = false;
+        }
+        if (!deleted)
+            throw APIError::storage();
+        throw APIError::sessionExpired();
+    }
+
+    const auto change = [fresh](const std::optional<SessionTokens>& held) {
+        return SessionTokens{fresh.accessToken, fresh.refreshToken, held ? held->verifiedAccountID : std::nullopt,
+                             held ? held->pendingPlayerQRClaim : std::nullopt};
+    };
+    try {
+        co_await updateTokens(change, generation, false);
+    } catch (const CancelledError&) {
+        throw;
+    } catch (...) {
+        // The old refresh token is spent: keep the new pair in memory so this run
+        // goes on, and still report that it could not be stored.
+        if (m_generation == generation)
+            m_tokens = change(m_tokens);
+        throw;
+    }
+}
+
+QCoro::Task<void> MobileAPI::updateTokens(
+    std::function<SessionTokens(const std::optional<SessionTokens>&)> change, QUuid generation, bool requireTokens) {
+    for (;;) {
+        if (m_generation != generation)
+            throw CancelledError();
+        if (requireTokens && !m_tokens)
+            throw APIError::sessionExpired();
+        const std::optional<SessionTokens> base = m_tokens;
+        const SessionTokens next = change(base);
+        co_await m_storage->save(next);
+        // The store runs operations in order: a sign-out that began during the save
+        // deletes after it, so only the generation needs checking.
+        if (m_generation != generation)
+            throw CancelledError();
+        if (m_tokens == base) {
+            m_tokens = next;
+            co_return;
+        }
+        // Another operation installed tokens during the save: apply the change on top.
+    }
+}
+
+QCoro::Task<bool> MobileAPI::restoreSession() {
+    const QUuid generation = m_generation;
+    std::optional<SessionTokens> stored = co_await m_storage->load();
+    if (m_generation != generation)
+        throw CancelledError();
+    m_tokens = std::move(stored);
+    if (!m_tokens)
+        co_return false;
+    co_await refreshSession();
+    co_return true;
+}
+
+void MobileAPI::resetSession() {
+    m_tokens.reset();
+    m_generation = QUuid::createUuid();
+    if (m_refresh) {
+        m_refresh->cancel->cancel();
+        m_refresh.reset();
+    }
+}
+
+QCoro::Task<void> MobileAPI::signOut() {
+    const std::optional<SessionTokens> held = m_tokens;
+    // Memory and the stored item go first, so nothing can still use the session while
+    // the service is told; the service logout is best effort.
+    resetSession();
+    bool deleted = true;
+    try {
+        co_await m_storage->save(std::nullopt);
+    } catch (...) {
+        deleted = false;
+    }
+    if (held) {
+        SupabaseAuth* auth = m_auth.get();
+        const QString accessToken = held->accessToken;
+        m_background.keep([](SupabaseAuth* auth, QString accessToken) -> QCoro::Task<void> {
+            try {
+                co_await auth->supabasePost(QStringLiteral("logout?scope=local"), {}, accessToken, false);
+            } catch (...) {
+            }
+        }(auth, accessToken));
+    }
+    if (!deleted)
+        throw APIError::storage();
+}
+
+QCoro::Task<MatchUpdates::Credentials> MobileAPI::realtimeCredentials() {
+    co_await get<Identified>(QStringLiteral("auth/me"));
+    const SupabaseAuth::Configuration configuration = co_await m_auth->loadConfiguration();
+    if (!m_tokens)
+        throw APIError::sessionExpired();
+    co_return MatchUpdates::Credentials{configuration.url, configuration.anonKey, m_tokens->accessToken};
+}

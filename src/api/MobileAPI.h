@@ -1,0 +1,192 @@
+#pragma once
+// The one client of the backend REST API: builds every request under
+// "<origin>/api/mobile/", signs it with the session's bearer token, refreshes the
+// token pair once for all callers on a 401 and retries once, turns failures into
+// APIError, and holds the session (tokens mirrored in the token storage, and a
+// generation that voids results of a superseded session).
+//
+// Confined to the main thread. Cancellation (a superseded session, a cancelled
+// transfer) ends an operation with CancelledError.
+#include "api/AcceptLanguage.h"
+#include "api/APIError.h"
+#include "api/HTTPTransport.h"
+#include "api/MatchUpdatesCredentials.h"
+#include "api/OffMainThread.h"
+#include "api/PlayerQR.h"
+#include "api/SessionTokens.h"
+#include "api/SupabaseAuth.h"
+#include "api/TokenStorage.h"
+#include "api/WebSignIn.h"
+#include "base/async/Cancellation.h"
+#include "base/async/SharedTask.h"
+#include "base/async/TaskKeeper.h"
+#include "base/coding/Coding.h"
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MobileAPI {
+public:
+    using Headers = QMap<QString, QString>;
+    using StringBody = QMap<QString, QString>;
+
+    MobileAPI(QUrl baseURL, std::optional<QUrl> webURL, std::shared_ptr<TokenStorage> storage,
+              std::shared_ptr<HTTPTransport> transport);
+    ~MobileAPI();
+    MobileAPI(const MobileAPI&) = delete;
+    MobileAPI& operator=(const MobileAPI&) = delete;
+
+    const QUrl& baseURL() const { return m_baseURL; }
+    const QUrl& webURL() const { return m_webURL; }
+    TokenStorage& storage() { return *m_storage; }
+    SupabaseAuth& supabaseAuth() { return *m_auth; }
+    const std::optional<SessionTokens>& tokens() const { return m_tokens; }
+    const QUuid& generation() const { return m_generation; }
+    bool isRefreshing() const { return m_refresh.has_value(); }
+
+    // The user's preferred languages for "Accept-Language"; the system's by default.
+    std::function<QStringList()> preferredLanguages = systemPreferredLanguages;
+
+    // --- Core requests -------------------------------------------------------------
+    // Authorised, with one shared refresh and one retry on 401; only 2xx replies return.
+    QCoro::Task<HTTPResult> send(QString path, QString method, std::optional<QByteArray> body = std::nullopt,
+                                 Headers headers = {});
+    // One exchange. Authorised: bearer added, reply returned whatever its status.
+    // Public: no credentials at all, status validated here.
+    QCoro::Task<HTTPResult> sendOnce(QString path, QString method, std::optional<QByteArray> body, Headers headers,
+                                     bool authorized);
+    // Throws APIError::server for a status outside 200-299 (code from {"error"}).
+    static void validate(const QByteArray& body, int status);
+
+    // Typed request: a flat string map as body (none: no body), reply decoded off the
+    // main thread with the server date rule.
+    template <class T>
+    QCoro::Task<T> request(QString path, QString method, std::optional<StringBody> body = std::nullopt);
+    // The same with a body of any encodable type.
+    template <class T, class Body>
+    QCoro::Task<T> requestWith(QString path, QString method, Body body);
+    // The typed read: GET, no body.
+    template <class T>
+    QCoro::Task<T> get(QString path);
+
+    // The path segment for an identifier; throws APIError::invalidResponse for one
+    // that cannot be encoded or would change the path ("", ".", "..").
+    static QString pathSegment(const QString& identifier);
+
+    // --- Session -------------------------------------------------------------------
+    QCoro::Task<void> refreshSession();
+    // Loads the stored session and refreshes it; false when none is stored.
+    QCoro::Task<bool> restoreSession();
+    // Forgets the tokens, renews the generation, cancels the shared refresh.
+    void resetSession();
+    // Clears memory and the stored item first; the service logout follows, best effort.
+    // Throws only APIError::storage.
+    QCoro::Task<void> signOut();
+
+    QCoro::Task<HTTPResult> sendRaw(HTTPRequest request);
+    QCoro::Task<HTTPResult> downloadRaw(HTTPRequest request, QString destination);
+    QCoro::Task<MatchUpdates::Credentials> realtimeCredentials();
+
+    // --- App links -----------------------------------------------------------------
+    std::optional<QString> linkToken(const QUrl& url, const QString& route) const;
+    std::optional<QUrl> resolvedTeamURL(const std::optional<QString>& path) const;
+    static constexpr auto customScheme = "brindlefield";
+
+    // --- Account, sign-in and claims ------------------------------------------------
+    QCoro::Task<void> signIn(QString email, QString code);
+    // GET "bootstrap" decoded as `Bootstrap` (which has `user.id`); records the
+    // verified account identifier in the session.
+    template <class Bootstrap>
+    QCoro::Task<Bootstrap> bootstrap();
+    QCoro::Task<QString> requestAccountEmail(QString email);
+    QCoro::Task<void> verifyAccountEmail(QString email, QString code);
+    QCoro::Task<void> confirmMemberTakeover();
+    QCoro::Task<PlayerQRLanding> claimLinkLanding(QString token);
+    QCoro::Task<QString> checkClaimEmail(QString code, QString email);
+    QCoro::Task<QString> reserveClaimEmail(QString code, QString email);
+    QCoro::Task<void> claimLink(QString code);
+    QCoro::Task<QUrl> calendarFeedURL();
+
+    // --- Player QR -------------------------------------------------------------------
+    QCoro::Task<PlayerQRLanding> playerQRLanding(QString token);
+    QCoro::Task<void> claimPlayerQR(QString token, PlayerQRLanding landing);
+    QCoro::Task<void> clearPendingPlayerQRClaim();
+
+    // --- Web sign-in -----------------------------------------------------------------
+    QCoro::Task<WebSignIn::Inspection> inspectWebSignIn(QString code);
+    QCoro::Task<bool> approveWebSignIn(WebSignIn::Request request);
+
+private:
+    struct RefreshSlot {
+        quint64 id;
+        SharedTask<void> task;
+        std::shared_ptr<CancellationSource> cancel;
+    };
+    // The smallest reading of a reply that names an account.
+    struct UserRef {
+        QString id;
+        bool operator==(const UserRef&) const = default;
+        static constexpr auto coding = coding::fields(coding::field("id", &UserRef::id));
+    };
+    struct Identified {
+        UserRef user;
+        static constexpr auto coding = coding::fields(coding::field("user", &Identified::user));
+    };
+
+    QCoro::Task<void> runRefresh(QString refreshToken, QUuid generation);
+    // Saves change(tokens held now) and installs it once stored; re-applies the change
+    // when another operation replaced the tokens during the save.
+    QCoro::Task<void> updateTokens(std::function<SessionTokens(const std::optional<SessionTokens>&)> change,
+                                   QUuid generation, bool requireTokens);
+    QCoro::Task<void> adoptVerifiedAccount(QString accountID);
+    QUrl requestURL(const QString& path) const;
+    HTTPRequest buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
+                             const Headers& headers, bool authorized) const;
+    static QByteArray encodeStringBody(const StringBody& body);
+    static QCoro::Task<HTTPResult> mapCancellation(QCoro::Task<HTTPResult> task);
+
+    QUrl m_baseURL;
+    QUrl m_webURL;
+    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<HTTPTransport> m_transport;
+    std::unique_ptr<SupabaseAuth> m_auth;
+    std::optional<SessionTokens> m_tokens;
+    std::optional<RefreshSlot> m_refresh;
+    quint64 m_refreshCounter = 0;
+    QUuid m_generation;
+    TaskKeeper m_background; // best-effort work (the service logout)
+};
+
+template <class T>
+QCoro::Task<T> MobileAPI::request(QString path, QString method, std::optional<StringBody> body) {
+    std::optional<QByteArray> bytes;
+    if (body)
+        bytes = encodeStringBody(*body);
+    HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
+    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+}
+
+template <class T, class Body>
+QCoro::Task<T> MobileAPI::requestWith(QString path, QString method, Body body) {
+    std::optional<QByteArray> bytes = coding::encode(body, coding::wire());
+    HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
+    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+}
+
+template <class T>
+QCoro::Task<T> MobileAPI::get(QString path) {
+    HTTPResult result = co_await send(std::move(path), QStringLiteral("GET"), std::nullopt, {});
+    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+}
+
+template <class Bootstrap>
+QCoro::Task<Bootstrap> MobileAPI::bootstrap() {
+    Bootstrap value = co_await get<Bootstrap>(QStringLiteral("bootstrap"));
+    co_await adoptVerifiedAccount(value.user.id);
+    co_return value;
+}

@@ -10,6 +10,8 @@ struct ScoutLineup {
 
     bool operator==(const ScoutLineup&) const = default;
 
+    static constexpr auto coding = coding::fields(coding::field("slots", &ScoutLineup::slots_));
+
     // One rotation: slots 1-5 move forward, the server moves to the last slot.
     ScoutLineup rotated() const;
     // Exactly six slots with six different shirt numbers.

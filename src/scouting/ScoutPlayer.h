@@ -1,4 +1,5 @@
 #pragma once
+#include "base/coding/CodingTypes.h"
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -10,4 +11,7 @@ struct ScoutPlayer {
     std::optional<QString> teamMemberID;
 
     bool operator==(const ScoutPlayer&) const = default;
+
+    static constexpr auto coding = coding::fields(coding::field("number", &ScoutPlayer::number),
+                                                  coding::field("teamMemberID", &ScoutPlayer::teamMemberID));
 };

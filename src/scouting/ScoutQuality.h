@@ -5,7 +5,7 @@
 // The qualities of a touch; the raw value is the one-character scouting code.
 enum class ScoutQuality { perfect, positive, ok, negative, poor, error };
 
-template <> struct ScoutRawValues<ScoutQuality> {
+template <> struct coding::Enum<ScoutQuality> {
     static constexpr std::array cases{
         std::pair{ScoutQuality::perfect, "#"},  std::pair{ScoutQuality::positive, "+"},
         std::pair{ScoutQuality::ok, "!"},       std::pair{ScoutQuality::negative, "-"},

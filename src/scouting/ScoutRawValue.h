@@ -1,34 +1,23 @@
 #pragma once
-#include <QString>
-#include <QStringView>
+// Raw string values of the scouting enumerations (coding::Enum tables): the same
+// codes serve the keyboard, the stored log and the exchanged documents.
+#include "base/coding/CodingTypes.h"
 #include <array>
-#include <optional>
-#include <utility>
 
-// Raw string values of the scouting enumerations: one table per enumeration
-// (ScoutRawValues<E>::cases, pairs of case and text) serves the keyboard, the
-// stored log and the exchanged documents alike.
-template <class E> struct ScoutRawValues;
-
-template <class E> QString rawValue(E value) {
-    for (const auto& [c, text] : ScoutRawValues<E>::cases)
-        if (c == value)
-            return QString::fromLatin1(text);
-    return {};
+template <coding::TextEnum E> QString rawValue(E value) {
+    return coding::raw(value);
 }
 
 // No value for any text outside the table (exact and case-sensitive).
-template <class E> std::optional<E> fromRawValue(QStringView text) {
-    for (const auto& [c, raw] : ScoutRawValues<E>::cases)
-        if (text == QLatin1StringView(raw))
-            return c;
-    return std::nullopt;
+template <coding::TextEnum E> std::optional<E> fromRawValue(QStringView text) {
+    return coding::fromRaw<E>(text);
 }
 
 // Every case in declaration order.
-template <class E> constexpr auto allCases() {
-    std::array<E, ScoutRawValues<E>::cases.size()> out{};
+template <coding::TextEnum E> constexpr auto allCases() {
+    constexpr auto& cases = coding::Enum<E>::cases;
+    std::array<E, cases.size()> out{};
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = ScoutRawValues<E>::cases[i].first;
+        out[i] = cases[i].first;
     return out;
 }

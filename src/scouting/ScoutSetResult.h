@@ -12,9 +12,14 @@ struct ScoutSetResult {
     Reason reason = Reason::rules;
 
     bool operator==(const ScoutSetResult&) const = default;
+
+    static constexpr auto coding = coding::fields(
+        coding::field("number", &ScoutSetResult::number), coding::field("homeScore", &ScoutSetResult::homeScore),
+        coding::field("awayScore", &ScoutSetResult::awayScore), coding::field("winner", &ScoutSetResult::winner),
+        coding::field("reason", &ScoutSetResult::reason));
 };
 
-template <> struct ScoutRawValues<ScoutSetResult::Reason> {
+template <> struct coding::Enum<ScoutSetResult::Reason> {
     static constexpr std::array cases{std::pair{ScoutSetResult::Reason::rules, "rules"},
                                       std::pair{ScoutSetResult::Reason::manual, "manual"}};
 };

@@ -5,7 +5,7 @@
 // scout's own side, never stored.
 enum class ScoutSide { home, away };
 
-template <> struct ScoutRawValues<ScoutSide> {
+template <> struct coding::Enum<ScoutSide> {
     static constexpr std::array cases{std::pair{ScoutSide::home, "home"}, std::pair{ScoutSide::away, "away"}};
 };
 

@@ -4,7 +4,7 @@
 // The skills of a touch; the raw value is the one-character scouting code.
 enum class ScoutSkill { serve, reception, set, attack, block, dig, freeball };
 
-template <> struct ScoutRawValues<ScoutSkill> {
+template <> struct coding::Enum<ScoutSkill> {
     static constexpr std::array cases{
         std::pair{ScoutSkill::serve, "S"}, std::pair{ScoutSkill::reception, "R"},
         std::pair{ScoutSkill::set, "E"},   std::pair{ScoutSkill::attack, "A"},

@@ -24,6 +24,15 @@ struct ScoutTouchInput {
 
     bool operator==(const ScoutTouchInput&) const = default;
 
+    static constexpr auto coding = coding::fields(
+        coding::field("id", &ScoutTouchInput::id), coding::field("side", &ScoutTouchInput::side),
+        coding::field("player", &ScoutTouchInput::player), coding::field("skill", &ScoutTouchInput::skill),
+        coding::field("quality", &ScoutTouchInput::quality),
+        coding::field("startZone", &ScoutTouchInput::startZone),
+        coding::field("endZone", &ScoutTouchInput::endZone),
+        coding::field("videoTimeMs", &ScoutTouchInput::videoTimeMs),
+        coding::field("guessed", &ScoutTouchInput::guessed));
+
     // A dig error right after the other side's attack graded positive, ok or
     // negative means that attack was a kill.
     bool turnsAttackIntoKill(const ScoutTouch& previous) const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/coding/CodingTypes.h"
 #include <QtGlobal>
 
 // What ends a set. The standard rules are what new scouts are created with,
@@ -10,6 +11,12 @@ struct SetRules {
     qint64 minimumLead = 0;
 
     bool operator==(const SetRules&) const = default;
+
+    static constexpr auto coding = coding::fields(
+        coding::field("targetPoints", &SetRules::targetPoints),
+        coding::field("decidingTargetPoints", &SetRules::decidingTargetPoints),
+        coding::field("decidingSetNumber", &SetRules::decidingSetNumber),
+        coding::field("minimumLead", &SetRules::minimumLead));
 
     static constexpr SetRules standard() { return {25, 15, 5, 2}; }
 };

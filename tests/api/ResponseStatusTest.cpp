@@ -1,3 +1,5 @@
+#include "api/EventPositions.h"
+#include "api/Positions.h"
 #include "api/ResponseStatus.h"
 
 #include <gtest/gtest.h>

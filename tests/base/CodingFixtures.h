@@ -97,9 +97,11 @@ using Action = std::variant<AwardPoint, Undo>;
 struct Maps {
     std::map<QString, qint64> counts;
     std::map<qint64, QString> parts;
+    QMap<QString, double> settings;
     bool operator==(const Maps&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("counts", &Maps::counts).orDefault(), coding::field("parts", &Maps::parts).orDefault());
+    static constexpr auto coding = coding::fields(coding::field("counts", &Maps::counts).orDefault(),
+                                                  coding::field("parts", &Maps::parts).orDefault(),
+                                                  coding::field("settings", &Maps::settings).orDefault());
 };
 
 // Hand-written form: a version gate read before anything else.

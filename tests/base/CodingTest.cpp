@@ -179,8 +179,10 @@ TEST(Coding, SingleKeyPayloadEnums) {
 }
 
 TEST(Coding, MapsKeepEveryKey) {
-    expectRoundTrip<Maps>(R"({"counts":{"YES":2,"later":0},"parts":{"1":"a","12":"b","-3":"c"}})", coding::wire(),
-                          Maps{{{"YES", 2}, {"later", 0}}, {{1, "a"}, {12, "b"}, {-3, "c"}}});
+    expectRoundTrip<Maps>(R"({"counts":{"YES":2,"later":0},"parts":{"1":"a","12":"b","-3":"c"},"settings":{"w":0.5}})",
+                          coding::wire(),
+                          Maps{{{"YES", 2}, {"later", 0}}, {{1, "a"}, {12, "b"}, {-3, "c"}}, {{"w", 0.5}}});
+    expectRoundTrip<Maps>(R"({})", coding::wire(), Maps{}, R"({"counts":{},"parts":{},"settings":{}})");
     expectErrors<Maps>({
         {R"({"parts":{"x":"a"}})", Kind::DataCorrupted, "parts.x"},
         {R"({"parts":{"+1":"a"}})", Kind::DataCorrupted, "parts.+1"},

@@ -423,10 +423,17 @@ T decodeValue(const QJsonValue& v, Ctx& c) {
                 const QString key = it.key();
                 PathGuard guard(c, &key);
                 using Mapped = typename T::mapped_type;
+                auto put = [&out](auto k, Mapped value) {
+                    // A repeated key (an int map's "1" and "01") keeps the last value.
+                    if constexpr (requires { out.insert_or_assign(k, std::move(value)); })
+                        out.insert_or_assign(k, std::move(value));
+                    else
+                        out.insert(k, std::move(value));
+                };
                 if constexpr (IsIntMap<T>::value)
-                    out.insert_or_assign(decodeIntKey(key, c), decodeValue<Mapped>(it.value(), c));
+                    put(decodeIntKey(key, c), decodeValue<Mapped>(it.value(), c));
                 else
-                    out.insert_or_assign(key, decodeValue<Mapped>(it.value(), c));
+                    put(key, decodeValue<Mapped>(it.value(), c));
             }
             return out;
         } else if constexpr (IsVariant<T>::value) {

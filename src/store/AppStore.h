@@ -5,6 +5,24 @@
 #include "store/CoalescedLoads.h"
 #include "store/StoreState.h"
 
+#ifdef BC_STORE_OPERATIONS
+// Operations and the state whose types come from the API client, the contracts and
+// the event models. Enabled once those libraries are in the build.
+#include "api/MobileAPI.h"
+#include "api/contracts/AttendanceContracts.h"
+#include "api/contracts/Bootstrap.h"
+#include "api/contracts/Events.h"
+#include "api/contracts/Mutation.h"
+#include "api/contracts/Sessions.h"
+#include "api/contracts/Success.h"
+#include "events/EventDetail.h"
+#include "store/MatchScoutLibrary.h"
+#include "store/MatchVideoStore.h"
+#include "video/LocalVideoLibrary.h"
+#include <functional>
+#include <memory>
+#endif
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -192,6 +210,120 @@ public:
     BC_STATE(QUuid, accountScope, AccountScope)
     BC_STATE(bool, started, Started)
     BC_STATE(OptionalText, scoutingRemoteAuthorID, ScoutingRemoteAuthorID)
+
+
+#ifdef BC_STORE_OPERATIONS
+public:
+    using Clock = std::function<QDateTime()>;
+    AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLibrary> localVideos,
+             std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent = nullptr);
+
+    MobileAPI& api() const { return *m_api; }
+    LocalVideoLibrary& localVideos() const { return *m_localVideos; }
+    MatchVideoStore& matchVideos() const { return *m_matchVideos; }
+    void setNow(Clock now) { m_now = std::move(now); }
+
+    // Session start, restore and sign-in
+    QCoro::Task<void> start();
+    QCoro::Task<void> restoreSession();
+    QCoro::Task<void> loadBootstrap();
+    void activateMatchScouts(QString accountID);
+    bool isCoach() const;
+    QCoro::Task<void> authenticate(std::function<QCoro::Task<void>()> operation);
+    QCoro::Task<void> verify(QString email, QString code);
+    QCoro::Task<void> verifyAndClaim(QString email, QString code, QString claimCode);
+    // Sign-out and device sessions
+    QCoro::Task<void> loadSessions();
+    QCoro::Task<void> revokeSession(DeviceSession session);
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> unregisterPushDevice();
+    // Onboarding and member takeover
+    QCoro::Task<void> enterOnboarding();
+    QCoro::Task<void> loadMemberTakeover();
+    QCoro::Task<void> confirmMemberTakeover();
+    QCoro::Task<void> declineMemberTakeover();
+    // Team selection and team data
+    QCoro::Task<void> selectTeam(Team team);
+    QCoro::Task<void> loadTeamData();
+    QCoro::Task<void> loadEvents();
+    QCoro::Task<void> fetchEvents();
+    QCoro::Task<void> loadEventDetail(QString eventID);
+    QCoro::Task<void> loadLeaderboard();
+    QCoro::Task<void> fetchLeaderboard();
+    QCoro::Task<void> loadFineBoard();
+    QCoro::Task<void> fetchFineBoard();
+    // Attendance, responses and the match-rating gate
+    QCoro::Task<void> loadAttendance(QString eventID);
+    QCoro::Task<void> saveResponse(QString eventID, std::optional<QString> userID, ResponseStatus status, QString reason);
+    std::optional<ResponseStatus> responseStatus(const Event& event) const;
+    void invalidateEvent(QString eventID);
+    void recordResponse(APIContracts::Mutation::Response response, QString eventID, std::optional<Attendee::Member> member);
+    QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
+    QCoro::Task<void> loadPendingMatchRatings();
+    std::optional<PendingMatchRating> blockingMatchRating(const Event& event) const;
+    QCoro::Task<void> loadSquad();
+    QCoro::Task<void> loadEventCards(QString eventID);
+    QCoro::Task<void> prefetchNextMatchPlan();
+    QCoro::Task<void> loadMatchPlan(QString eventID);
+
+    // The answer of "auth/me": only the account's e-mail address is read.
+    struct Identity {
+        struct User {
+            std::optional<QString> email;
+            static constexpr auto coding = coding::fields(coding::field("email", &User::email));
+        };
+        User user;
+        static constexpr auto coding = coding::fields(coding::field("user", &Identity::user));
+    };
+
+    // Typed state
+    BC_STATE_ALWAYS(std::shared_ptr<MatchScoutLibrary>, matchScouts, MatchScouts)
+    BC_STATE_ALWAYS(std::optional<APIContracts::Bootstrap>, bootstrap, Bootstrap)
+    BC_STATE(std::optional<Team>, activeTeam, ActiveTeam)
+    BC_STATE(QList<Event>, events, Events)
+    BC_STATE_ALWAYS(std::optional<Leaderboard>, leaderboard, Leaderboard)
+    BC_STATE(std::optional<SquadHome>, squad, Squad)
+    BC_STATE(IdMap<EventSquadCards>, eventCards, EventCards)
+    BC_STATE(std::optional<FineBoard>, fineBoard, FineBoard)
+    BC_STATE_ALWAYS(IdMap<EventDetail>, details, Details)
+    BC_STATE_ALWAYS(IdMap<QList<Attendee>>, attendees, Attendees)
+    BC_STATE_ALWAYS(IdMap<QList<Attendee::Member>>, noResponse, NoResponse)
+    BC_STATE(IdMap<PositionsByUser>, eventPositions, EventPositions)
+    BC_STATE(QList<Event>, pastEvents, PastEvents)
+    BC_STATE_ALWAYS(IdMap<QList<TrainingPlayer>>, trainingPlayers, TrainingPlayers)
+    BC_STATE_ALWAYS(IdMap<APIContracts::Mutation::Response>, confirmedResponses, ConfirmedResponses)
+    BC_STATE(QList<PendingMatchRating>, pendingMatchRatings, PendingMatchRatings)
+    BC_STATE(std::optional<PendingMatchRating::Match>, latestMatch, LatestMatch)
+    BC_STATE_ALWAYS(QList<DeviceSession>, sessions, Sessions)
+    BC_STATE(std::optional<PlayerQRLanding>, qrLanding, QrLanding)
+    BC_STATE(std::optional<MemberTakeover>, memberTakeover, MemberTakeover)
+
+private:
+    using PositionsByUser = QHash<QString, EventPositions>;
+    template <typename T>
+    QCoro::Task<T> apiGet(QString path) { co_return co_await m_api->template get<T>(path); }
+    template <typename T>
+    QCoro::Task<T> apiSend(QString path, QString method, std::optional<QByteArray> body) {
+        co_return co_await m_api->template request<T>(path, method, body);
+    }
+    static std::optional<QUuid> versionOf(const IdMap<QUuid>& versions, const QString& id) {
+        const auto found = versions.constFind(id);
+        return found == versions.cend() ? std::nullopt : std::optional(*found);
+    }
+    static QList<Event> orderedEvents(QList<Event> gathered);
+    static PositionsByUser positionsByUser(const QList<EventPositions>& positions);
+    QString dayStartText() const;
+    QCoro::Task<std::optional<SessionTokens>> storedTokens();
+    QCoro::Task<void> recoveryFallback(std::exception_ptr error);
+    QCoro::Task<void> installBootstrap(APIContracts::Bootstrap boot);
+    void storeDetail(const QString& eventID, EventDetail detail);
+    void reportError(std::exception_ptr error);
+
+    std::shared_ptr<MobileAPI> m_api;
+    std::shared_ptr<LocalVideoLibrary> m_localVideos;
+    std::shared_ptr<MatchVideoStore> m_matchVideos;
+    Clock m_now = [] { return QDateTime::currentDateTime(); };
+#endif
 
 private:
     CoalescedLoads m_loads;

@@ -1,15 +1,19 @@
 #include "store/StoreSupport.h"
 
 #include "api/URLError.h"
+#include "base/PercentEncoding.h"
+#include "base/async/Cancellation.h"
 
 namespace storesupport {
 
-bool isCancellation(const std::exception_ptr& error) {
+bool isCancelled(const std::exception_ptr& error) {
     if (!error)
         return false;
     try {
         std::rethrow_exception(error);
     } catch (const ScopeChanged&) {
+        return true;
+    } catch (const CancelledError&) {
         return true;
     } catch (const URLError& urlError) {
         return urlError.code() == URLError::cancelled;
@@ -50,6 +54,18 @@ bool isServerError(const std::exception_ptr& error, int status, const QString& c
     } catch (const APIError& apiError) {
         return apiError.code() == code;
     }
+}
+
+QString pathID(const QString& identifier) {
+    if (auto encoded = percentEncodePathSegment(identifier))
+        return *encoded;
+    throw APIError::invalidResponse();
+}
+
+QString queryValue(const QString& value) {
+    if (auto encoded = percentEncodeQuery(value, QueryEncoding::Alnum))
+        return *encoded;
+    throw APIError::invalidResponse();
 }
 
 } // namespace storesupport

@@ -8,12 +8,18 @@
 namespace storesupport {
 
 // A cancelled request or task: an ordinary outcome, never shown as an error.
-bool isCancellation(const std::exception_ptr& error);
+bool isCancelled(const std::exception_ptr& error);
 bool isAPIError(const std::exception_ptr& error, APIError::Kind kind);
 // `APIError.server` with exactly this status and code.
 bool isServerError(const std::exception_ptr& error, int status, const QString& code);
 // Any `APIError.server` with this status.
 bool isServerStatus(const std::exception_ptr& error, int status);
+
+// An identifier percent-encoded for a request path. One that can't be encoded, or
+// "", "." and "..", fails the call (invalidResponse) instead of changing the path.
+QString pathID(const QString& identifier);
+// A query value encoded the same way (the day start, a cursor).
+QString queryValue(const QString& value);
 
 // Thrown where a scope changed under a write whose request succeeded.
 struct ScopeChanged : std::exception {

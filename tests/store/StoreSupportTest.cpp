@@ -1,6 +1,7 @@
 #include "store/StoreSupport.h"
 
 #include "api/URLError.h"
+#include "base/async/Cancellation.h"
 #include "store/MatchScoutLibrary.h"
 #include "store/MatchVideoStore.h"
 
@@ -20,6 +21,7 @@ TEST(StoreSupport, ErrorPredicatesTellTheCasesApart) {
     };
     const Row rows[] = {
         {"scope changed", std::make_exception_ptr(ScopeChanged()), true, false, false, false},
+        {"task cancelled", std::make_exception_ptr(CancelledError()), true, false, false, false},
         {"url cancelled", std::make_exception_ptr(URLError(URLError::cancelled, "c")), true, false, false, false},
         {"offline", std::make_exception_ptr(URLError(URLError::notConnectedToInternet, "o")), false, false, false, false},
         {"denied", std::make_exception_ptr(APIError::accessDenied()), false, true, false, false},
@@ -32,11 +34,20 @@ TEST(StoreSupport, ErrorPredicatesTellTheCasesApart) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(isCancellation(row.error), row.cancellation);
+        EXPECT_EQ(isCancelled(row.error), row.cancellation);
         EXPECT_EQ(isAPIError(row.error, APIError::Kind::accessDenied), row.accessDenied);
         EXPECT_EQ(isServerError(row.error, 409, "MatchRatingRequired"), row.conflictRating);
         EXPECT_EQ(isServerStatus(row.error, 404), row.notFound);
     }
+}
+
+TEST(StoreSupport, PathAndQueryPiecesAreEncodedOrRefused) {
+    EXPECT_EQ(pathID("ab 12/x"), "ab%2012%2Fx");
+    EXPECT_EQ(pathID("e/1"), "e%2F1");
+    for (const char* bad : {"", ".", ".."})
+        EXPECT_THROW(pathID(bad), APIError) << bad;
+    EXPECT_EQ(queryValue("2026-03-01T23:00:00Z"), "2026%2D03%2D01T23%3A00%3A00Z");
+    EXPECT_EQ(queryValue("a/b+c"), "a%2Fb%2Bc");
 }
 
 TEST(AccountServices, MatchVideosRebindOnlyForAnotherAccountAndScoutLibraryStopDropsRetries) {

@@ -303,7 +303,7 @@ private:
     template <typename T>
     QCoro::Task<T> apiGet(QString path) { co_return co_await m_api->template get<T>(path); }
     template <typename T>
-    QCoro::Task<T> apiSend(QString path, QString method, std::optional<QByteArray> body) {
+    QCoro::Task<T> apiSend(QString path, QString method, std::optional<MobileAPI::StringBody> body) {
         co_return co_await m_api->template request<T>(path, method, body);
     }
     static std::optional<QUuid> versionOf(const IdMap<QUuid>& versions, const QString& id) {

@@ -1,0 +1,88 @@
+// Event detail, with the coach's local video grant.
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+using namespace storesupport;
+
+QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
+    if (loadingDetails().contains(eventID))
+        co_return;
+    const QUuid capturedScope = scope();
+    const std::optional<QUuid> capturedVersion = versionOf(eventVersions(), eventID);
+    const auto stillCurrent = [&] {
+        return scope() == capturedScope && versionOf(eventVersions(), eventID) == capturedVersion;
+    };
+    editLoadingDetails([&](IdSet& set) { set.insert(eventID); });
+    editDetailErrors([&](IdMap<QString>& map) { map.remove(eventID); });
+
+    std::exception_ptr failure;
+    try {
+        EventDetail detail = co_await apiGet<EventDetail>(QStringLiteral("events/") + pathID(eventID));
+        const auto team = activeTeam();
+        const std::optional<QString> teamID = team ? std::optional(team->id) : std::nullopt;
+        if (stillCurrent() && detail.event.teamId == teamID) {
+            bool keep = true;
+            const auto boot = bootstrap();
+            const QString type = detail.event.type;
+            if (boot && team && team->isCoach(boot->user) &&
+                (type == QLatin1String("TRAINING") || type == QLatin1String("GAME"))) {
+                const QString accountID = boot->user.id;
+                const QString activeTeamID = team->id;
+                const auto fresh = co_await apiGet<APIContracts::Bootstrap>(QStringLiteral("bootstrap"));
+                if (!stillCurrent()) {
+                    keep = false;
+                } else {
+                    bool verified = false;
+                    if (fresh.user.id == accountID)
+                        for (const Team& t : fresh.teams)
+                            if (t.id == activeTeamID && t.isCoach(fresh.user))
+                                verified = true;
+                    if (verified)
+                        co_await m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title);
+                    else
+                        co_await m_localVideos->revokeGrant(detail.event.id);
+                    keep = stillCurrent();
+                }
+            }
+            if (keep)
+                storeDetail(eventID, std::move(detail));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && stillCurrent()) {
+        if (isServerStatus(failure, 404) || isAPIError(failure, APIError::Kind::accessDenied)) {
+            try {
+                co_await m_localVideos->revokeGrant(eventID);
+            } catch (...) {
+            }
+        }
+        if (stillCurrent()) {
+            handleSessionExpiry(failure);
+            if (!isCancelled(failure))
+                editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, APIError::userMessage(failure)); });
+        }
+    }
+    if (stillCurrent())
+        editLoadingDetails([&](IdSet& set) { set.remove(eventID); });
+}
+
+void AppStore::storeDetail(const QString& eventID, EventDetail detail) {
+    const auto viewer = detail.viewerRsvp;
+    editDetails([&](IdMap<EventDetail>& map) { map.insert(eventID, std::move(detail)); });
+    editConfirmedResponses([&](auto& map) { map.remove(eventID); });
+    const auto boot = bootstrap();
+    if (!boot)
+        return;
+    QList<Event> list = events();
+    for (Event& event : list) {
+        if (event.id != eventID)
+            continue;
+        QList<Event::SavedResponse> rsvps;
+        if (viewer)
+            rsvps.append(Event::SavedResponse{viewer->status, boot->user.id});
+        event.rsvps = rsvps;
+        editEvents([&](QList<Event>& stored) { stored = std::move(list); });
+        return;
+    }
+}

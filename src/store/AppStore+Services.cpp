@@ -1,0 +1,16 @@
+// Construction with the services the store drives.
+#include "store/AppStore.h"
+
+#include "base/Hashing.h"
+
+AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLibrary> localVideos,
+                   std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent)
+    : AppStore(appSupport, parent) {
+    m_api = std::move(api);
+    const QString origin = m_api->baseURL().toString();
+    m_localVideos = localVideos ? std::move(localVideos)
+                                : std::make_shared<LocalVideoLibrary>(appSupport, origin,
+                                                                      std::make_shared<MemoryLocalVideoAccess>(),
+                                                                      [] { return QDateTime::currentDateTimeUtc(); });
+    m_matchVideos = matchVideos ? std::move(matchVideos) : std::make_shared<MatchVideoStore>();
+}

@@ -1,0 +1,239 @@
+// Session start, restore, sign-in and the bootstrap install.
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+using namespace storesupport;
+
+QCoro::Task<void> AppStore::start() {
+    if (started())
+        co_return;
+    setStarted(true);
+    co_await restoreSession();
+}
+
+QCoro::Task<std::optional<SessionTokens>> AppStore::storedTokens() {
+    try {
+        co_return co_await m_api->storage().load();
+    } catch (...) {
+        co_return std::nullopt; // a failed read counts as nothing stored
+    }
+}
+
+QCoro::Task<void> AppStore::restoreSession() {
+    if (authenticating())
+        co_return;
+    setScoutingRemoteAuthorID(std::nullopt);
+    setAuthenticating(true);
+    std::exception_ptr failure;
+    try {
+        const bool exists = co_await m_api->restoreSession();
+        if (!exists) {
+            setPhase(Phase::signedOut);
+        } else if (const auto tokens = co_await storedTokens(); tokens && tokens->pendingPlayerQRClaim) {
+            const auto claim = *tokens->pendingPlayerQRClaim;
+            setQrToken(claim.token);
+            setQrLanding(claim.landing);
+            std::exception_ptr claimFailure;
+            try {
+                co_await loadBootstrap();
+                co_await m_api->clearPendingPlayerQRClaim();
+                setQrToken(std::nullopt);
+                setQrLanding(std::nullopt);
+                const auto boot = bootstrap();
+                setShowEmailPrompt(!boot || !boot->user.emailVerified);
+            } catch (...) {
+                claimFailure = std::current_exception();
+            }
+            if (claimFailure && isAPIError(claimFailure, APIError::Kind::accessDenied)) {
+                // Refused: end the session for real so no live tokens stay stored; the
+                // invitation itself stays open in qrToken and qrLanding.
+                try {
+                    co_await m_api->signOut();
+                } catch (...) {
+                    reportError(std::current_exception());
+                }
+                resetToSignedOut();
+            } else if (claimFailure) {
+                failure = claimFailure;
+            }
+        } else {
+            co_await loadBootstrap();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await recoveryFallback(failure);
+    setAuthenticating(false);
+}
+
+QCoro::Task<void> AppStore::recoveryFallback(std::exception_ptr error) {
+    handleSessionExpiry(error);
+    setAuthError(APIError::userMessage(error));
+    if (phase() == Phase::signedOut)
+        co_return;
+    setPhase(Phase::recovery);
+    const auto tokens = co_await storedTokens();
+    setScoutingRemoteAuthorID(tokens ? tokens->verifiedAccountID : std::nullopt);
+    if (!tokens)
+        co_return;
+    const auto grants = co_await m_localVideos->activeGrants();
+    if (grants.isEmpty())
+        co_return;
+    const QString accountID = grants.first().accountID;
+    m_matchVideos->switchAccount(accountID);
+    activateMatchScouts(accountID);
+}
+
+QCoro::Task<void> AppStore::loadBootstrap() {
+    std::optional<APIContracts::Bootstrap> fetched;
+    std::exception_ptr failure;
+    try {
+        fetched = co_await m_api->template bootstrap<APIContracts::Bootstrap>();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
+            co_return co_await beginOnboarding();
+        if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
+            co_return co_await loadMemberTakeover();
+        std::rethrow_exception(failure);
+    }
+    co_await installBootstrap(std::move(*fetched));
+}
+
+QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
+    QSet<QString> coachTeamIDs;
+    for (const Team& team : boot.teams)
+        if (team.isCoach(boot.user))
+            coachTeamIDs.insert(team.id);
+    try {
+        co_await m_localVideos->activateSession(boot.user.id, coachTeamIDs);
+    } catch (...) {
+        // An access item that can't be read or decoded must not block every sign-in:
+        // report it and install without offline grants.
+        reportError(std::current_exception());
+    }
+    const QString accountID = boot.user.id;
+    std::optional<Team> chosen;
+    for (const Team& team : boot.teams)
+        if (boot.defaultTeamId && team.id == *boot.defaultTeamId) {
+            chosen = team;
+            break;
+        }
+    if (!chosen && !boot.teams.isEmpty())
+        chosen = boot.teams.first();
+    const QString sessionID = boot.currentSessionId;
+
+    setBootstrap(std::move(boot));
+    setScoutingRemoteAuthorID(accountID);
+    m_matchVideos->switchAccount(accountID);
+    activateMatchScouts(accountID);
+    setCurrentSessionID(sessionID);
+    // Another team than the one whose state is held: forget that state and void its
+    // late answers before the new team shows.
+    const auto previous = activeTeam();
+    if ((previous ? std::optional(previous->id) : std::nullopt) != (chosen ? std::optional(chosen->id) : std::nullopt)) {
+        setScope(QUuid::createUuid());
+        resetTeamState();
+    }
+    setActiveTeam(chosen);
+    setPhase(Phase::ready);
+    co_await loadTeamData();
+}
+
+void AppStore::activateMatchScouts(QString accountID) {
+    if (const auto library = matchScouts(); library && library->store().accountID == accountID) {
+        library->scheduleRetry(false);
+        return;
+    }
+    if (const auto library = matchScouts())
+        library->stop();
+    MatchScoutDraftStore drafts{m_matchScoutRoot, m_api->baseURL().toString(), accountID};
+    QPointer<MatchVideoStore> videos = m_matchVideos.get();
+    auto library = std::make_shared<MatchScoutLibrary>(drafts, [videos](QUuid jobID) -> std::optional<QString> {
+        if (!videos)
+            return std::nullopt;
+        for (const auto& job : videos->jobs())
+            if (job.id == jobID)
+                return job.videoID;
+        return std::nullopt;
+    });
+    setMatchScouts(library);
+    library->scheduleRetry(false);
+}
+
+bool AppStore::isCoach() const {
+    const auto boot = bootstrap();
+    if (!boot)
+        return false;
+    const auto team = activeTeam();
+    return team && team->isCoach(boot->user);
+}
+
+QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> operation) {
+    if (authenticating() || phase() == Phase::ready)
+        co_return;
+    setAuthenticating(true);
+    setAuthError(std::nullopt);
+    setScoutingRemoteAuthorID(std::nullopt);
+    std::exception_ptr failure;
+    try {
+        try {
+            co_await m_localVideos->detachSession();
+        } catch (...) {
+            // An unreadable access item opens no grant; it must not block signing in.
+            reportError(std::current_exception());
+        }
+        co_await operation();
+        setPhase(Phase::recovery);
+        co_await loadBootstrap();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        handleSessionExpiry(failure);
+        setAuthError(APIError::userMessage(failure));
+    }
+    setAuthenticating(false);
+}
+
+QCoro::Task<void> AppStore::verify(QString email, QString code) {
+    co_await m_api->signIn(email, code);
+}
+
+QCoro::Task<void> AppStore::verifyAndClaim(QString email, QString code, QString claimCode) {
+    co_await m_api->signIn(email, code);
+    std::exception_ptr failure;
+    try {
+        co_await m_api->claimLink(claimCode);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await m_api->signOut();
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AppStore::selectTeam(Team team) {
+    const auto boot = bootstrap();
+    if (!boot)
+        co_return;
+    if (std::none_of(boot->teams.begin(), boot->teams.end(), [&](const Team& t) { return t.id == team.id; }))
+        co_return;
+    if (const auto current = activeTeam(); current && current->id == team.id)
+        co_return;
+    setScope(QUuid::createUuid());
+    setActiveTeam(team);
+    resetTeamState();
+    co_await loadTeamData();
+}
+
+void AppStore::reportError(std::exception_ptr error) {
+    (void)APIError::userMessage(error);
+}

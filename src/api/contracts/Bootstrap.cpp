@@ -1,0 +1,17 @@
+#include "api/contracts/Bootstrap.h"
+
+namespace APIContracts {
+
+std::optional<Team> Bootstrap::initialTeam() const {
+    if (defaultTeamId) {
+        for (const Team& team : teams) {
+            if (team.id == *defaultTeamId)
+                return team;
+        }
+    }
+    if (teams.isEmpty())
+        return std::nullopt;
+    return teams.first();
+}
+
+} // namespace APIContracts

@@ -1,0 +1,188 @@
+#pragma once
+#include "base/coding/Coding.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+// A coach's plan for one match: opponent, match number, six text sections and opponent
+// cards. The server owns every plan; sections and cards carry their own revisions.
+// Dates follow the coder's context: ISO text on the wire, reference seconds in the cache.
+struct MatchPlan {
+    struct EventInfo {
+        QString id;
+        QString title;
+        QDateTime date;
+        std::optional<QString> location;
+        bool operator==(const EventInfo&) const = default;
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &EventInfo::id), coding::field("title", &EventInfo::title),
+                           coding::field("date", &EventInfo::date), coding::field("location", &EventInfo::location));
+    };
+
+    struct Person {
+        QString id;
+        QString name;
+        bool operator==(const Person&) const = default;
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &Person::id), coding::field("name", &Person::name));
+    };
+
+    struct Opponent {
+        QString id;
+        QString name;
+        std::optional<QString> samsTeamUuid;
+        bool operator==(const Opponent&) const = default;
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &Opponent::id), coding::field("name", &Opponent::name),
+                           coding::field("samsTeamUuid", &Opponent::samsTeamUuid));
+    };
+
+    enum class SectionKey { general, serveTargets, mainAttackers, blockStrategy, setters, servers };
+    static constexpr std::array<SectionKey, 6> allSectionKeys{SectionKey::general,       SectionKey::serveTargets,
+                                                              SectionKey::mainAttackers, SectionKey::blockStrategy,
+                                                              SectionKey::setters,       SectionKey::servers};
+
+    struct Section {
+        SectionKey key = SectionKey::general;
+        QString text;
+        qint64 revision = 0;
+        std::optional<Person> lastEditedBy;
+        QDateTime updatedAt;
+        bool operator==(const Section&) const = default;
+        static constexpr auto coding = coding::fields(
+            coding::field("key", &Section::key), coding::field("text", &Section::text),
+            coding::field("revision", &Section::revision), coding::field("lastEditedBy", &Section::lastEditedBy),
+            coding::field("updatedAt", &Section::updatedAt));
+    };
+
+    struct OpponentPlayer {
+        QString id;
+        qint64 jerseyNumber = 0;
+        std::optional<QString> name;
+        std::optional<QString> position;
+        // "#15 Berg OH": number, the name when not blank, the position's short label.
+        QString displayText() const;
+        bool operator==(const OpponentPlayer&) const = default;
+        static constexpr auto coding = coding::fields(
+            coding::field("id", &OpponentPlayer::id), coding::field("jerseyNumber", &OpponentPlayer::jerseyNumber),
+            coding::field("name", &OpponentPlayer::name), coding::field("position", &OpponentPlayer::position));
+    };
+
+    struct AttackDirection {
+        struct Point {
+            double x = 0;
+            double y = 0;
+            bool operator==(const Point&) const = default;
+            static constexpr auto coding =
+                coding::fields(coding::field("x", &Point::x), coding::field("y", &Point::y));
+        };
+        enum class Emphasis { main, secondary };
+
+        QString id;
+        Point from;
+        Point to;
+        Emphasis emphasis = Emphasis::main;
+        bool operator==(const AttackDirection&) const = default;
+        static constexpr auto coding = coding::fields(
+            coding::field("id", &AttackDirection::id), coding::field("from", &AttackDirection::from),
+            coding::field("to", &AttackDirection::to), coding::field("emphasis", &AttackDirection::emphasis));
+    };
+
+    struct Card {
+        QString id;
+        std::optional<QString> label;
+        QList<OpponentPlayer> players;
+        QString notes;
+        QString block;
+        QList<AttackDirection> attackDirections;
+        qint64 revision = 0;
+        std::optional<Person> lastEditedBy;
+        QDateTime updatedAt;
+        // The players' display texts joined by " · "; "" without players.
+        QString playerSummary() const;
+        bool operator==(const Card&) const = default;
+        static constexpr auto coding = coding::fields(
+            coding::field("id", &Card::id), coding::field("label", &Card::label),
+            coding::field("players", &Card::players), coding::field("notes", &Card::notes),
+            coding::field("block", &Card::block), coding::field("attackDirections", &Card::attackDirections),
+            coding::field("revision", &Card::revision), coding::field("lastEditedBy", &Card::lastEditedBy),
+            coding::field("updatedAt", &Card::updatedAt));
+    };
+
+    // An opponent player as a coach enters it, without identifier.
+    struct PlayerInput {
+        qint64 jerseyNumber = 0;
+        std::optional<QString> name;
+        std::optional<QString> position;
+        QString displayText() const;
+        bool operator==(const PlayerInput&) const = default;
+        static constexpr auto coding = coding::fields(coding::field("jerseyNumber", &PlayerInput::jerseyNumber),
+                                                      coding::field("name", &PlayerInput::name),
+                                                      coding::field("position", &PlayerInput::position));
+    };
+
+    QString id;
+    QString eventId;
+    QString teamId;
+    Opponent opponent;
+    std::optional<QString> matchNumber;
+    EventInfo event;
+    QList<Section> sections;
+    QList<Card> cards;
+    std::optional<QDateTime> sharedAt;
+    std::optional<Person> sharedBy;
+    std::optional<Person> createdBy;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    bool operator==(const MatchPlan&) const = default;
+
+    std::optional<Section> section(SectionKey key) const;
+    std::optional<Card> card(const QString& cardID) const;
+    // Sections whose text is not blank, in order, untrimmed.
+    QList<Section> filledSections() const;
+    // Puts the given players (by id; a later duplicate wins) in place on every card.
+    void applyPlayers(const QList<OpponentPlayer>& players);
+
+    static QString rawValue(SectionKey key);
+    static std::optional<SectionKey> sectionKey(QStringView raw);
+    // Short label of a position code ("OUTSIDE" → "OH"); other text unchanged.
+    static QString positionLabel(const QString& position);
+
+    static constexpr auto coding = coding::fields(
+        coding::field("id", &MatchPlan::id), coding::field("eventId", &MatchPlan::eventId),
+        coding::field("teamId", &MatchPlan::teamId), coding::field("opponent", &MatchPlan::opponent),
+        coding::field("matchNumber", &MatchPlan::matchNumber), coding::field("event", &MatchPlan::event),
+        coding::field("sections", &MatchPlan::sections), coding::field("cards", &MatchPlan::cards),
+        coding::field("sharedAt", &MatchPlan::sharedAt), coding::field("sharedBy", &MatchPlan::sharedBy),
+        coding::field("createdBy", &MatchPlan::createdBy), coding::field("createdAt", &MatchPlan::createdAt),
+        coding::field("updatedAt", &MatchPlan::updatedAt));
+};
+
+template <>
+struct coding::Enum<MatchPlan::SectionKey> {
+    static constexpr std::array cases{std::pair{MatchPlan::SectionKey::general, "general"},
+                                      std::pair{MatchPlan::SectionKey::serveTargets, "serveTargets"},
+                                      std::pair{MatchPlan::SectionKey::mainAttackers, "mainAttackers"},
+                                      std::pair{MatchPlan::SectionKey::blockStrategy, "blockStrategy"},
+                                      std::pair{MatchPlan::SectionKey::setters, "setters"},
+                                      std::pair{MatchPlan::SectionKey::servers, "servers"}};
+};
+
+template <>
+struct coding::Enum<MatchPlan::AttackDirection::Emphasis> {
+    static constexpr std::array cases{std::pair{MatchPlan::AttackDirection::Emphasis::main, "main"},
+                                      std::pair{MatchPlan::AttackDirection::Emphasis::secondary, "secondary"}};
+};
+
+// Hashing for the types the views keep in sets; a point hashes 0.0 and -0.0 alike.
+size_t qHash(const MatchPlan::Person& person, size_t seed = 0);
+size_t qHash(const MatchPlan::Opponent& opponent, size_t seed = 0);
+size_t qHash(const MatchPlan::OpponentPlayer& player, size_t seed = 0);
+size_t qHash(const MatchPlan::AttackDirection::Point& point, size_t seed = 0);
+size_t qHash(const MatchPlan::AttackDirection& arrow, size_t seed = 0);
+size_t qHash(const MatchPlan::PlayerInput& player, size_t seed = 0);

@@ -1,0 +1,63 @@
+#pragma once
+// The editable state behind the event editor: a new event for a team, or changes to one
+// existing event. Lives only in memory; its body creates or changes the event.
+#include "api/Team.h"
+#include "base/coding/Coding.h"
+#include "events/Event.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+struct EventDraft {
+    // The request body: every key always written, the reminder as null when there is none.
+    struct Body {
+        QString teamId;
+        QString title;
+        QString type;
+        QString date;
+        QString location;
+        QString description;
+        std::optional<qint64> rsvpReminderMinutesBefore;
+        bool operator==(const Body&) const = default;
+
+        static constexpr auto coding = coding::fields(
+            coding::field("teamId", &Body::teamId), coding::field("title", &Body::title),
+            coding::field("type", &Body::type), coding::field("date", &Body::date),
+            coding::field("location", &Body::location), coding::field("description", &Body::description),
+            coding::field("rsvpReminderMinutesBefore", &Body::rsvpReminderMinutesBefore).nullWhenAbsent());
+    };
+
+    static constexpr qint64 trainingReminderMinutes = 1440;
+    static constexpr qint64 gameReminderMinutes = 2880;
+
+    QUuid id;
+    std::optional<QString> eventID;
+    QString teamID;
+    QString teamName;
+    QString title;
+    QString type;
+    QDateTime date;
+    QString location;
+    QString description;
+    std::optional<qint64> rsvpReminderMinutesBefore;
+    // While false, the reminder follows the type.
+    bool reminderChosen = false;
+    bool operator==(const EventDraft&) const = default;
+
+    // A draft of `event` for `team`, or a new training an hour after `now` without one.
+    EventDraft(const Team& team, const std::optional<Event>& event,
+               const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+    // Stores the type; an unchosen reminder takes the new type's default.
+    void setType(const QString& newType);
+    // Stores the reminder (minutes, or none) and marks it chosen.
+    void setReminder(std::optional<qint64> minutes);
+
+    // The first problem as a sentence for the user, or nothing when the draft may be saved.
+    std::optional<QString> validationMessage() const;
+    Body body() const;
+
+    static qint64 defaultReminder(const QString& type);
+};

@@ -1,0 +1,37 @@
+#include "events/TextLength.h"
+
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+namespace {
+
+qsizetype countUpTo(const QString& text, qsizetype stopAfter) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !iterator)
+        return text.size();
+    const icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    iterator->setText(unicode);
+    qsizetype count = 0;
+    iterator->first();
+    while (iterator->next() != icu::BreakIterator::DONE) {
+        if (++count > stopAfter)
+            break;
+    }
+    return count;
+}
+
+} // namespace
+
+qsizetype graphemeCount(const QString& text) {
+    return countUpTo(text, text.size());
+}
+
+bool fitsGraphemeLimit(const QString& text, qsizetype limit) {
+    // Never more clusters than UTF-16 units.
+    if (text.size() <= limit)
+        return true;
+    return countUpTo(text, limit) <= limit;
+}

@@ -74,16 +74,16 @@ private:
         token.throwIfCancelled();
         if (!state->done) {
             // Wake this waiter early on cancellation, through the event loop.
+            // Copyable on purpose (g++ 12 may copy awaiters): the registration sits behind a pointer.
             struct Early {
                 std::shared_ptr<shared_task_detail::State<T>> state;
                 CancellationToken token;
-                std::coroutine_handle<> handle;
+                std::shared_ptr<CancellationRegistration> registration = std::make_shared<CancellationRegistration>();
                 bool await_ready() const noexcept { return state->done; }
                 void await_suspend(std::coroutine_handle<> h) {
-                    handle = h;
                     state->waiters.push_back(h);
-                    registration = token.onCancel([s = state, h] {
-                        // Remove ourselves and resume outside cancel().
+                    *registration = token.onCancel([s = state, h] {
+                        // Leave the waiters and resume outside cancel(), through the event loop.
                         auto& w = s->waiters;
                         for (auto it = w.begin(); it != w.end(); ++it) {
                             if (*it == h) {
@@ -95,10 +95,10 @@ private:
                         }
                     });
                 }
-                void await_resume() { registration.reset(); }
-                CancellationRegistration registration;
+                void await_resume() { registration->reset(); }
             };
-            co_await Early{state, token, {}, {}};
+            Early early{state, token};
+            co_await early;
             token.throwIfCancelled();
         }
         if (state->error)

@@ -9,6 +9,7 @@ namespace {
 
 struct SleepState {
     std::coroutine_handle<> handle;
+    CancellationRegistration registration;
     QPointer<QTimer> timer;
     bool done = false;
     bool cancelled = false;
@@ -27,7 +28,8 @@ void finish(const std::shared_ptr<SleepState>& state, bool cancelled) {
     state->handle.resume();
 }
 
-// Resumes on the timer or on cancellation, whichever comes first. Cancellation
+// Resumes on the timer or on cancellation, whichever comes first. Copyable on
+// purpose (g++ 12 may copy awaiters): everything lives in the shared state. Cancellation
 // is delivered through the event loop so the sleeper never runs inside cancel().
 class SleepAwaiter {
 public:
@@ -44,14 +46,14 @@ public:
         timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, timer, [state = m_state] { finish(state, false); });
         timer->start(m_duration);
-        m_registration = m_token.onCancel([state = m_state] {
+        m_state->registration = m_token.onCancel([state = m_state] {
             if (state->timer)
                 QMetaObject::invokeMethod(state->timer, [state] { finish(state, true); }, Qt::QueuedConnection);
         });
     }
 
     void await_resume() {
-        m_registration.reset();
+        m_state->registration.reset();
         if (m_state->cancelled)
             throw CancelledError();
     }
@@ -60,12 +62,13 @@ private:
     std::chrono::milliseconds m_duration;
     CancellationToken m_token;
     std::shared_ptr<SleepState> m_state = std::make_shared<SleepState>();
-    CancellationRegistration m_registration;
 };
 
 } // namespace
 
 QCoro::Task<void> sleepFor(std::chrono::milliseconds duration, CancellationToken token) {
     token.throwIfCancelled();
-    co_await SleepAwaiter(duration, token);
+    // A named awaiter: g++ 12 mishandles non-trivial temporaries in co_await.
+    SleepAwaiter awaiter(duration, std::move(token));
+    co_await awaiter;
 }

@@ -1,5 +1,6 @@
 #include "design/BCEnvironment.h"
 
+#include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ BCEnvironment::BCEnvironment() {
 
 void BCEnvironment::install(QApplication& app) {
     BCFonts::ensureLoaded();
+    BCAccessible::install();
     if (m_installed)
         return;
     m_installed = true;

@@ -1,0 +1,196 @@
+#include "design/BCAccessible.h"
+
+#include "design/BCComponentKit.h"
+
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QWidget>
+#include <mutex>
+
+namespace {
+
+bool hasOwnTraits(const QWidget* w) {
+    for (const QByteArray& name : w->dynamicPropertyNames())
+        if (name.startsWith("bc.a11y."))
+            return true;
+    return false;
+}
+
+// Reads the traits each time it is asked, so later property changes need no cache reset.
+class BCAccessibleWidget : public QAccessibleWidget {
+public:
+    explicit BCAccessibleWidget(QWidget* w) : QAccessibleWidget(w, roleOf(w)) {}
+
+    static QAccessible::Role roleOf(QWidget* w) {
+        if (qobject_cast<QAbstractButton*>(w) || BCKit::hasButtonTrait(w))
+            return QAccessible::Button;
+        return QAccessible::Client;
+    }
+
+    QAccessible::Role role() const override {
+        if (BCKit::isHeading(widget()))
+            return QAccessible::Heading;
+        if (BCKit::isHidden(widget()))
+            return QAccessible::NoRole;
+        if (BCKit::hasButtonTrait(widget()) || qobject_cast<QAbstractButton*>(widget()))
+            return QAccessible::Button;
+        if (auto* label = qobject_cast<QLabel*>(widget()); label)
+            return QAccessible::StaticText;
+        return QAccessibleWidget::role();
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (BCKit::isSelected(widget())) {
+            s.selectable = true;
+            s.selected = true;
+        }
+        if (BCKit::isHidden(widget()))
+            s.invisible = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return BCKit::value(widget());
+        if (t == QAccessible::Name) {
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            if (auto* label = qobject_cast<QLabel*>(widget()))
+                return label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                return button->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (qobject_cast<QAbstractButton*>(widget()) || BCKit::hasButtonTrait(widget()))
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                button->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    int childCount() const override {
+        if (BCKit::isCombined(widget()) || BCKit::isHidden(widget()))
+            return 0;
+        return QAccessibleWidget::childCount();
+    }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    // Design-system widgets always take ours: Qt caches an interface as early as the widget's
+    // constructor, before its traits are set.
+    if (!w || !(hasOwnTraits(w) || QByteArray(w->metaObject()->className()).startsWith("BC")))
+        return nullptr;
+    return new BCAccessibleWidget(w);
+}
+
+QAccessibleInterface* iface(QWidget* w) {
+    BCAccessible::install();
+    return w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+}
+
+} // namespace
+
+namespace BCAccessible {
+
+void install() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(factory); });
+}
+
+namespace {
+// Qt asks factories in the order they were installed and QApplication adds its own widget
+// factory when it starts, so ours must be in the list before that.
+void installEarly() { install(); }
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(installEarly)
+
+namespace {
+// A widget queried before it had traits keeps Qt's plain interface; drop it so ours is made.
+void recreate(QWidget* w) {
+    install();
+    if (QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(w)) {
+        if (!dynamic_cast<BCAccessibleWidget*>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
+}
+} // namespace
+
+void setIdentifier(QWidget* widget, const QString& identifier) {
+    if (widget)
+        widget->setObjectName(identifier);
+}
+void setLabel(QWidget* widget, const QString& label) {
+    if (widget)
+        widget->setAccessibleName(label);
+}
+void setHint(QWidget* widget, const QString& hint) {
+    if (widget)
+        widget->setAccessibleDescription(hint);
+}
+void setValue(QWidget* widget, const QString& value) {
+    BCKit::setValue(widget, value);
+    if (widget)
+        recreate(widget);
+}
+void setSelected(QWidget* widget, bool selected) {
+    BCKit::setSelected(widget, selected);
+    if (widget)
+        recreate(widget);
+}
+void setHeading(QWidget* widget, bool heading) {
+    BCKit::setHeading(widget, heading);
+    if (widget)
+        recreate(widget);
+}
+void setHidden(QWidget* widget, bool hidden) {
+    BCKit::setHidden(widget, hidden);
+    if (widget)
+        recreate(widget);
+}
+void setCombined(QWidget* widget, bool combined) {
+    BCKit::setCombined(widget, combined);
+    if (widget)
+        recreate(widget);
+}
+
+QString label(QWidget* widget) {
+    auto* i = iface(widget);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+QString value(QWidget* widget) {
+    auto* i = iface(widget);
+    return i ? i->text(QAccessible::Value) : QString();
+}
+QString hint(QWidget* widget) {
+    auto* i = iface(widget);
+    return i ? i->text(QAccessible::Description) : QString();
+}
+bool isHeading(QWidget* widget) {
+    auto* i = iface(widget);
+    return i && i->role() == QAccessible::Heading;
+}
+bool isSelected(QWidget* widget) {
+    auto* i = iface(widget);
+    return i && i->state().selected;
+}
+bool isHidden(QWidget* widget) {
+    auto* i = iface(widget);
+    return !i || i->state().invisible;
+}
+
+} // namespace BCAccessible

@@ -1,0 +1,29 @@
+#pragma once
+// Accessibility beyond what Qt widgets carry: values, selected, heading, hidden, combined and
+// button traits live in "bc.a11y.*" properties (see BCComponentKit), and one interface factory
+// exposes them to assistive technologies. Identifier = objectName; label = accessibleName.
+#include <QString>
+
+class QWidget;
+
+namespace BCAccessible {
+// Installs the factory once (the environment does it on install()).
+void install();
+
+void setIdentifier(QWidget* widget, const QString& identifier);
+void setLabel(QWidget* widget, const QString& label);
+void setHint(QWidget* widget, const QString& hint);
+void setValue(QWidget* widget, const QString& value);
+void setSelected(QWidget* widget, bool selected);
+void setHeading(QWidget* widget, bool heading = true);
+void setHidden(QWidget* widget, bool hidden = true);
+void setCombined(QWidget* widget, bool combined = true);
+
+// What assistive technologies read, through the installed interfaces.
+QString label(QWidget* widget);
+QString value(QWidget* widget);
+QString hint(QWidget* widget);
+bool isHeading(QWidget* widget);
+bool isSelected(QWidget* widget);
+bool isHidden(QWidget* widget);
+} // namespace BCAccessible

@@ -1,0 +1,197 @@
+#include "design/BCBadge.h"
+
+#include "api/Positions.h"
+#include "design/BCComponentKit.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+constexpr double kGap = 4;
+// Symbols in a badge are drawn at the small symbol scale.
+constexpr double kSymbolScale = 0.8;
+} // namespace
+
+BCColor BCBadge::foreground(Tone tone) {
+    switch (tone) {
+    case Tone::neutral: return BC::Colors::muted;
+    case Tone::accent: return BC::Colors::accent;
+    case Tone::success: return BC::Colors::success;
+    case Tone::warning: return BC::Colors::warning;
+    case Tone::danger: return BC::Colors::danger;
+    case Tone::violet: return BC::Colors::violet;
+    }
+    return BC::Colors::muted;
+}
+
+BCColor BCBadge::background(Tone tone) {
+    switch (tone) {
+    case Tone::neutral: return BC::Colors::inset;
+    case Tone::accent: return BC::Colors::selected;
+    case Tone::success: return BC::Colors::successSurface;
+    case Tone::warning: return BC::Colors::warningSurface;
+    case Tone::danger: return BC::Colors::dangerSurface;
+    case Tone::violet: return BC::Colors::violetSurface;
+    }
+    return BC::Colors::inset;
+}
+
+BCBadge::BCBadge(QWidget* parent, bool compact) : QWidget(parent), m_compact(compact) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    BCKit::onTypeSizeChanged(this, [this] { refresh(); });
+}
+
+BCBadge::BCBadge(const QString& text, const QString& systemImage, Tone tone, bool compact, QWidget* parent)
+    : BCBadge(parent, compact) {
+    setContent(text, systemImage, tone);
+}
+
+BCBadge* BCBadge::response(std::optional<ResponseStatus> response, bool compact, QWidget* parent) {
+    if (!response)
+        return new BCBadge(QStringLiteral("No response"), QStringLiteral("ellipsis.circle.fill"), Tone::neutral,
+                           compact, parent);
+    switch (*response) {
+    case ResponseStatus::going:
+        return new BCBadge(QStringLiteral("Going"), QStringLiteral("checkmark.circle.fill"), Tone::success, compact,
+                           parent);
+    case ResponseStatus::maybe:
+        return new BCBadge(QStringLiteral("Maybe"), QStringLiteral("questionmark.circle.fill"), Tone::warning,
+                           compact, parent);
+    case ResponseStatus::notGoing:
+        return new BCBadge(QStringLiteral("Not going"), QStringLiteral("minus.circle.fill"), Tone::danger, compact,
+                           parent);
+    }
+    return nullptr;
+}
+
+void BCBadge::setContent(const QString& text, const QString& systemImage, Tone tone) {
+    m_text = text;
+    m_systemImage = systemImage;
+    m_tone = tone;
+    m_foreground = foreground(tone);
+    m_background = background(tone);
+    setAccessibleName(text); // the symbol is hidden: the badge reads as its text
+    refresh();
+}
+
+void BCBadge::setColors(BCColor fg, BCColor bg) {
+    m_foreground = fg;
+    m_background = bg;
+    update();
+}
+
+void BCBadge::setTextOnly(const QString& text, bool bold, double minTextWidth) {
+    m_text = text;
+    m_systemImage.clear();
+    m_bold = bold;
+    m_minTextWidth = minTextWidth;
+    refresh();
+}
+
+void BCBadge::refresh() {
+    updateGeometry();
+    update();
+}
+
+QFont BCBadge::textFont() const {
+    QFont f = BC::Typography::caption();
+    f.setWeight(m_bold ? QFont::Bold : QFont::DemiBold);
+    return f;
+}
+
+double BCBadge::leadWidth() const {
+    if (m_systemImage.isEmpty())
+        return 0;
+    return BCIcon::boxSize(textFont().pixelSize() * kSymbolScale) + kGap;
+}
+
+QSizeF BCBadge::textSize(double maxWidth) const {
+    const QFontMetricsF fm(textFont());
+    const QRectF br = fm.boundingRect(QRectF(0, 0, std::max(1.0, maxWidth), 1e6), Qt::TextWordWrap, m_text);
+    return {std::max(br.width(), m_minTextWidth), std::max(br.height(), fm.height())};
+}
+
+QSize BCBadge::sizeHint() const {
+    const QSizeF t = textSize(1e6);
+    const double w = 2 * horizontalPadding() + leadWidth() + t.width();
+    return {int(std::ceil(w)), int(std::ceil(std::max(minimumHeight(), t.height())))};
+}
+
+QSize BCBadge::minimumSizeHint() const {
+    // Wide enough for the longest word; more words wrap onto further lines.
+    double longest = m_minTextWidth;
+    const QFontMetricsF fm(textFont());
+    for (const QString& word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = std::max(longest, fm.horizontalAdvance(word));
+    const double w = 2 * horizontalPadding() + leadWidth() + longest;
+    return {int(std::ceil(w)), heightForWidth(int(std::ceil(w)))};
+}
+
+int BCBadge::heightForWidth(int width) const {
+    const QSizeF t = textSize(width - 2 * horizontalPadding() - leadWidth());
+    return int(std::ceil(std::max(minimumHeight(), t.height())));
+}
+
+void BCBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    p.setPen(Qt::NoPen);
+    p.setBrush(BCKit::color(this, m_background));
+    p.drawPath(BC::roundedRect(r, BC::Radius::badge));
+
+    const QColor fg = BCKit::color(this, m_foreground);
+    const QFont f = textFont();
+    const double textWidth = r.width() - 2 * horizontalPadding() - leadWidth();
+    const QSizeF t = textSize(textWidth);
+    // Content is as wide as it needs and centred in the pill.
+    const double contentWidth = leadWidth() + std::min(t.width(), textWidth);
+    double x = r.center().x() - contentWidth / 2;
+    if (!m_systemImage.isEmpty()) {
+        const double side = BCIcon::boxSize(f.pixelSize() * kSymbolScale);
+        BCIcon::paint(p, QRectF(x, r.center().y() - side / 2, side, side), m_systemImage, fg,
+                      f.pixelSize() * kSymbolScale);
+        x += side + kGap;
+    }
+    p.setFont(f);
+    p.setPen(fg);
+    const double w = std::min(t.width(), textWidth);
+    p.drawText(QRectF(x, r.center().y() - t.height() / 2, w, t.height()),
+               Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter, m_text);
+}
+
+// ---- BCPositionBadge -----------------------------------------------------------------
+
+std::pair<BCColor, BCColor> BCPositionBadge::colors(const std::optional<QString>& code) {
+    namespace P = BC::Colors::Position;
+    if (code) {
+        if (*code == QLatin1String("OUTSIDE"))
+            return {P::outside, P::outsideSurface};
+        if (*code == QLatin1String("OPPOSITE"))
+            return {P::opposite, P::oppositeSurface};
+        if (*code == QLatin1String("SETTER"))
+            return {P::setter, P::setterSurface};
+        if (*code == QLatin1String("MIDDLE"))
+            return {P::middle, P::middleSurface};
+        if (*code == QLatin1String("LIBERO"))
+            return {P::libero, P::liberoSurface};
+    }
+    return {P::universal, P::universalSurface};
+}
+
+QString BCPositionBadge::accessibilityLabel(const std::optional<QString>& code) {
+    return code ? positionName(*code) : QStringLiteral("Unassigned");
+}
+
+BCPositionBadge::BCPositionBadge(std::optional<QString> code, bool compact, QWidget* parent)
+    : BCBadge(parent, compact), m_code(std::move(code)) {
+    const auto [fg, bg] = colors(m_code);
+    setColors(fg, bg);
+    setTextOnly(m_code ? positionAbbreviation(*m_code) : QStringLiteral("\u2013"), true, compact ? 22 : 30);
+    setAccessibleName(accessibilityLabel(m_code));
+}

@@ -1,0 +1,435 @@
+#include "design/BCButton.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace BCButtonStyle {
+double controlHeight(Size size) {
+    switch (size) {
+    case Size::small: return BC::Size::controlSm;
+    case Size::medium: return BC::Size::controlMd;
+    case Size::large: return BC::Size::controlLg;
+    }
+    return BC::Size::controlMd;
+}
+double horizontalPadding(Size size) {
+    switch (size) {
+    case Size::small: return BC::Space::s3_5;
+    case Size::medium: return 18;
+    case Size::large: return BC::Space::s6;
+    }
+    return 18;
+}
+double symbolSpacing(Size size) { return size == Size::small ? BC::Space::s1_5 : BC::Space::s2; }
+QFont labelFont(Size size) { return size == Size::small ? BC::Typography::labelSm() : BC::Typography::label(); }
+
+BCColor labelColor(Variant variant) {
+    switch (variant) {
+    case Variant::primary: return BC::Colors::onAction;
+    case Variant::danger: return BC::Colors::danger;
+    case Variant::dangerSolid: return BC::Colors::onDangerSolid;
+    case Variant::link: return BC::Colors::accent;
+    default: return BC::Colors::ink;
+    }
+}
+} // namespace BCButtonStyle
+
+namespace BC {
+void paintActionFill(QPainter& painter, const QPainterPath& shape, bool pressed, BCColorScheme scheme) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    const QRectF r = shape.boundingRect();
+    painter.fillRect(r, Colors::actionSolid.resolve(scheme));
+    if (pressed)
+        painter.fillRect(r, hex(0x000000, 0.12));
+    painter.fillRect(QRectF(r.left(), r.top(), r.width(), 1), hex(0xFFFFFF, 0.22));
+    painter.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), hex(0x000000, 0.12));
+    painter.restore();
+}
+} // namespace BC
+
+// ---- BCPendingIndicator --------------------------------------------------------------
+
+BCPendingIndicator::BCPendingIndicator(BCColor tint, QWidget* parent)
+    : QWidget(parent), m_tint(tint), m_spin(new QVariantAnimation(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    BCKit::setHidden(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(900);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    BCKit::onReduceMotionChanged(this, [this] { refreshMotion(); });
+}
+
+void BCPendingIndicator::setTint(BCColor tint) {
+    m_tint = tint;
+    update();
+}
+
+bool BCPendingIndicator::isSpinning() const { return m_spin->state() == QAbstractAnimation::Running; }
+
+QSize BCPendingIndicator::sizeHint() const { return {16, 16}; }
+
+void BCPendingIndicator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshMotion();
+}
+
+void BCPendingIndicator::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_spin->stop();
+}
+
+void BCPendingIndicator::refreshMotion() {
+    if (isVisible() && !BCEnvironment::instance().reduceMotion())
+        m_spin->start();
+    else
+        m_spin->stop();
+    update();
+}
+
+void BCPendingIndicator::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = BCKit::color(this, m_tint);
+    if (BCEnvironment::instance().reduceMotion()) {
+        BCIcon::paint(p, QRectF(rect()), QStringLiteral("hourglass"), color, height() * 0.8);
+        return;
+    }
+    const double side = std::min(width(), height()) - 3;
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    QColor track = color;
+    track.setAlphaF(track.alphaF() * 0.25f);
+    p.setPen(QPen(track, 2));
+    p.drawEllipse(box);
+    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+    const double angle = m_spin->currentValue().toDouble();
+    p.drawArc(box, int(-angle * 16), 100 * 16);
+}
+
+// ---- BCActionFill --------------------------------------------------------------------
+
+BCActionFill::BCActionFill(double radius, QWidget* parent) : QWidget(parent), m_radius(radius) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void BCActionFill::setPressed(bool pressed) {
+    m_pressed = pressed;
+    update();
+}
+
+void BCActionFill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    BC::paintActionFill(p, BC::roundedRect(QRectF(rect()), m_radius), m_pressed,
+                        BCEnvironment::instance().colorScheme(this));
+}
+
+// ---- BCButton ------------------------------------------------------------------------
+
+namespace {
+const QString kInProgress = QStringLiteral("In progress");
+}
+
+BCButton::BCButton(const QString& title, const QString& systemImage, Variant variant, Size size, bool fullWidth,
+                   bool isPending, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), m_systemImage(systemImage), m_variant(variant), m_size(size), m_fullWidth(fullWidth),
+      m_pending(isPending), m_action(std::move(action)),
+      m_indicator(new BCPendingIndicator(BCButtonStyle::labelColor(variant), this)),
+      m_press(new QVariantAnimation(this)) {
+    setText(title);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    m_indicator->setVisible(m_pending);
+    connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_pressProgress = v.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animatePress(true); });
+    connect(this, &QAbstractButton::released, this, [this] { animatePress(false); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_pending)
+            return;
+        emit activated();
+        if (m_action)
+            m_action();
+    });
+    BCKit::onTypeSizeChanged(this, [this] { refreshGeometry(); });
+    refreshGeometry();
+    refreshAccessibility();
+}
+
+BCButton* BCButton::iconOnly(const QString& systemImage, const QString& accessibleLabel, Variant variant, Size size,
+                             QWidget* parent) {
+    auto* b = new BCButton(QString(), systemImage, variant, size, false, false, {}, parent);
+    b->m_iconOnly = true;
+    b->setAccessibleName(accessibleLabel);
+    b->refreshGeometry();
+    return b;
+}
+
+void BCButton::setTitle(const QString& title) {
+    setText(title);
+    refreshAccessibility();
+    refreshGeometry();
+}
+
+void BCButton::setSystemImage(const QString& name) {
+    m_systemImage = name;
+    refreshGeometry();
+}
+
+void BCButton::setVariant(Variant variant) {
+    m_variant = variant;
+    m_indicator->setTint(BCButtonStyle::labelColor(variant));
+    refreshGeometry();
+}
+
+void BCButton::setButtonSize(Size size) {
+    m_size = size;
+    refreshGeometry();
+}
+
+void BCButton::setFullWidth(bool on) {
+    m_fullWidth = on;
+    refreshGeometry();
+}
+
+void BCButton::setPending(bool pending) {
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    m_indicator->setVisible(pending);
+    refreshAccessibility();
+    refreshGeometry();
+}
+
+void BCButton::refreshAccessibility() {
+    if (!m_iconOnly)
+        setAccessibleName(text());
+    BCKit::setValue(this, m_pending ? kInProgress : QString());
+}
+
+void BCButton::refreshGeometry() {
+    setFont(BCButtonStyle::labelFont(m_size));
+    QSizePolicy policy(m_fullWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    updateGeometry();
+    placeIndicator();
+    update();
+}
+
+double BCButton::pressScale() const {
+    if (m_variant == Variant::link || BCEnvironment::instance().reduceMotion())
+        return 1.0;
+    return 1.0 - 0.02 * m_pressProgress;
+}
+
+void BCButton::animatePress(bool down) {
+    const double target = down && isEnabled() ? 1.0 : 0.0;
+    m_press->stop();
+    if (BCEnvironment::instance().reduceMotion()) {
+        m_pressProgress = target;
+        update();
+        return;
+    }
+    const BC::Animation a = BC::Motion::standard(BC::Motion::instant);
+    m_press->setStartValue(m_pressProgress);
+    m_press->setEndValue(target);
+    m_press->setDuration(a.durationMs());
+    m_press->setEasingCurve(a.curve);
+    m_press->start();
+}
+
+// Width and height of the label row (indicator or symbol, then the title) wrapped at maxTextWidth.
+QSizeF BCButton::contentSize(double maxTextWidth) const {
+    const QFont f = BCButtonStyle::labelFont(m_size);
+    const QFontMetricsF fm(f);
+    const bool hasLead = m_pending || !m_systemImage.isEmpty();
+    const double lead = hasLead ? BCIcon::boxSize(f.pixelSize()) : 0;
+    const double gap = hasLead && !text().isEmpty() ? BCButtonStyle::symbolSpacing(m_size) : 0;
+    double tw = 0, th = 0;
+    if (!text().isEmpty()) {
+        const double avail = std::max(1.0, maxTextWidth - lead - gap);
+        const QRectF br = fm.boundingRect(QRectF(0, 0, avail, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text());
+        tw = br.width();
+        th = br.height();
+    }
+    return {lead + gap + tw, std::max(th, lead)};
+}
+
+double BCButton::bodyHeightFor(double width) const {
+    const bool link = m_variant == Variant::link;
+    const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    const QSizeF c = contentSize(width - 2 * pad);
+    if (link)
+        return c.height();
+    return std::max(BCButtonStyle::controlHeight(m_size), c.height() + 2 * BC::Space::s2);
+}
+
+QSize BCButton::sizeHint() const {
+    const bool link = m_variant == Variant::link;
+    const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    const QSizeF c = contentSize(1e6);
+    double w = c.width() + 2 * pad;
+    if (m_iconOnly)
+        w = std::max(w, BCButtonStyle::controlHeight(m_size));
+    const double h = std::max(BC::Size::target, bodyHeightFor(w));
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+QSize BCButton::minimumSizeHint() const {
+    const QSize hint = sizeHint();
+    if (m_iconOnly)
+        return hint;
+    const double pad = m_variant == Variant::link ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    return {int(std::ceil(std::min<double>(hint.width(), 2 * pad + 48))), hint.height()};
+}
+
+int BCButton::heightForWidth(int width) const {
+    return int(std::ceil(std::max(BC::Size::target, bodyHeightFor(width))));
+}
+
+QRectF BCButton::bodyRect() const {
+    const double h = std::min<double>(height(), bodyHeightFor(width()));
+    return {0, (height() - h) / 2, double(width()), h};
+}
+
+void BCButton::placeIndicator() {
+    const QRectF body = bodyRect();
+    const bool link = m_variant == Variant::link;
+    const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    const QSizeF c = contentSize(body.width() - 2 * pad);
+    const double side = BCIcon::boxSize(BCButtonStyle::labelFont(m_size).pixelSize());
+    const double x = body.center().x() - c.width() / 2;
+    m_indicator->setGeometry(int(x), int(body.center().y() - side / 2), int(side), int(side));
+}
+
+void BCButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    placeIndicator();
+}
+
+void BCButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            animatePress(false);
+        update();
+    }
+}
+
+bool BCButton::hitButton(const QPoint& pos) const {
+    // A pending button shows its press but a release over it is no click.
+    if (m_pending && m_releasing)
+        return false;
+    return rect().contains(pos);
+}
+
+void BCButton::mouseReleaseEvent(QMouseEvent* event) {
+    m_releasing = true;
+    QAbstractButton::mouseReleaseEvent(event);
+    m_releasing = false;
+}
+
+void BCButton::keyReleaseEvent(QKeyEvent* event) {
+    if (m_pending && event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown()) {
+        setDown(false);
+        emit released();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void BCButton::paintEvent(QPaintEvent*) {
+    using V = Variant;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    const bool enabled = isEnabled();
+    const bool pressed = isPressedVisual();
+    const bool link = m_variant == V::link;
+
+    const double scale = pressScale();
+    if (scale != 1.0) {
+        const QPointF c = QRectF(rect()).center();
+        p.translate(c);
+        p.scale(scale, scale);
+        p.translate(-c);
+    }
+
+    const QRectF body = bodyRect();
+    const QPainterPath shape = BC::roundedRect(body, BC::Radius::control);
+    const auto fill = [&](const BCColor& token) { p.fillPath(shape, token.resolve(scheme)); };
+    if (!link) {
+        if (!enabled) {
+            fill(BC::Colors::inset);
+        } else {
+            switch (m_variant) {
+            case V::primary: BC::paintActionFill(p, shape, pressed, scheme); break;
+            case V::secondary: fill(pressed ? BC::Colors::insetHover : BC::Colors::inset); break;
+            case V::outline:
+            case V::ghost:
+                if (pressed)
+                    fill(BC::Colors::inset);
+                break;
+            case V::danger:
+                fill(BC::Colors::dangerSurface);
+                if (pressed)
+                    fill(BC::Colors::danger.withOpacity(0.10));
+                break;
+            case V::dangerSolid:
+                fill(BC::Colors::dangerSolid);
+                if (pressed)
+                    p.fillPath(shape, BC::hex(0x000000, 0.12));
+                break;
+            case V::link: break;
+            }
+            if (m_variant == V::outline)
+                BC::strokeInside(p, body, BC::Radius::control, BC::Colors::lineStrong.resolve(scheme));
+        }
+        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+            QPen ring(BC::Colors::focus.resolve(scheme), 2);
+            p.setPen(ring);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(BC::roundedRect(body.adjusted(1, 1, -1, -1), BC::Radius::control - 1));
+        }
+    }
+
+    // Label: lead (indicator is a child widget; symbol painted here), then the title.
+    const QColor labelColor = enabled ? BCButtonStyle::labelColor(m_variant).resolve(scheme)
+                                      : BC::Colors::subtle.resolve(scheme);
+    QFont f = BCButtonStyle::labelFont(m_size);
+    const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    const QSizeF c = contentSize(body.width() - 2 * pad);
+    const double side = BCIcon::boxSize(f.pixelSize());
+    double x = body.center().x() - c.width() / 2;
+    const bool hasLead = m_pending || !m_systemImage.isEmpty();
+    if (hasLead) {
+        if (!m_pending)
+            BCIcon::paint(p, QRectF(x, body.center().y() - side / 2, side, side), m_systemImage, labelColor,
+                          f.pixelSize());
+        x += side + (text().isEmpty() ? 0 : BCButtonStyle::symbolSpacing(m_size));
+    }
+    if (!text().isEmpty()) {
+        f.setUnderline(link && pressed);
+        p.setFont(f);
+        p.setPen(labelColor);
+        const QRectF textRect(x, body.top(), body.right() - pad - x, body.height());
+        p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The one button of the client: seven variants, three sizes, press feedback, pending state.
+// A click while pending does nothing: neither `clicked`, `activated` nor the action fire.
+#include "design/BrindleTokens.h"
+
+#include <QAbstractButton>
+#include <QPainterPath>
+#include <functional>
+
+class QVariantAnimation;
+
+namespace BCButtonStyle {
+enum class Variant { primary, secondary, outline, ghost, danger, dangerSolid, link };
+enum class Size { small, medium, large };
+
+double controlHeight(Size size);
+double horizontalPadding(Size size);
+double symbolSpacing(Size size);
+QFont labelFont(Size size);
+// The label colour of a variant while enabled (also the pending indicator's tint).
+BCColor labelColor(Variant variant);
+} // namespace BCButtonStyle
+
+namespace BC {
+// The primary action surface: action colour, pressed veil, top light and bottom shade bands.
+void paintActionFill(QPainter& painter, const QPainterPath& shape, bool pressed, BCColorScheme scheme);
+} // namespace BC
+
+// The busy mark: a turning arc, or the static "hourglass" symbol under reduce motion.
+class BCPendingIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit BCPendingIndicator(BCColor tint, QWidget* parent = nullptr);
+    void setTint(BCColor tint);
+    BCColor tint() const { return m_tint; }
+    bool isSpinning() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refreshMotion();
+
+    BCColor m_tint;
+    QVariantAnimation* m_spin;
+};
+
+// The primary surface as a widget of its own.
+class BCActionFill : public QWidget {
+    Q_OBJECT
+public:
+    explicit BCActionFill(double radius = BC::Radius::control, QWidget* parent = nullptr);
+    void setPressed(bool pressed);
+    bool isPressed() const { return m_pressed; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+    bool m_pressed = false;
+};
+
+class BCButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using Variant = BCButtonStyle::Variant;
+    using Size = BCButtonStyle::Size;
+
+    BCButton(const QString& title, const QString& systemImage, Variant variant, Size size, bool fullWidth = false,
+             bool isPending = false, std::function<void()> action = {}, QWidget* parent = nullptr);
+    // An icon-only button: a single symbol, no horizontal padding, at least as wide as high.
+    static BCButton* iconOnly(const QString& systemImage, const QString& accessibleLabel, Variant variant, Size size,
+                              QWidget* parent = nullptr);
+
+    QString title() const { return text(); }
+    void setTitle(const QString& title);
+    QString systemImage() const { return m_systemImage; }
+    void setSystemImage(const QString& name);
+    Variant variant() const { return m_variant; }
+    void setVariant(Variant variant);
+    Size buttonSize() const { return m_size; }
+    void setButtonSize(Size size);
+    bool isFullWidth() const { return m_fullWidth; }
+    void setFullWidth(bool on);
+    bool isIconOnly() const { return m_iconOnly; }
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending);
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    // Pressed as drawn: the toolkit's pressed flag and enabled.
+    bool isPressedVisual() const { return isDown() && isEnabled(); }
+    double pressScale() const;
+    // The visible body (36/44/52 high, or the label for a link) inside the target frame.
+    QRectF bodyRect() const;
+    BCPendingIndicator* pendingIndicator() const { return m_indicator; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSizeF contentSize(double maxTextWidth) const;
+    double bodyHeightFor(double width) const;
+    void refreshAccessibility();
+    void placeIndicator();
+    void animatePress(bool down);
+    void refreshGeometry();
+
+    QString m_systemImage;
+    Variant m_variant;
+    Size m_size;
+    bool m_fullWidth;
+    bool m_iconOnly = false;
+    bool m_pending;
+    std::function<void()> m_action;
+    BCPendingIndicator* m_indicator;
+    QVariantAnimation* m_press;
+    double m_pressProgress = 0;
+    bool m_releasing = false;
+};

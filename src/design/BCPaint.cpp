@@ -1,0 +1,256 @@
+#include "design/BCPaint.h"
+
+#include <QCache>
+#include <QEvent>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QWidget>
+#include <cmath>
+
+namespace BC {
+
+LinearPoints linearGradientPoints(double angle, QSizeF size) {
+    const double w = std::max(size.width(), 1.0);
+    const double h = std::max(size.height(), 1.0);
+    const double theta = angle * M_PI / 180.0;
+    const double length = std::abs(std::sin(theta)) * w + std::abs(std::cos(theta)) * h;
+    const double dx = std::sin(theta) * length / (2 * w);
+    const double dy = -std::cos(theta) * length / (2 * h);
+    return {{0.5 - dx, 0.5 - dy}, {0.5 + dx, 0.5 + dy}};
+}
+
+QRectF ellipticalFrame(const EllipticalLayer& layer, QSizeF size) {
+    const double fw = size.width() * layer.radius.width();
+    const double fh = size.height() * layer.radius.height();
+    const QPointF c(size.width() * layer.center.x(), size.height() * layer.center.y());
+    return {c.x() - fw / 2, c.y() - fh / 2, fw, fh};
+}
+
+namespace {
+QGradientStops stopsOf(const Gradient& gradient) {
+    QGradientStops stops;
+    for (const auto& s : gradient)
+        stops.append({qBound(0.0, s.location, 1.0), s.color});
+    return stops;
+}
+} // namespace
+
+void paintGradient(QPainter& painter, const QRectF& area, const QList<GradientLayer>& layers) {
+    if (layers.isEmpty() || area.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    for (const auto& layer : layers) {
+        if (const auto* linear = std::get_if<LinearLayer>(&layer)) {
+            const LinearPoints pts = linearGradientPoints(linear->angle, area.size());
+            const auto at = [&](QPointF u) {
+                return QPointF(area.left() + u.x() * area.width(), area.top() + u.y() * area.height());
+            };
+            QLinearGradient g(at(pts.start), at(pts.end));
+            g.setStops(stopsOf(linear->gradient));
+            g.setSpread(QGradient::PadSpread);
+            painter.fillRect(area, g);
+        } else if (const auto* ellipse = std::get_if<EllipticalLayer>(&layer)) {
+            const QRectF frame = ellipticalFrame(*ellipse, area.size()).translated(area.topLeft());
+            if (frame.width() <= 0 || frame.height() <= 0)
+                continue;
+            // A unit circle gradient stretched onto the frame's ellipse.
+            QRadialGradient g(QPointF(0, 0), 1.0);
+            g.setStops(stopsOf(ellipse->gradient));
+            g.setSpread(QGradient::PadSpread);
+            painter.save();
+            QTransform t;
+            t.translate(frame.center().x(), frame.center().y());
+            t.scale(frame.width() / 2, frame.height() / 2);
+            painter.setTransform(t, true);
+            const QRectF local = t.inverted().mapRect(area);
+            painter.fillRect(local, g);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+double clampedRadius(const QRectF& rect, double radius) {
+    return std::max(0.0, std::min(radius, std::min(rect.width(), rect.height()) / 2));
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    const double r = clampedRadius(rect, radius);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+QMargins shadowMargins(const QList<ShadowLayer>& layers) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const auto& layer : layers) {
+        if (const auto* d = std::get_if<DropShadow>(&layer)) {
+            const int spread = int(std::ceil(d->radius * 1.5)) + 1;
+            left = std::max(left, int(std::ceil(spread - d->x)));
+            right = std::max(right, int(std::ceil(spread + d->x)));
+            top = std::max(top, int(std::ceil(spread - d->y)));
+            bottom = std::max(bottom, int(std::ceil(spread + d->y)));
+        }
+    }
+    return {left, top, right, bottom};
+}
+
+namespace {
+// Three box blurs approximate a Gaussian of sigma ~ blur / 2 on an alpha image.
+void boxBlurAlpha(QImage& img, int r) {
+    if (r <= 0)
+        return;
+    const int w = img.width(), h = img.height();
+    std::vector<int> line(std::max(w, h));
+    auto pass = [&](bool horizontal) {
+        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
+        for (int o = 0; o < outer; ++o) {
+            auto px = [&](int i) -> uchar& {
+                return horizontal ? img.scanLine(o)[i] : img.scanLine(i)[o];
+            };
+            for (int i = 0; i < inner; ++i)
+                line[i] = px(i);
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += line[std::clamp(i, 0, inner - 1)];
+            for (int i = 0; i < inner; ++i) {
+                px(i) = uchar(sum / (2 * r + 1));
+                sum += line[std::min(i + r + 1, inner - 1)] - line[std::max(i - r, 0)];
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+} // namespace
+
+QImage shadowMask(QSizeF size, double radius, double blur) {
+    static QCache<QString, QImage> cache(64);
+    const QString key = QStringLiteral("%1x%2r%3b%4")
+                            .arg(qRound(size.width()))
+                            .arg(qRound(size.height()))
+                            .arg(radius)
+                            .arg(blur);
+    if (QImage* hit = cache.object(key))
+        return *hit;
+    const int pad = int(std::ceil(blur * 1.5)) + 1;
+    QImage mask(QSize(qRound(size.width()) + 2 * pad, qRound(size.height()) + 2 * pad), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPath(roundedRect(QRectF(pad, pad, size.width(), size.height()), radius));
+    }
+    boxBlurAlpha(mask, int(std::round(blur / 2)));
+    cache.insert(key, new QImage(mask));
+    return mask;
+}
+
+void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
+    for (const auto& layer : layers) {
+        const auto* d = std::get_if<DropShadow>(&layer);
+        if (!d || d->color.alpha() == 0)
+            continue;
+        const QImage mask = shadowMask(rect.size(), radius, d->radius);
+        const int pad = (mask.width() - qRound(rect.width())) / 2;
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter p(&tinted);
+            p.fillRect(tinted.rect(), d->color);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        painter.drawImage(QPointF(rect.left() - pad + d->x, rect.top() - pad + d->y), tinted);
+    }
+}
+
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double h = width / 2;
+    painter.drawPath(roundedRect(rect.adjusted(h, h, -h, -h), radius - h));
+    painter.restore();
+}
+
+void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
+    for (const auto& layer : layers) {
+        if (const auto* ring = std::get_if<RingLayer>(&layer)) {
+            strokeInside(painter, rect, radius, ring->color, ring->width);
+        } else if (const auto* hl = std::get_if<InnerHighlight>(&layer)) {
+            QLinearGradient g(QPointF(rect.center().x(), rect.top()),
+                              QPointF(rect.center().x(), rect.top() + rect.height() * std::min(hl->y * 0.125, 1.0)));
+            QColor clear = hl->color;
+            clear.setAlpha(0);
+            g.setColorAt(0, hl->color);
+            g.setColorAt(1, clear);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen pen(QBrush(g), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+            painter.restore();
+        }
+    }
+}
+
+} // namespace BC
+
+// ---- BCShadowPainter -----------------------------------------------------------------
+
+BCShadowPainter::BCShadowPainter(QWidget* parent) : QObject(parent), m_parent(parent) {
+    parent->installEventFilter(this);
+}
+
+void BCShadowPainter::attach(QWidget* child) {
+    QWidget* parent = child ? child->parentWidget() : nullptr;
+    if (!parent || !dynamic_cast<BCShadowSource*>(child))
+        return;
+    auto* painter = parent->findChild<BCShadowPainter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!painter)
+        painter = new BCShadowPainter(parent);
+    if (!painter->m_children.contains(child))
+        painter->m_children.append(child);
+}
+
+void BCShadowPainter::invalidate(QWidget* child) {
+    auto* source = dynamic_cast<BCShadowSource*>(child);
+    if (!source || !child->parentWidget())
+        return;
+    const QMargins m = BC::shadowMargins(source->shadowLayers()) + QMargins(2, 2, 2, 2);
+    child->parentWidget()->update(child->geometry().marginsAdded(m));
+}
+
+bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_parent && event->type() == QEvent::Paint)
+        paintShadows();
+    return false;
+}
+
+void BCShadowPainter::paintShadows() {
+    QPainter painter(m_parent);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_children.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    for (const auto& child : m_children) {
+        // isHidden rather than isVisible, so grabs of never-shown widgets keep their shadows.
+        if (child->isHidden() || child->parentWidget() != m_parent)
+            continue;
+        auto* source = dynamic_cast<BCShadowSource*>(child.data());
+        BC::paintDropShadows(painter, QRectF(child->geometry()), source->shadowRadius(), source->shadowLayers());
+    }
+}

@@ -1,0 +1,212 @@
+#include "design/BCSurface.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
+
+#include <QBoxLayout>
+#include <QChildEvent>
+#include <QPainter>
+
+namespace BC {
+QMargins rowMargins() { return {16, 12, 16, 12}; }
+
+BCColor surfaceFill(BCElevation elevation) {
+    return elevation == BCElevation::overlay ? Colors::raised : Colors::surface;
+}
+
+std::optional<BCColor> surfaceRim(BCSurfaceStyle style, BCElevation elevation) {
+    if (style == BCSurfaceStyle::featured)
+        return Colors::accent.withOpacity(0.32);
+    if (elevation == BCElevation::flat)
+        return Colors::line;
+    return std::nullopt;
+}
+
+const QList<ShadowLayer>& surfaceShadow(BCElevation elevation, BCColorScheme scheme) {
+    static const QList<ShadowLayer> none;
+    switch (elevation) {
+    case BCElevation::flat: return none;
+    case BCElevation::raised: return Shadows::raised(scheme);
+    case BCElevation::overlay: return Shadows::overlay(scheme);
+    }
+    return none;
+}
+} // namespace BC
+
+// Draws the rim and the shadow tokens' rings and highlights over the content; never takes clicks.
+class BCSurface::RimOverlay : public QWidget {
+public:
+    explicit RimOverlay(BCSurface* surface) : QWidget(surface), m_surface(surface) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+        BCKit::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRectF r(rect());
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        BC::paintShadowOverlays(p, r, m_surface->m_radius, BC::surfaceShadow(m_surface->m_elevation, scheme));
+        if (auto rim = BC::surfaceRim(m_surface->m_style, m_surface->m_elevation))
+            BC::strokeInside(p, r, m_surface->m_radius, rim->resolve(scheme));
+    }
+
+private:
+    BCSurface* m_surface;
+};
+
+BCSurface::BCSurface(BCSurfaceStyle style, BCElevation elevation, double radius, QWidget* parent)
+    : QWidget(parent), m_style(style), m_elevation(elevation), m_radius(radius), m_rim(new RimOverlay(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (parent)
+        BCShadowPainter::attach(this);
+}
+
+void BCSurface::setSurface(BCSurfaceStyle style, BCElevation elevation, double radius) {
+    BCShadowPainter::invalidate(this);
+    m_style = style;
+    m_elevation = elevation;
+    m_radius = radius;
+    update();
+    m_rim->update();
+    BCShadowPainter::invalidate(this);
+}
+
+QList<BC::ShadowLayer> BCSurface::shadowLayers() const {
+    return BC::surfaceShadow(m_elevation, BCEnvironment::instance().colorScheme(this));
+}
+
+void BCSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BC::surfaceFill(m_elevation).resolve(BCEnvironment::instance().colorScheme(this)));
+    p.drawPath(BC::roundedRect(QRectF(rect()), m_radius));
+}
+
+void BCSurface::raiseRim() {
+    m_rim->setGeometry(rect());
+    m_rim->raise();
+}
+
+bool BCSurface::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (static_cast<QChildEvent*>(event)->child() != m_rim)
+            QMetaObject::invokeMethod(this, [this] { raiseRim(); }, Qt::QueuedConnection);
+        break;
+    case QEvent::ParentChange:
+        BCShadowPainter::attach(this);
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        BCShadowPainter::invalidate(this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void BCSurface::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (parentWidget())
+        parentWidget()->update(); // the old and new shadow bands
+}
+
+void BCSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    raiseRim();
+    BCShadowPainter::invalidate(this);
+}
+
+// ---- BCCanvas ------------------------------------------------------------------------
+
+BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) {}
+
+void BCCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    p.fillRect(rect(), BC::Colors::canvas.resolve(scheme));
+    BC::paintGradient(p, QRectF(rect()), BC::Gradients::wash(scheme));
+}
+
+// ---- BCSectionHeader -----------------------------------------------------------------
+
+BCSectionHeader::BCSectionHeader(const QString& title, QWidget* trailing, QWidget* parent)
+    : QWidget(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::headline(); }, BC::Colors::ink)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(BC::Space::s3));
+    BCKit::setHeading(m_title);
+    m_title->setAccessibleName(title);
+    row->addWidget(m_title, 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignBaseline);
+}
+
+QString BCSectionHeader::title() const { return m_title->text(); }
+
+// ---- BCGroupedList -------------------------------------------------------------------
+
+namespace {
+// Rows are clipped to the rounded corners (a region mask has no antialiasing).
+class ClipBox : public QWidget {
+public:
+    explicit ClipBox(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const QPainterPath shape = BC::roundedRect(QRectF(rect()), BC::Radius::card);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+};
+
+class Separator : public QWidget {
+public:
+    explicit Separator(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        BCKit::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRect(16, 0, width() - 16, 1),
+                   BC::Colors::line.resolve(BCEnvironment::instance().colorScheme(this)));
+    }
+};
+} // namespace
+
+BCGroupedList::BCGroupedList(BCSurfaceStyle style, BCElevation elevation, QWidget* parent)
+    : BCSurface(style, elevation, BC::Radius::card, parent), m_clip(new ClipBox(this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_clip);
+    m_layout = new QVBoxLayout(m_clip);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void BCGroupedList::addRow(QWidget* row) {
+    if (!m_rows.isEmpty()) {
+        auto* line = new Separator(m_clip);
+        m_separators.append(line);
+        m_layout->addWidget(line);
+    }
+    m_rows.append(row);
+    m_layout->addWidget(row);
+}
+
+void BCGroupedList::clearRows() {
+    for (QWidget* w : m_rows + m_separators)
+        delete w;
+    m_rows.clear();
+    m_separators.clear();
+}
+

@@ -1,0 +1,98 @@
+#pragma once
+// Cards and pages: the rounded surface with rim or shadow, the branded canvas, the section
+// header and the grouped list.
+#include "design/BCPaint.h"
+#include "design/BrindleTokens.h"
+
+#include <QMargins>
+#include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class BCTextLabel;
+
+enum class BCSurfaceStyle { quiet, featured };
+enum class BCElevation { flat, raised, overlay };
+
+namespace BC {
+// Padding of a row inside a surface: 16 leading and trailing, 12 top and bottom.
+QMargins rowMargins();
+// The fill, rim and shadow list of a surface (what the surface draws).
+BCColor surfaceFill(BCElevation elevation);
+std::optional<BCColor> surfaceRim(BCSurfaceStyle style, BCElevation elevation);
+const QList<ShadowLayer>& surfaceShadow(BCElevation elevation, BCColorScheme scheme);
+} // namespace BC
+
+// A container that paints a rounded, filled shape behind its content, with a rim over it or
+// drop shadows outside it (painted by the parent, see BCShadowPainter). Content is not clipped.
+class BCSurface : public QWidget, public BCShadowSource {
+    Q_OBJECT
+public:
+    explicit BCSurface(BCSurfaceStyle style = BCSurfaceStyle::quiet, BCElevation elevation = BCElevation::raised,
+                       double radius = BC::Radius::card, QWidget* parent = nullptr);
+
+    BCSurfaceStyle surfaceStyle() const { return m_style; }
+    BCElevation elevation() const { return m_elevation; }
+    double radius() const { return m_radius; }
+    void setSurface(BCSurfaceStyle style, BCElevation elevation, double radius);
+
+    QList<BC::ShadowLayer> shadowLayers() const override;
+    double shadowRadius() const override { return m_radius; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class RimOverlay;
+    void raiseRim();
+
+    BCSurfaceStyle m_style;
+    BCElevation m_elevation;
+    double m_radius;
+    RimOverlay* m_rim;
+};
+
+// The page background of a screen root: the canvas colour under the scheme's wash.
+class BCCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit BCCanvas(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A title row above a group: the title (a heading) at the leading edge, optional trailing
+// content at the trailing edge.
+class BCSectionHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit BCSectionHeader(const QString& title, QWidget* trailing = nullptr, QWidget* parent = nullptr);
+    QString title() const;
+    BCTextLabel* titleLabel() const { return m_title; }
+
+private:
+    BCTextLabel* m_title;
+};
+
+// Rows stacked in one surface, a 1-point line inset 16 from the leading edge between rows.
+class BCGroupedList : public BCSurface {
+    Q_OBJECT
+public:
+    explicit BCGroupedList(BCSurfaceStyle style = BCSurfaceStyle::quiet, BCElevation elevation = BCElevation::raised,
+                           QWidget* parent = nullptr);
+
+    void addRow(QWidget* row);
+    void clearRows();
+    int rowCount() const { return m_rows.size(); }
+    QList<QWidget*> separators() const { return m_separators; }
+
+private:
+    QWidget* m_clip;
+    QVBoxLayout* m_layout;
+    QList<QWidget*> m_rows;
+    QList<QWidget*> m_separators;
+};

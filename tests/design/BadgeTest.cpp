@@ -1,0 +1,117 @@
+#include "design/BCAccessible.h"
+#include "design/BCBadge.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+using Tone = BCBadge::Tone;
+
+quint32 rgbAt(const QImage& img, int x, int y) { return quint32(img.pixel(x, y) & 0xFFFFFF); }
+
+class BadgeTest : public ViewTest {};
+
+TEST_F(BadgeTest, TonesPickTheirTokensAndResolvePerScheme) {
+    struct Row {
+        Tone tone;
+        BCColor fg, bg;
+    };
+    const Row rows[] = {
+        {Tone::neutral, BC::Colors::muted, BC::Colors::inset},
+        {Tone::accent, BC::Colors::accent, BC::Colors::selected},
+        {Tone::success, BC::Colors::success, BC::Colors::successSurface},
+        {Tone::warning, BC::Colors::warning, BC::Colors::warningSurface},
+        {Tone::danger, BC::Colors::danger, BC::Colors::dangerSurface},
+        {Tone::violet, BC::Colors::violet, BC::Colors::violetSurface},
+    };
+    for (const auto& r : rows) {
+        BCBadge badge(QStringLiteral("Guest"), QString(), r.tone);
+        EXPECT_EQ(badge.foregroundToken(), r.fg);
+        EXPECT_EQ(badge.backgroundToken(), r.bg);
+    }
+    BCBadge badge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), Tone::violet);
+    badge.resize(badge.sizeHint());
+    EXPECT_EQ(rgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0xEFEBFFu);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(rgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0x251D5Eu);
+}
+
+TEST_F(BadgeTest, MetricsOfRegularAndCompactChrome) {
+    BCBadge regular(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), Tone::violet, false);
+    BCBadge compact(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), Tone::violet, true);
+    BCBadge plain(QStringLiteral("Guest"), QString(), Tone::violet, false);
+    const double text = QFontMetricsF(BC::font(BC::TextStyle::caption, QFont::DemiBold)).horizontalAdvance("Guest");
+    EXPECT_NEAR(plain.sizeHint().width(), text + 16, 1.0) << "no symbol: text directly after the padding";
+    EXPECT_NEAR(regular.sizeHint().width() - compact.sizeHint().width(), 4, 1.0) << "8 vs 6 points each side";
+    EXPECT_GT(regular.sizeHint().width(), plain.sizeHint().width() + 4) << "symbol and a 4-point gap";
+    EXPECT_EQ(regular.sizeHint().height(), 24);
+    EXPECT_EQ(compact.sizeHint().height(), 20);
+}
+
+TEST_F(BadgeTest, LongTextWrapsAndGrowsTaller) {
+    BCBadge badge(QStringLiteral("Waiting for the coach to confirm"), QString(), Tone::neutral);
+    const int oneLine = badge.heightForWidth(badge.sizeHint().width());
+    const int narrow = badge.minimumSizeHint().width();
+    EXPECT_LT(narrow, badge.sizeHint().width());
+    EXPECT_GT(badge.heightForWidth(narrow), oneLine);
+}
+
+TEST_F(BadgeTest, ResponseBadgeTable) {
+    struct Row {
+        std::optional<ResponseStatus> response;
+        const char* text;
+        const char* symbol;
+        Tone tone;
+    };
+    const Row rows[] = {
+        {ResponseStatus::going, "Going", "checkmark.circle.fill", Tone::success},
+        {ResponseStatus::maybe, "Maybe", "questionmark.circle.fill", Tone::warning},
+        {ResponseStatus::notGoing, "Not going", "minus.circle.fill", Tone::danger},
+        {std::nullopt, "No response", "ellipsis.circle.fill", Tone::neutral},
+    };
+    for (const auto& r : rows) {
+        std::unique_ptr<BCBadge> badge(BCBadge::response(r.response, true));
+        EXPECT_EQ(badge->text(), QLatin1String(r.text));
+        EXPECT_EQ(badge->systemImage(), QLatin1String(r.symbol));
+        EXPECT_EQ(badge->tone(), r.tone);
+        EXPECT_TRUE(badge->isCompact());
+        EXPECT_EQ(BCAccessible::label(badge.get()), QLatin1String(r.text));
+    }
+}
+
+TEST_F(BadgeTest, PositionBadgeTable) {
+    namespace P = BC::Colors::Position;
+    struct Row {
+        std::optional<QString> code;
+        const char* text;
+        BCColor fg;
+        const char* spoken;
+    };
+    const Row rows[] = {
+        {QStringLiteral("OUTSIDE"), "OH", P::outside, "Outside hitter"},
+        {QStringLiteral("OPPOSITE"), "OPP", P::opposite, "Opposite"},
+        {QStringLiteral("SETTER"), "S", P::setter, "Setter"},
+        {QStringLiteral("MIDDLE"), "MB", P::middle, "Middle blocker"},
+        {QStringLiteral("LIBERO"), "L", P::libero, "Libero"},
+        {QStringLiteral("UNIVERSAL"), "U", P::universal, "Universal"},
+        {QStringLiteral("DEFENSIVE_SPECIALIST"), "DEFENSIVE_SPECIALIST", P::universal, "Defensive Specialist"},
+        {QStringLiteral("setter"), "setter", P::universal, "Setter"},
+        {std::nullopt, "\u2013", P::universal, "Unassigned"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.spoken);
+        BCPositionBadge badge(r.code, false);
+        EXPECT_EQ(badge.text(), QString::fromUtf8(r.text));
+        EXPECT_EQ(badge.foregroundToken(), r.fg);
+        EXPECT_EQ(BCAccessible::label(&badge), QLatin1String(r.spoken));
+    }
+    BCPositionBadge compact(std::nullopt, true), regular(std::nullopt, false);
+    EXPECT_GE(compact.sizeHint().width(), 34);
+    EXPECT_GE(regular.sizeHint().width(), 46);
+    EXPECT_EQ(compact.sizeHint().height(), 20);
+}
+
+} // namespace

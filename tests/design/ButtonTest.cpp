@@ -1,0 +1,169 @@
+#include "design/BCAccessible.h"
+#include "design/BCButton.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QHBoxLayout>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+using V = BCButtonStyle::Variant;
+using S = BCButtonStyle::Size;
+
+quint32 rgbAt(const QImage& img, QPointF p) { return quint32(img.pixel(p.toPoint()) & 0xFFFFFF); }
+
+class ButtonTest : public ViewTest {};
+
+// A point on the body's fill, away from the label.
+QPointF fillProbe(const BCButton& b) { return {b.bodyRect().left() + 4, b.bodyRect().center().y()}; }
+
+TEST_F(ButtonTest, FillsPerVariantStateAndScheme) {
+    struct Row {
+        V variant;
+        std::optional<quint32> rest, pressed, disabled; // nullopt = no fill (the host shows)
+    };
+    const quint32 inset = 0xEFF2FA;
+    const Row rows[] = {
+        {V::primary, 0x1857F5, std::nullopt /* a veil, checked below */, inset},
+        {V::secondary, inset, 0xE5EAF5, inset},
+        {V::outline, std::nullopt, inset, inset},
+        {V::ghost, std::nullopt, inset, inset},
+        {V::danger, 0xFFECEF, std::nullopt, inset},
+        {V::dangerSolid, 0xCC2742, std::nullopt, inset},
+        {V::link, std::nullopt, std::nullopt, std::nullopt},
+    };
+    const quint32 host = 0xFFFFFF; // Desktop.window, light
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.variant));
+        QWidget parent;
+        auto* b = new BCButton(QStringLiteral("Save"), QString(), r.variant, S::medium, false, false, {}, &parent);
+        b->resize(b->sizeHint());
+        parent.resize(b->size());
+        const QPointF probe = r.variant == V::link ? QPointF(1, 1) : fillProbe(*b);
+        EXPECT_EQ(rgbAt(parent.grab().toImage(), probe), r.rest.value_or(host));
+        b->setDown(true);
+        const quint32 pressed = rgbAt(parent.grab().toImage(), probe);
+        if (r.pressed && r.variant != V::primary) {
+            EXPECT_EQ(pressed, *r.pressed);
+        }
+        if (r.variant == V::primary || r.variant == V::dangerSolid || r.variant == V::danger) {
+            EXPECT_NE(pressed, *r.rest) << "pressed veil";
+        }
+        b->setDown(false);
+        b->setEnabled(false);
+        EXPECT_EQ(rgbAt(parent.grab().toImage(), probe), r.disabled.value_or(host));
+    }
+}
+
+TEST_F(ButtonTest, DarkSchemeResolvesTheSameTokensDifferently) {
+    QWidget parent;
+    auto* b = new BCButton(QStringLiteral("Save"), QString(), V::secondary, S::medium, false, false, {}, &parent);
+    b->resize(b->sizeHint());
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(rgbAt(parent.grab().toImage(), fillProbe(*b)), 0x172A55u);
+}
+
+TEST_F(ButtonTest, BodyHeightsAndHitAreas) {
+    struct Row {
+        S size;
+        V variant;
+        int body;
+    };
+    const Row rows[] = {{S::small, V::primary, 36}, {S::medium, V::secondary, 44}, {S::large, V::outline, 52}};
+    for (const auto& r : rows) {
+        BCButton b(QStringLiteral("Join"), QString(), r.variant, r.size);
+        b.resize(b.sizeHint());
+        EXPECT_EQ(b.bodyRect().height(), r.body);
+        EXPECT_EQ(b.height(), std::max(44, r.body)) << "target frame at least 44";
+    }
+    // A small button responds over its whole 44-point frame, outside its 36-point body too.
+    int clicks = 0;
+    BCButton small(QStringLiteral("Join"), QString(), V::ghost, S::small, false, false, [&] { ++clicks; });
+    small.resize(small.sizeHint());
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    QTest::mouseClick(&small, Qt::LeftButton, {}, QPoint(small.width() / 2, 1));
+    EXPECT_EQ(clicks, 1);
+
+    // A link has no padding and no size minimum, but keeps the 44-point target.
+    BCButton link(QStringLiteral("Try again"), QString(), V::link, S::large);
+    const QFontMetrics fm(BCButtonStyle::labelFont(S::large));
+    EXPECT_LE(link.sizeHint().width(), fm.horizontalAdvance(link.title()) + 2);
+    EXPECT_EQ(link.sizeHint().height(), 44);
+
+    // Icon only: 44 x 44 for a medium symbol.
+    std::unique_ptr<BCButton> icon(BCButton::iconOnly(QStringLiteral("xmark"), QStringLiteral("Dismiss"), V::ghost,
+                                                      S::medium));
+    EXPECT_EQ(icon->sizeHint(), QSize(44, 44));
+    EXPECT_EQ(BCAccessible::label(icon.get()), QStringLiteral("Dismiss"));
+}
+
+TEST_F(ButtonTest, FullWidthStretchesAndWrapsCentred) {
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* b = new BCButton(QStringLiteral("Continue"), QString(), V::primary, S::large, true);
+    layout->addWidget(b);
+    host.resize(400, 100);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(b->width(), 400);
+    // A long title wraps and the body grows beyond 52.
+    b->setTitle(QStringLiteral("Continue with the long and winding road of this very long label text"));
+    EXPECT_GT(b->heightForWidth(160), 52);
+}
+
+TEST_F(ButtonTest, PendingIgnoresClicksButStaysEnabledAndAnnouncesProgress) {
+    int actions = 0, clicked = 0;
+    BCButton b(QStringLiteral("Save"), QStringLiteral("checkmark"), V::primary, S::medium, false, true,
+               [&] { ++actions; });
+    QObject::connect(&b, &QAbstractButton::clicked, [&] { ++clicked; });
+    b.resize(b.sizeHint());
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    EXPECT_TRUE(b.isEnabled());
+    EXPECT_TRUE(b.pendingIndicator()->isVisibleTo(&b));
+    EXPECT_EQ(BCAccessible::value(&b), QStringLiteral("In progress"));
+    EXPECT_EQ(BCAccessible::label(&b), QStringLiteral("Save"));
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QTest::keyClick(&b, Qt::Key_Space);
+    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(clicked, 0);
+
+    b.setPending(false);
+    EXPECT_FALSE(b.pendingIndicator()->isVisibleTo(&b));
+    EXPECT_EQ(BCAccessible::value(&b), QString());
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(actions, 1);
+
+    // The indicator keeps the variant's tint when disabled.
+    b.setPending(true);
+    b.setEnabled(false);
+    EXPECT_EQ(b.pendingIndicator()->tint(), BC::Colors::onAction);
+}
+
+TEST_F(ButtonTest, PressScaleAndIndicatorFollowReduceMotion) {
+    auto& env = BCEnvironment::instance();
+    BCButton b(QStringLiteral("Save"), QString(), V::secondary, S::medium, false, true);
+    b.resize(b.sizeHint());
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    b.setDown(true);
+    emit b.pressed();
+    EXPECT_DOUBLE_EQ(b.pressScale(), 1.0) << "no scale under reduce motion";
+    EXPECT_FALSE(b.pendingIndicator()->isSpinning());
+
+    env.setReduceMotion(false);
+    EXPECT_TRUE(b.pendingIndicator()->isSpinning());
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return b.pressScale() < 0.9801; }));
+    EXPECT_NEAR(b.pressScale(), 0.98, 1e-6);
+
+    BCButton link(QStringLiteral("More"), QString(), V::link, S::medium);
+    link.setDown(true);
+    emit link.pressed();
+    EXPECT_DOUBLE_EQ(link.pressScale(), 1.0) << "a link never scales";
+}
+
+} // namespace

@@ -6,4 +6,9 @@ list(APPEND DESIGN_SOURCES
   BCSymbolLabel.h BCSymbolLabel.cpp
   BCAdaptiveGridLayout.h BCAdaptiveGridLayout.cpp
   BCSegmentedControl.h BCSegmentedControl.cpp
+  BCBrand.h BCBrand.cpp
+  BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"
+  brand/brand.qrc
 )
+# The brand artwork is SVG; link the renderer once the library exists.
+cmake_language(DEFER CALL target_link_libraries brindlecot_design PUBLIC Qt6::Svg)

@@ -2,4 +2,6 @@
 list(APPEND DESIGN_TEST_SOURCES
   SegmentedControlTest.cpp
   AdaptiveGridLayoutTest.cpp
+  BrandTest.cpp
+  StepScreenTest.cpp
 )

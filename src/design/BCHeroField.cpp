@@ -1,0 +1,180 @@
+#include "design/BCHeroField.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// Room around the body for the focus ring (it reaches 4.5 points outside).
+constexpr int kRingMargin = 5;
+constexpr double kRadius = BC::Radius::sheet;
+} // namespace
+
+BCHeroField::BCHeroField(const QString& label, const QString& text, const QString& prompt, std::optional<QString> hint,
+                         std::optional<QString> error, std::optional<QString> identifier, double tracking, QWidget* lead,
+                         QWidget* parent)
+    : QWidget(parent), m_label(label), m_hint(std::move(hint)), m_error(std::move(error)), m_tracking(tracking),
+      m_lead(lead) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kRingMargin, kRingMargin, kRingMargin, kRingMargin);
+    column->setSpacing(6);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("bc-hero-body"));
+    m_body->setMinimumHeight(72);
+    m_body->setCursor(Qt::IBeamCursor);
+    m_body->installEventFilter(this);
+    auto* row = new QHBoxLayout(m_body);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    if (m_lead) {
+        m_lead->setParent(m_body);
+        m_lead->installEventFilter(this);
+        row->addWidget(m_lead, 0, Qt::AlignVCenter);
+    }
+
+    m_input = new QLineEdit(m_body);
+    m_input->setFrame(false);
+    m_input->setText(text);
+    m_input->setPlaceholderText(prompt);
+    m_input->setAccessibleName(label);
+    m_input->setObjectName(identifier.value_or(label));
+    m_input->setAttribute(Qt::WA_TranslucentBackground);
+    m_input->installEventFilter(this);
+    QFont f = BC::Typography::title2();
+    if (tracking != 0) // 0 keeps the style's own spacing
+        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    m_input->setFont(f);
+    row->addWidget(m_input, 1, Qt::AlignVCenter);
+    column->addWidget(m_body);
+
+    m_message = new QWidget(this);
+    m_message->setObjectName(QStringLiteral("bc-hero-message"));
+    auto* message = new QHBoxLayout(m_message);
+    message->setContentsMargins(0, 0, 0, 0);
+    message->setSpacing(6);
+    m_messageIcon = new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), &BC::Typography::footnote,
+                                      BC::Colors::danger, m_message);
+    m_messageText = new BCTextLabel(QString(), &BC::Typography::footnote, BC::Colors::muted, m_message);
+    message->addWidget(m_messageIcon, 0, Qt::AlignTop);
+    message->addWidget(m_messageText, 1, Qt::AlignTop);
+    column->addWidget(m_message);
+
+    connect(m_input, &QLineEdit::textChanged, this, &BCHeroField::textChanged);
+    BCKit::onTypeSizeChanged(this, [this] {
+        QFont font = BC::Typography::title2();
+        if (m_tracking != 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, m_tracking);
+        m_input->setFont(font);
+    });
+    refreshMessage();
+}
+
+QString BCHeroField::text() const { return m_input->text(); }
+
+void BCHeroField::setText(const QString& text) {
+    if (m_input->text() != text)
+        m_input->setText(text);
+}
+
+bool BCHeroField::isFocused() const { return m_input->hasFocus(); }
+
+void BCHeroField::setFocused(bool focused) {
+    if (focused)
+        m_input->setFocus(Qt::OtherFocusReason);
+    else if (m_input->hasFocus())
+        m_input->clearFocus();
+}
+
+void BCHeroField::setHint(std::optional<QString> hint) {
+    m_hint = std::move(hint);
+    refreshMessage();
+}
+
+void BCHeroField::setError(std::optional<QString> error) {
+    m_error = std::move(error);
+    refreshMessage();
+    update();
+}
+
+QString BCHeroField::messageText() const { return m_message->isHidden() ? QString() : m_messageText->text(); }
+
+void BCHeroField::refreshMessage() {
+    if (m_error) {
+        m_messageIcon->show();
+        m_messageText->setText(*m_error);
+        m_messageText->setColorToken(BC::Colors::danger);
+        m_message->show();
+    } else if (m_hint) {
+        m_messageIcon->hide();
+        m_messageText->setText(*m_hint);
+        m_messageText->setColorToken(BC::Colors::muted);
+        m_message->show();
+    } else {
+        m_message->hide(); // takes no room and no spacing
+    }
+}
+
+BCColor BCHeroField::borderColor() const {
+    if (m_error)
+        return BC::Colors::danger;
+    if (isFocused())
+        return BC::Colors::focus;
+    return isEnabled() ? BC::Colors::lineStrong : BC::Colors::line;
+}
+
+BCColor BCHeroField::fillColor() const { return isFocused() ? BC::Colors::surface : BC::Colors::inset; }
+
+bool BCHeroField::showsFocusRing() const { return isFocused(); }
+
+QRect BCHeroField::bodyRect() const { return m_body->geometry(); }
+
+void BCHeroField::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(bodyRect());
+    const QColor border = BCKit::color(this, borderColor());
+    if (showsFocusRing()) {
+        QColor ring = border;
+        ring.setAlphaF(ring.alphaF() * 0.24f);
+        p.setPen(QPen(ring, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(BC::roundedRect(body.adjusted(-3, -3, 3, 3), kRadius + 3));
+    }
+    p.setPen(Qt::NoPen);
+    p.fillPath(BC::roundedRect(body, kRadius), BCKit::color(this, fillColor()));
+    BC::strokeInside(p, body, kRadius, border, 1);
+}
+
+void BCHeroField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
+bool BCHeroField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+        emit focusChanged(event->type() == QEvent::FocusIn);
+    }
+    // A click anywhere in the body, the lead included, focuses the input.
+    if ((watched == m_body || watched == m_lead) && event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isEnabled()) {
+            m_input->setFocus(Qt::MouseFocusReason);
+            return watched == m_body;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#include "design/BCSheet.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+
+BCSheet::BCSheet(const QString& title, QWidget* parent)
+    : QDialog(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::headline(); },
+                                               BC::Desktop::Colors::text)),
+      m_cancel(new BCButton(QStringLiteral("Cancel"), QString(), BCButtonStyle::Variant::ghost,
+                            BCButtonStyle::Size::small)) {
+    setWindowTitle(title);
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(int(BC::Space::s4), int(BC::Space::s3), int(BC::Space::s4), int(BC::Space::s4));
+    outer->setSpacing(int(BC::Space::s3));
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(int(BC::Space::s3));
+    bar->addWidget(m_cancel);
+    m_title->setAlignment(Qt::AlignCenter);
+    BCAccessible::setHeading(m_title);
+    bar->addWidget(m_title, 1);
+    outer->addLayout(bar);
+    m_body = new QVBoxLayout;
+    outer->addLayout(m_body, 1);
+    connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
+}
+
+void BCSheet::setContent(QWidget* content) {
+    if (m_content)
+        m_content->deleteLater();
+    m_content = content;
+    if (content)
+        m_body->addWidget(content);
+}
+
+BCButton* BCSheet::setConfirm(const QString& title, std::function<void()> onConfirm) {
+    if (!m_confirm) {
+        m_confirm = new BCButton(title, QString(), BCButtonStyle::Variant::primary, BCButtonStyle::Size::small);
+        static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout())->addWidget(m_confirm);
+    } else {
+        m_confirm->setTitle(title);
+    }
+    m_confirm->setAction(std::move(onConfirm));
+    return m_confirm;
+}
+
+void BCSheet::setConfirmEnabled(bool enabled) {
+    if (m_confirm)
+        m_confirm->setEnabled(enabled);
+}
+
+void BCSheet::setConfirmPending(bool pending) {
+    if (m_confirm)
+        m_confirm->setPending(pending);
+}
+
+void BCSheet::reject() {
+    if (m_refuseDismiss)
+        return;
+    QDialog::reject();
+}
+
+void BCSheet::closeEvent(QCloseEvent* event) {
+    if (m_refuseDismiss) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A window-modal sheet with its own bar: Cancel leading, the confirming action trailing.
+// Opened with open() (through BCPresentation), never exec(). A sheet may refuse dismissal
+// (while saving): Escape, Cancel and the window's close button are then ignored.
+#include <QDialog>
+#include <functional>
+
+class BCButton;
+class QVBoxLayout;
+class BCTextLabel;
+
+class BCSheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit BCSheet(const QString& title, QWidget* parent = nullptr);
+
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    // The leading button (default "Cancel"); it rejects the sheet.
+    BCButton* cancelButton() const { return m_cancel; }
+    // The trailing button; absent until set. It runs `onConfirm` (the owner accepts when done).
+    BCButton* setConfirm(const QString& title, std::function<void()> onConfirm);
+    BCButton* confirmButton() const { return m_confirm; }
+    void setConfirmEnabled(bool enabled);
+    void setConfirmPending(bool pending);
+
+    void setDismissRefused(bool refused) { m_refuseDismiss = refused; }
+    bool isDismissRefused() const { return m_refuseDismiss; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QVBoxLayout* m_body;
+    QWidget* m_content = nullptr;
+    BCTextLabel* m_title;
+    BCButton* m_cancel;
+    BCButton* m_confirm = nullptr;
+    bool m_refuseDismiss = false;
+};

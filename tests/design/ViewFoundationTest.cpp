@@ -1,0 +1,217 @@
+#include "base/async/Sleep.h"
+#include "design/BCAlert.h"
+#include "design/BCAnnouncer.h"
+#include "design/BCPresentation.h"
+#include "design/BCRender.h"
+#include "design/BCSheet.h"
+#include "design/BCButton.h"
+#include "design/BCViewTasks.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ui::settle;
+using testsupport::ui::ViewTest;
+
+// A store-like source of bindable state.
+struct Source {
+    QProperty<int> count{0};
+    QProperty<QString> name{QStringLiteral("Team")};
+};
+
+class CounterView : public QWidget {
+public:
+    struct Model {
+        QString title;
+        bool empty = true;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const Source& s, bool compact) {
+        const QString title = compact ? s.name.value() : QStringLiteral("%1 (%2)").arg(s.name.value()).arg(s.count.value());
+        return {title, s.count.value() == 0};
+    }
+
+    explicit CounterView(Source& s) : m_source(s) { m_label = new QLabel(this); }
+    QLabel* m_label;
+    Source& m_source;
+    QProperty<bool> m_compact{false};
+    int applies = 0;
+    BCRender<Model> m_render{this, [this] { return compute(m_source, m_compact.value()); },
+                             [this](const Model& m) {
+                                 ++applies;
+                                 m_label->setText(m.title);
+                             }};
+};
+
+class ViewFoundationTest : public ViewTest {};
+
+TEST_F(ViewFoundationTest, RenderAppliesOncePerBatchAndSkipsEqualModels) {
+    Source source;
+    CounterView view(source);
+    view.show();
+    settle();
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Team (0)"));
+    EXPECT_EQ(view.applies, 1);
+
+    source.count = 1;
+    source.count = 2;
+    source.name = QStringLiteral("Lions");
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Team (0)")) << "applied in a queued step";
+    settle();
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Lions (2)"));
+    EXPECT_EQ(view.applies, 2);
+
+    // View state is tracked too; a read that no longer matters triggers nothing visible.
+    view.m_compact = true;
+    settle();
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Lions"));
+    const int before = view.applies;
+    source.count = 3; // compact model ignores the count except for `empty`, which stays false
+    settle();
+    EXPECT_EQ(view.applies, before);
+}
+
+TEST_F(ViewFoundationTest, HiddenViewAppliesWhenShownAgain) {
+    Source source;
+    CounterView view(source);
+    view.show();
+    settle();
+    view.hide();
+    source.count = 5;
+    settle();
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Team (0)"));
+    view.show();
+    EXPECT_EQ(view.m_label->text(), QStringLiteral("Team (5)"));
+}
+
+TEST_F(ViewFoundationTest, ViewTasksRunWhileShownAndRestartOnKeyChange) {
+    QWidget view;
+    BCViewTasks tasks(&view);
+    int finished = 0, cancelled = 0;
+    auto factory = [&](CancellationToken token) -> QCoro::Task<void> {
+        try {
+            co_await sleepFor(std::chrono::hours(1), token);
+            ++finished;
+        } catch (const CancelledError&) {
+            ++cancelled;
+        }
+    };
+    tasks.task(QStringLiteral("load"), factory, 1);
+    EXPECT_EQ(tasks.starts(QStringLiteral("load")), 0) << "nothing runs before the view appears";
+    view.show();
+    EXPECT_TRUE(tasks.isRunning(QStringLiteral("load")));
+    EXPECT_EQ(tasks.starts(QStringLiteral("load")), 1);
+
+    tasks.setKey(QStringLiteral("load"), 1);
+    EXPECT_EQ(tasks.starts(QStringLiteral("load")), 1) << "same key: no restart";
+    tasks.setKey(QStringLiteral("load"), 2);
+    EXPECT_EQ(tasks.starts(QStringLiteral("load")), 2);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return cancelled == 1; }));
+
+    view.hide();
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return cancelled == 2; }));
+    EXPECT_FALSE(tasks.isRunning(QStringLiteral("load")));
+    view.show();
+    EXPECT_EQ(tasks.starts(QStringLiteral("load")), 3) << "each appearance restarts it";
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(ViewFoundationTest, PresentationOpensClosesAndResetsState) {
+    QWidget host;
+    host.show();
+    QProperty<std::optional<QString>> editing;
+    BCPresentation<QString> sheet(&host, &editing, [](const QString& name) {
+        auto* s = new BCSheet(name);
+        s->setObjectName(QStringLiteral("member-sheet"));
+        return s;
+    });
+    EXPECT_EQ(sheet.current(), nullptr);
+
+    editing = QStringLiteral("Anna");
+    ASSERT_NE(sheet.current(), nullptr);
+    EXPECT_TRUE(sheet.current()->isVisible());
+    EXPECT_EQ(sheet.current()->windowTitle(), QStringLiteral("Anna"));
+    EXPECT_EQ(sheet.current()->windowModality(), Qt::WindowModal);
+
+    // Cancel in the sheet resets the state.
+    auto* bcSheet = qobject_cast<BCSheet*>(sheet.current());
+    QTest::mouseClick(bcSheet->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.current(), nullptr);
+    EXPECT_FALSE(editing.value().has_value());
+
+    // Resetting the state closes the sheet.
+    editing = QStringLiteral("Ben");
+    QPointer<QDialog> open = sheet.current();
+    editing = std::nullopt;
+    EXPECT_EQ(sheet.current(), nullptr);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+}
+
+TEST_F(ViewFoundationTest, SheetCanRefuseDismissal) {
+    BCSheet sheet(QStringLiteral("Edit"));
+    bool confirmed = false;
+    sheet.setConfirm(QStringLiteral("Save"), [&] { confirmed = true; });
+    sheet.open();
+    sheet.setDismissRefused(true);
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.close());
+    EXPECT_TRUE(sheet.isVisible());
+    QTest::mouseClick(sheet.confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(confirmed);
+    sheet.setDismissRefused(false);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(ViewFoundationTest, AlertRunsTheChosenActionAndResetsItsFlag) {
+    QWidget host;
+    host.show();
+    QProperty<bool> confirming{false};
+    int deleted = 0;
+    BCFlagPresentation alert(&host, &confirming, [&] {
+        return BCAlert::make(&host, QStringLiteral("Delete event?"), QStringLiteral("This cannot be undone."),
+                             {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                              {QStringLiteral("Delete"), BCAlert::Role::destructive, [&] { ++deleted; }}});
+    });
+    confirming = true;
+    auto* box = qobject_cast<QMessageBox*>(alert.current());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete event?"));
+    BCAlert::button(box, QStringLiteral("Delete"))->click();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return !confirming.value(); }));
+}
+
+TEST_F(ViewFoundationTest, AnnouncerKeepsALog) {
+    BCAnnouncer::instance().clear();
+    BCAnnouncer::announce(QStringLiteral("Saved"));
+    BCAnnouncer::announce(QStringLiteral("Copied"));
+    EXPECT_EQ(BCAnnouncer::instance().announcements(), (QStringList{QStringLiteral("Saved"), QStringLiteral("Copied")}));
+}
+
+TEST_F(ViewFoundationTest, FinderRequiresExactlyOneMatch) {
+    QWidget root;
+    auto* a = new QLabel(&root);
+    a->setObjectName(QStringLiteral("event-row-1"));
+    auto* b = new QLabel(&root);
+    b->setObjectName(QStringLiteral("event-row-2"));
+    EXPECT_EQ(testsupport::ui::find<QLabel>(&root, QStringLiteral("event-row-2")), b);
+    EXPECT_EQ(testsupport::ui::findAll(&root, QStringLiteral("event-row-")).size(), 2);
+    b->setObjectName(QStringLiteral("event-row-1"));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                testsupport::ui::find<QLabel>(&root, QStringLiteral("event-row-1"));
+            } catch (const std::runtime_error&) {
+            }
+        },
+        "found 2");
+}
+
+} // namespace

@@ -8,6 +8,7 @@ list(APPEND DESIGN_SOURCES
   BCSegmentedControl.h BCSegmentedControl.cpp
   BCBrand.h BCBrand.cpp
   BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"
+  BCRSVPGroup.h BCRSVPGroup.cpp
   brand/brand.qrc
 )
 # The brand artwork is SVG; link the renderer once the library exists.

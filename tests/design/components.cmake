@@ -4,4 +4,5 @@ list(APPEND DESIGN_TEST_SOURCES
   AdaptiveGridLayoutTest.cpp
   BrandTest.cpp
   StepScreenTest.cpp
+  RSVPGroupTest.cpp
 )

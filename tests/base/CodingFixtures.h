@@ -136,3 +136,43 @@ struct coding::Enum<fixture::Colour> {
                                       std::pair{fixture::Colour::green, "green"}};
     static constexpr fixture::Colour fallback = fixture::Colour::slate;
 };
+
+namespace fixture {
+
+// A bare word or a bare value, as some answers are written.
+struct Answer {
+    std::optional<qint64> value; // none = "cantTell"
+    bool operator==(const Answer&) const = default;
+    static Answer decode(coding::Reader& r) {
+        if (r.json().isString() && r.json().toString() == QLatin1StringView("cantTell"))
+            return {};
+        return {r.single<qint64>()};
+    }
+    void encode(coding::Writer& w) const {
+        if (value)
+            w.single(*value);
+        else
+            w.single(QStringLiteral("cantTell"));
+    }
+};
+
+// Hand-written record: a flat part, an always-written optional, a tolerant key.
+struct CardSave {
+    Inner card;
+    std::optional<QString> label;
+    std::optional<Answer> answer;
+    qint64 baseRevision = 0;
+    bool operator==(const CardSave&) const = default;
+    static CardSave decode(coding::Reader& r) {
+        return {r.flat<Inner>(), r.opt<QString>("label"), r.tolerant<Answer>("answer"),
+                r.orDefault<qint64>("baseRevision", -1)};
+    }
+    void encode(coding::Writer& w) const {
+        w.flat(card);
+        w.optOrNull("label", label);
+        w.opt("answer", answer);
+        w.set("baseRevision", baseRevision);
+    }
+};
+
+} // namespace fixture

@@ -227,3 +227,22 @@ TEST(Coding, ScalarTypes) {
         {R"({"small":2147483648})", Kind::DataCorrupted, "small"},
     });
 }
+
+TEST(Coding, HandWrittenReaderAndWriterForms) {
+    expectRoundTrip<QList<Answer>>(R"(["cantTell",3,0])", coding::wire(), QList<Answer>{{}, {3}, {0}});
+    expectErrors<QList<Answer>>({
+        {R"(["cantTell","x"])", Kind::TypeMismatch, "[1]"},
+        {R"([null])", Kind::ValueNotFound, "[0]"},
+    });
+    expectRoundTrip<CardSave>(R"({"name":"c","count":1,"label":"L","answer":4,"baseRevision":9})", coding::wire(),
+                              CardSave{{"c", 1}, "L", Answer{4}, 9});
+    // absent label written as null; a broken answer reads as none; missing revision → the given default
+    expectRoundTrip<CardSave>(R"({"name":"c","answer":"maybe"})", coding::wire(), CardSave{{"c", {}}, {}, {}, -1},
+                              R"({"name":"c","label":null,"baseRevision":-1})");
+    expectErrors<CardSave>({
+        {R"({"label":"L"})", Kind::KeyNotFound, "name"},
+        {R"({"name":"c","label":3})", Kind::TypeMismatch, "label"},
+        {R"({"name":"c","baseRevision":"9"})", Kind::TypeMismatch, "baseRevision"},
+        {R"([1])", Kind::TypeMismatch, ""},
+    });
+}

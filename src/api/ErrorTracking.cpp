@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/URLError.h"
+#include "base/async/Cancellation.h"
 #include "base/coding/Coding.h"
 #include "platform/DiagnosticManager.h"
 #include "platform/PlatformError.h"
@@ -248,7 +249,8 @@ QString ErrorTracking::typeName(std::exception_ptr error) {
 }
 
 bool ErrorTracking::isFiltered(std::exception_ptr error) {
-    if (!error)
+    // A cancellation is an ordinary outcome, never a failure to report.
+    if (!error || isCancellation(error))
         return true;
     const Link link = identify(error);
     if (link.domain == kURLErrorDomain)

@@ -1,6 +1,8 @@
 #include "api/APIError.h"
 #include "api/ErrorTracking.h"
 #include "api/URLError.h"
+#include "base/async/Cancellation.h"
+#include "base/coding/Coding.h"
 #include "platform/PlatformError.h"
 
 #include "support/Await.h"
@@ -141,6 +143,7 @@ TEST_F(ErrorTrackingTest, FiltersLostConnectionsAndCancellations) {
         bool sent;
     };
     const Row rows[] = {
+        {errorOf(CancelledError()), false},
         {errorOf(URLError(URLError::cancelled, QStringLiteral("cancelled"))), false},
         {errorOf(URLError(URLError::networkConnectionLost, QStringLiteral("lost"))), false},
         {errorOf(URLError(URLError::notConnectedToInternet, QStringLiteral("offline"))), false},
@@ -161,6 +164,13 @@ TEST_F(ErrorTrackingTest, FiltersLostConnectionsAndCancellations) {
               QStringLiteral("URLError"));
     EXPECT_EQ(attribute(exceptionAttributes(posts[1].document), QStringLiteral("exception.message")),
               QStringLiteral("APIError (0)"));
+    // Decoding errors name their own domain and kind.
+    tracker.report(errorOf(coding::DecodeError(coding::DecodeError::Kind::TypeMismatch, {"events", "2", "date"},
+                                               QStringLiteral("Date"), QStringLiteral("mismatch"))),
+                   QStringLiteral("application"));
+    expectPosts(tracker, expected + 1);
+    EXPECT_EQ(attribute(exceptionAttributes(posts[2].document), QStringLiteral("exception.message")),
+              QStringLiteral("Brindlecot.DecodingError (2)"));
 }
 
 TEST_F(ErrorTrackingTest, SameFailureOncePerWindowAndAtMostTwentyAWindow) {

@@ -35,22 +35,21 @@ struct Event {
     QList<Attendee> attendees;
     bool operator==(const Event&) const = default;
     static constexpr auto coding = coding::fields(
-        coding::field("id", &Event::id), coding::field("teamId", &Event::teamId), coding::field("title", &Event::title),
-        coding::field("type", &Event::type), coding::field("startsAt", &Event::startsAt),
-        coding::field("endsAt", &Event::endsAt), coding::field("location", &Event::location),
-        coding::field("maxAttendees", &Event::maxAttendees), coding::field("cancelled", &Event::cancelled),
-        coding::field("attendees", &Event::attendees));
+        coding::field("id", &Event::id), coding::field("teamId", &Event::teamId),
+        coding::field("title", &Event::title), coding::field("type", &Event::type),
+        coding::field("startsAt", &Event::startsAt), coding::field("endsAt", &Event::endsAt),
+        coding::field("location", &Event::location), coding::field("maxAttendees", &Event::maxAttendees),
+        coding::field("cancelled", &Event::cancelled), coding::field("attendees", &Event::attendees));
 };
 
 } // namespace
 
-template <>
-struct coding::Enum<EventType> {
-    static constexpr std::array cases{std::pair{EventType::training, "TRAINING"}, std::pair{EventType::game, "GAME"},
+template <> struct coding::Enum<EventType> {
+    static constexpr std::array cases{std::pair{EventType::training, "TRAINING"},
+                                      std::pair{EventType::game, "GAME"},
                                       std::pair{EventType::other, "OTHER"}};
 };
-template <>
-struct coding::Enum<Answer> {
+template <> struct coding::Enum<Answer> {
     static constexpr std::array cases{std::pair{Answer::going, "YES"}, std::pair{Answer::maybe, "MAYBE"},
                                       std::pair{Answer::notGoing, "NO"}};
 };
@@ -78,7 +77,9 @@ QByteArray page() {
                 json += ',';
             json += QStringLiteral(R"({"userId":"user-%1","status":"%2"%3})")
                         .arg(a)
-                        .arg(a == 0 ? "YES" : a == 1 ? "MAYBE" : "NO")
+                        .arg(a == 0   ? "YES"
+                             : a == 1 ? "MAYBE"
+                                      : "NO")
                         .arg(a == 2 ? QStringLiteral(R"(,"reason":"ill")") : QString())
                         .toUtf8();
         }
@@ -110,8 +111,8 @@ void BM_TypedDecode(benchmark::State& state) {
         auto events = coding::decode<QList<Event>>(json, coding::wire());
         benchmark::DoNotOptimize(events);
     }
-    const double typed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    const double typed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         double(state.iterations());
     state.counters["x_bare"] = typed / bare;
     state.SetBytesProcessed(state.iterations() * json.size());
 }

@@ -88,8 +88,7 @@ void check(const QByteArray& bytes, coding::Context context) {
 
 } // namespace
 
-template <>
-struct coding::Enum<Kind> {
+template <> struct coding::Enum<Kind> {
     static constexpr std::array cases{std::pair{Kind::training, "TRAINING"}, std::pair{Kind::game, "GAME"},
                                       std::pair{Kind::other, "OTHER"}};
 };

@@ -33,8 +33,8 @@ QString formatUtc(const QDateTime& dateTime, bool millis) {
     const QTime t = utc.time();
     QString out;
     out.reserve(24);
-    out += pad(d.year(), 4) + u'-' + pad(d.month(), 2) + u'-' + pad(d.day(), 2) + u'T' + pad(t.hour(), 2) + u':' +
-           pad(t.minute(), 2) + u':' + pad(t.second(), 2);
+    out += pad(d.year(), 4) + u'-' + pad(d.month(), 2) + u'-' + pad(d.day(), 2) + u'T' + pad(t.hour(), 2) +
+           u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2);
     if (millis)
         out += u'.' + pad(t.msec(), 3);
     out += u'Z';

@@ -27,19 +27,17 @@ void writeFileAtomically(const QString& path, QByteArrayView data);
 // exists but cannot be read.
 std::optional<QByteArray> readWholeFile(const QString& path);
 
-template <class T>
-struct JsonFile {
+template <class T> struct JsonFile {
     enum class Status { Ok, Missing, Unreadable, Undecodable };
     Status status = Status::Missing;
-    std::optional<T> value;                  // set for Ok
+    std::optional<T> value;                   // set for Ok
     std::optional<coding::DecodeError> error; // set for Undecodable
-    QString message;                         // why, for Unreadable and Undecodable
+    QString message;                          // why, for Unreadable and Undecodable
 
     bool ok() const { return status == Status::Ok; }
 };
 
-template <class T>
-JsonFile<T> readJsonFile(const QString& path, coding::Context context) {
+template <class T> JsonFile<T> readJsonFile(const QString& path, coding::Context context) {
     JsonFile<T> result;
     std::optional<QByteArray> bytes;
     try {
@@ -63,7 +61,6 @@ JsonFile<T> readJsonFile(const QString& path, coding::Context context) {
 }
 
 // Encodes `value` and writes it atomically; throws coding::EncodeError or FileError.
-template <class T>
-void writeJsonFile(const QString& path, const T& value, coding::Context context) {
+template <class T> void writeJsonFile(const QString& path, const T& value, coding::Context context) {
     writeFileAtomically(path, coding::encode(value, context));
 }

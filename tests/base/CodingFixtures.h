@@ -31,11 +31,11 @@ struct Record {
     double ratio = 0;
     bool flag = false;
     bool operator==(const Record&) const = default;
-    static constexpr auto coding = coding::fields(
-        coding::field("id", &Record::id), coding::field("note", &Record::note),
-        coding::field("items", &Record::items), coding::field("status", &Record::status),
-        coding::field("colour", &Record::colour), coding::field("number", &Record::number),
-        coding::field("ratio", &Record::ratio), coding::field("flag", &Record::flag));
+    static constexpr auto coding =
+        coding::fields(coding::field("id", &Record::id), coding::field("note", &Record::note),
+                       coding::field("items", &Record::items), coding::field("status", &Record::status),
+                       coding::field("colour", &Record::colour), coding::field("number", &Record::number),
+                       coding::field("ratio", &Record::ratio), coding::field("flag", &Record::flag));
 };
 
 struct Scalars {
@@ -45,10 +45,10 @@ struct Scalars {
     std::optional<QByteArray> data;
     std::optional<QDateTime> date;
     bool operator==(const Scalars&) const = default;
-    static constexpr auto coding = coding::fields(
-        coding::field("small", &Scalars::small).orDefault(), coding::field("uuid", &Scalars::uuid),
-        coding::field("url", &Scalars::url), coding::field("data", &Scalars::data),
-        coding::field("date", &Scalars::date));
+    static constexpr auto coding =
+        coding::fields(coding::field("small", &Scalars::small).orDefault(),
+                       coding::field("uuid", &Scalars::uuid), coding::field("url", &Scalars::url),
+                       coding::field("data", &Scalars::data), coding::field("date", &Scalars::date));
 };
 
 struct Modifiers {
@@ -61,15 +61,15 @@ struct Modifiers {
     QString clientOnly;
     coding::Patch<qint64> floor;
     bool operator==(const Modifiers&) const = default;
-    static constexpr auto coding = coding::fields(
-        coding::field("reminder", &Modifiers::reminder).nullWhenAbsent(),
-        coding::field("reused", &Modifiers::wasReused).orDefault(),
-        coding::field("colour", &Modifiers::colour).orDefault(Colour::red),
-        coding::field("closures", &Modifiers::closures).orDefault(),
-        coding::field("engine", &Modifiers::engine).tolerant(),
-        coding::field("serverOnly", &Modifiers::serverOnly).decodeOnly().orDefault(),
-        coding::field("clientOnly", &Modifiers::clientOnly).encodeOnly(),
-        coding::field("floor", &Modifiers::floor));
+    static constexpr auto coding =
+        coding::fields(coding::field("reminder", &Modifiers::reminder).nullWhenAbsent(),
+                       coding::field("reused", &Modifiers::wasReused).orDefault(),
+                       coding::field("colour", &Modifiers::colour).orDefault(Colour::red),
+                       coding::field("closures", &Modifiers::closures).orDefault(),
+                       coding::field("engine", &Modifiers::engine).tolerant(),
+                       coding::field("serverOnly", &Modifiers::serverOnly).decodeOnly().orDefault(),
+                       coding::field("clientOnly", &Modifiers::clientOnly).encodeOnly(),
+                       coding::field("floor", &Modifiers::floor));
 };
 
 struct WithFlat {
@@ -122,15 +122,13 @@ struct Versioned {
 
 } // namespace fixture
 
-template <>
-struct coding::Enum<fixture::Status> {
+template <> struct coding::Enum<fixture::Status> {
     static constexpr std::array cases{std::pair{fixture::Status::going, "YES"},
                                       std::pair{fixture::Status::maybe, "MAYBE"},
                                       std::pair{fixture::Status::notGoing, "NO"}};
 };
 
-template <>
-struct coding::Enum<fixture::Colour> {
+template <> struct coding::Enum<fixture::Colour> {
     static constexpr std::array cases{std::pair{fixture::Colour::slate, "slate"},
                                       std::pair{fixture::Colour::red, "red"},
                                       std::pair{fixture::Colour::green, "green"}};

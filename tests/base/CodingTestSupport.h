@@ -16,7 +16,8 @@ inline QJsonValue parsed(const char* json) {
 // Decodes `json`, compares with `expected`, encodes again and compares the
 // JSON values (key order ignored).
 template <class T>
-void expectRoundTrip(const char* json, coding::Context context, const T& expected, const char* written = nullptr) {
+void expectRoundTrip(const char* json, coding::Context context, const T& expected,
+                     const char* written = nullptr) {
     SCOPED_TRACE(json);
     const T value = coding::decode<T>(QByteArrayView(json), context);
     EXPECT_TRUE(value == expected);

@@ -1,5 +1,5 @@
-#include "CodingTestSupport.h"
 #include "base/Dates.h"
+#include "CodingTestSupport.h"
 
 #include <QTimeZone>
 
@@ -11,8 +11,8 @@ struct Stamp {
     QDateTime date;
     std::optional<QDateTime> emailVerified;
     bool operator==(const Stamp&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("date", &Stamp::date), coding::field("emailVerified", &Stamp::emailVerified));
+    static constexpr auto coding = coding::fields(coding::field("date", &Stamp::date),
+                                                  coding::field("emailVerified", &Stamp::emailVerified));
 };
 
 struct Page {
@@ -56,10 +56,11 @@ TEST(ServerDates, AcceptedForms) {
 
 TEST(ServerDates, RefusedTextIsInvalidIsoDateAtTheField) {
     for (const char* text :
-         {"2024-05-01", "", "18:30:00Z", "T18:30:00Z", "2024-05-01T18:30:00", "2024-05-01T18:30Z", "2024-05-01 18:30:00Z",
-          "2024-05-01T18:30:00.Z", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z", "2024-05-01T24:00:00Z",
-          "2024-05-01T18:60:00Z", "2024-05-01T18:30:60Z", " 2024-05-01T18:30:00Z", "2024-05-01T18:30:00Zx",
-          "2024-05-01T18:30:00+2", "2024-05-01T18:30:00+02:0", "2024-5-01T18:30:00Z", "２０２４-05-01T18:30:00Z"}) {
+         {"2024-05-01", "", "18:30:00Z", "T18:30:00Z", "2024-05-01T18:30:00", "2024-05-01T18:30Z",
+          "2024-05-01 18:30:00Z", "2024-05-01T18:30:00.Z", "2024-13-01T00:00:00Z", "2023-02-29T00:00:00Z",
+          "2024-05-01T24:00:00Z", "2024-05-01T18:60:00Z", "2024-05-01T18:30:60Z", " 2024-05-01T18:30:00Z",
+          "2024-05-01T18:30:00Zx", "2024-05-01T18:30:00+2", "2024-05-01T18:30:00+02:0", "2024-5-01T18:30:00Z",
+          "２０２４-05-01T18:30:00Z"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseServerDate(QString::fromUtf8(text)).has_value());
         const QByteArray json = QByteArray(R"({"date":")") + text + "\"}";
@@ -75,14 +76,16 @@ TEST(ServerDates, DecodingInBodies) {
         {R"({"date":1714588200})", Kind::TypeMismatch, "date"},
         {R"({"date":null})", Kind::ValueNotFound, "date"},
         {R"({})", Kind::KeyNotFound, "date"},
-        {R"({"date":"2024-05-01T18:30:00Z","emailVerified":"2024-05-01"})", Kind::DataCorrupted, "emailVerified"},
+        {R"({"date":"2024-05-01T18:30:00Z","emailVerified":"2024-05-01"})", Kind::DataCorrupted,
+         "emailVerified"},
         {R"({"date":"2024-05-01T18:30:00Z","emailVerified":5})", Kind::TypeMismatch, "emailVerified"},
     });
     expectErrors<Page>({{R"({"events":[{"date":"2024-05-01T18:30:00Z"},{"date":"2024-05-02T18:30:00Z"},)"
                          R"({"date":"2024-05-03"}]})",
                          Kind::DataCorrupted, "events[2].date"}});
     // a null or missing optional date is absent
-    for (const char* json : {R"({"date":"2024-05-01T18:30:00Z"})", R"({"date":"2024-05-01T18:30:00Z","emailVerified":null})"}) {
+    for (const char* json :
+         {R"({"date":"2024-05-01T18:30:00Z"})", R"({"date":"2024-05-01T18:30:00Z","emailVerified":null})"}) {
         EXPECT_EQ(coding::decode<Stamp>(QByteArrayView(json), coding::wire()).emailVerified, std::nullopt);
     }
 }
@@ -100,7 +103,8 @@ TEST(ServerDates, OutgoingFormIsUtcWholeSeconds) {
 }
 
 TEST(ReferenceDates, FilesCountSecondsSince2001) {
-    expectRoundTrip<Stamp>(R"({"date":788918400})", coding::file(), Stamp{utc(2026, 1, 1, 0, 0, 0), std::nullopt});
+    expectRoundTrip<Stamp>(R"({"date":788918400})", coding::file(),
+                           Stamp{utc(2026, 1, 1, 0, 0, 0), std::nullopt});
     expectRoundTrip<Stamp>(R"({"date":0,"emailVerified":-0.5})", coding::file(),
                            Stamp{utc(2001, 1, 1, 0, 0, 0), utc(2000, 12, 31, 23, 59, 59, 500)});
     // every millisecond survives writing and reading back

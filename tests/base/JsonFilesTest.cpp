@@ -1,6 +1,6 @@
+#include "base/JsonFiles.h"
 #include "CodingFixtures.h"
 #include "CodingTestSupport.h"
-#include "base/JsonFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ TEST(JsonFiles, WriteCreatesFoldersAndReadsBack) {
 TEST(JsonFiles, MissingUndecodableAndUnreadableAreTold) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_EQ(readJsonFile<Inner>(dir.filePath("none.json"), coding::file()).status, JsonFile<Inner>::Status::Missing);
+    EXPECT_EQ(readJsonFile<Inner>(dir.filePath("none.json"), coding::file()).status,
+              JsonFile<Inner>::Status::Missing);
 
     const QString bad = dir.filePath("bad.json");
     writeFileAtomically(bad, R"({"count":3})");

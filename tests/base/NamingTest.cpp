@@ -10,12 +10,12 @@ TEST(Naming, PathSegmentsKeepOnlyLettersMarksAndNumbers) {
     } rows[] = {
         {u"ab 12/x", u"ab%2012%2Fx"},
         {u"6ba7b810-9dad_11d1", u"6ba7b810%2D9dad%5F11d1"},
-        {u"Ünïcode日本٣", u"Ünïcode日本٣"},            // letters and digits outside ASCII stay
-        {u"e\u0301", u"e\u0301"},                      // a combining mark stays
+        {u"Ünïcode日本٣", u"Ünïcode日本٣"}, // letters and digits outside ASCII stay
+        {u"e\u0301", u"e\u0301"},           // a combining mark stays
         {u"a.b~c", u"a%2Eb%7Ec"},
         {u"?#%", u"%3F%23%25"},
-        {u"\U0001F600", u"%F0%9F%98%80"},              // an emoji is a symbol: its four UTF-8 bytes
-        {u"\U0001D7D8", u"\U0001D7D8"},                // a digit outside the basic plane stays whole
+        {u"\U0001F600", u"%F0%9F%98%80"}, // an emoji is a symbol: its four UTF-8 bytes
+        {u"\U0001D7D8", u"\U0001D7D8"},   // a digit outside the basic plane stays whole
         {u"...", u"%2E%2E%2E"},
     };
     for (const auto& row : rows) {
@@ -63,12 +63,14 @@ TEST(Naming, FileNameBase64) {
         const char* urlSafe;
         const char* slashOnly;
     } rows[] = {
-        {u"abc", "YWJj", "YWJj"}, {u"ab", "YWI=", "YWI="},   {u"~~~", "fn5-", "fn5+"},
-        {u"???", "Pz8_", "Pz8_"}, {u"", "", ""},             {u"é", "w6k=", "w6k="},
+        {u"abc", "YWJj", "YWJj"}, {u"ab", "YWI=", "YWI="}, {u"~~~", "fn5-", "fn5+"},
+        {u"???", "Pz8_", "Pz8_"}, {u"", "", ""},           {u"é", "w6k=", "w6k="},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(fileNameBase64(QStringView(row.in), FileNameBase64::UrlSafe), QString::fromLatin1(row.urlSafe));
-        EXPECT_EQ(fileNameBase64(QStringView(row.in), FileNameBase64::SlashOnly), QString::fromLatin1(row.slashOnly));
+        EXPECT_EQ(fileNameBase64(QStringView(row.in), FileNameBase64::UrlSafe),
+                  QString::fromLatin1(row.urlSafe));
+        EXPECT_EQ(fileNameBase64(QStringView(row.in), FileNameBase64::SlashOnly),
+                  QString::fromLatin1(row.slashOnly));
     }
 }
 

@@ -22,7 +22,8 @@ struct State {
     }
 
     void remove(std::uint64_t id) {
-        const auto it = std::find_if(callbacks.begin(), callbacks.end(), [id](const auto& c) { return c.first == id; });
+        const auto it =
+            std::find_if(callbacks.begin(), callbacks.end(), [id](const auto& c) { return c.first == id; });
         if (it != callbacks.end())
             callbacks.erase(it);
     }
@@ -42,7 +43,8 @@ bool isCancellation(const std::exception_ptr& error) {
     }
 }
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<cancellation_detail::State> state, std::uint64_t id)
+CancellationRegistration::CancellationRegistration(std::weak_ptr<cancellation_detail::State> state,
+                                                   std::uint64_t id)
     : m_state(std::move(state)), m_id(id) {}
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept

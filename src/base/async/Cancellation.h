@@ -53,7 +53,8 @@ public:
 
 private:
     friend class CancellationSource;
-    explicit CancellationToken(std::shared_ptr<cancellation_detail::State> state) : m_state(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<cancellation_detail::State> state)
+        : m_state(std::move(state)) {}
     std::shared_ptr<cancellation_detail::State> m_state;
 };
 

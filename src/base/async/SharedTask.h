@@ -18,8 +18,7 @@
 
 namespace shared_task_detail {
 
-template <class T>
-struct State {
+template <class T> struct State {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::exception_ptr error;
     bool done = false;
@@ -35,8 +34,7 @@ struct State {
     }
 };
 
-template <class T>
-QCoro::Task<void> drive(std::shared_ptr<State<T>> state, QCoro::Task<T> work) {
+template <class T> QCoro::Task<void> drive(std::shared_ptr<State<T>> state, QCoro::Task<T> work) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await std::move(work);
@@ -52,8 +50,7 @@ QCoro::Task<void> drive(std::shared_ptr<State<T>> state, QCoro::Task<T> work) {
 
 } // namespace shared_task_detail
 
-template <class T>
-class SharedTask {
+template <class T> class SharedTask {
 public:
     SharedTask() = default; // finished with nothing: do not await
     explicit SharedTask(QCoro::Task<T> work) : m_state(std::make_shared<shared_task_detail::State<T>>()) {
@@ -65,9 +62,7 @@ public:
 
     // Waits for the outcome; a cancelled `token` stops this waiter only
     // (with CancelledError), the work and the other waiters go on.
-    QCoro::Task<T> result(CancellationToken token = {}) const {
-        return wait(m_state, std::move(token));
-    }
+    QCoro::Task<T> result(CancellationToken token = {}) const { return wait(m_state, std::move(token)); }
 
 private:
     static QCoro::Task<T> wait(std::shared_ptr<shared_task_detail::State<T>> state, CancellationToken token) {
@@ -78,7 +73,8 @@ private:
             struct Early {
                 std::shared_ptr<shared_task_detail::State<T>> state;
                 CancellationToken token;
-                std::shared_ptr<CancellationRegistration> registration = std::make_shared<CancellationRegistration>();
+                std::shared_ptr<CancellationRegistration> registration =
+                    std::make_shared<CancellationRegistration>();
                 bool await_ready() const noexcept { return state->done; }
                 void await_suspend(std::coroutine_handle<> h) {
                     state->waiters.push_back(h);

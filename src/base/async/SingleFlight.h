@@ -9,12 +9,10 @@
 // value or exception. Once it has ended, the next run() starts it again.
 #include "base/async/SharedTask.h"
 
-template <class T>
-class SingleFlight {
+template <class T> class SingleFlight {
 public:
     // `start()` returns the work's task; the callable is kept until the work ends.
-    template <class Start>
-    QCoro::Task<T> run(Start start, CancellationToken token = {}) {
+    template <class Start> QCoro::Task<T> run(Start start, CancellationToken token = {}) {
         if (!m_current.isValid() || m_current.isFinished()) {
             SharedTask<T> fresh(own(std::move(start)));
             m_current = std::move(fresh);
@@ -29,8 +27,7 @@ public:
     void reset() { m_current = SharedTask<T>(); }
 
 private:
-    template <class Start>
-    static QCoro::Task<T> own(Start start) {
+    template <class Start> static QCoro::Task<T> own(Start start) {
         if constexpr (std::is_void_v<T>)
             co_await start();
         else

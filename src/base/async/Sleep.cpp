@@ -2,8 +2,8 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <memory>
 #include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -48,7 +48,8 @@ public:
         timer->start(m_duration);
         m_state->registration = m_token.onCancel([state = m_state] {
             if (state->timer)
-                QMetaObject::invokeMethod(state->timer, [state] { finish(state, true); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    state->timer, [state] { finish(state, true); }, Qt::QueuedConnection);
         });
     }
 

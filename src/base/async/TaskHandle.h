@@ -18,8 +18,7 @@ public:
 
     // `start(token)` returns the coroutine; the callable is kept until it ends,
     // so a capturing lambda coroutine stays valid.
-    template <class Start>
-    explicit TaskHandle(Start start) : m_done(std::make_shared<bool>(false)) {
+    template <class Start> explicit TaskHandle(Start start) : m_done(std::make_shared<bool>(false)) {
         m_task = run(std::move(start), m_source.token(), m_done);
     }
 

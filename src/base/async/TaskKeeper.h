@@ -22,17 +22,13 @@ public:
 
     // keep(start(token())), holding the callable until its work ends so a
     // capturing lambda coroutine stays valid.
-    template <class Start>
-    void start(Start start) {
-        keep(own(std::move(start), token()));
-    }
+    template <class Start> void start(Start start) { keep(own(std::move(start), token())); }
 
     void cancelAll();
     qsizetype runningCount() const;
 
 private:
-    template <class Start>
-    static QCoro::Task<void> own(Start start, CancellationToken token) {
+    template <class Start> static QCoro::Task<void> own(Start start, CancellationToken token) {
         co_await start(std::move(token));
     }
     struct Shared;

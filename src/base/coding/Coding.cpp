@@ -13,11 +13,16 @@ namespace {
 
 const char* kindText(DecodeError::Kind kind) {
     switch (kind) {
-    case DecodeError::Kind::KeyNotFound: return "Key not found";
-    case DecodeError::Kind::ValueNotFound: return "Value not found";
-    case DecodeError::Kind::TypeMismatch: return "Type mismatch";
-    case DecodeError::Kind::DataCorrupted: return "Data corrupted";
-    case DecodeError::Kind::UnsupportedVersion: return "Unsupported version";
+    case DecodeError::Kind::KeyNotFound:
+        return "Key not found";
+    case DecodeError::Kind::ValueNotFound:
+        return "Value not found";
+    case DecodeError::Kind::TypeMismatch:
+        return "Type mismatch";
+    case DecodeError::Kind::DataCorrupted:
+        return "Data corrupted";
+    case DecodeError::Kind::UnsupportedVersion:
+        return "Unsupported version";
     }
     return "Decoding error";
 }
@@ -33,13 +38,20 @@ bool isIndexStep(const QString& step) {
 
 QString jsonTypeName(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("a dictionary");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("a dictionary");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -190,7 +202,8 @@ QByteArray decodeData(const QJsonValue& v, const Ctx& c) {
     for (QChar ch : text)
         ascii = ascii && ch.unicode() < 0x80;
     if (ascii) {
-        auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto result =
+            QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (result)
             return *result;
     }
@@ -301,8 +314,8 @@ QJsonValue Writer::result() const {
 
 QJsonValue parseJson(QByteArrayView json) {
     qsizetype start = 0;
-    while (start < json.size() && (json[start] == ' ' || json[start] == '\n' || json[start] == '\r' ||
-                                   json[start] == '\t'))
+    while (start < json.size() &&
+           (json[start] == ' ' || json[start] == '\n' || json[start] == '\r' || json[start] == '\t'))
         ++start;
     if (start == json.size())
         throw DecodeError(DecodeError::Kind::DataCorrupted, {}, QString(),

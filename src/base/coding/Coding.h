@@ -79,25 +79,21 @@ QJsonValue parseJson(QByteArrayView json);
 // Compact text of any value, scalars included.
 QByteArray serializeJson(const QJsonValue& value);
 
-template <class T>
-T decodeJson(const QJsonValue& json, Context context) {
+template <class T> T decodeJson(const QJsonValue& json, Context context) {
     detail::Ctx ctx(context);
     return detail::decodeValue<T>(json, ctx);
 }
 
-template <class T>
-T decode(QByteArrayView json, Context context) {
+template <class T> T decode(QByteArrayView json, Context context) {
     return decodeJson<T>(parseJson(json), context);
 }
 
-template <class T>
-QJsonValue encodeJson(const T& value, Context context) {
+template <class T> QJsonValue encodeJson(const T& value, Context context) {
     detail::Ctx ctx(context);
     return detail::encodeValue(value, ctx);
 }
 
-template <class T>
-QByteArray encode(const T& value, Context context) {
+template <class T> QByteArray encode(const T& value, Context context) {
     return serializeJson(encodeJson(value, context));
 }
 

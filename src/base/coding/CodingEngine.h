@@ -43,7 +43,9 @@ public:
 
 struct PathGuard {
     Ctx& ctx;
-    PathGuard(Ctx& c, const char* key, qsizetype length) : ctx(c) { ctx.path.push_back({key, length, nullptr, -1}); }
+    PathGuard(Ctx& c, const char* key, qsizetype length) : ctx(c) {
+        ctx.path.push_back({key, length, nullptr, -1});
+    }
     PathGuard(Ctx& c, const QString* text) : ctx(c) { ctx.path.push_back({nullptr, 0, text, -1}); }
     PathGuard(Ctx& c, qsizetype index) : ctx(c) { ctx.path.push_back({nullptr, 0, nullptr, index}); }
     ~PathGuard() { ctx.path.pop_back(); }
@@ -96,7 +98,9 @@ class Reader;
 class Writer;
 
 template <class T>
-concept HasTable = requires { T::coding.items; };
+concept HasTable = requires {
+    T::coding.items;
+};
 template <class T>
 concept HasCustomCoding = requires(Reader& r, Writer& w, const T& t) {
     { T::decode(r) } -> std::same_as<T>;
@@ -116,12 +120,12 @@ public:
     bool contains(const char* key) const; // present, maybe null
     bool has(const char* key) const;      // present and not null
 
-    template <class V> V req(const char* key) const;                 // missing/null fail
-    template <class V> std::optional<V> opt(const char* key) const;  // missing/null → none
+    template <class V> V req(const char* key) const;                // missing/null fail
+    template <class V> std::optional<V> opt(const char* key) const; // missing/null → none
     template <class V> V orDefault(const char* key, V fallback) const;
     template <class V> std::optional<V> tolerant(const char* key) const; // any failure → none
-    template <class V> V single() const; // this whole value as V
-    template <class V> V flat() const;   // V's own fields from this same object
+    template <class V> V single() const;                                 // this whole value as V
+    template <class V> V flat() const; // V's own fields from this same object
 
     [[noreturn]] void fail(DecodeError::Kind kind, const QString& expected, const QString& description) const;
     [[noreturn]] void failAt(const char* key, DecodeError::Kind kind, const QString& expected,
@@ -140,8 +144,8 @@ public:
     explicit Writer(detail::Ctx& ctx) : m_ctx(ctx) {}
 
     const Context& context() const { return m_ctx.context; }
-    template <class V> void set(const char* key, const V& value);                    // always written
-    template <class V> void opt(const char* key, const std::optional<V>& value);     // left out when none
+    template <class V> void set(const char* key, const V& value);                      // always written
+    template <class V> void opt(const char* key, const std::optional<V>& value);       // left out when none
     template <class V> void optOrNull(const char* key, const std::optional<V>& value); // null when none
     void setNull(const char* key);
     template <class V> void single(const V& value); // the whole value is V's encoding
@@ -161,27 +165,40 @@ namespace detail {
 template <class T> T decodeValue(const QJsonValue& v, Ctx& c);
 template <class T> QJsonValue encodeValue(const T& v, Ctx& c);
 
-template <class T>
-constexpr const char* typeName() {
-    if constexpr (std::same_as<T, bool>) return "Bool";
-    else if constexpr (std::is_integral_v<T>) return "Int";
-    else if constexpr (std::is_floating_point_v<T>) return "Double";
-    else if constexpr (std::same_as<T, QString> || TextEnum<T>) return "String";
-    else if constexpr (std::same_as<T, QUuid>) return "UUID";
-    else if constexpr (std::same_as<T, QUrl>) return "URL";
-    else if constexpr (std::same_as<T, QByteArray>) return "Data";
-    else if constexpr (std::same_as<T, QDateTime>) return "Date";
-    else if constexpr (IsList<T>::value) return "Array";
-    else return "Dictionary";
+template <class T> constexpr const char* typeName() {
+    if constexpr (std::same_as<T, bool>)
+        return "Bool";
+    else if constexpr (std::is_integral_v<T>)
+        return "Int";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "Double";
+    else if constexpr (std::same_as<T, QString> || TextEnum<T>)
+        return "String";
+    else if constexpr (std::same_as<T, QUuid>)
+        return "UUID";
+    else if constexpr (std::same_as<T, QUrl>)
+        return "URL";
+    else if constexpr (std::same_as<T, QByteArray>)
+        return "Data";
+    else if constexpr (std::same_as<T, QDateTime>)
+        return "Date";
+    else if constexpr (IsList<T>::value)
+        return "Array";
+    else
+        return "Dictionary";
 }
 
-template <class M, class D>
-M makeDefault(const D& d) {
-    if constexpr (std::same_as<D, ValueInitDefault>) return M{};
-    else if constexpr (std::is_constructible_v<M, const D&>) return M(d);
-    else if constexpr (std::is_convertible_v<const D&, QStringView>) return M(QStringView(d).toString());
-    else if constexpr (std::is_convertible_v<const D&, const char*>) return M(QString::fromUtf8(d));
-    else static_assert(std::is_constructible_v<M, const D&>, "orDefault value does not fit the member");
+template <class M, class D> M makeDefault(const D& d) {
+    if constexpr (std::same_as<D, ValueInitDefault>)
+        return M{};
+    else if constexpr (std::is_constructible_v<M, const D&>)
+        return M(d);
+    else if constexpr (std::is_convertible_v<const D&, QStringView>)
+        return M(QStringView(d).toString());
+    else if constexpr (std::is_convertible_v<const D&, const char*>)
+        return M(QString::fromUtf8(d));
+    else
+        static_assert(std::is_constructible_v<M, const D&>, "orDefault value does not fit the member");
 }
 
 template <class T, class Owner, class M, class D>
@@ -204,8 +221,7 @@ void encodeFields(const T& in, QJsonObject& o, Ctx& c, const Fields<Fs...>& tabl
 }
 
 // Reads the value of a present, non-null key (or a list element).
-template <class M>
-M decodeTolerant(const QJsonValue& v, Ctx& c) {
+template <class M> M decodeTolerant(const QJsonValue& v, Ctx& c) {
     try {
         return decodeValue<M>(v, c);
     } catch (const DecodeError&) {
@@ -294,8 +310,7 @@ void encodeField(const T& in, QJsonObject& o, Ctx& c, const FlatField<Owner, M>&
         o.insert(it.key(), it.value());
 }
 
-template <class Case>
-Case decodeCase(const QJsonValue& v, Ctx& c) {
+template <class Case> Case decodeCase(const QJsonValue& v, Ctx& c) {
     requireObject(v, c);
     if constexpr (HasCustomCoding<Case>) {
         Reader r(v, c);
@@ -309,16 +324,14 @@ Case decodeCase(const QJsonValue& v, Ctx& c) {
     }
 }
 
-template <class Case>
-QJsonValue encodeCase(const Case& value, Ctx& c) {
+template <class Case> QJsonValue encodeCase(const Case& value, Ctx& c) {
     if constexpr (HasCustomCoding<Case> || HasTable<Case>)
         return encodeValue(value, c);
     else
         return QJsonObject{};
 }
 
-template <class V, std::size_t... I>
-V decodeVariant(const QJsonValue& v, Ctx& c, std::index_sequence<I...>) {
+template <class V, std::size_t... I> V decodeVariant(const QJsonValue& v, Ctx& c, std::index_sequence<I...>) {
     if (!v.isObject())
         typeMismatch(v, "Dictionary", c);
     const QJsonObject o = v.toObject();
@@ -347,8 +360,7 @@ V decodeVariant(const QJsonValue& v, Ctx& c, std::index_sequence<I...>) {
     return std::move(*result);
 }
 
-template <class T>
-T decodeValue(const QJsonValue& v, Ctx& c) {
+template <class T> T decodeValue(const QJsonValue& v, Ctx& c) {
     if constexpr (IsOptional<T>::value) {
         if (v.isNull() || v.isUndefined())
             return std::nullopt;
@@ -444,8 +456,7 @@ T decodeValue(const QJsonValue& v, Ctx& c) {
     }
 }
 
-template <class T>
-QJsonValue encodeValue(const T& v, Ctx& c) {
+template <class T> QJsonValue encodeValue(const T& v, Ctx& c) {
     if constexpr (IsOptional<T>::value) {
         return v ? encodeValue(*v, c) : QJsonValue(QJsonValue::Null);
     } else if constexpr (HasCustomCoding<T>) {
@@ -462,8 +473,8 @@ QJsonValue encodeValue(const T& v, Ctx& c) {
         return QJsonValue(qint64(v));
     } else if constexpr (std::same_as<T, double>) {
         return encodeDouble(v, c);
-    } else if constexpr (std::same_as<T, QString> || std::same_as<T, QJsonValue> || std::same_as<T, QJsonObject> ||
-                         std::same_as<T, QJsonArray>) {
+    } else if constexpr (std::same_as<T, QString> || std::same_as<T, QJsonValue> ||
+                         std::same_as<T, QJsonObject> || std::same_as<T, QJsonArray>) {
         return QJsonValue(v);
     } else if constexpr (std::same_as<T, QUuid>) {
         return encodeUuid(v);
@@ -525,8 +536,7 @@ QJsonValue encodeValue(const T& v, Ctx& c) {
 
 // ---- Reader / Writer members ----------------------------------------------------
 
-template <class V>
-V Reader::req(const char* key) const {
+template <class V> V Reader::req(const char* key) const {
     const qsizetype length = qsizetype(std::strlen(key));
     detail::PathGuard guard(m_ctx, key, length);
     const QJsonValue v = lookup(key);
@@ -535,14 +545,12 @@ V Reader::req(const char* key) const {
     return detail::decodeValue<V>(v, m_ctx);
 }
 
-template <class V>
-std::optional<V> Reader::opt(const char* key) const {
+template <class V> std::optional<V> Reader::opt(const char* key) const {
     detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
     return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
 }
 
-template <class V>
-V Reader::orDefault(const char* key, V fallback) const {
+template <class V> V Reader::orDefault(const char* key, V fallback) const {
     detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
     const QJsonValue v = lookup(key);
     if (v.isUndefined() || v.isNull())
@@ -550,8 +558,7 @@ V Reader::orDefault(const char* key, V fallback) const {
     return detail::decodeValue<V>(v, m_ctx);
 }
 
-template <class V>
-std::optional<V> Reader::tolerant(const char* key) const {
+template <class V> std::optional<V> Reader::tolerant(const char* key) const {
     detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
     try {
         return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
@@ -560,13 +567,11 @@ std::optional<V> Reader::tolerant(const char* key) const {
     }
 }
 
-template <class V>
-V Reader::single() const {
+template <class V> V Reader::single() const {
     return detail::decodeValue<V>(m_value, m_ctx);
 }
 
-template <class V>
-V Reader::flat() const {
+template <class V> V Reader::flat() const {
     if (!m_value.isObject())
         detail::typeMismatch(m_value, "Dictionary", m_ctx);
     if constexpr (HasCustomCoding<V>) {
@@ -579,33 +584,28 @@ V Reader::flat() const {
     }
 }
 
-template <class V>
-void Writer::set(const char* key, const V& value) {
+template <class V> void Writer::set(const char* key, const V& value) {
     detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
     m_object.insert(QLatin1StringView(key), detail::encodeValue(value, m_ctx));
 }
 
-template <class V>
-void Writer::opt(const char* key, const std::optional<V>& value) {
+template <class V> void Writer::opt(const char* key, const std::optional<V>& value) {
     if (value)
         set(key, *value);
 }
 
-template <class V>
-void Writer::optOrNull(const char* key, const std::optional<V>& value) {
+template <class V> void Writer::optOrNull(const char* key, const std::optional<V>& value) {
     if (value)
         set(key, *value);
     else
         setNull(key);
 }
 
-template <class V>
-void Writer::single(const V& value) {
+template <class V> void Writer::single(const V& value) {
     m_single = detail::encodeValue(value, m_ctx);
 }
 
-template <class V>
-void Writer::flat(const V& value) {
+template <class V> void Writer::flat(const V& value) {
     const QJsonObject inner = detail::encodeValue(value, m_ctx).toObject();
     for (auto it = inner.constBegin(); it != inner.constEnd(); ++it)
         m_object.insert(it.key(), it.value());

@@ -22,8 +22,12 @@ struct Context {
     DateForm dates = DateForm::ServerIso;
     bool operator==(const Context&) const = default;
 };
-constexpr Context wire() { return {DateForm::ServerIso}; }
-constexpr Context file() { return {DateForm::ReferenceSeconds}; }
+constexpr Context wire() {
+    return {DateForm::ServerIso};
+}
+constexpr Context file() {
+    return {DateForm::ReferenceSeconds};
+}
 
 // A body that does not decode. `path` holds keys and list indices from the
 // top ({"events","2","date"}); `pathText()` renders "events[2].date".
@@ -73,17 +77,19 @@ private:
 //       static constexpr std::array cases{std::pair{Colour::slate, "slate"}, …};
 //       static constexpr Colour fallback = Colour::slate; // optional: unknown text reads as this
 //   };
-template <class E>
-struct Enum;
+template <class E> struct Enum;
 
 template <class E>
-concept TextEnum = requires { Enum<E>::cases; };
+concept TextEnum = requires {
+    Enum<E>::cases;
+};
 template <class E>
-concept TextEnumWithFallback = TextEnum<E> && requires { Enum<E>::fallback; };
+concept TextEnumWithFallback = TextEnum<E> && requires {
+    Enum<E>::fallback;
+};
 
 // The case named exactly `text`, or none (never the fallback).
-template <TextEnum E>
-std::optional<E> fromRaw(QStringView text) {
+template <TextEnum E> std::optional<E> fromRaw(QStringView text) {
     for (const auto& [value, name] : Enum<E>::cases)
         if (text == QLatin1StringView(name))
             return value;
@@ -91,8 +97,7 @@ std::optional<E> fromRaw(QStringView text) {
 }
 
 // The text of `value`; empty for a value missing from the table.
-template <TextEnum E>
-QString raw(E value) {
+template <TextEnum E> QString raw(E value) {
     for (const auto& [v, name] : Enum<E>::cases)
         if (v == value)
             return QString::fromLatin1(name);
@@ -100,8 +105,7 @@ QString raw(E value) {
 }
 
 // ---- Patch: a key left out, written as null, or written with a value ----------
-template <class T>
-struct Patch {
+template <class T> struct Patch {
     enum class Op { Unchanged, Clear, Set };
     Op op = Op::Unchanged;
     std::optional<T> value; // set only for Op::Set
@@ -126,8 +130,7 @@ enum : unsigned {
 struct NoDefault {};
 struct ValueInitDefault {};
 
-template <class Owner, class M, class D = NoDefault>
-struct Field {
+template <class Owner, class M, class D = NoDefault> struct Field {
     using OwnerType = Owner;
     using MemberType = M;
     using DefaultType = D;
@@ -147,8 +150,7 @@ struct Field {
         return {key, keyLength, member, flags | flag::OrDefault, {}};
     }
     // Missing or null reads as `value` (an enum case, a number, u"text").
-    template <class V>
-    constexpr Field<Owner, M, V> orDefault(V value) const {
+    template <class V> constexpr Field<Owner, M, V> orDefault(V value) const {
         return {key, keyLength, member, flags | flag::OrDefault, value};
     }
 
@@ -160,17 +162,13 @@ private:
     }
 };
 
-template <class Owner, class M>
-struct FlatField {
+template <class Owner, class M> struct FlatField {
     using OwnerType = Owner;
     using MemberType = M;
     M Owner::*member;
 };
 
-template <class... Fs>
-struct Fields {
-    std::tuple<Fs...> items;
-};
+template <class... Fs> struct Fields { std::tuple<Fs...> items; };
 
 template <class Owner, class M, std::size_t N>
 constexpr Field<Owner, M> field(const char (&key)[N], M Owner::*member) {
@@ -178,13 +176,11 @@ constexpr Field<Owner, M> field(const char (&key)[N], M Owner::*member) {
 }
 
 // The member's own fields are read from and written into this same object.
-template <class Owner, class M>
-constexpr FlatField<Owner, M> flat(M Owner::*member) {
+template <class Owner, class M> constexpr FlatField<Owner, M> flat(M Owner::*member) {
     return {member};
 }
 
-template <class... Fs>
-constexpr Fields<Fs...> fields(Fs... items) {
+template <class... Fs> constexpr Fields<Fs...> fields(Fs... items) {
     return {std::tuple<Fs...>{items...}};
 }
 

@@ -1,5 +1,6 @@
 #include "video/LocalVideoLibrary.h"
 
+#include "base/FileNames.h"
 #include "base/Hashing.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ QCoro::Task<void> LocalVideoLibrary::detachSession() {
 }
 
 QString LocalVideoLibrary::folderName(const QString& identifier) {
-    return QString::fromLatin1(identifier.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    return fileNameBase64(identifier, FileNameBase64::UrlSafe);
 }
 
 QString LocalVideoLibrary::eventFolder(const LocalVideoGrant& grant) const {

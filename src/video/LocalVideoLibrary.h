@@ -59,6 +59,7 @@ public:
     // Recordings of the grant's event folder.
     QCoro::Task<Listing> drafts(LocalVideoGrant grant);
     QCoro::Task<void> save(LocalVideoDraft draft, LocalVideoGrant grant);
+    // Path of the recording file.
     QCoro::Task<QString> videoURL(LocalVideoDraft draft, LocalVideoGrant grant);
     QCoro::Task<void> deleteDraft(LocalVideoDraft draft, LocalVideoGrant grant);
 

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -52,7 +53,7 @@ template <class T> QCoro::Task<void> drive(std::shared_ptr<State<T>> state, QCor
 
 template <class T> class SharedTask {
 public:
-    SharedTask() = default; // finished with nothing: do not await
+    SharedTask() = default; // no work: result() throws std::logic_error
     explicit SharedTask(QCoro::Task<T> work) : m_state(std::make_shared<shared_task_detail::State<T>>()) {
         shared_task_detail::drive<T>(m_state, std::move(work)); // runs on by itself
     }
@@ -66,6 +67,8 @@ public:
 
 private:
     static QCoro::Task<T> wait(std::shared_ptr<shared_task_detail::State<T>> state, CancellationToken token) {
+        if (!state)
+            throw std::logic_error("SharedTask: awaited without work");
         token.throwIfCancelled();
         if (!state->done) {
             // Wake this waiter early on cancellation, through the event loop.
@@ -84,8 +87,10 @@ private:
                         for (auto it = w.begin(); it != w.end(); ++it) {
                             if (*it == h) {
                                 w.erase(it);
-                                QMetaObject::invokeMethod(
-                                    QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+                                if (auto* app = QCoreApplication::instance())
+                                    QMetaObject::invokeMethod(app, [h] { h.resume(); }, Qt::QueuedConnection);
+                                else
+                                    h.resume();
                                 return;
                             }
                         }

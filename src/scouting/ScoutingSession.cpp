@@ -32,6 +32,11 @@ ScoutingState ScoutingSession::replay(const ScoutingState& initial, const QList<
                                       qsizetype n) {
     const QList<bool> holds = lookAhead(list);
     ScoutingState s = initial;
+    // One allocation for the touches instead of a series of growing copies.
+    qsizetype touches = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        touches += list.at(i).is<ScoutingAction::Touch>();
+    s.touches.reserve(s.touches.size() + touches);
     for (qsizetype i = 0; i < n; ++i) {
         s.replaying = true;
         s.holdsSetEnd = holds.at(i);

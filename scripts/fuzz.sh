@@ -12,7 +12,10 @@ mkdir -p "$build/crashes"
 status=0
 for fuzzer in $(find "$build/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort); do
   name="$(basename "$fuzzer")"
-  corpus="$root/fuzz/corpus/${name#fuzz_}"
+  # Seeds live beside the target's sources: fuzz/<area>/corpus/ (or corpus/<name>/ when an area has several).
+  area="$(basename "$(dirname "$fuzzer")")"
+  corpus="$root/fuzz/$area/corpus"
+  [ -d "$corpus/${name#fuzz_}" ] && corpus="$corpus/${name#fuzz_}"
   mkdir -p "$build/corpus/$name"
   echo "== $name"
   "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -artifact_prefix="$build/crashes/$name-" \

@@ -7,7 +7,8 @@
 
 namespace {
 
-QString playerText(qint64 jerseyNumber, const std::optional<QString>& name, const std::optional<QString>& position) {
+QString playerText(qint64 jerseyNumber, const std::optional<QString>& name,
+                   const std::optional<QString>& position) {
     QStringList words{u'#' + QString::number(jerseyNumber)};
     if (auto n = nonBlank(name))
         words << *n;
@@ -101,8 +102,9 @@ size_t qHash(const MatchPlan::Opponent& opponent, size_t seed) {
 }
 
 size_t qHash(const MatchPlan::OpponentPlayer& player, size_t seed) {
-    return qHashMulti(seed, player.id, player.jerseyNumber, player.name.value_or(QString()), player.name.has_value(),
-                      player.position.value_or(QString()), player.position.has_value());
+    return qHashMulti(seed, player.id, player.jerseyNumber, player.name.value_or(QString()),
+                      player.name.has_value(), player.position.value_or(QString()),
+                      player.position.has_value());
 }
 
 size_t qHash(const MatchPlan::AttackDirection::Point& point, size_t seed) {

@@ -18,9 +18,9 @@ struct MatchPlan {
         QDateTime date;
         std::optional<QString> location;
         bool operator==(const EventInfo&) const = default;
-        static constexpr auto coding =
-            coding::fields(coding::field("id", &EventInfo::id), coding::field("title", &EventInfo::title),
-                           coding::field("date", &EventInfo::date), coding::field("location", &EventInfo::location));
+        static constexpr auto coding = coding::fields(
+            coding::field("id", &EventInfo::id), coding::field("title", &EventInfo::title),
+            coding::field("date", &EventInfo::date), coding::field("location", &EventInfo::location));
     };
 
     struct Person {
@@ -42,9 +42,9 @@ struct MatchPlan {
     };
 
     enum class SectionKey { general, serveTargets, mainAttackers, blockStrategy, setters, servers };
-    static constexpr std::array<SectionKey, 6> allSectionKeys{SectionKey::general,       SectionKey::serveTargets,
-                                                              SectionKey::mainAttackers, SectionKey::blockStrategy,
-                                                              SectionKey::setters,       SectionKey::servers};
+    static constexpr std::array<SectionKey, 6> allSectionKeys{
+        SectionKey::general,       SectionKey::serveTargets, SectionKey::mainAttackers,
+        SectionKey::blockStrategy, SectionKey::setters,      SectionKey::servers};
 
     struct Section {
         SectionKey key = SectionKey::general;
@@ -53,10 +53,11 @@ struct MatchPlan {
         std::optional<Person> lastEditedBy;
         QDateTime updatedAt;
         bool operator==(const Section&) const = default;
-        static constexpr auto coding = coding::fields(
-            coding::field("key", &Section::key), coding::field("text", &Section::text),
-            coding::field("revision", &Section::revision), coding::field("lastEditedBy", &Section::lastEditedBy),
-            coding::field("updatedAt", &Section::updatedAt));
+        static constexpr auto coding =
+            coding::fields(coding::field("key", &Section::key), coding::field("text", &Section::text),
+                           coding::field("revision", &Section::revision),
+                           coding::field("lastEditedBy", &Section::lastEditedBy),
+                           coding::field("updatedAt", &Section::updatedAt));
     };
 
     struct OpponentPlayer {
@@ -67,9 +68,11 @@ struct MatchPlan {
         // "#15 Berg OH": number, the name when not blank, the position's short label.
         QString displayText() const;
         bool operator==(const OpponentPlayer&) const = default;
-        static constexpr auto coding = coding::fields(
-            coding::field("id", &OpponentPlayer::id), coding::field("jerseyNumber", &OpponentPlayer::jerseyNumber),
-            coding::field("name", &OpponentPlayer::name), coding::field("position", &OpponentPlayer::position));
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &OpponentPlayer::id),
+                           coding::field("jerseyNumber", &OpponentPlayer::jerseyNumber),
+                           coding::field("name", &OpponentPlayer::name),
+                           coding::field("position", &OpponentPlayer::position));
     };
 
     struct AttackDirection {
@@ -120,9 +123,9 @@ struct MatchPlan {
         std::optional<QString> position;
         QString displayText() const;
         bool operator==(const PlayerInput&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("jerseyNumber", &PlayerInput::jerseyNumber),
-                                                      coding::field("name", &PlayerInput::name),
-                                                      coding::field("position", &PlayerInput::position));
+        static constexpr auto coding = coding::fields(
+            coding::field("jerseyNumber", &PlayerInput::jerseyNumber),
+            coding::field("name", &PlayerInput::name), coding::field("position", &PlayerInput::position));
     };
 
     QString id;
@@ -163,8 +166,7 @@ struct MatchPlan {
         coding::field("updatedAt", &MatchPlan::updatedAt));
 };
 
-template <>
-struct coding::Enum<MatchPlan::SectionKey> {
+template <> struct coding::Enum<MatchPlan::SectionKey> {
     static constexpr std::array cases{std::pair{MatchPlan::SectionKey::general, "general"},
                                       std::pair{MatchPlan::SectionKey::serveTargets, "serveTargets"},
                                       std::pair{MatchPlan::SectionKey::mainAttackers, "mainAttackers"},
@@ -173,10 +175,10 @@ struct coding::Enum<MatchPlan::SectionKey> {
                                       std::pair{MatchPlan::SectionKey::servers, "servers"}};
 };
 
-template <>
-struct coding::Enum<MatchPlan::AttackDirection::Emphasis> {
-    static constexpr std::array cases{std::pair{MatchPlan::AttackDirection::Emphasis::main, "main"},
-                                      std::pair{MatchPlan::AttackDirection::Emphasis::secondary, "secondary"}};
+template <> struct coding::Enum<MatchPlan::AttackDirection::Emphasis> {
+    static constexpr std::array cases{
+        std::pair{MatchPlan::AttackDirection::Emphasis::main, "main"},
+        std::pair{MatchPlan::AttackDirection::Emphasis::secondary, "secondary"}};
 };
 
 // Hashing for the types the views keep in sets; a point hashes 0.0 and -0.0 alike.

@@ -23,8 +23,8 @@ void MatchPlanCache::prepareDirectory(const QString& folder) {
         throw FileError(folder, QStringLiteral("The folder could not be created."));
 }
 
-void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& eventID, const QString& accountID,
-                           const QDateTime& fetchedAt) const {
+void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& eventID,
+                           const QString& accountID, const QDateTime& fetchedAt) const {
     const QString path = fileURL(eventID, accountID);
     if (!plan || !plan->sharedAt) {
         QFile::remove(path);
@@ -44,7 +44,8 @@ void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& 
     }
 }
 
-std::optional<MatchPlanCache::Entry> MatchPlanCache::entry(const QString& eventID, const QString& accountID) const {
+std::optional<MatchPlanCache::Entry> MatchPlanCache::entry(const QString& eventID,
+                                                           const QString& accountID) const {
     auto file = readJsonFile<Entry>(fileURL(eventID, accountID), coding::file());
     if (!file.ok())
         return std::nullopt;

@@ -14,8 +14,8 @@ struct MatchPlanCache {
         MatchPlan plan;
         QDateTime fetchedAt; // the device clock when the copy was written
         bool operator==(const Entry&) const = default;
-        static constexpr auto coding =
-            coding::fields(coding::field("plan", &Entry::plan), coding::field("fetchedAt", &Entry::fetchedAt));
+        static constexpr auto coding = coding::fields(coding::field("plan", &Entry::plan),
+                                                      coding::field("fetchedAt", &Entry::fetchedAt));
     };
 
     QString root;

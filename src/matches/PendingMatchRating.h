@@ -36,9 +36,10 @@ struct PendingMatchRating {
     const QString& id() const { return event.id; }
 
     bool operator==(const PendingMatchRating&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("event", &PendingMatchRating::event),
-                                                  coding::field("blocksFrom", &PendingMatchRating::blocksFrom),
-                                                  coding::field("blocking", &PendingMatchRating::blocking));
+    static constexpr auto coding =
+        coding::fields(coding::field("event", &PendingMatchRating::event),
+                       coding::field("blocksFrom", &PendingMatchRating::blocksFrom),
+                       coding::field("blocking", &PendingMatchRating::blocking));
 };
 
 namespace APIContracts {

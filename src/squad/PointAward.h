@@ -16,8 +16,8 @@ struct PointAward {
 
     bool operator==(const PointAward&) const = default;
 
-    static constexpr auto coding = coding::fields(
-        coding::field("userId", &PointAward::userId), coding::field("rawPoints", &PointAward::rawPoints),
-        coding::field("appliedBonus", &PointAward::appliedBonus),
-        coding::field("finalPoints", &PointAward::finalPoints));
+    static constexpr auto coding = coding::fields(coding::field("userId", &PointAward::userId),
+                                                  coding::field("rawPoints", &PointAward::rawPoints),
+                                                  coding::field("appliedBonus", &PointAward::appliedBonus),
+                                                  coding::field("finalPoints", &PointAward::finalPoints));
 };

@@ -15,8 +15,8 @@ struct EarnedMedal {
     Quest quest = Quest::scout;
     Medal medal = Medal::bronze;
     bool operator==(const EarnedMedal&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("quest", &EarnedMedal::quest), coding::field("medal", &EarnedMedal::medal));
+    static constexpr auto coding = coding::fields(coding::field("quest", &EarnedMedal::quest),
+                                                  coding::field("medal", &EarnedMedal::medal));
 };
 
 // "Scout", "Helper", "Driver", "Referee".
@@ -26,15 +26,13 @@ QString displayName(Medal medal);
 
 } // namespace SideQuests
 
-template <>
-struct coding::Enum<SideQuests::Quest> {
+template <> struct coding::Enum<SideQuests::Quest> {
     static constexpr std::array cases{
         std::pair{SideQuests::Quest::scout, "SCOUT"}, std::pair{SideQuests::Quest::helper, "HELPER"},
         std::pair{SideQuests::Quest::driver, "DRIVER"}, std::pair{SideQuests::Quest::referee, "REFEREE"}};
 };
 
-template <>
-struct coding::Enum<SideQuests::Medal> {
+template <> struct coding::Enum<SideQuests::Medal> {
     static constexpr std::array cases{std::pair{SideQuests::Medal::bronze, "bronze"},
                                       std::pair{SideQuests::Medal::silver, "silver"},
                                       std::pair{SideQuests::Medal::gold, "gold"}};

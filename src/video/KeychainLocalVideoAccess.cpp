@@ -10,8 +10,7 @@ namespace {
 
 // Runs a job and waits for it, never longer than `timeout`. A job that is still running
 // then deletes itself once it ends; the caller gets nullptr and treats it as a failure.
-template <typename Job>
-QCoro::Task<Job*> finish(Job* job, std::chrono::milliseconds timeout) {
+template <typename Job> QCoro::Task<Job*> finish(Job* job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->start();

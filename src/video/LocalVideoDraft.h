@@ -31,11 +31,12 @@ struct LocalVideoDraft {
     bool operator==(const LocalVideoDraft&) const = default;
 
     // Written with the file date form; a missing "title" or "note" reads as "".
-    static constexpr auto coding = coding::fields(
-        coding::field("id", &LocalVideoDraft::id), coding::field("accountID", &LocalVideoDraft::accountID),
-        coding::field("teamID", &LocalVideoDraft::teamID), coding::field("eventID", &LocalVideoDraft::eventID),
-        coding::field("createdAt", &LocalVideoDraft::createdAt),
-        coding::field("title", &LocalVideoDraft::title).orDefault(),
-        coding::field("note", &LocalVideoDraft::note).orDefault(),
-        coding::field("circle", &LocalVideoDraft::circle));
+    static constexpr auto coding = coding::fields(coding::field("id", &LocalVideoDraft::id),
+                                                  coding::field("accountID", &LocalVideoDraft::accountID),
+                                                  coding::field("teamID", &LocalVideoDraft::teamID),
+                                                  coding::field("eventID", &LocalVideoDraft::eventID),
+                                                  coding::field("createdAt", &LocalVideoDraft::createdAt),
+                                                  coding::field("title", &LocalVideoDraft::title).orDefault(),
+                                                  coding::field("note", &LocalVideoDraft::note).orDefault(),
+                                                  coding::field("circle", &LocalVideoDraft::circle));
 };

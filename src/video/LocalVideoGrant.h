@@ -27,11 +27,11 @@ struct LocalVideoGrant {
 
     bool operator==(const LocalVideoGrant&) const = default;
 
-    static constexpr auto coding = coding::fields(
-        coding::field("accountID", &LocalVideoGrant::accountID), coding::field("teamID", &LocalVideoGrant::teamID),
-        coding::field("eventID", &LocalVideoGrant::eventID),
-        coding::field("eventTitle", &LocalVideoGrant::eventTitle),
-        coding::field("verifiedAt", &LocalVideoGrant::verifiedAt));
+    static constexpr auto coding = coding::fields(coding::field("accountID", &LocalVideoGrant::accountID),
+                                                  coding::field("teamID", &LocalVideoGrant::teamID),
+                                                  coding::field("eventID", &LocalVideoGrant::eventID),
+                                                  coding::field("eventTitle", &LocalVideoGrant::eventTitle),
+                                                  coding::field("verifiedAt", &LocalVideoGrant::verifiedAt));
 };
 
 // The grants and the account they are bound to; one item per backend server.

@@ -11,11 +11,13 @@
 namespace {
 
 bool sameEvent(const LocalVideoDraft& draft, const LocalVideoGrant& grant) {
-    return draft.accountID == grant.accountID && draft.teamID == grant.teamID && draft.eventID == grant.eventID;
+    return draft.accountID == grant.accountID && draft.teamID == grant.teamID &&
+           draft.eventID == grant.eventID;
 }
 
 // The notes of `id` when they decode and belong to this recording and grant.
-std::optional<LocalVideoDraft> matchingNotes(const QString& path, const QUuid& id, const LocalVideoGrant& grant) {
+std::optional<LocalVideoDraft> matchingNotes(const QString& path, const QUuid& id,
+                                             const LocalVideoGrant& grant) {
     auto file = readJsonFile<LocalVideoDraft>(path, coding::file());
     if (!file.ok() || file.value->id != id || !sameEvent(*file.value, grant))
         return std::nullopt;
@@ -30,7 +32,8 @@ std::optional<QString> recordingPath(const QString& folder, const QUuid& id) {
     const QString exact = folder + u'/' + name + QStringLiteral(".mov");
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList found = QDir(folder).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    const QStringList found =
+        QDir(folder).entryList({name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QString& candidate : found) {
         if (candidate.compare(name + QStringLiteral(".mov"), Qt::CaseInsensitive) == 0 &&
             candidate.startsWith(name))
@@ -70,8 +73,8 @@ QCoro::Task<LocalVideoLibrary::Listing> LocalVideoLibrary::drafts(LocalVideoGran
         QDateTime created = entry.lastModified();
         if (!created.isValid())
             created = now_();
-        listing.drafts.append(LocalVideoDraft{*id, grant.accountID, grant.teamID, grant.eventID, created.toUTC(), {}, {},
-                                              std::nullopt});
+        listing.drafts.append(LocalVideoDraft{
+            *id, grant.accountID, grant.teamID, grant.eventID, created.toUTC(), {}, {}, std::nullopt});
         ++listing.rebuiltNotesCount;
     }
     // Then notes whose recording is gone.
@@ -86,8 +89,9 @@ QCoro::Task<LocalVideoLibrary::Listing> LocalVideoLibrary::drafts(LocalVideoGran
             ++listing.missingVideoCount;
         }
     }
-    std::stable_sort(listing.drafts.begin(), listing.drafts.end(),
-                     [](const LocalVideoDraft& a, const LocalVideoDraft& b) { return a.createdAt > b.createdAt; });
+    std::stable_sort(
+        listing.drafts.begin(), listing.drafts.end(),
+        [](const LocalVideoDraft& a, const LocalVideoDraft& b) { return a.createdAt > b.createdAt; });
     co_return listing;
 }
 

@@ -55,8 +55,9 @@ QCoro::Task<QList<LocalVideoGrant>> LocalVideoLibrary::activeGrants() {
         if (grant.isFresh(state.sessionAccountID, now_()))
             fresh.append(grant);
     }
-    std::stable_sort(fresh.begin(), fresh.end(),
-                     [](const LocalVideoGrant& a, const LocalVideoGrant& b) { return a.verifiedAt > b.verifiedAt; });
+    std::stable_sort(fresh.begin(), fresh.end(), [](const LocalVideoGrant& a, const LocalVideoGrant& b) {
+        return a.verifiedAt > b.verifiedAt;
+    });
     co_return fresh;
 }
 

@@ -18,8 +18,12 @@ const char* kPlan = R"({"id":"p","eventId":"e","teamId":"t","opponent":{"id":"o"
            "emphasis":"%EMPHASIS%"}],"revision":2,"updatedAt":"2026-03-01T10:00:00Z"}],
  "sharedAt":"2026-03-02T09:00:00Z","createdAt":"2026-03-01T09:00:00Z","updatedAt":"2026-03-02T09:00:00Z"})";
 
-QByteArray plan(const char* section = "general", const char* emphasis = "main", const char* number = "\"12\"") {
-    return QByteArray(kPlan).replace("%SECTION%", section).replace("%EMPHASIS%", emphasis).replace("%NUMBER%", number);
+QByteArray plan(const char* section = "general", const char* emphasis = "main",
+                const char* number = "\"12\"") {
+    return QByteArray(kPlan)
+        .replace("%SECTION%", section)
+        .replace("%EMPHASIS%", emphasis)
+        .replace("%NUMBER%", number);
 }
 
 TEST(MatchPlanCoding, ReadsTheServerFormAndWritesBackAbsentNumbersAsNoKey) {
@@ -31,10 +35,12 @@ TEST(MatchPlanCoding, ReadsTheServerFormAndWritesBackAbsentNumbersAsNoKey) {
     EXPECT_FALSE(coding::encodeJson(noNumber, coding::wire()).toObject().contains("matchNumber"));
     // The cache's coder keeps every date to the millisecond; the wire form writes whole
     // seconds, so what it wrote reads back and writes again the same.
-    EXPECT_TRUE(coding::decode<MatchPlan>(coding::encode(decoded, coding::file()), coding::file()) == decoded);
+    EXPECT_TRUE(coding::decode<MatchPlan>(coding::encode(decoded, coding::file()), coding::file()) ==
+                decoded);
     const QByteArray once = coding::encode(decoded, coding::wire());
-    EXPECT_EQ(parsed(coding::encode(coding::decode<MatchPlan>(once, coding::wire()), coding::wire()).constData()),
-              parsed(once.constData()));
+    EXPECT_EQ(
+        parsed(coding::encode(coding::decode<MatchPlan>(once, coding::wire()), coding::wire()).constData()),
+        parsed(once.constData()));
 }
 
 TEST(MatchPlanCoding, UnknownKeysOfClosedSetsAndMissingListsFailTheWholePlan) {
@@ -48,8 +54,10 @@ TEST(MatchPlanCoding, UnknownKeysOfClosedSetsAndMissingListsFailTheWholePlan) {
         EXPECT_EQ(error.kind, Kind::KeyNotFound) << key;
     }
     expectErrors<MatchPlanContracts::Read>({{R"({"plan":null})", Kind::KeyNotFound, "canManage"}});
-    EXPECT_EQ(coding::decode<MatchPlanContracts::Read>(QByteArrayView(R"({"canManage":true})"), coding::wire()).plan,
-              std::nullopt);
+    EXPECT_EQ(
+        coding::decode<MatchPlanContracts::Read>(QByteArrayView(R"({"canManage":true})"), coding::wire())
+            .plan,
+        std::nullopt);
 }
 
 TEST(MatchPlanValues, SectionsCardsAndPlayerTexts) {
@@ -66,11 +74,15 @@ TEST(MatchPlanValues, SectionsCardsAndPlayerTexts) {
         std::optional<QString> name, position;
         const char* text;
     } rows[] = {
-        {15, "Berg", "OUTSIDE", "#15 Berg OH"}, {3, {}, "MIDDLE", "#3 MB"},   {7, {}, {}, "#7"},
-        {4, "   ", "Setter", "#4 Setter"},     {-2, " Li ", "CUSTOM", "#-2  Li  CUSTOM"},
+        {15, "Berg", "OUTSIDE", "#15 Berg OH"},
+        {3, {}, "MIDDLE", "#3 MB"},
+        {7, {}, {}, "#7"},
+        {4, "   ", "Setter", "#4 Setter"},
+        {-2, " Li ", "CUSTOM", "#-2  Li  CUSTOM"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ((MatchPlan::OpponentPlayer{"x", row.number, row.name, row.position}.displayText()), row.text);
+        EXPECT_EQ((MatchPlan::OpponentPlayer{"x", row.number, row.name, row.position}.displayText()),
+                  row.text);
         EXPECT_EQ((MatchPlan::PlayerInput{row.number, row.name, row.position}.displayText()), row.text);
     }
     EXPECT_EQ(MatchPlan::sectionKey(u"serveTargets"), MatchPlan::SectionKey::serveTargets);
@@ -95,7 +107,8 @@ TEST(MatchPlanValues, ApplyPlayersSpreadsSavedPlayersOverEveryCard) {
 }
 
 TEST(MatchPlanValues, PointsHashZeroAndNegativeZeroAlike) {
-    EXPECT_EQ(qHash(MatchPlan::AttackDirection::Point{0.0, 0.5}), qHash(MatchPlan::AttackDirection::Point{-0.0, 0.5}));
+    EXPECT_EQ(qHash(MatchPlan::AttackDirection::Point{0.0, 0.5}),
+              qHash(MatchPlan::AttackDirection::Point{-0.0, 0.5}));
 }
 
 } // namespace

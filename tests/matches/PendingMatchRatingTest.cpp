@@ -13,12 +13,13 @@ TEST(PendingMatchRatingCoding, BlocksFromAndLatestAreOptionalBlockingAndPendingA
         const QByteArray json = "{\"event\":" + QByteArray(kMatch) + ",\"blocking\":true" + extra + "}";
         EXPECT_EQ(coding::decode<PendingMatchRating>(json, coding::wire()).blocksFrom, std::nullopt);
     }
-    expectErrors<PendingMatchRating>({{("{\"event\":" + QByteArray(kMatch) + "}").constData(), Kind::KeyNotFound,
-                                       "blocking"}});
+    expectErrors<PendingMatchRating>(
+        {{("{\"event\":" + QByteArray(kMatch) + "}").constData(), Kind::KeyNotFound, "blocking"}});
     expectErrors<APIContracts::PendingMatchRatings>({{R"({"latest":null})", Kind::KeyNotFound, "pending"}});
-    EXPECT_EQ(coding::decode<APIContracts::PendingMatchRatings>(QByteArrayView(R"({"pending":[]})"), coding::wire())
-                  .latest,
-              std::nullopt);
+    EXPECT_EQ(
+        coding::decode<APIContracts::PendingMatchRatings>(QByteArrayView(R"({"pending":[]})"), coding::wire())
+            .latest,
+        std::nullopt);
 }
 
 TEST(PendingMatchRatingOpponent, SeparatorsInListOrderThenLeadingWords) {
@@ -54,7 +55,8 @@ TEST(PendingMatchRatingPhrase, DayWordsWeekdaysAndDates) {
     } rows[] = {
         {QDateTime(QDate(2026, 3, 14), QTime(0, 5), zone), "Home game", "today\u2019s match"},
         {QDateTime(QDate(2026, 3, 13), QTime(23, 30), zone), "Home game", "yesterday\u2019s match"},
-        {QDateTime(QDate(2026, 3, 8), QTime(18, 0), zone), "U18 vs Falcons", "Sunday\u2019s match vs Falcons"},
+        {QDateTime(QDate(2026, 3, 8), QTime(18, 0), zone), "U18 vs Falcons",
+         "Sunday\u2019s match vs Falcons"},
         {QDateTime(QDate(2026, 3, 7), QTime(18, 0), zone), "Home game", "the Mar 7 match"},
         {QDateTime(QDate(2026, 3, 16), QTime(18, 0), zone), "at Hawks", "the Mar 16 match vs Hawks"},
     };

@@ -42,7 +42,8 @@ TEST(KeychainLocalVideoAccess, RoundTripAgainstTheSecretService) {
     if (qEnvironmentVariable("BC_SECRET_SERVICE") != QLatin1String("1"))
         GTEST_SKIP() << "needs a Secret Service session (scripts/with-secret-service.sh)";
 
-    const QString service = QStringLiteral("brindlecot-tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString service =
+        QStringLiteral("brindlecot-tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto access = std::make_shared<KeychainLocalVideoAccess>(service);
 
     // No item: the empty state, not an error.
@@ -60,9 +61,11 @@ TEST(KeychainLocalVideoAccess, RoundTripAgainstTheSecretService) {
     // A damaged item fails every load with its decoding error and is left alone.
     ASSERT_TRUE(await(writeRaw(service, "not json"), std::chrono::seconds(30)));
     EXPECT_THROW(await(access->load(), std::chrono::seconds(30)), coding::DecodeError);
-    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [&] { return verified; });
+    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access,
+                              [&] { return verified; });
     EXPECT_TRUE(await(library.activeGrants(), std::chrono::seconds(30)).isEmpty());
-    EXPECT_THROW(await(library.hasFreshGrant(state.grants[0]), std::chrono::seconds(30)), coding::DecodeError);
+    EXPECT_THROW(await(library.hasFreshGrant(state.grants[0]), std::chrono::seconds(30)),
+                 coding::DecodeError);
     EXPECT_THROW(await(library.detachSession(), std::chrono::seconds(30)), coding::DecodeError);
 
     await(removeItem(service), std::chrono::seconds(30));

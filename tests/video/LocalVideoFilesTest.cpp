@@ -35,7 +35,8 @@ protected:
         f.write(data);
     }
     LocalVideoDraft draft(QUuid id, QString event = "event") {
-        return LocalVideoDraft{id, "acc", "team", event, t0.addSecs(-60), "Serve", "Toss higher", std::nullopt};
+        return LocalVideoDraft{id,      "acc",         "team",      event, t0.addSecs(-60),
+                               "Serve", "Toss higher", std::nullopt};
     }
     Case failure(QCoro::Task<> task) {
         try {
@@ -49,7 +50,8 @@ protected:
 };
 
 TEST_F(LocalVideoFiles, ListsRecordingsWithNotesRebuiltNotesAndOrphanedNotes) {
-    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid(), d = QUuid::createUuid();
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid(),
+                d = QUuid::createUuid();
     put(uuidText(a) + ".mov", "movie");
     put(uuidText(a) + ".json", coding::encode(draft(a), coding::file()));
     put(uuidText(b) + ".mov", "movie");
@@ -128,7 +130,8 @@ TEST_F(LocalVideoFiles, SaveUrlAndDeleteCheckTheDraftBelongsToTheGrant) {
 
 TEST(LocalVideoDraftCoding, MissingTitleAndNoteReadAsEmpty) {
     const auto d = coding::decode<LocalVideoDraft>(
-        QByteArrayView(R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","accountID":"a","teamID":"t","eventID":"e",
+        QByteArrayView(
+            R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","accountID":"a","teamID":"t","eventID":"e",
                            "createdAt":788918400})"),
         coding::file());
     EXPECT_EQ(d.title, "");

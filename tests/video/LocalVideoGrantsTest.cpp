@@ -119,7 +119,8 @@ TEST_F(LocalVideoGrants, OnlyTheBoundAccountsGrantsAreListedAndRebindingRestores
 }
 
 TEST_F(LocalVideoGrants, ActivatingWithNoCoachedTeamsRemovesAllOfThatAccountsGrants) {
-    access->state = {std::nullopt, {grant("A", "T1", "E", t0), grant("A", "T2", "E2", t0), grant("B", "T1", "E", t0)}};
+    access->state = {std::nullopt,
+                     {grant("A", "T1", "E", t0), grant("A", "T2", "E2", t0), grant("B", "T1", "E", t0)}};
     await(library.activateSession(QStringLiteral("A"), {}));
     ASSERT_EQ(access->state.grants.size(), 1);
     EXPECT_EQ(access->state.grants[0].accountID, "B");
@@ -143,8 +144,9 @@ TEST_F(LocalVideoGrants, RecordingRenewsOneGrantAndRefusesAnotherAccount) {
 }
 
 TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTeams) {
-    access->state = {std::nullopt, {grant("A", "T1", "E", t0), grant("A", "T2", "E", t0), grant("B", "T1", "E", t0),
-                                    grant("A", "T1", "F", t0)}};
+    access->state = {std::nullopt,
+                     {grant("A", "T1", "E", t0), grant("A", "T2", "E", t0), grant("B", "T1", "E", t0),
+                      grant("A", "T1", "F", t0)}};
     await(library.revokeGrant("E"));
     EXPECT_EQ(access->saves, 0); // no session account: nothing written
     EXPECT_EQ(access->state.grants.size(), 4);
@@ -163,8 +165,9 @@ TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTe
 
 TEST_F(LocalVideoGrants, ActiveGrantsAreLatestFirstWithTiesInStoredOrder) {
     const QDateTime ten = t0.addSecs(-7200), twelve = t0;
-    access->state = {QStringLiteral("A"),
-                     {grant("A", "T", "E10", ten), grant("A", "T", "E12a", twelve), grant("A", "T", "E12b", twelve)}};
+    access->state = {
+        QStringLiteral("A"),
+        {grant("A", "T", "E10", ten), grant("A", "T", "E12a", twelve), grant("A", "T", "E12b", twelve)}};
     const auto listed = await(library.activeGrants());
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(listed[0].eventID, "E12a");
@@ -173,7 +176,8 @@ TEST_F(LocalVideoGrants, ActiveGrantsAreLatestFirstWithTiesInStoredOrder) {
 }
 
 TEST_F(LocalVideoGrants, TheRequestedGrantsOwnDateAndTitlePlayNoPart) {
-    access->state = {QStringLiteral("A"), {grant("A", "T", "E", t0.addSecs(-100000)), grant("A", "T", "E", t0)}};
+    access->state = {QStringLiteral("A"),
+                     {grant("A", "T", "E", t0.addSecs(-100000)), grant("A", "T", "E", t0)}};
     // The second stored grant with the same id is fresh: allowed, although the first is stale
     // and the request carries a stale date.
     auto asked = grant("A", "T", "E", t0.addSecs(-999999));

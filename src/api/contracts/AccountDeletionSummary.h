@@ -20,8 +20,9 @@ struct AccountDeletionSummary {
         QString name;
         bool isSoleAdmin = false;
         bool operator==(const Organization&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("name", &Organization::name),
-                                                      coding::field("isSoleAdmin", &Organization::isSoleAdmin));
+        static constexpr auto coding =
+            coding::fields(coding::field("name", &Organization::name),
+                           coding::field("isSoleAdmin", &Organization::isSoleAdmin));
     };
 
     struct OpenFine {
@@ -30,9 +31,10 @@ struct AccountDeletionSummary {
         qint64 amountCents = 0;
         QString currency;
         bool operator==(const OpenFine&) const = default;
-        static constexpr auto coding = coding::fields(
-            coding::field("teamId", &OpenFine::teamId), coding::field("teamName", &OpenFine::teamName),
-            coding::field("amountCents", &OpenFine::amountCents), coding::field("currency", &OpenFine::currency));
+        static constexpr auto coding = coding::fields(coding::field("teamId", &OpenFine::teamId),
+                                                      coding::field("teamName", &OpenFine::teamName),
+                                                      coding::field("amountCents", &OpenFine::amountCents),
+                                                      coding::field("currency", &OpenFine::currency));
     };
 
     std::optional<QString> email;
@@ -44,13 +46,13 @@ struct AccountDeletionSummary {
 
     bool operator==(const AccountDeletionSummary&) const = default;
 
-    static constexpr auto coding = coding::fields(
-        coding::field("email", &AccountDeletionSummary::email),
-        coding::field("serviceEmail", &AccountDeletionSummary::serviceEmail),
-        coding::field("canConfirmByEmail", &AccountDeletionSummary::canConfirmByEmail),
-        coding::field("soleCoachTeams", &AccountDeletionSummary::soleCoachTeams),
-        coding::field("openFines", &AccountDeletionSummary::openFines),
-        coding::field("organization", &AccountDeletionSummary::organization));
+    static constexpr auto coding =
+        coding::fields(coding::field("email", &AccountDeletionSummary::email),
+                       coding::field("serviceEmail", &AccountDeletionSummary::serviceEmail),
+                       coding::field("canConfirmByEmail", &AccountDeletionSummary::canConfirmByEmail),
+                       coding::field("soleCoachTeams", &AccountDeletionSummary::soleCoachTeams),
+                       coding::field("openFines", &AccountDeletionSummary::openFines),
+                       coding::field("organization", &AccountDeletionSummary::organization));
 };
 
 // Feeds `id`, then `name`.

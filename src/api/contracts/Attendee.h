@@ -21,10 +21,10 @@ struct Attendee {
 
         bool operator==(const Member&) const = default;
 
-        static constexpr auto coding = coding::fields(
-            coding::field("id", &Member::id), coding::field("name", &Member::name),
-            coding::field("email", &Member::email), coding::field("image", &Member::image),
-            coding::field("isGuest", &Member::isGuest));
+        static constexpr auto coding =
+            coding::fields(coding::field("id", &Member::id), coding::field("name", &Member::name),
+                           coding::field("email", &Member::email), coding::field("image", &Member::image),
+                           coding::field("isGuest", &Member::isGuest));
     };
 
     QString id;
@@ -54,16 +54,17 @@ struct AttendanceEntry {
 
     // One entry per answered response, then one per member without an answer who is not
     // already listed; sorted by rank (going, maybe, not going, no response) and name.
-    static QList<AttendanceEntry> build(const QList<Attendee>& attendees, const QList<Attendee::Member>& noResponse);
+    static QList<AttendanceEntry> build(const QList<Attendee>& attendees,
+                                        const QList<Attendee::Member>& noResponse);
 };
 
 // The response filter of the attendance list; its raw value is also its label.
 enum class AttendanceFilter { all, going, maybe, notGoing, noResponse };
 
 namespace attendance {
-inline constexpr std::array<AttendanceFilter, 5> allFilters{AttendanceFilter::all, AttendanceFilter::going,
-                                                            AttendanceFilter::maybe, AttendanceFilter::notGoing,
-                                                            AttendanceFilter::noResponse};
+inline constexpr std::array<AttendanceFilter, 5> allFilters{
+    AttendanceFilter::all, AttendanceFilter::going, AttendanceFilter::maybe, AttendanceFilter::notGoing,
+    AttendanceFilter::noResponse};
 QString rawValue(AttendanceFilter filter);
 // Exact, case-sensitive match of one of the five labels; anything else gives none.
 std::optional<AttendanceFilter> filterFromRaw(const QString& text);

@@ -10,7 +10,7 @@ struct Club {
         QString id;
         QString name;
         bool operator==(const Organization&) const = default;
-        static constexpr auto coding =
-            coding::fields(coding::field("id", &Organization::id), coding::field("name", &Organization::name));
+        static constexpr auto coding = coding::fields(coding::field("id", &Organization::id),
+                                                      coding::field("name", &Organization::name));
     };
 };

@@ -19,7 +19,8 @@ struct EventMutation {
 struct EventPositionMutation {
     EventPositions positions;
     bool operator==(const EventPositionMutation&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("positions", &EventPositionMutation::positions));
+    static constexpr auto coding =
+        coding::fields(coding::field("positions", &EventPositionMutation::positions));
 };
 
 } // namespace APIContracts

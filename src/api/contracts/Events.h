@@ -15,8 +15,8 @@ struct Events {
 
     bool operator==(const Events&) const = default;
 
-    static constexpr auto coding =
-        coding::fields(coding::field("events", &Events::events), coding::field("nextCursor", &Events::nextCursor));
+    static constexpr auto coding = coding::fields(coding::field("events", &Events::events),
+                                                  coding::field("nextCursor", &Events::nextCursor));
 };
 
 } // namespace APIContracts

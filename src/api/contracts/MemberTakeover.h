@@ -12,9 +12,9 @@ struct MemberTakeover {
         QString teamName;
         QString organizationName;
         bool operator==(const TeamRef&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("teamId", &TeamRef::teamId),
-                                                      coding::field("teamName", &TeamRef::teamName),
-                                                      coding::field("organizationName", &TeamRef::organizationName));
+        static constexpr auto coding = coding::fields(
+            coding::field("teamId", &TeamRef::teamId), coding::field("teamName", &TeamRef::teamName),
+            coding::field("organizationName", &TeamRef::organizationName));
     };
 
     QString playerName;
@@ -23,8 +23,9 @@ struct MemberTakeover {
     std::optional<QList<TeamRef>> teams;
 
     bool operator==(const MemberTakeover&) const = default;
-    static constexpr auto coding = coding::fields(
-        coding::field("playerName", &MemberTakeover::playerName), coding::field("teamName", &MemberTakeover::teamName),
-        coding::field("organizationName", &MemberTakeover::organizationName),
-        coding::field("teams", &MemberTakeover::teams));
+    static constexpr auto coding =
+        coding::fields(coding::field("playerName", &MemberTakeover::playerName),
+                       coding::field("teamName", &MemberTakeover::teamName),
+                       coding::field("organizationName", &MemberTakeover::organizationName),
+                       coding::field("teams", &MemberTakeover::teams));
 };

@@ -17,9 +17,9 @@ struct Mutation {
 
         bool operator==(const Response&) const = default;
 
-        static constexpr auto coding =
-            coding::fields(coding::field("status", &Response::status), coding::field("reason", &Response::reason),
-                           coding::field("userId", &Response::userId));
+        static constexpr auto coding = coding::fields(coding::field("status", &Response::status),
+                                                      coding::field("reason", &Response::reason),
+                                                      coding::field("userId", &Response::userId));
     };
 
     Response rsvp;

@@ -9,8 +9,8 @@ struct PredefinedGuest {
     QString id;
     QString name;
     bool operator==(const PredefinedGuest&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("id", &PredefinedGuest::id), coding::field("name", &PredefinedGuest::name));
+    static constexpr auto coding = coding::fields(coding::field("id", &PredefinedGuest::id),
+                                                  coding::field("name", &PredefinedGuest::name));
 };
 
 namespace APIContracts {

@@ -13,7 +13,8 @@
 struct LanguageChange {
     std::optional<QString> locale;
     bool operator==(const LanguageChange&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("locale", &LanguageChange::locale).nullWhenAbsent());
+    static constexpr auto coding =
+        coding::fields(coding::field("locale", &LanguageChange::locale).nullWhenAbsent());
 };
 
 // The answer of "account/locale".
@@ -35,7 +36,8 @@ struct BirthYearBody {
 struct MemberEmailBody {
     std::optional<QString> email;
     bool operator==(const MemberEmailBody&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("email", &MemberEmailBody::email).nullWhenAbsent());
+    static constexpr auto coding =
+        coding::fields(coding::field("email", &MemberEmailBody::email).nullWhenAbsent());
 };
 
 // PATCH "teams/{team}/members/{member}": main and secondary positions; null clears the main one.
@@ -95,8 +97,8 @@ struct WebSignInApproval {
     QString code;
     std::optional<QString> next;
     bool operator==(const WebSignInApproval&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("code", &WebSignInApproval::code), coding::field("next", &WebSignInApproval::next));
+    static constexpr auto coding = coding::fields(coding::field("code", &WebSignInApproval::code),
+                                                  coding::field("next", &WebSignInApproval::next));
 };
 
 // PATCH ".../club-benchmarks/{benchmark}": shows a hidden club benchmark again.
@@ -123,6 +125,7 @@ struct OnboardingCreated {
     QString organizationId;
     QString teamId;
     bool operator==(const OnboardingCreated&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("organizationId", &OnboardingCreated::organizationId),
-                                                  coding::field("teamId", &OnboardingCreated::teamId));
+    static constexpr auto coding =
+        coding::fields(coding::field("organizationId", &OnboardingCreated::organizationId),
+                       coding::field("teamId", &OnboardingCreated::teamId));
 };

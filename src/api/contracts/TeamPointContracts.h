@@ -22,8 +22,8 @@ struct PointRequest {
     QString userId;
     qint64 points = 0;
     bool operator==(const PointRequest&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("userId", &PointRequest::userId), coding::field("points", &PointRequest::points));
+    static constexpr auto coding = coding::fields(coding::field("userId", &PointRequest::userId),
+                                                  coding::field("points", &PointRequest::points));
 };
 
 // PATCH "events/{event}/points": 0 to 100 points, a trimmed reason of 3 to 500

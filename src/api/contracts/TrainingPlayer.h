@@ -24,6 +24,6 @@ struct TrainingGroup {
 
     bool operator==(const TrainingGroup&) const = default;
 
-    static constexpr auto coding =
-        coding::fields(coding::field("id", &TrainingGroup::id), coding::field("players", &TrainingGroup::players));
+    static constexpr auto coding = coding::fields(coding::field("id", &TrainingGroup::id),
+                                                  coding::field("players", &TrainingGroup::players));
 };

@@ -22,7 +22,8 @@ struct Leaderboard {
         struct Perks {
             std::optional<QString> activeCardType;
             bool operator==(const Perks&) const = default;
-            static constexpr auto coding = coding::fields(coding::field("activeCardType", &Perks::activeCardType));
+            static constexpr auto coding =
+                coding::fields(coding::field("activeCardType", &Perks::activeCardType));
         };
 
         QString id;

@@ -15,10 +15,12 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
 }
 
 TEST(AccountCoding, OnlyIdAndIsCoachAreRequired) {
-    expectRoundTrip<Account>(R"({"id":"a1","isCoach":false})", coding::wire(), Account{"a1", {}, {}, {}, {}, {}, false, {}, {}});
+    expectRoundTrip<Account>(R"({"id":"a1","isCoach":false})", coding::wire(),
+                             Account{"a1", {}, {}, {}, {}, {}, false, {}, {}});
     // Null optionals stay absent and are left out when written again; unknown keys vanish.
     expectRoundTrip<Account>(R"({"id":"a1","isCoach":true,"name":null,"role":"ADMIN","extra":{"x":1}})",
-                             coding::wire(), Account{"a1", {}, {}, {}, {}, QStringLiteral("ADMIN"), true, {}, {}},
+                             coding::wire(),
+                             Account{"a1", {}, {}, {}, {}, QStringLiteral("ADMIN"), true, {}, {}},
                              R"({"id":"a1","isCoach":true,"role":"ADMIN"})");
     expectErrors<Account>({
         {R"({"id":"a1"})", Kind::KeyNotFound, "isCoach"},
@@ -39,7 +41,8 @@ TEST(AccountCoding, EmailVerifiedReadsBothServerFormsAndRefusesADateAlone) {
         {"2024-05-01T20:30:00+0200", utc(2024, 5, 1, 18, 30, 0)},
     };
     for (const auto& row : rows) {
-        const QByteArray json = QByteArray(R"({"id":"a","isCoach":false,"emailVerified":")") + row.text + "\"}";
+        const QByteArray json =
+            QByteArray(R"({"id":"a","isCoach":false,"emailVerified":")") + row.text + "\"}";
         const auto account = coding::decode<Account>(json, coding::wire());
         ASSERT_TRUE(account.emailVerified) << row.text;
         EXPECT_EQ(*account.emailVerified, row.expected) << row.text;

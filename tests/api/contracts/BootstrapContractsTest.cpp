@@ -23,7 +23,8 @@ Bootstrap decodeBootstrap(const QByteArray& json) {
 }
 
 QByteArray event(const char* id, const char* date) {
-    return QByteArray(R"({"id":")") + id + R"(","title":"Training","date":")" + date + R"(","type":"TRAINING"})";
+    return QByteArray(R"({"id":")") + id + R"(","title":"Training","date":")" + date +
+           R"(","type":"TRAINING"})";
 }
 
 TEST(BootstrapCoding, GuestTeamsMissingAndEmptyStayApart) {
@@ -44,12 +45,12 @@ TEST(BootstrapCoding, RequiredPartsFailTheWholeBody) {
         {bootstrap(R"("teams":[])").constData(), Kind::KeyNotFound, "currentSessionId"},
         {bootstrap(R"("currentSessionId":"s")").constData(), Kind::KeyNotFound, "teams"},
         {R"({"teams":[],"currentSessionId":"s"})", Kind::KeyNotFound, "user"},
-        {bootstrap(R"("teams":[{"id":"A","name":"x"}],"currentSessionId":"s")").constData(), Kind::KeyNotFound,
-         "teams[0].membership"},
+        {bootstrap(R"("teams":[{"id":"A","name":"x"}],"currentSessionId":"s")").constData(),
+         Kind::KeyNotFound, "teams[0].membership"},
         {R"({"user":{"id":"a","isCoach":false,"emailVerified":"2024-05-01"},"teams":[],"currentSessionId":"s"})",
          Kind::DataCorrupted, "user.emailVerified"},
-        {bootstrap(R"("teams":[],"currentSessionId":"s","organization":{"id":"o"})").constData(), Kind::KeyNotFound,
-         "organization.name"},
+        {bootstrap(R"("teams":[],"currentSessionId":"s","organization":{"id":"o"})").constData(),
+         Kind::KeyNotFound, "organization.name"},
     });
 }
 
@@ -58,30 +59,36 @@ TEST(BootstrapCoding, InitialTeamFollowsTheDefaultThenTheFirst) {
         QByteArray rest;
         std::optional<QString> expected;
     } rows[] = {
-        {"\"teams\":[" + QByteArray(kTeamA) + "," + kTeamB + "],\"defaultTeamId\":\"B\",\"currentSessionId\":\"s\"",
+        {"\"teams\":[" + QByteArray(kTeamA) + "," + kTeamB +
+             "],\"defaultTeamId\":\"B\",\"currentSessionId\":\"s\"",
          QStringLiteral("B")},
-        {"\"teams\":[" + QByteArray(kTeamA) + "," + kTeamB + "],\"defaultTeamId\":\"Z\",\"currentSessionId\":\"s\"",
+        {"\"teams\":[" + QByteArray(kTeamA) + "," + kTeamB +
+             "],\"defaultTeamId\":\"Z\",\"currentSessionId\":\"s\"",
          QStringLiteral("A")},
         {"\"teams\":[" + QByteArray(kTeamA) + "],\"currentSessionId\":\"s\"", QStringLiteral("A")},
         {R"("teams":[],"defaultTeamId":"A","currentSessionId":"s")", std::nullopt},
     };
     for (const auto& row : rows) {
         const auto team = decodeBootstrap(bootstrap(row.rest)).initialTeam();
-        EXPECT_EQ(team ? std::optional<QString>(team->id) : std::nullopt, row.expected) << row.rest.constData();
+        EXPECT_EQ(team ? std::optional<QString>(team->id) : std::nullopt, row.expected)
+            << row.rest.constData();
     }
 }
 
 TEST(EventsPageCoding, ACursorThatIsNullOrMissingEndsThePaging) {
     for (const char* json : {R"({"events":[],"nextCursor":null})", R"({"events":[]})"})
-        EXPECT_EQ(coding::decode<Events>(QByteArrayView(json), coding::wire()).nextCursor, std::nullopt) << json;
-    const auto page = coding::decode<Events>(QByteArrayView(R"({"events":[],"nextCursor":"a/b+c"})"), coding::wire());
+        EXPECT_EQ(coding::decode<Events>(QByteArrayView(json), coding::wire()).nextCursor, std::nullopt)
+            << json;
+    const auto page =
+        coding::decode<Events>(QByteArrayView(R"({"events":[],"nextCursor":"a/b+c"})"), coding::wire());
     EXPECT_TRUE(page.events.isEmpty());
     EXPECT_EQ(page.nextCursor, QStringLiteral("a/b+c"));
 }
 
 TEST(EventsPageCoding, OneBadDateFailsThePage) {
     const QByteArray good = "{\"events\":[" + event("1", "2026-03-01T18:00:00Z") + "," +
-                            event("2", "2026-03-02T18:00:00.250Z") + "," + event("3", "2026-03-03T18:00:00Z") + "]}";
+                            event("2", "2026-03-02T18:00:00.250Z") + "," +
+                            event("3", "2026-03-03T18:00:00Z") + "]}";
     EXPECT_EQ(coding::decode<Events>(good, coding::wire()).events.size(), 3);
     const QByteArray bad = "{\"events\":[" + event("1", "2026-03-01T18:00:00Z") + "," +
                            event("2", "2026-03-02T18:00:00Z") + "," + event("3", "18:00:00") + "]}";

@@ -15,11 +15,15 @@ TEST(CoachAttendanceCoding, PositionsMissingNullAndEmptyAreDistinct) {
     const struct {
         QByteArray extra;
         std::optional<qsizetype> positions;
-    } rows[] = {{"", std::nullopt}, {R"(,"positions":null)", std::nullopt}, {R"(,"positions":[])", 0},
+    } rows[] = {{"", std::nullopt},
+                {R"(,"positions":null)", std::nullopt},
+                {R"(,"positions":[])", 0},
                 {R"(,"positions":[{"userId":"u","secondaryPositions":[]}])", 1}};
     for (const auto& row : rows) {
-        const auto body = coding::decode<CoachAttendance>("{" + QByteArray(base) + row.extra + "}", coding::wire());
-        EXPECT_EQ(body.positions ? std::optional<qsizetype>(body.positions->size()) : std::nullopt, row.positions)
+        const auto body =
+            coding::decode<CoachAttendance>("{" + QByteArray(base) + row.extra + "}", coding::wire());
+        EXPECT_EQ(body.positions ? std::optional<qsizetype>(body.positions->size()) : std::nullopt,
+                  row.positions)
             << row.extra.constData();
     }
     expectErrors<CoachAttendance>({
@@ -33,9 +37,11 @@ TEST(CoachAttendanceCoding, PositionsMissingNullAndEmptyAreDistinct) {
 }
 
 TEST(PositionsMutationCoding, NoPrimaryPositionIsLeftOut) {
-    expectRoundTrip<PositionsMutation>(R"({"position":null,"secondaryPositions":[],"other":1})", coding::wire(),
-                                       PositionsMutation{std::nullopt, {}}, R"({"secondaryPositions":[]})");
-    expectRoundTrip<PositionsMutation>(R"({"position":"SETTER","secondaryPositions":["LIBERO"]})", coding::wire(),
+    expectRoundTrip<PositionsMutation>(R"({"position":null,"secondaryPositions":[],"other":1})",
+                                       coding::wire(), PositionsMutation{std::nullopt, {}},
+                                       R"({"secondaryPositions":[]})");
+    expectRoundTrip<PositionsMutation>(R"({"position":"SETTER","secondaryPositions":["LIBERO"]})",
+                                       coding::wire(),
                                        PositionsMutation{QStringLiteral("SETTER"), {"LIBERO"}});
     expectErrors<PositionsMutation>({{R"({"position":null})", Kind::KeyNotFound, "secondaryPositions"}});
     expectErrors<Roster>({{R"({})", Kind::KeyNotFound, "members"}});
@@ -45,7 +51,8 @@ TEST(AttendeeCoding, MemberNeedsIdAndIsGuestAndReasonIsLeftOutWhenAbsent) {
     expectRoundTrip<Attendee::Member>(R"({"id":"u","isGuest":true})", coding::wire(),
                                       Attendee::Member{"u", {}, {}, {}, true});
     expectErrors<Attendee::Member>({{R"({"id":"u"})", Kind::KeyNotFound, "isGuest"}});
-    expectRoundTrip<Attendee>(R"({"id":"r","status":"YES","user":{"id":"u","isGuest":false}})", coding::wire(),
+    expectRoundTrip<Attendee>(R"({"id":"r","status":"YES","user":{"id":"u","isGuest":false}})",
+                              coding::wire(),
                               Attendee{"r", ResponseStatus::going, std::nullopt, {"u", {}, {}, {}, false}});
 }
 

@@ -1,5 +1,5 @@
-#include "api/contracts/MemberTakeover.h"
 #include "api/contracts/RequestBodies.h"
+#include "api/contracts/MemberTakeover.h"
 
 #include "base/CodingTestSupport.h"
 
@@ -7,8 +7,7 @@ using Kind = coding::DecodeError::Kind;
 
 namespace {
 
-template <class T>
-QJsonValue written(const T& value) {
+template <class T> QJsonValue written(const T& value) {
     return parsed(coding::encode(value, coding::wire()).constData());
 }
 
@@ -30,8 +29,8 @@ TEST(RequestBodies, ClearingFieldsAreSentAsNullOthersAreLeftOut) {
 }
 
 TEST(RequestBodies, SmallAnswersDecodeByTheirOwnRules) {
-    expectRoundTrip<OnboardingIdentity>(R"({"user":{"email":null},"id":"x"})", coding::wire(), OnboardingIdentity{},
-                                        R"({"user":{}})");
+    expectRoundTrip<OnboardingIdentity>(R"({"user":{"email":null},"id":"x"})", coding::wire(),
+                                        OnboardingIdentity{}, R"({"user":{}})");
     expectErrors<OnboardingIdentity>({{R"({})", Kind::KeyNotFound, "user"}});
     expectErrors<OnboardingCreated>({{R"({"teamId":"t"})", Kind::KeyNotFound, "organizationId"}});
     expectErrors<PushRegistration>({{R"({"registered":"yes"})", Kind::TypeMismatch, "registered"}});

@@ -1,5 +1,5 @@
-#include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/TeamPointContracts.h"
+#include "api/contracts/PredefinedGuest.h"
 
 #include "base/CodingTestSupport.h"
 
@@ -26,9 +26,11 @@ TEST(TeamPointBodies, RepliesNeedTheirListButItMayBeEmpty) {
     expectRoundTrip<GroupGeneration>(
         R"({"groups":[{"id":1,"players":[{"id":"u1","name":"Ada","points":3}]}]})", coding::wire(),
         GroupGeneration{{TrainingGroup{1, {TrainingPlayer{"u1", "Ada", 3}}}}});
-    expectErrors<GroupGeneration>({{R"({})", Kind::KeyNotFound, "groups"},
-                                   {R"({"groups":[{"id":"1","players":[]}]})", Kind::TypeMismatch, "groups[0].id"}});
-    expectErrors<GroupCandidates>({{R"({"players":[{"id":"u","name":"x"}]})", Kind::KeyNotFound, "players[0].points"}});
+    expectErrors<GroupGeneration>(
+        {{R"({})", Kind::KeyNotFound, "groups"},
+         {R"({"groups":[{"id":"1","players":[]}]})", Kind::TypeMismatch, "groups[0].id"}});
+    expectErrors<GroupCandidates>(
+        {{R"({"players":[{"id":"u","name":"x"}]})", Kind::KeyNotFound, "players[0].points"}});
     expectErrors<PointMutation>({{R"({"award":null})", Kind::ValueNotFound, "award"}});
 }
 
@@ -37,13 +39,15 @@ TEST(TeamPointBodies, RequestsWriteEveryKey) {
               parsed(R"({"userId":"u","points":0,"reason":"late","expectedFinalPoints":12})"));
     EXPECT_EQ(parsed(coding::encode(GroupRequest{4, {"a", "b"}}, coding::wire())),
               parsed(R"({"groupSize":4,"userIds":["a","b"]})"));
-    EXPECT_EQ(parsed(coding::encode(PointRequest{"u", 100}, coding::wire())), parsed(R"({"userId":"u","points":100})"));
+    EXPECT_EQ(parsed(coding::encode(PointRequest{"u", 100}, coding::wire())),
+              parsed(R"({"userId":"u","points":100})"));
 }
 
 TEST(PredefinedGuestsCoding, AnEmptyGuestListIsValid) {
     expectRoundTrip<PredefinedGuests>(R"({"guests":[]})", coding::wire(), PredefinedGuests{});
     expectRoundTrip<PredefinedGuests>(R"({"guests":[{"id":"g","name":"Kim","x":1}]})", coding::wire(),
-                                      PredefinedGuests{{PredefinedGuest{"g", "Kim"}}}, R"({"guests":[{"id":"g","name":"Kim"}]})");
+                                      PredefinedGuests{{PredefinedGuest{"g", "Kim"}}},
+                                      R"({"guests":[{"id":"g","name":"Kim"}]})");
     expectErrors<PredefinedGuests>({{R"({"guests":[{"id":"g"}]})", Kind::KeyNotFound, "guests[0].name"}});
 }
 

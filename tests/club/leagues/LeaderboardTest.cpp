@@ -14,7 +14,8 @@ QByteArray board(const char* entries) {
 
 TEST(LeaderboardCoding, AnEntryNeedsOnlyItsFiveFigures) {
     const auto b = coding::decode<Leaderboard>(
-        board(R"({"id":"u","name":"Ada","totalPoints":12,"monthlyAttendance":3,"currentStreak":2,"isGuest":null})"),
+        board(
+            R"({"id":"u","name":"Ada","totalPoints":12,"monthlyAttendance":3,"currentStreak":2,"isGuest":null})"),
         coding::wire());
     ASSERT_EQ(b.leaderboard.size(), 1);
     const auto& e = b.leaderboard[0];
@@ -40,8 +41,8 @@ TEST(LeaderboardCoding, AMissingFigureOrFlagFailsTheBoard) {
         {R"({"leaderboard":[],"gamification":{"viewerTokenBalance":4}})", Kind::KeyNotFound,
          "gamification.hasPublicBands"},
         {R"({"leaderboard":[]})", Kind::KeyNotFound, "gamification"},
-        {board(R"({"id":"u","name":"A","totalPoints":0,"monthlyAttendance":0})").constData(), Kind::KeyNotFound,
-         "leaderboard[0].currentStreak"},
+        {board(R"({"id":"u","name":"A","totalPoints":0,"monthlyAttendance":0})").constData(),
+         Kind::KeyNotFound, "leaderboard[0].currentStreak"},
         {board(R"({"id":"u","name":"A","totalPoints":0,"monthlyAttendance":0,"currentStreak":0,
                    "sideQuestMedals":[{"quest":"SCOUT","medal":"platinum"}]})")
              .constData(),

@@ -1,10 +1,10 @@
-// Onboarding diverts, member takeover and the next match plan prefetch.
+// Onboarding diverts and member takeover.
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
 using namespace storesupport;
 
-QCoro::Task<void> AppStore::enterOnboarding() {
+QCoro::Task<void> AppStore::beginOnboarding() {
     const auto identity = co_await apiGet<Identity>(QStringLiteral("auth/me"));
     setBootstrap(std::nullopt);
     setActiveTeam(std::nullopt);
@@ -49,18 +49,4 @@ QCoro::Task<void> AppStore::declineMemberTakeover() {
     if (phase() != Phase::confirmingMember || takeoverConfirming())
         co_return;
     co_await signOut();
-}
-
-QCoro::Task<void> AppStore::prefetchNextMatchPlan() {
-    const QDateTime now = m_now();
-    const QList<Event> list = events();
-    for (const Event& event : list) {
-        if (event.type != QLatin1String("GAME") || responseStatus(event) != ResponseStatus::going)
-            continue;
-        const QDateTime dayAfter = event.date.toLocalTime().date().addDays(1).startOfDay();
-        if (dayAfter > now) {
-            co_await loadMatchPlan(event.id);
-            co_return;
-        }
-    }
 }

@@ -5,19 +5,25 @@ void AppStore::resetTeamState() {
     // Running loads go on; their scope check drops what they bring back.
     m_loads.reset();
 
+    setEvents({});
     setEventsLoaded(false);
     setEventsLoading(false);
     setEventsError(std::nullopt);
 
+    if (leaderboard())
+        setLeaderboard(std::nullopt);
     setRanksLoading(false);
     setRanksError(std::nullopt);
 
+    setSquad(std::nullopt);
     setSquadLoading(false);
     setSquadError(std::nullopt);
     setSquadWriting(false);
+    setEventCards({});
     setSquadRouteLoading(false);
     setSquadRouteError(std::nullopt);
 
+    setFineBoard(std::nullopt);
     setFineBoardLoading(false);
     setFineBoardError(std::nullopt);
     setFineCatalogLoaded(false);
@@ -29,10 +35,19 @@ void AppStore::resetTeamState() {
     setLeagueError(std::nullopt);
     setLeagueWriting(false);
 
+    if (!details().isEmpty())
+        setDetails({});
     setDetailErrors({});
     setLoadingDetails({});
+    if (!attendees().isEmpty())
+        setAttendees({});
     setAttendeeErrors({});
+    if (!confirmedResponses().isEmpty())
+        setConfirmedResponses({});
     setSaving({});
+    if (!noResponse().isEmpty())
+        setNoResponse({});
+    setEventPositions({});
     setLoadingAttendance({});
     setAttendanceVersions({});
     setEventWrites({});
@@ -40,6 +55,7 @@ void AppStore::resetTeamState() {
 
     setEventsVersion(QUuid::createUuid());
 
+    setPastEvents({});
     setPastEventsCursor(std::nullopt);
     setPastEventsLoading(false);
     setPastEventsLoaded(false);
@@ -53,6 +69,8 @@ void AppStore::resetTeamState() {
     setRosterWrites({});
     setRosterVersion(QUuid::createUuid());
 
+    if (!trainingPlayers().isEmpty())
+        setTrainingPlayers({});
     setTrainingPlayerErrors({});
     setLoadingTrainingPlayers({});
     setGeneratingGroups({});
@@ -62,12 +80,15 @@ void AppStore::resetTeamState() {
     setSavingPointAwards({});
     setPointAwardVersions({});
 
+    setPendingMatchRatings({});
     setPendingMatchRatingsLoaded(false);
+    setLatestMatch(std::nullopt);
     setMatchRatingErrors({});
     setLoadingMatchRatings({});
     setSavingMatchRatings({});
     setSavingMatchRatingExclusions({});
 
+    setMatchPlans({});
     setMatchPlanErrors({});
     setLoadingMatchPlans({});
     setMatchPlanWrites({});
@@ -79,14 +100,36 @@ void AppStore::resetTeamState() {
 }
 
 void AppStore::resetToSignedOut() {
+    if (m_localVideos) {
+        // Lock the local video drafts; the reset never waits for or fails on the keychain.
+        m_background.start([videos = m_localVideos](CancellationToken) -> QCoro::Task<void> {
+            try {
+                co_await videos->detachSession();
+            } catch (...) {
+            }
+        });
+    }
+    if (m_matchVideos)
+        m_matchVideos->reset();
+    if (const auto library = matchScouts()) {
+        library->stop();
+        setMatchScouts(nullptr);
+    }
+    if (m_matchPlanCache)
+        m_matchPlanCache->removeAll();
+
     setScope(QUuid::createUuid());
     setAccountScope(QUuid::createUuid());
     m_loads.reset();
 
+    if (bootstrap())
+        setBootstrap(std::nullopt);
     setShowEmailPrompt(false);
+    setMemberTakeover(std::nullopt);
     setTakeoverError(std::nullopt);
     setOnboardingEmail(std::nullopt);
     setScoutingRemoteAuthorID(std::nullopt);
+    setActiveTeam(std::nullopt);
     setClubLoading(false);
     setClubError(std::nullopt);
     setClubWrites({});
@@ -101,6 +144,8 @@ void AppStore::resetToSignedOut() {
     setRefereeDutiesLoading(false);
     setRefereeDutiesError(std::nullopt);
     setRefereeDutyWrites({});
+    if (!sessions().isEmpty())
+        setSessions({});
     setCurrentSessionID(std::nullopt);
     setSessionsLoaded(false);
     setSessionsLoading(false);

@@ -135,7 +135,7 @@ std::optional<ResponseStatus> AppStore::responseStatus(const Event& event) const
     if (const auto detail = details().constFind(event.id); detail != details().cend() && detail->viewerRsvp)
         return detail->viewerRsvp->status;
     const auto boot = bootstrap();
-    return event.responseStatus(boot ? std::optional(boot->user.id) : std::nullopt);
+    return event.savedStatus(boot ? std::optional(boot->user.id) : std::nullopt);
 }
 
 void AppStore::invalidateEvent(QString eventID) {

@@ -13,4 +13,5 @@ AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLib
                                                                       std::make_shared<MemoryLocalVideoAccess>(),
                                                                       [] { return QDateTime::currentDateTimeUtc(); });
     m_matchVideos = matchVideos ? std::move(matchVideos) : std::make_shared<MatchVideoStore>();
+    m_matchPlanCache = MatchPlanCache{MatchPlanCache::directory(appSupport, origin)};
 }

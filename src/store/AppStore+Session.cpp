@@ -108,36 +108,30 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     for (const Team& team : boot.teams)
         if (team.isCoach(boot.user))
             coachTeamIDs.insert(team.id);
-    try {
+    // A readable item that can't be written fails the install: it may still be bound to
+    // another account.
+    if (co_await localVideoAccessReadable())
         co_await m_localVideos->activateSession(boot.user.id, coachTeamIDs);
-    } catch (...) {
-        // An access item that can't be read or decoded must not block every sign-in:
-        // report it and install without offline grants.
-        reportError(std::current_exception());
-    }
+
     const QString accountID = boot.user.id;
-    std::optional<Team> chosen;
-    for (const Team& team : boot.teams)
-        if (boot.defaultTeamId && team.id == *boot.defaultTeamId) {
-            chosen = team;
-            break;
-        }
-    if (!chosen && !boot.teams.isEmpty())
-        chosen = boot.teams.first();
+    const std::optional<Team> chosen = boot.initialTeam();
     const QString sessionID = boot.currentSessionId;
 
+    // Another team than the one whose state is held (a claim, a takeover, onboarding or
+    // a deletion changed the teams): forget that state and void its late answers before
+    // the new team shows.
+    const auto previous = activeTeam();
+    const bool teamChanged = (previous ? std::optional(previous->id) : std::nullopt) !=
+                             (chosen ? std::optional(chosen->id) : std::nullopt);
+    if (teamChanged) {
+        setScope(QUuid::createUuid());
+        resetTeamState();
+    }
     setBootstrap(std::move(boot));
     setScoutingRemoteAuthorID(accountID);
     m_matchVideos->switchAccount(accountID);
     activateMatchScouts(accountID);
     setCurrentSessionID(sessionID);
-    // Another team than the one whose state is held: forget that state and void its
-    // late answers before the new team shows.
-    const auto previous = activeTeam();
-    if ((previous ? std::optional(previous->id) : std::nullopt) != (chosen ? std::optional(chosen->id) : std::nullopt)) {
-        setScope(QUuid::createUuid());
-        resetTeamState();
-    }
     setActiveTeam(chosen);
     setPhase(Phase::ready);
     co_await loadTeamData();
@@ -180,12 +174,7 @@ QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> oper
     setScoutingRemoteAuthorID(std::nullopt);
     std::exception_ptr failure;
     try {
-        try {
-            co_await m_localVideos->detachSession();
-        } catch (...) {
-            // An unreadable access item opens no grant; it must not block signing in.
-            reportError(std::current_exception());
-        }
+        co_await lockLocalVideos();
         co_await operation();
         setPhase(Phase::recovery);
         co_await loadBootstrap();
@@ -235,5 +224,22 @@ QCoro::Task<void> AppStore::selectTeam(Team team) {
 }
 
 void AppStore::reportError(std::exception_ptr error) {
-    (void)APIError::userMessage(error);
+    (void)APIError::userMessage(error); // the one road to error tracking
+}
+
+QCoro::Task<bool> AppStore::localVideoAccessReadable() {
+    try {
+        co_await m_localVideos->access()->load();
+        co_return true;
+    } catch (...) {
+        reportError(std::current_exception());
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> AppStore::lockLocalVideos() {
+    if (!co_await localVideoAccessReadable())
+        co_return false;
+    co_await m_localVideos->detachSession();
+    co_return true;
 }

@@ -70,12 +70,16 @@ QCoro::Task<void> AppStore::signOut() {
     if (signingOut())
         co_return;
     setSigningOut(true);
-    // An access item that can't be read or decoded must not keep the user signed in
-    // for good: report it and go on (an unreadable item opens no grant anyway).
+    bool locked = true;
     try {
-        co_await m_localVideos->detachSession();
+        co_await lockLocalVideos();
     } catch (...) {
-        reportError(std::current_exception());
+        locked = false;
+    }
+    if (!locked) {
+        setAuthError(QStringLiteral("Couldn't lock local video drafts. Please try signing out again."));
+        setSigningOut(false);
+        co_return;
     }
     co_await unregisterPushDevice();
     std::exception_ptr failure;

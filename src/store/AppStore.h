@@ -5,23 +5,27 @@
 #include "store/CoalescedLoads.h"
 #include "store/StoreState.h"
 
-#ifdef BC_STORE_OPERATIONS
-// Operations and the state whose types come from the API client, the contracts and
-// the event models. Enabled once those libraries are in the build.
+#include "api/EventPositions.h"
 #include "api/MobileAPI.h"
+#include "api/PlayerQR.h"
+#include "api/Team.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/Events.h"
 #include "api/contracts/Mutation.h"
-#include "api/contracts/Sessions.h"
 #include "api/contracts/Success.h"
+#include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
+#include "matches/MatchPlanCache.h"
+#include "matches/MatchPlanContracts.h"
+#include "matches/PendingMatchRating.h"
 #include "store/MatchScoutLibrary.h"
 #include "store/MatchVideoStore.h"
+#include "store/StoreModels.h"
 #include "video/LocalVideoLibrary.h"
+
 #include <functional>
 #include <memory>
-#endif
 
 #include <QDateTime>
 #include <QHash>
@@ -211,10 +215,9 @@ public:
     BC_STATE(bool, started, Started)
     BC_STATE(OptionalText, scoutingRemoteAuthorID, ScoutingRemoteAuthorID)
 
-
-#ifdef BC_STORE_OPERATIONS
 public:
     using Clock = std::function<QDateTime()>;
+    using PositionsByUser = QHash<QString, EventPositions>;
     AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLibrary> localVideos,
              std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent = nullptr);
 
@@ -238,7 +241,7 @@ public:
     QCoro::Task<void> signOut();
     QCoro::Task<void> unregisterPushDevice();
     // Onboarding and member takeover
-    QCoro::Task<void> enterOnboarding();
+    QCoro::Task<void> beginOnboarding();
     QCoro::Task<void> loadMemberTakeover();
     QCoro::Task<void> confirmMemberTakeover();
     QCoro::Task<void> declineMemberTakeover();
@@ -263,8 +266,15 @@ public:
     std::optional<PendingMatchRating> blockingMatchRating(const Event& event) const;
     QCoro::Task<void> loadSquad();
     QCoro::Task<void> loadEventCards(QString eventID);
+    // Match plans: the server's answer per event and the on-device copies of shared plans
     QCoro::Task<void> prefetchNextMatchPlan();
     QCoro::Task<void> loadMatchPlan(QString eventID);
+    bool isUpcomingAttendedMatch(const Event& event, const QDateTime& now) const;
+    void storeOfflineMatchPlan(std::optional<MatchPlan> plan, QString eventID);
+    bool restoreOfflineMatchPlan(const QString& eventID);
+    enum class MatchPlanFlag { loading, writes };
+    void endMatchPlanFlag(MatchPlanFlag flag, const QString& eventID, const QUuid& capturedScope);
+    const std::optional<MatchPlanCache>& matchPlanCache() const { return m_matchPlanCache; }
 
     // The answer of "auth/me": only the account's e-mail address is read.
     struct Identity {
@@ -294,12 +304,12 @@ public:
     BC_STATE_ALWAYS(IdMap<APIContracts::Mutation::Response>, confirmedResponses, ConfirmedResponses)
     BC_STATE(QList<PendingMatchRating>, pendingMatchRatings, PendingMatchRatings)
     BC_STATE(std::optional<PendingMatchRating::Match>, latestMatch, LatestMatch)
+    BC_STATE(IdMap<MatchPlanContracts::Read>, matchPlans, MatchPlans)
     BC_STATE_ALWAYS(QList<DeviceSession>, sessions, Sessions)
     BC_STATE(std::optional<PlayerQRLanding>, qrLanding, QrLanding)
     BC_STATE(std::optional<MemberTakeover>, memberTakeover, MemberTakeover)
 
 private:
-    using PositionsByUser = QHash<QString, EventPositions>;
     template <typename T>
     QCoro::Task<T> apiGet(QString path) { co_return co_await m_api->template get<T>(path); }
     template <typename T>
@@ -318,12 +328,20 @@ private:
     QCoro::Task<void> installBootstrap(APIContracts::Bootstrap boot);
     void storeDetail(const QString& eventID, EventDetail detail);
     void reportError(std::exception_ptr error);
+    // Whether the local video access item can be read now. An item that can't be read
+    // or decoded opens no grant, so it must never hold up a sign-in, sign-out or
+    // install: the failure is reported and the caller goes on without it.
+    QCoro::Task<bool> localVideoAccessReadable();
+    // Locks the local video drafts (no session account). False when the item can't be
+    // read; throws when a readable item can't be written.
+    QCoro::Task<bool> lockLocalVideos();
 
     std::shared_ptr<MobileAPI> m_api;
     std::shared_ptr<LocalVideoLibrary> m_localVideos;
     std::shared_ptr<MatchVideoStore> m_matchVideos;
     Clock m_now = [] { return QDateTime::currentDateTime(); };
-#endif
+    std::optional<MatchPlanCache> m_matchPlanCache;
+    TaskKeeper m_background;
 
 private:
     CoalescedLoads m_loads;

@@ -6,7 +6,8 @@
 // gives `authError()` (a tracked read), `setAuthError(v)` (silent when equal),
 // `editAuthError([](auto& v) { ... })` (an in-place change, always announced),
 // `bindableAuthError()` and the signal `authErrorChanged()`.
-// BC_STATE_ALWAYS is for values without equality: every assignment is announced.
+// BC_STATE_ALWAYS is for values without equality: every assignment is announced, and
+// there is no QBindable (its setter would need equality); reads are tracked all the same.
 // Types with a comma need an alias (see StoreTypes.h).
 #include <QBindable>
 #include <QObject>
@@ -41,7 +42,6 @@ void edit(Property& property, Edit&& change) {
 #define BC_STATE_IMPL(Type, name, Name, always)                                                 \
 public:                                                                                        \
     Type name() const { return m_##name.value(); }                                             \
-    QBindable<Type> bindable##Name() { return QBindable<Type>(&m_##name); }                    \
     void set##Name(Type value) { storestate::assign<always>(m_##name, std::move(value)); }     \
     template <typename Edit>                                                                   \
     void edit##Name(Edit&& change) { storestate::edit(m_##name, std::forward<Edit>(change)); } \
@@ -51,5 +51,8 @@ Q_SIGNALS:                                                                      
 private:                                                                                       \
     Q_OBJECT_BINDABLE_PROPERTY(AppStore, Type, m_##name, &AppStore::name##Changed)
 
-#define BC_STATE(Type, name, Name) BC_STATE_IMPL(Type, name, Name, false)
+#define BC_STATE(Type, name, Name)                                                              \
+public:                                                                                        \
+    QBindable<Type> bindable##Name() { return QBindable<Type>(&m_##name); }                    \
+    BC_STATE_IMPL(Type, name, Name, false)
 #define BC_STATE_ALWAYS(Type, name, Name) BC_STATE_IMPL(Type, name, Name, true)

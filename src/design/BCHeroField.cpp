@@ -2,7 +2,7 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
-#include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 
 #include <QBoxLayout>
@@ -60,16 +60,8 @@ BCHeroField::BCHeroField(const QString& label, const QString& text, const QStrin
     row->addWidget(m_input, 1, Qt::AlignVCenter);
     column->addWidget(m_body);
 
-    m_message = new QWidget(this);
+    m_message = new BCFieldMessage(m_hint, m_error, this);
     m_message->setObjectName(QStringLiteral("bc-hero-message"));
-    auto* message = new QHBoxLayout(m_message);
-    message->setContentsMargins(0, 0, 0, 0);
-    message->setSpacing(6);
-    m_messageIcon = new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), &BC::Typography::footnote,
-                                      BC::Colors::danger, m_message);
-    m_messageText = new BCTextLabel(QString(), &BC::Typography::footnote, BC::Colors::muted, m_message);
-    message->addWidget(m_messageIcon, 0, Qt::AlignTop);
-    message->addWidget(m_messageText, 1, Qt::AlignTop);
     column->addWidget(m_message);
 
     connect(m_input, &QLineEdit::textChanged, this, &BCHeroField::textChanged);
@@ -109,33 +101,15 @@ void BCHeroField::setError(std::optional<QString> error) {
     update();
 }
 
-QString BCHeroField::messageText() const { return m_message->isHidden() ? QString() : m_messageText->text(); }
-
-void BCHeroField::refreshMessage() {
-    if (m_error) {
-        m_messageIcon->show();
-        m_messageText->setText(*m_error);
-        m_messageText->setColorToken(BC::Colors::danger);
-        m_message->show();
-    } else if (m_hint) {
-        m_messageIcon->hide();
-        m_messageText->setText(*m_hint);
-        m_messageText->setColorToken(BC::Colors::muted);
-        m_message->show();
-    } else {
-        m_message->hide(); // takes no room and no spacing
-    }
+QString BCHeroField::messageText() const {
+    return m_message->isHidden() ? QString() : m_message->textLabel()->text();
 }
 
-BCColor BCHeroField::borderColor() const {
-    if (m_error)
-        return BC::Colors::danger;
-    if (isFocused())
-        return BC::Colors::focus;
-    return isEnabled() ? BC::Colors::lineStrong : BC::Colors::line;
-}
+void BCHeroField::refreshMessage() { m_message->setMessages(m_hint, m_error); }
 
-BCColor BCHeroField::fillColor() const { return isFocused() ? BC::Colors::surface : BC::Colors::inset; }
+BCColor BCHeroField::borderColor() const { return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).border; }
+
+BCColor BCHeroField::fillColor() const { return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).fill; }
 
 bool BCHeroField::showsFocusRing() const { return isFocused(); }
 
@@ -143,19 +117,8 @@ QRect BCHeroField::bodyRect() const { return m_body->geometry(); }
 
 void BCHeroField::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(bodyRect());
-    const QColor border = BCKit::color(this, borderColor());
-    if (showsFocusRing()) {
-        QColor ring = border;
-        ring.setAlphaF(ring.alphaF() * 0.24f);
-        p.setPen(QPen(ring, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(BC::roundedRect(body.adjusted(-3, -3, 3, 3), kRadius + 3));
-    }
-    p.setPen(Qt::NoPen);
-    p.fillPath(BC::roundedRect(body, kRadius), BCKit::color(this, fillColor()));
-    BC::strokeInside(p, body, kRadius, border, 1);
+    BC::paintFieldChrome(p, QRectF(bodyRect()), isFocused(), isInvalid(), isEnabled(), kRadius,
+                         BCEnvironment::instance().colorScheme(this));
 }
 
 void BCHeroField::changeEvent(QEvent* event) {

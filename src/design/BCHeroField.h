@@ -12,6 +12,7 @@
 
 class QScrollArea;
 class QVBoxLayout;
+class BCFieldMessage;
 class BCTextLabel;
 
 class BCStepScreen : public BCCanvas {
@@ -93,7 +94,7 @@ public:
     QWidget* body() const { return m_body; }
     QWidget* lead() const { return m_lead; }
     // The line under the body: the error (with its icon) before the hint; hidden when neither.
-    QWidget* message() const { return m_message; }
+    BCFieldMessage* message() const { return m_message; }
     QString messageText() const;
     // The chrome as drawn now.
     BCColor borderColor() const;
@@ -121,7 +122,5 @@ private:
     QWidget* m_body = nullptr;
     QWidget* m_lead = nullptr;
     QLineEdit* m_input = nullptr;
-    QWidget* m_message = nullptr;
-    BCTextLabel* m_messageText = nullptr;
-    QWidget* m_messageIcon = nullptr;
+    BCFieldMessage* m_message = nullptr;
 };

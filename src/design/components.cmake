@@ -9,6 +9,8 @@ list(APPEND DESIGN_SOURCES
   BCBrand.h BCBrand.cpp
   BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"
   BCRSVPGroup.h BCRSVPGroup.cpp
+  BCRows.h BCRows.cpp "BCRows+Roster.cpp" "BCRows+Stats.cpp"
+  BCEventCard.h BCEventCard.cpp
   brand/brand.qrc
 )
 # The brand artwork is SVG; link the renderer once the library exists.

@@ -1,4 +1,5 @@
 #include "design/BCHeroField.h"
+#include "design/BCTextField.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"

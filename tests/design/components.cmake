@@ -5,4 +5,6 @@ list(APPEND DESIGN_TEST_SOURCES
   BrandTest.cpp
   StepScreenTest.cpp
   RSVPGroupTest.cpp
+  RowsTest.cpp
+  EventCardTest.cpp
 )

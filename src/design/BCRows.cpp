@@ -1,0 +1,316 @@
+#include "design/BCRows.h"
+
+#include "design/BCAvatar.h"
+#include "design/BCBadge.h"
+#include "design/BCComponentKit.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+const QString kEnDash = QStringLiteral("\u2013");
+
+QFont footnoteSemibold() {
+    return BC::font(BC::TextStyle::footnote, QFont::DemiBold);
+}
+QFont subheadlineBold() {
+    return BC::font(BC::TextStyle::subheadline, QFont::Bold);
+}
+
+// Magnitude of an int without overflow at INT_MIN.
+qint64 magnitude(int places) {
+    return places < 0 ? -static_cast<qint64>(places) : static_cast<qint64>(places);
+}
+
+// The rank column: plain number or dash, on a disc for the first three ranks.
+class BCRankColumn : public QWidget {
+public:
+    BCRankColumn(std::optional<int> rank, QWidget* parent) : QWidget(parent), m_rank(rank) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        BCKit::setHidden(this);
+    }
+
+    bool onDisc() const { return m_rank && *m_rank >= 1 && *m_rank <= 3; }
+    QFont textFont() const { return onDisc() ? subheadlineBold() : BC::Typography::headline(); }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF fm(textFont());
+        const double textWidth = fm.horizontalAdvance(BCRankRow::rankText(m_rank));
+        if (onDisc())
+            return QSize(32, static_cast<int>(std::max(30.0, std::ceil(fm.height()))));
+        return QSize(static_cast<int>(std::max(32.0, std::ceil(textWidth))), static_cast<int>(std::ceil(fm.height())));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        BCColor textColor = BC::Colors::muted;
+        if (onDisc()) {
+            const bool first = *m_rank == 1;
+            const QRectF disc(width() / 2.0 - 15, height() / 2.0 - 15, 30, 30);
+            p.setPen(Qt::NoPen);
+            p.setBrush(BCKit::color(this, first ? BC::Colors::actionSolid : BC::Colors::selected));
+            p.drawEllipse(disc);
+            textColor = first ? BC::Colors::onAction : BC::Colors::accent;
+        }
+        p.setFont(textFont());
+        p.setPen(BCKit::color(this, textColor));
+        p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, BCRankRow::rankText(m_rank));
+    }
+
+private:
+    std::optional<int> m_rank;
+};
+
+} // namespace
+
+// ---- BCMovement ------------------------------------------------------------------------
+
+BCMovement::BCMovement(int places, QWidget* parent) : QWidget(parent), m_places(places) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    m_arrow = new BCSymbolLabel(QString(), &footnoteSemibold, BC::Colors::muted, this);
+    m_arrow->setScale(0.8); // small image scale
+    m_number = new BCTextLabel(QString(), &footnoteSemibold, BC::Colors::muted, this);
+    m_number->setWordWrap(false);
+    BCKit::setHidden(m_number);
+    row->addWidget(m_arrow, 0, Qt::AlignVCenter);
+    row->addWidget(m_number, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    refresh();
+}
+
+QString BCMovement::accessibilityText(int places) {
+    if (places == 1)
+        return QStringLiteral("Up one place");
+    if (places == -1)
+        return QStringLiteral("Down one place");
+    if (places == 0)
+        return QStringLiteral("No change");
+    if (places > 1)
+        return QStringLiteral("Up %1 places").arg(QString::number(places));
+    return QStringLiteral("Down %1 places").arg(QString::number(magnitude(places)));
+}
+
+void BCMovement::setPlaces(int places) {
+    if (m_places == places)
+        return;
+    m_places = places;
+    refresh();
+}
+
+QString BCMovement::displayText() const {
+    if (m_places == 0)
+        return kEnDash;
+    return QLocale().toString(magnitude(m_places));
+}
+
+QString BCMovement::symbol() const {
+    if (m_places > 0)
+        return QStringLiteral("arrow.up");
+    if (m_places < 0)
+        return QStringLiteral("arrow.down");
+    return {};
+}
+
+BCColor BCMovement::colorToken() const {
+    if (m_places > 0)
+        return BC::Colors::success;
+    if (m_places < 0)
+        return BC::Colors::danger;
+    return BC::Colors::muted;
+}
+
+void BCMovement::refresh() {
+    m_arrow->setSymbol(symbol());
+    m_arrow->setVisible(m_places != 0);
+    m_arrow->setColorToken(colorToken());
+    m_number->setText(displayText());
+    m_number->setColorToken(colorToken());
+    setAccessibleName(accessibilityText(m_places));
+    updateGeometry();
+}
+
+// ---- BCRankRow -------------------------------------------------------------------------
+
+BCRankRow::BCRankRow(std::optional<int> rank, const QString& name, std::optional<QUrl> imageURL,
+                     std::optional<QString> detail, qint64 value, const QString& valueLabel,
+                     std::optional<int> movement, bool isCurrentUser, bool isGuest, QList<Mark> marks,
+                     QWidget* parent)
+    : QWidget(parent), m_rank(rank), m_name(name), m_imageURL(std::move(imageURL)), m_detail(std::move(detail)),
+      m_value(value), m_valueLabel(valueLabel), m_movement(movement), m_isCurrentUser(isCurrentUser),
+      m_isGuest(isGuest), m_marks(std::move(marks)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 10, 16, 10);
+    outer->setSpacing(0);
+    BCKit::setCombined(this);
+    rebuild();
+    BCKit::onTypeSizeChanged(this, [this] { rebuild(); });
+}
+
+QString BCRankRow::rankText(std::optional<int> rank) {
+    return rank ? QString::number(*rank) : kEnDash;
+}
+
+QString BCRankRow::formattedValue(qint64 value) {
+    return QLocale().toString(value);
+}
+
+QString BCRankRow::accessibilityText() const {
+    QStringList parts;
+    parts << (m_rank ? QStringLiteral("Rank %1").arg(QString::number(*m_rank)) : QStringLiteral("Unranked"));
+    parts << m_name;
+    if (m_isCurrentUser)
+        parts << QStringLiteral("You");
+    if (m_isGuest)
+        parts << QStringLiteral("Guest");
+    for (const Mark& mark : m_marks)
+        parts << mark.spoken;
+    if (m_detail)
+        parts << *m_detail;
+    parts << formattedValue(m_value) + QLatin1Char(' ') + m_valueLabel;
+    if (m_movement)
+        parts << BCMovement::accessibilityText(*m_movement);
+    return parts.join(QStringLiteral(", "));
+}
+
+void BCRankRow::setImageURL(std::optional<QUrl> url) {
+    if (m_imageURL == url)
+        return;
+    m_imageURL = std::move(url);
+    rebuild();
+}
+
+void BCRankRow::setDetail(std::optional<QString> detail) {
+    if (m_detail == detail)
+        return;
+    m_detail = std::move(detail);
+    rebuild();
+}
+
+void BCRankRow::setValueLabel(const QString& label) {
+    m_valueLabel = label;
+    setAccessibleName(accessibilityText());
+}
+
+void BCRankRow::setMovement(std::optional<int> movement) {
+    if (m_movement == movement)
+        return;
+    m_movement = movement;
+    rebuild();
+}
+
+void BCRankRow::setIsCurrentUser(bool on) {
+    if (m_isCurrentUser == on)
+        return;
+    m_isCurrentUser = on;
+    rebuild();
+}
+
+void BCRankRow::setIsGuest(bool on) {
+    if (m_isGuest == on)
+        return;
+    m_isGuest = on;
+    rebuild();
+}
+
+void BCRankRow::setMarks(QList<Mark> marks) {
+    if (m_marks == marks)
+        return;
+    m_marks = std::move(marks);
+    rebuild();
+}
+
+void BCRankRow::rebuild() {
+    if (m_content) {
+        layout()->removeWidget(m_content);
+        delete m_content;
+    }
+    m_content = new QWidget(this);
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setMinimumHeight(60 - 20); // the row is at least 60 high with its 10-point paddings
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+
+    row->addWidget(new BCRankColumn(m_rank, m_content), 0, Qt::AlignVCenter);
+    row->addWidget(new BCAvatar(m_name, m_imageURL, BCAvatar::Size::md, m_isCurrentUser, m_content), 0,
+                   Qt::AlignVCenter);
+
+    auto* nameColumn = new QWidget(m_content);
+    nameColumn->setObjectName(QStringLiteral("bc-rank-name-column"));
+    auto* column = new QVBoxLayout(nameColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    auto* nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameColumn);
+    nameLine->addWidget(nameText, 0, Qt::AlignVCenter);
+    if (m_isCurrentUser)
+        nameLine->addWidget(new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, nameColumn), 0,
+                            Qt::AlignVCenter);
+    if (m_isGuest)
+        nameLine->addWidget(new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
+                                        BCBadge::Tone::violet, true, nameColumn),
+                            0, Qt::AlignVCenter);
+    for (const Mark& mark : m_marks)
+        nameLine->addWidget(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint, nameColumn), 0,
+                            Qt::AlignVCenter);
+    nameLine->addStretch(1);
+    column->addLayout(nameLine);
+    if (m_detail)
+        column->addWidget(new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, nameColumn));
+
+    m_scoreGroup = new QWidget(m_content);
+    m_scoreGroup->setObjectName(QStringLiteral("bc-rank-score"));
+    auto* score = new QHBoxLayout(m_scoreGroup);
+    score->setContentsMargins(0, 0, 0, 0);
+    score->setSpacing(8);
+    if (m_movement)
+        score->addWidget(new BCMovement(*m_movement, m_scoreGroup), 0, Qt::AlignVCenter);
+    auto* valueText = new BCTextLabel(formattedValue(m_value), &BC::Typography::headline, BC::Colors::ink, m_scoreGroup);
+    valueText->setWordWrap(false);
+    score->addWidget(valueText, 0, Qt::AlignVCenter);
+    m_scoreGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    m_scoreInNameColumn = BCKit::accessibilitySize();
+    if (m_scoreInNameColumn) {
+        auto* holder = new QHBoxLayout;
+        holder->addWidget(m_scoreGroup);
+        holder->addStretch(1);
+        column->addLayout(holder);
+    }
+    row->addWidget(nameColumn, 1, Qt::AlignVCenter);
+    if (!m_scoreInNameColumn)
+        row->addWidget(m_scoreGroup, 0, Qt::AlignVCenter);
+
+    // One element: nothing inside is exposed on its own.
+    for (QWidget* child : m_content->findChildren<QWidget*>())
+        BCKit::setHidden(child);
+    layout()->addWidget(m_content);
+    setAccessibleName(accessibilityText());
+    update();
+}
+
+void BCRankRow::paintEvent(QPaintEvent*) {
+    if (!m_isCurrentUser)
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), BCKit::color(this, BC::Colors::selected));
+}

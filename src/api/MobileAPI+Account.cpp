@@ -73,64 +73,70 @@ QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
     if (!m_tokens)
         throw APIError::sessionExpired();
     // Saved on every call, also when the identifier is already recorded.
-    co_await updateTokens(
-        [accountID](const std::optional<SessionTokens>& held) {
+    const TokenChange change = [accountID](const std::optional<SessionTokens>& held) {
             SessionTokens next = *held;
             next.verifiedAccountID = accountID;
             return next;
-        },
-        m_generation, true);
+        };
+    co_await updateTokens(change, m_generation, true);
 }
 
 QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {
-    const Requested reply = co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"),
-                                                        emailBody(email));
+    const std::optional<StringBody> body = emailBody(email);
+    const Requested reply = co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body);
     co_return reply.pendingEmail;
 }
 
 QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
     const QUuid generation = m_generation;
-    StringBody body = emailBody(email);
-    body.insert(QStringLiteral("code"), code);
+    StringBody fields = emailBody(email);
+    fields.insert(QStringLiteral("code"), code);
+    const std::optional<StringBody> body = fields;
     const Verified reply = co_await request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body);
     if (m_generation != generation || !m_tokens || !m_tokens->verifiedAccountID)
         throw CancelledError();
     const VerifiedTokens fresh = reply.tokens;
-    co_await updateTokens(
-        [fresh](const std::optional<SessionTokens>& held) {
+    const TokenChange change = [fresh](const std::optional<SessionTokens>& held) {
             return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
                                  held->pendingPlayerQRClaim};
-        },
-        generation, true);
+        };
+    co_await updateTokens(change, generation, true);
 }
 
 QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
-    co_await request<WithUser>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), StringBody());
+    const std::optional<StringBody> empty = StringBody();
+    co_await request<WithUser>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty);
 }
 
 QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
     const QString path = QStringLiteral("claim/") + pathSegment(token);
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), std::nullopt, {}, false);
-    co_return co_await offMainThread(
-        [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); });
+    const std::optional<QByteArray> noBody;
+    const Headers none;
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), noBody, none, false);
+    auto decode = [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); };
+    co_return co_await offMainThread(std::move(decode));
 }
 
 QCoro::Task<QString> MobileAPI::checkClaimEmail(QString code, QString email) {
     const QString path = QStringLiteral("claim/") + pathSegment(code) + QStringLiteral("/email");
-    const HTTPResult result =
-        co_await sendOnce(path, QStringLiteral("POST"), encodeStringBody(emailBody(email)), {}, false);
+    const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
+    const Headers none;
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("POST"), body, none, false);
     co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
 }
 
 QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
     const QString path = QStringLiteral("claim/") + pathSegment(code);
-    const HTTPResult result =
-        co_await sendOnce(path, QStringLiteral("POST"), encodeStringBody(emailBody(email)), {}, false);
+    const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
+    const Headers none;
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("POST"), body, none, false);
     co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
 }
 
 QCoro::Task<void> MobileAPI::claimLink(QString code) {
-    co_await request<WithUser>(QStringLiteral("claim/") + pathSegment(code), QStringLiteral("POST"));
+    const QString path = QStringLiteral("claim/") + pathSegment(code);
+    const std::optional<StringBody> noBody;
+    co_await request<WithUser>(path, QStringLiteral("POST"), noBody);
 }
 
 QCoro::Task<QUrl> MobileAPI::calendarFeedURL() {

@@ -20,9 +20,11 @@ struct BootstrapIdentity {
 
 QCoro::Task<PlayerQRLanding> MobileAPI::playerQRLanding(QString token) {
     const QString path = QStringLiteral("player-qr/") + pathSegment(token);
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), std::nullopt, {}, false);
-    co_return co_await offMainThread(
-        [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); });
+    const std::optional<QByteArray> noBody;
+    const Headers none;
+    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), noBody, none, false);
+    auto decode = [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); };
+    co_return co_await offMainThread(std::move(decode));
 }
 
 QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landing) {
@@ -48,11 +50,10 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
             if (!established) {
                 if (!m_tokens || m_tokens->verifiedAccountID)
                     throw APIError::accessDenied();
-                co_await updateTokens(
-                    [claim](const std::optional<SessionTokens>& held) {
+                const TokenChange change = [claim](const std::optional<SessionTokens>& held) {
                         return SessionTokens{held->accessToken, held->refreshToken, std::nullopt, claim};
-                    },
-                    m_generation, true);
+                    };
+    co_await updateTokens(change, m_generation, true);
             }
             const std::optional<SessionTokens> again = co_await m_storage->load();
             if (!again || !again->pendingPlayerQRClaim || again->pendingPlayerQRClaim->token != token)
@@ -75,17 +76,17 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
         m_tokens = next;
     }
 
-    co_await request<Claimed>(path, QStringLiteral("POST"), StringBody());
+    const std::optional<StringBody> empty = StringBody();
+    co_await request<Claimed>(path, QStringLiteral("POST"), empty);
 }
 
 QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {
     if (!m_tokens)
         throw APIError::sessionExpired();
-    co_await updateTokens(
-        [](const std::optional<SessionTokens>& held) {
+    const TokenChange change = [](const std::optional<SessionTokens>& held) {
             SessionTokens next = *held;
             next.pendingPlayerQRClaim.reset();
             return next;
-        },
-        m_generation, true);
+        };
+    co_await updateTokens(change, m_generation, true);
 }

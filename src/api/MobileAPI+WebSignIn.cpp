@@ -16,14 +16,19 @@ struct Success {
 } // namespace
 
 QCoro::Task<WebSignIn::Inspection> MobileAPI::inspectWebSignIn(QString code) {
-    StringBody body;
-    body.insert(QStringLiteral("code"), code);
+    StringBody fields;
+    fields.insert(QStringLiteral("code"), code);
+    const std::optional<StringBody> body = fields;
     co_return co_await request<WebSignIn::Inspection>(QStringLiteral("web-sign-in/inspect"), QStringLiteral("POST"),
                                                       body);
 }
 
 QCoro::Task<bool> MobileAPI::approveWebSignIn(WebSignIn::Request request) {
-    const Success reply = co_await requestWith<Success>(QStringLiteral("web-sign-in/approve"), QStringLiteral("POST"),
-                                                        ApprovalBody{request.code, request.next});
+    // Named locals: g++ 12 mishandles aggregate temporaries inside a co_await expression.
+    ApprovalBody body;
+    body.code = request.code;
+    body.next = request.next;
+    const QString path = QStringLiteral("web-sign-in/approve");
+    const Success reply = co_await requestWith<Success>(path, QStringLiteral("POST"), body);
     co_return reply.success;
 }

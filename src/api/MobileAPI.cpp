@@ -215,7 +215,7 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
         throw APIError::sessionExpired();
     }
 
-    const auto change = [fresh](const std::optional<SessionTokens>& held) {
+    const TokenChange change = [fresh](const std::optional<SessionTokens>& held) {
         return SessionTokens{fresh.accessToken, fresh.refreshToken, held ? held->verifiedAccountID : std::nullopt,
                              held ? held->pendingPlayerQRClaim : std::nullopt};
     };
@@ -232,8 +232,7 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
     }
 }
 
-QCoro::Task<void> MobileAPI::updateTokens(
-    std::function<SessionTokens(const std::optional<SessionTokens>&)> change, QUuid generation, bool requireTokens) {
+QCoro::Task<void> MobileAPI::updateTokens(TokenChange change, QUuid generation, bool requireTokens) {
     for (;;) {
         if (m_generation != generation)
             throw CancelledError();

@@ -141,8 +141,11 @@ private:
     QCoro::Task<void> runRefresh(QString refreshToken, QUuid generation);
     // Saves change(tokens held now) and installs it once stored; re-applies the change
     // when another operation replaced the tokens during the save.
-    QCoro::Task<void> updateTokens(std::function<SessionTokens(const std::optional<SessionTokens>&)> change,
-                                   QUuid generation, bool requireTokens);
+    using TokenChange = std::function<SessionTokens(const std::optional<SessionTokens>&)>;
+    // Arguments of coroutine calls are passed as named values throughout: g++ 12
+    // destroys some temporaries (closures, aggregates) twice when they initialise a
+    // coroutine parameter.
+    QCoro::Task<void> updateTokens(TokenChange change, QUuid generation, bool requireTokens);
     QCoro::Task<void> adoptVerifiedAccount(QString accountID);
     QUrl requestURL(const QString& path) const;
     HTTPRequest buildRequest(const QString& path, const QString& method, const std::optional<QByteArray>& body,
@@ -168,20 +171,23 @@ QCoro::Task<T> MobileAPI::request(QString path, QString method, std::optional<St
     if (body)
         bytes = encodeStringBody(*body);
     HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
-    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
+    co_return co_await offMainThread(std::move(decode));
 }
 
 template <class T, class Body>
 QCoro::Task<T> MobileAPI::requestWith(QString path, QString method, Body body) {
     std::optional<QByteArray> bytes = coding::encode(body, coding::wire());
     HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
-    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
+    co_return co_await offMainThread(std::move(decode));
 }
 
 template <class T>
 QCoro::Task<T> MobileAPI::get(QString path) {
     HTTPResult result = co_await send(std::move(path), QStringLiteral("GET"), std::nullopt, {});
-    co_return co_await offMainThread([data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); });
+    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
+    co_return co_await offMainThread(std::move(decode));
 }
 
 template <class Bootstrap>

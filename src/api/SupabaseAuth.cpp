@@ -70,8 +70,9 @@ SessionTokens SupabaseAuth::tokens(const QByteArray& body) {
 }
 
 QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
+    // Return a copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
     if (m_configuration)
-        co_return *m_configuration;
+        co_return Configuration(*m_configuration);
     HTTPRequest request;
     request.url = backendURL(QStringLiteral("api/mobile/auth/config"));
     request.timeout = std::chrono::seconds(60);

@@ -1,0 +1,134 @@
+#include "api/APIError.h"
+#include "api/SupabaseAuth.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using testsupport::await;
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+namespace {
+
+class SupabaseAuthTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    SupabaseAuth auth{QUrl("https://api.example.test"), transport};
+
+    void SetUp() override { config("https://auth.example.test/base"); }
+    void config(const QString& url) {
+        transport->on("GET", "/api/mobile/auth/config", [url](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", url}, {"anonKey", "anon"}});
+        });
+    }
+    template <class F>
+    static APIError caught(F run) {
+        try {
+            run();
+        } catch (const APIError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "no APIError";
+        return APIError::invalidResponse();
+    }
+};
+
+TEST_F(SupabaseAuthTest, ConfigurationIsFetchedOnceAndServiceRequestsGoBelowItsPath) {
+    transport->on("POST", "/base/auth/v1/otp", [](const HTTPRequest&) { return FakeReply::text(200, "not json"); });
+    transport->on("POST", "/base/auth/v1/signup", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}, {"user", QJsonObject{}}});
+    });
+    await(auth.requestCode("a@example.test"));
+    const SessionTokens anonymous = await(auth.signUp());
+    EXPECT_EQ(anonymous, (SessionTokens{"a", "r", std::nullopt, std::nullopt}));
+    EXPECT_EQ(transport->count("GET", "/api/mobile/auth/config"), 1);
+    const HTTPRequest signup = transport->matching("POST", "/base/auth/v1/signup").front();
+    EXPECT_EQ(signup.body, "{}");
+    EXPECT_EQ(signup.header("apikey"), "anon");
+    EXPECT_EQ(signup.header("User-Agent"), "Brindle for Apple (Mac)");
+    EXPECT_EQ(signup.header("Authorization"), std::nullopt);
+    EXPECT_EQ(signup.header("Accept-Language"), std::nullopt);
+}
+
+TEST_F(SupabaseAuthTest, ConfigurationURLMustBeSecureOrLocal) {
+    const std::pair<QString, bool> rows[] = {
+        {"https://auth.example.test", true}, {"http://localhost:9999", true}, {"http://127.0.0.1:9999", true},
+        {"http://auth.example.test", false}, {"auth.example.test", false},     {"ftp://auth.example.test", false},
+    };
+    for (const auto& [url, accepted] : rows) {
+        SupabaseAuth fresh(QUrl("https://api.example.test"), transport);
+        config(url);
+        if (accepted)
+            EXPECT_EQ(await(fresh.loadConfiguration()).url, QUrl(url));
+        else // a relative text already fails to decode as a URL
+            EXPECT_ANY_THROW(await(fresh.loadConfiguration())) << url.toStdString();
+        EXPECT_EQ(fresh.configuration().has_value(), accepted);
+    }
+    // A failed fetch leaves the cache empty; the next call fetches again.
+    SupabaseAuth retry(QUrl("https://api.example.test"), transport);
+    transport->queue("GET", "/api/mobile/auth/config",
+                     {FakeReply::json(500, QJsonObject{}),
+                      FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "k"}})});
+    EXPECT_THROW(await(retry.loadConfiguration()), APIError);
+    EXPECT_EQ(await(retry.loadConfiguration()).anonKey, "k");
+}
+
+TEST_F(SupabaseAuthTest, RefusalsBecomeServerCodesOrSessionExpiry) {
+    const struct {
+        int status;
+        QJsonObject body;
+        bool refresh;
+        APIError expected;
+    } rows[] = {
+        {400, {{"error_code", "otp_expired"}}, true, APIError::sessionExpired()},
+        {401, {}, true, APIError::sessionExpired()},
+        {403, {{"msg", "x"}}, true, APIError::sessionExpired()},
+        {429, {{"error_code", "over_request_rate_limit"}}, true, APIError::server(429, "CodeRateLimited")},
+        {422, {{"error_code", "email_address_invalid"}}, false, APIError::server(422, "InvalidEmail")},
+        {422, {{"error_code", "weird"}, {"msg", "Use msg"}, {"error", "not this"}}, false, APIError::server(422, "Use msg")},
+        {400, {{"error", "only error"}}, false, APIError::server(400, "only error")},
+        {500, {}, false, APIError::server(500, "Please try again.")},
+    };
+    for (const auto& row : rows) {
+        const QString path = row.refresh ? "/base/auth/v1/token?grant_type=refresh_token" : "/base/auth/v1/otp";
+        transport->on("POST", path, [&row](const HTTPRequest&) { return FakeReply::json(row.status, row.body); });
+        const APIError error = caught([&] {
+            if (row.refresh)
+                await(auth.refresh("r"));
+            else
+                await(auth.requestCode("a@example.test"));
+        });
+        EXPECT_EQ(error, row.expected) << row.status;
+    }
+    transport->on("POST", "/base/auth/v1/otp", [](const HTTPRequest&) { return FakeReply::text(400, "<html>"); });
+    EXPECT_EQ(caught([&] { await(auth.requestCode("a")); }), APIError::server(400, "Please try again."));
+}
+
+TEST_F(SupabaseAuthTest, ARefusedCodeIsOfferedToAppReviewOnceAndKeepsItsOwnError) {
+    transport->on("POST", "/base/auth/v1/verify", [](const HTTPRequest&) {
+        return FakeReply::json(403, QJsonObject{{"error_code", "otp_expired"}});
+    });
+    transport->on("POST", "/api/mobile/auth/app-review", [](const HTTPRequest&) {
+        return FakeReply::json(401, QJsonObject{{"error", "Nope"}});
+    });
+    EXPECT_EQ(caught([&] { await(auth.verify("a@example.test", "123")); }),
+              APIError::server(403, "InvalidVerificationCode"));
+    ASSERT_EQ(transport->count("POST", "/api/mobile/auth/app-review"), 1);
+    const HTTPRequest review = transport->matching("POST", "/api/mobile/auth/app-review").front();
+    EXPECT_EQ(FakeTransport::bodyObject(review), (QJsonObject{{"email", "a@example.test"}, {"token", "123"}, {"type", "email"}}));
+    EXPECT_EQ(review.header("apikey"), std::nullopt);
+
+    transport->on("POST", "/api/mobile/auth/app-review", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"access_token", "review"}, {"refresh_token", "review-r"}});
+    });
+    EXPECT_EQ(await(auth.verify("a@example.test", "123")).accessToken, "review");
+
+    transport->on("POST", "/base/auth/v1/verify", [](const HTTPRequest&) { return FakeReply::json(500, QJsonObject{}); });
+    const int before = transport->count("POST", "/api/mobile/auth/app-review");
+    EXPECT_THROW(await(auth.verify("a@example.test", "123")), APIError);
+    EXPECT_EQ(transport->count("POST", "/api/mobile/auth/app-review"), before);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "design/BCAvatar.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCImageLoader.h"
+#include "design/BCPaint.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <cmath>
+
+namespace {
+double textScale() { return BC::typeScale(BCEnvironment::instance().typeSize()); }
+
+QString firstGrapheme(const QString& word) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    const qsizetype end = finder.toNextBoundary();
+    return word.left(end > 0 ? end : word.size());
+}
+} // namespace
+
+double BCAvatar::baseDiameter(Size size) {
+    switch (size) {
+    case Size::xs: return BC::Size::avatarXs;
+    case Size::sm: return BC::Size::avatarSm;
+    case Size::md: return BC::Size::avatarMd;
+    case Size::lg: return BC::Size::avatarLg;
+    case Size::xl: return BC::Size::avatarXl;
+    }
+    return BC::Size::avatarMd;
+}
+
+double BCAvatar::diameter(Size size, double scale) { return baseDiameter(size) * std::min(scale, 1.5); }
+
+double BCAvatar::diameter() const { return diameter(m_size, textScale()); }
+
+QString BCAvatar::initials(const QString& name) {
+    // Only U+0020 separates words; a tab or line break does not.
+    const QStringList pieces = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return {};
+    QString result = firstGrapheme(pieces.first());
+    if (pieces.size() > 1)
+        result += firstGrapheme(pieces.last());
+    return result.toUpper();
+}
+
+namespace BC {
+void paintInitials(QPainter& p, const QRectF& square, const QString& name, double fontSize, BCColorScheme scheme) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colors::inset.resolve(scheme));
+    p.drawEllipse(square);
+    const QString text = BCAvatar::initials(name);
+    if (text.isEmpty()) {
+        BCIcon::paint(p, square, QStringLiteral("person.fill"), Colors::muted.resolve(scheme), fontSize);
+    } else {
+        QFont f = systemFont(1, QFont::DemiBold);
+        f.setPixelSize(qMax(1, qRound(fontSize)));
+        p.setFont(f);
+        p.setPen(Colors::ink.resolve(scheme));
+        p.drawText(square, Qt::AlignCenter, text);
+    }
+    p.restore();
+}
+} // namespace BC
+
+BCAvatar::BCAvatar(const QString& name, std::optional<QUrl> imageURL, Size size, bool isCurrentUser, QWidget* parent,
+                   BCImageLoader* loader)
+    : QWidget(parent), m_name(name), m_url(std::move(imageURL)), m_size(size), m_isCurrentUser(isCurrentUser),
+      m_loader(loader ? loader : BCImageLoader::shared()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    BCKit::setHidden(this);
+    BCKit::onTypeSizeChanged(this, [this] {
+        updateGeometry();
+        update();
+    });
+    startLoad();
+}
+
+void BCAvatar::setName(const QString& name) {
+    m_name = name;
+    update();
+}
+
+void BCAvatar::setImageURL(std::optional<QUrl> url) {
+    if (m_url == url)
+        return;
+    m_url = std::move(url);
+    startLoad();
+}
+
+void BCAvatar::startLoad() {
+    m_photo = QImage();
+    m_load = TaskHandle();
+    update();
+    if (!m_url || !m_loader)
+        return;
+    if (auto hit = m_loader->cached(*m_url)) {
+        m_photo = *hit;
+        return;
+    }
+    QPointer<BCAvatar> self = this;
+    QPointer<BCImageLoader> loader = m_loader;
+    const QUrl url = *m_url;
+    m_load = TaskHandle([self, loader, url](CancellationToken token) -> QCoro::Task<void> {
+        if (!loader)
+            co_return;
+        try {
+            QImage image = co_await loader->load(url);
+            // The avatar may be gone, cancelled or showing another URL by now.
+            if (!self || token.isCancelled() || self->m_url != url)
+                co_return;
+            self->m_photo = std::move(image);
+            self->update();
+        } catch (const std::exception&) {
+            // A picture that cannot load keeps the initials; nothing is reported.
+        }
+    });
+}
+
+QSize BCAvatar::sizeHint() const {
+    const int side = int(std::ceil(diameter() + (m_isCurrentUser ? 8 : 0)));
+    return {side, side};
+}
+
+void BCAvatar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    const double d = diameter();
+    const double pad = m_isCurrentUser ? 4 : 0;
+    const QRectF outer(QRectF(rect()).center() - QPointF(d / 2 + pad, d / 2 + pad), QSizeF(d + 2 * pad, d + 2 * pad));
+    const QRectF square = outer.adjusted(pad, pad, -pad, -pad);
+    if (m_photo.isNull()) {
+        BC::paintInitials(p, square, m_name, d * 0.36, scheme);
+    } else {
+        QPainterPath circle;
+        circle.addEllipse(square);
+        p.save();
+        p.setClipPath(circle);
+        // Scaled to fill: the shorter side fits, the rest overflows and is cut by the circle.
+        const QSizeF img = m_photo.size();
+        const double k = std::max(square.width() / img.width(), square.height() / img.height());
+        const QSizeF drawn = img * k;
+        p.drawImage(QRectF(square.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_photo);
+        p.restore();
+        const QColor hairline = scheme == BCColorScheme::dark ? BC::hex(0xFFFFFF, 0.1) : BC::hex(0x000000, 0.1);
+        BC::strokeInside(p, square, BC::Radius::full, hairline, 1);
+    }
+    if (m_isCurrentUser)
+        BC::strokeInside(p, outer, BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
+}
+
+// ---- BCAvatarStack -------------------------------------------------------------------
+
+BCAvatarStack::BCAvatarStack(QStringList names, std::optional<int> total, BCAvatar::Size size, int maxVisible,
+                             QWidget* parent)
+    : QWidget(parent), m_names(std::move(names)), m_total(total), m_size(size), m_maxVisible(std::max(0, maxVisible)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    BCKit::setHidden(this);
+    BCKit::onTypeSizeChanged(this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+int BCAvatarStack::visibleCount() const { return std::min<int>(m_maxVisible, int(m_names.size())); }
+
+int BCAvatarStack::overflowCount() const { return m_total.value_or(int(m_names.size())) - visibleCount(); }
+
+QString BCAvatarStack::chipText() const {
+    return overflowCount() >= 1 ? QStringLiteral("+%1").arg(overflowCount()) : QString();
+}
+
+double BCAvatarStack::chipWidth() const {
+    const double d = BCAvatar::diameter(m_size, textScale());
+    QFont f = BC::systemFont(1, QFont::DemiBold);
+    f.setPixelSize(qMax(1, qRound(d * 0.4)));
+    const double text = QFontMetricsF(f).horizontalAdvance(chipText()) + 8;
+    return std::max(text, d) + 4;
+}
+
+QList<QRectF> BCAvatarStack::itemRects() const {
+    const double d = BCAvatar::diameter(m_size, textScale());
+    const double item = d + 4;
+    QList<QRectF> rects;
+    double x = 0;
+    for (int i = 0; i < visibleCount(); ++i) {
+        rects.append(QRectF(x, 0, item, item));
+        x += item - 6;
+    }
+    if (!chipText().isEmpty())
+        rects.append(QRectF(x, 0, chipWidth(), item));
+    return rects;
+}
+
+QSize BCAvatarStack::sizeHint() const {
+    const QList<QRectF> rects = itemRects();
+    if (rects.isEmpty())
+        return {0, 0};
+    return {int(std::ceil(rects.last().right())), int(std::ceil(rects.last().bottom()))};
+}
+
+void BCAvatarStack::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    const double d = BCAvatar::diameter(m_size, textScale());
+    const QList<QRectF> rects = itemRects();
+    const QColor surface = BC::Colors::surface.resolve(scheme);
+    // The chip lies below every avatar; the first avatar lies on top of all.
+    if (!chipText().isEmpty()) {
+        const QRectF chip = rects.last();
+        p.fillPath(BC::roundedRect(chip, BC::Radius::full), surface);
+        const QRectF inner = chip.adjusted(2, 2, -2, -2);
+        p.fillPath(BC::roundedRect(inner, BC::Radius::full), BC::Colors::selected.resolve(scheme));
+        QFont f = BC::systemFont(1, QFont::DemiBold);
+        f.setPixelSize(qMax(1, qRound(d * 0.4)));
+        p.setFont(f);
+        p.setPen(BC::Colors::accent.resolve(scheme));
+        p.drawText(inner, Qt::AlignCenter, chipText());
+    }
+    for (int i = visibleCount() - 1; i >= 0; --i) {
+        const QRectF item = rects[i];
+        p.setPen(Qt::NoPen);
+        p.setBrush(surface);
+        p.drawEllipse(item);
+        BC::paintInitials(p, item.adjusted(2, 2, -2, -2), m_names[i], d * 0.36, scheme);
+    }
+}

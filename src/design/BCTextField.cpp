@@ -1,0 +1,290 @@
+#include "design/BCTextField.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <cmath>
+
+namespace BC {
+FieldChromeColors fieldChrome(bool focused, bool invalid, bool enabled) {
+    FieldChromeColors c;
+    c.fill = focused ? Colors::surface : Colors::inset;
+    if (invalid)
+        c.border = Colors::danger;
+    else if (focused)
+        c.border = Colors::focus;
+    else
+        c.border = enabled ? Colors::lineStrong : Colors::line;
+    if (focused)
+        c.ring = c.border.withOpacity(0.24);
+    return c;
+}
+
+void paintFieldChrome(QPainter& p, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
+                      BCColorScheme scheme) {
+    const FieldChromeColors c = fieldChrome(focused, invalid, enabled);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (c.ring) {
+        QPen pen(c.ring->resolve(scheme), 3);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roundedRect(body.adjusted(-3, -3, 3, 3), radius + 3));
+    }
+    p.setPen(Qt::NoPen);
+    p.fillPath(roundedRect(body, radius), c.fill.resolve(scheme));
+    strokeInside(p, body, radius, c.border.resolve(scheme));
+    p.restore();
+}
+} // namespace BC
+
+// ---- BCFieldLabel --------------------------------------------------------------------
+
+namespace {
+QFont labelFont() {
+    QFont f = BC::Typography::subheadline();
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+const QString kOptional = QStringLiteral(" (optional)");
+} // namespace
+
+BCFieldLabel::BCFieldLabel(const QString& text, bool isOptional, QWidget* parent)
+    : QWidget(parent), m_text(text), m_optional(isOptional) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    BCKit::setHidden(this);
+    BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
+}
+
+QString BCFieldLabel::displayText() const { return m_optional ? m_text + kOptional : m_text; }
+
+QString BCFieldLabel::html(BCColorScheme scheme) const {
+    QString out = QStringLiteral("<span style=\"color:%1\">%2</span>")
+                      .arg(BC::Colors::ink.resolve(scheme).name(), m_text.toHtmlEscaped());
+    if (m_optional)
+        out += QStringLiteral("<span style=\"color:%1; font-weight:400\">%2</span>")
+                   .arg(BC::Colors::muted.resolve(scheme).name(), kOptional.toHtmlEscaped());
+    return out;
+}
+
+namespace {
+void prepare(QTextDocument& doc, const QString& html, double width) {
+    doc.setDefaultFont(labelFont());
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(width);
+}
+} // namespace
+
+QSize BCFieldLabel::sizeHint() const {
+    QTextDocument doc;
+    prepare(doc, html(BCColorScheme::light), -1);
+    return doc.size().toSize() + QSize(1, 0);
+}
+
+QSize BCFieldLabel::minimumSizeHint() const { return {40, heightForWidth(40)}; }
+
+int BCFieldLabel::heightForWidth(int width) const {
+    QTextDocument doc;
+    prepare(doc, html(BCColorScheme::light), width);
+    return int(std::ceil(doc.size().height()));
+}
+
+void BCFieldLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QTextDocument doc;
+    prepare(doc, html(BCEnvironment::instance().colorScheme(this)), width());
+    doc.drawContents(&p);
+}
+
+// ---- BCFieldMessage ------------------------------------------------------------------
+
+BCFieldMessage::BCFieldMessage(std::optional<QString> hint, std::optional<QString> error, QWidget* parent)
+    : QWidget(parent),
+      m_icon(new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), [] { return BC::Typography::footnote(); },
+                               BC::Colors::danger)),
+      m_text(new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(BC::Space::s1_5));
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addWidget(m_text, 1);
+    setMessages(std::move(hint), std::move(error));
+}
+
+void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QString> error) {
+    m_hint = std::move(hint);
+    m_error = std::move(error);
+    m_icon->setVisible(m_error.has_value());
+    m_text->setColorToken(m_error ? BC::Colors::danger : BC::Colors::muted);
+    m_text->setText(m_error ? *m_error : m_hint.value_or(QString()));
+    m_text->setVisible(m_error.has_value() || m_hint.has_value());
+    // Neither: the line takes no space at all.
+    setVisible(m_error.has_value() || m_hint.has_value());
+}
+
+// ---- BCTextField ---------------------------------------------------------------------
+
+class BCTextField::Body : public QWidget {
+public:
+    explicit Body(BCTextField* field) : QWidget(field), m_field(field) { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        BC::paintFieldChrome(p, QRectF(rect()), m_field->m_focused, m_field->isInvalid(), isEnabled(),
+                             BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+        // Input colours follow the tokens for the scheme in effect now.
+        QWidget* input = m_field->input();
+        QPalette pal = input->palette();
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        const QColor text = (isEnabled() ? BC::Colors::ink : BC::Colors::subtle).resolve(scheme);
+        const QColor placeholder = BC::Colors::muted.resolve(scheme);
+        if (pal.color(QPalette::Text) != text || pal.color(QPalette::PlaceholderText) != placeholder) {
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                pal.setColor(group, QPalette::Text, text);
+                pal.setColor(group, QPalette::PlaceholderText, placeholder);
+            }
+            input->setPalette(pal);
+        }
+    }
+
+private:
+    BCTextField* m_field;
+};
+
+// The focus ring reaches 4.5 points outside the body; the field keeps 5 points for it.
+static constexpr int kRingMargin = 5;
+
+BCTextField::BCTextField(const QString& label, const QString& text, std::optional<QString> prompt,
+                         std::optional<QString> hint, std::optional<QString> error,
+                         std::optional<QString> systemImage, bool isOptional, bool multiline, QWidget* parent)
+    : QWidget(parent), m_multiline(multiline), m_hint(std::move(hint)), m_error(std::move(error)),
+      m_label(new BCFieldLabel(label, isOptional)), m_body(new Body(this)), m_message(new BCFieldMessage({}, {})) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kRingMargin, 0, kRingMargin, kRingMargin);
+    column->setSpacing(int(BC::Space::s1_5));
+    column->addWidget(m_label);
+    column->addWidget(m_body);
+    column->addWidget(m_message);
+
+    auto* row = new QHBoxLayout(m_body);
+    row->setContentsMargins(int(BC::Space::s3_5), 0, int(BC::Space::s3_5), 0);
+    row->setSpacing(int(BC::Space::s2_5));
+    if (systemImage) {
+        m_symbol = new BCSymbolLabel(*systemImage, [] { return BC::Typography::body(); }, BC::Colors::muted);
+        auto* holder = new QVBoxLayout;
+        holder->setContentsMargins(0, multiline ? int(BC::Space::s3) : 0, 0, 0);
+        holder->addWidget(m_symbol, 0, multiline ? Qt::AlignTop : Qt::AlignVCenter);
+        if (multiline)
+            holder->addStretch(1);
+        row->addLayout(holder);
+    }
+    if (multiline) {
+        m_plain = new QPlainTextEdit;
+        m_plain->setFrameShape(QFrame::NoFrame);
+        m_plain->setFont(BC::Typography::body());
+        m_plain->viewport()->setAutoFillBackground(false);
+        m_plain->setAutoFillBackground(false);
+        m_plain->setPlainText(text);
+        if (prompt)
+            m_plain->setPlaceholderText(*prompt);
+        const int lines = QFontMetrics(m_plain->font()).lineSpacing() * 4 + int(m_plain->document()->documentMargin() * 2);
+        m_plain->setFixedHeight(lines);
+        m_plain->setContentsMargins(0, 0, 0, 0);
+        auto* padded = new QVBoxLayout;
+        padded->setContentsMargins(0, int(BC::Space::s2_5), 0, int(BC::Space::s2_5));
+        padded->addWidget(m_plain);
+        row->addLayout(padded, 1);
+        m_body->setMinimumHeight(std::max(96, lines + 2 * int(BC::Space::s2_5)));
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(m_plain->toPlainText()); });
+    } else {
+        m_line = new QLineEdit(text);
+        m_line->setFrame(false);
+        m_line->setFont(BC::Typography::body());
+        m_line->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette pal = m_line->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        m_line->setPalette(pal);
+        if (prompt)
+            m_line->setPlaceholderText(*prompt);
+        row->addWidget(m_line, 1);
+        m_body->setMinimumHeight(44);
+        connect(m_line, &QLineEdit::textChanged, this, &BCTextField::textChanged);
+    }
+    if (m_plain) {
+        QPalette pal = m_plain->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        m_plain->setPalette(pal);
+    }
+    input()->setAccessibleName(label);
+    input()->installEventFilter(this);
+    setFocusProxy(input());
+    refresh();
+}
+
+QWidget* BCTextField::input() const {
+    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
+}
+
+QWidget* BCTextField::body() const { return m_body; }
+
+QString BCTextField::text() const { return m_line ? m_line->text() : m_plain->toPlainText(); }
+
+void BCTextField::setText(const QString& text) {
+    if (this->text() == text)
+        return;
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_plain->setPlainText(text);
+}
+
+void BCTextField::setError(std::optional<QString> error) {
+    m_error = std::move(error);
+    refresh();
+}
+
+void BCTextField::setHint(std::optional<QString> hint) {
+    m_hint = std::move(hint);
+    refresh();
+}
+
+void BCTextField::refresh() {
+    m_message->setMessages(m_hint, m_error);
+    // The body's hint to assistive technologies: the error, else the hint, else nothing.
+    input()->setAccessibleDescription(m_error ? *m_error : m_hint.value_or(QString()));
+    m_body->update();
+}
+
+bool BCTextField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == input() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        if (focused != m_focused) {
+            m_focused = focused;
+            m_body->update();
+            emit focusChanged(focused);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BCTextField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        m_body->update();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The labelled form field: a label line (with " (optional)"), a body with an optional symbol
+// and the input (one line, or four lines), and a message line that shows the error before
+// the hint. An error that is present, even empty, marks the field invalid.
+#include "design/BrindleTokens.h"
+
+#include <QWidget>
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class BCSymbolLabel;
+class BCTextLabel;
+
+namespace BC {
+struct FieldChromeColors {
+    BCColor fill;
+    BCColor border;
+    std::optional<BCColor> ring;
+    bool operator==(const FieldChromeColors&) const = default;
+};
+// Invalid decides the border before focus, focus before the enabled state.
+FieldChromeColors fieldChrome(bool focused, bool invalid, bool enabled);
+// Fill, 1-point inner border and, while focused, the 3-point ring 1.5-4.5 points outside.
+void paintFieldChrome(QPainter& painter, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
+                      BCColorScheme scheme);
+} // namespace BC
+
+// The label line: text in ink, then " (optional)" in regular weight and muted. Hidden from
+// accessibility (the input carries the label).
+class BCFieldLabel : public QWidget {
+    Q_OBJECT
+public:
+    BCFieldLabel(const QString& text, bool isOptional, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    bool isOptional() const { return m_optional; }
+    // The whole line as drawn.
+    QString displayText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString html(BCColorScheme scheme) const;
+    QString m_text;
+    bool m_optional;
+};
+
+// The message line: the error (with its symbol, in danger) or the hint (muted), or nothing.
+class BCFieldMessage : public QWidget {
+    Q_OBJECT
+public:
+    BCFieldMessage(std::optional<QString> hint, std::optional<QString> error, QWidget* parent = nullptr);
+    void setMessages(std::optional<QString> hint, std::optional<QString> error);
+    bool showsError() const { return m_error.has_value(); }
+    BCTextLabel* textLabel() const { return m_text; }
+    BCSymbolLabel* icon() const { return m_icon; }
+
+private:
+    std::optional<QString> m_hint;
+    std::optional<QString> m_error;
+    BCSymbolLabel* m_icon;
+    BCTextLabel* m_text;
+};
+
+class BCTextField : public QWidget {
+    Q_OBJECT
+public:
+    BCTextField(const QString& label, const QString& text = {}, std::optional<QString> prompt = std::nullopt,
+                std::optional<QString> hint = std::nullopt, std::optional<QString> error = std::nullopt,
+                std::optional<QString> systemImage = std::nullopt, bool isOptional = false, bool multiline = false,
+                QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void setError(std::optional<QString> error);
+    void setHint(std::optional<QString> hint);
+    std::optional<QString> error() const { return m_error; }
+    bool isInvalid() const { return m_error.has_value(); }
+    bool isFocused() const { return m_focused; }
+    bool isMultiline() const { return m_multiline; }
+
+    // The input widget (a QLineEdit, or a QPlainTextEdit when multiline).
+    QWidget* input() const;
+    QWidget* body() const;
+    BCFieldLabel* labelLine() const { return m_label; }
+    BCFieldMessage* message() const { return m_message; }
+
+signals:
+    void textChanged(const QString& text);
+    void focusChanged(bool focused);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Body;
+    void refresh();
+
+    bool m_multiline;
+    std::optional<QString> m_hint;
+    std::optional<QString> m_error;
+    bool m_focused = false;
+    BCFieldLabel* m_label;
+    Body* m_body;
+    BCSymbolLabel* m_symbol = nullptr;
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_plain = nullptr;
+    BCFieldMessage* m_message;
+};

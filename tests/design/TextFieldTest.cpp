@@ -1,0 +1,132 @@
+#include "design/BCAccessible.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextField.h"
+#include "design/BCTextLabel.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ui::ViewTest;
+
+class TextFieldTest : public ViewTest {};
+
+TEST_F(TextFieldTest, ChromeTable) {
+    namespace C = BC::Colors;
+    struct Row {
+        bool focused, invalid, enabled;
+        BCColor fill, border;
+        std::optional<BCColor> ring;
+    };
+    const Row rows[] = {
+        {false, false, true, C::inset, C::lineStrong, std::nullopt},
+        {false, false, false, C::inset, C::line, std::nullopt},
+        {true, false, true, C::surface, C::focus, C::focus.withOpacity(0.24)},
+        {false, true, true, C::inset, C::danger, std::nullopt},
+        {true, true, true, C::surface, C::danger, C::danger.withOpacity(0.24)},
+        {false, true, false, C::inset, C::danger, std::nullopt},
+    };
+    for (const auto& r : rows) {
+        const auto c = BC::fieldChrome(r.focused, r.invalid, r.enabled);
+        EXPECT_EQ(c.fill, r.fill);
+        EXPECT_EQ(c.border, r.border);
+        EXPECT_EQ(c.ring, r.ring);
+    }
+}
+
+TEST_F(TextFieldTest, ErrorBeforeHintAndAnEmptyErrorStillCounts) {
+    BCTextField field(QStringLiteral("Email"), QString(), QStringLiteral("you@example.com"),
+                      QStringLiteral("We never share it."), QString());
+    EXPECT_TRUE(field.isInvalid());
+    EXPECT_TRUE(field.message()->showsError());
+    EXPECT_TRUE(field.message()->icon()->isVisibleTo(&field));
+    EXPECT_EQ(field.message()->textLabel()->text(), QString());
+    EXPECT_EQ(field.input()->accessibleDescription(), QString());
+
+    field.setError(QStringLiteral("Enter a valid address."));
+    EXPECT_EQ(field.message()->textLabel()->text(), QStringLiteral("Enter a valid address."));
+    EXPECT_EQ(BCAccessible::hint(field.input()), QStringLiteral("Enter a valid address."));
+
+    field.setError(std::nullopt);
+    EXPECT_FALSE(field.message()->showsError());
+    EXPECT_EQ(field.message()->textLabel()->text(), QStringLiteral("We never share it."));
+    EXPECT_FALSE(field.message()->icon()->isVisibleTo(&field));
+    EXPECT_EQ(BCAccessible::hint(field.input()), QStringLiteral("We never share it."));
+
+    field.setHint(std::nullopt);
+    EXPECT_FALSE(field.message()->isVisibleTo(&field)) << "nothing below the body";
+    EXPECT_EQ(BCAccessible::label(field.input()), QStringLiteral("Email"));
+    EXPECT_TRUE(BCAccessible::isHidden(field.labelLine()));
+}
+
+TEST_F(TextFieldTest, OptionalMarkerAndTextBinding) {
+    BCTextField field(QStringLiteral("Nickname"), QStringLiteral("Ace"), std::nullopt, std::nullopt, std::nullopt,
+                      std::nullopt, true);
+    EXPECT_EQ(field.labelLine()->displayText(), QStringLiteral("Nickname (optional)"));
+    EXPECT_EQ(field.text(), QStringLiteral("Ace"));
+    QString seen;
+    QObject::connect(&field, &BCTextField::textChanged, [&](const QString& t) { seen = t; });
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    auto* edit = qobject_cast<QLineEdit*>(field.input());
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("Bo"));
+    EXPECT_EQ(seen, QStringLiteral("Bo"));
+    EXPECT_EQ(edit->x(), 14) << "no symbol: the input starts 14 points in";
+}
+
+TEST_F(TextFieldTest, FocusDrivesChromeAndDisabledBorder) {
+    QWidget host;
+    auto* field = new BCTextField(QStringLiteral("Team name"), QString(), std::nullopt, std::nullopt, std::nullopt,
+                                  QStringLiteral("person.3"), false, false, &host);
+    auto* other = new QLineEdit(&host);
+    other->move(0, 200);
+    host.resize(320, 260);
+    field->resize(320, field->sizeHint().height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    other->setFocus();
+    QApplication::processEvents();
+    QWidget* body = field->body();
+    EXPECT_EQ(body->height(), 44);
+    const QPoint edge(body->width() / 2, 0);
+    const auto border = [&] { return body->grab().toImage().pixel(edge) & 0xFFFFFF; };
+    EXPECT_EQ(border(), 0x7A87A2u) << "lineStrong at rest";
+
+    field->input()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(border(), 0x6345FFu) << "focus border";
+    const QImage withRing = field->grab().toImage();
+    const QPoint outside = body->geometry().topLeft() + QPoint(body->width() / 2, -3);
+    EXPECT_GT(qAlpha(withRing.pixel(outside)), 0) << "ring outside the body";
+
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(field->isFocused());
+    field->setEnabled(false);
+    EXPECT_EQ(border(), 0xE4E9F2u) << "disabled: line border";
+}
+
+TEST_F(TextFieldTest, MultilineReservesFourLinesAndPutsTheSymbolAtTheTop) {
+    BCTextField field(QStringLiteral("Notes"), QStringLiteral("One line"), std::nullopt, std::nullopt, std::nullopt,
+                      QStringLiteral("note.text"), false, true);
+    field.resize(320, field.sizeHint().height());
+    field.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    auto* edit = qobject_cast<QPlainTextEdit*>(field.input());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(field.body()->height(), 96);
+    EXPECT_GE(edit->height(), QFontMetrics(edit->font()).lineSpacing() * 4);
+    EXPECT_EQ(edit->y(), 10) << "10 points of input padding";
+    auto* symbol = field.body()->findChild<BCSymbolLabel*>();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->y(), 12);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "support/ui/ViewFixture.h"
 
+#include "design/BCAnnouncer.h"
 #include "design/BCIcon.h"
 
 #include <QAccessible>
@@ -94,6 +95,7 @@ QWidget* byAccessibleName(const QWidget* root, const QString& name) {
 void ViewTest::SetUp() {
     resetEnvironment();
     BCIcon::clearUnknownNames();
+    BCAnnouncer::instance().clear();
 }
 
 void ViewTest::TearDown() {

@@ -46,8 +46,8 @@ ScoutRecord fiveSetRecord() {
 
     for (int set = 1; set <= 5; ++set) {
         const qint64 target = set == 5 ? 15 : 25;
-        r.actions.append(ScoutingAction::startSet(lineupFrom(1), lineupFrom(21), set % 2 ? ScoutSide::home
-                                                                                         : ScoutSide::away));
+        r.actions.append(ScoutingAction::startSet(lineupFrom(1), lineupFrom(21),
+                                                  set % 2 ? ScoutSide::home : ScoutSide::away));
         ScoutingState s = ScoutingSession::replay(r.initialState(), r.actions, r.actions.size());
         while (!s.current->result) {
             const ScoutSide server = s.current->servingSide;
@@ -127,7 +127,8 @@ void BM_ReplayOverDecode(benchmark::State& state) {
         replay += t1 - t0;
         decode += t2 - t1;
     }
-    state.counters["replay/decode"] = double(replay.count()) / double(std::max<Clock::rep>(decode.count(), 1));
+    state.counters["replay/decode"] =
+        double(replay.count()) / double(std::max<Clock::rep>(decode.count(), 1));
     int touches = 0;
     for (const auto& a : r.actions)
         touches += a.is<ScoutingAction::Touch>();

@@ -12,9 +12,10 @@ struct MatchScoutDocument {
         std::optional<QString> lastName;
         std::optional<bool> isLibero;
         bool operator==(const Player&) const = default;
-        static constexpr auto coding = coding::fields(
-            coding::field("shirtNumber", &Player::shirtNumber), coding::field("firstName", &Player::firstName),
-            coding::field("lastName", &Player::lastName), coding::field("isLibero", &Player::isLibero));
+        static constexpr auto coding = coding::fields(coding::field("shirtNumber", &Player::shirtNumber),
+                                                      coding::field("firstName", &Player::firstName),
+                                                      coding::field("lastName", &Player::lastName),
+                                                      coding::field("isLibero", &Player::isLibero));
     };
     struct Team {
         QString name;
@@ -56,10 +57,11 @@ struct MatchScoutDocument {
         static constexpr auto coding = coding::fields(
             coding::field("side", &Touch::side), coding::field("setNumber", &Touch::setNumber),
             coding::field("rallyIndex", &Touch::rallyIndex), coding::field("touchIndex", &Touch::touchIndex),
-            coding::field("playerNumber", &Touch::playerNumber), coding::field("teamMemberId", &Touch::teamMemberId),
-            coding::field("skill", &Touch::skill), coding::field("quality", &Touch::quality),
-            coding::field("startZone", &Touch::startZone), coding::field("endZone", &Touch::endZone),
-            coding::field("rotation", &Touch::rotation), coding::field("pointWinner", &Touch::pointWinner),
+            coding::field("playerNumber", &Touch::playerNumber),
+            coding::field("teamMemberId", &Touch::teamMemberId), coding::field("skill", &Touch::skill),
+            coding::field("quality", &Touch::quality), coding::field("startZone", &Touch::startZone),
+            coding::field("endZone", &Touch::endZone), coding::field("rotation", &Touch::rotation),
+            coding::field("pointWinner", &Touch::pointWinner),
             coding::field("videoTimeMs", &Touch::videoTimeMs), coding::field("score", &Touch::score));
     };
 

@@ -12,9 +12,9 @@ struct SetScore {
 
     bool operator==(const SetScore&) const = default;
 
-    static constexpr auto coding = coding::fields(coding::field("setNumber", &SetScore::setNumber),
-                                                  coding::field("home", &SetScore::home),
-                                                  coding::field("away", &SetScore::away));
+    static constexpr auto coding =
+        coding::fields(coding::field("setNumber", &SetScore::setNumber),
+                       coding::field("home", &SetScore::home), coding::field("away", &SetScore::away));
 };
 
 } // namespace PlayerMatch

@@ -1,7 +1,7 @@
 #pragma once
 #include "base/coding/CodingTypes.h"
-#include <map>
 #include <QString>
+#include <map>
 #include <optional>
 
 // The automatic reading engine's run that produced a scout.

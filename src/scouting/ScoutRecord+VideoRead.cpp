@@ -8,8 +8,9 @@ const char* ScoutRecord::VideoReadFailure::what() const noexcept {
     return "noTouches";
 }
 
-ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, ScoutSide ownSide, const QString& homeName,
-                                         const QString& awayName, const QList<ScoutRosterEntry>& roster,
+ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, ScoutSide ownSide,
+                                         const QString& homeName, const QString& awayName,
+                                         const QList<ScoutRosterEntry>& roster,
                                          const std::function<QUuid()>& makeID) {
     QList<const MatchScoutDocument::Touch*> kept;
     for (const auto& t : reading.touches)
@@ -18,7 +19,9 @@ ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, Scou
     if (kept.isEmpty())
         throw ScoutRecord::VideoReadFailure::noTouches();
 
-    const auto mapped = [&](ScoutSide side) { return side == reading.ownSide ? ownSide : otherSide(ownSide); };
+    const auto mapped = [&](ScoutSide side) {
+        return side == reading.ownSide ? ownSide : otherSide(ownSide);
+    };
     ScoutLineup placeholders;
     for (qint64 n = -1; n >= -6; --n)
         placeholders.slots_.append(ScoutPlayer{n, std::nullopt});
@@ -46,7 +49,8 @@ ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, Scou
             homePoints = awayPoints = 0;
             const ScoutSide firstSide = mapped(first.side);
             record.actions.append(ScoutingAction::startSet(
-                placeholders, placeholders, first.skill == ScoutSkill::serve ? firstSide : otherSide(firstSide)));
+                placeholders, placeholders,
+                first.skill == ScoutSkill::serve ? firstSide : otherSide(firstSide)));
             previousSet = first.setNumber;
         }
         std::optional<ScoutSide> winner;

@@ -11,12 +11,13 @@ public:
     Kind kind = Kind::noTouches;
 
     static VideoReadFailure noTouches() { return {}; }
-    bool operator==(const VideoReadFailure&) const = default;
+    bool operator==(const VideoReadFailure& other) const { return kind == other.kind; }
     const char* what() const noexcept override;
 };
 
 // The record of a new scout from a video reading; `makeID` makes each touch's
 // identifier (a fresh random UUID when none is given).
-ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, ScoutSide ownSide, const QString& homeName,
-                                         const QString& awayName, const QList<ScoutRosterEntry>& roster,
+ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, ScoutSide ownSide,
+                                         const QString& homeName, const QString& awayName,
+                                         const QList<ScoutRosterEntry>& roster,
                                          const std::function<QUuid()>& makeID = {});

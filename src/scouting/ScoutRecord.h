@@ -27,7 +27,8 @@ struct ScoutRecord {
         coding::field("ownSide", &ScoutRecord::ownSide), coding::field("homeName", &ScoutRecord::homeName),
         coding::field("awayName", &ScoutRecord::awayName), coding::field("rules", &ScoutRecord::rules),
         coding::field("roster", &ScoutRecord::roster), coding::field("homeSetter", &ScoutRecord::homeSetter),
-        coding::field("awaySetter", &ScoutRecord::awaySetter), coding::field("actions", &ScoutRecord::actions),
+        coding::field("awaySetter", &ScoutRecord::awaySetter),
+        coding::field("actions", &ScoutRecord::actions),
         coding::field("readFromVideo", &ScoutRecord::readFromVideo),
         coding::field("scoutEngine", &ScoutRecord::scoutEngine));
 

@@ -13,10 +13,11 @@ struct ScoutSetResult {
 
     bool operator==(const ScoutSetResult&) const = default;
 
-    static constexpr auto coding = coding::fields(
-        coding::field("number", &ScoutSetResult::number), coding::field("homeScore", &ScoutSetResult::homeScore),
-        coding::field("awayScore", &ScoutSetResult::awayScore), coding::field("winner", &ScoutSetResult::winner),
-        coding::field("reason", &ScoutSetResult::reason));
+    static constexpr auto coding = coding::fields(coding::field("number", &ScoutSetResult::number),
+                                                  coding::field("homeScore", &ScoutSetResult::homeScore),
+                                                  coding::field("awayScore", &ScoutSetResult::awayScore),
+                                                  coding::field("winner", &ScoutSetResult::winner),
+                                                  coding::field("reason", &ScoutSetResult::reason));
 };
 
 template <> struct coding::Enum<ScoutSetResult::Reason> {

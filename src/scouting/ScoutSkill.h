@@ -6,9 +6,9 @@ enum class ScoutSkill { serve, reception, set, attack, block, dig, freeball };
 
 template <> struct coding::Enum<ScoutSkill> {
     static constexpr std::array cases{
-        std::pair{ScoutSkill::serve, "S"}, std::pair{ScoutSkill::reception, "R"},
-        std::pair{ScoutSkill::set, "E"},   std::pair{ScoutSkill::attack, "A"},
-        std::pair{ScoutSkill::block, "B"}, std::pair{ScoutSkill::dig, "D"},
+        std::pair{ScoutSkill::serve, "S"},   std::pair{ScoutSkill::reception, "R"},
+        std::pair{ScoutSkill::set, "E"},     std::pair{ScoutSkill::attack, "A"},
+        std::pair{ScoutSkill::block, "B"},   std::pair{ScoutSkill::dig, "D"},
         std::pair{ScoutSkill::freeball, "F"}};
 };
 

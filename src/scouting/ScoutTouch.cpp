@@ -43,7 +43,8 @@ ScoutTouchPrediction ScoutTouch::prediction(const std::optional<ScoutTouch>& aft
     case ScoutSkill::set:
         return {same, ScoutSkill::attack, std::nullopt};
     case ScoutSkill::attack:
-        return {other, after->quality == ScoutQuality::poor ? ScoutSkill::block : ScoutSkill::dig, std::nullopt};
+        return {other, after->quality == ScoutQuality::poor ? ScoutSkill::block : ScoutSkill::dig,
+                std::nullopt};
     case ScoutSkill::block:
         return {after->quality == ScoutQuality::positive ? same : other, ScoutSkill::dig, std::nullopt};
     case ScoutSkill::dig:

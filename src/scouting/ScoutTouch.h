@@ -33,12 +33,15 @@ struct ScoutTouch {
         coding::field("touchNumber", &ScoutTouch::touchNumber), coding::field("side", &ScoutTouch::side),
         coding::field("player", &ScoutTouch::player), coding::field("skill", &ScoutTouch::skill),
         coding::field("quality", &ScoutTouch::quality), coding::field("startZone", &ScoutTouch::startZone),
-        coding::field("endZone", &ScoutTouch::endZone), coding::field("homeRotation", &ScoutTouch::homeRotation),
+        coding::field("endZone", &ScoutTouch::endZone),
+        coding::field("homeRotation", &ScoutTouch::homeRotation),
         coding::field("awayRotation", &ScoutTouch::awayRotation),
-        coding::field("homeScore", &ScoutTouch::homeScore), coding::field("awayScore", &ScoutTouch::awayScore),
+        coding::field("homeScore", &ScoutTouch::homeScore),
+        coding::field("awayScore", &ScoutTouch::awayScore),
         coding::field("servingSide", &ScoutTouch::servingSide),
         coding::field("pointWinner", &ScoutTouch::pointWinner),
-        coding::field("videoTimeMs", &ScoutTouch::videoTimeMs), coding::field("guessed", &ScoutTouch::guessed));
+        coding::field("videoTimeMs", &ScoutTouch::videoTimeMs),
+        coding::field("guessed", &ScoutTouch::guessed));
 
     // The zones as touch-log text ("4 → 5", "4 →", "→ 5"); none without zones.
     static std::optional<QString> zoneText(std::optional<qint64> start, std::optional<qint64> end);

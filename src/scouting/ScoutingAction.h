@@ -14,7 +14,9 @@ struct ScoutingAction {
         ScoutSide firstServer = ScoutSide::home;
         bool operator==(const StartSet&) const = default;
         static constexpr auto name = "startSet";
-        static constexpr auto coding = coding::fields(coding::field("home", &StartSet::home), coding::field("away", &StartSet::away), coding::field("firstServer", &StartSet::firstServer));
+        static constexpr auto coding =
+            coding::fields(coding::field("home", &StartSet::home), coding::field("away", &StartSet::away),
+                           coding::field("firstServer", &StartSet::firstServer));
     };
     struct Touch {
         ScoutTouchInput input;
@@ -29,7 +31,9 @@ struct ScoutingAction {
         std::optional<bool> held;
         bool operator==(const AwardPoint&) const = default;
         static constexpr auto name = "awardPoint";
-        static constexpr auto coding = coding::fields(coding::field("_0", &AwardPoint::winner), coding::field("rallyCall", &AwardPoint::rallyCall), coding::field("held", &AwardPoint::held));
+        static constexpr auto coding = coding::fields(coding::field("_0", &AwardPoint::winner),
+                                                      coding::field("rallyCall", &AwardPoint::rallyCall),
+                                                      coding::field("held", &AwardPoint::held));
     };
     struct EndSet {
         ScoutSide winner = ScoutSide::home;
@@ -43,7 +47,9 @@ struct ScoutingAction {
         ScoutPlayer in;
         bool operator==(const Substitute&) const = default;
         static constexpr auto name = "substitute";
-        static constexpr auto coding = coding::fields(coding::field("side", &Substitute::side), coding::field("out", &Substitute::out), coding::field("in", &Substitute::in));
+        static constexpr auto coding =
+            coding::fields(coding::field("side", &Substitute::side), coding::field("out", &Substitute::out),
+                           coding::field("in", &Substitute::in));
     };
     struct LiberoIn {
         ScoutSide side = ScoutSide::home;
@@ -51,7 +57,9 @@ struct ScoutingAction {
         qint64 replacing = 0;
         bool operator==(const LiberoIn&) const = default;
         static constexpr auto name = "liberoIn";
-        static constexpr auto coding = coding::fields(coding::field("side", &LiberoIn::side), coding::field("libero", &LiberoIn::libero), coding::field("replacing", &LiberoIn::replacing));
+        static constexpr auto coding =
+            coding::fields(coding::field("side", &LiberoIn::side), coding::field("libero", &LiberoIn::libero),
+                           coding::field("replacing", &LiberoIn::replacing));
     };
     struct LiberoOut {
         ScoutSide side = ScoutSide::home;
@@ -65,7 +73,9 @@ struct ScoutingAction {
         std::optional<ScoutSide> servingSide;
         bool operator==(const CorrectScore&) const = default;
         static constexpr auto name = "correctScore";
-        static constexpr auto coding = coding::fields(coding::field("home", &CorrectScore::home), coding::field("away", &CorrectScore::away), coding::field("servingSide", &CorrectScore::servingSide));
+        static constexpr auto coding = coding::fields(
+            coding::field("home", &CorrectScore::home), coding::field("away", &CorrectScore::away),
+            coding::field("servingSide", &CorrectScore::servingSide));
     };
     struct CorrectRotation {
         ScoutSide side = ScoutSide::home;
@@ -73,7 +83,9 @@ struct ScoutingAction {
         std::optional<qint64> rotation;
         bool operator==(const CorrectRotation&) const = default;
         static constexpr auto name = "correctRotation";
-        static constexpr auto coding = coding::fields(coding::field("side", &CorrectRotation::side), coding::field("lineup", &CorrectRotation::lineup), coding::field("rotation", &CorrectRotation::rotation));
+        static constexpr auto coding = coding::fields(coding::field("side", &CorrectRotation::side),
+                                                      coding::field("lineup", &CorrectRotation::lineup),
+                                                      coding::field("rotation", &CorrectRotation::rotation));
     };
 
     using Value = std::variant<StartSet, Touch, AwardPoint, EndSet, Substitute, LiberoIn, LiberoOut,
@@ -98,7 +110,8 @@ struct ScoutingAction {
         return {LiberoIn{side, std::move(libero), replacing}};
     }
     static ScoutingAction liberoOut(ScoutSide side) { return {LiberoOut{side}}; }
-    static ScoutingAction correctScore(qint64 home, qint64 away, std::optional<ScoutSide> servingSide = std::nullopt) {
+    static ScoutingAction correctScore(qint64 home, qint64 away,
+                                       std::optional<ScoutSide> servingSide = std::nullopt) {
         return {CorrectScore{home, away, servingSide}};
     }
     static ScoutingAction correctRotation(ScoutSide side, ScoutLineup lineup,

@@ -35,7 +35,9 @@ struct ScoutingError : std::exception {
 
     static ScoutingError unknownPlayer(qint64 n) { return ScoutingError(Kind::unknownPlayer, n); }
     static ScoutingError playerNotOnCourt(qint64 n) { return ScoutingError(Kind::playerNotOnCourt, n); }
-    static ScoutingError playerAlreadyOnCourt(qint64 n) { return ScoutingError(Kind::playerAlreadyOnCourt, n); }
+    static ScoutingError playerAlreadyOnCourt(qint64 n) {
+        return ScoutingError(Kind::playerAlreadyOnCourt, n);
+    }
     static ScoutingError invalidZone(qint64 z) { return ScoutingError(Kind::invalidZone, z); }
     static ScoutingError invalidRotation(qint64 r) { return ScoutingError(Kind::invalidRotation, r); }
     static ScoutingError noActiveSet() { return ScoutingError(Kind::noActiveSet); }

@@ -17,9 +17,10 @@ class ScoutingSession : public QObject {
     Q_PROPERTY(ScoutingState state READ state WRITE setState NOTIFY stateChanged BINDABLE bindableState)
     Q_PROPERTY(QList<ScoutingAction> actions READ actions WRITE setActions NOTIFY actionsChanged BINDABLE
                    bindableActions)
-    Q_PROPERTY(PendingTouch pending READ pending WRITE setPending NOTIFY pendingChanged BINDABLE bindablePending)
-    Q_PROPERTY(QString jerseyDigits READ jerseyDigits WRITE setJerseyDigits NOTIFY jerseyDigitsChanged BINDABLE
-                   bindableJerseyDigits)
+    Q_PROPERTY(
+        PendingTouch pending READ pending WRITE setPending NOTIFY pendingChanged BINDABLE bindablePending)
+    Q_PROPERTY(QString jerseyDigits READ jerseyDigits WRITE setJerseyDigits NOTIFY jerseyDigitsChanged
+                   BINDABLE bindableJerseyDigits)
 
 public:
     using MakeID = std::function<QUuid()>;
@@ -96,9 +97,11 @@ private:
     void choosePlayer(qint64 number);
 
     Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, ScoutingState, m_state, &ScoutingSession::stateChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, QList<ScoutingAction>, m_actions, &ScoutingSession::actionsChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, QList<ScoutingAction>, m_actions,
+                               &ScoutingSession::actionsChanged)
     Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, PendingTouch, m_pending, &ScoutingSession::pendingChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, QString, m_jerseyDigits, &ScoutingSession::jerseyDigitsChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(ScoutingSession, QString, m_jerseyDigits,
+                               &ScoutingSession::jerseyDigitsChanged)
     const MakeID m_makeID;
     const ScoutingState m_initial;
 };

@@ -3,9 +3,7 @@
 #include <limits>
 
 namespace {
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
@@ -73,7 +71,8 @@ void ScoutingState::applyStartSet(const ScoutingAction::StartSet& a) {
 
     if (closePrevious) {
         const CurrentSet& c = *current;
-        setEndIssues.append({c.number, c.homeScore, c.awayScore, SetEndIssue::Kind::endedEarly(), c.rallyNumber});
+        setEndIssues.append(
+            {c.number, c.homeScore, c.awayScore, SetEndIssue::Kind::endedEarly(), c.rallyNumber});
         ScoutSide winner = ownSide;
         if (c.homeScore != c.awayScore) {
             winner = c.homeScore > c.awayScore ? ScoutSide::home : ScoutSide::away;
@@ -180,7 +179,8 @@ void ScoutingState::checkSetEnd() {
     if (!current)
         return;
     const CurrentSet& c = *current;
-    const qint64 target = c.number == rules.decidingSetNumber ? rules.decidingTargetPoints : rules.targetPoints;
+    const qint64 target =
+        c.number == rules.decidingSetNumber ? rules.decidingTargetPoints : rules.targetPoints;
     // Scores are never negative, so the differences cannot overflow.
     std::optional<ScoutSide> winner;
     if (c.homeScore >= target && c.homeScore - c.awayScore >= rules.minimumLead)

@@ -12,11 +12,11 @@ constexpr char qualityName[] = "quality";
 constexpr char startZoneName[] = "startZone";
 constexpr char endZoneName[] = "endZone";
 constexpr char confirmName[] = "confirm";
-using Form = std::variant<StepCase<ScoutingStep::setup, setupName>, StepCase<ScoutingStep::player, playerName>,
-                          StepCase<ScoutingStep::quality, qualityName>,
-                          StepCase<ScoutingStep::startZone, startZoneName>,
-                          StepCase<ScoutingStep::endZone, endZoneName>,
-                          StepCase<ScoutingStep::confirm, confirmName>>;
+using Form =
+    std::variant<StepCase<ScoutingStep::setup, setupName>, StepCase<ScoutingStep::player, playerName>,
+                 StepCase<ScoutingStep::quality, qualityName>,
+                 StepCase<ScoutingStep::startZone, startZoneName>,
+                 StepCase<ScoutingStep::endZone, endZoneName>, StepCase<ScoutingStep::confirm, confirmName>>;
 } // namespace
 
 ScoutingStep ScoutingStep::decode(coding::Reader& r) {

@@ -12,11 +12,11 @@ struct SetRules {
 
     bool operator==(const SetRules&) const = default;
 
-    static constexpr auto coding = coding::fields(
-        coding::field("targetPoints", &SetRules::targetPoints),
-        coding::field("decidingTargetPoints", &SetRules::decidingTargetPoints),
-        coding::field("decidingSetNumber", &SetRules::decidingSetNumber),
-        coding::field("minimumLead", &SetRules::minimumLead));
+    static constexpr auto coding =
+        coding::fields(coding::field("targetPoints", &SetRules::targetPoints),
+                       coding::field("decidingTargetPoints", &SetRules::decidingTargetPoints),
+                       coding::field("decidingSetNumber", &SetRules::decidingSetNumber),
+                       coding::field("minimumLead", &SetRules::minimumLead));
 
     static constexpr SetRules standard() { return {25, 15, 5, 2}; }
 };

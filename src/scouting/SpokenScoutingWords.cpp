@@ -34,12 +34,13 @@ const QSet<QString>& pointWords() {
 const QSet<QString>& scoutingVocabulary() {
     static const QSet<QString> words = [] {
         QSet<QString> all = rallyEndWords() + sideWords();
-        for (const char* w : {"aufschlag", "serve",  "service", "annahme",  "reception", "pass",     "zuspiel",
-                              "set",       "angriff", "attack", "block",    "abwehr",    "dig",      "defense",
-                              "freeball",  "free",   "perfekt", "perfect",  "gut",       "good",     "positiv",
-                              "positive",  "ok",     "okay",    "mittel",   "schlecht",  "poor",     "bad",
-                              "sehr",      "very",   "negativ", "negative", "overpass",  "geblockt", "blocked",
-                              "netz",      "net",    "zone",    "nach",     "to",        "ball"})
+        for (const char* w :
+             {"aufschlag", "serve",   "service", "annahme",  "reception", "pass",     "zuspiel",
+              "set",       "angriff", "attack",  "block",    "abwehr",    "dig",      "defense",
+              "freeball",  "free",    "perfekt", "perfect",  "gut",       "good",     "positiv",
+              "positive",  "ok",      "okay",    "mittel",   "schlecht",  "poor",     "bad",
+              "sehr",      "very",    "negativ", "negative", "overpass",  "geblockt", "blocked",
+              "netz",      "net",     "zone",    "nach",     "to",        "ball"})
             all.insert(QString::fromLatin1(w));
         return all;
     }();

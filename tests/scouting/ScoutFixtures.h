@@ -31,7 +31,8 @@ inline QUuid touchId(int n) {
 }
 
 // A touch input from a code such as "S#" (serve, perfect).
-inline ScoutTouchInput input(int id, ScoutSide side, const char* code, std::optional<qint64> player = std::nullopt) {
+inline ScoutTouchInput input(int id, ScoutSide side, const char* code,
+                             std::optional<qint64> player = std::nullopt) {
     ScoutTouchInput in;
     in.id = touchId(id);
     in.side = side;
@@ -42,15 +43,20 @@ inline ScoutTouchInput input(int id, ScoutSide side, const char* code, std::opti
     return in;
 }
 
-inline ScoutingAction touch(int id, ScoutSide side, const char* code, std::optional<qint64> player = std::nullopt) {
+inline ScoutingAction touch(int id, ScoutSide side, const char* code,
+                            std::optional<qint64> player = std::nullopt) {
     return ScoutingAction::touch(input(id, side, code, player));
 }
 
 constexpr ScoutSide H = ScoutSide::home;
 constexpr ScoutSide A = ScoutSide::away;
 
-inline ScoutLineup homeSix() { return lineup({1, 2, 3, 4, 5, 6}); }
-inline ScoutLineup awaySix() { return lineup({11, 12, 13, 14, 15, 16}); }
+inline ScoutLineup homeSix() {
+    return lineup({1, 2, 3, 4, 5, 6});
+}
+inline ScoutLineup awaySix() {
+    return lineup({11, 12, 13, 14, 15, 16});
+}
 inline ScoutingAction startSet(ScoutSide firstServer = H) {
     return ScoutingAction::startSet(homeSix(), awaySix(), firstServer);
 }

@@ -1,7 +1,7 @@
 // The stored form of a scout and the small coded values of the engine.
+#include "scouting/ScoutRecord.h"
 #include "ScoutFixtures.h"
 #include "scouting/ScoutCourtGeometry.h"
-#include "scouting/ScoutRecord.h"
 #include "scouting/ScoutingSession.h"
 #include "scouting/ScoutingVideoCommand.h"
 #include <QJsonDocument>
@@ -12,7 +12,9 @@ using Act = ScoutingAction;
 
 namespace {
 
-QJsonObject object(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject object(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 ScoutRecord example() {
     ScoutRecord r;
@@ -45,7 +47,15 @@ TEST(ScoutRecordFormat, WorkedExampleRoundTripsAndReplays) {
     const QJsonArray actions = o.value("actions").toArray();
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions.at(0).toObject().keys(), QStringList{"startSet"});
-    EXPECT_EQ(actions.at(0).toObject().value("startSet").toObject().value("home").toObject().value("slots").toArray().size(),
+    EXPECT_EQ(actions.at(0)
+                  .toObject()
+                  .value("startSet")
+                  .toObject()
+                  .value("home")
+                  .toObject()
+                  .value("slots")
+                  .toArray()
+                  .size(),
               6);
     const QJsonObject touch = actions.at(1).toObject().value("touch").toObject().value("_0").toObject();
     EXPECT_EQ(touch.value("skill").toString(), "S");
@@ -72,7 +82,8 @@ TEST(ScoutRecordFormat, OptionalFieldsRoundTrip) {
     r.homeSetter = 3;
     r.awaySetter = 14;
     r.readFromVideo = true;
-    r.scoutEngine = ScoutEngineRun{QStringLiteral("2.1"), std::map<QString, double>{{"threshold", 0.5}, {"gap", 2}}};
+    r.scoutEngine =
+        ScoutEngineRun{QStringLiteral("2.1"), std::map<QString, double>{{"threshold", 0.5}, {"gap", 2}}};
     r.roster[0].position = QStringLiteral("middle blocker"); // any text survives
     ScoutTouchInput t = input(9, A, "R=");
     t.guessed = QList{GuessedField::quality, GuessedField::pointWinner};
@@ -92,7 +103,8 @@ TEST(ScoutRecordFormat, ActionsThatDoNotDecode) {
         {R"({"touch":{"_0":{}},"endSet":{"winner":"home"}})", coding::DecodeError::Kind::TypeMismatch,
          "Invalid number of keys found, expected one."},
         {R"({})", coding::DecodeError::Kind::TypeMismatch, "Invalid number of keys found, expected one."},
-        {R"({"bye":{}})", coding::DecodeError::Kind::TypeMismatch, "Invalid number of keys found, expected one."},
+        {R"({"bye":{}})", coding::DecodeError::Kind::TypeMismatch,
+         "Invalid number of keys found, expected one."},
         {R"({"liberoOut":null})", coding::DecodeError::Kind::TypeMismatch, ""},
         {R"({"liberoOut":[]})", coding::DecodeError::Kind::TypeMismatch, ""},
         {R"({"endSet":{}})", coding::DecodeError::Kind::KeyNotFound, ""},
@@ -112,7 +124,8 @@ TEST(ScoutRecordFormat, ActionsThatDoNotDecode) {
          coding::DecodeError::Kind::DataCorrupted, ""},
         {R"({"awardPoint":{"_0":"away","held":"true"}})", coding::DecodeError::Kind::TypeMismatch, ""},
         {R"({"correctScore":{"home":1}})", coding::DecodeError::Kind::KeyNotFound, ""},
-        {R"({"substitute":{"side":"home","out":4,"in":{"teamMemberID":"x"}}})", coding::DecodeError::Kind::KeyNotFound, ""},
+        {R"({"substitute":{"side":"home","out":4,"in":{"teamMemberID":"x"}}})",
+         coding::DecodeError::Kind::KeyNotFound, ""},
     };
     for (const auto& r : rows) {
         try {
@@ -189,9 +202,9 @@ TEST(ScoutRecordFormat, RecordRulesAndEscapes) {
 
 TEST(ScoutingCodedValues, EntryStep) {
     const QList<std::pair<ScoutingStep, const char*>> forms{
-        {ScoutingStep::setup, R"({"setup":{}})"},       {ScoutingStep::player, R"({"player":{}})"},
-        {ScoutingStep::quality, R"({"quality":{}})"},   {ScoutingStep::startZone, R"({"startZone":{}})"},
-        {ScoutingStep::endZone, R"({"endZone":{}})"},   {ScoutingStep::confirm, R"({"confirm":{}})"}};
+        {ScoutingStep::setup, R"({"setup":{}})"},     {ScoutingStep::player, R"({"player":{}})"},
+        {ScoutingStep::quality, R"({"quality":{}})"}, {ScoutingStep::startZone, R"({"startZone":{}})"},
+        {ScoutingStep::endZone, R"({"endZone":{}})"}, {ScoutingStep::confirm, R"({"confirm":{}})"}};
     for (const auto& [step, json] : forms) {
         EXPECT_EQ(coding::encode(step, coding::wire()), QByteArray(json));
         EXPECT_EQ(coding::decode<ScoutingStep>(QByteArray(json), coding::wire()), step);
@@ -206,14 +219,17 @@ TEST(ScoutingCodedValues, EntryStep) {
             EXPECT_EQ(e.description, "Invalid number of keys found, expected one.");
         }
     }
-    EXPECT_THROW(coding::decode<ScoutingStep>(QByteArray(R"({"player":true})"), coding::wire()), coding::DecodeError);
+    EXPECT_THROW(coding::decode<ScoutingStep>(QByteArray(R"({"player":true})"), coding::wire()),
+                 coding::DecodeError);
 }
 
 TEST(ScoutingCodedValues, VideoCommand) {
     EXPECT_EQ(coding::decode<ScoutingVideoCommand>(QByteArray(R"({"skip":{"seconds":-2}})"), coding::wire()),
               ScoutingVideoCommand::skip(-2));
-    EXPECT_EQ(coding::encode(ScoutingVideoCommand::skip(10.5), coding::wire()), R"({"skip":{"seconds":10.5}})");
-    EXPECT_EQ(coding::encode(ScoutingVideoCommand::togglePlayback(), coding::wire()), R"({"togglePlayback":{}})");
+    EXPECT_EQ(coding::encode(ScoutingVideoCommand::skip(10.5), coding::wire()),
+              R"({"skip":{"seconds":10.5}})");
+    EXPECT_EQ(coding::encode(ScoutingVideoCommand::togglePlayback(), coding::wire()),
+              R"({"togglePlayback":{}})");
     try {
         coding::decode<ScoutingVideoCommand>(QByteArray(R"({"togglePlayback":{},"skip":{"seconds":1}})"),
                                              coding::wire());
@@ -222,7 +238,8 @@ TEST(ScoutingCodedValues, VideoCommand) {
         EXPECT_EQ(e.description, "Invalid number of keys found, expected one.");
     }
     for (const char* bad : {R"({"skip":{}})", R"({"skip":{"seconds":"1"}})", R"({"skip":{"seconds":null}})"})
-        EXPECT_THROW(coding::decode<ScoutingVideoCommand>(QByteArray(bad), coding::wire()), coding::DecodeError)
+        EXPECT_THROW(coding::decode<ScoutingVideoCommand>(QByteArray(bad), coding::wire()),
+                     coding::DecodeError)
             << bad;
 }
 
@@ -231,7 +248,8 @@ TEST(ScoutingCodedValues, CourtHalfAndZones) {
     EXPECT_EQ(ScoutCourtGeometry::zoneRows(), (QList<QList<int>>{{4, 3, 2}, {7, 8, 9}, {5, 6, 1}}));
     EXPECT_EQ(coding::encode(Half(Half::opponent), coding::wire()), R"({"opponent":{}})");
     EXPECT_EQ(coding::decode<Half>(QByteArray(R"({"own":{},"x":{}})"), coding::wire()), Half::own);
-    EXPECT_THROW(coding::decode<Half>(QByteArray(R"({"own":{},"opponent":{}})"), coding::wire()), coding::DecodeError);
+    EXPECT_THROW(coding::decode<Half>(QByteArray(R"({"own":{},"opponent":{}})"), coding::wire()),
+                 coding::DecodeError);
     EXPECT_THROW(coding::decode<Half>(QByteArray(R"({"x":{}})"), coding::wire()), coding::DecodeError);
     EXPECT_THROW(coding::decode<Half>(QByteArray(R"({"own":1})"), coding::wire()), coding::DecodeError);
 

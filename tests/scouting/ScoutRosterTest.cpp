@@ -4,7 +4,8 @@
 namespace {
 
 TeamMember member(QString id, QString role, QString status, std::optional<QString> name,
-                  std::optional<qint64> jersey = std::nullopt, std::optional<QString> position = std::nullopt) {
+                  std::optional<qint64> jersey = std::nullopt,
+                  std::optional<QString> position = std::nullopt) {
     TeamMember m;
     m.id = QStringLiteral("m-") + id;
     m.userId = id;
@@ -65,10 +66,12 @@ TEST(ScoutRosterCandidates, WhoIsListedAndHow) {
     const auto find = [&](const QString& id) {
         return *std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.userID == id; });
     };
-    EXPECT_EQ(find("p7"), (ScoutRosterCandidate{"p7", "Bea Player", 7, false, false, QStringLiteral("SETTER")}));
+    EXPECT_EQ(find("p7"),
+              (ScoutRosterCandidate{"p7", "Bea Player", 7, false, false, QStringLiteral("SETTER")}));
     EXPECT_TRUE(find("c").isCoach);
     EXPECT_EQ(find("c").name, "Ada Coach");
-    EXPECT_EQ(find("g1"), (ScoutRosterCandidate{"g1", "Cleo Guest", std::nullopt, true, false, QStringLiteral("LIBERO")}));
+    EXPECT_EQ(find("g1"), (ScoutRosterCandidate{"g1", "Cleo Guest", std::nullopt, true, false,
+                                                QStringLiteral("LIBERO")}));
     EXPECT_EQ(find("n").name, "Team member");
     EXPECT_EQ(find("e").name, "zed@example.org");
 }
@@ -81,10 +84,22 @@ TEST(ScoutRosterCandidates, RosterEntries) {
         std::optional<ScoutRosterEntry> entry;
         std::optional<ScoutRosterCandidate::Failure> failure;
     } rows[] = {
-        {"Ann Lee Smith", 0, QStringLiteral("LIBERO"),
-         ScoutRosterEntry{{0, "u"}, QStringLiteral("Ann"), QStringLiteral("Lee Smith"), QStringLiteral("LIBERO")}, {}},
-        {"Cher", 99, QStringLiteral("setter"), ScoutRosterEntry{{99, "u"}, QStringLiteral("Cher"), {}, {}}, {}},
-        {"  Bo  Diddley ", 12, {}, ScoutRosterEntry{{12, "u"}, QStringLiteral("Bo"), QStringLiteral(" Diddley "), {}}, {}},
+        {"Ann Lee Smith",
+         0,
+         QStringLiteral("LIBERO"),
+         ScoutRosterEntry{
+             {0, "u"}, QStringLiteral("Ann"), QStringLiteral("Lee Smith"), QStringLiteral("LIBERO")},
+         {}},
+        {"Cher",
+         99,
+         QStringLiteral("setter"),
+         ScoutRosterEntry{{99, "u"}, QStringLiteral("Cher"), {}, {}},
+         {}},
+        {"  Bo  Diddley ",
+         12,
+         {},
+         ScoutRosterEntry{{12, "u"}, QStringLiteral("Bo"), QStringLiteral(" Diddley "), {}},
+         {}},
         {"", 13, {}, ScoutRosterEntry{{13, "u"}, {}, {}, {}}, {}},
         {"Nobody", std::nullopt, {}, std::nullopt, {}},
         {"Too High", 100, {}, {}, ScoutRosterCandidate::Failure::invalidNumber(100)},

@@ -19,7 +19,9 @@ struct Generator {
 
     qint64 pick(qint64 lo, qint64 hi) { return lo + qint64(rng.bounded(quint32(hi - lo + 1))); }
     ScoutSide side() { return rng.bounded(2) ? A : H; }
-    template <class T> T oneOf(std::initializer_list<T> items) { return *(items.begin() + rng.bounded(int(items.size()))); }
+    template <class T> T oneOf(std::initializer_list<T> items) {
+        return *(items.begin() + rng.bounded(int(items.size())));
+    }
 
     ScoutLineup lineupOf(ScoutSide s) {
         const qint64 base = s == H ? 1 : 11;
@@ -61,7 +63,8 @@ struct Generator {
         if (r < 95)
             return Act::liberoOut(side());
         if (r < 98)
-            return Act::correctScore(pick(-1, 26), pick(0, 26), rng.bounded(2) ? std::optional(side()) : std::nullopt);
+            return Act::correctScore(pick(-1, 26), pick(0, 26),
+                                     rng.bounded(2) ? std::optional(side()) : std::nullopt);
         return Act::correctRotation(side(), lineupOf(side()),
                                     rng.bounded(2) ? std::optional(pick(0, 7)) : std::nullopt);
     }
@@ -99,7 +102,8 @@ class Invariants : public testing::TestWithParam<quint32> {};
 TEST_P(Invariants, LiveEntry) {
     Generator gen(GetParam());
     int next = 0;
-    ScoutingSession session(fresh(H, {1, 2, 3, 4, 5, 6, 7, 8, 9}), [&next] { return touchId(90000 + ++next); });
+    ScoutingSession session(fresh(H, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                            [&next] { return touchId(90000 + ++next); });
     int accepted = 0;
     for (int i = 0; i < 400; ++i) {
         const Act a = gen.next();
@@ -143,7 +147,8 @@ TEST_P(Invariants, LiveEntry) {
     record.actions = log;
     const ScoutRecord back = ScoutRecord::fromJson(record.toJson());
     EXPECT_EQ(back, record);
-    EXPECT_EQ(ScoutingSession::replay(back.initialState(), back.actions, back.actions.size()), session.state());
+    EXPECT_EQ(ScoutingSession::replay(back.initialState(), back.actions, back.actions.size()),
+              session.state());
 }
 
 // Replaying a log with the look-ahead equals applying its actions one by one

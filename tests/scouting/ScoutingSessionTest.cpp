@@ -1,5 +1,5 @@
-#include "ScoutFixtures.h"
 #include "scouting/ScoutingSession.h"
+#include "ScoutFixtures.h"
 #include <QSignalSpy>
 #include <memory>
 
@@ -72,7 +72,9 @@ TEST_F(SessionFixture, RefusedAppendChangesNothingAndRethrows) {
 
 TEST_F(SessionFixture, RebuildThatFailsKeepsThePreviousLog) {
     session->append(startSet());
-    EXPECT_EQ(refused([&] { session->rebuild({startSet(), touch(1, H, "S+"), Act::liberoOut(H), touch(2, A, "R+")}); }),
+    EXPECT_EQ(refused([&] {
+                  session->rebuild({startSet(), touch(1, H, "S+"), Act::liberoOut(H), touch(2, A, "R+")});
+              }),
               E::invalidLibero());
     EXPECT_THROW(session->rebuild({startSet()}, 2), std::out_of_range);
     EXPECT_THROW(session->rebuild({startSet()}, -1), std::out_of_range);
@@ -80,7 +82,8 @@ TEST_F(SessionFixture, RebuildThatFailsKeepsThePreviousLog) {
 }
 
 TEST_F(SessionFixture, RebuildWithACountStillLooksAheadOverTheDroppedActions) {
-    const QList<Act> log{startSet(), Act::correctScore(25, 23), touch(1, H, "S+"), Act::awardPoint(H), touch(2, A, "S+")};
+    const QList<Act> log{startSet(), Act::correctScore(25, 23), touch(1, H, "S+"), Act::awardPoint(H),
+                         touch(2, A, "S+")};
     session->rebuild(log, 2);
     EXPECT_EQ(session->actions(), log.first(2));
     // Play goes on in the dropped part, so the set end stays held.
@@ -100,9 +103,12 @@ TEST(ScoutingSessionLookAhead, OnlyRallyActivityOfTheSameSetHolds) {
         {"ends in a touch", {startSet(), touch(1, H, "S+")}, {true, false}},
         {"touch then held point", {touch(1, H, "S+"), Act::awardPoint(H, {}, true)}, {false, false}},
         {"touch, substitution, touch",
-         {touch(1, H, "S+"), Act::substitute(H, 1, {9, {}}), touch(2, A, "R+")}, {true, true, false}},
+         {touch(1, H, "S+"), Act::substitute(H, 1, {9, {}}), touch(2, A, "R+")},
+         {true, true, false}},
         {"point then next set", {Act::awardPoint(H), startSet(), touch(1, H, "S+")}, {false, true, false}},
-        {"corrections then end", {Act::correctScore(1, 1), Act::liberoOut(A), Act::endSet(H)}, {true, true, false}},
+        {"corrections then end",
+         {Act::correctScore(1, 1), Act::liberoOut(A), Act::endSet(H)},
+         {true, true, false}},
         {"unheld point", {Act::correctScore(1, 1), Act::awardPoint(A, {}, false)}, {true, false}},
     };
     for (const auto& r : rows)
@@ -137,12 +143,15 @@ TEST_F(SessionFixture, CorrectRotationAppendsTheResolvedLineup) {
     session->correctRotation(A, {31, 32, 33, 34, 35, 36}, 3);
     EXPECT_EQ(numbers(session->state().current->away.lineup), (QList<qint64>{31, 32, 33, 34, 35, 36}));
     EXPECT_EQ(session->state().current->away.rotation, 3);
-    EXPECT_EQ(refused([&] { session->correctRotation(H, {1, 2, 3, 4, 5, 66}, std::nullopt); }),
+    EXPECT_EQ(refused([&] {
+                  session->correctRotation(H, {1, 2, 3, 4, 5, 66}, std::nullopt);
+              }),
               E::unknownPlayer(66));
 }
 
 TEST_F(SessionFixture, FixLineupGoesBeforeTheRallyAndReplacesAnEarlierFix) {
-    session->rebuild({startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(2, H, "S+"), touch(3, A, "R+")});
+    session->rebuild(
+        {startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(2, H, "S+"), touch(3, A, "R+")});
     session->fixLineup(touchId(3), A, {21, 22, 23, 24, 25, 26});
     auto log = session->actions();
     ASSERT_EQ(log.size(), 6);
@@ -160,7 +169,8 @@ TEST_F(SessionFixture, GuessesAreConfirmedClearedAndRecomputed) {
     guessedHome.guessed = QList{GuessedField::quality, GuessedField::player};
     ScoutTouchInput guessedAway = input(2, A, "R!");
     guessedAway.guessed = QList{GuessedField::quality, GuessedField::pointWinner};
-    session->rebuild({startSet(), Act::touch(guessedHome), Act::touch(guessedAway), Act::awardPoint(A, {}, true)});
+    session->rebuild(
+        {startSet(), Act::touch(guessedHome), Act::touch(guessedAway), Act::awardPoint(A, {}, true)});
 
     EXPECT_EQ(refused([&] { session->confirmTouch(touchId(1)); }), E::missingPlayer());
     session->clearGuesses(touchId(1), true);
@@ -254,16 +264,19 @@ TEST_F(SessionFixture, ReplaceActionEntersTheReplacementOnAScratchSession) {
     EXPECT_EQ(session->state().current->awayScore, 0);
     // A failing body leaves the session as it was.
     EXPECT_EQ(refused([&] {
-                  session->replaceAction([](const Act& a) { return a.is<Act::Touch>(); },
-                                         [](ScoutingSession& s, const QList<Act>&) { s.append(Act::liberoOut(H)); });
+                  session->replaceAction(
+                      [](const Act& a) { return a.is<Act::Touch>(); },
+                      [](ScoutingSession& s, const QList<Act>&) { s.append(Act::liberoOut(H)); });
               }),
               E::invalidLibero());
 }
 
 TEST_F(SessionFixture, InsertClosesAnOpenRallyOnlyWhenSomethingFollows) {
-    session->rebuild({startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(2, H, "S+"), Act::awardPoint(A)});
+    session->rebuild(
+        {startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(2, H, "S+"), Act::awardPoint(A)});
     // Head: the log up to the first point plus an inserted open rally; keep the last two actions.
-    const QList<Act> head{startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(7, H, "S-"), touch(8, A, "R+")};
+    const QList<Act> head{startSet(), touch(1, H, "S+"), Act::awardPoint(H), touch(7, H, "S-"),
+                          touch(8, A, "R+")};
     EXPECT_TRUE(session->insert(head, 2, A));
     EXPECT_EQ(session->actions().size(), 8);
     EXPECT_EQ(session->actions().at(5), Act::awardPoint(A));
@@ -274,7 +287,8 @@ TEST_F(SessionFixture, InsertClosesAnOpenRallyOnlyWhenSomethingFollows) {
 }
 
 TEST_F(SessionFixture, CurrentSetBeforeATouchAndActionsAfterItsRally) {
-    session->rebuild({startSet(), touch(1, H, "S+"), touch(2, A, "R+"), Act::awardPoint(A), touch(3, A, "S=")});
+    session->rebuild(
+        {startSet(), touch(1, H, "S+"), touch(2, A, "R+"), Act::awardPoint(A), touch(3, A, "S=")});
     const auto before = session->currentSet(touchId(3));
     ASSERT_TRUE(before);
     EXPECT_EQ(before->awayScore, 1);

@@ -28,7 +28,8 @@ TEST(ScoutingValues, QualityLabelsFollowTheSkill) {
 
 TEST(ScoutingValues, OnlySkillsThatTakeZonesAreServeAndAttack) {
     for (ScoutSkill k : allCases<ScoutSkill>())
-        EXPECT_EQ(takesZones(k), k == ScoutSkill::serve || k == ScoutSkill::attack) << rawValue(k).toStdString();
+        EXPECT_EQ(takesZones(k), k == ScoutSkill::serve || k == ScoutSkill::attack)
+            << rawValue(k).toStdString();
 }
 
 TEST(ScoutingValues, CodesAreExactAndCaseSensitive) {
@@ -87,11 +88,11 @@ TEST(ScoutingValues, ImpliedWinner) {
         ScoutQuality q;
         std::optional<ScoutSide> winner; // for a home touch
     } rows[] = {
-        {ScoutSkill::serve, ScoutQuality::perfect, H},   {ScoutSkill::attack, ScoutQuality::perfect, H},
-        {ScoutSkill::block, ScoutQuality::perfect, H},   {ScoutSkill::reception, ScoutQuality::perfect, {}},
-        {ScoutSkill::set, ScoutQuality::perfect, {}},    {ScoutSkill::dig, ScoutQuality::perfect, {}},
+        {ScoutSkill::serve, ScoutQuality::perfect, H},     {ScoutSkill::attack, ScoutQuality::perfect, H},
+        {ScoutSkill::block, ScoutQuality::perfect, H},     {ScoutSkill::reception, ScoutQuality::perfect, {}},
+        {ScoutSkill::set, ScoutQuality::perfect, {}},      {ScoutSkill::dig, ScoutQuality::perfect, {}},
         {ScoutSkill::freeball, ScoutQuality::perfect, {}}, {ScoutSkill::dig, ScoutQuality::error, A},
-        {ScoutSkill::serve, ScoutQuality::error, A},     {ScoutSkill::attack, ScoutQuality::poor, {}},
+        {ScoutSkill::serve, ScoutQuality::error, A},       {ScoutSkill::attack, ScoutQuality::poor, {}},
         {ScoutSkill::block, ScoutQuality::positive, {}},
     };
     for (const auto& r : rows)

@@ -3,7 +3,8 @@
 
 TEST(SpokenScoutingWords, SplitsAtAnyWhiteSpace) {
     EXPECT_EQ(splitWords(QString::fromUtf8("  Aufschlag\tMÜLLER  ass!\nPunkt\u00a0für\u2003wir ")),
-              (QStringList{"Aufschlag", QString::fromUtf8("MÜLLER"), "ass!", "Punkt", QString::fromUtf8("für"), "wir"}));
+              (QStringList{"Aufschlag", QString::fromUtf8("MÜLLER"), "ass!", "Punkt",
+                           QString::fromUtf8("für"), "wir"}));
     EXPECT_TRUE(splitWords(QString()).isEmpty());
     EXPECT_TRUE(splitWords(QStringLiteral(" \t\r\n  ")).isEmpty());
     EXPECT_EQ(splitWords(QStringLiteral("one")), QStringList{"one"});

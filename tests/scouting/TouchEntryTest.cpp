@@ -194,7 +194,8 @@ TEST_F(Entry, Confirmation) {
         EXPECT_EQ(e, E::missingPlayer());
     }
     session->confirm({}, {GuessedField::pointWinner, GuessedField::player, GuessedField::player});
-    EXPECT_EQ(session->state().touches.last().guessed, (QList{GuessedField::player, GuessedField::pointWinner}));
+    EXPECT_EQ(session->state().touches.last().guessed,
+              (QList{GuessedField::player, GuessedField::pointWinner}));
 }
 
 TEST_F(Entry, ADecidingTouchEndsTheRallyAndTheNextServeIsProposed) {
@@ -207,8 +208,9 @@ TEST_F(Entry, ADecidingTouchEndsTheRallyAndTheNextServeIsProposed) {
     EXPECT_EQ(touches.at(4).side, A);
     EXPECT_EQ(session->state().current->homeScore, 1);
     // Side-out: home's player from position 2 serves now.
-    EXPECT_EQ(session->pending(),
-              (PendingTouch{H, ScoutPlayer{2, QStringLiteral("member-2")}, ScoutSkill::serve, {}, {}, {}, true}));
+    EXPECT_EQ(
+        session->pending(),
+        (PendingTouch{H, ScoutPlayer{2, QStringLiteral("member-2")}, ScoutSkill::serve, {}, {}, {}, true}));
 }
 
 TEST_F(Entry, StepIsSetupWithoutARunningSet) {
@@ -247,11 +249,13 @@ TEST_F(Entry, KeyboardSequences) {
         EXPECT_EQ(type(QString::fromLatin1(r.keys)), r.error);
         QStringList logged;
         for (const auto& t : session->state().touches) {
-            const auto text = [](std::optional<qint64> v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+            const auto text = [](std::optional<qint64> v) {
+                return v ? QString::number(*v) : QStringLiteral("-");
+            };
             logged << QStringLiteral("%1 %2%3 %4 %5 %6")
                           .arg(rawValue(t.side), rawValue(t.skill), rawValue(t.quality),
-                               text(t.player ? std::optional(t.player->number) : std::nullopt), text(t.startZone),
-                               text(t.endZone));
+                               text(t.player ? std::optional(t.player->number) : std::nullopt),
+                               text(t.startZone), text(t.endZone));
         }
         EXPECT_EQ(logged, r.touches);
     }
@@ -262,18 +266,28 @@ TEST(ScoutingKeyboard, CharactersReadAsInputs) {
         QChar c;
         std::optional<ScoutingInput> input;
     } rows[] = {
-        {u'a', In::skill(ScoutSkill::attack)},   {u'A', In::skill(ScoutSkill::attack)},
-        {u's', In::skill(ScoutSkill::serve)},    {u'E', In::skill(ScoutSkill::set)},
-        {u'f', In::skill(ScoutSkill::freeball)}, {u'x', std::nullopt},
-        {u'-', In::quality(ScoutQuality::negative)}, {u'=', In::quality(ScoutQuality::error)},
-        {u'#', In::quality(ScoutQuality::perfect)},  {u'/', In::quality(ScoutQuality::poor)},
-        {u'7', In::digit(7)},                    {u'0', In::digit(0)},
+        {u'a', In::skill(ScoutSkill::attack)},
+        {u'A', In::skill(ScoutSkill::attack)},
+        {u's', In::skill(ScoutSkill::serve)},
+        {u'E', In::skill(ScoutSkill::set)},
+        {u'f', In::skill(ScoutSkill::freeball)},
+        {u'x', std::nullopt},
+        {u'-', In::quality(ScoutQuality::negative)},
+        {u'=', In::quality(ScoutQuality::error)},
+        {u'#', In::quality(ScoutQuality::perfect)},
+        {u'/', In::quality(ScoutQuality::poor)},
+        {u'7', In::digit(7)},
+        {u'0', In::digit(0)},
         {QChar(0x0663), std::nullopt}, // Arabic-Indic three
         {QChar(0xFF17), std::nullopt}, // fullwidth seven
-        {u'\r', In::confirm()},                  {u'\n', In::confirm()},
-        {QChar(127), In::undo()},                {QChar(8), In::undo()},
-        {u' ', std::nullopt},                    {u'?', std::nullopt},
-        {QChar(0xE9), std::nullopt},             {u'\t', std::nullopt},
+        {u'\r', In::confirm()},
+        {u'\n', In::confirm()},
+        {QChar(127), In::undo()},
+        {QChar(8), In::undo()},
+        {u' ', std::nullopt},
+        {u'?', std::nullopt},
+        {QChar(0xE9), std::nullopt},
+        {u'\t', std::nullopt},
     };
     for (const auto& r : rows)
         EXPECT_EQ(In::fromCharacter(r.c), r.input) << int(r.c.unicode());
@@ -290,14 +304,15 @@ TEST(ScoutingKeyboard, ShortcutTables) {
     EXPECT_EQ(video.at(0).action.videoValue, ScoutingVideoCommand::togglePlayback());
 
     QStringList ids;
-    for (const auto* table : {&ScoutingShortcut::video(), &ScoutingShortcut::digits(), &ScoutingShortcut::skills(),
-                              &ScoutingShortcut::qualities()})
+    for (const auto* table : {&ScoutingShortcut::video(), &ScoutingShortcut::digits(),
+                              &ScoutingShortcut::skills(), &ScoutingShortcut::qualities()})
         for (const auto& s : *table)
             ids << s.id();
     EXPECT_EQ(ids.size(), 5 + 10 + 7 + 6);
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size()) << "ids must be unique";
     EXPECT_EQ(ScoutingShortcut::skills().at(1).id(), "characterr");
-    EXPECT_EQ(ScoutingShortcut::skills().at(1).action, ScoutingShortcut::Action::of(In::skill(ScoutSkill::reception)));
+    EXPECT_EQ(ScoutingShortcut::skills().at(1).action,
+              ScoutingShortcut::Action::of(In::skill(ScoutSkill::reception)));
     EXPECT_EQ(ScoutingShortcut::digits().at(9).action, ScoutingShortcut::Action::of(In::digit(9)));
     ScoutingShortcut withCommand{ScoutingShortcut::Key::of(u'z'), true, true,
                                  ScoutingShortcut::Action::of(ScoutingShortcut::Action::toggleVoice)};

@@ -12,7 +12,8 @@ using Doc = MatchScoutDocument;
 namespace {
 
 Doc::Touch readTouch(ScoutSide side, qint64 set, qint64 rally, std::optional<ScoutSkill> skill,
-                     std::optional<ScoutSide> winner = std::nullopt, std::optional<qint64> ms = std::nullopt) {
+                     std::optional<ScoutSide> winner = std::nullopt,
+                     std::optional<qint64> ms = std::nullopt) {
     Doc::Touch t;
     t.side = side;
     t.setNumber = set;
@@ -76,11 +77,11 @@ TEST(VideoRead, OneRallyOfSetOne) {
     reading.ownSide = A; // the reading's own team is the scout's own team
     reading.scoutEngine = ScoutEngineRun{QStringLiteral("2.0"), std::map<QString, double>{{"gap", 0.3}}};
     reading.touches = {readTouch(H, 1, 0, ScoutSkill::reception, std::nullopt, 100),
-                       readTouch(H, 1, 0, std::nullopt, A),
-                       readTouch(H, 1, 0, ScoutSkill::set, H, 900), readTouch(A, 1, 0, ScoutSkill::dig, std::nullopt)};
+                       readTouch(H, 1, 0, std::nullopt, A), readTouch(H, 1, 0, ScoutSkill::set, H, 900),
+                       readTouch(A, 1, 0, ScoutSkill::dig, std::nullopt)};
     const QList<ScoutRosterEntry> roster{{ScoutPlayer{7, QStringLiteral("u7")}, {}, {}, {}}};
-    const ScoutRecord r = makeScoutRecordFromVideoRead(reading, H, QStringLiteral("Us"), QStringLiteral("Them"),
-                                                       roster, Ids{});
+    const ScoutRecord r =
+        makeScoutRecordFromVideoRead(reading, H, QStringLiteral("Us"), QStringLiteral("Them"), roster, Ids{});
     // The reading's home (the opponent here) received, so the own side served first.
     const ScoutLineup p = lineup({-1, -2, -3, -4, -5, -6});
     ScoutTouchInput first = input(1, A, "R!");
@@ -111,11 +112,12 @@ TEST(VideoRead, SetsAndWinnersWithoutAPointWinner) {
     Doc reading;
     reading.ownSide = H;
     reading.touches = {
-        readTouch(H, 1, 0, ScoutSkill::serve), readTouch(A, 1, 0, ScoutSkill::attack), // no winner: tie → own
-        readTouch(A, 1, 1, ScoutSkill::serve, A),                                    // away 1:1
-        readTouch(A, 1, 2, ScoutSkill::serve, A),                                    // away leads 1:2
-        readTouch(H, 1, 3, ScoutSkill::serve),                                       // no winner: leader away
-        readTouch(A, 2, 0, ScoutSkill::serve),                                       // set 2, tie → own
+        readTouch(H, 1, 0, ScoutSkill::serve),
+        readTouch(A, 1, 0, ScoutSkill::attack),   // no winner: tie → own
+        readTouch(A, 1, 1, ScoutSkill::serve, A), // away 1:1
+        readTouch(A, 1, 2, ScoutSkill::serve, A), // away leads 1:2
+        readTouch(H, 1, 3, ScoutSkill::serve),    // no winner: leader away
+        readTouch(A, 2, 0, ScoutSkill::serve),    // set 2, tie → own
         readTouch(H, 2, 0, ScoutSkill::set),
     };
     const ScoutRecord r = makeScoutRecordFromVideoRead(reading, H, {}, {}, {}, Ids{});

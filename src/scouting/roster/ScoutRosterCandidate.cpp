@@ -64,9 +64,10 @@ QList<ScoutRosterCandidate> ScoutRosterCandidate::candidates(const QList<TeamMem
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::stable_sort(out.begin(), out.end(), [&collator](const ScoutRosterCandidate& a, const ScoutRosterCandidate& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [&collator](const ScoutRosterCandidate& a, const ScoutRosterCandidate& b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
     return out;
 }
 

@@ -33,7 +33,8 @@ struct ScoutRosterCandidate {
 
     // Active players and coaches, then guests who answered going or maybe,
     // each person once, sorted by name as a file browser sorts.
-    static QList<ScoutRosterCandidate> candidates(const QList<TeamMember>& members, const QList<Attendee>& attendees,
+    static QList<ScoutRosterCandidate> candidates(const QList<TeamMember>& members,
+                                                  const QList<Attendee>& attendees,
                                                   const QMap<QString, EventPositions>& positions);
 
     // The roster entry of a numbered candidate; `usedNumbers` gains the number.

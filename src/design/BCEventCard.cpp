@@ -53,13 +53,15 @@ QWidget* makeEventText(const BCEventSummary& e, QWidget* parent) {
     title->setObjectName(QStringLiteral("bc-event-title"));
     if (cancelled)
         title->setFontAdjustment([](QFont& f) { f.setStrikeOut(true); });
-    titleRow->addWidget(title, 1, Qt::AlignVCenter);
+    title->setPrefersNaturalWidth(true);
+    titleRow->addWidget(title, 0, Qt::AlignVCenter);
     if (e.kind == BCEventSummary::Kind::match)
         titleRow->addWidget(new BCBadge(QStringLiteral("Match"), QString(), BCBadge::Tone::violet, true, column), 0,
                             Qt::AlignVCenter);
     if (cancelled)
         titleRow->addWidget(new BCBadge(QStringLiteral("Cancelled"), QString(), BCBadge::Tone::danger, true, column), 0,
                             Qt::AlignVCenter);
+    titleRow->addStretch(1);
     layout->addLayout(titleRow);
 
     auto* time = new QWidget(column);
@@ -159,7 +161,9 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
     if (action) {
         m_action = action;
         action->setParent(this);
-        stack->addWidget(action); // full width, leading
+        // The slot spans the width; content that does not fill it sits at the leading edge.
+        const bool fills = action->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        stack->addWidget(action, 0, fills ? Qt::Alignment() : Qt::AlignLeft);
     }
 
     if (m_onCardTap) {

@@ -15,7 +15,6 @@ namespace {
 // Centres one column at most `maxWidth` wide in the full width.
 QWidget* centred(QWidget* column, int maxWidth, QWidget* parent) {
     auto* holder = new QWidget(parent);
-    holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -66,9 +65,8 @@ BCStepScreen::BCStepScreen(QList<QWidget*> content, QList<QWidget*> actions, QWi
     m_content->setContentsMargins(20, 0, 20, 24);
     m_content->setSpacing(24);
     m_content->setAlignment(Qt::AlignTop);
-    QWidget* scrolled = centred(m_contentColumn, maxColumnWidth, nullptr);
-    scrolled->setAutoFillBackground(false);
-    m_scroll->setWidget(scrolled);
+    m_scroll->setWidget(centred(m_contentColumn, maxColumnWidth, nullptr));
+    m_scroll->widget()->setAutoFillBackground(false); // setWidget turns it on; the canvas shows through
     outer->addWidget(m_scroll, 1);
 
     m_bar = new BCActionBar(this);

@@ -116,6 +116,17 @@ bool BCHeroField::showsFocusRing() const { return isFocused(); }
 QRect BCHeroField::bodyRect() const { return m_body->geometry(); }
 
 void BCHeroField::paintEvent(QPaintEvent*) {
+    // The input draws no box of its own inside the chrome; its colours follow the tokens.
+    QPalette pal = m_input->palette();
+    const QColor ink = BCKit::color(this, BC::Colors::ink);
+    const QColor muted = BCKit::color(this, BC::Colors::muted);
+    if (pal.color(QPalette::Text) != ink || pal.color(QPalette::PlaceholderText) != muted ||
+        pal.color(QPalette::Base) != Qt::transparent) {
+        pal.setColor(QPalette::Base, Qt::transparent);
+        pal.setColor(QPalette::Text, ink);
+        pal.setColor(QPalette::PlaceholderText, muted);
+        m_input->setPalette(pal);
+    }
     QPainter p(this);
     BC::paintFieldChrome(p, QRectF(bodyRect()), isFocused(), isInvalid(), isEnabled(), kRadius,
                          BCEnvironment::instance().colorScheme(this));

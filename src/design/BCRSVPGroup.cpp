@@ -307,6 +307,7 @@ void BCRSVPGroup::rebuildStatusLine() {
                        0, Qt::AlignTop);
     auto* label = new BCTextLabel(text, &BC::Typography::footnote, tint, m_status);
     label->setObjectName(QStringLiteral("bc-rsvp-status-text"));
+    label->setPrefersNaturalWidth(failed);
     row->addWidget(label, failed ? 0 : 1, Qt::AlignTop);
     if (failed && m_onRetry) {
         auto* retry = new BCButton(localized("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false,

@@ -2,7 +2,9 @@
 
 #include "design/BCComponentKit.h"
 
+#include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
 
 BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent)
     : QLabel(parent), m_font(std::move(font)), m_color(color) {
@@ -33,6 +35,23 @@ void BCTextLabel::setFontAdjustment(std::function<void(QFont&)> adjust) {
 }
 
 QColor BCTextLabel::resolvedColor() const { return BCKit::color(this, m_color); }
+
+void BCTextLabel::setPrefersNaturalWidth(bool on) {
+    m_naturalWidth = on;
+    updateGeometry();
+}
+
+QSize BCTextLabel::sizeHint() const {
+    if (!m_naturalWidth || !wordWrap())
+        return QLabel::sizeHint();
+    const QFontMetrics fm(font());
+    int width = 0;
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        width = std::max(width, fm.horizontalAdvance(line));
+    const QMargins m = contentsMargins();
+    width += m.left() + m.right() + 2 * margin() + 1;
+    return QSize(width, heightForWidth(width));
+}
 
 void BCTextLabel::refreshFont() {
     QFont f = m_font ? m_font() : font();

@@ -21,6 +21,10 @@ public:
     void setFontAdjustment(std::function<void(QFont&)> adjust);
     // The colour the label paints with now.
     QColor resolvedColor() const;
+    // Ask for the text's whole single-line width (a wrapping QLabel otherwise asks for a
+    // narrow block); the label still wraps when it is given less.
+    void setPrefersNaturalWidth(bool on);
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +35,5 @@ private:
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;
     BCColor m_color;
+    bool m_naturalWidth = false;
 };

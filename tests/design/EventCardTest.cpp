@@ -205,6 +205,11 @@ TEST_F(EventCardTest, SlotsSpacingPaddingAndSurface) {
     auto withAction = make(e, std::nullopt, {}, false, false, new QWidget, action);
     EXPECT_EQ(action->width(), withAction->width() - 32);
     EXPECT_EQ(action->x(), 16);
+
+    auto* small = new QPushButton("Details");
+    auto withSmall = make(e, std::nullopt, {}, false, false, nullptr, small);
+    EXPECT_EQ(small->x(), 16); // leading, at its own width
+    EXPECT_LT(small->width(), withSmall->width() - 32);
 }
 
 TEST_F(EventCardTest, LongTitleWrapsBesideItsBadges) {
@@ -216,6 +221,14 @@ TEST_F(EventCardTest, LongTitleWrapsBesideItsBadges) {
     EXPECT_GE(title->height(), 2 * QFontMetrics(title->font()).height());
     for (auto* b : card->findChildren<BCBadge*>())
         EXPECT_GT(b->x(), title->geometry().right());
+
+    // A short title: the badges follow it 8 points on, not at the far end.
+    auto shortCard = make(summary(BCEventSummary::Kind::match, Status::cancelled(), std::nullopt));
+    auto* shortTitle = shortCard->findChild<BCTextLabel*>("bc-event-title");
+    const auto badges = shortCard->findChildren<BCBadge*>();
+    ASSERT_EQ(badges.size(), 2);
+    EXPECT_EQ(badges.at(0)->x() - shortTitle->geometry().right() - 1, 8);
+    EXPECT_EQ(badges.at(1)->x() - badges.at(0)->geometry().right() - 1, 8);
 }
 
 } // namespace

@@ -122,6 +122,8 @@ TEST_F(RSVPGroupTest, FailureShowsMessageAndRetryOnlyWhenGiven) {
         EXPECT_EQ(retry != nullptr, withRetry);
         if (retry) {
             EXPECT_EQ(retry->text(), "Try again");
+            auto* text = g->statusLine()->findChild<BCTextLabel*>("bc-rsvp-status-text");
+            EXPECT_EQ(retry->x() - text->geometry().right() - 1, 6); // right after the message
             QTest::mouseClick(retry, Qt::LeftButton);
             EXPECT_EQ(retries, 1);
             retries = 0;

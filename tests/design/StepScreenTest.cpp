@@ -83,6 +83,20 @@ TEST_F(StepScreenTest, TallContentScrollsAboveAFixedBar) {
     EXPECT_EQ(screen->scrollArea()->geometry().bottom() + 1, before.top());
 }
 
+TEST_F(StepScreenTest, ScrollAreaShowsTheCanvasInBothAppearances) {
+    for (const char* scheme : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        auto screen = make({700, 600}, 100);
+        BCCanvas canvas;
+        canvas.resize(700, 600);
+        const QImage expected = canvas.grab().toImage();
+        const QImage actual = screen->grab().toImage();
+        // Beside the column and below the content, nothing covers the canvas.
+        for (const QPoint p : {QPoint(30, 400), QPoint(670, 50)})
+            EXPECT_EQ(actual.pixel(p), expected.pixel(p)) << scheme << " " << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(StepScreenTest, HeadingWrapsAndIsAHeader) {
     BCStepHeading heading(QStringLiteral("A very long step title that cannot possibly fit on one line"),
                           QStringLiteral("Message"));

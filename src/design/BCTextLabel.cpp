@@ -13,14 +13,30 @@ BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, 
     setText(text);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Inside a button the inherited role would be ButtonText; the label paints its own token.
+    setForegroundRole(QPalette::WindowText);
     refreshFont();
+    applyColor();
     BCKit::onTypeSizeChanged(this, [this] { refreshFont(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { applyColor(); });
+}
+
+bool BCTextLabel::applyColor() {
+    const QColor c = resolvedColor();
+    if (palette().color(QPalette::WindowText) == c && palette().color(QPalette::Text) == c)
+        return false;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    setPalette(p);
+    return true;
 }
 
 void BCTextLabel::setColorToken(BCColor color) {
     if (m_color == color)
         return;
     m_color = color;
+    applyColor();
     update();
 }
 
@@ -60,13 +76,16 @@ void BCTextLabel::refreshFont() {
     setFont(f);
 }
 
+void BCTextLabel::showEvent(QShowEvent* event) {
+    applyColor(); // the scheme may come from an ancestor's "bc.colorScheme"
+    QLabel::showEvent(event);
+}
+
 void BCTextLabel::paintEvent(QPaintEvent* event) {
-    const QColor c = resolvedColor();
-    if (palette().color(QPalette::WindowText) != c) {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, c);
-        p.setColor(QPalette::Text, c);
-        setPalette(p); // at most one extra repaint per change of appearance
+    if (applyColor()) {
+        // Colours changed under us (a scheme set on an ancestor): paint again with them.
+        update();
+        return;
     }
     QLabel::paintEvent(event);
 }

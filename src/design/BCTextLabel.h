@@ -28,9 +28,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refreshFont();
+    // Puts the token's colour for the scheme in effect into the palette; true when it changed.
+    bool applyColor();
 
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;

@@ -177,6 +177,25 @@ TEST_F(RSVPGroupTest, ArrangementFollowsWidthAndTextSize) {
               BC::Typography::label().pixelSize());
 }
 
+TEST_F(RSVPGroupTest, FilledTitleStaysOnActionInEveryArrangement) {
+    for (auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility1}) {
+        BCEnvironment::instance().setTypeSize(size);
+        for (int width : {480, 260}) {
+            auto g = make(going, BCRSVPState::idle(), false, true, width);
+            auto* title = g->option(going)->findChild<BCTextLabel*>();
+            const QImage image = g->option(going)->grab().toImage();
+            EXPECT_EQ(title->colorToken(), BC::Colors::onAction);
+            // Some pixel of the title is drawn in white on the action fill.
+            bool white = false;
+            const QRect r = title->geometry();
+            for (int x = r.left(); x <= r.right() && !white; ++x)
+                for (int y = r.top(); y <= r.bottom() && !white; ++y)
+                    white = (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            EXPECT_TRUE(white) << int(size) << " " << width;
+        }
+    }
+}
+
 TEST_F(RSVPGroupTest, StateEqualityComparesCaseAndPayload) {
     EXPECT_EQ(BCRSVPState::saving(maybe), BCRSVPState::saving(maybe));
     EXPECT_NE(BCRSVPState::saving(maybe), BCRSVPState::saving(going));

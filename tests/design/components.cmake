@@ -8,3 +8,10 @@ list(APPEND DESIGN_TEST_SOURCES
   RowsTest.cpp
   EventCardTest.cpp
 )
+
+# Smoke pass of the design gallery: every page renders in both appearances.
+if(TARGET brindlecot_gallery)
+  add_test(NAME gallery_smoke COMMAND brindlecot_gallery "${CMAKE_CURRENT_BINARY_DIR}/gallery-smoke")
+  set_tests_properties(gallery_smoke PROPERTIES LABELS tools TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endif()

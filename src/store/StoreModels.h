@@ -2,16 +2,17 @@
 // Records the store holds that belong to other areas. Each comes from its own area
 // once that area has it; until then a small stand-in in store/standins/ serves with
 // the fields the store reads.
-#if __has_include("api/DeviceSession.h")
-#include "api/contracts/Sessions.h"
+#if __has_include("api/AccountRecords.h")
+#include "api/AccountRecords.h" // DeviceSession, MemberTakeover
 #else
 #include "store/standins/DeviceSession.h"
+#include "store/standins/MemberTakeover.h"
 #endif
 
-#if __has_include("api/MemberTakeover.h")
-#include "api/MemberTakeover.h"
+#if __has_include("api/contracts/Sessions.h")
+#include "api/contracts/Sessions.h"
 #else
-#include "store/standins/MemberTakeover.h"
+#include "store/standins/Sessions.h"
 #endif
 
 #if __has_include("club/FineBoard.h")

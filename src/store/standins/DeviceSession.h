@@ -19,16 +19,3 @@ struct DeviceSession {
         coding::field("deviceName", &DeviceSession::deviceName), coding::field("status", &DeviceSession::status),
         coding::field("lastSeenAt", &DeviceSession::lastSeenAt));
 };
-
-namespace APIContracts {
-
-// The account's signed-in devices (GET "sessions").
-struct Sessions {
-    QList<DeviceSession> sessions;
-    QString currentSessionId;
-
-    static constexpr auto coding = coding::fields(coding::field("sessions", &Sessions::sessions),
-                                                  coding::field("currentSessionId", &Sessions::currentSessionId));
-};
-
-} // namespace APIContracts

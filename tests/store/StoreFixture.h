@@ -1,0 +1,173 @@
+#pragma once
+// A store wired to the in-memory transport: a backend client with a stored session,
+// local video access in memory (or a failing double) and a scratch support folder.
+// Routes answer from the fixture's fields, so a test changes an answer by assignment.
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "api/URLError.h"
+#include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace storetest {
+
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+inline const QString kApi = "/api/mobile/";
+
+// Local video access whose load or save can be made to fail.
+class ScriptedLocalVideoAccess final : public LocalVideoAccess {
+public:
+    LocalVideoAccessState state;
+    std::exception_ptr loadError;
+    std::exception_ptr saveError;
+    int saves = 0;
+
+    QCoro::Task<LocalVideoAccessState> load() override {
+        if (loadError)
+            std::rethrow_exception(loadError);
+        LocalVideoAccessState copy = state; // co_return moves from an lvalue
+        co_return copy;
+    }
+    QCoro::Task<void> save(LocalVideoAccessState newState) override {
+        if (saveError)
+            std::rethrow_exception(saveError);
+        ++saves;
+        state = std::move(newState);
+        co_return;
+    }
+};
+
+inline QJsonObject team(const QString& id, const QString& role = "PLAYER", const QString& status = "ACTIVE") {
+    return QJsonObject{{"id", id}, {"name", "Team " + id}, {"membership", QJsonObject{{"role", role}, {"status", status}}}};
+}
+
+inline QJsonObject user(const QString& id = "u1", std::optional<QString> role = std::nullopt, bool verified = true) {
+    QJsonObject object{{"id", id}, {"isCoach", false}, {"email", id + "@example.test"}};
+    if (role)
+        object.insert("role", *role);
+    if (verified)
+        object.insert("emailVerified", "2026-01-01T10:00:00Z");
+    return object;
+}
+
+inline QJsonObject bootstrapBody(QJsonArray teams, std::optional<QString> defaultTeam = std::nullopt,
+                                 QJsonObject account = user()) {
+    QJsonObject object{{"user", account}, {"teams", teams}, {"currentSessionId", "s-this"}};
+    if (defaultTeam)
+        object.insert("defaultTeamId", *defaultTeam);
+    return object;
+}
+
+inline QJsonObject event(const QString& id, const QString& teamId, const QString& date, const QString& type = "TRAINING") {
+    QJsonObject object{{"id", id}, {"title", "Event " + id}, {"date", date}, {"type", type}};
+    if (!teamId.isEmpty())
+        object.insert("teamId", teamId);
+    return object;
+}
+
+inline QJsonObject page(QJsonArray events, std::optional<QString> cursor = std::nullopt) {
+    QJsonObject object{{"events", events}};
+    if (cursor)
+        object.insert("nextCursor", *cursor);
+    return object;
+}
+
+inline QJsonObject detail(const QJsonObject& event, std::optional<QString> viewerStatus = std::nullopt) {
+    QJsonObject object{{"event", event}, {"rsvpSummary", QJsonObject{{"YES", 1}}}};
+    if (viewerStatus)
+        object.insert("viewerRsvp", QJsonObject{{"status", *viewerStatus}, {"updatedAt", "2026-03-01T10:00:00Z"}});
+    return object;
+}
+
+inline QJsonObject member(const QString& id, const QString& name) {
+    return QJsonObject{{"id", id}, {"name", name}, {"isGuest", false}};
+}
+
+inline QJsonObject attendee(const QString& rowID, const QString& userID, const QString& status) {
+    return QJsonObject{{"id", rowID}, {"status", status}, {"user", member(userID, "Name " + userID)}};
+}
+
+inline FakeReply offline() {
+    return FakeReply::failure(
+        std::make_exception_ptr(URLError(URLError::notConnectedToInternet, "The Internet connection appears to be offline.")));
+}
+
+inline FakeReply serverError(int status, const QString& code) {
+    return FakeReply::json(status, QJsonObject{{"error", code}});
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir support;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<InMemoryTokenStorage> storage = std::make_shared<InMemoryTokenStorage>();
+    std::shared_ptr<ScriptedLocalVideoAccess> access = std::make_shared<ScriptedLocalVideoAccess>();
+    std::shared_ptr<MobileAPI> api;
+    std::shared_ptr<LocalVideoLibrary> library;
+    std::unique_ptr<AppStore> store;
+    // 2026-03-02 08:00 at one hour east of UTC.
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone(3600));
+
+    void SetUp() override {
+        ASSERT_TRUE(support.isValid());
+        transport->on("GET", kApi + "auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "access-1"}, {"refresh_token", "refresh-1"}});
+        });
+        transport->on("POST", "/auth/v1/logout", [](const HTTPRequest&) { return FakeReply::text(204, {}); });
+        api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);
+        api->preferredLanguages = [] { return QStringList{"en"}; };
+        library = std::make_shared<LocalVideoLibrary>(support.path(), "https://api.example.test", access,
+                                                      [this] { return now.toUTC(); });
+        store = std::make_unique<AppStore>(api, library, nullptr, support.path());
+        store->setNow([this] { return now; });
+    }
+
+    void storeTokens(std::optional<QString> verified = QString("u1"),
+                     std::optional<PendingPlayerQRClaim> claim = std::nullopt) {
+        storage->item = coding::encode(SessionTokens{"stored", "r0", verified, claim}, coding::file());
+    }
+
+    // Answers every team load of `teamId` with nothing to show.
+    void quietTeam(const QString& teamId) {
+        transport->on("GET", kApi + "teams/" + teamId + "/leaderboard",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"leaderboard", QJsonArray{}}}); });
+        transport->on("GET", kApi + "teams/" + teamId + "/fines/board",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"members", QJsonArray{}}}); });
+        transport->on("GET", kApi + "teams/" + teamId + "/match-ratings/pending",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"pending", QJsonArray{}}}); });
+    }
+
+    void quietEvents() {
+        transport->on("GET", kApi + "events?limit=50*", [](const HTTPRequest&) {
+            return FakeReply::json(200, page({}));
+        });
+    }
+
+    // Restores a stored session whose bootstrap answers `body`; returns when it ended.
+    void signIn(QJsonObject body) {
+        storeTokens();
+        transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
+        testsupport::await(store->start());
+    }
+
+    int sent(const QString& method, const QString& path) const { return transport->count(method, kApi + path); }
+    int sentStartingWith(const QString& method, const QString& prefix) const {
+        int n = 0;
+        for (const HTTPRequest& request : transport->requests)
+            if (request.method == method && FakeTransport::routeKey(request).startsWith(kApi + prefix))
+                ++n;
+        return n;
+    }
+};
+
+} // namespace storetest

@@ -1,31 +1,3 @@
 #pragma once
-#include "base/coding/Coding.h"
-
-#include <QList>
-#include <QString>
-#include <optional>
-
-// The waiting player profile an account is asked to confirm (GET "auth/member-takeover").
-struct MemberTakeover {
-    struct TeamRef {
-        QString teamId;
-        QString teamName;
-        QString organizationName;
-        bool operator==(const TeamRef&) const = default;
-        static constexpr auto coding = coding::fields(
-            coding::field("teamId", &TeamRef::teamId), coding::field("teamName", &TeamRef::teamName),
-            coding::field("organizationName", &TeamRef::organizationName));
-    };
-
-    QString playerName;
-    QString teamName;
-    QString organizationName;
-    std::optional<QList<TeamRef>> teams;
-
-    bool operator==(const MemberTakeover&) const = default;
-    static constexpr auto coding =
-        coding::fields(coding::field("playerName", &MemberTakeover::playerName),
-                       coding::field("teamName", &MemberTakeover::teamName),
-                       coding::field("organizationName", &MemberTakeover::organizationName),
-                       coding::field("teams", &MemberTakeover::teams));
-};
+// The takeover offer lives with the other account records of the API client.
+#include "api/AccountRecords.h"

@@ -1,6 +1,7 @@
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/Events.h"
 #include "api/contracts/Mutation.h"
+#include "api/contracts/Sessions.h"
 #include "api/contracts/Success.h"
 
 #include "base/CodingTestSupport.h"
@@ -116,6 +117,30 @@ TEST(SuccessCoding, FalseDecodesButAnEmptyAnswerDoesNot) {
     EXPECT_FALSE(coding::decode<Success>(QByteArrayView(R"({"success":false})"), coding::wire()).success);
     EXPECT_THROW(coding::decode<Success>(QByteArrayView(""), coding::wire()), coding::DecodeError);
     expectErrors<Success>({{R"({})", Kind::KeyNotFound, "success"}});
+}
+
+TEST(SessionsCoding, CurrentSessionNeedNotBeListedAndOneBadSessionFailsTheList) {
+    const auto list = coding::decode<Sessions>(
+        QByteArrayView(R"({"sessions":[{"id":"s1","platform":"WEB","deviceName":null,"status":"REVOKED",)"
+                       R"("lastSeenAt":"2026-04-01T10:00:00.250Z"}],"currentSessionId":"elsewhere"})"),
+        coding::wire());
+    ASSERT_EQ(list.sessions.size(), 1);
+    EXPECT_EQ(list.currentSessionId, QStringLiteral("elsewhere"));
+    EXPECT_EQ(list.sessions[0].deviceName, std::nullopt);
+    EXPECT_EQ(list.sessions[0].lastSeenAt, QDateTime(QDate(2026, 4, 1), QTime(10, 0, 0, 250), Qt::UTC));
+    EXPECT_TRUE(
+        coding::decode<Sessions>(QByteArrayView(R"({"sessions":[],"currentSessionId":"s"})"), coding::wire())
+            .sessions.isEmpty());
+
+    expectErrors<Sessions>({
+        {R"({"sessions":[]})", Kind::KeyNotFound, "currentSessionId"},
+        {R"({"currentSessionId":"s"})", Kind::KeyNotFound, "sessions"},
+        {R"({"sessions":[{"id":"s1","platform":"MAC","lastSeenAt":"2026-04-01T10:00:00Z"}],"currentSessionId":"s1"})",
+         Kind::KeyNotFound, "sessions[0].status"},
+        {R"({"sessions":[{"id":"s1","platform":"MAC","status":"ACTIVE","lastSeenAt":"2026-04-01"}],)"
+         R"("currentSessionId":"s1"})",
+         Kind::DataCorrupted, "sessions[0].lastSeenAt"},
+    });
 }
 
 } // namespace

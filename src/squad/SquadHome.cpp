@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,9 +28,13 @@ std::optional<QString> SquadHome::packHint() const {
     if (cards.size() >= rules.inventoryCap && !holdsSettersChoice())
         return QStringLiteral("You hold %1 cards. Use one before opening another pack.")
             .arg(rules.inventoryCap);
-    if (tokenBalance < rules.standardPackCost)
-        return QStringLiteral("%1 more Dodid Uvirov to your next pack.")
-            .arg(rules.standardPackCost - tokenBalance);
+    if (tokenBalance < rules.standardPackCost) {
+        // Both figures come from the server; a gap past the 64-bit range stays at its end.
+        qint64 gap = 0;
+        if (__builtin_sub_overflow(rules.standardPackCost, tokenBalance, &gap))
+            gap = std::numeric_limits<qint64>::max();
+        return QStringLiteral("%1 more Dodid Uvirov to your next pack.").arg(gap);
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,19 @@
 
 #include <QStringList>
 #include <array>
+#include <limits>
+
+namespace {
+
+// Server figures are arbitrary 64-bit numbers; a sum past the range stays at its end.
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
 
 QString SquadRoute::Activity::title() const {
     static constexpr std::array titles{
@@ -31,9 +44,9 @@ qint64 SquadRoute::reachableTokens() const {
             continue;
         if (session.viewerRsvp == QStringLiteral("NO"))
             continue;
-        sum += session.expectedTokens.value_or(rules.attendanceTokens);
+        sum = saturatingAdd(sum, session.expectedTokens.value_or(rules.attendanceTokens));
     }
     if (pairBonus.state == PairBonus::State::possible)
-        sum += pairBonus.tokens;
+        sum = saturatingAdd(sum, pairBonus.tokens);
     return sum;
 }

@@ -2,6 +2,8 @@
 
 #include "base/CodingTestSupport.h"
 
+#include <limits>
+
 using Kind = coding::DecodeError::Kind;
 
 namespace {
@@ -104,6 +106,8 @@ TEST(SquadHomePacks, BalanceCapSettersChoiceAndOffer) {
         {"lower-case kind is another kind",
          squad(80, {card("A", "INVENTORY"), card("setters_choice", "INVENTORY"), card("C", "ACTIVE")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},
+        {"a balance far below zero", squad(std::numeric_limits<qint64>::min(), {}, 50), false,
+         QStringLiteral("9223372036854775807 more Dodid Uvirov to your next pack.")},
         {"full hand and short: the hand speaks first",
          squad(10, {card("A", "INVENTORY"), card("B", "INVENTORY"), card("C", "INVENTORY")}), false,
          QStringLiteral("You hold 3 cards. Use one before opening another pack.")},

@@ -3,6 +3,8 @@
 
 #include "base/CodingTestSupport.h"
 
+#include <limits>
+
 using Kind = coding::DecodeError::Kind;
 using State = SquadRoute::Session::State;
 using Slot = SquadSlotState::Kind;
@@ -69,6 +71,13 @@ TEST(SquadRouteTokens, ServerFigureWinsElseComingTrainingsNotDeclinedPlusPossibl
         {route(mixed, R"({"state":"POSSIBLE","tokens":10})", R"(,"possibleTokens":0)"), 0},
         {route(mixed, R"({"state":"POSSIBLE","tokens":10})", R"(,"possibleTokens":null)"), 21},
         {route({}, R"({"state":"UNAVAILABLE","tokens":10})"), 0},
+        // Server figures at the ends of the range stay there instead of wrapping.
+        {route(session("o", "OPEN", R"(,"expectedTokens":9223372036854775807)"),
+               R"({"state":"POSSIBLE","tokens":1})"),
+         std::numeric_limits<qint64>::max()},
+        {route(session("o", "OPEN", R"(,"expectedTokens":-9223372036854775807)"),
+               R"({"state":"POSSIBLE","tokens":-10})"),
+         std::numeric_limits<qint64>::min()},
     };
     for (const auto& row : rows)
         EXPECT_EQ(decodeRoute(row.json).reachableTokens(), row.reachable) << row.json.constData();

@@ -99,7 +99,8 @@ QSize BCAdaptiveGridLayout::sizeHint() const {
     width = std::max(width, static_cast<int>(std::ceil(m_minimumColumnWidth)));
     const QMargins m = contentsMargins();
     // Ask for a single row of everything; the parent decides the real width.
-    const int total = visible > 0 ? visible * width + static_cast<int>((visible - 1) * m_columnSpacing) : width;
+    const int total =
+        visible > 0 ? visible * width + static_cast<int>((visible - 1) * m_columnSpacing) : width;
     const int w = total + m.left() + m.right();
     return QSize(w, heightForWidth(w));
 }
@@ -134,11 +135,15 @@ int BCAdaptiveGridLayout::doLayout(const QRect& rect, bool apply) const {
             for (int i = start; i < end; ++i) {
                 QLayoutItem* item = visible.at(i);
                 const int column = i - start;
-                const int x0 = static_cast<int>(std::round(area.x() + column * (cellWidth + m_columnSpacing)));
-                const int x1 = static_cast<int>(std::round(area.x() + column * (cellWidth + m_columnSpacing) + cellWidth));
+                const int x0 =
+                    static_cast<int>(std::round(area.x() + column * (cellWidth + m_columnSpacing)));
+                const int x1 = static_cast<int>(
+                    std::round(area.x() + column * (cellWidth + m_columnSpacing) + cellWidth));
                 const int cell = x1 - x0;
                 const bool expands = item->expandingDirections() & Qt::Horizontal;
-                int w = expands ? cell : std::min(cell, std::max(item->sizeHint().width(), item->minimumSize().width()));
+                int w = expands
+                            ? cell
+                            : std::min(cell, std::max(item->sizeHint().width(), item->minimumSize().width()));
                 w = std::min(w, cell);
                 int x = x0;
                 if (!expands && m_alignment == RowAlignment::center)

@@ -39,7 +39,9 @@ QSvgRenderer* renderer(const QString& asset) {
 }
 } // namespace
 
-bool exists(const QString& asset) { return renderer(asset) != nullptr; }
+bool exists(const QString& asset) {
+    return renderer(asset) != nullptr;
+}
 
 void paint(QPainter& painter, const QRectF& rect, const QString& asset) {
     QSvgRenderer* r = renderer(asset);
@@ -47,8 +49,8 @@ void paint(QPainter& painter, const QRectF& rect, const QString& asset) {
         return;
     QSizeF size = r->defaultSize();
     size.scale(rect.size(), Qt::KeepAspectRatio);
-    const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(),
-                        size.height());
+    const QRectF target(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2,
+                        size.width(), size.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -72,8 +74,8 @@ public:
     void placeMark() {
         const double m = BCBrandHero::displayedMarkSize();
         const int side = static_cast<int>(std::round(m));
-        m_mark->setGeometry(geometry().left() + (width() - side) / 2, geometry().top() + (height() - side) / 2, side,
-                            side);
+        m_mark->setGeometry(geometry().left() + (width() - side) / 2,
+                            geometry().top() + (height() - side) / 2, side, side);
         m_mark->raise();
     }
 
@@ -164,11 +166,17 @@ BCBrandHero::BCBrandHero(const QString& heading, bool showsClaim, QWidget* conte
     BCKit::onTypeSizeChanged(this, [this] { applyTypeSize(); });
 }
 
-double BCBrandHero::markSize() { return BC::scaled(148, BC::TextStyle::largeTitle); }
+double BCBrandHero::markSize() {
+    return BC::scaled(148, BC::TextStyle::largeTitle);
+}
 
-double BCBrandHero::displayedMarkSize() { return std::min(markSize(), 180.0); }
+double BCBrandHero::displayedMarkSize() {
+    return std::min(markSize(), 180.0);
+}
 
-double BCBrandHero::bandHeight() { return BCKit::accessibilitySize() ? 160 : 288; }
+double BCBrandHero::bandHeight() {
+    return BCKit::accessibilitySize() ? 160 : 288;
+}
 
 void BCBrandHero::applyTypeSize() {
     m_band->setFixedHeight(static_cast<int>(bandHeight()));
@@ -192,7 +200,9 @@ BCClaim::BCClaim(QWidget* parent) : QWidget(parent) {
     setAccessibleName(text());
 }
 
-QString BCClaim::text() { return QCoreApplication::translate("BCClaim", "Plan. Play. Grow."); }
+QString BCClaim::text() {
+    return QCoreApplication::translate("BCClaim", "Plan. Play. Grow.");
+}
 
 // ---- BCAppIconTile -------------------------------------------------------------------
 

@@ -12,23 +12,45 @@ bool flag(const QWidget* widget, const char* name) {
 }
 } // namespace
 
-void setSelected(QWidget* widget, bool selected) { setFlag(widget, "bc.a11y.selected", selected); }
-void setHidden(QWidget* widget, bool hidden) { setFlag(widget, "bc.a11y.hidden", hidden); }
-void setHeading(QWidget* widget, bool heading) { setFlag(widget, "bc.a11y.heading", heading); }
-void setCombined(QWidget* widget, bool combined) { setFlag(widget, "bc.a11y.combine", combined); }
-void setButtonTrait(QWidget* widget, bool button) { setFlag(widget, "bc.a11y.button", button); }
+void setSelected(QWidget* widget, bool selected) {
+    setFlag(widget, "bc.a11y.selected", selected);
+}
+void setHidden(QWidget* widget, bool hidden) {
+    setFlag(widget, "bc.a11y.hidden", hidden);
+}
+void setHeading(QWidget* widget, bool heading) {
+    setFlag(widget, "bc.a11y.heading", heading);
+}
+void setCombined(QWidget* widget, bool combined) {
+    setFlag(widget, "bc.a11y.combine", combined);
+}
+void setButtonTrait(QWidget* widget, bool button) {
+    setFlag(widget, "bc.a11y.button", button);
+}
 
 void setValue(QWidget* widget, const QString& value) {
     if (widget)
         widget->setProperty("bc.a11y.value", value);
 }
 
-bool isSelected(const QWidget* widget) { return flag(widget, "bc.a11y.selected"); }
-bool isHidden(const QWidget* widget) { return flag(widget, "bc.a11y.hidden"); }
-bool isHeading(const QWidget* widget) { return flag(widget, "bc.a11y.heading"); }
-bool isCombined(const QWidget* widget) { return flag(widget, "bc.a11y.combine"); }
-bool hasButtonTrait(const QWidget* widget) { return flag(widget, "bc.a11y.button"); }
-QString value(const QWidget* widget) { return widget ? widget->property("bc.a11y.value").toString() : QString(); }
+bool isSelected(const QWidget* widget) {
+    return flag(widget, "bc.a11y.selected");
+}
+bool isHidden(const QWidget* widget) {
+    return flag(widget, "bc.a11y.hidden");
+}
+bool isHeading(const QWidget* widget) {
+    return flag(widget, "bc.a11y.heading");
+}
+bool isCombined(const QWidget* widget) {
+    return flag(widget, "bc.a11y.combine");
+}
+bool hasButtonTrait(const QWidget* widget) {
+    return flag(widget, "bc.a11y.button");
+}
+QString value(const QWidget* widget) {
+    return widget ? widget->property("bc.a11y.value").toString() : QString();
+}
 
 void onTypeSizeChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, std::move(fn));

@@ -17,8 +17,12 @@ inline QColor color(const QWidget* widget, const BCColor& token) {
     return token.resolve(BCEnvironment::instance().colorScheme(widget));
 }
 
-inline bool accessibilitySize() { return BCEnvironment::instance().isAccessibilitySize(); }
-inline bool reduceMotion() { return BCEnvironment::instance().reduceMotion(); }
+inline bool accessibilitySize() {
+    return BCEnvironment::instance().isAccessibilitySize();
+}
+inline bool reduceMotion() {
+    return BCEnvironment::instance().reduceMotion();
+}
 
 // Accessibility traits beyond name and description live in "bc.a11y.*" properties.
 void setSelected(QWidget* widget, bool selected);

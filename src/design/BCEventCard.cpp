@@ -15,11 +15,15 @@
 
 namespace {
 
-QString localized(const char* text) { return QCoreApplication::translate("BCEventCard", text); }
+QString localized(const char* text) {
+    return QCoreApplication::translate("BCEventCard", text);
+}
 
 const QString kMiddleDot = QStringLiteral(" \u00B7 ");
 
-bool isCancelled(const BCEventSummary& e) { return e.status.kind == BCEventSummary::Status::Kind::cancelled; }
+bool isCancelled(const BCEventSummary& e) {
+    return e.status.kind == BCEventSummary::Status::Kind::cancelled;
+}
 
 // The participants row as a plain button: no bezel, its whole rectangle takes clicks.
 class BCParticipationButton : public QAbstractButton {
@@ -48,19 +52,21 @@ QWidget* makeEventText(const BCEventSummary& e, QWidget* parent) {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     const bool cancelled = isCancelled(e);
-    auto* title = new BCTextLabel(e.title, &BC::Typography::title3, cancelled ? BC::Colors::muted : BC::Colors::ink,
-                                  column);
+    auto* title = new BCTextLabel(e.title, &BC::Typography::title3,
+                                  cancelled ? BC::Colors::muted : BC::Colors::ink, column);
     title->setObjectName(QStringLiteral("bc-event-title"));
     if (cancelled)
         title->setFontAdjustment([](QFont& f) { f.setStrikeOut(true); });
     title->setPrefersNaturalWidth(true);
     titleRow->addWidget(title, 0, Qt::AlignVCenter);
     if (e.kind == BCEventSummary::Kind::match)
-        titleRow->addWidget(new BCBadge(QStringLiteral("Match"), QString(), BCBadge::Tone::violet, true, column), 0,
-                            Qt::AlignVCenter);
+        titleRow->addWidget(
+            new BCBadge(QStringLiteral("Match"), QString(), BCBadge::Tone::violet, true, column), 0,
+            Qt::AlignVCenter);
     if (cancelled)
-        titleRow->addWidget(new BCBadge(QStringLiteral("Cancelled"), QString(), BCBadge::Tone::danger, true, column), 0,
-                            Qt::AlignVCenter);
+        titleRow->addWidget(
+            new BCBadge(QStringLiteral("Cancelled"), QString(), BCBadge::Tone::danger, true, column), 0,
+            Qt::AlignVCenter);
     titleRow->addStretch(1);
     layout->addLayout(titleRow);
 
@@ -82,8 +88,9 @@ QWidget* makeEventText(const BCEventSummary& e, QWidget* parent) {
     case BCEventSummary::Status::Kind::locked: {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(new BCSymbolLabel(QStringLiteral("lock"), &BC::Typography::subheadline, BC::Colors::muted, time), 0,
-                       Qt::AlignVCenter);
+        row->addWidget(
+            new BCSymbolLabel(QStringLiteral("lock"), &BC::Typography::subheadline, BC::Colors::muted, time),
+            0, Qt::AlignVCenter);
         row->addWidget(text(localized("Started \u00B7 responses closed")), 1, Qt::AlignVCenter);
         timeLayout->addLayout(row);
         break;
@@ -115,8 +122,8 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
     m_header->setObjectName(QStringLiteral("bc-event-header"));
     m_headerLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_header);
     m_headerLayout->setContentsMargins(0, 0, 0, 0);
-    auto* tile = new BCDateTile(m_event.date, m_event.timeZone, BCDateTile::Tone::action, BCDateTile::Size::standard,
-                                m_header);
+    auto* tile = new BCDateTile(m_event.date, m_event.timeZone, BCDateTile::Tone::action,
+                                BCDateTile::Size::standard, m_header);
     m_headerLayout->addWidget(tile);
     m_headerLayout->addWidget(makeEventText(m_event, m_header), 1);
     m_header->setAccessibleName(spokenSummary(m_event));
@@ -132,7 +139,8 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
             button->setObjectName(QStringLiteral("event-participation"));
             button->setAccessibleName(*participation);
             button->setAccessibleDescription(localized("Opens attendance management"));
-            connect(button, &QAbstractButton::clicked, this, [tap = std::move(onParticipationTap)] { tap(); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [tap = std::move(onParticipationTap)] { tap(); });
             row = button;
         } else {
             row = new QWidget(this);
@@ -176,14 +184,17 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
     BCKit::onTypeSizeChanged(this, [this] { applyTypeSize(); });
 }
 
-bool BCEventCard::headerIsColumn() const { return m_headerLayout->direction() == QBoxLayout::TopToBottom; }
+bool BCEventCard::headerIsColumn() const {
+    return m_headerLayout->direction() == QBoxLayout::TopToBottom;
+}
 
 void BCEventCard::applyTypeSize() {
     const bool column = BCKit::accessibilitySize();
     m_headerLayout->setDirection(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_headerLayout->setSpacing(column ? 12 : 14);
     for (int i = 0; i < m_headerLayout->count(); ++i)
-        m_headerLayout->setAlignment(m_headerLayout->itemAt(i)->widget(), column ? Qt::AlignLeft : Qt::AlignVCenter);
+        m_headerLayout->setAlignment(m_headerLayout->itemAt(i)->widget(),
+                                     column ? Qt::AlignLeft : Qt::AlignVCenter);
 }
 
 QString BCEventCard::spokenSummary(const BCEventSummary& e) {
@@ -199,9 +210,14 @@ QString BCEventCard::spokenSummary(const BCEventSummary& e) {
     if (e.location)
         parts << *e.location;
     switch (e.status.kind) {
-    case BCEventSummary::Status::Kind::upcoming: break;
-    case BCEventSummary::Status::Kind::locked: parts << QStringLiteral("Started \u00B7 responses closed"); break;
-    case BCEventSummary::Status::Kind::past: parts << QStringLiteral("Past event"); break;
+    case BCEventSummary::Status::Kind::upcoming:
+        break;
+    case BCEventSummary::Status::Kind::locked:
+        parts << QStringLiteral("Started \u00B7 responses closed");
+        break;
+    case BCEventSummary::Status::Kind::past:
+        parts << QStringLiteral("Past event");
+        break;
     case BCEventSummary::Status::Kind::cancelled:
         parts << QStringLiteral("Cancelled");
         if (e.status.reason)
@@ -216,7 +232,8 @@ QString BCEventCard::timeLineText(const BCEventSummary& e) {
     case BCEventSummary::Status::Kind::upcoming:
     case BCEventSummary::Status::Kind::past:
         return e.location ? e.timeText + QLatin1Char('\n') + *e.location : e.timeText;
-    case BCEventSummary::Status::Kind::locked: return localized("Started \u00B7 responses closed");
+    case BCEventSummary::Status::Kind::locked:
+        return localized("Started \u00B7 responses closed");
     case BCEventSummary::Status::Kind::cancelled:
         return e.status.reason ? e.timeText + kMiddleDot + *e.status.reason : e.timeText;
     }
@@ -236,7 +253,8 @@ void BCEventCard::mousePressEvent(QMouseEvent* event) {
 void BCEventCard::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = m_pressed;
     m_pressed = false;
-    if (wasPressed && m_onCardTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (wasPressed && m_onCardTap && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         event->accept();
         m_onCardTap();
         return;
@@ -245,7 +263,8 @@ void BCEventCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BCEventCard::keyPressEvent(QKeyEvent* event) {
-    if (m_onCardTap && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_onCardTap &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         m_onCardTap();
         return;
     }

@@ -23,7 +23,9 @@ struct BCEventSummary {
         Kind kind = Kind::upcoming;
         std::optional<QString> reason; // only for cancelled
 
-        static Status cancelled(std::optional<QString> reason = std::nullopt) { return {Kind::cancelled, std::move(reason)}; }
+        static Status cancelled(std::optional<QString> reason = std::nullopt) {
+            return {Kind::cancelled, std::move(reason)};
+        }
         static Status upcoming() { return {Kind::upcoming, std::nullopt}; }
         static Status locked() { return {Kind::locked, std::nullopt}; }
         static Status past() { return {Kind::past, std::nullopt}; }
@@ -49,8 +51,8 @@ public:
 
     // `response` and `action` are the slots' content; a null `action` leaves the slot out.
     BCEventCard(BCEventSummary event, QStringList participants, std::optional<QString> participation,
-                std::optional<int> participantTotal, Action onParticipationTap, Action onCardTap, QWidget* response,
-                QWidget* action, QWidget* parent = nullptr);
+                std::optional<int> participantTotal, Action onParticipationTap, Action onCardTap,
+                QWidget* response, QWidget* action, QWidget* parent = nullptr);
 
     const BCEventSummary& event() const { return m_event; }
 

@@ -31,7 +31,9 @@ QWidget* centred(QWidget* column, int maxWidth, QWidget* parent) {
 // The bar behind the pinned actions. No blur material here: the surface colour, nearly opaque.
 class BCActionBar : public QWidget {
 public:
-    explicit BCActionBar(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("bc-step-action-bar")); }
+    explicit BCActionBar(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("bc-step-action-bar"));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -47,7 +49,8 @@ protected:
 
 // ---- BCStepScreen ----------------------------------------------------------------------
 
-BCStepScreen::BCStepScreen(QList<QWidget*> content, QList<QWidget*> actions, QWidget* parent) : BCCanvas(parent) {
+BCStepScreen::BCStepScreen(QList<QWidget*> content, QList<QWidget*> actions, QWidget* parent)
+    : BCCanvas(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

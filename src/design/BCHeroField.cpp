@@ -17,11 +17,11 @@ constexpr int kRingMargin = 5;
 constexpr double kRadius = BC::Radius::sheet;
 } // namespace
 
-BCHeroField::BCHeroField(const QString& label, const QString& text, const QString& prompt, std::optional<QString> hint,
-                         std::optional<QString> error, std::optional<QString> identifier, double tracking, QWidget* lead,
-                         QWidget* parent)
-    : QWidget(parent), m_label(label), m_hint(std::move(hint)), m_error(std::move(error)), m_tracking(tracking),
-      m_lead(lead) {
+BCHeroField::BCHeroField(const QString& label, const QString& text, const QString& prompt,
+                         std::optional<QString> hint, std::optional<QString> error,
+                         std::optional<QString> identifier, double tracking, QWidget* lead, QWidget* parent)
+    : QWidget(parent), m_label(label), m_hint(std::move(hint)), m_error(std::move(error)),
+      m_tracking(tracking), m_lead(lead) {
     setAttribute(Qt::WA_TranslucentBackground);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -74,14 +74,18 @@ BCHeroField::BCHeroField(const QString& label, const QString& text, const QStrin
     refreshMessage();
 }
 
-QString BCHeroField::text() const { return m_input->text(); }
+QString BCHeroField::text() const {
+    return m_input->text();
+}
 
 void BCHeroField::setText(const QString& text) {
     if (m_input->text() != text)
         m_input->setText(text);
 }
 
-bool BCHeroField::isFocused() const { return m_input->hasFocus(); }
+bool BCHeroField::isFocused() const {
+    return m_input->hasFocus();
+}
 
 void BCHeroField::setFocused(bool focused) {
     if (focused)
@@ -105,15 +109,25 @@ QString BCHeroField::messageText() const {
     return m_message->isHidden() ? QString() : m_message->textLabel()->text();
 }
 
-void BCHeroField::refreshMessage() { m_message->setMessages(m_hint, m_error); }
+void BCHeroField::refreshMessage() {
+    m_message->setMessages(m_hint, m_error);
+}
 
-BCColor BCHeroField::borderColor() const { return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).border; }
+BCColor BCHeroField::borderColor() const {
+    return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).border;
+}
 
-BCColor BCHeroField::fillColor() const { return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).fill; }
+BCColor BCHeroField::fillColor() const {
+    return BC::fieldChrome(isFocused(), isInvalid(), isEnabled()).fill;
+}
 
-bool BCHeroField::showsFocusRing() const { return isFocused(); }
+bool BCHeroField::showsFocusRing() const {
+    return isFocused();
+}
 
-QRect BCHeroField::bodyRect() const { return m_body->geometry(); }
+QRect BCHeroField::bodyRect() const {
+    return m_body->geometry();
+}
 
 void BCHeroField::paintEvent(QPaintEvent*) {
     // The input draws no box of its own inside the chrome; its colours follow the tokens.

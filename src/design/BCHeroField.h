@@ -78,8 +78,8 @@ class BCHeroField : public QWidget {
     Q_OBJECT
 public:
     BCHeroField(const QString& label, const QString& text, const QString& prompt, std::optional<QString> hint,
-                std::optional<QString> error, std::optional<QString> identifier = std::nullopt, double tracking = 0,
-                QWidget* lead = nullptr, QWidget* parent = nullptr);
+                std::optional<QString> error, std::optional<QString> identifier = std::nullopt,
+                double tracking = 0, QWidget* lead = nullptr, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& text);

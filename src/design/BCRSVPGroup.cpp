@@ -18,22 +18,30 @@
 
 namespace {
 
-QString localized(const char* text) { return QCoreApplication::translate("BCRSVPGroup", text); }
+QString localized(const char* text) {
+    return QCoreApplication::translate("BCRSVPGroup", text);
+}
 
 QString title(ResponseStatus status) {
     switch (status) {
-    case ResponseStatus::going: return QStringLiteral("Going");
-    case ResponseStatus::maybe: return QStringLiteral("Maybe");
-    case ResponseStatus::notGoing: return QStringLiteral("Not going");
+    case ResponseStatus::going:
+        return QStringLiteral("Going");
+    case ResponseStatus::maybe:
+        return QStringLiteral("Maybe");
+    case ResponseStatus::notGoing:
+        return QStringLiteral("Not going");
     }
     return {};
 }
 
 QString filledSymbol(ResponseStatus status) {
     switch (status) {
-    case ResponseStatus::going: return QStringLiteral("checkmark.circle.fill");
-    case ResponseStatus::maybe: return QStringLiteral("questionmark.circle.fill");
-    case ResponseStatus::notGoing: return QStringLiteral("minus.circle.fill");
+    case ResponseStatus::going:
+        return QStringLiteral("checkmark.circle.fill");
+    case ResponseStatus::maybe:
+        return QStringLiteral("questionmark.circle.fill");
+    case ResponseStatus::notGoing:
+        return QStringLiteral("minus.circle.fill");
     }
     return {};
 }
@@ -45,7 +53,9 @@ QString symbolFor(ResponseStatus status, bool filled) {
     return name;
 }
 
-QFont labelFont(bool stacked) { return stacked ? BC::Typography::labelSm() : BC::Typography::label(); }
+QFont labelFont(bool stacked) {
+    return stacked ? BC::Typography::labelSm() : BC::Typography::label();
+}
 
 constexpr double kStackedMinHeight = 58;
 
@@ -60,13 +70,15 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
         m_layout->setContentsMargins(8, 0, 8, 0);
-        m_symbol = new BCSymbolLabel(symbolFor(status, false), [this] { return labelFont(m_stacked); },
-                                     BC::Colors::muted, this);
+        m_symbol = new BCSymbolLabel(
+            symbolFor(status, false), [this] { return labelFont(m_stacked); }, BC::Colors::muted, this);
         m_pending = new BCPendingIndicator(BC::Colors::onAction, this);
         m_pending->hide();
-        m_title = new BCTextLabel(title(status), [this] { return labelFont(m_stacked); }, BC::Colors::ink, this);
+        m_title = new BCTextLabel(
+            title(status), [this] { return labelFont(m_stacked); }, BC::Colors::ink, this);
         m_title->setWordWrap(false);
-        for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_pending), static_cast<QWidget*>(m_title)}) {
+        for (QWidget* w : {static_cast<QWidget*>(m_symbol), static_cast<QWidget*>(m_pending),
+                           static_cast<QWidget*>(m_title)}) {
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
             BCKit::setHidden(w);
         }
@@ -149,7 +161,8 @@ private:
         m_symbol->setColorToken(m_filled ? BC::Colors::onAction : BC::Colors::muted);
         m_symbol->setVisible(!m_isPending);
         m_pending->setVisible(m_isPending);
-        m_title->setColorToken(m_filled ? BC::Colors::onAction : (isEnabled() ? BC::Colors::ink : BC::Colors::subtle));
+        m_title->setColorToken(m_filled ? BC::Colors::onAction
+                                        : (isEnabled() ? BC::Colors::ink : BC::Colors::subtle));
         BCKit::setValue(this, m_isPending ? localized("Saving") : QString());
         setMinimumHeight(static_cast<int>(m_stacked ? kStackedMinHeight : BC::Size::target));
         setMinimumWidth(minimumSizeHint().width());
@@ -262,10 +275,11 @@ void BCRSVPGroup::rebuildLockedRow() {
     auto* lockRow = new QHBoxLayout(lockLabel);
     lockRow->setContentsMargins(0, 0, 0, 0);
     lockRow->setSpacing(4);
-    lockRow->addWidget(new BCSymbolLabel(QStringLiteral("lock.fill"), &BC::Typography::footnote, BC::Colors::muted,
-                                         lockLabel),
+    lockRow->addWidget(new BCSymbolLabel(QStringLiteral("lock.fill"), &BC::Typography::footnote,
+                                         BC::Colors::muted, lockLabel),
                        0, Qt::AlignVCenter);
-    auto* reason = new BCTextLabel(m_state.message(), &BC::Typography::footnote, BC::Colors::muted, lockLabel);
+    auto* reason =
+        new BCTextLabel(m_state.message(), &BC::Typography::footnote, BC::Colors::muted, lockLabel);
     reason->setObjectName(QStringLiteral("bc-rsvp-locked-reason"));
     lockRow->addWidget(reason, 1, Qt::AlignVCenter);
     lockLabel->setAccessibleName(m_state.message());
@@ -302,20 +316,21 @@ void BCRSVPGroup::rebuildStatusLine() {
     row->setSpacing(6);
     const BCColor tint = failed ? BC::Colors::danger : BC::Colors::muted;
     if (failed)
-        row->addWidget(new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"), &BC::Typography::footnote, tint,
-                                         m_status),
+        row->addWidget(new BCSymbolLabel(QStringLiteral("exclamationmark.circle.fill"),
+                                         &BC::Typography::footnote, tint, m_status),
                        0, Qt::AlignTop);
     auto* label = new BCTextLabel(text, &BC::Typography::footnote, tint, m_status);
     label->setObjectName(QStringLiteral("bc-rsvp-status-text"));
     label->setPrefersNaturalWidth(failed);
     row->addWidget(label, failed ? 0 : 1, Qt::AlignTop);
     if (failed && m_onRetry) {
-        auto* retry = new BCButton(localized("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false,
-                                   false, [this] {
-                                       if (m_onRetry)
-                                           m_onRetry();
-                                   },
-                                   m_status);
+        auto* retry = new BCButton(
+            localized("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false, false,
+            [this] {
+                if (m_onRetry)
+                    m_onRetry();
+            },
+            m_status);
         retry->setObjectName(QStringLiteral("bc-rsvp-retry"));
         row->addWidget(retry, 0, Qt::AlignTop);
     }
@@ -351,11 +366,13 @@ void BCRSVPGroup::chooseArrangement(int width) {
     const bool stacked = next == Arrangement::stackedRow;
     for (auto* b : m_options->findChildren<BCRSVPOption*>(Qt::FindDirectChildrenOnly))
         b->setLook(b->isFilled(), b->isPending(), stacked);
-    if (next == m_arrangement && m_optionsLayout->direction() ==
-                                         (next == Arrangement::column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight))
+    if (next == m_arrangement &&
+        m_optionsLayout->direction() ==
+            (next == Arrangement::column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight))
         return;
     m_arrangement = next;
-    m_optionsLayout->setDirection(next == Arrangement::column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_optionsLayout->setDirection(next == Arrangement::column ? QBoxLayout::TopToBottom
+                                                              : QBoxLayout::LeftToRight);
     updateGeometry();
 }
 

@@ -31,10 +31,10 @@ public:
 
     void addItem(QLayoutItem* item) override { m_items.append(item); }
     int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < m_items.size() ? m_items.at(i) : nullptr; }
-    QLayoutItem* takeAt(int i) override {
-        return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr;
+    QLayoutItem* itemAt(int i) const override {
+        return i >= 0 && i < m_items.size() ? m_items.at(i) : nullptr;
     }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), false); }
@@ -88,7 +88,8 @@ private:
                 for (int i = start; i < end; ++i) {
                     const QSize s = m_items.at(i)->sizeHint();
                     const int x = rect.x() + static_cast<int>((i - start) * (cell + kSpacing));
-                    m_items.at(i)->setGeometry(QRect(x, y, std::min(s.width(), static_cast<int>(cell)), s.height()));
+                    m_items.at(i)->setGeometry(
+                        QRect(x, y, std::min(s.width(), static_cast<int>(cell)), s.height()));
                 }
             y += rowHeight + (end < m_items.size() ? kSpacing : 0);
         }
@@ -105,8 +106,8 @@ private:
 // ---- BCRosterRow -----------------------------------------------------------------------
 
 BCRosterRow::BCRosterRow(const QString& name, std::optional<QUrl> imageURL, QStringList positions,
-                         std::optional<QString> detail, bool isCurrentUser, bool hidePosition, TrailingBuilder trailing,
-                         QWidget* parent)
+                         std::optional<QString> detail, bool isCurrentUser, bool hidePosition,
+                         TrailingBuilder trailing, QWidget* parent)
     : QWidget(parent), m_name(name), m_imageURL(std::move(imageURL)), m_positions(std::move(positions)),
       m_detail(std::move(detail)), m_isCurrentUser(isCurrentUser), m_hidePosition(hidePosition),
       m_trailing(std::move(trailing)) {
@@ -192,10 +193,12 @@ void BCRosterRow::rebuild() {
 
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, m_text), 0, Qt::AlignVCenter);
+    nameLine->addWidget(new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, m_text), 0,
+                        Qt::AlignVCenter);
     if (m_isCurrentUser) {
-        nameLine->addWidget(new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, m_text), 0,
-                            Qt::AlignVCenter);
+        nameLine->addWidget(
+            new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, m_text), 0,
+            Qt::AlignVCenter);
         spoken << QStringLiteral("You");
     }
     nameLine->addStretch(1);

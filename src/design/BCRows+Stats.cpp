@@ -8,17 +8,23 @@
 #include <QBoxLayout>
 
 namespace {
-QFont footnoteMedium() { return BC::font(BC::TextStyle::footnote, QFont::Medium); }
-QFont footnoteSemibold() { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); }
-QFont calloutSemibold() { return BC::font(BC::TextStyle::callout, QFont::DemiBold); }
+QFont footnoteMedium() {
+    return BC::font(BC::TextStyle::footnote, QFont::Medium);
+}
+QFont footnoteSemibold() {
+    return BC::font(BC::TextStyle::footnote, QFont::DemiBold);
+}
+QFont calloutSemibold() {
+    return BC::font(BC::TextStyle::callout, QFont::DemiBold);
+}
 } // namespace
 
 // ---- BCStatTile ------------------------------------------------------------------------
 
 BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional<QString> unit,
                        std::optional<QString> context, std::optional<Delta> delta, QWidget* parent)
-    : BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card, parent), m_label(label), m_value(value),
-      m_unit(std::move(unit)), m_context(std::move(context)), m_delta(std::move(delta)) {
+    : BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card, parent), m_label(label),
+      m_value(value), m_unit(std::move(unit)), m_context(std::move(context)), m_delta(std::move(delta)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -50,8 +56,8 @@ BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional
     if (m_delta) {
         const bool up = m_delta->direction == Direction::up;
         const BCColor tint = up ? BC::Colors::success : BC::Colors::danger;
-        auto* arrow = new BCSymbolLabel(up ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"), &footnoteSemibold,
-                                        tint, m_contextLine);
+        auto* arrow = new BCSymbolLabel(up ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"),
+                                        &footnoteSemibold, tint, m_contextLine);
         arrow->setObjectName(QStringLiteral("bc-stat-delta-icon"));
         auto* deltaText = new BCTextLabel(m_delta->value, &footnoteSemibold, tint, m_contextLine);
         deltaText->setObjectName(QStringLiteral("bc-stat-delta"));
@@ -63,7 +69,8 @@ BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional
         contextRow->addLayout(pair);
     }
     if (m_context) {
-        auto* contextText = new BCTextLabel(*m_context, &BC::Typography::footnote, BC::Colors::muted, m_contextLine);
+        auto* contextText =
+            new BCTextLabel(*m_context, &BC::Typography::footnote, BC::Colors::muted, m_contextLine);
         contextText->setObjectName(QStringLiteral("bc-stat-context-text"));
         contextRow->addWidget(contextText, 0, Qt::AlignVCenter);
     }
@@ -80,7 +87,8 @@ BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional
 QString BCStatTile::accessibilityText() const {
     QStringList parts{m_label, m_unit ? m_value + QLatin1Char(' ') + *m_unit : m_value};
     if (m_delta)
-        parts << (m_delta->direction == Direction::up ? QStringLiteral("Up ") : QStringLiteral("Down ")) + m_delta->value;
+        parts << (m_delta->direction == Direction::up ? QStringLiteral("Up ") : QStringLiteral("Down ")) +
+                     m_delta->value;
     if (m_context)
         parts << *m_context;
     return parts.join(QStringLiteral(", "));
@@ -114,7 +122,9 @@ int BCStatGrid::columnCount() const {
     return BCAdaptiveGridLayout::columnCount(width(), m_grid->minimumColumnWidth(), m_grid->columnSpacing());
 }
 
-int BCStatGrid::heightForWidth(int width) const { return m_grid->heightForWidth(width); }
+int BCStatGrid::heightForWidth(int width) const {
+    return m_grid->heightForWidth(width);
+}
 
 void BCStatGrid::applyTypeSize() {
     m_grid->setMinimumColumnWidth(BCKit::accessibilitySize() ? 280 : 150);

@@ -46,7 +46,8 @@ public:
         const double textWidth = fm.horizontalAdvance(BCRankRow::rankText(m_rank));
         if (onDisc())
             return QSize(32, static_cast<int>(std::max(30.0, std::ceil(fm.height()))));
-        return QSize(static_cast<int>(std::max(32.0, std::ceil(textWidth))), static_cast<int>(std::ceil(fm.height())));
+        return QSize(static_cast<int>(std::max(32.0, std::ceil(textWidth))),
+                     static_cast<int>(std::ceil(fm.height())));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -150,9 +151,9 @@ BCRankRow::BCRankRow(std::optional<int> rank, const QString& name, std::optional
                      std::optional<QString> detail, qint64 value, const QString& valueLabel,
                      std::optional<int> movement, bool isCurrentUser, bool isGuest, QList<Mark> marks,
                      QWidget* parent)
-    : QWidget(parent), m_rank(rank), m_name(name), m_imageURL(std::move(imageURL)), m_detail(std::move(detail)),
-      m_value(value), m_valueLabel(valueLabel), m_movement(movement), m_isCurrentUser(isCurrentUser),
-      m_isGuest(isGuest), m_marks(std::move(marks)) {
+    : QWidget(parent), m_rank(rank), m_name(name), m_imageURL(std::move(imageURL)),
+      m_detail(std::move(detail)), m_value(value), m_valueLabel(valueLabel), m_movement(movement),
+      m_isCurrentUser(isCurrentUser), m_isGuest(isGuest), m_marks(std::move(marks)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* outer = new QVBoxLayout(this);
@@ -263,19 +264,21 @@ void BCRankRow::rebuild() {
     auto* nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameColumn);
     nameLine->addWidget(nameText, 0, Qt::AlignVCenter);
     if (m_isCurrentUser)
-        nameLine->addWidget(new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, nameColumn), 0,
-                            Qt::AlignVCenter);
+        nameLine->addWidget(
+            new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, nameColumn), 0,
+            Qt::AlignVCenter);
     if (m_isGuest)
         nameLine->addWidget(new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
                                         BCBadge::Tone::violet, true, nameColumn),
                             0, Qt::AlignVCenter);
     for (const Mark& mark : m_marks)
-        nameLine->addWidget(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint, nameColumn), 0,
-                            Qt::AlignVCenter);
+        nameLine->addWidget(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint, nameColumn),
+                            0, Qt::AlignVCenter);
     nameLine->addStretch(1);
     column->addLayout(nameLine);
     if (m_detail)
-        column->addWidget(new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, nameColumn));
+        column->addWidget(
+            new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, nameColumn));
 
     m_scoreGroup = new QWidget(m_content);
     m_scoreGroup->setObjectName(QStringLiteral("bc-rank-score"));
@@ -284,7 +287,8 @@ void BCRankRow::rebuild() {
     score->setSpacing(8);
     if (m_movement)
         score->addWidget(new BCMovement(*m_movement, m_scoreGroup), 0, Qt::AlignVCenter);
-    auto* valueText = new BCTextLabel(formattedValue(m_value), &BC::Typography::headline, BC::Colors::ink, m_scoreGroup);
+    auto* valueText =
+        new BCTextLabel(formattedValue(m_value), &BC::Typography::headline, BC::Colors::ink, m_scoreGroup);
     valueText->setWordWrap(false);
     score->addWidget(valueText, 0, Qt::AlignVCenter);
     m_scoreGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

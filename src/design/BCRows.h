@@ -118,8 +118,8 @@ public:
     using TrailingBuilder = std::function<QWidget*()>;
 
     BCRosterRow(const QString& name, std::optional<QUrl> imageURL = std::nullopt, QStringList positions = {},
-                std::optional<QString> detail = std::nullopt, bool isCurrentUser = false, bool hidePosition = false,
-                TrailingBuilder trailing = {}, QWidget* parent = nullptr);
+                std::optional<QString> detail = std::nullopt, bool isCurrentUser = false,
+                bool hidePosition = false, TrailingBuilder trailing = {}, QWidget* parent = nullptr);
 
     QString name() const { return m_name; }
     void setImageURL(std::optional<QUrl> url);

@@ -42,7 +42,8 @@ public:
     QSize sizeHint() const override {
         const QFontMetricsF fm(BC::Typography::labelSm());
         const double w = fm.horizontalAdvance(text()) + 2 * kSegmentPadding;
-        return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
+        return QSize(static_cast<int>(std::ceil(w)),
+                     static_cast<int>(std::max(kMinHeight, std::ceil(fm.height()))));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -122,8 +123,8 @@ private:
     BCSegmentedControl* m_control;
 };
 
-BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList& options, const QVariant& selection,
-                                       LabelFunction label, QWidget* parent)
+BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList& options,
+                                       const QVariant& selection, LabelFunction label, QWidget* parent)
     : QWidget(parent), m_title(title), m_options(options), m_selection(selection), m_label(std::move(label)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(title);
@@ -175,9 +176,13 @@ int BCSegmentedControl::selectedIndex() const {
     return -1;
 }
 
-bool BCSegmentedControl::isMenuLayout() const { return m_stack->currentWidget() == m_menu; }
+bool BCSegmentedControl::isMenuLayout() const {
+    return m_stack->currentWidget() == m_menu;
+}
 
-int BCSegmentedControl::segmentCount() const { return static_cast<int>(m_segments.size()); }
+int BCSegmentedControl::segmentCount() const {
+    return static_cast<int>(m_segments.size());
+}
 
 QAbstractButton* BCSegmentedControl::segment(int index) const {
     return index >= 0 && index < m_segments.size() ? m_segments.at(index) : nullptr;
@@ -197,7 +202,9 @@ QRectF BCSegmentedControl::thumbRect() const {
     return r.isEmpty() ? r : r.translated(m_row->pos());
 }
 
-bool BCSegmentedControl::isAnimating() const { return m_animation != nullptr; }
+bool BCSegmentedControl::isAnimating() const {
+    return m_animation != nullptr;
+}
 
 void BCSegmentedControl::choose(int index) {
     if (index < 0 || index >= m_options.size())
@@ -279,11 +286,13 @@ QSize BCSegmentedControl::sizeHint() const {
         widest = std::max(widest, b->sizeHint().width());
         tallest = std::max(tallest, b->sizeHint().height());
     }
-    return QSize(widest * static_cast<int>(m_segments.size()) + static_cast<int>(2 * kContainerPadding), tallest);
+    return QSize(widest * static_cast<int>(m_segments.size()) + static_cast<int>(2 * kContainerPadding),
+                 tallest);
 }
 
 QSize BCSegmentedControl::minimumSizeHint() const {
     if (isMenuLayout())
-        return QSize(m_menu->minimumSizeHint().width(), std::max(m_menu->minimumSizeHint().height(), static_cast<int>(kMinHeight)));
+        return QSize(m_menu->minimumSizeHint().width(),
+                     std::max(m_menu->minimumSizeHint().height(), static_cast<int>(kMinHeight)));
     return QSize(static_cast<int>(2 * kContainerPadding), static_cast<int>(kMinHeight));
 }

@@ -29,8 +29,9 @@ public:
         QVariantList list;
         for (const T& o : options)
             list.append(QVariant::fromValue(o));
-        return new BCSegmentedControl(title, list, QVariant::fromValue(selection),
-                                      [label](const QVariant& v) { return label(v.value<T>()); }, parent);
+        return new BCSegmentedControl(
+            title, list, QVariant::fromValue(selection),
+            [label](const QVariant& v) { return label(v.value<T>()); }, parent);
     }
 
     QString title() const { return m_title; }

@@ -11,7 +11,10 @@ BCSymbolLabel::BCSymbolLabel(const QString& symbol, FontFunction font, BCColor c
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     BCKit::setHidden(this);
-    BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); update(); });
+    BCKit::onTypeSizeChanged(this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 void BCSymbolLabel::setSymbol(const QString& symbol) {

@@ -50,7 +50,9 @@ void BCTextLabel::setFontAdjustment(std::function<void(QFont&)> adjust) {
     refreshFont();
 }
 
-QColor BCTextLabel::resolvedColor() const { return BCKit::color(this, m_color); }
+QColor BCTextLabel::resolvedColor() const {
+    return BCKit::color(this, m_color);
+}
 
 void BCTextLabel::setPrefersNaturalWidth(bool on) {
     m_naturalWidth = on;

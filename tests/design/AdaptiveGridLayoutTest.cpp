@@ -7,11 +7,13 @@
 namespace {
 
 TEST(AdaptiveGridLayoutTest, ColumnCountIsTheLargestThatFits) {
-    struct Row { double width, minimum, spacing; int columns; };
+    struct Row {
+        double width, minimum, spacing;
+        int columns;
+    };
     const Row rows[] = {
-        {311, 150, 12, 1}, {312, 150, 12, 2}, {640, 150, 12, 4}, {640, 280, 12, 2},
-        {571, 280, 12, 1}, {572, 280, 12, 2}, {35, 36, 6, 1},   {0, 36, 6, 1},
-        {78, 36, 6, 2},    {77, 36, 6, 1},
+        {311, 150, 12, 1}, {312, 150, 12, 2}, {640, 150, 12, 4}, {640, 280, 12, 2}, {571, 280, 12, 1},
+        {572, 280, 12, 2}, {35, 36, 6, 1},    {0, 36, 6, 1},     {78, 36, 6, 2},    {77, 36, 6, 1},
     };
     for (const Row& r : rows)
         EXPECT_EQ(BCAdaptiveGridLayout::columnCount(r.width, r.minimum, r.spacing), r.columns)

@@ -34,14 +34,16 @@ protected:
 };
 
 TEST_F(BrandTest, BandAndMarkFollowTheTextSize) {
-    struct Row { BC::DynamicTypeSize size; int band; int mark; };
+    struct Row {
+        BC::DynamicTypeSize size;
+        int band;
+        int mark;
+    };
     // Default 148; grows with the large-title style up to 180; accessibility sizes use a 160 band.
     const Row rows[] = {
-        {BC::DynamicTypeSize::large, 288, 148},
-        {BC::DynamicTypeSize::xSmall, 288, 126}, // 148 × 0.85
-        {BC::DynamicTypeSize::xLarge, 288, 163}, // 148 × 1.1
-        {BC::DynamicTypeSize::xxxLarge, 288, 180},
-        {BC::DynamicTypeSize::accessibility3, 160, 180},
+        {BC::DynamicTypeSize::large, 288, 148},    {BC::DynamicTypeSize::xSmall, 288, 126}, // 148 × 0.85
+        {BC::DynamicTypeSize::xLarge, 288, 163},                                            // 148 × 1.1
+        {BC::DynamicTypeSize::xxxLarge, 288, 180}, {BC::DynamicTypeSize::accessibility3, 160, 180},
     };
     auto hero = makeHero(true);
     for (const Row& row : rows) {
@@ -82,8 +84,9 @@ TEST_F(BrandTest, HeadingBlockAndContentKeepTheirPaddings) {
 }
 
 TEST_F(BrandTest, LongHeadingWrapsCentred) {
-    auto hero = makeHero(false, 100, {320, 800},
-                         QStringLiteral("A heading far too long to stand on a single line of this narrow page"));
+    auto hero =
+        makeHero(false, 100, {320, 800},
+                 QStringLiteral("A heading far too long to stand on a single line of this narrow page"));
     const BCTextLabel* heading = hero->headingLabel();
     EXPECT_TRUE(heading->wordWrap());
     EXPECT_GT(heading->height(), 2 * QFontMetrics(heading->font()).height() - 1);
@@ -112,8 +115,13 @@ TEST_F(BrandTest, ClaimIsCapitalisedAndTrackedButSpokenInMixedCase) {
 }
 
 TEST_F(BrandTest, AppIconChoosesArtworkBySize) {
-    struct Row { double size; const char* asset; };
-    const Row rows[] = {{32, "BrandIconPrimary"}, {39.5, "BrandIconPrimary"}, {40, "BrandIconLuminous"},
+    struct Row {
+        double size;
+        const char* asset;
+    };
+    const Row rows[] = {{32, "BrandIconPrimary"},
+                        {39.5, "BrandIconPrimary"},
+                        {40, "BrandIconLuminous"},
                         {128, "BrandIconLuminous"}};
     for (const Row& row : rows) {
         BCAppIconTile tile(row.size);

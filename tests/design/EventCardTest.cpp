@@ -34,18 +34,26 @@ protected:
                                   std::optional<QString> spokenTime = std::nullopt) {
         // 23:30 on 31 March in Berlin is already 1 April in Tokyo: the card reads the event's zone.
         const QTimeZone berlin("Europe/Berlin");
-        return BCEventSummary{QStringLiteral("Home game"), QDateTime(QDate(2026, 3, 31), QTime(23, 30), berlin),
-                              berlin, QStringLiteral("23:30 – 01:00"), spokenTime, location, kind, status};
+        return BCEventSummary{QStringLiteral("Home game"),
+                              QDateTime(QDate(2026, 3, 31), QTime(23, 30), berlin),
+                              berlin,
+                              QStringLiteral("23:30 – 01:00"),
+                              spokenTime,
+                              location,
+                              kind,
+                              status};
     }
 
     std::unique_ptr<BCEventCard> make(BCEventSummary e, std::optional<QString> participation = std::nullopt,
-                                      QStringList names = {}, bool participationTap = false, bool cardTap = false,
-                                      QWidget* response = nullptr, QWidget* action = nullptr) {
+                                      QStringList names = {}, bool participationTap = false,
+                                      bool cardTap = false, QWidget* response = nullptr,
+                                      QWidget* action = nullptr) {
         auto card = std::make_unique<BCEventCard>(
             std::move(e), names, participation, std::nullopt,
             participationTap ? BCEventCard::Action([this] { ++participationTaps; }) : BCEventCard::Action(),
             cardTap ? BCEventCard::Action([this] { ++cardTaps; }) : BCEventCard::Action(), response, action);
-        card->resize(420, card->heightForWidth(420) > 0 ? card->heightForWidth(420) : card->sizeHint().height());
+        card->resize(420,
+                     card->heightForWidth(420) > 0 ? card->heightForWidth(420) : card->sizeHint().height());
         card->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(card.get()));
         testsupport::ui::settle();
@@ -75,20 +83,37 @@ TEST_F(EventCardTest, SpokenSummaryAndTimeLinePerStatus) {
         QStringList badges;
     };
     const Row rows[] = {
-        {"upcoming training", summary(BCEventSummary::Kind::training, Status::upcoming(), "Gym 2"),
-         "Home game, " + date + ", Gym 2", {"23:30 – 01:00", "Gym 2"}, {}},
-        {"past looks like upcoming", summary(BCEventSummary::Kind::training, Status::past(), std::nullopt),
-         "Home game, " + date + ", Past event", {"23:30 – 01:00"}, {}},
-        {"locked", summary(BCEventSummary::Kind::training, Status::locked(), "Gym 2"),
-         "Home game, " + date + ", Gym 2, Started · responses closed", {"Started · responses closed"}, {}},
-        {"cancelled match with reason", summary(BCEventSummary::Kind::match, Status::cancelled("Hall flooded"), "Gym 2"),
-         "Home game, " + date + ", Match, Gym 2, Cancelled, Hall flooded", {"23:30 – 01:00 · Hall flooded"},
+        {"upcoming training",
+         summary(BCEventSummary::Kind::training, Status::upcoming(), "Gym 2"),
+         "Home game, " + date + ", Gym 2",
+         {"23:30 – 01:00", "Gym 2"},
+         {}},
+        {"past looks like upcoming",
+         summary(BCEventSummary::Kind::training, Status::past(), std::nullopt),
+         "Home game, " + date + ", Past event",
+         {"23:30 – 01:00"},
+         {}},
+        {"locked",
+         summary(BCEventSummary::Kind::training, Status::locked(), "Gym 2"),
+         "Home game, " + date + ", Gym 2, Started · responses closed",
+         {"Started · responses closed"},
+         {}},
+        {"cancelled match with reason",
+         summary(BCEventSummary::Kind::match, Status::cancelled("Hall flooded"), "Gym 2"),
+         "Home game, " + date + ", Match, Gym 2, Cancelled, Hall flooded",
+         {"23:30 – 01:00 · Hall flooded"},
          {"Match", "Cancelled"}},
-        {"cancelled without reason", summary(BCEventSummary::Kind::training, Status::cancelled(), std::nullopt),
-         "Home game, " + date + ", Cancelled", {"23:30 – 01:00"}, {"Cancelled"}},
+        {"cancelled without reason",
+         summary(BCEventSummary::Kind::training, Status::cancelled(), std::nullopt),
+         "Home game, " + date + ", Cancelled",
+         {"23:30 – 01:00"},
+         {"Cancelled"}},
         {"spoken time replaces date and time",
-         summary(BCEventSummary::Kind::match, Status::upcoming(), std::nullopt, "Tonight at half past eleven"),
-         "Home game, Tonight at half past eleven, Match", {"23:30 – 01:00"}, {"Match"}},
+         summary(BCEventSummary::Kind::match, Status::upcoming(), std::nullopt,
+                 "Tonight at half past eleven"),
+         "Home game, Tonight at half past eleven, Match",
+         {"23:30 – 01:00"},
+         {"Match"}},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(BCEventCard::spokenSummary(row.e), row.spoken) << row.name;
@@ -172,7 +197,7 @@ TEST_F(EventCardTest, CardTapAndItsAccessibility) {
     EXPECT_EQ(card->accessibleDescription(), "Opens event");
     EXPECT_TRUE(BCKit::hasButtonTrait(card.get()));
     QTest::mouseClick(card.get(), Qt::LeftButton, {}, QPoint(card->width() - 4, 4)); // a corner
-    QTest::mouseClick(card->header(), Qt::LeftButton, {}, QPoint(2, 2));              // on the header
+    QTest::mouseClick(card->header(), Qt::LeftButton, {}, QPoint(2, 2));             // on the header
     EXPECT_EQ(cardTaps, 2);
     QTest::mouseClick(responseButton, Qt::LeftButton); // controls inside keep their clicks
     EXPECT_EQ(cardTaps, 2);

@@ -2,8 +2,8 @@
 
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
-#include "design/BCSymbolLabel.h"
 #include "design/BCComponentKit.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
@@ -52,16 +52,51 @@ TEST_F(RSVPGroupTest, OptionsStatesAcrossSavedAndSaveState) {
     };
     const QString hintText = QStringLiteral("You haven't responded. Your coach sees this as no response.");
     const Row rows[] = {
-        {"none idle hint", std::nullopt, BCRSVPState::idle(), true, {false, false, false}, {true, true, true},
-         {false, false, false}, {"", "", ""}, hintText},
-        {"none idle no hint", std::nullopt, BCRSVPState::idle(), false, {false, false, false}, {true, true, true},
-         {false, false, false}, {"", "", ""}, ""},
-        {"saved idle hint", going, BCRSVPState::idle(), true, {true, false, false}, {true, true, true},
-         {true, false, false}, {"", "", ""}, ""},
-        {"saving another", going, BCRSVPState::saving(maybe), true, {false, true, false}, {false, true, false},
-         {true, false, false}, {"", "Saving", ""}, QStringLiteral("Saving your response\u2026")},
-        {"failed", notGoing, BCRSVPState::failed("No connection"), true, {false, false, true}, {true, true, true},
-         {false, false, true}, {"", "", ""}, QStringLiteral("No connection")},
+        {"none idle hint",
+         std::nullopt,
+         BCRSVPState::idle(),
+         true,
+         {false, false, false},
+         {true, true, true},
+         {false, false, false},
+         {"", "", ""},
+         hintText},
+        {"none idle no hint",
+         std::nullopt,
+         BCRSVPState::idle(),
+         false,
+         {false, false, false},
+         {true, true, true},
+         {false, false, false},
+         {"", "", ""},
+         ""},
+        {"saved idle hint",
+         going,
+         BCRSVPState::idle(),
+         true,
+         {true, false, false},
+         {true, true, true},
+         {true, false, false},
+         {"", "", ""},
+         ""},
+        {"saving another",
+         going,
+         BCRSVPState::saving(maybe),
+         true,
+         {false, true, false},
+         {false, true, false},
+         {true, false, false},
+         {"", "Saving", ""},
+         QStringLiteral("Saving your response\u2026")},
+        {"failed",
+         notGoing,
+         BCRSVPState::failed("No connection"),
+         true,
+         {false, false, true},
+         {true, true, true},
+         {false, false, true},
+         {"", "", ""},
+         QStringLiteral("No connection")},
     };
     for (const Row& row : rows) {
         auto g = make(row.saved, row.state, row.hint);
@@ -82,7 +117,12 @@ TEST_F(RSVPGroupTest, OptionsStatesAcrossSavedAndSaveState) {
 
 TEST_F(RSVPGroupTest, TitlesAndSymbolsFollowTheFill) {
     auto g = make(going, BCRSVPState::saving(maybe), false);
-    struct Row { ResponseStatus status; const char* title; const char* symbol; bool symbolShown; };
+    struct Row {
+        ResponseStatus status;
+        const char* title;
+        const char* symbol;
+        bool symbolShown;
+    };
     // Shown answer is the one saving: its symbol gives way to the pending mark.
     const Row rows[] = {{going, "Going", "checkmark.circle", true},
                         {maybe, "Maybe", "questionmark.circle.fill", false},
@@ -106,8 +146,8 @@ TEST_F(RSVPGroupTest, ActivationCallsOnSelectOnlyWhileNothingSaves) {
     EXPECT_EQ(selected, (QList<ResponseStatus>{going, notGoing}));
 
     g->setState(BCRSVPState::saving(maybe));
-    QTest::mouseClick(g->option(maybe), Qt::LeftButton);   // enabled but inert while saving
-    QTest::mouseClick(g->option(going), Qt::LeftButton);   // disabled
+    QTest::mouseClick(g->option(maybe), Qt::LeftButton); // enabled but inert while saving
+    QTest::mouseClick(g->option(going), Qt::LeftButton); // disabled
     EXPECT_EQ(selected.size(), 2);
     g->setState(BCRSVPState::idle());
     QTest::mouseClick(g->option(maybe), Qt::LeftButton);
@@ -134,7 +174,8 @@ TEST_F(RSVPGroupTest, FailureShowsMessageAndRetryOnlyWhenGiven) {
 }
 
 TEST_F(RSVPGroupTest, LockedShowsOnlyTheBadgeAndReason) {
-    for (std::optional<ResponseStatus> saved : {std::optional<ResponseStatus>(maybe), std::optional<ResponseStatus>()}) {
+    for (std::optional<ResponseStatus> saved :
+         {std::optional<ResponseStatus>(maybe), std::optional<ResponseStatus>()}) {
         auto g = make(saved, BCRSVPState::locked("Responses closed 2 h before start"), true);
         EXPECT_FALSE(g->optionsBlock()->isVisible());
         EXPECT_EQ(g->statusLine(), nullptr);

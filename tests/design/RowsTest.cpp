@@ -29,8 +29,7 @@ protected:
         QLocale::setDefault(saved);
         ViewTest::TearDown();
     }
-    template <typename W>
-    static void showAt(W& w, int width) {
+    template <typename W> static void showAt(W& w, int width) {
         w.resize(width, w.sizeHint().height());
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -46,7 +45,13 @@ protected:
 };
 
 TEST_F(RowsTest, MovementTextsSymbolsAndColours) {
-    struct Row { int places; const char* spoken; const char* drawn; const char* symbol; BCColor color; };
+    struct Row {
+        int places;
+        const char* spoken;
+        const char* drawn;
+        const char* symbol;
+        BCColor color;
+    };
     const Row rows[] = {
         {1, "Up one place", "1", "arrow.up", BC::Colors::success},
         {-1, "Down one place", "1", "arrow.down", BC::Colors::danger},
@@ -69,21 +74,24 @@ TEST_F(RowsTest, MovementTextsSymbolsAndColours) {
 TEST_F(RowsTest, RankRowLabelPartsInOrder) {
     const BCRankRow::Mark star{"star.fill", BC::Colors::warning, "Top scorer"};
     const BCRankRow::Mark flame{"flame.fill", BC::Colors::danger, "On a streak"};
-    struct Row { BCRankRow* row; const char* label; };
+    struct Row {
+        BCRankRow* row;
+        const char* label;
+    };
     std::vector<std::unique_ptr<BCRankRow>> keep;
     auto make = [&](auto... args) {
         keep.push_back(std::make_unique<BCRankRow>(args...));
         return keep.back().get();
     };
     const Row rows[] = {
-        {make(std::optional<int>(3), QString("Ana Lima"), std::nullopt, std::nullopt, qint64(1234), QString("Team Points"),
-              std::optional<int>(2), true, false, QList<BCRankRow::Mark>{}),
+        {make(std::optional<int>(3), QString("Ana Lima"), std::nullopt, std::nullopt, qint64(1234),
+              QString("Team Points"), std::optional<int>(2), true, false, QList<BCRankRow::Mark>{}),
          "Rank 3, Ana Lima, You, 1,234 Team Points, Up 2 places"},
         {make(std::optional<int>(), QString("Bo"), std::nullopt, std::optional<QString>("Libero"), qint64(0),
               QString("Points"), std::optional<int>(0), true, true, QList<BCRankRow::Mark>{star, flame}),
          "Unranked, Bo, You, Guest, Top scorer, On a streak, Libero, 0 Points, No change"},
-        {make(std::optional<int>(1000), QString("Cy"), std::nullopt, std::nullopt, qint64(1000), QString("Team Points"),
-              std::optional<int>(), false, false, QList<BCRankRow::Mark>{}),
+        {make(std::optional<int>(1000), QString("Cy"), std::nullopt, std::nullopt, qint64(1000),
+              QString("Team Points"), std::optional<int>(), false, false, QList<BCRankRow::Mark>{}),
          "Rank 1000, Cy, 1,000 Team Points"},
     };
     for (const Row& r : rows) {
@@ -106,11 +114,16 @@ TEST_F(RowsTest, RankRowLabelPartsInOrder) {
 }
 
 TEST_F(RowsTest, RankColumnStylesAndCurrentUserBackground) {
-    struct Row { std::optional<int> rank; QRgb disc; bool hasDisc; };
-    const Row rows[] = {{1, 0x1857F5, true}, {2, 0xEBEEFF, true}, {3, 0xEBEEFF, true},
-                        {4, 0, false},       {0, 0, false},       {-2, 0, false}, {std::nullopt, 0, false}};
+    struct Row {
+        std::optional<int> rank;
+        QRgb disc;
+        bool hasDisc;
+    };
+    const Row rows[] = {{1, 0x1857F5, true}, {2, 0xEBEEFF, true}, {3, 0xEBEEFF, true},     {4, 0, false},
+                        {0, 0, false},       {-2, 0, false},      {std::nullopt, 0, false}};
     for (const Row& r : rows) {
-        BCRankRow row(r.rank, "Name", std::nullopt, std::nullopt, 10, "Points", std::nullopt, false, false, {});
+        BCRankRow row(r.rank, "Name", std::nullopt, std::nullopt, 10, "Points", std::nullopt, false, false,
+                      {});
         showAt(row, 400);
         const QImage image = row.grab().toImage();
         // Rank column starts at 16; its disc (30 across) is centred in a 32-wide frame.
@@ -131,7 +144,8 @@ TEST_F(RowsTest, RankColumnStylesAndCurrentUserBackground) {
 }
 
 TEST_F(RowsTest, RankRowScoreMovesUnderTheNameAtAccessibilitySizes) {
-    BCRankRow row(2, "Dee", std::nullopt, std::optional<QString>("Setter"), 77, "Points", 3, false, false, {});
+    BCRankRow row(2, "Dee", std::nullopt, std::optional<QString>("Setter"), 77, "Points", 3, false, false,
+                  {});
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::xxxLarge);
     showAt(row, 500);
     EXPECT_FALSE(row.scoreInNameColumn());
@@ -149,7 +163,11 @@ TEST_F(RowsTest, RankRowScoreMovesUnderTheNameAtAccessibilitySizes) {
 }
 
 TEST_F(RowsTest, RosterRowPositionsArea) {
-    struct Row { QStringList positions; bool hide; QStringList shown; };
+    struct Row {
+        QStringList positions;
+        bool hide;
+        QStringList shown;
+    };
     const Row rows[] = {
         {{}, false, {"\u2013"}},
         {{"SETTER", "LIBERO"}, false, {"S", "L"}},
@@ -190,8 +208,8 @@ TEST_F(RowsTest, RosterRowStacksAtAccessibilitySizes) {
         w->setFixedSize(60, 20);
         return w;
     };
-    BCRosterRow row("Gil Long Name", std::nullopt, {"MIDDLE"}, std::optional<QString>("Joined in March"), true, false,
-                    trailing);
+    BCRosterRow row("Gil Long Name", std::nullopt, {"MIDDLE"}, std::optional<QString>("Joined in March"),
+                    true, false, trailing);
     showAt(row, 400);
     EXPECT_FALSE(row.isStacked());
     QWidget* t = row.trailingView();
@@ -255,15 +273,22 @@ TEST_F(RowsTest, StatTileLinesAndLabel) {
     EXPECT_EQ(icon->colorToken(), BC::Colors::danger);
     EXPECT_EQ(delta->colorToken(), BC::Colors::danger);
     EXPECT_EQ(context->colorToken(), BC::Colors::muted);
-    EXPECT_EQ(delta->mapTo(&full, QPoint(0, 0)).y() / 4, context->mapTo(&full, QPoint(0, 0)).y() / 4); // one line
+    EXPECT_EQ(delta->mapTo(&full, QPoint(0, 0)).y() / 4,
+              context->mapTo(&full, QPoint(0, 0)).y() / 4); // one line
     EXPECT_EQ(full.accessibilityText(), "Kills, 42, Down -3, vs last month");
     EXPECT_EQ(full.findChild<BCTextLabel*>("bc-stat-label")->mapTo(&full, QPoint(0, 0)), QPoint(16, 16));
 }
 
 TEST_F(RowsTest, StatGridColumns) {
-    struct Row { int width; BC::DynamicTypeSize size; int columns; };
-    const Row rows[] = {{311, BC::DynamicTypeSize::large, 1}, {312, BC::DynamicTypeSize::large, 2},
-                        {640, BC::DynamicTypeSize::large, 4}, {640, BC::DynamicTypeSize::accessibility1, 2},
+    struct Row {
+        int width;
+        BC::DynamicTypeSize size;
+        int columns;
+    };
+    const Row rows[] = {{311, BC::DynamicTypeSize::large, 1},
+                        {312, BC::DynamicTypeSize::large, 2},
+                        {640, BC::DynamicTypeSize::large, 4},
+                        {640, BC::DynamicTypeSize::accessibility1, 2},
                         {571, BC::DynamicTypeSize::accessibility1, 1}};
     for (const Row& r : rows) {
         BCEnvironment::instance().setTypeSize(r.size);

@@ -16,9 +16,12 @@ enum class Lens { week, month, season };
 
 QString lensName(const Lens& lens) {
     switch (lens) {
-    case Lens::week: return QStringLiteral("Week");
-    case Lens::month: return QStringLiteral("Month");
-    case Lens::season: return QStringLiteral("Season");
+    case Lens::week:
+        return QStringLiteral("Week");
+    case Lens::month:
+        return QStringLiteral("Month");
+    case Lens::season:
+        return QStringLiteral("Season");
     }
     return {};
 }
@@ -39,7 +42,10 @@ TEST_F(SegmentedControlTest, ThumbSitsInsideItsSegmentWithTheFixedInsets) {
     // Three segments of 100 points each in a 304-point control (2 points padding per side).
     auto control = make(Lens::week);
     ASSERT_EQ(control->segmentCount(), 3);
-    struct Row { Lens selection; QRectF thumb; };
+    struct Row {
+        Lens selection;
+        QRectF thumb;
+    };
     const Row rows[] = {
         {Lens::week, QRectF(3, 3, 98, 38)},
         {Lens::month, QRectF(103, 3, 98, 38)},
@@ -130,8 +136,9 @@ TEST_F(SegmentedControlTest, AccessibilitySizesSwapTheRowForAMenuWithTheSameSele
 }
 
 TEST_F(SegmentedControlTest, SingleOptionFillsTheControl) {
-    std::unique_ptr<BCSegmentedControl> control(new BCSegmentedControl(
-        QStringLiteral("Only"), {QStringLiteral("a")}, QStringLiteral("a"), [](const QVariant& v) { return v.toString(); }));
+    std::unique_ptr<BCSegmentedControl> control(
+        new BCSegmentedControl(QStringLiteral("Only"), {QStringLiteral("a")}, QStringLiteral("a"),
+                               [](const QVariant& v) { return v.toString(); }));
     control->resize(204, 44);
     control->show();
     EXPECT_EQ(control->segment(0)->geometry(), QRect(2, 0, 200, 44));
@@ -144,7 +151,11 @@ TEST_F(SegmentedControlTest, LabelsTitleAndThumbColourFollowTheAppearance) {
     EXPECT_EQ(control->segment(1)->text(), "Month");
     EXPECT_GE(control->sizeHint().height(), 44);
 
-    struct Row { const char* appearance; QRgb thumb; QRgb container; };
+    struct Row {
+        const char* appearance;
+        QRgb thumb;
+        QRgb container;
+    };
     const Row rows[] = {{"light", 0xFFFFFF, 0xEFF2FA}, {"dark", 0x2A4170, 0x172A55}};
     for (const Row& row : rows) {
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.appearance));

@@ -7,9 +7,9 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -19,7 +19,9 @@ namespace {
 
 class StepScreenTest : public ViewTest {
 protected:
-    static QRect inRoot(const QWidget* root, const QWidget* w) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }
+    static QRect inRoot(const QWidget* root, const QWidget* w) {
+        return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+    }
 
     std::unique_ptr<BCStepScreen> make(QSize size, int contentHeight) {
         auto* body = new QWidget;
@@ -29,8 +31,9 @@ protected:
         auto* action = new QPushButton("Continue");
         action->setObjectName("step-continue");
         action->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto screen = std::make_unique<BCStepScreen>(QList<QWidget*>{new BCStepHeading("Name your team", "Pick a name."), body},
-                                                     QList<QWidget*>{action});
+        auto screen = std::make_unique<BCStepScreen>(
+            QList<QWidget*>{new BCStepHeading("Name your team", "Pick a name."), body},
+            QList<QWidget*>{action});
         screen->resize(size);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -119,17 +122,17 @@ TEST_F(StepScreenTest, HeroTileGeometryAndFill) {
     EXPECT_TRUE(BCKit::isHidden(&tile));
     tile.resize(48, 48);
     const QImage image = tile.grab().toImage();
-    EXPECT_EQ(image.pixel(24, 3) & 0xFFFFFF, 0x1857F5u);        // the fill, away from the symbol
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                    // outside the rounded corner
+    EXPECT_EQ(image.pixel(24, 3) & 0xFFFFFF, 0x1857F5u); // the fill, away from the symbol
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);             // outside the rounded corner
 }
 
 class HeroFieldTest : public ViewTest {
 protected:
     std::unique_ptr<BCHeroField> make(std::optional<QString> hint, std::optional<QString> error,
                                       std::optional<QString> identifier = std::nullopt, double tracking = 0) {
-        auto field = std::make_unique<BCHeroField>(QStringLiteral("Team name"), QString(), QStringLiteral("Night Owls"),
-                                                   hint, error, identifier, tracking,
-                                                   new BCHeroTile(QStringLiteral("person.3"), 48));
+        auto field = std::make_unique<BCHeroField>(QStringLiteral("Team name"), QString(),
+                                                   QStringLiteral("Night Owls"), hint, error, identifier,
+                                                   tracking, new BCHeroTile(QStringLiteral("person.3"), 48));
         field->resize(400, field->sizeHint().height());
         field->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(field.get()));
@@ -158,8 +161,12 @@ TEST_F(HeroFieldTest, ClickOnTheLeadFocusesTheInput) {
 }
 
 TEST_F(HeroFieldTest, IdentifierFallsBackToTheLabel) {
-    struct Row { std::optional<QString> identifier; const char* expected; };
-    const Row rows[] = {{std::nullopt, "Team name"}, {QStringLiteral("onboarding-team-name"), "onboarding-team-name"}};
+    struct Row {
+        std::optional<QString> identifier;
+        const char* expected;
+    };
+    const Row rows[] = {{std::nullopt, "Team name"},
+                        {QStringLiteral("onboarding-team-name"), "onboarding-team-name"}};
     for (const Row& row : rows) {
         auto field = make(std::nullopt, std::nullopt, row.identifier);
         EXPECT_EQ(field->input()->objectName(), row.expected);
@@ -170,7 +177,13 @@ TEST_F(HeroFieldTest, IdentifierFallsBackToTheLabel) {
 }
 
 TEST_F(HeroFieldTest, ErrorBeforeHintAndAnEmptyErrorStillCounts) {
-    struct Row { std::optional<QString> hint, error; bool invalid; bool icon; const char* text; bool shown; };
+    struct Row {
+        std::optional<QString> hint, error;
+        bool invalid;
+        bool icon;
+        const char* text;
+        bool shown;
+    };
     const Row rows[] = {
         {std::nullopt, std::nullopt, false, false, "", false},
         {QStringLiteral("Shown to members"), std::nullopt, false, false, "Shown to members", true},
@@ -210,7 +223,8 @@ TEST_F(HeroFieldTest, BodyMetricsTrackingAndDangerBorderPixel) {
     const QRect body = invalid->bodyRect();
     // The 1-point border sits on the body's left edge, half way down.
     EXPECT_EQ(image.pixel(body.left(), body.center().y()) & 0xFFFFFF, 0xB4233Au);
-    EXPECT_EQ(image.pixel(body.center().x(), body.bottom() - 3) & 0xFFFFFF, 0xEFF2FAu); // inset fill, in the padding
+    EXPECT_EQ(image.pixel(body.center().x(), body.bottom() - 3) & 0xFFFFFF,
+              0xEFF2FAu); // inset fill, in the padding
 
     // Typing reaches the screen through textChanged.
     QSignalSpy text(plain.get(), &BCHeroField::textChanged);

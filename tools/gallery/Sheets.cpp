@@ -33,8 +33,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(BC::roundedRect(QRectF(rect()), 8), m_color.resolve(BCEnvironment::instance().colorScheme(this)));
-        BC::strokeInside(p, QRectF(rect()), 8, BC::Colors::line.resolve(BCEnvironment::instance().colorScheme(this)));
+        p.fillPath(BC::roundedRect(QRectF(rect()), 8),
+                   m_color.resolve(BCEnvironment::instance().colorScheme(this)));
+        BC::strokeInside(p, QRectF(rect()), 8,
+                         BC::Colors::line.resolve(BCEnvironment::instance().colorScheme(this)));
     }
 
 private:
@@ -46,41 +48,75 @@ QWidget* text(const QString& s, QFont (*font)() = &BC::Typography::body) {
 }
 
 const QTimeZone kZone("Europe/Berlin");
-QDateTime at(int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), kZone); }
+QDateTime at(int day, int hour) {
+    return QDateTime(QDate(2026, 3, day), QTime(hour, 0), kZone);
+}
 
 GallerySheet* colours() {
     auto* s = new GallerySheet("Colour tokens", 1100);
-    struct Token { const char* name; BCColor color; };
+    struct Token {
+        const char* name;
+        BCColor color;
+    };
     const Token colors[] = {
-        {"canvas", BC::Colors::canvas}, {"surface", BC::Colors::surface}, {"raised", BC::Colors::raised},
-        {"inset", BC::Colors::inset}, {"insetHover", BC::Colors::insetHover}, {"selected", BC::Colors::selected},
-        {"thumb", BC::Colors::thumb}, {"scrim", BC::Colors::scrim}, {"ink", BC::Colors::ink},
-        {"muted", BC::Colors::muted}, {"subtle", BC::Colors::subtle}, {"accent", BC::Colors::accent},
-        {"onAction", BC::Colors::onAction}, {"line", BC::Colors::line}, {"lineStrong", BC::Colors::lineStrong},
-        {"focus", BC::Colors::focus}, {"actionSolid", BC::Colors::actionSolid}, {"violet", BC::Colors::violet},
-        {"violetSurface", BC::Colors::violetSurface}, {"success", BC::Colors::success},
-        {"successSurface", BC::Colors::successSurface}, {"warning", BC::Colors::warning},
-        {"warningSurface", BC::Colors::warningSurface}, {"danger", BC::Colors::danger},
-        {"dangerSurface", BC::Colors::dangerSurface}, {"dangerSolid", BC::Colors::dangerSolid},
+        {"canvas", BC::Colors::canvas},
+        {"surface", BC::Colors::surface},
+        {"raised", BC::Colors::raised},
+        {"inset", BC::Colors::inset},
+        {"insetHover", BC::Colors::insetHover},
+        {"selected", BC::Colors::selected},
+        {"thumb", BC::Colors::thumb},
+        {"scrim", BC::Colors::scrim},
+        {"ink", BC::Colors::ink},
+        {"muted", BC::Colors::muted},
+        {"subtle", BC::Colors::subtle},
+        {"accent", BC::Colors::accent},
+        {"onAction", BC::Colors::onAction},
+        {"line", BC::Colors::line},
+        {"lineStrong", BC::Colors::lineStrong},
+        {"focus", BC::Colors::focus},
+        {"actionSolid", BC::Colors::actionSolid},
+        {"violet", BC::Colors::violet},
+        {"violetSurface", BC::Colors::violetSurface},
+        {"success", BC::Colors::success},
+        {"successSurface", BC::Colors::successSurface},
+        {"warning", BC::Colors::warning},
+        {"warningSurface", BC::Colors::warningSurface},
+        {"danger", BC::Colors::danger},
+        {"dangerSurface", BC::Colors::dangerSurface},
+        {"dangerSolid", BC::Colors::dangerSolid},
     };
     s->section("BC.Colors", 7);
     for (const Token& t : colors)
         s->add(new Swatch(t.color), t.name);
     const Token positions[] = {
-        {"outside", BC::Colors::Position::outside}, {"outsideSurface", BC::Colors::Position::outsideSurface},
-        {"opposite", BC::Colors::Position::opposite}, {"oppositeSurface", BC::Colors::Position::oppositeSurface},
-        {"setter", BC::Colors::Position::setter}, {"setterSurface", BC::Colors::Position::setterSurface},
-        {"middle", BC::Colors::Position::middle}, {"middleSurface", BC::Colors::Position::middleSurface},
-        {"libero", BC::Colors::Position::libero}, {"liberoSurface", BC::Colors::Position::liberoSurface},
-        {"universal", BC::Colors::Position::universal}, {"universalSurface", BC::Colors::Position::universalSurface},
+        {"outside", BC::Colors::Position::outside},
+        {"outsideSurface", BC::Colors::Position::outsideSurface},
+        {"opposite", BC::Colors::Position::opposite},
+        {"oppositeSurface", BC::Colors::Position::oppositeSurface},
+        {"setter", BC::Colors::Position::setter},
+        {"setterSurface", BC::Colors::Position::setterSurface},
+        {"middle", BC::Colors::Position::middle},
+        {"middleSurface", BC::Colors::Position::middleSurface},
+        {"libero", BC::Colors::Position::libero},
+        {"liberoSurface", BC::Colors::Position::liberoSurface},
+        {"universal", BC::Colors::Position::universal},
+        {"universalSurface", BC::Colors::Position::universalSurface},
     };
     s->section("BC.Colors.Position", 6);
     for (const Token& t : positions)
         s->add(new Swatch(t.color), t.name);
-    const Token brand[] = {{"navy", BC::Brand::navy}, {"blue", BC::Brand::blue}, {"violet", BC::Brand::violet},
-                           {"cyan", BC::Brand::cyan}, {"periwinkle", BC::Brand::periwinkle},
-                           {"azure", BC::Brand::azure}, {"indigo", BC::Brand::indigo}, {"sky", BC::Brand::sky},
-                           {"mist", BC::Brand::mist}, {"deep", BC::Brand::deep}, {"glow", BC::Brand::glow},
+    const Token brand[] = {{"navy", BC::Brand::navy},
+                           {"blue", BC::Brand::blue},
+                           {"violet", BC::Brand::violet},
+                           {"cyan", BC::Brand::cyan},
+                           {"periwinkle", BC::Brand::periwinkle},
+                           {"azure", BC::Brand::azure},
+                           {"indigo", BC::Brand::indigo},
+                           {"sky", BC::Brand::sky},
+                           {"mist", BC::Brand::mist},
+                           {"deep", BC::Brand::deep},
+                           {"glow", BC::Brand::glow},
                            {"slate", BC::Brand::slate}};
     s->section("BC.Brand", 6);
     for (const Token& t : brand)
@@ -90,14 +126,18 @@ GallerySheet* colours() {
 
 GallerySheet* typography() {
     auto* s = new GallerySheet("Typography", 900);
-    struct Style { const char* name; QFont (*font)(); };
-    const Style styles[] = {{"display", &BC::Typography::display}, {"title1", &BC::Typography::title1},
-                            {"title2", &BC::Typography::title2},   {"title3", &BC::Typography::title3},
-                            {"headline", &BC::Typography::headline}, {"body", &BC::Typography::body},
-                            {"callout", &BC::Typography::callout}, {"subheadline", &BC::Typography::subheadline},
-                            {"footnote", &BC::Typography::footnote}, {"caption", &BC::Typography::caption},
-                            {"label", &BC::Typography::label},     {"labelSm", &BC::Typography::labelSm},
-                            {"claim", &BC::Typography::claim}};
+    struct Style {
+        const char* name;
+        QFont (*font)();
+    };
+    const Style styles[] = {
+        {"display", &BC::Typography::display},   {"title1", &BC::Typography::title1},
+        {"title2", &BC::Typography::title2},     {"title3", &BC::Typography::title3},
+        {"headline", &BC::Typography::headline}, {"body", &BC::Typography::body},
+        {"callout", &BC::Typography::callout},   {"subheadline", &BC::Typography::subheadline},
+        {"footnote", &BC::Typography::footnote}, {"caption", &BC::Typography::caption},
+        {"label", &BC::Typography::label},       {"labelSm", &BC::Typography::labelSm},
+        {"claim", &BC::Typography::claim}};
     s->section("BC.Typography", 1);
     for (const Style& st : styles)
         s->add(text(QStringLiteral("Serve, pass, set, spike 0123456789"), st.font), st.name);
@@ -114,13 +154,16 @@ GallerySheet* buttons() {
                                                   {V::outline, "outline"}, {V::ghost, "ghost"},
                                                   {V::danger, "danger"},   {V::dangerSolid, "dangerSolid"},
                                                   {V::link, "link"}};
-    const std::pair<Z, const char*> sizes[] = {{Z::small, "small"}, {Z::medium, "medium"}, {Z::large, "large"}};
+    const std::pair<Z, const char*> sizes[] = {
+        {Z::small, "small"}, {Z::medium, "medium"}, {Z::large, "large"}};
     for (const auto& [size, sizeName] : sizes) {
         s->section(QStringLiteral("Size %1: enabled, with symbol, pending, disabled").arg(sizeName), 4);
         for (const auto& [variant, name] : variants) {
             s->add(new BCButton("Save", QString(), variant, size), QStringLiteral("%1").arg(name));
-            s->add(new BCButton("Invite", "person.badge.plus", variant, size), QStringLiteral("%1 + symbol").arg(name));
-            s->add(new BCButton("Saving", QString(), variant, size, false, true), QStringLiteral("%1 pending").arg(name));
+            s->add(new BCButton("Invite", "person.badge.plus", variant, size),
+                   QStringLiteral("%1 + symbol").arg(name));
+            s->add(new BCButton("Saving", QString(), variant, size, false, true),
+                   QStringLiteral("%1 pending").arg(name));
             auto* disabled = new BCButton("Save", QString(), variant, size);
             disabled->setEnabled(false);
             s->add(disabled, QStringLiteral("%1 disabled").arg(name));
@@ -147,15 +190,17 @@ GallerySheet* fields() {
     auto* disabled = new BCTextField("Club", "Riverside VC");
     disabled->setEnabled(false);
     s->add(disabled, "disabled", 420);
-    s->add(new BCTextField("Notes", "Bring knee pads", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                           true),
+    s->add(new BCTextField("Notes", "Bring knee pads", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                           false, true),
            "multiline", 420);
     s->section("Hero field", 2);
-    s->add(new BCHeroField("Team name", QString(), "Night Owls", QStringLiteral("Members see this name"), std::nullopt,
-                           QStringLiteral("onboarding-team-name"), 0, new BCHeroTile("person.3", 48)),
+    s->add(new BCHeroField("Team name", QString(), "Night Owls", QStringLiteral("Members see this name"),
+                           std::nullopt, QStringLiteral("onboarding-team-name"), 0,
+                           new BCHeroTile("person.3", 48)),
            "hint", 440);
-    s->add(new BCHeroField("Code", "AB12", "Invite code", std::nullopt, QStringLiteral("That code has expired"),
-                           std::nullopt, 4, new BCHeroTile("key.fill", 48)),
+    s->add(new BCHeroField("Code", "AB12", "Invite code", std::nullopt,
+                           QStringLiteral("That code has expired"), std::nullopt, 4,
+                           new BCHeroTile("key.fill", 48)),
            "error, tracking 4", 440);
     s->section("Hero tiles", 4);
     for (double size : {32.0, 48.0, 64.0})
@@ -166,8 +211,9 @@ GallerySheet* fields() {
 GallerySheet* badges() {
     auto* s = new GallerySheet("Badges and avatars", 1000);
     using T = BCBadge::Tone;
-    const std::pair<T, const char*> tones[] = {{T::neutral, "neutral"}, {T::accent, "accent"}, {T::success, "success"},
-                                               {T::warning, "warning"}, {T::danger, "danger"}, {T::violet, "violet"}};
+    const std::pair<T, const char*> tones[] = {{T::neutral, "neutral"}, {T::accent, "accent"},
+                                               {T::success, "success"}, {T::warning, "warning"},
+                                               {T::danger, "danger"},   {T::violet, "violet"}};
     s->section("Tones, regular and compact", 6);
     for (const auto& [tone, name] : tones)
         s->add(new BCBadge(name, "star.fill", tone), name);
@@ -179,12 +225,14 @@ GallerySheet* badges() {
     s->add(BCBadge::response(ResponseStatus::notGoing), "notGoing");
     s->add(BCBadge::response(std::nullopt), "no response");
     s->section("Position badges", 8);
-    for (const char* code : {"OUTSIDE", "OPPOSITE", "SETTER", "MIDDLE", "LIBERO", "UNIVERSAL", "BEACH_SPECIALIST"})
+    for (const char* code :
+         {"OUTSIDE", "OPPOSITE", "SETTER", "MIDDLE", "LIBERO", "UNIVERSAL", "BEACH_SPECIALIST"})
         s->add(new BCPositionBadge(QString::fromLatin1(code)), code);
     s->add(new BCPositionBadge(std::nullopt, true), "none, compact");
     s->section("Avatars", 6);
     using Z = BCAvatar::Size;
-    const std::pair<Z, const char*> sizes[] = {{Z::xs, "xs"}, {Z::sm, "sm"}, {Z::md, "md"}, {Z::lg, "lg"}, {Z::xl, "xl"}};
+    const std::pair<Z, const char*> sizes[] = {
+        {Z::xs, "xs"}, {Z::sm, "sm"}, {Z::md, "md"}, {Z::lg, "lg"}, {Z::xl, "xl"}};
     for (const auto& [size, name] : sizes)
         s->add(new BCAvatar("Ana Lima", std::nullopt, size, false), name);
     s->add(new BCAvatar("  ", std::nullopt, Z::lg, false), "no initials");
@@ -206,15 +254,16 @@ GallerySheet* surfaces() {
             surface->setFixedSize(220, 80);
             s->add(surface, QStringLiteral("%1 %2")
                                 .arg(style == BCSurfaceStyle::quiet ? "quiet" : "featured")
-                                .arg(elevation == BCElevation::flat ? "flat"
-                                     : elevation == BCElevation::raised ? "raised" : "overlay"));
+                                .arg(elevation == BCElevation::flat     ? "flat"
+                                     : elevation == BCElevation::raised ? "raised"
+                                                                        : "overlay"));
         }
     s->section("Section header and grouped list", 1);
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BCSectionHeader("Members", new BCButton("Invite", QString(), BCButton::Variant::link,
-                                                                 BCButton::Size::small)));
+    column->addWidget(new BCSectionHeader(
+        "Members", new BCButton("Invite", QString(), BCButton::Variant::link, BCButton::Size::small)));
     auto* list = new BCGroupedList;
     for (const char* name : {"Ana Lima", "Bo Carter", "Cy Dunn"}) {
         auto* row = new BCTextLabel(name, &BC::Typography::body, BC::Colors::ink);
@@ -227,7 +276,8 @@ GallerySheet* surfaces() {
     using T = BCDateTile::Tone;
     using Z = BCDateTile::Size;
     for (auto size : {Z::standard, Z::compact})
-        for (auto [tone, name] : {std::pair{T::action, "action"}, std::pair{T::quiet, "quiet"}, std::pair{T::past, "past"}})
+        for (auto [tone, name] :
+             {std::pair{T::action, "action"}, std::pair{T::quiet, "quiet"}, std::pair{T::past, "past"}})
             s->add(new BCDateTile(at(23, 18), kZone, tone, size),
                    QStringLiteral("%1 %2").arg(name, size == Z::standard ? "standard" : "compact"));
     return s;
@@ -239,21 +289,23 @@ GallerySheet* feedback() {
     using T = BCBanner::Tone;
     for (auto [tone, name] : {std::pair{T::info, "info"}, std::pair{T::success, "success"},
                               std::pair{T::warning, "warning"}, std::pair{T::danger, "danger"}})
-        s->add(new BCBanner(QStringLiteral("Banner %1").arg(name), QStringLiteral("Something to know about."), tone,
-                            [] {}),
+        s->add(new BCBanner(QStringLiteral("Banner %1").arg(name), QStringLiteral("Something to know about."),
+                            tone, [] {}),
                name, 440);
     s->section("Toasts", 2);
     s->add(new BCToastView(BCToast::make("Response saved"), {}, [] {}), "success", 440);
-    s->add(new BCToastView(BCToast::make("Member removed", QStringLiteral("Ana Lima"), BCToast::Tone::info,
-                                         QStringLiteral("Undo")),
-                           [] {}, [] {}),
+    s->add(new BCToastView(
+               BCToast::make("Member removed", QStringLiteral("Ana Lima"), BCToast::Tone::info,
+                             QStringLiteral("Undo")),
+               [] {}, [] {}),
            "info with action", 440);
-    s->add(new BCToastView(BCToast::make("Could not save", std::nullopt, BCToast::Tone::danger), {}, [] {}), "danger",
-           440);
+    s->add(new BCToastView(BCToast::make("Could not save", std::nullopt, BCToast::Tone::danger), {}, [] {}),
+           "danger", 440);
     s->section("Empty state, progress, mark", 3);
     s->add(new BCEmptyState("No events yet", QStringLiteral("Plan your first training."), std::nullopt),
            "empty state (mark)", 300);
-    s->add(new BCEmptyState("No results", QStringLiteral("Try another name."), QStringLiteral("magnifyingglass")),
+    s->add(new BCEmptyState("No results", QStringLiteral("Try another name."),
+                            QStringLiteral("magnifyingglass")),
            "empty state (symbol)", 300);
     s->add(new BCVolleyballMark, "volleyball mark");
     s->add(new BCProgressBar("Uploading", 0.42), "determinate", 300);
@@ -265,17 +317,19 @@ GallerySheet* feedback() {
 GallerySheet* responses() {
     auto* s = new GallerySheet("Response control", 1000);
     s->section("States", 2);
-    auto add = [&](std::optional<ResponseStatus> saved, BCRSVPState state, bool hint, bool retry, const char* caption,
-                   int width = 440) {
-        s->add(new BCRSVPGroup(saved, state, hint, [](ResponseStatus) {}, retry ? BCRSVPGroup::RetryHandler([] {})
-                                                                              : BCRSVPGroup::RetryHandler()),
+    auto add = [&](std::optional<ResponseStatus> saved, BCRSVPState state, bool hint, bool retry,
+                   const char* caption, int width = 440) {
+        s->add(new BCRSVPGroup(
+                   saved, state, hint, [](ResponseStatus) {},
+                   retry ? BCRSVPGroup::RetryHandler([] {}) : BCRSVPGroup::RetryHandler()),
                caption, width);
     };
     add(std::nullopt, BCRSVPState::idle(), true, false, "no answer, hint");
     add(ResponseStatus::going, BCRSVPState::idle(), true, false, "saved going");
-    add(ResponseStatus::going, BCRSVPState::saving(ResponseStatus::maybe), true, false, "going, saving maybe");
-    add(ResponseStatus::notGoing, BCRSVPState::failed("No connection. Your answer was not saved."), true, true,
-        "failed with retry");
+    add(ResponseStatus::going, BCRSVPState::saving(ResponseStatus::maybe), true, false,
+        "going, saving maybe");
+    add(ResponseStatus::notGoing, BCRSVPState::failed("No connection. Your answer was not saved."), true,
+        true, "failed with retry");
     add(ResponseStatus::maybe, BCRSVPState::failed("Server unavailable"), true, false, "failed, no retry");
     add(ResponseStatus::maybe, BCRSVPState::locked("Responses closed at start"), true, false, "locked");
     add(std::nullopt, BCRSVPState::locked("Event cancelled"), true, false, "locked, no answer");
@@ -283,10 +337,17 @@ GallerySheet* responses() {
     return s;
 }
 
-BCEventSummary event(BCEventSummary::Kind kind, BCEventSummary::Status status, std::optional<QString> location) {
+BCEventSummary event(BCEventSummary::Kind kind, BCEventSummary::Status status,
+                     std::optional<QString> location) {
     return BCEventSummary{kind == BCEventSummary::Kind::match ? QStringLiteral("Cup match vs Harbour VC")
                                                               : QStringLiteral("Tuesday training"),
-                          at(24, 19), kZone, QStringLiteral("19:00 – 21:00"), std::nullopt, location, kind, status};
+                          at(24, 19),
+                          kZone,
+                          QStringLiteral("19:00 – 21:00"),
+                          std::nullopt,
+                          location,
+                          kind,
+                          status};
 }
 
 GallerySheet* cards() {
@@ -294,20 +355,23 @@ GallerySheet* cards() {
     s->section("Statuses", 2);
     using K = BCEventSummary::Kind;
     using St = BCEventSummary::Status;
-    s->add(new BCEventCard(event(K::training, St::upcoming(), QStringLiteral("Riverside Hall")),
-                           {"Ana Lima", "Bo Carter", "Cy Dunn", "Dee Ek"}, QStringLiteral("9 of 14 going"), 14,
-                           [] {}, [] {},
-                           new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), true, [](ResponseStatus) {}),
-                           new BCButton("Details", "info.circle", BCButton::Variant::ghost, BCButton::Size::small)),
+    s->add(new BCEventCard(
+               event(K::training, St::upcoming(), QStringLiteral("Riverside Hall")),
+               {"Ana Lima", "Bo Carter", "Cy Dunn", "Dee Ek"}, QStringLiteral("9 of 14 going"), 14, [] {},
+               [] {},
+               new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), true, [](ResponseStatus) {}),
+               new BCButton("Details", "info.circle", BCButton::Variant::ghost, BCButton::Size::small)),
            "upcoming training, participants, response, action", 460);
-    s->add(new BCEventCard(event(K::match, St::locked(), QStringLiteral("Harbour Arena")), {}, std::nullopt,
-                           std::nullopt, {}, [] {},
-                           new BCRSVPGroup(ResponseStatus::maybe, BCRSVPState::locked("Responses closed"), false,
-                                           [](ResponseStatus) {}),
-                           nullptr),
+    s->add(new BCEventCard(
+               event(K::match, St::locked(), QStringLiteral("Harbour Arena")), {}, std::nullopt, std::nullopt,
+               {}, [] {},
+               new BCRSVPGroup(ResponseStatus::maybe, BCRSVPState::locked("Responses closed"), false,
+                               [](ResponseStatus) {}),
+               nullptr),
            "locked match", 460);
-    s->add(new BCEventCard(event(K::match, St::cancelled(QStringLiteral("Hall flooded")), QStringLiteral("Gym 2")), {},
-                           std::nullopt, std::nullopt, {}, {}, nullptr, nullptr),
+    s->add(new BCEventCard(
+               event(K::match, St::cancelled(QStringLiteral("Hall flooded")), QStringLiteral("Gym 2")), {},
+               std::nullopt, std::nullopt, {}, {}, nullptr, nullptr),
            "cancelled match with reason", 460);
     s->add(new BCEventCard(event(K::training, St::past(), std::nullopt), {}, QStringLiteral("12 attended"),
                            std::nullopt, {}, {}, nullptr, nullptr),
@@ -320,11 +384,14 @@ GallerySheet* rows() {
     s->section("Rank rows", 1);
     auto* ranks = new BCGroupedList;
     const BCRankRow::Mark star{"star.fill", BC::Colors::warning, "Top scorer"};
-    ranks->addRow(new BCRankRow(1, "Ana Lima", std::nullopt, QStringLiteral("Outside hitter"), 1840, "Team Points", 2,
-                                false, false, {star}));
-    ranks->addRow(new BCRankRow(2, "Bo Carter", std::nullopt, std::nullopt, 1234, "Team Points", 0, true, false, {}));
-    ranks->addRow(new BCRankRow(3, "Cy Dunn", std::nullopt, std::nullopt, 990, "Team Points", -1, false, true, {}));
-    ranks->addRow(new BCRankRow(4, "Dee Ek", std::nullopt, std::nullopt, 410, "Team Points", 12, false, false, {}));
+    ranks->addRow(new BCRankRow(1, "Ana Lima", std::nullopt, QStringLiteral("Outside hitter"), 1840,
+                                "Team Points", 2, false, false, {star}));
+    ranks->addRow(
+        new BCRankRow(2, "Bo Carter", std::nullopt, std::nullopt, 1234, "Team Points", 0, true, false, {}));
+    ranks->addRow(
+        new BCRankRow(3, "Cy Dunn", std::nullopt, std::nullopt, 990, "Team Points", -1, false, true, {}));
+    ranks->addRow(
+        new BCRankRow(4, "Dee Ek", std::nullopt, std::nullopt, 410, "Team Points", 12, false, false, {}));
     ranks->addRow(new BCRankRow(std::nullopt, "Eli Fox", std::nullopt, QStringLiteral("Joined this week"), 0,
                                 "Team Points", std::nullopt, false, false, {}));
     s->add(ranks, "rank 1, 2 (you), 3 (guest), 4, unranked", 560);
@@ -344,12 +411,13 @@ GallerySheet* rows() {
     roster->addRow(new BCRosterRow("Dee Ek", std::nullopt, {"LIBERO"}, std::nullopt, false, true, menu));
     s->add(roster, "positions, current user, no position, hidden positions", 560);
     s->section("Stat tiles in a grid", 1);
-    auto* grid = new BCStatGrid({new BCStatTile("Attendance", "86", QStringLiteral("%"), QStringLiteral("last 30 days"),
-                                                BCStatTile::Delta{"4%", BCStatTile::Direction::up}),
-                                 new BCStatTile("Kills", "42", std::nullopt, QStringLiteral("vs last month"),
-                                                BCStatTile::Delta{"3", BCStatTile::Direction::down}),
-                                 new BCStatTile("Aces", "7"),
-                                 new BCStatTile("Sessions", "18", std::nullopt, QStringLiteral("this season"))});
+    auto* grid = new BCStatGrid(
+        {new BCStatTile("Attendance", "86", QStringLiteral("%"), QStringLiteral("last 30 days"),
+                        BCStatTile::Delta{"4%", BCStatTile::Direction::up}),
+         new BCStatTile("Kills", "42", std::nullopt, QStringLiteral("vs last month"),
+                        BCStatTile::Delta{"3", BCStatTile::Direction::down}),
+         new BCStatTile("Aces", "7"),
+         new BCStatTile("Sessions", "18", std::nullopt, QStringLiteral("this season"))});
     s->add(grid, "BCStatGrid", 900);
     return s;
 }
@@ -361,8 +429,10 @@ GallerySheet* segmented() {
     auto label = [](const QVariant& v) { return v.toString(); };
     s->add(new BCSegmentedControl("Range", options, QStringLiteral("Week"), label), "first selected", 420);
     s->add(new BCSegmentedControl("Range", options, QStringLiteral("Season"), label), "last selected", 420);
-    s->add(new BCSegmentedControl("Range", options, QStringLiteral("Year"), label), "selection not among options", 420);
-    s->add(new BCSegmentedControl("Only", {QStringLiteral("All")}, QStringLiteral("All"), label), "single option", 420);
+    s->add(new BCSegmentedControl("Range", options, QStringLiteral("Year"), label),
+           "selection not among options", 420);
+    s->add(new BCSegmentedControl("Only", {QStringLiteral("All")}, QStringLiteral("All"), label),
+           "single option", 420);
     return s;
 }
 
@@ -370,8 +440,9 @@ GallerySheet* stepScreen() {
     auto* s = new GallerySheet("Step screen", 900);
     auto* screen = new BCStepScreen(
         {new BCStepHeading("Name your team", "Members see this name in invitations and on the schedule."),
-         new BCHeroField("Team name", QString(), "Night Owls", QStringLiteral("You can change it later"), std::nullopt,
-                         QStringLiteral("onboarding-team-name"), 0, new BCHeroTile("person.3", 48))},
+         new BCHeroField("Team name", QString(), "Night Owls", QStringLiteral("You can change it later"),
+                         std::nullopt, QStringLiteral("onboarding-team-name"), 0,
+                         new BCHeroTile("person.3", 48))},
         {new BCButton("Continue", QString(), BCButton::Variant::primary, BCButton::Size::large, true),
          new BCButton("Skip for now", QString(), BCButton::Variant::ghost, BCButton::Size::medium)});
     screen->setFixedSize(820, 520);
@@ -386,7 +457,8 @@ GallerySheet* brandHero() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(new BCTextField("Email", QString(), QStringLiteral("you@example.org")));
-    column->addWidget(new BCButton("Continue", QString(), BCButton::Variant::primary, BCButton::Size::large, true));
+    column->addWidget(
+        new BCButton("Continue", QString(), BCButton::Variant::primary, BCButton::Size::large, true));
     auto* hero = new BCBrandHero("Welcome to Brindlecot", true, form);
     hero->setFixedSize(480, 640);
     s->section("Brand hero", 2);
@@ -415,12 +487,19 @@ GallerySheet* icons() {
 
 QList<GalleryEntry> gallerySheets() {
     return {
-        {"01-colours", &colours, false},    {"02-typography", &typography, true}, {"03-buttons", &buttons, false},
-        {"04-fields", &fields, false},      {"05-badges-avatars", &badges, false},
-        {"06-surfaces-date-tiles", &surfaces, false}, {"07-feedback", &feedback, false},
-        {"08-response-control", &responses, true},    {"09-event-cards", &cards, true},
-        {"10-rows", &rows, true},           {"11-segmented-control", &segmented, true},
-        {"12-step-screen", &stepScreen, false},        {"13-brand", &brandHero, true},
+        {"01-colours", &colours, false},
+        {"02-typography", &typography, true},
+        {"03-buttons", &buttons, false},
+        {"04-fields", &fields, false},
+        {"05-badges-avatars", &badges, false},
+        {"06-surfaces-date-tiles", &surfaces, false},
+        {"07-feedback", &feedback, false},
+        {"08-response-control", &responses, true},
+        {"09-event-cards", &cards, true},
+        {"10-rows", &rows, true},
+        {"11-segmented-control", &segmented, true},
+        {"12-step-screen", &stepScreen, false},
+        {"13-brand", &brandHero, true},
         {"14-symbols", &icons, false},
     };
 }

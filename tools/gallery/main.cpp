@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
             ok = render(entry, folder, QString::fromLatin1(scheme)) && ok;
             if (entry.withAccessibilitySize) {
                 env.setTypeSize(BC::DynamicTypeSize::accessibility1);
-                ok = render(entry, folder, QString::fromLatin1(scheme) + QStringLiteral("-accessibility1")) && ok;
+                ok = render(entry, folder, QString::fromLatin1(scheme) + QStringLiteral("-accessibility1")) &&
+                     ok;
             }
         }
     }

@@ -115,6 +115,22 @@ TEST(SingleFlight, ConcurrentCallersShareOneRun) {
     EXPECT_EQ(starts, 2);
 }
 
+TEST(SingleFlight, EveryCallerGetsTheWholeValue) {
+    // A value that is emptied by a move shows a waiter handed a moved-from result.
+    SingleFlight<QString> flight;
+    auto work = []() -> QCoro::Task<QString> {
+        co_await sleepFor(10ms);
+        co_return QStringLiteral("token-pair");
+    };
+    QStringList results;
+    auto caller = [&]() -> QCoro::Task<void> { results.append(co_await flight.run(work)); };
+    auto a = caller();
+    auto b = caller();
+    auto c = caller();
+    ASSERT_TRUE(spinUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(results, QStringList(3, QStringLiteral("token-pair")));
+}
+
 TEST(SingleFlight, EveryCallerGetsTheFailure) {
     SingleFlight<QString> flight;
     int starts = 0;

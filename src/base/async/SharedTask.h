@@ -104,8 +104,10 @@ private:
         }
         if (state->error)
             std::rethrow_exception(state->error);
+        // A copy: QCoro moves from a non-const lvalue it is given, which would
+        // leave the next waiter an emptied value.
         if constexpr (!std::is_void_v<T>)
-            co_return *state->value;
+            co_return T(*state->value);
     }
 
     std::shared_ptr<shared_task_detail::State<T>> m_state;

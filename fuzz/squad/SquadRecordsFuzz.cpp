@@ -1,0 +1,50 @@
+// Hostile bytes into the squad, league and match-rating decoders and the answers derived
+// from them: a DecodeError is fine, anything else is a bug.
+#include "club/leagues/TeamLeague.h"
+#include "matches/MatchRatings.h"
+#include "squad/SquadRoute.h"
+#include "squad/SquadSlotState.h"
+
+#include <QLocale>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+template <class T, class Use> void tryDecode(QByteArrayView bytes, Use use) {
+    try {
+        const T value = coding::decode<T>(bytes, coding::wire());
+        use(value);
+        (void)coding::encode(value, coding::wire());
+    } catch (const coding::DecodeError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    tryDecode<SquadHome>(bytes, [](const SquadHome& home) {
+        (void)home.canOpenPack();
+        (void)home.packHint();
+        (void)home.activeCard();
+        (void)home.rules.attendanceTierSummary(QLocale(QLocale::English));
+        if (home.nextTraining) {
+            (void)home.nextTraining->lockLeadText();
+            (void)home.nextTraining->incomingLink(QStringLiteral("u"));
+            (void)home.nextTraining->partnerName(QStringLiteral("u"), QStringLiteral("v"));
+            (void)SquadSlotState(home, home.nextTraining->lockAt);
+        }
+    });
+    tryDecode<SquadRoute>(bytes, [](const SquadRoute& route) {
+        (void)route.reachableTokens();
+        for (const auto& booking : route.activity)
+            (void)booking.title();
+    });
+    tryDecode<TeamLeague>(bytes, [](const TeamLeague&) {});
+    tryDecode<MatchRatings>(bytes, [](const MatchRatings& ratings) {
+        if (ratings.viewer.rating)
+            (void)ratings.viewer.rating->disciplineSummary();
+    });
+    return 0;
+}

@@ -167,9 +167,13 @@ ErrorTracking::ErrorTracking(Configuration configuration)
 
 ErrorTracking::~ErrorTracking() {
     Queue* queue = m_queue.get();
+    DiagnosticSource* source = m_configuration.diagnostics;
     QMetaObject::invokeMethod(
         queue->worker,
-        [queue] {
+        [this, queue, source] {
+            // No diagnostics may arrive at a tracker that is gone.
+            if (queue->started)
+                (source ? *source : static_cast<DiagnosticSource&>(DiagnosticManager::shared())).remove(this);
             delete queue->session;
             queue->session = nullptr;
         },

@@ -27,7 +27,7 @@ public:
 
     // Safe from any thread. Adding the same subscriber twice keeps one entry.
     void add(DiagnosticSubscriber* subscriber) override;
-    void remove(DiagnosticSubscriber* subscriber);
+    void remove(DiagnosticSubscriber* subscriber) override;
 
 private:
     void deliver(const QList<DiagnosticPayload>& payloads);

@@ -40,6 +40,7 @@ class DiagnosticSource {
 public:
     virtual ~DiagnosticSource() = default;
     virtual void add(DiagnosticSubscriber* subscriber) = 0;
+    virtual void remove(DiagnosticSubscriber* subscriber) = 0;
 };
 
 // Builds the JSON call-stack tree from symbolised frame lines (one per frame, innermost first).

@@ -30,7 +30,9 @@ struct Post {
 
 struct FakeDiagnostics : DiagnosticSource {
     std::atomic<int> adds{0};
+    std::atomic<int> removes{0};
     void add(DiagnosticSubscriber*) override { ++adds; }
+    void remove(DiagnosticSubscriber*) override { ++removes; }
 };
 
 class EnvironmentGuard {
@@ -130,11 +132,16 @@ TEST_F(ErrorTrackingTest, WithoutKeyNothingIsSubscribedOrSent) {
 }
 
 TEST_F(ErrorTrackingTest, StartingTwiceSubscribesOnce) {
-    ErrorTracking tracker(configuration());
-    tracker.start();
-    tracker.start();
-    tracker.waitUntilIdle();
-    EXPECT_EQ(diagnostics.adds.load(), 1);
+    {
+        ErrorTracking tracker(configuration());
+        tracker.start();
+        tracker.start();
+        tracker.waitUntilIdle();
+        EXPECT_EQ(diagnostics.adds.load(), 1);
+        EXPECT_EQ(diagnostics.removes.load(), 0);
+    }
+    // A tracker that goes away leaves the source.
+    EXPECT_EQ(diagnostics.removes.load(), 1);
 }
 
 TEST_F(ErrorTrackingTest, FiltersLostConnectionsAndCancellations) {

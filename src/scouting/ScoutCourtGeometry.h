@@ -28,4 +28,8 @@ struct Half {
 // on the other half; other steps choose no zone.
 std::optional<Half> zoneHalf(ScoutingStep step, bool ownTeamTouch);
 
+inline size_t qHash(Half half, size_t seed = 0) {
+    return ::qHash(int(half.value), seed);
+}
+
 } // namespace ScoutCourtGeometry

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/coding/CodingTypes.h"
+#include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -15,3 +16,8 @@ struct ScoutPlayer {
     static constexpr auto coding = coding::fields(coding::field("number", &ScoutPlayer::number),
                                                   coding::field("teamMemberID", &ScoutPlayer::teamMemberID));
 };
+
+inline size_t qHash(const ScoutPlayer& player, size_t seed = 0) {
+    return qHashMulti(seed, player.number, player.teamMemberID.value_or(QString()),
+                      player.teamMemberID.has_value());
+}

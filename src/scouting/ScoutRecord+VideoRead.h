@@ -15,6 +15,10 @@ public:
     const char* what() const noexcept override;
 };
 
+inline size_t qHash(const ScoutRecord::VideoReadFailure& failure, size_t seed = 0) {
+    return qHash(int(failure.kind), seed);
+}
+
 // The record of a new scout from a video reading; `makeID` makes each touch's
 // identifier (a fresh random UUID when none is given).
 ScoutRecord makeScoutRecordFromVideoRead(const MatchScoutDocument& reading, ScoutSide ownSide,

@@ -106,3 +106,11 @@ TEST(ScoutingValues, ErrorsCompareCaseAndPayload) {
     EXPECT_NE(ScoutingError::unknownPlayer(7), ScoutingError::unknownPlayer(8));
     EXPECT_NE(ScoutingError::unknownPlayer(7), ScoutingError::playerNotOnCourt(7));
 }
+
+TEST(ScoutingValues, PlayersHashBothFields) {
+    const QSet<ScoutPlayer> players{
+        {7, std::nullopt}, {7, QStringLiteral("u7")}, {7, QString()}, {7, std::nullopt}};
+    EXPECT_EQ(players.size(), 3);
+    EXPECT_TRUE(players.contains(ScoutPlayer{7, QString()}));
+    EXPECT_FALSE(players.contains(ScoutPlayer{8, std::nullopt}));
+}

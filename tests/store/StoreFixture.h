@@ -94,6 +94,16 @@ inline QJsonObject attendee(const QString& rowID, const QString& userID, const Q
     return QJsonObject{{"id", rowID}, {"status", status}, {"user", member(userID, "Name " + userID)}};
 }
 
+inline QJsonObject emptyLeaderboard() {
+    return QJsonObject{{"leaderboard", QJsonArray{}},
+                       {"gamification", QJsonObject{{"viewerTokenBalance", 0}, {"hasPublicBands", false}}}};
+}
+
+inline FakeReply held(FakeReply reply) {
+    reply.hold = true;
+    return reply;
+}
+
 inline FakeReply offline() {
     return FakeReply::failure(
         std::make_exception_ptr(URLError(URLError::notConnectedToInternet, "The Internet connection appears to be offline.")));
@@ -140,7 +150,7 @@ protected:
     // Answers every team load of `teamId` with nothing to show.
     void quietTeam(const QString& teamId) {
         transport->on("GET", kApi + "teams/" + teamId + "/leaderboard",
-                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"leaderboard", QJsonArray{}}}); });
+                      [](const HTTPRequest&) { return FakeReply::json(200, emptyLeaderboard()); });
         transport->on("GET", kApi + "teams/" + teamId + "/fines/board",
                       [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"members", QJsonArray{}}}); });
         transport->on("GET", kApi + "teams/" + teamId + "/match-ratings/pending",

@@ -1,0 +1,318 @@
+// Team selection, event paging, event detail with coach grants, and the boards.
+#include "StoreFixture.h"
+
+#include "store/StoreSupport.h"
+
+using namespace storetest;
+using testsupport::await;
+using testsupport::spinUntil;
+
+namespace {
+
+// A signed-in store on team t1 (of t1 and t2) whose event, detail and bootstrap
+// answers are the fixture's to change.
+class TeamData : public StoreTest {
+protected:
+    std::function<FakeReply(const HTTPRequest&)> events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+    std::function<FakeReply(const HTTPRequest&)> details = [](const HTTPRequest&) { return serverError(404, "NotFound"); };
+    QJsonObject boot;
+
+    void signInAs(const QString& role, QJsonObject account = user()) {
+        boot = bootstrapBody({team("t1", role), team("t2", role)}, std::nullopt, account);
+        transport->on("GET", kApi + "events?limit=50*", [this](const HTTPRequest& r) { return events(r); });
+        transport->on("GET", kApi + "events/*", [this](const HTTPRequest& r) { return details(r); });
+        transport->on("GET", kApi + "bootstrap", [this](const HTTPRequest&) { return FakeReply::json(200, boot); });
+        quietTeam("t1");
+        quietTeam("t2");
+        storeTokens();
+        await(store->start());
+        ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+        transport->requests.clear();
+    }
+
+    QStringList eventIDs() const {
+        QStringList ids;
+        for (const Event& e : store->events())
+            ids << e.id;
+        return ids;
+    }
+    Team teamNamed(const QString& id) const {
+        for (const Team& t : store->bootstrap()->teams)
+            if (t.id == id)
+                return t;
+        return {};
+    }
+};
+
+// Local midnight of 2 March at UTC+1. The hyphens leave encoded as %2D, and the URL
+// layer puts them back as "-" (an unreserved character, the same URL either way).
+const QString kDayStart = "2026-03-01T23%3A00%3A00Z";
+
+TEST_F(TeamData, PagingKeepsTheTeamsEventsOnceSortedByDateInDeliveryOrder) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest& r) {
+        if (!r.url.query(QUrl::FullyEncoded).contains("cursor"))
+            return FakeReply::json(200, page({event("late", "t1", "2026-03-09T18:00:00Z"), event("other", "t2", "2026-03-03T18:00:00Z"),
+                                              event("none", "", "2026-03-03T18:00:00Z"), event("early", "t1", "2026-03-03T18:00:00Z")},
+                                             QString("a/b+c")));
+        return FakeReply::json(200, page({event("early", "t1", "2026-03-04T18:00:00Z"), event("tie", "t1", "2026-03-09T18:00:00Z")}));
+    };
+    await(store->loadEvents());
+    EXPECT_EQ(eventIDs(), (QStringList{"early", "late", "tie"}));
+    EXPECT_EQ(store->events().first().date, QDateTime::fromString("2026-03-03T18:00:00Z", Qt::ISODate)); // first occurrence kept
+    EXPECT_EQ(sent("GET", "events?limit=50&dayStart=" + kDayStart), 1);
+    EXPECT_EQ(sent("GET", "events?limit=50&dayStart=" + kDayStart + "&cursor=a%2Fb%2Bc"), 1);
+    EXPECT_TRUE(store->eventsLoaded());
+    EXPECT_FALSE(store->eventsLoading());
+    EXPECT_EQ(sent("GET", "events/early"), 1); // the first event's detail
+}
+
+TEST_F(TeamData, PagingEndsOnAnEmptyPageAndFailsOnARepeatedPageEnd) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest&) { return FakeReply::json(200, page({}, QString("more"))); };
+    await(store->loadEvents());
+    EXPECT_EQ(sentStartingWith("GET", "events?"), 1);
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_TRUE(store->eventsLoaded());
+    EXPECT_EQ(sentStartingWith("GET", "events/"), 0);
+
+    // A server answering the cursor with the same page again.
+    const QJsonObject first = page({event("e1", "t1", "2026-03-03T18:00:00Z")});
+    events = [](const HTTPRequest&) { return FakeReply::json(200, page({event("e9", "t1", "2026-03-03T18:00:00Z")}, QString("c"))); };
+    await(store->loadEvents());
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_EQ(store->eventsError(), "The server returned an unexpected response. Please try again.");
+    EXPECT_EQ(sentStartingWith("GET", "events?"), 3);
+}
+
+TEST_F(TeamData, RefreshesWhileALoadRunsCollapseIntoOneFollowUp) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest&) { return held(FakeReply::json(200, page({}))); };
+    auto a = store->loadEvents();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    auto b = store->loadEvents();
+    auto c = store->loadEvents();
+    auto d = store->loadEvents();
+    events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+    transport->release();
+    await(std::move(a));
+    await(std::move(b));
+    await(std::move(c));
+    await(std::move(d));
+    EXPECT_EQ(sentStartingWith("GET", "events?"), 2);
+}
+
+// Late answers of a team that is no longer shown write nothing, not even an error.
+TEST_F(TeamData, AnswersOfTheTeamLeftBehindAreDropped) {
+    struct Row {
+        const char* name;
+        FakeReply reply;
+    };
+    const Row rows[] = {{"page", FakeReply::json(200, page({event("old", "t1", "2026-03-03T18:00:00Z")}))},
+                        {"failure", offline()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        transport = std::make_shared<FakeTransport>();
+        storage = std::make_shared<InMemoryTokenStorage>();
+        SetUp();
+        signInAs("PLAYER");
+        const FakeReply late = row.reply;
+        events = [late](const HTTPRequest&) { return held(late); };
+        auto stale = store->loadEvents();
+        ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+        events = [](const HTTPRequest&) { return FakeReply::json(200, page({event("new", "t2", "2026-03-03T18:00:00Z")})); };
+        const QUuid before = store->scope();
+        await(store->selectTeam(teamNamed("t2")));
+        EXPECT_NE(store->scope(), before);
+        store->setEventsLoading(true); // as a load of the new team would
+        transport->release();
+        await(std::move(stale));
+        EXPECT_EQ(eventIDs(), QStringList{"new"});
+        EXPECT_FALSE(store->eventsError());
+        EXPECT_TRUE(store->eventsLoading());
+    }
+}
+
+TEST_F(TeamData, AnEventChangedWhileTheListLoadsVoidsThatLoad) {
+    signInAs("PLAYER");
+    events = [](const HTTPRequest&) { return held(FakeReply::json(200, page({event("stale", "t1", "2026-03-03T18:00:00Z")}))); };
+    auto load = store->loadEvents();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    store->invalidateEvent("stale");
+    transport->release();
+    await(std::move(load));
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_FALSE(store->eventsLoading());
+    EXPECT_FALSE(store->eventsError());
+}
+
+TEST_F(TeamData, SelectingTheSameOrAnUnknownTeamDoesNothing) {
+    signInAs("PLAYER");
+    const QUuid scope = store->scope();
+    await(store->selectTeam(teamNamed("t1")));
+    Team guest;
+    guest.id = "guest-team";
+    await(store->selectTeam(guest));
+    EXPECT_EQ(store->scope(), scope);
+    EXPECT_EQ(store->activeTeam()->id, "t1");
+    EXPECT_TRUE(transport->requests.isEmpty());
+}
+
+TEST_F(TeamData, SwitchingTeamsMakesTheCoachCheckAnswerForTheNewTeam) {
+    boot = {};
+    signInAs("PLAYER");
+    QJsonObject coachOfT2 = bootstrapBody({team("t1", "PLAYER"), team("t2", "COACH")});
+    boot = coachOfT2;
+    await(store->loadBootstrap()); // keeps t1
+    EXPECT_FALSE(store->isCoach());
+    await(store->selectTeam(teamNamed("t2")));
+    EXPECT_TRUE(store->isCoach());
+}
+
+// An install that changes the active team (a claim, a takeover, a deletion) renews
+// the team scope first, so team t1's late answers never show under t2.
+TEST_F(TeamData, AnInstallThatChangesTheTeamVoidsTheOldTeamsAnswers) {
+    signInAs("PLAYER");
+    const QUuid before = store->scope();
+    events = [](const HTTPRequest&) { return held(FakeReply::json(200, page({event("t1-event", "t1", "2026-03-03T18:00:00Z")}))); };
+    auto stale = store->loadEvents();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    events = [](const HTTPRequest&) { return FakeReply::json(200, page({event("t2-event", "t2", "2026-03-03T18:00:00Z")})); };
+    boot = bootstrapBody({team("t2")});
+    await(store->loadBootstrap());
+    EXPECT_NE(store->scope(), before);
+    EXPECT_EQ(store->activeTeam()->id, "t2");
+    transport->release();
+    await(std::move(stale));
+    EXPECT_EQ(eventIDs(), QStringList{"t2-event"});
+
+    // The same team again: no renewal.
+    const QUuid kept = store->scope();
+    await(store->loadBootstrap());
+    EXPECT_EQ(store->scope(), kept);
+}
+
+// --- Event detail
+
+TEST_F(TeamData, APlayersDetailReplacesTheListedAnswerWithTheirOwn) {
+    signInAs("PLAYER");
+    QJsonObject listed = event("e1", "t1", "2026-03-03T18:00:00Z");
+    listed.insert("rsvps", QJsonArray{QJsonObject{{"status", "NO"}, {"userId", "u1"}}, QJsonObject{{"status", "YES"}, {"userId", "u2"}}});
+    events = [listed](const HTTPRequest&) { return FakeReply::json(200, page({listed})); };
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t1", "2026-03-03T18:00:00Z"), QString("YES"))); };
+    await(store->loadEvents());
+    EXPECT_EQ(sent("GET", "bootstrap"), 0);
+    ASSERT_TRUE(store->details().contains("e1"));
+    ASSERT_TRUE(store->events().first().rsvps);
+    EXPECT_EQ(*store->events().first().rsvps, (QList<Event::SavedResponse>{{ResponseStatus::going, "u1"}}));
+    EXPECT_EQ(store->responseStatus(store->events().first()), ResponseStatus::going);
+
+    // No viewer answer: an empty list, not none.
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t1", "2026-03-03T18:00:00Z"))); };
+    await(store->loadEventDetail("e1"));
+    ASSERT_TRUE(store->events().first().rsvps);
+    EXPECT_TRUE(store->events().first().rsvps->isEmpty());
+}
+
+TEST_F(TeamData, ACoachsDetailRenewsOrWithdrawsTheLocalVideoGrant) {
+    signInAs("COACH");
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("m1", "t1", "2026-03-03T18:00:00Z", "GAME"))); };
+    access->state.grants.append(LocalVideoGrant{"u1", "t1", "m1", "Old", now.toUTC().addDays(-3)});
+    await(store->loadEventDetail("m1"));
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+    ASSERT_EQ(access->state.grants.size(), 1);
+    EXPECT_EQ(access->state.grants.first().verifiedAt, now.toUTC());
+    EXPECT_EQ(access->state.grants.first().eventTitle, "Event m1");
+
+    // The server no longer lists the coach membership: the grant goes, the detail stays.
+    boot = bootstrapBody({team("t1", "PLAYER")});
+    store->editDetails([](auto& map) { map.clear(); });
+    await(store->loadEventDetail("m1"));
+    EXPECT_TRUE(access->state.grants.isEmpty());
+    EXPECT_TRUE(store->details().contains("m1"));
+
+    // Neither a training nor a match: no bootstrap request.
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("x", "t1", "2026-03-03T18:00:00Z", "SOCIAL"))); };
+    await(store->loadEventDetail("x"));
+    EXPECT_EQ(sent("GET", "bootstrap"), 2);
+}
+
+TEST_F(TeamData, AMissingEventWithdrawsTheGrantAndShowsTheServersText) {
+    signInAs("COACH");
+    access->state.grants.append(LocalVideoGrant{"u1", "t1", "gone", "Gone", now.toUTC()});
+    details = [](const HTTPRequest&) { return serverError(404, "NotFound"); };
+    await(store->loadEventDetail("gone"));
+    EXPECT_TRUE(access->state.grants.isEmpty());
+    EXPECT_TRUE(store->detailErrors().contains("gone"));
+    EXPECT_FALSE(store->loadingDetails().contains("gone"));
+}
+
+TEST_F(TeamData, DetailsOfAnotherTeamOrALeftTeamAreDroppedSilently) {
+    signInAs("PLAYER");
+    details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t2", "2026-03-03T18:00:00Z"))); };
+    await(store->loadEventDetail("e1"));
+    EXPECT_FALSE(store->details().contains("e1"));
+    EXPECT_FALSE(store->detailErrors().contains("e1"));
+
+    details = [](const HTTPRequest&) { return held(offline()); };
+    auto late = store->loadEventDetail("e2");
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    auto twice = store->loadEventDetail("e2"); // one load per event
+    await(std::move(twice));
+    await(store->selectTeam(teamNamed("t2")));
+    transport->release();
+    await(std::move(late));
+    EXPECT_EQ(sent("GET", "events/e2"), 1);
+    EXPECT_TRUE(store->detailErrors().isEmpty());
+    EXPECT_TRUE(store->loadingDetails().isEmpty());
+}
+
+TEST_F(TeamData, AnEventIdentifierIsEncodedInThePath) {
+    signInAs("PLAYER");
+    await(store->loadEventDetail("a/b c"));
+    EXPECT_EQ(sent("GET", "events/a%2Fb%20c"), 1);
+}
+
+// --- Leaderboard and fine board
+
+TEST_F(TeamData, BoardsStoreTheirAnswersAndTheirErrorsButNeverACancellation) {
+    struct Row {
+        const char* name;
+        FakeReply reply;
+        std::optional<QString> error;
+    };
+    const Row rows[] = {
+        {"stored", FakeReply::json(200, emptyLeaderboard()), std::nullopt},
+        {"offline", offline(), QStringLiteral("Try again when you\u2019re connected.")},
+        {"cancelled", FakeReply::failure(std::make_exception_ptr(URLError(URLError::cancelled, "cancelled"))), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        transport = std::make_shared<FakeTransport>();
+        storage = std::make_shared<InMemoryTokenStorage>();
+        SetUp();
+        signInAs("PLAYER");
+        const FakeReply reply = row.reply;
+        transport->on("GET", kApi + "teams/t2/leaderboard", [reply](const HTTPRequest&) { return reply; });
+        transport->on("GET", kApi + "teams/t2/fines/board", [reply](const HTTPRequest&) { return reply; });
+        await(store->selectTeam(teamNamed("t2")));
+        EXPECT_EQ(store->ranksError(), row.error);
+        EXPECT_EQ(store->fineBoardError(), row.error);
+        EXPECT_EQ(store->leaderboard().has_value(), !row.error && std::string(row.name) == "stored");
+        EXPECT_FALSE(store->ranksLoading());
+        EXPECT_FALSE(store->fineBoardLoading());
+    }
+}
+
+TEST_F(TeamData, AnExpiredSessionOnABoardSignsOutAndStillShowsTheExpiryText) {
+    signInAs("PLAYER");
+    transport->on("GET", kApi + "teams/t2/fines/board",
+                  [](const HTTPRequest&) { return FakeReply::failure(std::make_exception_ptr(APIError::sessionExpired())); });
+    await(store->selectTeam(teamNamed("t2")));
+    EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
+    EXPECT_EQ(store->authError(), "Your session has expired. Please sign in again.");
+}
+
+} // namespace

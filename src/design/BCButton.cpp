@@ -417,7 +417,8 @@ void BCButton::paintEvent(QPaintEvent*) {
     const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
     const QSizeF c = contentSize(body.width() - 2 * pad);
     const double side = BCIcon::boxSize(f.pixelSize());
-    double x = body.center().x() - c.width() / 2;
+    const double contentLeft = body.center().x() - c.width() / 2;
+    double x = contentLeft;
     const bool hasLead = m_pending || !m_systemImage.isEmpty();
     if (hasLead) {
         if (!m_pending)
@@ -429,7 +430,9 @@ void BCButton::paintEvent(QPaintEvent*) {
         f.setUnderline(link && pressed);
         p.setFont(f);
         p.setPen(labelColor);
-        const QRectF textRect(x, body.top(), body.right() - pad - x, body.height());
+        // The title keeps to the content's own width, so a button stretched by its
+        // layout still centres lead and title together.
+        const QRectF textRect(x, body.top(), contentLeft + c.width() - x, body.height());
         p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 }

@@ -115,6 +115,31 @@ TEST_F(ButtonTest, FullWidthStretchesAndWrapsCentred) {
     EXPECT_GT(b->heightForWidth(160), 52);
 }
 
+TEST_F(ButtonTest, StretchedTitleStaysCentred) {
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* b = new BCButton(QStringLiteral("Continue"), QString(), V::secondary, S::large, true);
+    layout->addWidget(b);
+    host.resize(400, 100);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QImage img = b->grab().toImage();
+    const double dpr = img.devicePixelRatio();
+    const int y = int(b->bodyRect().center().y() * dpr);
+    const quint32 fill = rgbAt(img, fillProbe(*b) * dpr);
+    int first = -1, last = -1;
+    for (int x = int((b->bodyRect().left() + 8) * dpr); x < int((b->bodyRect().right() - 8) * dpr); ++x) {
+        if (rgbAt(img, QPointF(x, y)) != fill) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << "no title ink on the centre line";
+    EXPECT_NEAR((first + last) / 2.0 / dpr, b->bodyRect().center().x(), 6.0);
+}
+
 TEST_F(ButtonTest, PendingIgnoresClicksButStaysEnabledAndAnnouncesProgress) {
     int actions = 0, clicked = 0;
     BCButton b(QStringLiteral("Save"), QStringLiteral("checkmark"), V::primary, S::medium, false, true,

@@ -23,15 +23,7 @@ QString localized(const char* text) {
 }
 
 QString title(ResponseStatus status) {
-    switch (status) {
-    case ResponseStatus::going:
-        return QStringLiteral("Going");
-    case ResponseStatus::maybe:
-        return QStringLiteral("Maybe");
-    case ResponseStatus::notGoing:
-        return QStringLiteral("Not going");
-    }
-    return {};
+    return ResponseStatuses::label(status);
 }
 
 QString filledSymbol(ResponseStatus status) {

@@ -62,8 +62,7 @@ QHash<QString, EventPositions> AppStore::positionsByUser(const QList<EventPositi
     return byUser;
 }
 
-QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString> userID, ResponseStatus status,
-                                         QString reason) {
+QString AppStore::checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const {
     if (saving().contains(eventID) || eventWrites().contains(eventID))
         throw APIError::server(409, QStringLiteral("A change is already being saved."));
     if (loadingDetails().contains(eventID))
@@ -77,49 +76,69 @@ QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString>
     const auto team = activeTeam();
     if (detailTeam != (team ? std::optional(team->id) : std::nullopt))
         throw APIError::accessDenied();
-
     QString path = QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/rsvp");
     if (userID)
         path += QLatin1Char('/') + pathID(*userID);
-    const QString method = userID ? QStringLiteral("PATCH") : QStringLiteral("PUT");
+    return path;
+}
 
+void AppStore::applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID) {
+    invalidateEvent(eventID);
+    recordResponse(rsvp, eventID, std::nullopt);
+    const auto account = bootstrap();
+    if (!account || rsvp.userId != account->user.id)
+        return;
+    editConfirmedResponses([&](auto& map) { map.insert(eventID, rsvp); });
+    QList<Event> list = events();
+    for (Event& event : list) {
+        if (event.id != eventID)
+            continue;
+        event.rsvps = QList<Event::SavedResponse>{Event::SavedResponse{rsvp.status, rsvp.userId}};
+        editEvents([&](QList<Event>& stored) { stored = std::move(list); });
+        break;
+    }
+}
+
+bool AppStore::reloadsSquadFor(const QString& eventID) const {
+    const auto home = squad();
+    return home && home->nextTraining && home->nextTraining->id == eventID;
+}
+
+// The coroutine keeps only plain locals across its waits; the checks and the writes
+// live in ordinary functions (g++ 12 mishandles some locals of coroutine frames).
+QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString> userID, ResponseStatus status,
+                                         QString reason) {
+    const QString path = checkedResponsePath(eventID, userID);
+    const QString method = userID ? QStringLiteral("PATCH") : QStringLiteral("PUT");
+    const MobileAPI::StringBody body = responseBody(status, reason);
     const QUuid captured = scope();
     editSaving([&](IdSet& set) { set.insert(eventID); });
     std::exception_ptr failure;
+    bool superseded = false;
     try {
-        const auto mutation = co_await apiSend<APIContracts::Mutation>(path, method, responseBody(status, reason));
-        if (scope() != captured)
-            throw ScopeChanged();
-        invalidateEvent(eventID);
-        recordResponse(mutation.rsvp, eventID, std::nullopt);
-        const auto account = bootstrap();
-        if (account && mutation.rsvp.userId == account->user.id) {
-            editConfirmedResponses([&](auto& map) { map.insert(eventID, mutation.rsvp); });
-            QList<Event> list = events();
-            for (Event& event : list) {
-                if (event.id != eventID)
-                    continue;
-                event.rsvps = QList<Event::SavedResponse>{Event::SavedResponse{mutation.rsvp.status, mutation.rsvp.userId}};
-                editEvents([&](QList<Event>& stored) { stored = std::move(list); });
-                break;
-            }
+        const APIContracts::Mutation mutation = co_await apiSend<APIContracts::Mutation>(path, method, body);
+        if (scope() != captured) {
+            superseded = true;
+        } else {
+            applySavedResponse(mutation.rsvp, eventID);
+            co_await loadEventDetail(eventID);
+            co_await loadAttendance(eventID);
+            if (reloadsSquadFor(eventID))
+                co_await loadSquad();
+            if (eventCards().contains(eventID))
+                co_await loadEventCards(eventID);
+            superseded = scope() != captured;
         }
-        co_await loadEventDetail(eventID);
-        co_await loadAttendance(eventID);
-        if (const auto home = squad(); home && home->nextTraining && home->nextTraining->id == eventID)
-            co_await loadSquad();
-        if (eventCards().contains(eventID))
-            co_await loadEventCards(eventID);
-        if (scope() != captured)
-            throw ScopeChanged();
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure && superseded)
+        failure = std::make_exception_ptr(ScopeChanged());
     if (!failure) {
         editSaving([&](IdSet& set) { set.remove(eventID); });
         co_return;
     }
-    if (scope() == captured) {
+    if (scope() == captured && !superseded) {
         handleSessionExpiry(failure);
         if (scope() == captured && isServerError(failure, 409, QStringLiteral("MatchRatingRequired")))
             co_await loadPendingMatchRatings();

@@ -328,6 +328,9 @@ private:
     QCoro::Task<void> installBootstrap(APIContracts::Bootstrap boot);
     void storeDetail(const QString& eventID, EventDetail detail);
     void reportError(std::exception_ptr error);
+    QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;
+    void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);
+    bool reloadsSquadFor(const QString& eventID) const;
     // Whether the local video access item can be read now. An item that can't be read
     // or decoded opens no grant, so it must never hold up a sign-in, sign-out or
     // install: the failure is reported and the caller goes on without it.

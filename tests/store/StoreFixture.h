@@ -180,4 +180,39 @@ protected:
     }
 };
 
+// A signed-in store on team t1 (of t1 and t2) whose event, detail and bootstrap
+// answers are the fixture's to change.
+class TeamData : public StoreTest {
+protected:
+    std::function<FakeReply(const HTTPRequest&)> events = [](const HTTPRequest&) { return FakeReply::json(200, page({})); };
+    std::function<FakeReply(const HTTPRequest&)> details = [](const HTTPRequest&) { return serverError(404, "NotFound"); };
+    QJsonObject boot;
+
+    void signInAs(const QString& role, QJsonObject account = user()) {
+        boot = bootstrapBody({team("t1", role), team("t2", role)}, std::nullopt, account);
+        transport->on("GET", kApi + "events?limit=50*", [this](const HTTPRequest& r) { return events(r); });
+        transport->on("GET", kApi + "events/*", [this](const HTTPRequest& r) { return details(r); });
+        transport->on("GET", kApi + "bootstrap", [this](const HTTPRequest&) { return FakeReply::json(200, boot); });
+        quietTeam("t1");
+        quietTeam("t2");
+        storeTokens();
+        testsupport::await(store->start());
+        ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+        transport->requests.clear();
+    }
+
+    QStringList eventIDs() const {
+        QStringList ids;
+        for (const Event& e : store->events())
+            ids << e.id;
+        return ids;
+    }
+    Team teamNamed(const QString& id) const {
+        for (const Team& t : store->bootstrap()->teams)
+            if (t.id == id)
+                return t;
+        return {};
+    }
+};
+
 } // namespace storetest

@@ -1,4 +1,5 @@
 #include "api/MobileAPI.h"
+#include "api/contracts/Account.h"
 
 namespace {
 
@@ -13,8 +14,9 @@ struct Requested {
 struct VerifiedTokens {
     QString accessToken;
     QString refreshToken;
-    static constexpr auto coding = coding::fields(coding::field("accessToken", &VerifiedTokens::accessToken),
-                                                  coding::field("refreshToken", &VerifiedTokens::refreshToken));
+    static constexpr auto coding =
+        coding::fields(coding::field("accessToken", &VerifiedTokens::accessToken),
+                       coding::field("refreshToken", &VerifiedTokens::refreshToken));
 };
 struct Verified {
     VerifiedTokens tokens;
@@ -28,10 +30,15 @@ struct UserId {
     QString id;
     static constexpr auto coding = coding::fields(coding::field("id", &UserId::id));
 };
-// The account in a takeover or claim reply; only its reading matters.
-struct WithUser {
+// The takeover answers with the whole updated account; it must read, though it is not kept.
+struct Confirmed {
+    Account user;
+    static constexpr auto coding = coding::fields(coding::field("user", &Confirmed::user));
+};
+// A claim link answers with the account's identifier only.
+struct Claimed {
     UserId user;
-    static constexpr auto coding = coding::fields(coding::field("user", &WithUser::user));
+    static constexpr auto coding = coding::fields(coding::field("user", &Claimed::user));
 };
 
 MobileAPI::StringBody emailBody(const QString& email) {
@@ -74,16 +81,17 @@ QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
         throw APIError::sessionExpired();
     // Saved on every call, also when the identifier is already recorded.
     const TokenChange change = [accountID](const std::optional<SessionTokens>& held) {
-            SessionTokens next = *held;
-            next.verifiedAccountID = accountID;
-            return next;
-        };
+        SessionTokens next = *held;
+        next.verifiedAccountID = accountID;
+        return next;
+    };
     co_await updateTokens(change, m_generation, true);
 }
 
 QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {
     const std::optional<StringBody> body = emailBody(email);
-    const Requested reply = co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body);
+    const Requested reply =
+        co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body);
     co_return reply.pendingEmail;
 }
 
@@ -92,20 +100,21 @@ QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
     StringBody fields = emailBody(email);
     fields.insert(QStringLiteral("code"), code);
     const std::optional<StringBody> body = fields;
-    const Verified reply = co_await request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body);
+    const Verified reply =
+        co_await request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body);
     if (m_generation != generation || !m_tokens || !m_tokens->verifiedAccountID)
         throw CancelledError();
     const VerifiedTokens fresh = reply.tokens;
     const TokenChange change = [fresh](const std::optional<SessionTokens>& held) {
-            return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
-                                 held->pendingPlayerQRClaim};
-        };
+        return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
+                             held->pendingPlayerQRClaim};
+    };
     co_await updateTokens(change, generation, true);
 }
 
 QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
     const std::optional<StringBody> empty = StringBody();
-    co_await request<WithUser>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty);
+    co_await request<Confirmed>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty);
 }
 
 QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
@@ -136,7 +145,7 @@ QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
 QCoro::Task<void> MobileAPI::claimLink(QString code) {
     const QString path = QStringLiteral("claim/") + pathSegment(code);
     const std::optional<StringBody> noBody;
-    co_await request<WithUser>(path, QStringLiteral("POST"), noBody);
+    co_await request<Claimed>(path, QStringLiteral("POST"), noBody);
 }
 
 QCoro::Task<QUrl> MobileAPI::calendarFeedURL() {

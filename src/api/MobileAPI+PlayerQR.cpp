@@ -1,18 +1,16 @@
 #include "api/MobileAPI.h"
+#include "api/contracts/Account.h"
 
 namespace {
 
-struct UserId {
-    QString id;
-    static constexpr auto coding = coding::fields(coding::field("id", &UserId::id));
-};
+// The claim answers with the account that now holds the place; it must read, though it is not kept.
 struct Claimed {
-    UserId user;
+    Account user;
     static constexpr auto coding = coding::fields(coding::field("user", &Claimed::user));
 };
-// The probe reads only the account identifier of the bootstrap.
+// The probe reads the bootstrap's account; the rest of the bootstrap is the store's.
 struct BootstrapIdentity {
-    UserId user;
+    Account user;
     static constexpr auto coding = coding::fields(coding::field("user", &BootstrapIdentity::user));
 };
 
@@ -51,9 +49,9 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
                 if (!m_tokens || m_tokens->verifiedAccountID)
                     throw APIError::accessDenied();
                 const TokenChange change = [claim](const std::optional<SessionTokens>& held) {
-                        return SessionTokens{held->accessToken, held->refreshToken, std::nullopt, claim};
-                    };
-    co_await updateTokens(change, m_generation, true);
+                    return SessionTokens{held->accessToken, held->refreshToken, std::nullopt, claim};
+                };
+                co_await updateTokens(change, m_generation, true);
             }
             const std::optional<SessionTokens> again = co_await m_storage->load();
             if (!again || !again->pendingPlayerQRClaim || again->pendingPlayerQRClaim->token != token)
@@ -84,9 +82,9 @@ QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {
     if (!m_tokens)
         throw APIError::sessionExpired();
     const TokenChange change = [](const std::optional<SessionTokens>& held) {
-            SessionTokens next = *held;
-            next.pendingPlayerQRClaim.reset();
-            return next;
-        };
+        SessionTokens next = *held;
+        next.pendingPlayerQRClaim.reset();
+        return next;
+    };
     co_await updateTokens(change, m_generation, true);
 }

@@ -6,8 +6,7 @@ using testsupport::await;
 
 namespace {
 
-template <class E>
-void expectThrows(auto&& run, const E& expected) {
+template <class E> void expectThrows(auto&& run, const E& expected) {
     try {
         run();
         ADD_FAILURE() << "no error";
@@ -23,16 +22,19 @@ protected:
     void SetUp() override {
         MobileAPITest::SetUp();
         transport->on("POST", kVerifyPath, [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"access_token", "signed-in"}, {"refresh_token", "signed-r"}});
+            return FakeReply::json(200,
+                                   QJsonObject{{"access_token", "signed-in"}, {"refresh_token", "signed-r"}});
         });
         transport->on("POST", "/auth/v1/signup", [](const HTTPRequest&) {
             return FakeReply::json(200, QJsonObject{{"access_token", "anon"}, {"refresh_token", "anon-r"}});
         });
         transport->on("GET", "/api/mobile/bootstrap", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"id", "account-1"}}}, {"teams", QJsonArray()}});
+            return FakeReply::json(200, QJsonObject{{"user", account("account-1")}, {"teams", QJsonArray()}});
         });
     }
     static PlayerQRLanding landing() { return {"VALID", "Ana", "Team", "Club", "t1"}; }
+    // The smallest reply that reads as a whole account.
+    static QJsonObject account(const QString& id) { return {{"id", id}, {"isCoach", false}}; }
 };
 
 TEST_F(MobileAPISessionTest, SignInStoresTheVerifiedPairThenBootstrapRecordsTheAccount) {
@@ -59,9 +61,11 @@ TEST_F(MobileAPISessionTest, SignInStoresTheVerifiedPairThenBootstrapRecordsTheA
 
 TEST_F(MobileAPISessionTest, SignInCancelsARunningRefreshAndStopsWhenTheStoreFails) {
     restore();
-    transport->on("GET", "/api/mobile/x", [](const HTTPRequest&) { return FakeReply::json(401, QJsonObject{}); });
+    transport->on("GET", "/api/mobile/x",
+                  [](const HTTPRequest&) { return FakeReply::json(401, QJsonObject{}); });
     transport->on("POST", kRefreshPath, [](const HTTPRequest&) {
-        FakeReply reply = FakeReply::json(200, QJsonObject{{"access_token", "late"}, {"refresh_token", "late-r"}});
+        FakeReply reply =
+            FakeReply::json(200, QJsonObject{{"access_token", "late"}, {"refresh_token", "late-r"}});
         reply.hold = true;
         return reply;
     });
@@ -92,7 +96,8 @@ TEST_F(MobileAPISessionTest, SignInCancelsARunningRefreshAndStopsWhenTheStoreFai
 
 TEST_F(MobileAPISessionTest, ASignInOvertakenBySignOutStoresNothing) {
     transport->on("POST", kVerifyPath, [](const HTTPRequest&) {
-        FakeReply reply = FakeReply::json(200, QJsonObject{{"access_token", "late"}, {"refresh_token", "late-r"}});
+        FakeReply reply =
+            FakeReply::json(200, QJsonObject{{"access_token", "late"}, {"refresh_token", "late-r"}});
         reply.hold = true;
         return reply;
     });
@@ -150,7 +155,8 @@ TEST_F(MobileAPISessionTest, SignOutClearsFirstAndTellsTheServiceAfterwards) {
 
 TEST_F(MobileAPISessionTest, AccountEmailVerificationNeedsABootstrappedSession) {
     transport->on("POST", "/api/mobile/auth/email/verify", [](const HTTPRequest&) {
-        return FakeReply::json(200, QJsonObject{{"tokens", QJsonObject{{"accessToken", "new"}, {"refreshToken", "new-r"}}}});
+        return FakeReply::json(
+            200, QJsonObject{{"tokens", QJsonObject{{"accessToken", "new"}, {"refreshToken", "new-r"}}}});
     });
     const SessionTokens held = restore();
     try {
@@ -195,10 +201,13 @@ TEST_F(MobileAPISessionTest, PublicClaimRequestsCarryNoCredentialsAndEncodeTheCo
 
 TEST_F(MobileAPISessionTest, CalendarFeedTakesTheSubscriptionScheme) {
     const std::tuple<QUrl, QString, QString> rows[] = {
-        {QUrl("https://api.example.test"), "/api/mobile/calendar/feed.ics", "webcals://api.example.test/api/mobile/calendar/feed.ics"},
+        {QUrl("https://api.example.test"), "/api/mobile/calendar/feed.ics",
+         "webcals://api.example.test/api/mobile/calendar/feed.ics"},
         {QUrl("http://127.0.0.1:8080"), "/feed.ics?k=1", "webcal://127.0.0.1:8080/feed.ics?k=1"},
-        {QUrl("https://api.example.test"), "https://cal.example.test/f.ics", "webcals://cal.example.test/f.ics"},
-        {QUrl("https://api.example.test"), "http://cal.example.test/f.ics", "webcal://cal.example.test/f.ics"},
+        {QUrl("https://api.example.test"), "https://cal.example.test/f.ics",
+         "webcals://cal.example.test/f.ics"},
+        {QUrl("https://api.example.test"), "http://cal.example.test/f.ics",
+         "webcal://cal.example.test/f.ics"},
     };
     for (const auto& [origin, path, expected] : rows) {
         makeClient(origin);
@@ -215,7 +224,7 @@ TEST_F(MobileAPISessionTest, PlayerQRClaimWithoutASessionSignsUpAndStoresTheClai
     transport->on("POST", "/api/mobile/player-qr/tok", [&](const HTTPRequest& request) {
         storedAtClaim = storage->stored();
         EXPECT_EQ(request.header("Authorization"), "Bearer anon");
-        return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"id", "u"}}}});
+        return FakeReply::json(200, QJsonObject{{"user", account("u")}});
     });
     await(api->claimPlayerQR("tok", landing()));
     EXPECT_EQ(transport->count("POST", "/auth/v1/signup"), 1);
@@ -247,22 +256,24 @@ TEST_F(MobileAPISessionTest, PlayerQRClaimAgainstAnExistingSession) {
     });
     // The same pending claim, nothing in memory: restore (one refresh) and resend, no sign-up.
     api->resetSession();
-    storage->item = coding::encode(SessionTokens{"s", "r0", std::nullopt, PendingPlayerQRClaim{"tok", landing()}},
-                                   coding::file());
+    storage->item = coding::encode(
+        SessionTokens{"s", "r0", std::nullopt, PendingPlayerQRClaim{"tok", landing()}}, coding::file());
     const int refreshesBefore = refreshes;
     expectThrows([&] { await(api->claimPlayerQR("tok", landing())); }, APIError::server(500, "Boom"));
     EXPECT_EQ(refreshes, refreshesBefore + 1);
     EXPECT_EQ(transport->count("POST", "/auth/v1/signup"), 0);
-    EXPECT_EQ(storage->stored()->pendingPlayerQRClaim->token, "tok") << "a failed claim keeps the pending claim";
+    EXPECT_EQ(storage->stored()->pendingPlayerQRClaim->token, "tok")
+        << "a failed claim keeps the pending claim";
 
     // Another token on an established account: access denied, the old claim stays.
     expectThrows([&] { await(api->claimPlayerQR("other", landing())); }, APIError::accessDenied());
     EXPECT_EQ(storage->stored()->pendingPlayerQRClaim->token, "tok");
 
     // Another token while the bootstrap is refused and no account is verified: replaced and sent.
-    transport->on("GET", "/api/mobile/bootstrap", [](const HTTPRequest&) { return FakeReply::json(403, QJsonObject{}); });
+    transport->on("GET", "/api/mobile/bootstrap",
+                  [](const HTTPRequest&) { return FakeReply::json(403, QJsonObject{}); });
     transport->on("POST", "/api/mobile/player-qr/other", [](const HTTPRequest&) {
-        return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"id", "u"}}}});
+        return FakeReply::json(200, QJsonObject{{"user", account("u")}});
     });
     SessionTokens held = *api->tokens();
     held.verifiedAccountID.reset();
@@ -271,6 +282,64 @@ TEST_F(MobileAPISessionTest, PlayerQRClaimAgainstAnExistingSession) {
     await(api->claimPlayerQR("other", landing()));
     EXPECT_EQ(storage->stored()->pendingPlayerQRClaim->token, "other");
     EXPECT_EQ(transport->count("POST", "/auth/v1/signup"), 0);
+}
+
+TEST_F(MobileAPISessionTest, TakeoverAndPlayerQRRepliesMustReadAsAWholeAccount) {
+    struct Row {
+        const char* name;
+        QJsonObject reply;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"whole account",
+         {{"user", QJsonObject{{"id", "u"}, {"isCoach", true}, {"emailVerified", "2026-01-01T00:00:00Z"}}}},
+         true},
+        {"identifier only", {{"user", QJsonObject{{"id", "u"}}}}, false},
+        {"coach flag of the wrong type", {{"user", QJsonObject{{"id", "u"}, {"isCoach", "yes"}}}}, false},
+        {"no account", {{"account", account("u")}}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        restore();
+        const QJsonObject reply = row.reply;
+        transport->on("POST", "/api/mobile/auth/member-takeover",
+                      [reply](const HTTPRequest&) { return FakeReply::json(200, reply); });
+        transport->on("POST", "/api/mobile/player-qr/tok",
+                      [reply](const HTTPRequest&) { return FakeReply::json(200, reply); });
+        bool takeoverRead = true;
+        try {
+            await(api->confirmMemberTakeover());
+        } catch (const coding::DecodeError&) {
+            takeoverRead = false;
+        }
+        EXPECT_EQ(takeoverRead, row.reads);
+        EXPECT_EQ(FakeTransport::bodyObject(transport->requests.back()), QJsonObject());
+
+        api->resetSession();
+        storage->item = coding::encode(
+            SessionTokens{"s", "r0", std::nullopt, PendingPlayerQRClaim{"tok", landing()}}, coding::file());
+        bool claimRead = true;
+        try {
+            await(api->claimPlayerQR("tok", landing()));
+        } catch (const coding::DecodeError&) {
+            claimRead = false;
+        }
+        EXPECT_EQ(claimRead, row.reads);
+        EXPECT_EQ(storage->stored()->pendingPlayerQRClaim->token, "tok")
+            << "an unreadable reply keeps the claim";
+    }
+}
+
+TEST_F(MobileAPISessionTest, AClaimLinkReplyNeedsOnlyTheAccountIdentifier) {
+    restore();
+    transport->on("POST", "/api/mobile/claim/c1", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"id", "u"}}}});
+    });
+    await(api->claimLink("c1"));
+    transport->on("POST", "/api/mobile/claim/c1", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"user", QJsonObject{{"name", "Ana"}}}});
+    });
+    EXPECT_THROW(await(api->claimLink("c1")), coding::DecodeError);
 }
 
 TEST_F(MobileAPISessionTest, PlayerQRLandingIsPublic) {

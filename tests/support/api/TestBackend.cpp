@@ -35,7 +35,8 @@ void TestBackend::authorizedRoute(const QString& method, const QString& path, Ac
 
 TestBackend::TestBackend() {
     route("GET", "/api/mobile/auth/config", [this](const ServerRequest&) {
-        return ServerReply::json(200, QJsonObject{{"url", origin().toString()}, {"anonKey", "test-anon-key"}});
+        return ServerReply::json(200,
+                                 QJsonObject{{"url", origin().toString()}, {"anonKey", "test-anon-key"}});
     });
     route("POST", "/auth/v1/otp", [this](const ServerRequest& request) {
         if (request.header("apikey") != "test-anon-key")
@@ -48,8 +49,8 @@ TestBackend::TestBackend() {
         const QString email = body.value("email").toString();
         if (body.value("type").toString() != "email" || body.value("token").toString() != codeFor ||
             !sentCodes.contains(email))
-            return ServerReply::json(403, QJsonObject{{"error_code", "otp_expired"},
-                                                      {"msg", "Token has expired or is invalid"}});
+            return ServerReply::json(
+                403, QJsonObject{{"error_code", "otp_expired"}, {"msg", "Token has expired or is invalid"}});
         if (!accounts.contains(email))
             accounts.insert(email, QStringLiteral("account-%1").arg(accounts.size() + 1));
         return session(issue(accounts.value(email)));
@@ -71,15 +72,15 @@ TestBackend::TestBackend() {
             accessTokens.remove(*token);
         return ServerReply::text(204, "");
     });
-    route("POST", "/api/mobile/auth/app-review", [](const ServerRequest&) {
-        return ServerReply::error(401, "InvalidVerificationCode");
-    });
+    route("POST", "/api/mobile/auth/app-review",
+          [](const ServerRequest&) { return ServerReply::error(401, "InvalidVerificationCode"); });
 
     authorizedRoute("GET", "bootstrap", [](const ServerRequest&, const QString& account) {
-        return ServerReply::json(200, QJsonObject{{"user", QJsonObject{{"id", account}, {"name", "Test"}}},
-                                                  {"teams", QJsonArray()},
-                                                  {"guestTeams", QJsonArray()},
-                                                  {"currentSessionId", "session-1"}});
+        return ServerReply::json(
+            200, QJsonObject{{"user", QJsonObject{{"id", account}, {"name", "Test"}, {"isCoach", false}}},
+                             {"teams", QJsonArray()},
+                             {"guestTeams", QJsonArray()},
+                             {"currentSessionId", "session-1"}});
     });
     authorizedRoute("GET", "auth/me", [](const ServerRequest&, const QString& account) {
         return ServerReply::json(200, QJsonObject{{"user", QJsonObject{{"id", account}}}});
@@ -88,10 +89,12 @@ TestBackend::TestBackend() {
         return ServerReply::json(200, QJsonObject{{"path", "/api/mobile/calendar/" + account + ".ics"}});
     });
     route("GET", "/api/mobile/player-qr/*", [](const ServerRequest&) {
-        return ServerReply::json(200, QJsonObject{{"status", "VALID"}, {"playerName", "Ana"}, {"teamId", "team-1"}});
+        return ServerReply::json(
+            200, QJsonObject{{"status", "VALID"}, {"playerName", "Ana"}, {"teamId", "team-1"}});
     });
     authorizedRoute("POST", "player-qr/*", [](const ServerRequest&, const QString& account) {
-        return ServerReply::json(200, QJsonObject{{"user", QJsonObject{{"id", account}}}});
+        return ServerReply::json(200,
+                                 QJsonObject{{"user", QJsonObject{{"id", account}, {"isCoach", false}}}});
     });
 }
 

@@ -1,0 +1,132 @@
+// Bootstrap plus a 1,000-event, 20-page events load through the store over the
+// in-memory transport, against the bare decode of the same bytes. The ratio of the
+// two is printed at the end.
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kPerPage = 50;
+
+QByteArray bootstrapBytes() {
+    const QJsonObject team{{"id", "t1"}, {"name", "Team"}, {"membership", QJsonObject{{"role", "PLAYER"}, {"status", "ACTIVE"}}}};
+    return QJsonDocument(QJsonObject{{"user", QJsonObject{{"id", "u1"}, {"isCoach", false}}},
+                                     {"teams", QJsonArray{team}},
+                                     {"currentSessionId", "s1"}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QList<QByteArray> pageBytes() {
+    QList<QByteArray> pages;
+    for (int p = 0; p < kPages; ++p) {
+        QJsonArray events;
+        for (int i = 0; i < kPerPage; ++i) {
+            const int n = p * kPerPage + i;
+            events.append(QJsonObject{{"id", QString("e%1").arg(n)},
+                                      {"title", QString("Training %1").arg(n)},
+                                      {"date", QDateTime(QDate(2026, 3, 3), QTime(18, 0), Qt::UTC).addSecs(n * 3600).toString(Qt::ISODate)},
+                                      {"type", "TRAINING"},
+                                      {"teamId", "t1"},
+                                      {"location", "Hall"},
+                                      {"rsvps", QJsonArray{QJsonObject{{"status", "YES"}, {"userId", "u1"}}}}});
+        }
+        QJsonObject page{{"events", events}};
+        if (p + 1 < kPages)
+            page.insert("nextCursor", QString("c%1").arg(p + 1));
+        pages.append(QJsonDocument(page).toJson(QJsonDocument::Compact));
+    }
+    return pages;
+}
+
+double storeNanos = 0;
+double bareNanos = 0;
+
+void BM_StoreBootstrapAndEvents(benchmark::State& state) {
+    const QByteArray boot = bootstrapBytes();
+    const QList<QByteArray> pages = pageBytes();
+    QTemporaryDir support;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto transport = std::make_shared<FakeTransport>();
+        auto storage = std::make_shared<InMemoryTokenStorage>();
+        storage->item = coding::encode(SessionTokens{"a", "r", QString("u1"), std::nullopt}, coding::file());
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}});
+        });
+        transport->on("GET", "/api/mobile/bootstrap", [&](const HTTPRequest&) { return FakeReply::text(200, boot); });
+        transport->on("GET", "/api/mobile/events?*", [&](const HTTPRequest& r) {
+            const QString query = r.url.query(QUrl::FullyEncoded);
+            const int at = query.indexOf("cursor=c");
+            return FakeReply::text(200, pages.at(at < 0 ? 0 : query.mid(at + 8).toInt()));
+        });
+        // Everything else (boards, ratings, detail) answers 404 at once.
+        auto api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);
+        AppStore store(api, nullptr, nullptr, support.path());
+        state.ResumeTiming();
+        testsupport::await(store.start());
+        if (store.events().size() != kPages * kPerPage)
+            state.SkipWithError("the store did not hold every event");
+    }
+}
+
+void BM_BareDecode(benchmark::State& state) {
+    const QByteArray boot = bootstrapBytes();
+    const QList<QByteArray> pages = pageBytes();
+    for (auto _ : state) {
+        auto b = coding::decode<APIContracts::Bootstrap>(boot, coding::wire());
+        benchmark::DoNotOptimize(b);
+        qsizetype total = 0;
+        for (const QByteArray& bytes : pages)
+            total += coding::decode<APIContracts::Events>(bytes, coding::wire()).events.size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+BENCHMARK(BM_StoreBootstrapAndEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);
+
+// Keeps the per-iteration times so the ratio can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const double perIteration = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
+            if (run.benchmark_name().find("Store") != std::string::npos)
+                storeNanos = perIteration;
+            else
+                bareNanos = perIteration;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (bareNanos > 0)
+        std::printf("store load / bare decode: %.2f\n", storeNanos / bareNanos);
+    benchmark::Shutdown();
+    return 0;
+}

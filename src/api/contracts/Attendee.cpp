@@ -1,9 +1,8 @@
 #include "api/contracts/Attendee.h"
 
 #include "api/contracts/NonBlank.h"
+#include "base/NameOrder.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QSet>
 #include <algorithm>
 
@@ -25,13 +24,6 @@ int rank(const AttendanceEntry& entry) {
     return entry.response ? rank(entry.response->status) : 3;
 }
 
-QCollator standardCollator() {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
-}
-
 } // namespace
 
 QString Attendee::Member::displayName() const {
@@ -43,7 +35,15 @@ QString Attendee::Member::displayName() const {
 }
 
 bool attendance::namesInOrder(const QString& a, const QString& b) {
-    return standardCollator().compare(a, b) < 0;
+    // Pairwise callers sort with this: keep one collator per thread, rebuilt only when
+    // the default locale changes.
+    thread_local QLocale locale;
+    thread_local QCollator collator = nameCollator(locale);
+    if (const QLocale now; now != locale) {
+        locale = now;
+        collator = nameCollator(locale);
+    }
+    return collator.compare(a, b) < 0;
 }
 
 bool Attendee::sortsBefore(const Attendee& a, const Attendee& b) {
@@ -64,7 +64,7 @@ QList<AttendanceEntry> AttendanceEntry::build(const QList<Attendee>& attendees,
         if (!answered.contains(member.id))
             entries.append(AttendanceEntry{member, std::nullopt});
     }
-    const QCollator collator = standardCollator();
+    const QCollator collator = nameCollator();
     std::stable_sort(entries.begin(), entries.end(), [&](const AttendanceEntry& a, const AttendanceEntry& b) {
         const int ra = rank(a), rb = rank(b);
         if (ra != rb)

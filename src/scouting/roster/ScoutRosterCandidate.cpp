@@ -1,5 +1,7 @@
 #include "scouting/roster/ScoutRosterCandidate.h"
-#include <QCollator>
+
+#include "base/NameOrder.h"
+
 #include <algorithm>
 
 const char* ScoutRosterCandidate::Failure::what() const noexcept {
@@ -56,14 +58,8 @@ QList<ScoutRosterCandidate> ScoutRosterCandidate::candidates(const QList<TeamMem
             c.position = entry->position;
         out.append(c);
     }
-    // As a file browser sorts: case-insensitive, digit runs by value, in the user's locale.
-    // The C locale compares code points, which knows neither case nor digit runs.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    // As a file browser sorts, in the user's locale.
+    const QCollator collator = nameCollator();
     std::stable_sort(out.begin(), out.end(),
                      [&collator](const ScoutRosterCandidate& a, const ScoutRosterCandidate& b) {
                          return collator.compare(a.name, b.name) < 0;

@@ -97,6 +97,44 @@ TEST(AttendeeOrder, StatusFirstThenNamesAsAFileBrowserOrdersThem) {
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(AttendeeOrder, NamesFollowTheDefaultLocaleAndEnglishStandsInForC) {
+    struct Row {
+        QLocale locale;
+        QString first, second;
+        bool inOrder;
+    };
+    const Row rows[] = {
+        // The C locale alone would put "item10" first (code points) and "Zoe" before "adam".
+        {QLocale::c(), "Item9", "item10", true},
+        {QLocale::c(), "item10", "Item9", false},
+        {QLocale::c(), "adam", "Zoe", true},
+        {QLocale::c(), "Öberg", "Zoe", true},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Player 2", "Player 10", true},
+        // Swedish puts "Ö" after "Z": the comparison follows a change of the default locale.
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "Zoe", "Öberg", true},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), "Öberg", "Zoe", false},
+        {QLocale::c(), "Öberg", "Zoe", true},
+        {QLocale::c(), "Ada", "ada", false},
+        {QLocale::c(), "ada", "Ada", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.locale.name() + ": " + row.first + " < " + row.second).toStdString());
+        QLocale::setDefault(row.locale);
+        EXPECT_EQ(attendance::namesInOrder(row.first, row.second), row.inOrder);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(AttendanceEntries, NamesSortAsAFileBrowserDoesUnderTheCLocale) {
+    QLocale::setDefault(QLocale::c());
+    const QList<Attendee::Member> open{member("10", "item10"), member("9", "Item9"), member("z", "zed"),
+                                       member("a", "Ada")};
+    QStringList ids;
+    for (const auto& e : AttendanceEntry::build({}, open))
+        ids << e.id();
+    EXPECT_EQ(ids, (QStringList{"a", "9", "10", "z"}));
+}
+
 TEST(AttendanceEntries, OneRowPerPersonAnsweredFirstThenSortedByRankAndName) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QList<Attendee> answered{attendee("b", ResponseStatus::notGoing, "Bea"),

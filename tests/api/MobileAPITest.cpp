@@ -274,7 +274,7 @@ TEST_F(MobileAPITest, ALateCancelledRefreshLeavesANewerOneInPlace) {
 TEST_F(MobileAPITest, IdentifiersInPathsAreEncodedOrRefused) {
     EXPECT_EQ(MobileAPI::pathSegment("a-b_c9"), "a%2Db%5Fc9");
     EXPECT_EQ(MobileAPI::pathSegment(QString::fromUtf8("Zoë/1")), QString::fromUtf8("Zoë%2F1"));
-    for (const QString bad : {QString(""), QString("."), QString("..")}) {
+    for (const QString& bad : {QString(""), QString("."), QString("..")}) {
         try {
             await(api->claimLinkLanding(bad));
             ADD_FAILURE() << bad.toStdString();

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
+#include <limits>
 
 namespace coding {
 
@@ -36,8 +37,8 @@ bool isIndexStep(const QString& step) {
     return true;
 }
 
-QString jsonTypeName(const QJsonValue& v) {
-    switch (v.type()) {
+QString jsonTypeName(QJsonValue::Type type) {
+    switch (type) {
     case QJsonValue::Null:
         return QStringLiteral("null");
     case QJsonValue::Bool:
@@ -103,15 +104,18 @@ EncodeError::EncodeError(QStringList p, QString d) : path(std::move(p)), descrip
 namespace detail {
 
 QStringList Ctx::pathList() const {
-    QStringList out;
-    out.reserve(qsizetype(path.size()));
-    for (const PathStep& step : path) {
-        if (step.key)
-            out.append(QString::fromLatin1(step.key, step.keyLength));
-        else if (step.text)
-            out.append(*step.text);
+    qsizetype depth = 0;
+    for (const PathStep* step = top; step; step = step->parent)
+        ++depth;
+    QStringList out(depth);
+    for (const PathStep* step = top; step; step = step->parent) {
+        QString& text = out[--depth];
+        if (step->key)
+            text = QString::fromLatin1(step->key, step->keyLength);
+        else if (step->text)
+            text = *step->text;
         else
-            out.append(QString::number(step.index));
+            text = QString::number(step->index);
     }
     return out;
 }
@@ -124,7 +128,7 @@ void Ctx::failEncode(const QString& description) const {
     throw EncodeError(pathList(), description);
 }
 
-void typeMismatch(const QJsonValue& found, const char* expected, const Ctx& c) {
+void typeMismatch(QJsonValue::Type found, const char* expected, const Ctx& c) {
     c.fail(DecodeError::Kind::TypeMismatch, QString::fromLatin1(expected),
            QStringLiteral("Expected to decode %1 but found %2 instead.")
                .arg(QString::fromLatin1(expected), jsonTypeName(found)));
@@ -140,64 +144,30 @@ void keyNotFound(const char* key, qsizetype length, const Ctx& c) {
            QStringLiteral("No value associated with key \"%1\".").arg(QString::fromLatin1(key, length)));
 }
 
-void requireObject(const QJsonValue& v, const Ctx& c) {
-    if (!v.isObject())
-        typeMismatch(v, "Dictionary", c);
+void numberDoesNotFit(double value, const Ctx& c) {
+    corrupted(c, "Int", QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(value));
 }
 
-bool decodeBool(const QJsonValue& v, const Ctx& c) {
-    if (!v.isBool())
-        typeMismatch(v, "Bool", c);
-    return v.toBool();
-}
-
-qint64 decodeInt64(const QJsonValue& v, const Ctx& c) {
-    if (!v.isDouble())
-        typeMismatch(v, "Int", c);
-    // toInteger gives the default for fractions and out-of-range numbers; two
-    // different defaults tell that apart from a real 0.
-    const qint64 value = v.toInteger(0);
-    if (value == 0 && v.toInteger(1) != 0)
-        corrupted(c, "Int", QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(v.toDouble()));
-    return value;
-}
-
-int decodeInt32(const QJsonValue& v, const Ctx& c) {
-    const qint64 value = decodeInt64(v, c);
+int checkedInt32(qint64 value, const Ctx& c) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         corrupted(c, "Int", QStringLiteral("Parsed JSON number <%1> does not fit in Int32.").arg(value));
     return int(value);
 }
 
-double decodeDouble(const QJsonValue& v, const Ctx& c) {
-    if (!v.isDouble())
-        typeMismatch(v, "Double", c);
-    return v.toDouble();
-}
-
-QString decodeString(const QJsonValue& v, const Ctx& c) {
-    if (!v.isString())
-        typeMismatch(v, "String", c);
-    return v.toString();
-}
-
-QUuid decodeUuid(const QJsonValue& v, const Ctx& c) {
-    const QString text = decodeString(v, c);
+QUuid decodeUuid(const QString& text, const Ctx& c) {
     if (auto uuid = parseUuidStrict(text))
         return *uuid;
     corrupted(c, "UUID", QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
-QUrl decodeUrl(const QJsonValue& v, const Ctx& c) {
-    const QString text = decodeString(v, c);
+QUrl decodeUrl(const QString& text, const Ctx& c) {
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || url.isRelative())
         corrupted(c, "URL", QStringLiteral("Invalid URL string."));
     return url;
 }
 
-QByteArray decodeData(const QJsonValue& v, const Ctx& c) {
-    const QString text = decodeString(v, c);
+QByteArray decodeData(const QString& text, const Ctx& c) {
     bool ascii = text.size() % 4 == 0;
     for (QChar ch : text)
         ascii = ascii && ch.unicode() < 0x80;
@@ -210,14 +180,13 @@ QByteArray decodeData(const QJsonValue& v, const Ctx& c) {
     corrupted(c, "Data", QStringLiteral("Encountered Data is not valid Base64."));
 }
 
-QDateTime decodeDate(const QJsonValue& v, const Ctx& c) {
-    if (c.context.dates == DateForm::ServerIso) {
-        const QString text = decodeString(v, c);
-        if (auto date = parseServerDate(text))
-            return *date;
-        corrupted(c, "Date", QStringLiteral("Invalid ISO date"));
-    }
-    const double seconds = decodeDouble(v, c);
+QDateTime decodeServerDate(const QString& text, const Ctx& c) {
+    if (auto date = parseServerDate(text))
+        return *date;
+    corrupted(c, "Date", QStringLiteral("Invalid ISO date"));
+}
+
+QDateTime decodeReferenceDate(double seconds, const Ctx& c) {
     if (auto date = dateFromReferenceSeconds(seconds))
         return *date;
     corrupted(c, "Date", QStringLiteral("Date is out of range."));
@@ -272,10 +241,10 @@ Reader::Reader(const QJsonValue& value, detail::Ctx& ctx) : m_value(value), m_ct
         m_object = m_value.toObject();
 }
 
-QJsonValue Reader::lookup(const char* key) const {
+QJsonObject::const_iterator Reader::find(const char* key, qsizetype length) const {
     if (!m_value.isObject())
-        detail::typeMismatch(m_value, "Dictionary", m_ctx);
-    return m_object.value(QLatin1StringView(key));
+        detail::typeMismatch(m_value.type(), "Dictionary", m_ctx);
+    return m_object.constFind(QLatin1StringView(key, length));
 }
 
 bool Reader::contains(const char* key) const {
@@ -323,7 +292,9 @@ QJsonValue parseJson(QByteArrayView json) {
     QJsonParseError error{};
     const char first = json[start];
     if (first == '{' || first == '[') {
-        const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+        // The parser copies what it keeps, so it can read the caller's bytes in place.
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
         if (error.error == QJsonParseError::NoError) {
             if (document.isObject())
                 return document.object();

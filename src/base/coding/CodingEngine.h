@@ -21,20 +21,22 @@ namespace coding {
 
 namespace detail {
 
-// One step of the coding path; kept as pointers so a decode allocates nothing
-// for its path unless it fails.
+// One step of the coding path. Steps live on the stack of the functions that
+// walk the value and link to their parent, so a decode allocates nothing for
+// its path unless it fails.
 struct PathStep {
     const char* key = nullptr; // Latin-1 key of a field
     qsizetype keyLength = 0;
     const QString* text = nullptr; // a map key
     qsizetype index = -1;          // a list index
+    const PathStep* parent = nullptr;
 };
 
 class Ctx {
 public:
-    explicit Ctx(Context c) : context(c) { path.reserve(16); }
+    explicit Ctx(Context c) : context(c) {}
     Context context;
-    std::vector<PathStep> path;
+    const PathStep* top = nullptr; // innermost step, nullptr at the top level
 
     QStringList pathList() const;
     [[noreturn]] void fail(DecodeError::Kind kind, const QString& expected, const QString& description) const;
@@ -43,32 +45,80 @@ public:
 
 struct PathGuard {
     Ctx& ctx;
-    PathGuard(Ctx& c, const char* key, qsizetype length) : ctx(c) {
-        ctx.path.push_back({key, length, nullptr, -1});
+    PathStep step;
+    PathGuard(Ctx& c, const char* key, qsizetype length) : ctx(c), step{key, length, nullptr, -1, c.top} {
+        ctx.top = &step;
     }
-    PathGuard(Ctx& c, const QString* text) : ctx(c) { ctx.path.push_back({nullptr, 0, text, -1}); }
-    PathGuard(Ctx& c, qsizetype index) : ctx(c) { ctx.path.push_back({nullptr, 0, nullptr, index}); }
-    ~PathGuard() { ctx.path.pop_back(); }
+    PathGuard(Ctx& c, const QString* text) : ctx(c), step{nullptr, 0, text, -1, c.top} { ctx.top = &step; }
+    PathGuard(Ctx& c, qsizetype index) : ctx(c), step{nullptr, 0, nullptr, index, c.top} { ctx.top = &step; }
+    ~PathGuard() { ctx.top = step.parent; }
     PathGuard(const PathGuard&) = delete;
     PathGuard& operator=(const PathGuard&) = delete;
 };
 
-[[noreturn]] void typeMismatch(const QJsonValue& found, const char* expected, const Ctx& c);
+// The walk reads values either as QJsonValue (the top level, hand-written
+// coding) or as QJsonValueConstRef (object members and array elements, read in
+// place without copying them out of their container).
+template <class V>
+concept JsonNode = std::same_as<V, QJsonValue> || std::same_as<V, QJsonValueConstRef>;
+
+[[noreturn]] void typeMismatch(QJsonValue::Type found, const char* expected, const Ctx& c);
+[[noreturn]] inline void typeMismatch(const QJsonValue& found, const char* expected, const Ctx& c) {
+    typeMismatch(found.type(), expected, c);
+}
 [[noreturn]] void valueNotFound(const char* expected, const Ctx& c);
 [[noreturn]] void keyNotFound(const char* key, qsizetype length, const Ctx& c);
+[[noreturn]] void numberDoesNotFit(double value, const Ctx& c);
 
-bool decodeBool(const QJsonValue& v, const Ctx& c);
-qint64 decodeInt64(const QJsonValue& v, const Ctx& c);
-int decodeInt32(const QJsonValue& v, const Ctx& c);
-double decodeDouble(const QJsonValue& v, const Ctx& c);
-QString decodeString(const QJsonValue& v, const Ctx& c);
-QUuid decodeUuid(const QJsonValue& v, const Ctx& c);
-QUrl decodeUrl(const QJsonValue& v, const Ctx& c);
-QByteArray decodeData(const QJsonValue& v, const Ctx& c);
-QDateTime decodeDate(const QJsonValue& v, const Ctx& c);
+QUuid decodeUuid(const QString& text, const Ctx& c);
+QUrl decodeUrl(const QString& text, const Ctx& c);
+QByteArray decodeData(const QString& text, const Ctx& c);
+QDateTime decodeServerDate(const QString& text, const Ctx& c);
+QDateTime decodeReferenceDate(double seconds, const Ctx& c);
 qint64 decodeIntKey(const QString& key, const Ctx& c);
 [[noreturn]] void unknownEnumText(const QString& text, const Ctx& c);
-void requireObject(const QJsonValue& v, const Ctx& c);
+
+template <JsonNode V> void requireObject(const V& v, const Ctx& c) {
+    if (!v.isObject())
+        typeMismatch(v.type(), "Dictionary", c);
+}
+
+template <JsonNode V> bool decodeBool(const V& v, const Ctx& c) {
+    if (!v.isBool())
+        typeMismatch(v.type(), "Bool", c);
+    return v.toBool();
+}
+
+template <JsonNode V> qint64 decodeInt64(const V& v, const Ctx& c) {
+    if (!v.isDouble())
+        typeMismatch(v.type(), "Int", c);
+    // toInteger gives the default for fractions and out-of-range numbers; two
+    // different defaults tell that apart from a real 0.
+    const qint64 value = v.toInteger(0);
+    if (value == 0 && v.toInteger(1) != 0)
+        numberDoesNotFit(v.toDouble(), c);
+    return value;
+}
+
+int checkedInt32(qint64 value, const Ctx& c);
+
+template <JsonNode V> double decodeDouble(const V& v, const Ctx& c) {
+    if (!v.isDouble())
+        typeMismatch(v.type(), "Double", c);
+    return v.toDouble();
+}
+
+template <JsonNode V> QString decodeString(const V& v, const Ctx& c) {
+    if (!v.isString())
+        typeMismatch(v.type(), "String", c);
+    return v.toString();
+}
+
+template <JsonNode V> QDateTime decodeDate(const V& v, const Ctx& c) {
+    if (c.context.dates == DateForm::ServerIso)
+        return decodeServerDate(decodeString(v, c), c);
+    return decodeReferenceDate(decodeDouble(v, c), c);
+}
 
 QJsonValue encodeDouble(double v, const Ctx& c);
 QJsonValue encodeUuid(const QUuid& v);
@@ -133,7 +183,8 @@ public:
     [[noreturn]] void unsupportedVersion(qint64 version) const;
 
 private:
-    QJsonValue lookup(const char* key) const;
+    // The member `key`, or constEnd(); a value that is not an object fails here.
+    QJsonObject::const_iterator find(const char* key, qsizetype length) const;
     const QJsonValue& m_value;
     QJsonObject m_object;
     detail::Ctx& m_ctx;
@@ -162,7 +213,7 @@ private:
 
 namespace detail {
 
-template <class T> T decodeValue(const QJsonValue& v, Ctx& c);
+template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c);
 template <class T> QJsonValue encodeValue(const T& v, Ctx& c);
 
 template <class T> constexpr const char* typeName() {
@@ -221,7 +272,7 @@ void encodeFields(const T& in, QJsonObject& o, Ctx& c, const Fields<Fs...>& tabl
 }
 
 // Reads the value of a present, non-null key (or a list element).
-template <class M> M decodeTolerant(const QJsonValue& v, Ctx& c) {
+template <class M, JsonNode V> M decodeTolerant(const V& v, Ctx& c) {
     try {
         return decodeValue<M>(v, c);
     } catch (const DecodeError&) {
@@ -234,9 +285,10 @@ void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>&
     if (f.flags & flag::EncodeOnly)
         return;
     PathGuard guard(c, f.key, f.keyLength);
-    const QJsonValue v = o.value(QLatin1StringView(f.key, f.keyLength));
+    const auto it = o.constFind(QLatin1StringView(f.key, f.keyLength));
+    const bool missing = it == o.constEnd();
     M& target = out.*(f.member);
-    if (v.isUndefined() || v.isNull()) {
+    if (missing || (*it).isNull()) {
         if constexpr (!std::same_as<D, NoDefault>) {
             if (f.flags & flag::OrDefault) {
                 target = makeDefault<M>(f.defaultValue);
@@ -246,16 +298,17 @@ void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>&
         if constexpr (IsOptional<M>::value) {
             target = std::nullopt;
         } else if constexpr (IsPatch<M>::value) {
-            target = v.isNull() ? M::clear() : M::unchanged();
+            target = missing ? M::unchanged() : M::clear();
         } else if (f.flags & flag::Tolerant) {
             target = M{};
-        } else if (v.isUndefined()) {
+        } else if (missing) {
             keyNotFound(f.key, f.keyLength, c);
         } else {
             valueNotFound(typeName<M>(), c);
         }
         return;
     }
+    const QJsonValueConstRef v = *it;
     if constexpr (IsPatch<M>::value) {
         using Inner = std::remove_cvref_t<decltype(*target.value)>;
         target = M::set(decodeValue<Inner>(v, c));
@@ -310,14 +363,26 @@ void encodeField(const T& in, QJsonObject& o, Ctx& c, const FlatField<Owner, M>&
         o.insert(it.key(), it.value());
 }
 
-template <class Case> Case decodeCase(const QJsonValue& v, Ctx& c) {
+// Hand-written decode of a value met in place: the Reader needs a QJsonValue.
+template <class T, JsonNode V> T decodeCustom(const V& v, Ctx& c) {
+    if constexpr (std::same_as<V, QJsonValue>) {
+        Reader r(v, c);
+        return T::decode(r);
+    } else {
+        const QJsonValue whole(v);
+        Reader r(whole, c);
+        return T::decode(r);
+    }
+}
+
+template <class Case, JsonNode V> Case decodeCase(const V& v, Ctx& c) {
     requireObject(v, c);
     if constexpr (HasCustomCoding<Case>) {
-        Reader r(v, c);
-        return Case::decode(r);
+        return decodeCustom<Case>(v, c);
     } else if constexpr (HasTable<Case>) {
         Case out{};
-        decodeFields(out, v.toObject(), c, Case::coding);
+        const QJsonObject o = v.toObject();
+        decodeFields(out, o, c, Case::coding);
         return out;
     } else {
         return Case{}; // a case without payload: {}
@@ -331,9 +396,10 @@ template <class Case> QJsonValue encodeCase(const Case& value, Ctx& c) {
         return QJsonObject{};
 }
 
-template <class V, std::size_t... I> V decodeVariant(const QJsonValue& v, Ctx& c, std::index_sequence<I...>) {
+template <class V, JsonNode N, std::size_t... I>
+V decodeVariant(const N& v, Ctx& c, std::index_sequence<I...>) {
     if (!v.isObject())
-        typeMismatch(v, "Dictionary", c);
+        typeMismatch(v.type(), "Dictionary", c);
     const QJsonObject o = v.toObject();
     int count = 0;
     std::size_t which = 0;
@@ -354,60 +420,61 @@ template <class V, std::size_t... I> V decodeVariant(const QJsonValue& v, Ctx& c
         using Case = std::variant_alternative_t<K, V>;
         const char* name = Case::name;
         PathGuard guard(c, name, qsizetype(std::strlen(name)));
-        result.emplace(std::in_place_index<K>, decodeCase<Case>(o.value(QLatin1StringView(name)), c));
+        result.emplace(std::in_place_index<K>, decodeCase<Case>(*o.constFind(QLatin1StringView(name)), c));
     };
     (decodeAt(std::integral_constant<std::size_t, I>{}), ...);
     return std::move(*result);
 }
 
-template <class T> T decodeValue(const QJsonValue& v, Ctx& c) {
+template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c) {
+    const QJsonValue::Type type = v.type();
     if constexpr (IsOptional<T>::value) {
-        if (v.isNull() || v.isUndefined())
+        if (type == QJsonValue::Null || type == QJsonValue::Undefined)
             return std::nullopt;
         return decodeValue<typename T::value_type>(v, c);
     } else if constexpr (std::same_as<T, QJsonValue>) {
-        return v;
+        return QJsonValue(v);
     } else {
-        if (v.isNull() || v.isUndefined())
+        if (type == QJsonValue::Null || type == QJsonValue::Undefined)
             valueNotFound(typeName<T>(), c);
         if constexpr (HasCustomCoding<T>) {
-            Reader r(v, c);
-            return T::decode(r);
+            return decodeCustom<T>(v, c);
         } else if constexpr (HasTable<T>) {
-            if (!v.isObject())
-                typeMismatch(v, "Dictionary", c);
+            if (type != QJsonValue::Object)
+                typeMismatch(type, "Dictionary", c);
             T out{};
-            decodeFields(out, v.toObject(), c, T::coding);
+            const QJsonObject o = v.toObject();
+            decodeFields(out, o, c, T::coding);
             return out;
         } else if constexpr (std::same_as<T, bool>) {
             return decodeBool(v, c);
         } else if constexpr (std::same_as<T, qint64> || std::same_as<T, long long> || std::same_as<T, long>) {
             return T(decodeInt64(v, c));
         } else if constexpr (std::same_as<T, int>) {
-            return decodeInt32(v, c);
+            return checkedInt32(decodeInt64(v, c), c);
         } else if constexpr (std::same_as<T, double>) {
             return decodeDouble(v, c);
         } else if constexpr (std::same_as<T, QString>) {
             return decodeString(v, c);
         } else if constexpr (std::same_as<T, QUuid>) {
-            return decodeUuid(v, c);
+            return decodeUuid(decodeString(v, c), c);
         } else if constexpr (std::same_as<T, QUrl>) {
-            return decodeUrl(v, c);
+            return decodeUrl(decodeString(v, c), c);
         } else if constexpr (std::same_as<T, QByteArray>) {
-            return decodeData(v, c);
+            return decodeData(decodeString(v, c), c);
         } else if constexpr (std::same_as<T, QDateTime>) {
             return decodeDate(v, c);
         } else if constexpr (std::same_as<T, QJsonObject>) {
-            if (!v.isObject())
-                typeMismatch(v, "Dictionary", c);
+            if (type != QJsonValue::Object)
+                typeMismatch(type, "Dictionary", c);
             return v.toObject();
         } else if constexpr (std::same_as<T, QJsonArray>) {
-            if (!v.isArray())
-                typeMismatch(v, "Array", c);
+            if (type != QJsonValue::Array)
+                typeMismatch(type, "Array", c);
             return v.toArray();
         } else if constexpr (TextEnum<T>) {
-            if (!v.isString())
-                typeMismatch(v, "String", c);
+            if (type != QJsonValue::String)
+                typeMismatch(type, "String", c);
             const QString text = v.toString();
             if (auto value = fromRaw<T>(text))
                 return *value;
@@ -416,19 +483,20 @@ template <class T> T decodeValue(const QJsonValue& v, Ctx& c) {
             else
                 unknownEnumText(text, c);
         } else if constexpr (IsList<T>::value) {
-            if (!v.isArray())
-                typeMismatch(v, "Array", c);
+            if (type != QJsonValue::Array)
+                typeMismatch(type, "Array", c);
             const QJsonArray a = v.toArray();
             T out;
             out.reserve(a.size());
-            for (qsizetype i = 0; i < a.size(); ++i) {
+            qsizetype i = 0;
+            for (auto it = a.constBegin(), end = a.constEnd(); it != end; ++it, ++i) {
                 PathGuard guard(c, i);
-                out.push_back(decodeValue<typename T::value_type>(a.at(i), c));
+                out.push_back(decodeValue<typename T::value_type>(*it, c));
             }
             return out;
         } else if constexpr (IsStringMap<T>::value || IsIntMap<T>::value) {
-            if (!v.isObject())
-                typeMismatch(v, "Dictionary", c);
+            if (type != QJsonValue::Object)
+                typeMismatch(type, "Dictionary", c);
             const QJsonObject o = v.toObject();
             T out;
             for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
@@ -539,29 +607,38 @@ template <class T> QJsonValue encodeValue(const T& v, Ctx& c) {
 template <class V> V Reader::req(const char* key) const {
     const qsizetype length = qsizetype(std::strlen(key));
     detail::PathGuard guard(m_ctx, key, length);
-    const QJsonValue v = lookup(key);
-    if (v.isUndefined())
+    const auto it = find(key, length);
+    if (it == m_object.constEnd())
         detail::keyNotFound(key, length, m_ctx);
-    return detail::decodeValue<V>(v, m_ctx);
+    return detail::decodeValue<V>(*it, m_ctx);
 }
 
 template <class V> std::optional<V> Reader::opt(const char* key) const {
-    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
-    return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
+    const qsizetype length = qsizetype(std::strlen(key));
+    detail::PathGuard guard(m_ctx, key, length);
+    const auto it = find(key, length);
+    if (it == m_object.constEnd())
+        return std::nullopt;
+    return detail::decodeValue<std::optional<V>>(*it, m_ctx);
 }
 
 template <class V> V Reader::orDefault(const char* key, V fallback) const {
-    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
-    const QJsonValue v = lookup(key);
-    if (v.isUndefined() || v.isNull())
+    const qsizetype length = qsizetype(std::strlen(key));
+    detail::PathGuard guard(m_ctx, key, length);
+    const auto it = find(key, length);
+    if (it == m_object.constEnd() || (*it).isNull())
         return fallback;
-    return detail::decodeValue<V>(v, m_ctx);
+    return detail::decodeValue<V>(*it, m_ctx);
 }
 
 template <class V> std::optional<V> Reader::tolerant(const char* key) const {
-    detail::PathGuard guard(m_ctx, key, qsizetype(std::strlen(key)));
+    const qsizetype length = qsizetype(std::strlen(key));
+    detail::PathGuard guard(m_ctx, key, length);
     try {
-        return detail::decodeValue<std::optional<V>>(lookup(key), m_ctx);
+        const auto it = find(key, length);
+        if (it == m_object.constEnd())
+            return std::nullopt;
+        return detail::decodeValue<std::optional<V>>(*it, m_ctx);
     } catch (const DecodeError&) {
         return std::nullopt;
     }

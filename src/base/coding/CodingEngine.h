@@ -83,15 +83,17 @@ template <JsonNode V> void requireObject(const V& v, const Ctx& c) {
         typeMismatch(v.type(), "Dictionary", c);
 }
 
-template <JsonNode V> bool decodeBool(const V& v, const Ctx& c) {
-    if (!v.isBool())
-        typeMismatch(v.type(), "Bool", c);
+// The helpers below take the value's type, read once by the caller: each
+// read of it is a call into the container.
+template <JsonNode V> bool decodeBool(const V& v, QJsonValue::Type type, const Ctx& c) {
+    if (type != QJsonValue::Bool)
+        typeMismatch(type, "Bool", c);
     return v.toBool();
 }
 
-template <JsonNode V> qint64 decodeInt64(const V& v, const Ctx& c) {
-    if (!v.isDouble())
-        typeMismatch(v.type(), "Int", c);
+template <JsonNode V> qint64 decodeInt64(const V& v, QJsonValue::Type type, const Ctx& c) {
+    if (type != QJsonValue::Double)
+        typeMismatch(type, "Int", c);
     // toInteger gives the default for fractions and out-of-range numbers; two
     // different defaults tell that apart from a real 0.
     const qint64 value = v.toInteger(0);
@@ -102,22 +104,22 @@ template <JsonNode V> qint64 decodeInt64(const V& v, const Ctx& c) {
 
 int checkedInt32(qint64 value, const Ctx& c);
 
-template <JsonNode V> double decodeDouble(const V& v, const Ctx& c) {
-    if (!v.isDouble())
-        typeMismatch(v.type(), "Double", c);
+template <JsonNode V> double decodeDouble(const V& v, QJsonValue::Type type, const Ctx& c) {
+    if (type != QJsonValue::Double)
+        typeMismatch(type, "Double", c);
     return v.toDouble();
 }
 
-template <JsonNode V> QString decodeString(const V& v, const Ctx& c) {
-    if (!v.isString())
-        typeMismatch(v.type(), "String", c);
+template <JsonNode V> QString decodeString(const V& v, QJsonValue::Type type, const Ctx& c) {
+    if (type != QJsonValue::String)
+        typeMismatch(type, "String", c);
     return v.toString();
 }
 
-template <JsonNode V> QDateTime decodeDate(const V& v, const Ctx& c) {
+template <JsonNode V> QDateTime decodeDate(const V& v, QJsonValue::Type type, const Ctx& c) {
     if (c.context.dates == DateForm::ServerIso)
-        return decodeServerDate(decodeString(v, c), c);
-    return decodeReferenceDate(decodeDouble(v, c), c);
+        return decodeServerDate(decodeString(v, type, c), c);
+    return decodeReferenceDate(decodeDouble(v, type, c), c);
 }
 
 QJsonValue encodeDouble(double v, const Ctx& c);
@@ -213,7 +215,10 @@ private:
 
 namespace detail {
 
-template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c);
+template <class T, JsonNode V> T decodeAs(const V& v, QJsonValue::Type type, Ctx& c);
+template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c) {
+    return decodeAs<T>(v, v.type(), c);
+}
 template <class T> QJsonValue encodeValue(const T& v, Ctx& c);
 
 template <class T> constexpr const char* typeName() {
@@ -272,9 +277,9 @@ void encodeFields(const T& in, QJsonObject& o, Ctx& c, const Fields<Fs...>& tabl
 }
 
 // Reads the value of a present, non-null key (or a list element).
-template <class M, JsonNode V> M decodeTolerant(const V& v, Ctx& c) {
+template <class M, JsonNode V> M decodeTolerant(const V& v, QJsonValue::Type type, Ctx& c) {
     try {
-        return decodeValue<M>(v, c);
+        return decodeAs<M>(v, type, c);
     } catch (const DecodeError&) {
         return M{};
     }
@@ -287,8 +292,9 @@ void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>&
     PathGuard guard(c, f.key, f.keyLength);
     const auto it = o.constFind(QLatin1StringView(f.key, f.keyLength));
     const bool missing = it == o.constEnd();
+    const QJsonValue::Type type = missing ? QJsonValue::Undefined : (*it).type();
     M& target = out.*(f.member);
-    if (missing || (*it).isNull()) {
+    if (missing || type == QJsonValue::Null) {
         if constexpr (!std::same_as<D, NoDefault>) {
             if (f.flags & flag::OrDefault) {
                 target = makeDefault<M>(f.defaultValue);
@@ -311,11 +317,11 @@ void decodeField(T& out, const QJsonObject& o, Ctx& c, const Field<Owner, M, D>&
     const QJsonValueConstRef v = *it;
     if constexpr (IsPatch<M>::value) {
         using Inner = std::remove_cvref_t<decltype(*target.value)>;
-        target = M::set(decodeValue<Inner>(v, c));
+        target = M::set(decodeAs<Inner>(v, type, c));
     } else if (f.flags & flag::Tolerant) {
-        target = decodeTolerant<M>(v, c);
+        target = decodeTolerant<M>(v, type, c);
     } else {
-        target = decodeValue<M>(v, c);
+        target = decodeAs<M>(v, type, c);
     }
 }
 
@@ -426,12 +432,11 @@ V decodeVariant(const N& v, Ctx& c, std::index_sequence<I...>) {
     return std::move(*result);
 }
 
-template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c) {
-    const QJsonValue::Type type = v.type();
+template <class T, JsonNode V> T decodeAs(const V& v, QJsonValue::Type type, Ctx& c) {
     if constexpr (IsOptional<T>::value) {
         if (type == QJsonValue::Null || type == QJsonValue::Undefined)
             return std::nullopt;
-        return decodeValue<typename T::value_type>(v, c);
+        return decodeAs<typename T::value_type>(v, type, c);
     } else if constexpr (std::same_as<T, QJsonValue>) {
         return QJsonValue(v);
     } else {
@@ -447,23 +452,23 @@ template <class T, JsonNode V> T decodeValue(const V& v, Ctx& c) {
             decodeFields(out, o, c, T::coding);
             return out;
         } else if constexpr (std::same_as<T, bool>) {
-            return decodeBool(v, c);
+            return decodeBool(v, type, c);
         } else if constexpr (std::same_as<T, qint64> || std::same_as<T, long long> || std::same_as<T, long>) {
-            return T(decodeInt64(v, c));
+            return T(decodeInt64(v, type, c));
         } else if constexpr (std::same_as<T, int>) {
-            return checkedInt32(decodeInt64(v, c), c);
+            return checkedInt32(decodeInt64(v, type, c), c);
         } else if constexpr (std::same_as<T, double>) {
-            return decodeDouble(v, c);
+            return decodeDouble(v, type, c);
         } else if constexpr (std::same_as<T, QString>) {
-            return decodeString(v, c);
+            return decodeString(v, type, c);
         } else if constexpr (std::same_as<T, QUuid>) {
-            return decodeUuid(decodeString(v, c), c);
+            return decodeUuid(decodeString(v, type, c), c);
         } else if constexpr (std::same_as<T, QUrl>) {
-            return decodeUrl(decodeString(v, c), c);
+            return decodeUrl(decodeString(v, type, c), c);
         } else if constexpr (std::same_as<T, QByteArray>) {
-            return decodeData(decodeString(v, c), c);
+            return decodeData(decodeString(v, type, c), c);
         } else if constexpr (std::same_as<T, QDateTime>) {
-            return decodeDate(v, c);
+            return decodeDate(v, type, c);
         } else if constexpr (std::same_as<T, QJsonObject>) {
             if (type != QJsonValue::Object)
                 typeMismatch(type, "Dictionary", c);

@@ -4,7 +4,7 @@
 
 using namespace storesupport;
 
-QCoro::Task<void> AppStore::beginOnboarding() {
+QCoro::Task<void> AppStore::enterOnboarding() {
     const auto identity = co_await apiGet<Identity>(QStringLiteral("auth/me"));
     setBootstrap(std::nullopt);
     setActiveTeam(std::nullopt);

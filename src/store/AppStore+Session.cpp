@@ -95,7 +95,7 @@ QCoro::Task<void> AppStore::loadBootstrap() {
     }
     if (failure) {
         if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
-            co_return co_await beginOnboarding();
+            co_return co_await enterOnboarding();
         if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
             co_return co_await loadMemberTakeover();
         std::rethrow_exception(failure);

@@ -241,7 +241,7 @@ public:
     QCoro::Task<void> signOut();
     QCoro::Task<void> unregisterPushDevice();
     // Onboarding and member takeover
-    QCoro::Task<void> beginOnboarding();
+    QCoro::Task<void> enterOnboarding();
     QCoro::Task<void> loadMemberTakeover();
     QCoro::Task<void> confirmMemberTakeover();
     QCoro::Task<void> declineMemberTakeover();

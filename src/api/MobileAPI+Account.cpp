@@ -119,11 +119,7 @@ QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
 
 QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
     const QString path = QStringLiteral("claim/") + pathSegment(token);
-    const std::optional<QByteArray> noBody;
-    const Headers none;
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), noBody, none, false);
-    auto decode = [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); };
-    co_return co_await offMainThread(std::move(decode));
+    co_return co_await publicLanding(path);
 }
 
 QCoro::Task<QString> MobileAPI::checkClaimEmail(QString code, QString email) {

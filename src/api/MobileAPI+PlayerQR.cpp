@@ -16,13 +16,17 @@ struct BootstrapIdentity {
 
 } // namespace
 
-QCoro::Task<PlayerQRLanding> MobileAPI::playerQRLanding(QString token) {
-    const QString path = QStringLiteral("player-qr/") + pathSegment(token);
+QCoro::Task<PlayerQRLanding> MobileAPI::publicLanding(QString path) {
     const std::optional<QByteArray> noBody;
     const Headers none;
     const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), noBody, none, false);
     auto decode = [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); };
     co_return co_await offMainThread(std::move(decode));
+}
+
+QCoro::Task<PlayerQRLanding> MobileAPI::playerQRLanding(QString token) {
+    const QString path = QStringLiteral("player-qr/") + pathSegment(token);
+    co_return co_await publicLanding(path);
 }
 
 QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landing) {

@@ -62,6 +62,8 @@ public:
                                      bool authorized);
     // Throws APIError::server for a status outside 200-299 (code from {"error"}).
     static void validate(const QByteArray& body, int status);
+    // A public GET of an invitation landing (claim links and player QR codes).
+    QCoro::Task<PlayerQRLanding> publicLanding(QString path);
 
     // Typed request: a flat string map as body (none: no body), reply decoded off the
     // main thread with the server date rule.

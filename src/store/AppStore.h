@@ -7,6 +7,7 @@
 
 #include "api/EventPositions.h"
 #include "api/MobileAPI.h"
+#include "api/Notifications.h"
 #include "api/PlayerQR.h"
 #include "api/Team.h"
 #include "api/contracts/AttendanceContracts.h"
@@ -19,6 +20,7 @@
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 #include "matches/PendingMatchRating.h"
+#include "platform/NotificationPermission.h"
 #include "store/MatchScoutLibrary.h"
 #include "store/MatchVideoStore.h"
 #include "store/StoreModels.h"
@@ -31,6 +33,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QSettings>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -165,7 +168,10 @@ public:
     BC_STATE(bool, opponentsLoaded, OpponentsLoaded)
 
     // --- Notifications
+    BC_STATE(std::optional<NotificationAuthorization>, notificationAuthorization, NotificationAuthorization)
+    BC_STATE(std::optional<NotificationPreferences>, notificationPreferences, NotificationPreferences)
     BC_STATE(OptionalText, notificationPreferencesError, NotificationPreferencesError)
+    BC_STATE(QSet<NotificationKind>, notificationPreferenceWrites, NotificationPreferenceWrites)
     BC_STATE(OptionalText, pushDeviceToken, PushDeviceToken)
     BC_STATE(OptionalText, registeredPushToken, RegisteredPushToken)
 
@@ -239,9 +245,24 @@ public:
     QCoro::Task<void> loadSessions();
     QCoro::Task<void> revokeSession(DeviceSession session);
     QCoro::Task<void> signOut();
+    // Notification preferences, the system permission and this device's push registration
+    QCoro::Task<void> loadNotificationPreferences();
+    QCoro::Task<void> setNotificationPreference(NotificationKind kind, bool enabled);
+    QCoro::Task<void> refreshNotificationAuthorization();
+    QCoro::Task<void> registerPushDeviceIfNeeded();
     QCoro::Task<void> unregisterPushDevice();
+    void endNotificationPreferenceWrite(NotificationKind kind, const QUuid& capturedScope);
+    void setNotificationPermission(std::shared_ptr<NotificationPermission> permission);
+    // The first of the system's preferred languages, sent with a push registration.
+    void setPreferredLanguages(std::function<QStringList()> languages) { m_preferredLanguages = std::move(languages); }
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
+    QCoro::Task<void> createTeam(QString name);
+    QCoro::Task<void> checkForTeam();
+    void forgetTeamSetup(const QString& teamID);
+    // Where team-setup markers are kept: the application's settings unless a test gives its own.
+    QSettings& setupDefaults();
+    void setSetupDefaults(std::shared_ptr<QSettings> defaults) { m_setupDefaults = std::move(defaults); }
     QCoro::Task<void> loadMemberTakeover();
     QCoro::Task<void> confirmMemberTakeover();
     QCoro::Task<void> declineMemberTakeover();
@@ -344,6 +365,9 @@ private:
     std::shared_ptr<MatchVideoStore> m_matchVideos;
     Clock m_now = [] { return QDateTime::currentDateTime(); };
     std::optional<MatchPlanCache> m_matchPlanCache;
+    std::shared_ptr<NotificationPermission> m_notificationPermission;
+    std::function<QStringList()> m_preferredLanguages;
+    std::shared_ptr<QSettings> m_setupDefaults;
     TaskKeeper m_background;
 
 private:

@@ -1,0 +1,79 @@
+// The whole road against a real local HTTP server: the read link from the API with the
+// session's token, the copy from the link without it.
+#include "video/ReviewCopyDownloads.h"
+
+#include "api/InMemoryTokenStorage.h"
+#include "api/URLSessionTransport.h"
+#include "support/Await.h"
+#include "support/api/TestBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::await;
+using testsupport::ServerReply;
+using testsupport::ServerRequest;
+
+namespace {
+
+const QDateTime t0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+
+TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
+    testsupport::TestBackend backend;
+    auto storage = std::make_shared<InMemoryTokenStorage>();
+    auto api = std::make_shared<MobileAPI>(
+        backend.origin(), std::nullopt, storage,
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+    await(api->supabaseAuth().requestCode("ana@example.test"));
+    await(api->signIn("ana@example.test", "123456"));
+    const QString account = backend.accessTokens.value(api->tokens()->accessToken);
+    ASSERT_FALSE(account.isEmpty());
+
+    const QByteArray bytes(64 * 1024 + 7, 'm');
+    backend.authorizedRoute(
+        "GET", "match-videos/vid1/read-url", [&](const ServerRequest& request, const QString&) {
+            EXPECT_TRUE(request.query.isEmpty()); // no delivery choice
+            return ServerReply::json(
+                200, QJsonObject{{"readUrl", backend.origin().toString() + "/media/copy.mp4?sig=s"},
+                                 {"expiresAt", "2026-01-01T11:00:00Z"},
+                                 {"sizeBytes", double(bytes.size())}});
+        });
+    backend.route("GET", "/media/copy.mp4", [&](const ServerRequest&) {
+        return ServerReply::text(200, bytes, "video/mp4; charset=binary");
+    });
+
+    QTemporaryDir base;
+    auto access = std::make_shared<MemoryLocalVideoAccess>();
+    const LocalVideoGrant grant{account, "team", "event", "Match", t0};
+    access->state = {account, {grant}};
+    auto library = std::make_shared<LocalVideoLibrary>(base.path(), backend.origin().toString(), access,
+                                                       [] { return t0.addSecs(60); });
+    ReviewCopyDownloads downloads(ReviewCopyDownloads::rootFor(base.path(), backend.origin().toString()), api,
+                                  library);
+
+    MatchVideo video;
+    video.id = "vid1";
+    video.eventId = "event";
+    video.status = MatchVideo::Status::ready;
+    video.sizeBytes = 1; // the link's size is the one that counts
+    video.createdAt = t0;
+    const QString path = await(downloads.download(video, grant));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), downloads.eventFolder(grant));
+
+    const QList<ServerRequest> fetched = backend.matching("GET", "/media/copy.mp4");
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_FALSE(fetched[0].header("Authorization"));
+    EXPECT_TRUE(backend.matching("GET", "/api/mobile/match-videos/vid1/read-url")[0].bearer());
+
+    const QString videoID = video.id;
+    EXPECT_EQ(await(downloads.savedCopy(videoID, grant)), path);
+    EXPECT_EQ(await(downloads.savedVideos(grant)), QList<MatchVideo>{video});
+}
+
+} // namespace

@@ -111,7 +111,12 @@ protected:
         return v;
     }
 
-    QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // File names in plain code-point order.
+    QStringList files() const {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+        names.sort();
+        return names;
+    }
     QList<HTTPRequest> mediaRequests() const {
         QList<HTTPRequest> found;
         for (const HTTPRequest& request : transport->requests)
@@ -423,8 +428,9 @@ TEST_F(ReviewCopyDownloadsTest, ASecondDownloadReplacesTheFirst) {
     const QString first = download(video());
     const QString second = download(video());
     EXPECT_NE(first, second);
-    EXPECT_EQ(files(),
-              (QStringList{ReviewCopyDownloads::sha256Hex("vid1") + ".json", QFileInfo(second).fileName()}));
+    QStringList expected{ReviewCopyDownloads::sha256Hex("vid1") + ".json", QFileInfo(second).fileName()};
+    expected.sort();
+    EXPECT_EQ(files(), expected);
     EXPECT_EQ(saved("vid1"), second);
 
     // A failed third attempt leaves the second copy and its sidecar as they were.

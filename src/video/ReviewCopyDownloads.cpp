@@ -140,7 +140,7 @@ QCoro::Task<QList<MatchVideo>> ReviewCopyDownloads::savedVideos(LocalVideoGrant 
             if (!bytes)
                 continue;
             saved = coding::decode<Saved>(*bytes, coding::file());
-        } catch (const std::exception&) {
+        } catch (...) {
             continue;
         }
         if (!belongsTo(saved, grant))
@@ -150,7 +150,8 @@ QCoro::Task<QList<MatchVideo>> ReviewCopyDownloads::savedVideos(LocalVideoGrant 
         try {
             const std::optional<QString> path = co_await savedCopy(videoID, grant);
             intact = path.has_value();
-        } catch (const std::exception&) {
+        } catch (...) {
+            // One bad entry (or a grant that lapsed meanwhile) never fails the listing.
             intact = false;
         }
         if (intact)

@@ -277,7 +277,7 @@ TEST_F(ReviewCopyDownloadsTest, RefusesVideosItMayNotDownloadBeforeAnyRequest) {
     EXPECT_NO_THROW(download(video("vid1", ReviewCopyDownloads::maxSizeBytes)));
 }
 
-TEST_F(ReviewCopyDownloadsTest, RefusesALinkOfImpossibleSizeOrAnUnsafeAddress) {
+TEST_F(ReviewCopyDownloadsTest, RefusesALinkOfImpossibleSizeAnUnsafeAddressOrPath) {
     for (qint64 size : {qint64(0), ReviewCopyDownloads::maxSizeBytes + 1}) {
         linkSize = size;
         EXPECT_EQ(failureOf<APIError>([&] { download(video()); }).kind(), APIError::Kind::invalidResponse);
@@ -289,6 +289,13 @@ TEST_F(ReviewCopyDownloadsTest, RefusesALinkOfImpossibleSizeOrAnUnsafeAddress) {
         EXPECT_EQ(failureOf<APIError>([&] { download(video()); }).kind(), APIError::Kind::invalidResponse)
             << address;
     }
+    // Identifiers that would change the request path are refused instead of sent.
+    const qsizetype sent = transport->requests.size();
+    for (const char* id : {"", ".", ".."}) {
+        MatchVideo v = video(id);
+        EXPECT_EQ(failureOf<APIError>([&] { download(v); }).kind(), APIError::Kind::invalidResponse) << id;
+    }
+    EXPECT_EQ(transport->requests.size(), sent);
     EXPECT_TRUE(mediaRequests().isEmpty());
     EXPECT_TRUE(transport->downloads.isEmpty());
     EXPECT_TRUE(files().isEmpty());

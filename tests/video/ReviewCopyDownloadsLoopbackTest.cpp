@@ -40,7 +40,13 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
                                  {"expiresAt", "2026-01-01T11:00:00Z"},
                                  {"sizeBytes", double(bytes.size())}});
         });
+    // The signed link sends the client on to where the bytes are.
     backend.route("GET", "/media/copy.mp4", [&](const ServerRequest&) {
+        ServerReply reply = ServerReply::text(302, {});
+        reply.headers.append({"Location", (backend.origin().toString() + "/media/stored.mp4").toUtf8()});
+        return reply;
+    });
+    backend.route("GET", "/media/stored.mp4", [&](const ServerRequest&) {
         return ServerReply::text(200, bytes, "video/mp4; charset=binary");
     });
 
@@ -66,9 +72,11 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
     EXPECT_EQ(file.readAll(), bytes);
     EXPECT_EQ(QFileInfo(path).absolutePath(), downloads.eventFolder(grant));
 
-    const QList<ServerRequest> fetched = backend.matching("GET", "/media/copy.mp4");
-    ASSERT_EQ(fetched.size(), 1);
-    EXPECT_FALSE(fetched[0].header("Authorization"));
+    for (const char* media : {"/media/copy.mp4", "/media/stored.mp4"}) {
+        const QList<ServerRequest> fetched = backend.matching("GET", media);
+        ASSERT_EQ(fetched.size(), 1) << media;
+        EXPECT_FALSE(fetched[0].header("Authorization")) << media;
+    }
     EXPECT_TRUE(backend.matching("GET", "/api/mobile/match-videos/vid1/read-url")[0].bearer());
 
     const QString videoID = video.id;

@@ -208,6 +208,7 @@ TEST_F(ReviewCopyDownloadsTest, DownloadsTheCopyWithAPlainRequestAndWritesItsSid
     EXPECT_TRUE(fileRequest.headers.isEmpty());
     EXPECT_FALSE(fileRequest.hasCredentials());
     EXPECT_EQ(fileRequest.timeout, std::chrono::seconds(60));
+    EXPECT_TRUE(fileRequest.followRedirects); // signed links may hand over to a storage host
     EXPECT_EQ(transport->downloads, QList<QString>{path});
 
     const QString name = QFileInfo(path).fileName();

@@ -20,6 +20,7 @@ void AppStore::resetTeamState() {
     setSquadError(std::nullopt);
     setSquadWriting(false);
     setEventCards({});
+    setSquadRoute(std::nullopt);
     setSquadRouteLoading(false);
     setSquadRouteError(std::nullopt);
 
@@ -83,6 +84,7 @@ void AppStore::resetTeamState() {
     setPendingMatchRatings({});
     setPendingMatchRatingsLoaded(false);
     setLatestMatch(std::nullopt);
+    setMatchRatings({});
     setMatchRatingErrors({});
     setLoadingMatchRatings({});
     setSavingMatchRatings({});

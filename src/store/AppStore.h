@@ -19,10 +19,14 @@
 #include "events/EventDetail.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
+#include "matches/MatchRatings.h"
 #include "matches/PendingMatchRating.h"
 #include "platform/NotificationPermission.h"
 #include "store/MatchScoutLibrary.h"
 #include "store/MatchVideoStore.h"
+#include "squad/CardDefinition.h"
+#include "squad/SquadContracts.h"
+#include "squad/SquadRoute.h"
 #include "store/StoreModels.h"
 #include "video/LocalVideoLibrary.h"
 
@@ -84,6 +88,7 @@ public:
     BC_STATE(bool, squadWriting, SquadWriting)
     BC_STATE(bool, squadRouteLoading, SquadRouteLoading)
     BC_STATE(OptionalText, squadRouteError, SquadRouteError)
+    BC_STATE(std::optional<SquadRoute>, squadRoute, SquadRoute)
 
     // --- Fines
     BC_STATE(bool, fineBoardLoading, FineBoardLoading)
@@ -159,6 +164,7 @@ public:
     BC_STATE(IdSet, loadingMatchRatings, LoadingMatchRatings)
     BC_STATE(IdSet, savingMatchRatings, SavingMatchRatings)
     BC_STATE(IdSet, savingMatchRatingExclusions, SavingMatchRatingExclusions)
+    BC_STATE(IdMap<MatchRatings>, matchRatings, MatchRatings)
 
     // --- Match plans
     BC_STATE(IdMap<QString>, matchPlanErrors, MatchPlanErrors)
@@ -283,10 +289,28 @@ public:
     void invalidateEvent(QString eventID);
     void recordResponse(APIContracts::Mutation::Response response, QString eventID, std::optional<Attendee::Member> member);
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
+    // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
+    std::optional<PendingMatchRating> blockingPendingMatchRating() const;
     std::optional<PendingMatchRating> blockingMatchRating(const Event& event) const;
+    QCoro::Task<void> loadMatchRatings(QString eventID);
+    QCoro::Task<void> saveMatchRating(QString eventID, MatchRating rating);
+    QCoro::Task<void> setMatchRatingExclusion(QString eventID, QString userID, bool excluded);
+    enum class MatchRatingMarks { loading, saving, exclusions };
+    // Drops `key` from the guard set only while the scope is still `capturedScope`.
+    void removeMark(const QString& key, MatchRatingMarks from, const QUuid& capturedScope);
+    // Squad: home, weekly route, event cards and the three writes
+    QCoro::Task<void> refreshSquad();
     QCoro::Task<void> loadSquad();
+    QCoro::Task<void> loadSquadRoute();
     QCoro::Task<void> loadEventCards(QString eventID);
+    QCoro::Task<void> refreshRanks();
+    QCoro::Task<APIContracts::PackPurchase> openPack();
+    QCoro::Task<CardDefinition> choosePackCard(QString offerId, int choiceIndex);
+    QCoro::Task<void> activateCard(QString cardId, std::optional<QString> teammateId);
+    enum class SquadFlag { loading, routeLoading, writing };
+    // Clears the flag only while the scope is still `capturedScope`.
+    void endSquadFlag(SquadFlag flag, const QUuid& capturedScope);
     // Match plans: the server's answer per event and the on-device copies of shared plans
     QCoro::Task<void> prefetchNextMatchPlan();
     QCoro::Task<void> loadMatchPlan(QString eventID);
@@ -352,6 +376,10 @@ private:
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;
     void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);
     bool reloadsSquadFor(const QString& eventID) const;
+    QCoro::Task<void> fetchEventCards(QString eventID);
+    // Runs one squad write under the store-wide `squadWriting` flag.
+    template <typename T>
+    QCoro::Task<T> writeSquad(std::function<QCoro::Task<T>()> operation);
     // Whether the local video access item can be read now. An item that can't be read
     // or decoded opens no grant, so it must never hold up a sign-in, sign-out or
     // install: the failure is reported and the caller goes on without it.

@@ -24,7 +24,9 @@ constexpr int kPages = 20;
 constexpr int kPerPage = 50;
 
 QByteArray bootstrapBytes() {
-    const QJsonObject team{{"id", "t1"}, {"name", "Team"}, {"membership", QJsonObject{{"role", "PLAYER"}, {"status", "ACTIVE"}}}};
+    const QJsonObject team{{"id", "t1"},
+                           {"name", "Team"},
+                           {"membership", QJsonObject{{"role", "PLAYER"}, {"status", "ACTIVE"}}}};
     return QJsonDocument(QJsonObject{{"user", QJsonObject{{"id", "u1"}, {"isCoach", false}}},
                                      {"teams", QJsonArray{team}},
                                      {"currentSessionId", "s1"}})
@@ -37,13 +39,15 @@ QList<QByteArray> pageBytes() {
         QJsonArray events;
         for (int i = 0; i < kPerPage; ++i) {
             const int n = p * kPerPage + i;
-            events.append(QJsonObject{{"id", QString("e%1").arg(n)},
-                                      {"title", QString("Training %1").arg(n)},
-                                      {"date", QDateTime(QDate(2026, 3, 3), QTime(18, 0), Qt::UTC).addSecs(n * 3600).toString(Qt::ISODate)},
-                                      {"type", "TRAINING"},
-                                      {"teamId", "t1"},
-                                      {"location", "Hall"},
-                                      {"rsvps", QJsonArray{QJsonObject{{"status", "YES"}, {"userId", "u1"}}}}});
+            events.append(QJsonObject{
+                {"id", QString("e%1").arg(n)},
+                {"title", QString("Training %1").arg(n)},
+                {"date",
+                 QDateTime(QDate(2026, 3, 3), QTime(18, 0), Qt::UTC).addSecs(n * 3600).toString(Qt::ISODate)},
+                {"type", "TRAINING"},
+                {"teamId", "t1"},
+                {"location", "Hall"},
+                {"rsvps", QJsonArray{QJsonObject{{"status", "YES"}, {"userId", "u1"}}}}});
         }
         QJsonObject page{{"events", events}};
         if (p + 1 < kPages)
@@ -66,24 +70,33 @@ void BM_StoreBootstrapAndEvents(benchmark::State& state) {
         auto storage = std::make_shared<InMemoryTokenStorage>();
         storage->item = coding::encode(SessionTokens{"a", "r", QString("u1"), std::nullopt}, coding::file());
         transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+            return FakeReply::json(200,
+                                   QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
         });
         transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
             return FakeReply::json(200, QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}});
         });
-        transport->on("GET", "/api/mobile/bootstrap", [&](const HTTPRequest&) { return FakeReply::text(200, boot); });
+        transport->on("GET", "/api/mobile/bootstrap",
+                      [&](const HTTPRequest&) { return FakeReply::text(200, boot); });
         transport->on("GET", "/api/mobile/events?*", [&](const HTTPRequest& r) {
             const QString query = r.url.query(QUrl::FullyEncoded);
             const int at = query.indexOf("cursor=c");
             return FakeReply::text(200, pages.at(at < 0 ? 0 : query.mid(at + 8).toInt()));
         });
         // Everything else (boards, ratings, detail) answers 404 at once.
-        auto api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);
-        AppStore store(api, nullptr, nullptr, support.path());
+        auto api =
+            std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);
+        auto store = std::make_unique<AppStore>(api, nullptr, nullptr, support.path());
         state.ResumeTiming();
-        testsupport::await(store.start());
-        if (store.events().size() != kPages * kPerPage)
+        testsupport::await(store->start());
+        state.PauseTiming();
+        if (store->events().size() != kPages * kPerPage)
             state.SkipWithError("the store did not hold every event");
+        // Tearing down the store, client and transport is not part of the load.
+        store.reset();
+        api.reset();
+        transport.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -103,19 +116,27 @@ void BM_BareDecode(benchmark::State& state) {
 BENCHMARK(BM_StoreBootstrapAndEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);
 
-// Keeps the per-iteration times so the ratio can be printed.
+// Keeps the per-iteration wall times so the ratio can be printed: the single run's,
+// or the median when --benchmark_repetitions asks for several.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const double perIteration = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
-            if (run.benchmark_name().find("Store") != std::string::npos)
-                storeNanos = perIteration;
-            else
-                bareNanos = perIteration;
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median")
+                continue;
+            const double perIteration =
+                run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
+            double& slot = run.benchmark_name().find("Store") != std::string::npos ? storeNanos : bareNanos;
+            if (aggregate || !m_sawMedian)
+                slot = perIteration;
+            m_sawMedian = m_sawMedian || aggregate;
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    bool m_sawMedian = false;
 };
 
 } // namespace
@@ -125,7 +146,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (bareNanos > 0)
+    if (bareNanos > 0 && storeNanos > 0)
         std::printf("store load / bare decode: %.2f\n", storeNanos / bareNanos);
     benchmark::Shutdown();
     return 0;

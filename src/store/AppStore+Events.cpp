@@ -6,6 +6,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 using namespace storesupport;
 
 namespace {
@@ -53,34 +57,62 @@ QCoro::Task<void> AppStore::fetchEvents() {
 
     std::exception_ptr failure;
     try {
-        const QString base = QStringLiteral("events?limit=%1&dayStart=").arg(pageSize) + queryValue(dayStartText());
-        QList<Event> collected;
+        const QString base =
+            QStringLiteral("events?limit=%1&dayStart=").arg(pageSize) + queryValue(dayStartText());
+        // Each page's kept events stay in their own list (moved, never copied) and are
+        // joined once at the end, so the gathered events are not moved again as the
+        // list grows.
+        std::vector<QList<Event>> pages;
+        qsizetype gathered = 0;
         QSet<QString> pageEnds;
         std::optional<QString> cursor;
         bool dropped = false;
         for (;;) {
             const QString path = cursor ? base + QStringLiteral("&cursor=") + queryValue(*cursor) : base;
-            const auto page = co_await apiGet<APIContracts::Events>(path);
+            auto page = co_await apiGet<APIContracts::Events>(path);
             if (!stillCurrent()) {
                 dropped = true;
                 break;
             }
-            for (const Event& event : page.events)
-                if (event.teamId == teamID)
-                    collected.append(event);
-            if (!page.nextCursor || page.events.isEmpty())
+            const bool more = page.nextCursor && !page.events.isEmpty();
+            // The page end is the last event of the whole page, before the team filter.
+            const QString lastID = more ? page.events.constLast().id : QString();
+            QList<Event> kept = std::move(page.events);
+            kept.removeIf([&teamID](const Event& event) { return !(event.teamId == teamID); });
+            gathered += kept.size();
+            if (!kept.isEmpty())
+                pages.push_back(std::move(kept));
+            if (!more)
                 break;
-            const QString lastID = page.events.last().id;
             if (pageEnds.contains(lastID))
                 throw APIError::invalidResponse(); // the server is repeating itself
             pageEnds.insert(lastID);
-            cursor = page.nextCursor;
+            cursor = std::move(page.nextCursor);
         }
         if (!dropped) {
+            QList<Event> collected;
+            if (pages.size() == 1) {
+                collected = std::move(pages.front());
+            } else {
+                collected.reserve(gathered);
+                for (QList<Event>& kept : pages)
+                    std::move(kept.begin(), kept.end(), std::back_inserter(collected));
+            }
+            pages.clear();
             setEvents(orderedEvents(std::move(collected)));
             setEventsLoaded(true);
-            if (!events().isEmpty())
-                co_await loadEventDetail(events().first().id);
+            // Only the id is kept across the wait: a copy of the list held there would
+            // make the detail load's in-place edit copy every event.
+            std::optional<QString> firstID;
+            {
+                const QList<Event> stored = events();
+                if (!stored.isEmpty())
+                    firstID = stored.constFirst().id;
+            }
+            if (firstID) {
+                const QString eventID = *firstID;
+                co_await loadEventDetail(eventID);
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -95,16 +127,23 @@ QCoro::Task<void> AppStore::fetchEvents() {
 }
 
 QList<Event> AppStore::orderedEvents(QList<Event> gathered) {
+    // Repeats are dropped in place (the first occurrence stays), then the list is
+    // sorted stably by date unless it already is in order, as server pages are.
     QSet<QString> seen;
-    QList<Event> kept;
-    kept.reserve(gathered.size());
-    for (Event& event : gathered) {
-        if (seen.contains(event.id))
+    seen.reserve(gathered.size());
+    auto kept = gathered.begin();
+    for (auto it = gathered.begin(), end = gathered.end(); it != end; ++it) {
+        const qsizetype before = seen.size();
+        seen.insert(it->id);
+        if (seen.size() == before)
             continue;
-        seen.insert(event.id);
-        kept.append(std::move(event));
+        if (kept != it)
+            *kept = std::move(*it);
+        ++kept;
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Event& a, const Event& b) { return a.date < b.date; });
-    return kept;
+    gathered.erase(kept, gathered.end());
+    const auto earlier = [](const Event& a, const Event& b) { return a.date < b.date; };
+    if (!std::is_sorted(gathered.cbegin(), gathered.cend(), earlier))
+        std::stable_sort(gathered.begin(), gathered.end(), earlier);
+    return gathered;
 }

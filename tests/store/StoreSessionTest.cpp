@@ -98,14 +98,16 @@ TEST_F(StoreSession, BootstrapDivertsOnlyOnExactConflictCodes) {
         EXPECT_EQ(store->phase(), row.phase);
         EXPECT_FALSE(store->bootstrap());
         EXPECT_FALSE(store->activeTeam());
-        if (row.phase == AppStore::Phase::onboarding)
+        if (row.phase == AppStore::Phase::onboarding) {
             EXPECT_EQ(store->onboardingEmail(), "new@example.test");
+        }
         if (row.phase == AppStore::Phase::confirmingMember) {
             ASSERT_TRUE(store->memberTakeover());
             EXPECT_EQ(store->memberTakeover()->playerName, "Ana");
         }
-        if (row.phase == AppStore::Phase::recovery)
+        if (row.phase == AppStore::Phase::recovery) {
             EXPECT_TRUE(store->authError());
+        }
     }
 }
 

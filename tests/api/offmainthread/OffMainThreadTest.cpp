@@ -1,0 +1,100 @@
+// Work handed to the worker pool: where it runs, where the caller resumes, and what
+// comes back (values, errors, nothing), from the application's thread and another one.
+#include "api/OffMainThread.h"
+#include "support/Await.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+using testsupport::await;
+using testsupport::spinUntil;
+
+namespace {
+
+struct Seen {
+    std::atomic<QThread*> worker{nullptr};
+    QThread* resumedOn = nullptr;
+};
+
+TEST(OffMainThread, RunsOnAWorkerAndResumesOnTheCallersThreadWithTheValue) {
+    auto seen = std::make_shared<Seen>();
+    const auto run = [](std::shared_ptr<Seen> s) -> QCoro::Task<QList<int>> {
+        QList<int> value = co_await offMainThread([s] {
+            s->worker = QThread::currentThread();
+            return QList<int>{1, 2, 3};
+        });
+        s->resumedOn = QThread::currentThread();
+        co_return value;
+    };
+    EXPECT_EQ(await(run(seen)), (QList<int>{1, 2, 3}));
+    EXPECT_NE(seen->worker.load(), nullptr);
+    EXPECT_NE(seen->worker.load(), QThread::currentThread());
+    EXPECT_EQ(seen->resumedOn, QThread::currentThread());
+}
+
+TEST(OffMainThread, AnExceptionReachesTheCallerAndNothingMeansNothing) {
+    auto failing = offMainThread([]() -> int { throw std::invalid_argument("bad bytes"); });
+    try {
+        await(std::move(failing));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "bad bytes");
+    }
+
+    std::atomic<bool> ran = false;
+    await(offMainThread([&ran] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_THROW(await(offMainThread([] { throw std::runtime_error("void too"); })), std::runtime_error);
+}
+
+TEST(OffMainThread, ManyAtOnceEachGetTheirOwnAnswer) {
+    constexpr int count = 16;
+    QList<int> answers(count, -1);
+    int finished = 0;
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i < count; ++i) {
+        running.push_back([](int n, QList<int>* out, int* done) -> QCoro::Task<void> {
+            const int value = co_await offMainThread([n] { return n * n; });
+            (*out)[n] = value;
+            ++*done;
+        }(i, &answers, &finished));
+    }
+    ASSERT_TRUE(spinUntil([&] { return finished == count; }));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(answers[i], i * i);
+}
+
+TEST(OffMainThread, AnotherThreadWithItsOwnLoopIsResumedThere) {
+    QThread thread;
+    thread.start();
+    QObject anchor;
+    anchor.moveToThread(&thread);
+    auto seen = std::make_shared<Seen>();
+    std::atomic<int> value = 0;
+    std::atomic<bool> done = false;
+    QMetaObject::invokeMethod(&anchor, [&, seen] {
+        [](std::shared_ptr<Seen> s, std::atomic<int>* out, std::atomic<bool>* finished) -> QCoro::Task<void> {
+            const int n = co_await offMainThread([s] {
+                s->worker = QThread::currentThread();
+                return 42;
+            });
+            s->resumedOn = QThread::currentThread();
+            *out = n;
+            *finished = true;
+        }(seen, &value, &done);
+    });
+    const bool finished = spinUntil([&] { return done.load(); });
+    thread.quit();
+    thread.wait();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(value.load(), 42);
+    EXPECT_EQ(seen->resumedOn, &thread);
+    EXPECT_NE(seen->worker.load(), &thread);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
-// Onboarding diverts and member takeover.
+// Onboarding diverts, the first team, team-setup markers and member takeover.
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
+
+#include "api/TeamMember.h"
 
 using namespace storesupport;
 
@@ -10,6 +12,68 @@ QCoro::Task<void> AppStore::enterOnboarding() {
     setActiveTeam(std::nullopt);
     setOnboardingEmail(identity.user.email);
     setPhase(Phase::onboarding);
+}
+
+QCoro::Task<void> AppStore::createTeam(QString name) {
+    if (phase() != Phase::onboarding)
+        throw APIError::accessDenied();
+    MobileAPI::StringBody body;
+    body.insert(QStringLiteral("teamName"), name.trimmed());
+    // The account may already coach a team (created from another device): the
+    // bootstrap below then brings that team.
+    QString createdTeamID;
+    try {
+        const Created created = co_await apiSend<Created>(QStringLiteral("onboarding"), QStringLiteral("POST"), body);
+        createdTeamID = created.teamId;
+    } catch (...) {
+        if (!isServerError(std::current_exception(), 409, QStringLiteral("AlreadyOnboarded")))
+            throw;
+    }
+    co_await loadBootstrap();
+
+    QString markedTeamID = createdTeamID;
+    if (markedTeamID.isEmpty()) {
+        if (const auto team = activeTeam())
+            markedTeamID = team->id;
+    }
+    if (markedTeamID.isEmpty() || !isCoach())
+        co_return;
+    const auto boot = bootstrap();
+    markTeamSetup(markedTeamID, boot ? boot->user.id : QString(), setupDefaults());
+    setSetupRevision(setupRevision() + 1);
+}
+
+QCoro::Task<void> AppStore::checkForTeam() {
+    if (phase() != Phase::onboarding || authenticating())
+        co_return;
+    setAuthenticating(true);
+    setAuthError(std::nullopt);
+    std::exception_ptr failure;
+    try {
+        co_await loadBootstrap();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        if (phase() == Phase::onboarding)
+            setAuthError(QStringLiteral("No team yet. Once your coach adds you, check again."));
+    } else {
+        handleSessionExpiry(failure);
+        setAuthError(APIError::userMessage(failure));
+    }
+    setAuthenticating(false);
+}
+
+void AppStore::forgetTeamSetup(const QString& teamID) {
+    const auto boot = bootstrap();
+    setupDefaults().remove(teamSetupKey(teamID, boot ? boot->user.id : QString()));
+    setSetupRevision(setupRevision() + 1);
+}
+
+QSettings& AppStore::setupDefaults() {
+    if (!m_setupDefaults)
+        m_setupDefaults = std::make_shared<QSettings>();
+    return *m_setupDefaults;
 }
 
 QCoro::Task<void> AppStore::loadMemberTakeover() {

@@ -102,8 +102,7 @@ QCoro::Task<void> AppStore::unregisterPushDevice() {
         co_return;
     setRegisteredPushToken(std::nullopt);
     try {
-        co_await apiSend<APIContracts::Success>(QStringLiteral("notifications/devices/") + pathID(*token),
-                                                QStringLiteral("DELETE"), std::nullopt);
+        co_await m_api->send(QStringLiteral("notifications/devices/") + pathID(*token), QStringLiteral("DELETE"));
     } catch (...) {
         // The registration is gone locally; the server forgets stale tokens on its own.
     }

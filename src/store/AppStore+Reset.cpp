@@ -84,7 +84,8 @@ void AppStore::resetTeamState() {
     setPendingMatchRatings({});
     setPendingMatchRatingsLoaded(false);
     setLatestMatch(std::nullopt);
-    setMatchRatings({});
+    if (!matchRatings().isEmpty())
+        setMatchRatings({});
     setMatchRatingErrors({});
     setLoadingMatchRatings({});
     setSavingMatchRatings({});

@@ -259,8 +259,6 @@ public:
     QCoro::Task<void> unregisterPushDevice();
     void endNotificationPreferenceWrite(NotificationKind kind, const QUuid& capturedScope);
     void setNotificationPermission(std::shared_ptr<NotificationPermission> permission);
-    // The first of the system's preferred languages, sent with a push registration.
-    void setPreferredLanguages(std::function<QStringList()> languages) { m_preferredLanguages = std::move(languages); }
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
     QCoro::Task<void> createTeam(QString name);
@@ -330,6 +328,23 @@ public:
         User user;
         static constexpr auto coding = coding::fields(coding::field("user", &Identity::user));
     };
+    // The answer of creating the first team; only `teamId` is used.
+    struct Created {
+        QString organizationId;
+        QString teamId;
+        static constexpr auto coding = coding::fields(coding::field("organizationId", &Created::organizationId),
+                                                      coding::field("teamId", &Created::teamId));
+    };
+    // A preference change: exactly one kind's code and its wanted state.
+    struct Change {
+        std::map<QString, bool> preferences;
+        static constexpr auto coding = coding::fields(coding::field("preferences", &Change::preferences));
+    };
+    // The answer of a push registration; read for its shape only.
+    struct Registration {
+        bool registered = false;
+        static constexpr auto coding = coding::fields(coding::field("registered", &Registration::registered));
+    };
 
     // Typed state
     BC_STATE_ALWAYS(std::shared_ptr<MatchScoutLibrary>, matchScouts, MatchScouts)
@@ -394,7 +409,6 @@ private:
     Clock m_now = [] { return QDateTime::currentDateTime(); };
     std::optional<MatchPlanCache> m_matchPlanCache;
     std::shared_ptr<NotificationPermission> m_notificationPermission;
-    std::function<QStringList()> m_preferredLanguages;
     std::shared_ptr<QSettings> m_setupDefaults;
     TaskKeeper m_background;
 

@@ -124,7 +124,7 @@ QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString>
             co_await loadEventDetail(eventID);
             co_await loadAttendance(eventID);
             if (reloadsSquadFor(eventID))
-                co_await loadSquad();
+                co_await refreshSquad();
             if (eventCards().contains(eventID))
                 co_await loadEventCards(eventID);
             superseded = scope() != captured;

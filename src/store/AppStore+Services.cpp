@@ -12,6 +12,8 @@ AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLib
                                 : std::make_shared<LocalVideoLibrary>(appSupport, origin,
                                                                       std::make_shared<MemoryLocalVideoAccess>(),
                                                                       [] { return QDateTime::currentDateTimeUtc(); });
+    m_reviewCopies = std::make_shared<ReviewCopyDownloads>(ReviewCopyDownloads::rootFor(appSupport, origin), m_api,
+                                                           m_localVideos);
     m_matchVideos = matchVideos ? std::move(matchVideos) : std::make_shared<MatchVideoStore>();
     m_matchPlanCache = MatchPlanCache{MatchPlanCache::directory(appSupport, origin)};
 }

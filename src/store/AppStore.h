@@ -29,6 +29,7 @@
 #include "squad/SquadRoute.h"
 #include "store/StoreModels.h"
 #include "video/LocalVideoLibrary.h"
+#include "video/ReviewCopyDownloads.h"
 
 #include <functional>
 #include <memory>
@@ -235,6 +236,8 @@ public:
 
     MobileAPI& api() const { return *m_api; }
     LocalVideoLibrary& localVideos() const { return *m_localVideos; }
+    // Review copies of match videos downloaded to this device, for this backend.
+    ReviewCopyDownloads& reviewCopies() const { return *m_reviewCopies; }
     MatchVideoStore& matchVideos() const { return *m_matchVideos; }
     void setNow(Clock now) { m_now = std::move(now); }
 
@@ -406,6 +409,7 @@ private:
     std::shared_ptr<MobileAPI> m_api;
     std::shared_ptr<LocalVideoLibrary> m_localVideos;
     std::shared_ptr<MatchVideoStore> m_matchVideos;
+    std::shared_ptr<ReviewCopyDownloads> m_reviewCopies;
     Clock m_now = [] { return QDateTime::currentDateTime(); };
     std::optional<MatchPlanCache> m_matchPlanCache;
     std::shared_ptr<NotificationPermission> m_notificationPermission;

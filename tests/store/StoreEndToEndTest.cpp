@@ -42,7 +42,7 @@ TEST(StoreEndToEnd, StoredSessionToAnsweredEventThenSignOut) {
         if (r.path.endsWith("/leaderboard"))
             return ServerReply::json(200, emptyLeaderboard());
         if (r.path.endsWith("/fines/board"))
-            return ServerReply::json(200, QJsonObject{{"members", QJsonArray{}}});
+            return ServerReply::json(200, storetest::emptyFineBoard());
         ++pendingLoads;
         const QJsonObject match{{"id", "m0"}, {"title", "U18 vs. Falcons"}, {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}};
         return ServerReply::json(200, QJsonObject{{"pending", QJsonArray{QJsonObject{{"event", match}, {"blocking", true}}}}});

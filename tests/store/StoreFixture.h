@@ -99,6 +99,13 @@ inline QJsonObject emptyLeaderboard() {
                        {"gamification", QJsonObject{{"viewerTokenBalance", 0}, {"hasPublicBands", false}}}};
 }
 
+inline QJsonObject emptyFineBoard() {
+    return QJsonObject{{"currency", "EUR"},
+                       {"fines", QJsonArray{}},
+                       {"members", QJsonArray{}},
+                       {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
+}
+
 inline FakeReply held(FakeReply reply) {
     reply.hold = true;
     return reply;
@@ -152,7 +159,7 @@ protected:
         transport->on("GET", kApi + "teams/" + teamId + "/leaderboard",
                       [](const HTTPRequest&) { return FakeReply::json(200, emptyLeaderboard()); });
         transport->on("GET", kApi + "teams/" + teamId + "/fines/board",
-                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"members", QJsonArray{}}}); });
+                      [](const HTTPRequest&) { return FakeReply::json(200, emptyFineBoard()); });
         transport->on("GET", kApi + "teams/" + teamId + "/match-ratings/pending",
                       [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"pending", QJsonArray{}}}); });
     }

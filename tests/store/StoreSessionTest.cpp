@@ -19,6 +19,12 @@ TEST_F(StoreSession, NoStoredSessionEndsSignedOutWithoutABootstrapRequest) {
     EXPECT_FALSE(store->authenticating());
 }
 
+TEST_F(StoreSession, DeviceFoldersAreKeptPerBackend) {
+    // Review copies: "ReviewCopies" and the SHA-256 of the API origin's text.
+    EXPECT_EQ(store->reviewCopies().root(),
+              support.filePath("ReviewCopies/c6e4c37deae701e2aa9365fb7676fdfad4400ced35775f719ea80269db5c6de4"));
+}
+
 TEST_F(StoreSession, RestoreInstallsTheBootstrapAndStartsTheTeamLoadsOnce) {
     quietTeam("t2");
     quietEvents();

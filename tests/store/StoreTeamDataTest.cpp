@@ -261,11 +261,14 @@ TEST_F(TeamData, BoardsStoreTheirAnswersAndTheirErrorsButNeverACancellation) {
         signInAs("PLAYER");
         const FakeReply reply = row.reply;
         transport->on("GET", kApi + "teams/t2/leaderboard", [reply](const HTTPRequest&) { return reply; });
-        transport->on("GET", kApi + "teams/t2/fines/board", [reply](const HTTPRequest&) { return reply; });
+        const bool stored = std::string(row.name) == "stored";
+        const FakeReply board = stored ? FakeReply::json(200, emptyFineBoard()) : reply;
+        transport->on("GET", kApi + "teams/t2/fines/board", [board](const HTTPRequest&) { return board; });
         await(store->selectTeam(teamNamed("t2")));
         EXPECT_EQ(store->ranksError(), row.error);
         EXPECT_EQ(store->fineBoardError(), row.error);
-        EXPECT_EQ(store->leaderboard().has_value(), !row.error && std::string(row.name) == "stored");
+        EXPECT_EQ(store->leaderboard().has_value(), stored);
+        EXPECT_EQ(store->fineBoard().has_value(), stored);
         EXPECT_FALSE(store->ranksLoading());
         EXPECT_FALSE(store->fineBoardLoading());
     }

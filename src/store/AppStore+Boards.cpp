@@ -26,9 +26,8 @@ QCoro::Task<void> AppStore::fetchLeaderboard() {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setRanksError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setRanksError(*text);
     }
     if (scope() == captured)
         setRanksLoading(false);
@@ -56,9 +55,8 @@ QCoro::Task<void> AppStore::fetchFineBoard() {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setFineBoardError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setFineBoardError(*text);
     }
     if (scope() == captured)
         setFineBoardLoading(false);

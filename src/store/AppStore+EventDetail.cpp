@@ -58,9 +58,8 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
             }
         }
         if (stillCurrent()) {
-            handleSessionExpiry(failure);
-            if (!isCancelled(failure))
-                editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, APIError::userMessage(failure)); });
+            if (const auto text = shownError(failure))
+                editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
         }
     }
     if (stillCurrent())

@@ -96,9 +96,8 @@ QCoro::Task<void> AppStore::loadMatchRatings(QString eventID) {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            editMatchRatingErrors([&](IdMap<QString>& map) { map.insert(eventID, APIError::userMessage(failure)); });
+        if (const auto text = shownError(failure))
+            editMatchRatingErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
     }
     removeMark(eventID, MatchRatingMarks::loading, captured);
 }

@@ -22,9 +22,8 @@ QCoro::Task<void> AppStore::loadNotificationPreferences() {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setNotificationPreferencesError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setNotificationPreferencesError(*text);
     }
 }
 
@@ -54,14 +53,14 @@ QCoro::Task<void> AppStore::setNotificationPreference(NotificationKind kind, boo
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
+        const auto text = shownError(failure);
         // A kind that had no entry gets an explicit one: its previous state was "on".
         if (notificationPreferences())
             editNotificationPreferences([&](std::optional<NotificationPreferences>& stored) {
                 stored->preferences[code] = previous;
             });
-        if (!isCancelled(failure))
-            setNotificationPreferencesError(APIError::userMessage(failure));
+        if (text)
+            setNotificationPreferencesError(*text);
     }
     endNotificationPreferenceWrite(kind, captured);
 }

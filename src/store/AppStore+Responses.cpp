@@ -47,9 +47,8 @@ QCoro::Task<void> AppStore::loadAttendance(QString eventID) {
         failure = std::current_exception();
     }
     if (failure && counts()) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            editAttendeeErrors([&](IdMap<QString>& map) { map.insert(eventID, APIError::userMessage(failure)); });
+        if (const auto text = shownError(failure))
+            editAttendeeErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
     }
     if (counts())
         editLoadingAttendance([&](IdSet& set) { set.remove(eventID); });

@@ -22,9 +22,8 @@ QCoro::Task<void> AppStore::loadSessions() {
         failure = std::current_exception();
     }
     if (failure && accountScope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setSessionsError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setSessionsError(*text);
     }
     if (accountScope() == captured)
         setSessionsLoading(false);

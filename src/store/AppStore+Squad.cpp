@@ -95,9 +95,8 @@ QCoro::Task<void> AppStore::loadSquad() {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setSquadError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setSquadError(*text);
     }
     endSquadFlag(SquadFlag::loading, captured);
 }
@@ -121,9 +120,8 @@ QCoro::Task<void> AppStore::loadSquadRoute() {
         failure = std::current_exception();
     }
     if (failure && scope() == captured) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setSquadRouteError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setSquadRouteError(*text);
     }
     endSquadFlag(SquadFlag::routeLoading, captured);
 }

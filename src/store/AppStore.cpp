@@ -1,6 +1,7 @@
 #include "store/AppStore.h"
 
 #include "api/APIError.h"
+#include "store/StoreSupport.h"
 
 AppStore::AppStore(QString appSupport, QObject* parent)
     : QObject(parent), m_matchScoutRoot(std::move(appSupport)) {
@@ -13,6 +14,13 @@ AppStore::AppStore(QString appSupport, QObject* parent)
 }
 
 AppStore::~AppStore() = default;
+
+std::optional<QString> AppStore::shownError(std::exception_ptr failure) {
+    handleSessionExpiry(failure);
+    if (storesupport::isCancelled(failure))
+        return std::nullopt;
+    return APIError::userMessage(failure);
+}
 
 void AppStore::handleSessionExpiry(std::exception_ptr error) {
     if (!error)

@@ -63,6 +63,9 @@ public:
 
     // Session expiry hook: resets to signed out for an expired session, ignores the rest.
     void handleSessionExpiry(std::exception_ptr error);
+    // The text a failed operation shows: the session-expiry check runs first, and a
+    // cancellation shows nothing.
+    std::optional<QString> shownError(std::exception_ptr failure);
 
     // Bulk resets.
     void resetTeamState();

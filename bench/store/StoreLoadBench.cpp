@@ -60,32 +60,41 @@ QList<QByteArray> pageBytes() {
 double storeNanos = 0;
 double bareNanos = 0;
 
-void BM_StoreBootstrapAndEvents(benchmark::State& state) {
-    const QByteArray boot = bootstrapBytes();
-    const QList<QByteArray> pages = pageBytes();
-    QTemporaryDir support;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto transport = std::make_shared<FakeTransport>();
+// The fake server's answers are built once, so the transport's own JSON writing is
+// not counted as store or client work.
+struct Server {
+    QByteArray boot = bootstrapBytes();
+    QList<QByteArray> pages = pageBytes();
+    FakeReply config =
+        FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+    FakeReply refreshed = FakeReply::json(200, QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}});
+
+    // A signed-in client over a fresh transport; everything not routed answers 404 at once.
+    std::shared_ptr<MobileAPI> client(std::shared_ptr<FakeTransport> transport) const {
         auto storage = std::make_shared<InMemoryTokenStorage>();
         storage->item = coding::encode(SessionTokens{"a", "r", QString("u1"), std::nullopt}, coding::file());
-        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
-            return FakeReply::json(200,
-                                   QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
-        });
-        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"access_token", "a1"}, {"refresh_token", "r1"}});
-        });
+        transport->on("GET", "/api/mobile/auth/config", [this](const HTTPRequest&) { return config; });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token",
+                      [this](const HTTPRequest&) { return refreshed; });
         transport->on("GET", "/api/mobile/bootstrap",
-                      [&](const HTTPRequest&) { return FakeReply::text(200, boot); });
-        transport->on("GET", "/api/mobile/events?*", [&](const HTTPRequest& r) {
+                      [this](const HTTPRequest&) { return FakeReply::text(200, boot); });
+        transport->on("GET", "/api/mobile/events?*", [this](const HTTPRequest& r) {
             const QString query = r.url.query(QUrl::FullyEncoded);
             const int at = query.indexOf("cursor=c");
             return FakeReply::text(200, pages.at(at < 0 ? 0 : query.mid(at + 8).toInt()));
         });
-        // Everything else (boards, ratings, detail) answers 404 at once.
-        auto api =
-            std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage, transport);
+        return std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, storage,
+                                           transport);
+    }
+};
+
+void BM_StoreBootstrapAndEvents(benchmark::State& state) {
+    const Server server;
+    QTemporaryDir support;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto transport = std::make_shared<FakeTransport>();
+        auto api = server.client(transport);
         auto store = std::make_unique<AppStore>(api, nullptr, nullptr, support.path());
         state.ResumeTiming();
         testsupport::await(store->start());
@@ -97,6 +106,42 @@ void BM_StoreBootstrapAndEvents(benchmark::State& state) {
         api.reset();
         transport.reset();
         state.ResumeTiming();
+    }
+}
+
+// What one typed read costs the client beyond its decode: the request through the
+// transport alone, and the same request with its (tiny) answer decoded off the main
+// thread, which adds the two thread hops.
+struct Tiny {
+    QString id;
+    static constexpr auto coding = coding::fields(coding::field("id", &Tiny::id));
+};
+
+void BM_ClientSend(benchmark::State& state) {
+    const Server server;
+    auto transport = std::make_shared<FakeTransport>();
+    transport->on("GET", "/api/mobile/tiny",
+                  [](const HTTPRequest&) { return FakeReply::text(200, "{\"id\":\"x\"}"); });
+    auto api = server.client(transport);
+    testsupport::await(api->restoreSession());
+    for (auto _ : state) {
+        auto result = testsupport::await(api->send(QStringLiteral("tiny"), QStringLiteral("GET")));
+        benchmark::DoNotOptimize(result);
+        transport->requests.clear();
+    }
+}
+
+void BM_ClientTypedGet(benchmark::State& state) {
+    const Server server;
+    auto transport = std::make_shared<FakeTransport>();
+    transport->on("GET", "/api/mobile/tiny",
+                  [](const HTTPRequest&) { return FakeReply::text(200, "{\"id\":\"x\"}"); });
+    auto api = server.client(transport);
+    testsupport::await(api->restoreSession());
+    for (auto _ : state) {
+        auto value = testsupport::await(api->get<Tiny>(QStringLiteral("tiny")));
+        benchmark::DoNotOptimize(value);
+        transport->requests.clear();
     }
 }
 
@@ -115,6 +160,8 @@ void BM_BareDecode(benchmark::State& state) {
 
 BENCHMARK(BM_StoreBootstrapAndEvents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientSend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientTypedGet)->Unit(benchmark::kMicrosecond);
 
 // Keeps the per-iteration wall times so the ratio can be printed: the single run's,
 // or the median when --benchmark_repetitions asks for several.
@@ -127,9 +174,14 @@ public:
                 continue;
             const double perIteration =
                 run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
-            double& slot = run.benchmark_name().find("Store") != std::string::npos ? storeNanos : bareNanos;
+            const std::string name = run.run_name.function_name;
+            double* slot = name == "BM_StoreBootstrapAndEvents" ? &storeNanos
+                           : name == "BM_BareDecode"            ? &bareNanos
+                                                                : nullptr;
+            if (!slot)
+                continue;
             if (aggregate || !m_sawMedian)
-                slot = perIteration;
+                *slot = perIteration;
             m_sawMedian = m_sawMedian || aggregate;
         }
         ConsoleReporter::ReportRuns(runs);

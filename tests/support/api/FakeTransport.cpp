@@ -1,8 +1,8 @@
 #include "support/api/FakeTransport.h"
 
 #include <QCoro/QCoroSignal>
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <memory>
 
 namespace testsupport {
@@ -60,7 +60,9 @@ QJsonObject FakeTransport::bodyObject(const HTTPRequest& request) {
     return QJsonDocument::fromJson(request.body.value_or(QByteArray())).object();
 }
 
-int FakeTransport::count(const QString& method, const QString& path) const { return matching(method, path).size(); }
+int FakeTransport::count(const QString& method, const QString& path) const {
+    return matching(method, path).size();
+}
 
 QList<HTTPRequest> FakeTransport::matching(const QString& method, const QString& path) const {
     QList<HTTPRequest> result;
@@ -69,6 +71,12 @@ QList<HTTPRequest> FakeTransport::matching(const QString& method, const QString&
             result << request;
     }
     return result;
+}
+
+FakeReply FakeTransport::notFound() {
+    // Built once: most unrouted requests in a run are the same 404.
+    static const FakeReply reply = FakeReply::json(404, QJsonObject{{"error", "NotFound"}});
+    return reply;
 }
 
 std::optional<FakeReply> FakeTransport::answer(const HTTPRequest& request) {
@@ -84,7 +92,8 @@ std::optional<FakeReply> FakeTransport::answer(const HTTPRequest& request) {
 
 QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
     requests << request;
-    FakeReply reply = answer(request).value_or(FakeReply::json(404, QJsonObject{{"error", "NotFound"}}));
+    std::optional<FakeReply> answered = answer(request);
+    FakeReply reply = answered ? std::move(*answered) : notFound();
     if (reply.hold) {
         ++m_held;
         co_await qCoro(this, &FakeTransport::released);

@@ -57,6 +57,7 @@ signals:
 
 private:
     std::optional<FakeReply> answer(const HTTPRequest& request);
+    static FakeReply notFound();
     struct Route {
         QString method;
         QString path;

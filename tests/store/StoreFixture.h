@@ -149,6 +149,14 @@ protected:
         store->setNow([this] { return now; });
     }
 
+    // Starts over with a new store, transport and secret store (one row of a table).
+    void restart() {
+        TearDown();
+        transport = std::make_shared<FakeTransport>();
+        storage = std::make_shared<InMemoryTokenStorage>();
+        SetUp();
+    }
+
     void storeTokens(std::optional<QString> verified = QString("u1"),
                      std::optional<PendingPlayerQRClaim> claim = std::nullopt) {
         storage->item = coding::encode(SessionTokens{"stored", "r0", verified, claim}, coding::file());

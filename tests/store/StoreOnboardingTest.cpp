@@ -67,10 +67,7 @@ TEST_F(Onboarding, CreatingTheFirstTeamMarksItForTheCoachWhoSetItUp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         answerOnboardingWith(row.onboardingAnswer);
         answerBootstrapWith(bootstrapBody({team(row.bootstrapTeam, row.role)}));
         const qint64 revision = store->setupRevision();

@@ -174,10 +174,7 @@ TEST_F(Responses, ACoachAnswersForAMemberWithPatch) {
     EXPECT_EQ(sent("GET", "events/e1/attendance"), 2);
 
     // Answering with one's own identifier needs no coach rights and still uses PATCH.
-    TearDown();
-    transport = std::make_shared<FakeTransport>();
-    storage = std::make_shared<InMemoryTokenStorage>();
-    SetUp();
+    restart();
     signInAs("PLAYER");
     save("e1", QString("u1"), ResponseStatus::notGoing, "ill");
     EXPECT_EQ(transport->matching("PATCH", kApi + "events/e1/rsvp/u1").size(), 1);

@@ -62,10 +62,7 @@ TEST_F(StoreSession, DefaultTeamFallsBackToTheFirstTeamAndNoTeamIsStillReady) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.defaultTeam.value_or("(none)").toStdString());
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         quietTeam("t1");
         quietEvents();
         signIn(bootstrapBody(row.teams, row.defaultTeam));
@@ -88,10 +85,7 @@ TEST_F(StoreSession, BootstrapDivertsOnlyOnExactConflictCodes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(QString("%1 %2").arg(row.status).arg(row.code).toStdString());
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         storeTokens();
         transport->on("GET", kApi + "bootstrap", [row](const HTTPRequest&) { return serverError(row.status, row.code); });
         transport->on("GET", kApi + "auth/me", [](const HTTPRequest&) {
@@ -365,10 +359,7 @@ TEST_F(DeviceSessions, RevocationOutcomes) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         FakeReply reply = r.reply;
         reply.hold = true;
         transport->on("DELETE", kApi + "sessions/s-2", [reply](const HTTPRequest&) { return reply; });

@@ -77,10 +77,7 @@ TEST_F(TeamData, AnswersOfTheTeamLeftBehindAreDropped) {
                         {"failure", offline()}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         signInAs("PLAYER");
         const FakeReply late = row.reply;
         events = [late](const HTTPRequest&) { return held(late); };
@@ -254,10 +251,7 @@ TEST_F(TeamData, BoardsStoreTheirAnswersAndTheirErrorsButNeverACancellation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TearDown();
-        transport = std::make_shared<FakeTransport>();
-        storage = std::make_shared<InMemoryTokenStorage>();
-        SetUp();
+        restart();
         signInAs("PLAYER");
         const FakeReply reply = row.reply;
         transport->on("GET", kApi + "teams/t2/leaderboard", [reply](const HTTPRequest&) { return reply; });

@@ -1,5 +1,7 @@
 // Work handed to the worker pool: where it runs, where the caller resumes, and what
 // comes back (values, errors, nothing), from the application's thread and another one.
+// Closures are passed as named values: g++ 12 destroys a temporary that initialises a
+// coroutine parameter twice.
 #include "api/OffMainThread.h"
 #include "support/Await.h"
 
@@ -24,10 +26,11 @@ struct Seen {
 TEST(OffMainThread, RunsOnAWorkerAndResumesOnTheCallersThreadWithTheValue) {
     auto seen = std::make_shared<Seen>();
     const auto run = [](std::shared_ptr<Seen> s) -> QCoro::Task<QList<int>> {
-        QList<int> value = co_await offMainThread([s] {
+        auto work = [s] {
             s->worker = QThread::currentThread();
             return QList<int>{1, 2, 3};
-        });
+        };
+        QList<int> value = co_await offMainThread(std::move(work));
         s->resumedOn = QThread::currentThread();
         co_return value;
     };
@@ -38,7 +41,8 @@ TEST(OffMainThread, RunsOnAWorkerAndResumesOnTheCallersThreadWithTheValue) {
 }
 
 TEST(OffMainThread, AnExceptionReachesTheCallerAndNothingMeansNothing) {
-    auto failing = offMainThread([]() -> int { throw std::invalid_argument("bad bytes"); });
+    auto bad = []() -> int { throw std::invalid_argument("bad bytes"); };
+    auto failing = offMainThread(std::move(bad));
     try {
         await(std::move(failing));
         ADD_FAILURE() << "no exception";
@@ -47,9 +51,11 @@ TEST(OffMainThread, AnExceptionReachesTheCallerAndNothingMeansNothing) {
     }
 
     std::atomic<bool> ran = false;
-    await(offMainThread([&ran] { ran = true; }));
+    auto mark = [&ran] { ran = true; };
+    await(offMainThread(std::move(mark)));
     EXPECT_TRUE(ran);
-    EXPECT_THROW(await(offMainThread([] { throw std::runtime_error("void too"); })), std::runtime_error);
+    auto throwing = [] { throw std::runtime_error("void too"); };
+    EXPECT_THROW(await(offMainThread(std::move(throwing))), std::runtime_error);
 }
 
 TEST(OffMainThread, ManyAtOnceEachGetTheirOwnAnswer) {
@@ -59,7 +65,8 @@ TEST(OffMainThread, ManyAtOnceEachGetTheirOwnAnswer) {
     std::vector<QCoro::Task<void>> running;
     for (int i = 0; i < count; ++i) {
         running.push_back([](int n, QList<int>* out, int* done) -> QCoro::Task<void> {
-            const int value = co_await offMainThread([n] { return n * n; });
+            auto square = [n] { return n * n; };
+            const int value = co_await offMainThread(std::move(square));
             (*out)[n] = value;
             ++*done;
         }(i, &answers, &finished));
@@ -79,10 +86,11 @@ TEST(OffMainThread, AnotherThreadWithItsOwnLoopIsResumedThere) {
     std::atomic<bool> done = false;
     QMetaObject::invokeMethod(&anchor, [&, seen] {
         [](std::shared_ptr<Seen> s, std::atomic<int>* out, std::atomic<bool>* finished) -> QCoro::Task<void> {
-            const int n = co_await offMainThread([s] {
+            auto work = [s] {
                 s->worker = QThread::currentThread();
                 return 42;
-            });
+            };
+            const int n = co_await offMainThread(std::move(work));
             s->resumedOn = QThread::currentThread();
             *out = n;
             *finished = true;

@@ -73,15 +73,21 @@ void AppStore::storeDetail(const QString& eventID, EventDetail detail) {
     const auto boot = bootstrap();
     if (!boot)
         return;
-    QList<Event> list = events();
-    for (Event& event : list) {
-        if (event.id != eventID)
-            continue;
-        QList<Event::SavedResponse> rsvps;
-        if (viewer)
-            rsvps.append(Event::SavedResponse{viewer->status, boot->user.id});
-        event.rsvps = rsvps;
-        editEvents([&](QList<Event>& stored) { stored = std::move(list); });
-        return;
+    QList<Event::SavedResponse> rsvps;
+    if (viewer)
+        rsvps.append(Event::SavedResponse{viewer->status, boot->user.id});
+    setListedResponses(eventID, std::move(rsvps));
+}
+
+void AppStore::setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps) {
+    qsizetype index = -1;
+    {
+        const QList<Event> listed = events(); // shares the stored list; released before the edit
+        for (qsizetype i = 0; i < listed.size() && index < 0; ++i)
+            if (listed[i].id == eventID)
+                index = i;
     }
+    if (index < 0)
+        return;
+    editEvents([&](QList<Event>& stored) { stored[index].rsvps = std::move(rsvps); });
 }

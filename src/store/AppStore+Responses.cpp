@@ -88,14 +88,7 @@ void AppStore::applySavedResponse(const APIContracts::Mutation::Response& rsvp, 
     if (!account || rsvp.userId != account->user.id)
         return;
     editConfirmedResponses([&](auto& map) { map.insert(eventID, rsvp); });
-    QList<Event> list = events();
-    for (Event& event : list) {
-        if (event.id != eventID)
-            continue;
-        event.rsvps = QList<Event::SavedResponse>{Event::SavedResponse{rsvp.status, rsvp.userId}};
-        editEvents([&](QList<Event>& stored) { stored = std::move(list); });
-        break;
-    }
+    setListedResponses(eventID, {Event::SavedResponse{rsvp.status, rsvp.userId}});
 }
 
 bool AppStore::reloadsSquadFor(const QString& eventID) const {

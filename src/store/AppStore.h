@@ -393,6 +393,8 @@ private:
     QCoro::Task<void> recoveryFallback(std::exception_ptr error);
     QCoro::Task<void> installBootstrap(APIContracts::Bootstrap boot);
     void storeDetail(const QString& eventID, EventDetail detail);
+    // Replaces the answers shown on the listed event, when it is listed.
+    void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);
     void reportError(std::exception_ptr error);
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;
     void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);

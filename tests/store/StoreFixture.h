@@ -223,7 +223,8 @@ protected:
         return ids;
     }
     Team teamNamed(const QString& id) const {
-        for (const Team& t : store->bootstrap()->teams)
+        const auto boot = store->bootstrap(); // a copy: the loop must not outlive it
+        for (const Team& t : boot->teams)
             if (t.id == id)
                 return t;
         return {};

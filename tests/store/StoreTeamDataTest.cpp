@@ -48,6 +48,19 @@ TEST_F(TeamData, PagingEndsOnAnEmptyPageAndFailsOnARepeatedPageEnd) {
     EXPECT_TRUE(store->events().isEmpty());
     EXPECT_EQ(store->eventsError(), "The server returned an unexpected response. Please try again.");
     EXPECT_EQ(sentStartingWith("GET", "events?"), 3);
+
+    // The page end is the whole page's last event, another team's included.
+    events = [](const HTTPRequest& r) {
+        const QString query = r.url.query(QUrl::FullyEncoded);
+        if (query.contains("cursor=c2"))
+            return FakeReply::json(200, page({}));
+        if (query.contains("cursor=c1"))
+            return FakeReply::json(200, page({event("b", "t1", "2026-03-04T18:00:00Z"), event("x", "t2", "2026-03-05T18:00:00Z")}, QString("c2")));
+        return FakeReply::json(200, page({event("a", "t1", "2026-03-03T18:00:00Z"), event("x", "t2", "2026-03-05T18:00:00Z")}, QString("c1")));
+    };
+    await(store->loadEvents());
+    EXPECT_EQ(store->eventsError(), "The server returned an unexpected response. Please try again.");
+    EXPECT_EQ(sentStartingWith("GET", "events?"), 5);
 }
 
 TEST_F(TeamData, RefreshesWhileALoadRunsCollapseIntoOneFollowUp) {

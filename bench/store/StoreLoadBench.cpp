@@ -117,13 +117,19 @@ struct Tiny {
     static constexpr auto coding = coding::fields(coding::field("id", &Tiny::id));
 };
 
-void BM_ClientSend(benchmark::State& state) {
-    const Server server;
-    auto transport = std::make_shared<FakeTransport>();
+// A signed-in client whose "tiny" read answers {"id":"x"}.
+std::shared_ptr<MobileAPI> tinyClient(const Server& server, const std::shared_ptr<FakeTransport>& transport) {
     transport->on("GET", "/api/mobile/tiny",
                   [](const HTTPRequest&) { return FakeReply::text(200, "{\"id\":\"x\"}"); });
     auto api = server.client(transport);
     testsupport::await(api->restoreSession());
+    return api;
+}
+
+void BM_ClientSend(benchmark::State& state) {
+    const Server server;
+    auto transport = std::make_shared<FakeTransport>();
+    auto api = tinyClient(server, transport);
     for (auto _ : state) {
         auto result = testsupport::await(api->send(QStringLiteral("tiny"), QStringLiteral("GET")));
         benchmark::DoNotOptimize(result);
@@ -134,10 +140,7 @@ void BM_ClientSend(benchmark::State& state) {
 void BM_ClientTypedGet(benchmark::State& state) {
     const Server server;
     auto transport = std::make_shared<FakeTransport>();
-    transport->on("GET", "/api/mobile/tiny",
-                  [](const HTTPRequest&) { return FakeReply::text(200, "{\"id\":\"x\"}"); });
-    auto api = server.client(transport);
-    testsupport::await(api->restoreSession());
+    auto api = tinyClient(server, transport);
     for (auto _ : state) {
         auto value = testsupport::await(api->get<Tiny>(QStringLiteral("tiny")));
         benchmark::DoNotOptimize(value);

@@ -11,13 +11,7 @@ using testsupport::ui::ViewTest;
 using Tone = BCDateTile::Tone;
 using Size = BCDateTile::Size;
 
-class DateTileTest : public ViewTest {
-protected:
-    void TearDown() override {
-        QLocale::setDefault(QLocale::c());
-        ViewTest::TearDown();
-    }
-};
+class DateTileTest : public ViewTest {};
 
 TEST_F(DateTileTest, DayAndMonthAreReadInTheTilesZone) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -13,22 +13,13 @@
 #include <QTest>
 #include <memory>
 
-using testsupport::ui::ViewTest;
+using testsupport::ui::EnglishViewTest;
 using Status = BCEventSummary::Status;
 
 namespace {
 
-class EventCardTest : public ViewTest {
+class EventCardTest : public EnglishViewTest {
 protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        saved = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override {
-        QLocale::setDefault(saved);
-        ViewTest::TearDown();
-    }
 
     static BCEventSummary summary(BCEventSummary::Kind kind, Status status, std::optional<QString> location,
                                   std::optional<QString> spokenTime = std::nullopt) {
@@ -68,7 +59,6 @@ protected:
         return out;
     }
 
-    QLocale saved;
     int participationTaps = 0;
     int cardTaps = 0;
 };

@@ -14,21 +14,12 @@
 #include <climits>
 #include <memory>
 
-using testsupport::ui::ViewTest;
+using testsupport::ui::EnglishViewTest;
 
 namespace {
 
-class RowsTest : public ViewTest {
+class RowsTest : public EnglishViewTest {
 protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        saved = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override {
-        QLocale::setDefault(saved);
-        ViewTest::TearDown();
-    }
     template <typename W> static void showAt(W& w, int width) {
         w.resize(width, w.sizeHint().height());
         w.show();
@@ -41,7 +32,6 @@ protected:
             texts << b->text();
         return texts;
     }
-    QLocale saved;
 };
 
 TEST_F(RowsTest, MovementTextsSymbolsAndColours) {

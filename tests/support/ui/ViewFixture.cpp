@@ -93,6 +93,7 @@ QWidget* byAccessibleName(const QWidget* root, const QString& name) {
 }
 
 void ViewTest::SetUp() {
+    m_locale = QLocale();
     resetEnvironment();
     BCIcon::clearUnknownNames();
     BCAnnouncer::instance().clear();
@@ -102,6 +103,12 @@ void ViewTest::TearDown() {
     EXPECT_TRUE(BCIcon::unknownNames().isEmpty())
         << "symbols missing from the icon table: " << BCIcon::unknownNames().join(QStringLiteral(", ")).toStdString();
     settle();
+    QLocale::setDefault(m_locale);
+}
+
+void EnglishViewTest::SetUp() {
+    ViewTest::SetUp();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 } // namespace testsupport::ui

@@ -5,6 +5,7 @@
 #include "design/BCEnvironment.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -54,11 +55,21 @@ T* find(const QWidget* root, const QString& id) {
 // The one widget under `root` whose accessible name is `name` (fails unless exactly one).
 QWidget* byAccessibleName(const QWidget* root, const QString& name);
 
-// Base of view tests: resets the environment and fails on symbol names the icon table lacks.
+// Base of view tests: resets the environment, puts back the default locale a test
+// changed, and fails on symbol names the icon table lacks.
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    QLocale m_locale;
+};
+
+// A view test whose default locale is US English, for texts with dates and numbers.
+class EnglishViewTest : public ViewTest {
+protected:
+    void SetUp() override;
 };
 
 } // namespace testsupport::ui

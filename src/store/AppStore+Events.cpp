@@ -118,9 +118,8 @@ QCoro::Task<void> AppStore::fetchEvents() {
         failure = std::current_exception();
     }
     if (failure && stillCurrent()) {
-        handleSessionExpiry(failure);
-        if (!isCancelled(failure))
-            setEventsError(APIError::userMessage(failure));
+        if (const auto text = shownError(failure))
+            setEventsError(*text);
     }
     if (scope() == capturedScope)
         setEventsLoading(false);

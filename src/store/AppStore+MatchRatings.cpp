@@ -117,11 +117,13 @@ QCoro::Task<void> AppStore::saveMatchRating(QString eventID, MatchRating rating)
             throw ScopeChanged();
         if (matchRatings().contains(eventID))
             editMatchRatings([&](IdMap<MatchRatings>& map) { map[eventID].viewer.rating = saved.rating; });
-        if (std::any_of(pendingMatchRatings().cbegin(), pendingMatchRatings().cend(),
-                        [&](const PendingMatchRating& pending) { return pending.event.id == eventID; }))
-            editPendingMatchRatings([&](QList<PendingMatchRating>& list) {
-                list.removeIf([&](const PendingMatchRating& pending) { return pending.event.id == eventID; });
-            });
+        const auto ofThisMatch = [&](const PendingMatchRating& pending) { return pending.event.id == eventID; };
+        const bool listed = [&] {
+            const QList<PendingMatchRating> pending = pendingMatchRatings();
+            return std::any_of(pending.cbegin(), pending.cend(), ofThisMatch);
+        }();
+        if (listed)
+            editPendingMatchRatings([&](QList<PendingMatchRating>& list) { list.removeIf(ofThisMatch); });
     } catch (...) {
         failure = std::current_exception();
     }

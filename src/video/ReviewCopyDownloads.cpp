@@ -92,14 +92,17 @@ std::optional<qint64> ReviewCopyDownloads::volumeBytesAvailable(const QString& f
 
 QCoro::Task<std::optional<QString>> ReviewCopyDownloads::savedCopy(QString videoID, LocalVideoGrant grant) {
     co_await m_access->hasFreshGrant(grant);
+    co_return intactCopy(videoID, grant);
+}
 
+std::optional<QString> ReviewCopyDownloads::intactCopy(const QString& videoID, const LocalVideoGrant& grant) const {
     const QString folder = eventFolder(grant);
     const QString sidecar = folder + u'/' + sidecarName(videoID);
     if (!QFileInfo::exists(sidecar))
-        co_return std::nullopt;
+        return std::nullopt;
     const std::optional<QByteArray> bytes = readWholeFile(sidecar);
     if (!bytes) // removed since the look
-        co_return std::nullopt;
+        return std::nullopt;
     const Saved saved = coding::decode<Saved>(*bytes, coding::file());
 
     if (saved.video.id != videoID || saved.accountID != grant.accountID || saved.teamID != grant.teamID ||
@@ -116,11 +119,11 @@ QCoro::Task<std::optional<QString>> ReviewCopyDownloads::savedCopy(QString video
     const QString path = folder + u'/' + saved.file;
     const std::optional<qint64> size = regularFileSize(path);
     if (!size)
-        co_return std::nullopt;
+        return std::nullopt;
     const qint64 expected = saved.sizeBytes.value_or(saved.video.sizeBytes);
     if (*size != expected)
-        co_return std::nullopt;
-    co_return path;
+        return std::nullopt;
+    return path;
 }
 
 QCoro::Task<QList<MatchVideo>> ReviewCopyDownloads::savedVideos(LocalVideoGrant grant) {
@@ -145,14 +148,12 @@ QCoro::Task<QList<MatchVideo>> ReviewCopyDownloads::savedVideos(LocalVideoGrant 
         }
         if (!belongsTo(saved, grant))
             continue;
-        const QString videoID = saved.video.id;
+        // The grant was checked once for the whole listing.
         bool intact = false;
         try {
-            const std::optional<QString> path = co_await savedCopy(videoID, grant);
-            intact = path.has_value();
+            intact = intactCopy(saved.video.id, grant).has_value();
         } catch (...) {
-            // One bad entry (or a grant that lapsed meanwhile) never fails the listing.
-            intact = false;
+            // One bad entry never fails the listing.
         }
         if (intact)
             videos.append(saved.video);
@@ -177,8 +178,8 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
     // Backups: Linux has no per-folder exclusion flag, so there is nothing to set.
 
     const QString videoID = video.id;
-    const std::optional<QString> previous = co_await savedCopy(videoID, grant);
-    cancel.throwIfCancelled();
+    // The grant was checked at the start.
+    const std::optional<QString> previous = intactCopy(videoID, grant);
 
     const QString fileName = uuidText(QUuid::createUuid()) + QStringLiteral(".mp4");
     const QString destination = folder + u'/' + fileName;

@@ -79,6 +79,9 @@ public:
     QCoro::Task<QString> download(MatchVideo video, LocalVideoGrant grant, CancellationToken cancel = {});
 
 private:
+    // savedCopy without the grant check.
+    std::optional<QString> intactCopy(const QString& videoID, const LocalVideoGrant& grant) const;
+
     QString m_root;
     std::shared_ptr<MobileAPI> m_api;
     std::shared_ptr<LocalVideoLibrary> m_access;

@@ -3,7 +3,9 @@
 # a short smoke pass of every benchmark).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build_start=$SECONDS
 "$root/scripts/build.sh"
+echo "build: $((SECONDS - build_start)) s"
 build="${BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 exec "$root/scripts/with-secret-service.sh" \

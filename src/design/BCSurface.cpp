@@ -61,6 +61,8 @@ private:
 BCSurface::BCSurface(BCSurfaceStyle style, BCElevation elevation, double radius, QWidget* parent)
     : QWidget(parent), m_style(style), m_elevation(elevation), m_radius(radius), m_rim(new RimOverlay(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Shadows of surfaces inside this one go over its fill.
+    setProperty("bc.paintsBackground", true);
     if (parent)
         BCShadowPainter::attach(this);
 }
@@ -102,6 +104,10 @@ bool BCSurface::event(QEvent* event) {
         BCShadowPainter::attach(this);
         break;
     case QEvent::Show:
+        // Ancestors may have changed since the surface was made.
+        BCShadowPainter::attach(this);
+        BCShadowPainter::invalidate(this);
+        break;
     case QEvent::Hide:
         BCShadowPainter::invalidate(this);
         break;
@@ -113,8 +119,8 @@ bool BCSurface::event(QEvent* event) {
 
 void BCSurface::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (parentWidget())
-        parentWidget()->update(); // the old and new shadow bands
+    if (QWidget* host = BCShadowPainter::hostFor(this))
+        host->update(); // the old and new shadow bands
 }
 
 void BCSurface::resizeEvent(QResizeEvent* event) {
@@ -125,7 +131,7 @@ void BCSurface::resizeEvent(QResizeEvent* event) {
 
 // ---- BCCanvas ------------------------------------------------------------------------
 
-BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) {}
+BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) { setProperty("bc.paintsBackground", true); }
 
 void BCCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);

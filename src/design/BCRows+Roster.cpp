@@ -252,7 +252,7 @@ void BCRosterRow::paintEvent(QPaintEvent*) {
     if (!m_isCurrentUser)
         return;
     QPainter p(this);
-    p.fillRect(rect(), BCKit::color(this, BC::Colors::selected));
+    BC::fillRowBackground(p, this, BCKit::color(this, BC::Colors::selected));
 }
 
 // ---- BCRowMenu -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Offscreen pixel probes for what reviews found broken in realistic placements: components on
 // a canvas, in a column, in a grouped list. Each probe compares with the page drawn alone or
 // measures contrast, so no golden image is involved.
+#include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCPaint.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QMenu>
 #include <QProgressBar>
 #include <QProperty>
 #include <QTest>
@@ -327,6 +329,14 @@ TEST_F(PixelProbeTest, LongNameWithBadgesNeitherWidensTheRankRowNorIsCut) {
         const QRect inRow(label->mapTo(row, QPoint(0, 0)), label->size());
         EXPECT_TRUE(row->rect().contains(inRow)) << "name outside the row";
     }
+    const QList<BCBadge*> badges = row->findChildren<BCBadge*>();
+    ASSERT_EQ(badges.size(), 2);
+    for (BCBadge* badge : badges) {
+        EXPECT_TRUE(badge->isVisibleTo(row)) << badge->text().toStdString();
+        const QRect inRow(badge->mapTo(row, QPoint(0, 0)), badge->size());
+        EXPECT_TRUE(row->rect().contains(inRow)) << badge->text().toStdString() << " at " << inRow.y() << "+"
+                                                 << inRow.height() << " in " << row->height();
+    }
 }
 
 TEST_F(PixelProbeTest, MenuPickerAndApplicationFontFollowTheTextSize) {
@@ -349,4 +359,40 @@ TEST_F(PixelProbeTest, MenuPickerAndApplicationFontFollowTheTextSize) {
     EXPECT_EQ(QApplication::font().pixelSize(), regular);
 }
 
+TEST_F(PixelProbeTest, ShortRosterNameStaysOnOneLine) {
+    Page page(560, 200, 0);
+    auto* list = new BCGroupedList;
+    list->addRow(new BCRosterRow(QStringLiteral("Dee Ek"), std::nullopt, {QStringLiteral("LIBERO")}, std::nullopt,
+                                 false, true, [] { return new BCRowMenu(QStringLiteral("More"), [](QMenu&) {}); }));
+    page.column->addWidget(list);
+    page.column->addStretch(1);
+    page.show();
+    for (auto* label : list->findChildren<BCTextLabel*>())
+        if (label->text() == QLatin1String("Dee Ek")) {
+            EXPECT_LE(label->height(), QFontMetrics(label->font()).lineSpacing() + 1)
+                << label->width() << " " << label->sizeHint().width();
+        }
+}
+TEST_F(PixelProbeTest, StackedRosterRowGivesEveryPartItsHeight) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    Page page(460, 600, 0);
+    auto* list = new BCGroupedList;
+    auto* row = new BCRosterRow(QStringLiteral("Ana Lima"), std::nullopt,
+                                {QStringLiteral("OUTSIDE"), QStringLiteral("OPPOSITE")},
+                                QStringLiteral("Captain · joined 2021"), false, false,
+                                [] { return new BCRowMenu(QStringLiteral("More"), [](QMenu&) {}); });
+    list->addRow(row);
+    page.column->addWidget(list);
+    page.column->addStretch(1);
+    page.show();
+    ASSERT_TRUE(row->isStacked());
+    for (QWidget* w : row->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(row) || w->layout())
+            continue;
+        const int need = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), need) << w->metaObject()->className() << " " << w->objectName().toStdString()
+                                     << " w=" << w->width() << " row h=" << row->height();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
 } // namespace

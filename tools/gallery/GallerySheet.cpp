@@ -2,6 +2,7 @@
 
 #include "design/BCTextLabel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 
@@ -30,6 +31,43 @@ void GallerySheet::section(const QString& title, int columns) {
     m_count = 0;
 }
 
+namespace {
+// A column of a fixed width: its height is the height its content needs at that width, whatever
+// width the cell offers. (It has no layout of its own: a layout item asks a widget's layout
+// directly, at the offered width.)
+class FixedColumn : public QWidget {
+public:
+    FixedColumn(QWidget* content, int width, QWidget* parent) : QWidget(parent), m_content(content), m_width(width) {
+        setFixedWidth(width);
+        content->setParent(this);
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override {
+        return m_content->hasHeightForWidth() ? m_content->heightForWidth(m_width) : m_content->sizeHint().height();
+    }
+    QSize sizeHint() const override { return {m_width, heightForWidth(m_width)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest)
+            updateGeometry(); // the content's height may have changed
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        m_content->setGeometry(rect());
+    }
+
+private:
+    QWidget* m_content;
+    int m_width;
+};
+} // namespace
+
 void GallerySheet::add(QWidget* sample, const QString& caption, int width) {
     if (!m_grid)
         section(QString());
@@ -40,22 +78,17 @@ void GallerySheet::add(QWidget* sample, const QString& caption, int width) {
     sample->setParent(cell);
     if (width > 0) {
         // A column of that width, as a screen would give it.
-        auto* holder = new QWidget(cell);
-        holder->setFixedWidth(width);
-        auto* inner = new QVBoxLayout(holder);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(sample);
-        layout->addWidget(holder, 0, Qt::AlignLeft);
-    } else if (sample->hasHeightForWidth() ||
-               (sample->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)) {
+        layout->addWidget(new FixedColumn(sample, width, cell), 0, Qt::AlignLeft);
+    } else if (!qobject_cast<QAbstractButton*>(sample) &&
+               (sample->hasHeightForWidth() || (sample->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))) {
         layout->addWidget(sample); // takes the column's width
     } else {
         layout->addWidget(sample, 0, Qt::AlignLeft); // a control at its own size
     }
     auto* text = new BCTextLabel(caption, &BC::Typography::footnote, BC::Colors::subtle, cell);
     layout->addWidget(text);
-    layout->addStretch(1);
-    m_grid->addWidget(cell, m_count / m_columns, m_count % m_columns);
+    // Top-aligned: the cell gets the height it needs at its column's width.
+    m_grid->addWidget(cell, m_count / m_columns, m_count % m_columns, Qt::AlignTop);
     ++m_count;
 }
 
@@ -89,6 +122,9 @@ QWidget* gallerySnapshot(QWidget* sample, const std::function<void(QWidget*)>& p
     stage->adjustSize();
     QApplication::setActiveWindow(stage);
     QCoreApplication::processEvents();
+    // Activation focuses the first control; only `prepare` decides what has focus.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     if (prepare)
         prepare(sample);
     QCoreApplication::processEvents();

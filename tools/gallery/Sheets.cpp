@@ -585,6 +585,7 @@ GallerySheet* states() {
     for (const auto& [variant, name] : variants)
         s->add(gallerySnapshot(new BCButton("Save", QString(), variant, Z::medium), focusOn),
                QStringLiteral("%1 focused").arg(name));
+    s->section("Keyboard focus on composite controls and fields", 2);
     s->add(gallerySnapshot(new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false,
                                            [](ResponseStatus) {}, {}),
                            [](QWidget* g) {
@@ -606,19 +607,19 @@ GallerySheet* states() {
     s->add(gallerySnapshot(BCSegmentedControl::create<int>(
                                "Period", {0, 1, 2}, 0,
                                [](const int& i) { return QStringList{"Week", "Month", "Season"}.at(i); }),
-                           [](QWidget* c) { focusOn(static_cast<BCSegmentedControl*>(c)->segment(1)); }, 300),
+                           [](QWidget* c) { focusOn(static_cast<BCSegmentedControl*>(c)->segment(1)); }, 380),
            "segment focused");
-    s->add(gallerySnapshot(new BCTextField("Team name", "Night Owls"), focusOn, 300), "text field focused");
+    s->add(gallerySnapshot(new BCTextField("Team name", "Night Owls"), focusOn, 380), "text field focused");
     s->add(gallerySnapshot(new BCTextField("Email", "coach@", std::nullopt, std::nullopt,
                                            QStringLiteral("That address is incomplete")),
-                           focusOn, 300),
+                           focusOn, 380),
            "invalid text field focused");
     s->add(gallerySnapshot(new BCHeroField("Team name", "Night Owls", "Night Owls", std::nullopt, std::nullopt,
                                            std::nullopt, 0, new BCHeroTile("person.3", 48)),
-                           [](QWidget* f) { static_cast<BCHeroField*>(f)->setFocused(true); }, 300),
+                           [](QWidget* f) { static_cast<BCHeroField*>(f)->setFocused(true); }, 380),
            "hero field focused");
 
-    s->section("Pressed", 4);
+    s->section("Pressed (a press scales the body and darkens or underlines it)", 4);
     for (const auto& [variant, name] : variants) {
         auto* b = new BCButton("Save", QString(), variant, Z::medium);
         pressOn(b);

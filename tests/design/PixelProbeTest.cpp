@@ -25,7 +25,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+// A named namespace: helpers here must not meet same-named ones in a unity build.
+namespace pixel_probe {
 
 using testsupport::ui::settle;
 using testsupport::ui::ViewTest;
@@ -395,4 +396,4 @@ TEST_F(PixelProbeTest, StackedRosterRowGivesEveryPartItsHeight) {
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
-} // namespace
+} // namespace pixel_probe

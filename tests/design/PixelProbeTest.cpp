@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QProperty>
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -442,6 +443,32 @@ TEST_F(PixelProbeTest, DashedAndFilledSymbolsLookLikeTheirNames) {
     EXPECT_GT(qAlpha(filled.pixel(inside)), 200);
     EXPECT_LT(qAlpha(outline.pixel(QPoint(outline.width() / 2, outline.height() * 14 / 24))), 60);
     EXPECT_TRUE(BCIcon::unknownNames().isEmpty());
+}
+
+TEST_F(PixelProbeTest, CardInATransparentScrollAreaCastsItsShadow) {
+    Page page(360, 300, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 16); // tight at the top: the shadow there needs the viewport
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card);
+    card->setFixedHeight(80);
+    column->addWidget(card);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    page.column->addWidget(scroll);
+    page.show();
+    const QRect r(card->mapTo(&page.canvas, QPoint(0, 0)), card->size());
+    const QImage shown = page.image();
+    const QImage bare = page.bare();
+    const QPoint below(r.center().x(), r.bottom() + 4);
+    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004);
+    // The card's own fill is drawn over its shadow.
+    EXPECT_EQ(at(shown, r.center()).rgb() & 0xFFFFFF, BC::Colors::surface.resolve(BCColorScheme::light).rgb() & 0xFFFFFF);
 }
 
 } // namespace pixel_probe

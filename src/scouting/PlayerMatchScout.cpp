@@ -1,4 +1,5 @@
 #include "scouting/PlayerMatchScout.h"
+#include "scouting/PlayerMatchTouches.h"
 
 #include <QStringList>
 
@@ -8,4 +9,14 @@ QString PlayerMatch::Scout::setScoreText() const {
     for (const auto& score : setScores)
         parts.append(QString::number(score.home) + u':' + QString::number(score.away));
     return parts.join(QStringLiteral(", "));
+}
+
+QString PlayerMatch::Touch::id() const {
+    return QString::number(setNumber) + u'-' + QString::number(rallyIndex) + u'-' + QString::number(touchIndex);
+}
+
+std::optional<QString> PlayerMatch::Touch::qualityLabel() const {
+    if (!quality)
+        return std::nullopt;
+    return label(*quality, skill);
 }

@@ -247,3 +247,50 @@ TEST(RallyCheckRecords, AnswersAndOpenQuestions) {
     body.cantTell = true;
     EXPECT_EQ(QJsonDocument::fromJson(coding::encode(body, coding::wire())).object().value("cantTell"), true);
 }
+
+#include "scouting/PlayerMatchStatistics.h"
+#include "scouting/PlayerMatchTouches.h"
+
+TEST(PlayerMatchRecords, StatisticsAndTouches) {
+    const QJsonObject side = QJsonDocument::fromJson(
+        R"({"serve":{"total":10,"aces":2,"errors":1},"attack":{"total":8,"kills":3,"errors":2,"efficiency":-0.125},)"
+        R"("reception":{"total":5,"perfect":1,"positive":2,"errors":0},"block":null,"players":[)"
+        R"({"playerNumber":7,"playerName":"Ana","totalActions":4,"serves":1,"serveAces":0,"serveErrors":0,)"
+        R"("attacks":2,"attackKills":1,"attackErrors":0,"attackEfficiency":0.5,"receptions":1,)"
+        R"("receptionPositiveRate":0.5}]})").object();
+    QJsonObject scout = scoutJson();
+    scout.insert("statistics", QJsonObject{{"home", side}, {"away", side}});
+    const auto detail =
+        coding::decode<PlayerMatch::ScoutDetail>(QJsonDocument(scout).toJson(), coding::wire());
+    EXPECT_FALSE(detail.statistics.home.block);
+    EXPECT_EQ(detail.statistics.home.attack.efficiency, -0.125);
+    EXPECT_FALSE(detail.statistics.home.players.first().blocks);
+    EXPECT_EQ(detail.scout.id, QStringLiteral("s1"));
+    EXPECT_THROW(coding::decode<PlayerMatch::ScoutDetail>(QJsonDocument(scoutJson()).toJson(), coding::wire()),
+                 coding::DecodeError);
+    const QJsonObject player = QJsonDocument::fromJson(coding::encode(detail.statistics.home.players.first(),
+                                                                      coding::wire())).object();
+    EXPECT_FALSE(player.contains("blocks"));
+    auto changed = detail;
+    changed.statistics.away.players[0].attackEfficiency = 0.25;
+    EXPECT_FALSE(changed == detail);
+
+    const auto mine = coding::decode<PlayerMatch::MyTouches>(
+        R"({"scoutId":"s1","source":"dvw","hasExactVideoTimes":false,"reason":"JERSEY_NUMBER_MISSING","touches":[)"
+        R"({"setNumber":2,"rallyIndex":14,"touchIndex":3,"skill":"S","quality":"#","score":{"own":3,"opponent":4}},)"
+        R"({"setNumber":1,"rallyIndex":0,"touchIndex":0,"skill":"A","quality":"/","score":{"own":0,"opponent":0}},)"
+        R"({"setNumber":1,"rallyIndex":1,"touchIndex":0,"skill":"D","quality":null,"score":{"own":0,"opponent":0}}]})",
+        coding::wire());
+    EXPECT_EQ(mine.reason, PlayerMatch::MyTouches::Reason::jerseyNumberMissing);
+    EXPECT_EQ(mine.touches[0].id(), QStringLiteral("2-14-3"));
+    EXPECT_EQ(mine.touches[0].qualityLabel(), QStringLiteral("Ace"));
+    EXPECT_EQ(mine.touches[1].qualityLabel(), QStringLiteral("Blocked"));
+    EXPECT_EQ(mine.touches[2].qualityLabel(), std::nullopt);
+    EXPECT_THROW(coding::decode<PlayerMatch::MyTouches>(
+                     R"({"scoutId":"s1","source":"app","hasExactVideoTimes":false,"touches":[],"reason":"OTHER"})",
+                     coding::wire()),
+                 coding::DecodeError);
+    EXPECT_THROW(coding::decode<PlayerMatch::MyTouches>(R"({"scoutId":"s1","source":"app","touches":[]})",
+                                                        coding::wire()),
+                 coding::DecodeError);
+}

@@ -1,4 +1,4 @@
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 
 QString ResponseStatuses::rawValue(ResponseStatus status) {
     return coding::raw(status);

@@ -1,4 +1,4 @@
-#include "api/Team.h"
+#include "records/Team.h"
 
 #include "api/contracts/Account.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // One team event, a training or a match, exactly as the backend sends it.
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 #include "base/coding/Coding.h"
-#include "club/HallClosureNote.h"
+#include "records/HallClosureNote.h"
 
 #include <QDateTime>
 #include <QList>

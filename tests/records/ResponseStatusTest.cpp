@@ -1,6 +1,6 @@
-#include "api/EventPositions.h"
-#include "api/Positions.h"
-#include "api/ResponseStatus.h"
+#include "records/EventPositions.h"
+#include "records/Positions.h"
+#include "records/ResponseStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "api/Team.h"
-#include "api/TeamMember.h"
+#include "records/Team.h"
+#include "records/TeamMember.h"
 #include "api/contracts/Account.h"
 
 #include <QSettings>

@@ -1,8 +1,8 @@
 #pragma once
 // One place on a team's roster, the person behind it and the invitations with which a
 // player takes over a place a coach created.
-#include "api/PlayerQR.h"
-#include "api/TeamMemberClaimLink.h"
+#include "records/PlayerQR.h"
+#include "records/TeamMemberClaimLink.h"
 #include "base/coding/Coding.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "api/TeamMember.h"
+#include "records/TeamMember.h"
 
 #include <QSettings>
 

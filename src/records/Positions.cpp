@@ -1,4 +1,4 @@
-#include "api/Positions.h"
+#include "records/Positions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "api/PlayerQR.h"
+#include "records/PlayerQR.h"
 
 #include <cstdlib>
 

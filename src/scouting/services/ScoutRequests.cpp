@@ -36,6 +36,18 @@ QCoro::Task<APIContracts::ScoutedMatches> scoutedMatches(MobileAPI* api, QString
     co_return matches;
 }
 
+QCoro::Task<PlayerMatch::ScoutDetail> scoutStatistics(MobileAPI* api, QString id) {
+    const QString path = QStringLiteral("match-scouts/") + MobileAPI::pathSegment(id);
+    PlayerMatch::ScoutDetail detail = co_await api->get<PlayerMatch::ScoutDetail>(path);
+    co_return detail;
+}
+
+QCoro::Task<PlayerMatch::MyTouches> myTouches(MobileAPI* api, QString id) {
+    const QString path = QStringLiteral("match-scouts/") + MobileAPI::pathSegment(id) + QStringLiteral("/my-touches");
+    PlayerMatch::MyTouches touches = co_await api->get<PlayerMatch::MyTouches>(path);
+    co_return touches;
+}
+
 QCoro::Task<QList<PrivateMatchScout>> privateDrafts(MobileAPI* api, QString eventID) {
     const QString path =
         QStringLiteral("events/") + MobileAPI::pathSegment(eventID) + QStringLiteral("/match-scout-drafts");
@@ -93,6 +105,17 @@ QCoro::Task<PrivateMatchScout> reopenScout(MobileAPI* api, QString scoutID, QUui
     PrivateDrafts::Reopen body{draftID, QUuid::createUuid(), std::move(sourceDevice)};
     PrivateMatchScout answer = co_await api->requestWith<PrivateMatchScout>(path, QStringLiteral("POST"), body);
     co_return answer;
+}
+
+QCoro::Task<RallyCallResult> sendRallyCall(MobileAPI* api, QUuid draftID, RallyCallRequest request) {
+    RallyCallResult result = co_await api->requestWith<RallyCallResult>(
+        draftPath(draftID) + QStringLiteral("/rally-calls"), QStringLiteral("POST"), request);
+    co_return result;
+}
+
+QCoro::Task<bool> rallyCallAvailability(MobileAPI* api) {
+    RallyCallAvailability answer = co_await api->get<RallyCallAvailability>(QStringLiteral("rally-calls"));
+    co_return answer.available;
 }
 
 } // namespace ScoutRequests

@@ -5,7 +5,10 @@
 #include "api/MobileAPI.h"
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchScout.h"
+#include "scouting/PlayerMatchStatistics.h"
+#include "scouting/PlayerMatchTouches.h"
 #include "scouting/services/PrivateMatchScout.h"
+#include "scouting/services/RallyCall.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,6 +19,9 @@ QCoro::Task<QList<PlayerMatch::Scout>> matchScouts(MobileAPI* api, QString event
 QCoro::Task<MatchScoutDetail> matchScout(MobileAPI* api, QString id);
 QCoro::Task<void> deleteMatchScout(MobileAPI* api, QString id);
 QCoro::Task<APIContracts::ScoutedMatches> scoutedMatches(MobileAPI* api, QString teamID);
+// A published scout with its statistics, and the viewer's own touches in it.
+QCoro::Task<PlayerMatch::ScoutDetail> scoutStatistics(MobileAPI* api, QString id);
+QCoro::Task<PlayerMatch::MyTouches> myTouches(MobileAPI* api, QString id);
 
 // Private drafts.
 QCoro::Task<QList<PrivateMatchScout>> privateDrafts(MobileAPI* api, QString eventID);
@@ -30,6 +36,10 @@ QCoro::Task<PrivateMatchScout> discardPrivateDraftVersion(MobileAPI* api, QUuid 
                                                           QUuid mutationID, qint64 baseRevision);
 QCoro::Task<PrivateMatchScout> reopenScout(MobileAPI* api, QString scoutID, QUuid draftID,
                                            PrivateMatchScout::Device sourceDevice);
+
+// Rally Call recognition.
+QCoro::Task<RallyCallResult> sendRallyCall(MobileAPI* api, QUuid draftID, RallyCallRequest request);
+QCoro::Task<bool> rallyCallAvailability(MobileAPI* api);
 
 // The paths, for tests and for the request builders above.
 QString draftPath(const QUuid& draftID);

@@ -1,6 +1,6 @@
 #include "records/Event.h"
 
-#include "events/DateFieldFormat.h"
+#include "base/DateFieldFormat.h"
 
 namespace {
 

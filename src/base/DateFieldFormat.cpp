@@ -1,4 +1,4 @@
-#include "events/DateFieldFormat.h"
+#include "base/DateFieldFormat.h"
 
 #include <QHash>
 

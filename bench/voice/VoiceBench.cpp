@@ -17,13 +17,13 @@
 namespace {
 
 const generatedspeech::Clip* benchClip() {
-    static const generatedspeech::Clip* clip = [] () -> const generatedspeech::Clip* {
+    static const generatedspeech::Clip* clip = []() -> const generatedspeech::Clip* {
         try {
-            return new generatedspeech::Clip(generatedspeech::make(
-                {{1.0, QStringLiteral("serve Anna ace")},
-                 {1.5, QStringLiteral("reception Ben good set Lena attack kill")},
-                 {1.5, QStringLiteral("serve opponent error point us")}},
-                48000, 2));
+            return new generatedspeech::Clip(
+                generatedspeech::make({{1.0, QStringLiteral("serve Anna ace")},
+                                       {1.5, QStringLiteral("reception Ben good set Lena attack kill")},
+                                       {1.5, QStringLiteral("serve opponent error point us")}},
+                                      48000, 2));
         } catch (const std::exception&) {
             return nullptr;
         }
@@ -43,7 +43,8 @@ QAudioFormat benchFormat(const generatedspeech::Clip& clip) {
 template <class Each> void forEachBuffer(const generatedspeech::Clip& clip, Each each) {
     const qsizetype buffer = 4096 * 2 * clip.channels;
     for (qsizetype at = 0; at < clip.pcm.size(); at += buffer)
-        each(std::span<const char>(clip.pcm.constData() + at, size_t(std::min(buffer, clip.pcm.size() - at))));
+        each(
+            std::span<const char>(clip.pcm.constData() + at, size_t(std::min(buffer, clip.pcm.size() - at))));
 }
 
 void BM_VoicePipeline(benchmark::State& state) {
@@ -52,22 +53,22 @@ void BM_VoicePipeline(benchmark::State& state) {
         state.SkipWithError("espeak-ng or sox missing");
         return;
     }
-    static auto asr =
-        std::make_shared<speech::PocketSphinxRecognizer>(speech::PocketSphinxRecognizer::defaultModelFolder());
+    static auto asr = std::make_shared<speech::PocketSphinxRecognizer>(
+        speech::PocketSphinxRecognizer::defaultModelFolder());
     static auto vad = std::make_shared<speech::WebRtcVoiceDetector>();
     qint64 words = 0;
     for (auto _ : state) {
         speech::AudioConverter converter(benchFormat(*clip));
-        SpeechChunker chunker(asr, vad,
-                              std::make_shared<speech::RosterNameBooster>(QStringList{"Anna", "Ben", "Lena"}));
+        SpeechChunker chunker(
+            asr, vad, std::make_shared<speech::RosterNameBooster>(QStringList{"Anna", "Ben", "Lena"}));
         forEachBuffer(*clip, [&](std::span<const char> bytes) {
             const QList<float> samples = converter.convert(bytes);
             words += chunker.feed(samples).size();
         });
     }
     benchmark::DoNotOptimize(words);
-    state.counters["rtf"] =
-        benchmark::Counter(clip->seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rtf"] = benchmark::Counter(
+        clip->seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["audio_s"] = clip->seconds();
 }
 BENCHMARK(BM_VoicePipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -89,14 +90,16 @@ void BM_ResampleAndDetect(benchmark::State& state) {
             pending.insert(pending.end(), samples.begin(), samples.end());
             size_t used = 0;
             for (; used + 4096 <= pending.size(); used += 4096)
-                events += stream->step(std::span<const float>(pending.data() + used, 4096), SpeechChunker::segmentation())
+                events += stream
+                              ->step(std::span<const float>(pending.data() + used, 4096),
+                                     SpeechChunker::segmentation())
                               .event.has_value();
             pending.erase(pending.begin(), pending.begin() + qsizetype(used));
         });
     }
     benchmark::DoNotOptimize(events);
-    state.counters["rtf"] =
-        benchmark::Counter(clip->seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rtf"] = benchmark::Counter(
+        clip->seconds(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResampleAndDetect)->Unit(benchmark::kMillisecond);
 

@@ -53,10 +53,6 @@ private:
     std::shared_ptr<DetectorScript> m_script;
 };
 
-struct Heard {
-    std::vector<float> samples;
-};
-
 // Answers every buffer with the tokens `answer` gives for it (by default one
 // word "w<n>" at 0.5 s into the buffer's speech).
 class RecordingRecognizer final : public speech::SpeechRecognizer {

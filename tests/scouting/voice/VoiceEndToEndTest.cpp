@@ -5,9 +5,12 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
 #include "scouting/voice/ParakeetTranscriber.h"
+#include "scouting/voice/VoiceInput.h"
 #include "support/Await.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +216,17 @@ TEST(VoiceEndToEnd, AShortCallIsPaddedButTimedFromItsOwnAudio) {
         EXPECT_GE(w.audioTimeMs, heard.cuts[0].from * 1000 / 16000);
         EXPECT_LE(w.audioTimeMs, heard.cuts[0].to * 1000 / 16000);
     }
+}
+
+TEST(VoiceEndToEnd, WithoutAMicrophoneListeningEndsInASentence) {
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a microphone";
+    ParakeetTranscriber transcriber(
+        ParakeetTranscriber::installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
+        [] { return std::make_unique<speech::QtAudioInput>(); });
+    VoiceInput voice(transcriber);
+    testsupport::await(voice.toggle({QStringLiteral("Anna")}), std::chrono::seconds(60));
+    EXPECT_EQ(voice.state(), VoiceInputState::failed(QStringLiteral("No microphone was found.")));
+    EXPECT_FALSE(transcriber.isCapturing());
+    EXPECT_TRUE(transcriber.hasModels());
 }

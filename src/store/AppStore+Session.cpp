@@ -147,15 +147,17 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
 }
 
 void AppStore::activateMatchScouts(QString accountID) {
-    if (const auto library = matchScouts(); library && library->store().accountID == accountID) {
+    if (const auto library = matchScouts(); library && library->store().accountID() == accountID) {
         library->scheduleRetry(false);
         return;
     }
     if (const auto library = matchScouts())
         library->stop();
-    MatchScoutDraftStore drafts{m_matchScoutRoot, m_api->baseURL().toString(), accountID};
+    QSettings settings; // this installation's identity, not the account's
+    MatchScoutDraftStore drafts(m_matchScoutRoot, m_api->baseURL().toString(), accountID,
+                                MatchScoutDraftStore::installationID(settings));
     QPointer<MatchVideoStore> videos = m_matchVideos.get();
-    auto library = std::make_shared<MatchScoutLibrary>(drafts, [videos](QUuid jobID) -> std::optional<QString> {
+    auto library = std::make_shared<MatchScoutLibrary>(std::move(drafts), m_api, [videos](QUuid jobID) -> std::optional<QString> {
         if (!videos)
             return std::nullopt;
         for (const auto& job : videos->jobs())

@@ -2,11 +2,14 @@
 #include "DevBackendFixture.h"
 
 #include "api/contracts/AttendanceContracts.h"
+#include "api/contracts/EventContracts.h"
+#include "api/contracts/RequestBodies.h"
 #include "api/contracts/Events.h"
 #include "api/contracts/Mutation.h"
 #include "base/Dates.h"
 #include "records/Positions.h"
 #include "events/EventDetail.h"
+#include "events/EventDraft.h"
 
 #include <QFile>
 #include <QSet>
@@ -252,6 +255,45 @@ TEST(DevBackendDataTest, TheDataFolderKeepsAnswersAndSessionsAcrossARestart) {
     ASSERT_TRUE(detail.viewerRsvp);
     EXPECT_EQ(detail.viewerRsvp->status, ResponseStatus::maybe);
     EXPECT_EQ(detail.viewerRsvp->reason, "Late shift");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, ACoachsNewAndChangedEventsAndTheLanguageAreKept) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    EventDraft::Body body{QStringLiteral("team-u18"), QStringLiteral("Beach session"), QStringLiteral("TRAINING"),
+                          QStringLiteral("2026-03-14T09:00:00Z"), QStringLiteral("Lakeside courts"), QString(), 1440};
+    const auto created = await(coach.api->requestWith<APIContracts::EventMutation>(QStringLiteral("events"), "POST", body));
+    EXPECT_EQ(created.event.title, "Beach session");
+    EXPECT_EQ(created.event.teamId, "team-u18");
+    EXPECT_FALSE(created.event.description);
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(created.event.id);
+
+    body.title = QStringLiteral("Beach session (moved)");
+    body.date = QStringLiteral("2026-03-15T09:00:00Z");
+    await(coach.api->requestWith<APIContracts::EventMutation>(path, "PATCH", body));
+    const auto detail = await(coach.api->get<EventDetail>(path));
+    EXPECT_EQ(detail.event.title, "Beach session (moved)");
+    EXPECT_EQ(detail.event.date, *parseServerDate(u"2026-03-15T09:00:00Z"));
+    const QList<Event> listed = allEvents(*coach.api);
+    EXPECT_EQ(std::count_if(listed.cbegin(), listed.cend(), [&](const Event& e) { return e.id == created.event.id; }), 1);
+
+    // A player of the team sees it; she cannot create events.
+    Client kira(backend.origin());
+    signIn(kira, QStringLiteral("kira@brindlecot.test"));
+    EXPECT_NO_THROW(await(kira.api->get<EventDetail>(path)));
+    EXPECT_THROW(await(kira.api->requestWith<APIContracts::EventMutation>(QStringLiteral("events"), "POST", body)),
+                 APIError);
+
+    const LanguageChange german{QStringLiteral("de")};
+    await(coach.api->requestWith<LanguagePreference>(QStringLiteral("account/locale"), "PUT", german));
+    EXPECT_EQ(await(coach.api->get<LanguagePreference>(QStringLiteral("account/locale"))).locale, "de");
+    const LanguageChange system;
+    await(coach.api->requestWith<LanguagePreference>(QStringLiteral("account/locale"), "PUT", system));
+    EXPECT_FALSE(await(coach.api->get<LanguagePreference>(QStringLiteral("account/locale"))).locale);
 }
 
 } // namespace

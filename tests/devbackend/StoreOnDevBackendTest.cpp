@@ -192,3 +192,20 @@ TEST_F(StoreOnDevBackendTest, APlayerPlaysTheSquadGameAndRatesBeforeAnsweringATr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreOnDevBackendTest, ANewAddressIsOnboardedWithATeamOfItsOwn) {
+    signIn(QStringLiteral("newcoach@example.org"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::onboarding);
+    EXPECT_EQ(store->onboardingEmail(), "newcoach@example.org");
+    await(store->createTeam(QStringLiteral("  Beach Four  ")));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    ASSERT_TRUE(store->activeTeam());
+    EXPECT_EQ(store->activeTeam()->name, "Beach Four");
+    EXPECT_TRUE(store->isCoach());
+    EXPECT_FALSE(store->eventsError());
+    EXPECT_TRUE(store->events().isEmpty());
+}
+
+} // namespace

@@ -5,7 +5,9 @@
 #include "api/contracts/EventContracts.h"
 #include "api/contracts/RequestBodies.h"
 #include "api/contracts/Events.h"
+#include "api/contracts/MemberContracts.h"
 #include "api/contracts/Mutation.h"
+#include "api/contracts/TeamPointContracts.h"
 #include "base/Dates.h"
 #include "records/Positions.h"
 #include "events/EventDetail.h"
@@ -294,6 +296,78 @@ TEST_F(DevBackendTest, ACoachsNewAndChangedEventsAndTheLanguageAreKept) {
     const LanguageChange system;
     await(coach.api->requestWith<LanguagePreference>(QStringLiteral("account/locale"), "PUT", system));
     EXPECT_FALSE(await(coach.api->get<LanguagePreference>(QStringLiteral("account/locale"))).locale);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    const auto roster = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members")));
+    ASSERT_EQ(roster.members.size(), 10);
+    const PositionsBody positions{QStringLiteral("LIBERO"), {QStringLiteral("OUTSIDE")}};
+    await(coach.api->requestWith<APIContracts::PositionsMutation>(QStringLiteral("teams/team%2Dfirst/members/player%2Dben"),
+                                                                 "PATCH", positions));
+    const auto changed = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members")));
+    const auto ben = std::find_if(changed.members.cbegin(), changed.members.cend(),
+                                  [](const TeamMember& m) { return m.userId == u"player-ben"; });
+    ASSERT_NE(ben, changed.members.cend());
+    EXPECT_EQ(ben->position, "LIBERO");
+    EXPECT_EQ(ben->secondaryPositions, QList<QString>{"OUTSIDE"});
+
+    // The next training: its going players get points once, corrected against what the coach saw.
+    const QList<Event> upcoming = allEvents(*coach.api);
+    const auto training = std::find_if(upcoming.cbegin(), upcoming.cend(), [](const Event& e) {
+        return e.type == u"TRAINING" && e.teamId == u"team-first";
+    });
+    ASSERT_NE(training, upcoming.cend());
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(training->id);
+    const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
+    ASSERT_GE(candidates.players.size(), 3);
+    const QString player = candidates.players.first().id;
+    const APIContracts::PointRequest award{player, 3};
+    const auto awarded =
+        await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "POST", award));
+    EXPECT_EQ(awarded.award.finalPoints, 3);
+    EXPECT_THROW(await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "POST", award)),
+                 APIError);
+    const APIContracts::PointCorrectionRequest stale{player, 5, QStringLiteral("Great blocking"), 2};
+    try {
+        await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "PATCH", stale));
+        ADD_FAILURE() << "a correction against changed points";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::server(409, "PointsChanged"));
+    }
+    const APIContracts::PointCorrectionRequest correction{player, 5, QStringLiteral("Great blocking"), 3};
+    await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "PATCH", correction));
+    const auto awards = await(coach.api->get<APIContracts::PointAwards>(path + QStringLiteral("/points")));
+    ASSERT_EQ(awards.awards.size(), 1);
+    EXPECT_EQ(awards.awards.first().finalPoints, 5);
+
+    APIContracts::GroupRequest request{3, {}};
+    for (const TrainingPlayer& candidate : candidates.players)
+        request.userIds.append(candidate.id);
+    const auto groups =
+        await(coach.api->requestWith<APIContracts::GroupGeneration>(path + QStringLiteral("/teams"), "POST", request));
+    QSet<QString> placed;
+    qsizetype smallest = 100, largest = 0;
+    for (const TrainingGroup& group : groups.groups) {
+        smallest = std::min(smallest, group.players.size());
+        largest = std::max(largest, group.players.size());
+        for (const TrainingPlayer& member : group.players)
+            placed.insert(member.id);
+    }
+    EXPECT_EQ(placed.size(), request.userIds.size()) << "everyone once";
+    EXPECT_LE(largest - smallest, 1);
+    EXPECT_LE(largest, 3);
+
+    // Players have none of this.
+    Client ana(backend.origin());
+    signIn(ana, QStringLiteral("ana@brindlecot.test"));
+    EXPECT_THROW(await(ana.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members"))), APIError);
+    EXPECT_THROW(await(ana.api->get<APIContracts::PointAwards>(path + QStringLiteral("/points"))), APIError);
 }
 
 } // namespace

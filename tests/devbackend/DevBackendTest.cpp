@@ -371,3 +371,31 @@ TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, TheCalendarFeedServesTheAccountsEventsAtASecretAddress) {
+    Client kira(backend.origin());
+    signIn(kira, QStringLiteral("kira@brindlecot.test"));
+    const QUrl feed = await(kira.api->calendarFeedURL());
+    EXPECT_EQ(feed.scheme(), "webcal");
+    EXPECT_EQ(await(kira.api->calendarFeedURL()), feed) << "one address per account";
+
+    HTTPRequest request;
+    request.url = feed;
+    request.url.setScheme(QStringLiteral("http"));
+    const HTTPResult result = await(kira.api->sendRaw(request));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_TRUE(result.header("Content-Type")->startsWith("text/calendar"));
+    const QString text = QString::fromUtf8(result.data);
+    qsizetype own = 0;
+    for (const Event& event : backend.world().events)
+        if (event.teamId == u"team-u18")
+            ++own;
+    EXPECT_EQ(text.count(QStringLiteral("BEGIN:VEVENT")), own) << "the under-18s' events only";
+
+    request.url.setPath(QStringLiteral("/api/mobile/calendar/guessed.ics"));
+    EXPECT_EQ(await(kira.api->sendRaw(request)).status, 404);
+}
+
+} // namespace

@@ -15,6 +15,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeInvitationsArea());
     areas.push_back(makeRosterArea());
     areas.push_back(makeTrainingArea());
+    areas.push_back(makeCalendarArea());
     return areas;
 }
 

@@ -21,5 +21,6 @@ std::unique_ptr<Area> makeNotificationsArea();
 std::unique_ptr<Area> makeInvitationsArea();
 std::unique_ptr<Area> makeRosterArea();
 std::unique_ptr<Area> makeTrainingArea();
+std::unique_ptr<Area> makeCalendarArea();
 
 } // namespace devbackend

@@ -1,6 +1,71 @@
 #!/usr/bin/env bash
 # Builds and starts the application.
+#
+# With a backend origin configured (BRINDLE_API_ORIGIN or BrindleAPIOrigin in the
+# environment, or BC_API_ORIGIN built in) it starts only the application. Otherwise it
+# starts the development backend on a free loopback port and a private Secret Service,
+# points the application at both, and stops both when the application quits.
+# BRINDLE_DEV_DATA=<folder> keeps the development backend's club in that folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
-exec "${BUILD_DIR:-$root/build}/src/app/brindlecot" "$@"
+build="${BUILD_DIR:-$root/build}"
+app="$build/src/app/brindlecot"
+
+if [ -z "${BC_RUN_IN_SESSION:-}" ]; then
+  "$root/scripts/build.sh"
+  if [ -n "${BRINDLE_API_ORIGIN:-}" ]; then
+    export BrindleAPIOrigin="$BRINDLE_API_ORIGIN"
+    exec "$app" "$@"
+  fi
+  if [ -n "${BrindleAPIOrigin:-}" ] || grep -q '^BC_API_ORIGIN:[A-Z]*=.' "$build/CMakeCache.txt"; then
+    exec "$app" "$@"
+  fi
+  # A private session bus: the Secret Service started below lives and ends with it.
+  export BC_RUN_IN_SESSION=1
+  exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+fi
+
+scratch="$(mktemp -d)"
+backend_pid=""
+keyring_pid=""
+forward_pid=""
+cleanup() {
+  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null && wait "$backend_pid" 2>/dev/null
+  [ -n "$keyring_pid" ] && kill "$keyring_pid" 2>/dev/null
+  [ -n "$forward_pid" ] && wait "$forward_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The Secret Service: a fresh, unlocked keyring in the scratch folder (never the
+# user's own keyrings). Only the daemon sees the scratch folders; the application
+# reaches it over the private bus.
+mkdir -m 700 -p "$scratch/run" "$scratch/data"
+printf '\n' | XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" \
+  gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+# The daemon answers before it has taken its name on the bus.
+gdbus wait --session --timeout 10 org.freedesktop.secrets
+keyring_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}')"
+
+# The development backend picks its own port and reports it on its first line.
+mkfifo -m 600 "$scratch/backend.out"
+data_args=()
+if [ -n "${BRINDLE_DEV_DATA:-}" ]; then data_args=(--data "$BRINDLE_DEV_DATA"); fi
+"$build/tools/devbackend/brindlecot_devserver" "${data_args[@]}" >"$scratch/backend.out" &
+backend_pid=$!
+exec 3<"$scratch/backend.out"
+if ! read -r first <&3 || [[ "$first" != BRINDLE_API_ORIGIN=* ]]; then
+  echo "The development backend did not start." >&2
+  exit 1
+fi
+origin="${first#BRINDLE_API_ORIGIN=}"
+# Its later lines (the sign-in codes) go to the terminal.
+cat <&3 &
+forward_pid=$!
+exec 3<&-
+echo "Development backend at $origin"
+
+export BRINDLE_API_ORIGIN="$origin"
+export BrindleAPIOrigin="$origin"
+"$app" "$@"

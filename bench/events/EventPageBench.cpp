@@ -1,7 +1,7 @@
 // Decoding a page of 1,000 events with the coding layer, against a bare QJsonDocument
 // parse of the same bytes. The "typed/bare" counter is the ratio to read.
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QJsonDocument>
 

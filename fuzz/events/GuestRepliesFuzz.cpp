@@ -1,6 +1,6 @@
 // Hostile bytes into the event and guest reply decoders: the first byte picks the type,
 // the rest is the body. A DecodeError is fine; anything else is a bug.
-#include "api/TeamMember.h"
+#include "records/TeamMember.h"
 #include "events/EventDetail.h"
 #include "events/EventSquadCards.h"
 #include "events/GuestHome.h"

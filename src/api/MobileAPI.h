@@ -12,7 +12,7 @@
 #include "api/HTTPTransport.h"
 #include "api/MatchUpdatesCredentials.h"
 #include "api/OffMainThread.h"
-#include "api/PlayerQR.h"
+#include "records/PlayerQR.h"
 #include "api/SessionTokens.h"
 #include "api/SupabaseAuth.h"
 #include "api/TokenStorage.h"

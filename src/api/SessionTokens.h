@@ -1,5 +1,5 @@
 #pragma once
-#include "api/PlayerQR.h"
+#include "records/PlayerQR.h"
 #include "base/coding/Coding.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "design/BCBadge.h"
 
-#include "api/Positions.h"
+#include "records/Positions.h"
 #include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small pills that label a row or card: a tone badge (text with an optional symbol), the
 // response badge and the position badge. They wrap rather than truncate.
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 #include "design/BrindleTokens.h"
 
 #include <QWidget>

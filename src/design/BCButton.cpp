@@ -402,11 +402,16 @@ void BCButton::paintEvent(QPaintEvent*) {
             if (m_variant == V::outline)
                 BC::strokeInside(p, body, BC::Radius::control, BC::Colors::lineStrong.resolve(scheme));
         }
-        if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-            QPen ring(BC::Colors::focus.resolve(scheme), 2);
-            p.setPen(ring);
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(BC::roundedRect(body.adjusted(1, 1, -1, -1), BC::Radius::control - 1));
+    }
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        if (link) {
+            // A link has no body of its own: one band of the focus colour around its title.
+            const QRectF around = body.adjusted(0, -4, 0, 4).intersected(QRectF(rect()));
+            BC::strokeInside(p, around, BC::Radius::badge, BC::focusRingColor(scheme), 2);
+        } else {
+            BC::paintFocusRing(p, body, BC::Radius::control, scheme,
+                               enabled ? BCButtonStyle::labelColor(m_variant).resolve(scheme)
+                                       : BC::Colors::subtle.resolve(scheme));
         }
     }
 

@@ -62,8 +62,9 @@ void BCEnvironment::install(QApplication& app) {
     m_installed = true;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QFont base = BC::Typography::body();
-    QApplication::setFont(base);
+    QApplication::setFont(BC::Typography::body());
+    // Stock widgets (menus, lists, dialogs) follow the text size too.
+    connect(this, &BCEnvironment::typeSizeChanged, qApp, [] { QApplication::setFont(BC::Typography::body()); });
     app.installEventFilter(this);
     applyToWindows();
 }

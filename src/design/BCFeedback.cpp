@@ -379,6 +379,58 @@ private:
 };
 
 namespace {
+// The indeterminate bar: the track's capsule with an accent segment sliding across it,
+// colours resolved when painted. It moves by itself while shown.
+class BusyBar : public QProgressBar {
+public:
+    explicit BusyBar(QWidget* parent = nullptr) : QProgressBar(parent), m_motion(new QVariantAnimation(this)) {
+        setRange(0, 0);
+        setTextVisible(false);
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_TranslucentBackground);
+        m_motion->setStartValue(0.0);
+        m_motion->setEndValue(1.0);
+        m_motion->setDuration(1400);
+        m_motion->setLoopCount(-1);
+        m_motion->setEasingCurve(QEasingCurve::InOutSine);
+        connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_phase = v.toDouble();
+            update();
+        });
+    }
+    double phase() const { return m_phase; }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QProgressBar::showEvent(e);
+        m_motion->start();
+    }
+    void hideEvent(QHideEvent* e) override {
+        QProgressBar::hideEvent(e);
+        m_motion->stop();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.fillPath(BC::roundedRect(r, BC::Radius::full), BCKit::color(this, BC::Colors::inset));
+        // A segment a third of the track wide, entering at the leading edge and leaving at
+        // the trailing one; clipped to the track.
+        const double w = r.width() / 3;
+        const double x = r.left() - w + m_phase * (r.width() + w);
+        p.setClipPath(BC::roundedRect(r, BC::Radius::full));
+        p.fillPath(BC::roundedRect(QRectF(x, r.top(), w, r.height()), BC::Radius::full),
+                   BCKit::color(this, BC::Colors::accent));
+    }
+
+private:
+    QVariantAnimation* m_motion;
+    double m_phase = 0.55; // a still picture shows the segment inside the track
+};
+} // namespace
+
+namespace {
 double fractionOf(std::optional<double> value) {
     if (!value || std::isnan(*value) || *value <= 0)
         return 0;
@@ -392,7 +444,7 @@ BCProgressBar::BCProgressBar(const QString& label, std::optional<double> value, 
       m_labelText(new BCTextLabel(label, [] { return withWeight(BC::Typography::footnote(), QFont::DemiBold); },
                                   BC::Colors::ink)),
       m_valueLabel(new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted)),
-      m_spacer(new QWidget), m_track(new Track(this)), m_busy(new QProgressBar), m_anim(new QVariantAnimation(this)) {
+      m_spacer(new QWidget), m_track(new Track(this)), m_busy(new BusyBar), m_anim(new QVariantAnimation(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(BC::Space::s2));
@@ -402,9 +454,6 @@ BCProgressBar::BCProgressBar(const QString& label, std::optional<double> value, 
     m_row->addWidget(m_valueLabel);
     column->addLayout(m_row);
     column->addWidget(m_track);
-    m_busy->setRange(0, 0);
-    m_busy->setTextVisible(false);
-    m_busy->setMaximumHeight(8);
     column->addWidget(m_busy);
     m_labelText->setWordWrap(true);
     m_valueLabel->setWordWrap(false);
@@ -463,11 +512,6 @@ void BCProgressBar::refresh(bool animate) {
     const bool busy = isIndeterminate();
     m_track->setVisible(!busy);
     m_busy->setVisible(busy);
-    if (busy) {
-        QPalette pal = m_busy->palette();
-        pal.setColor(QPalette::Highlight, BCKit::color(this, BC::Colors::accent));
-        m_busy->setPalette(pal);
-    }
     const double target = fractionOf(m_value);
     m_anim->stop();
     if (!animate || busy || BCEnvironment::instance().reduceMotion()) {

@@ -12,8 +12,6 @@
 #include <QPainter>
 
 namespace {
-// Room around the body for the focus ring (it reaches 4.5 points outside).
-constexpr int kRingMargin = 5;
 constexpr double kRadius = BC::Radius::sheet;
 } // namespace
 
@@ -28,10 +26,13 @@ BCHeroField::BCHeroField(const QString& label, const QString& text, const QStrin
     setSizePolicy(policy);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kRingMargin, kRingMargin, kRingMargin, kRingMargin);
+    // No margin: the body's focus ring is drawn outside it by an ancestor, so the body lines up
+    // with the heading above it.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    m_body = new QWidget(this);
+    m_body = new BCFieldBody(
+        kRadius, [this] { return BCFieldBody::State{isFocused(), isInvalid()}; }, this);
     m_body->setObjectName(QStringLiteral("bc-hero-body"));
     m_body->setMinimumHeight(72);
     m_body->setCursor(Qt::IBeamCursor);
@@ -141,20 +142,17 @@ void BCHeroField::paintEvent(QPaintEvent*) {
         pal.setColor(QPalette::PlaceholderText, muted);
         m_input->setPalette(pal);
     }
-    QPainter p(this);
-    BC::paintFieldChrome(p, QRectF(bodyRect()), isFocused(), isInvalid(), isEnabled(), kRadius,
-                         BCEnvironment::instance().colorScheme(this));
 }
 
 void BCHeroField::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        update();
+        static_cast<BCFieldBody*>(m_body)->refresh();
 }
 
 bool BCHeroField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_input && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update();
+        static_cast<BCFieldBody*>(m_body)->refresh();
         emit focusChanged(event->type() == QEvent::FocusIn);
     }
     // A click anywhere in the body, the lead included, focuses the input.

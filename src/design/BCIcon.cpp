@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <cmath>
 #include <QRectF>
 #include <QSet>
 #include <QTextStream>
@@ -117,8 +119,85 @@ void drawGlyph(QPainter& painter, const QRectF& box, BCIcon::Glyph g, const QCol
 }
 } // namespace
 
+namespace {
+// A ring of eight dashes on the circle the font's round symbols use (radius 10 of 24).
+void drawDashedRing(QPainter& painter, const QRectF& box, const QColor& color) {
+    const double unit = box.width() / 24;
+    const double r = 9 * unit;
+    const double circumference = 2 * M_PI * r;
+    QPen pen(color, 2 * unit, Qt::CustomDashLine, Qt::FlatCap);
+    // Eight dashes and eight gaps of equal length, in pen widths.
+    const double step = circumference / 16 / pen.widthF();
+    pen.setDashPattern({step, step});
+    pen.setDashOffset(step / 2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.center(), r, r);
+}
+
+// Symbols the font has no glyph for, drawn here. False: not one of them.
+bool paintDrawn(QPainter& painter, const QRectF& box, const QString& sfName, const QColor& color) {
+    if (sfName == QLatin1String("circle.dashed")) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawDashedRing(painter, box, color);
+        return true;
+    }
+    if (sfName == QLatin1String("person.crop.circle.dashed")) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawDashedRing(painter, box, color);
+        const double unit = box.width() / 24;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(box.center().x(), box.top() + 9.5 * unit), 3 * unit, 3 * unit);
+        QPainterPath shoulders;
+        const QRectF body(box.center().x() - 5.5 * unit, box.top() + 14 * unit, 11 * unit, 8 * unit);
+        shoulders.moveTo(body.left(), box.top() + 17.5 * unit);
+        shoulders.cubicTo(body.left() + 1.5 * unit, body.top(), body.right() - 1.5 * unit, body.top(), body.right(),
+                          box.top() + 17.5 * unit);
+        shoulders.lineTo(box.center().x() + 3.2 * unit, box.top() + 19.6 * unit);
+        shoulders.quadTo(box.center().x(), box.top() + 20.8 * unit, box.center().x() - 3.2 * unit,
+                         box.top() + 19.6 * unit);
+        shoulders.closeSubpath();
+        painter.drawPath(shoulders);
+        return true;
+    }
+    if (sfName == QLatin1String("cone.fill")) {
+        // A filled training cone: the body with one stripe left open, on its base plate.
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double u = box.width() / 24;
+        const QPointF o = box.topLeft();
+        const auto at = [&](double x, double y) { return QPointF(o.x() + x * u, o.y() + y * u); };
+        QPainterPath cone;
+        cone.moveTo(at(10.6, 3));
+        cone.lineTo(at(13.4, 3));
+        cone.lineTo(at(18, 18.5));
+        cone.lineTo(at(6, 18.5));
+        cone.closeSubpath();
+        QPainterPath stripe;
+        stripe.addRect(QRectF(at(0, 10), at(24, 12)));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(cone.subtracted(stripe));
+        painter.drawRoundedRect(QRectF(at(3.5, 18.5), at(20.5, 21)), u, u);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 void BCIcon::paint(QPainter& painter, const QRectF& rect, const QString& sfName, const QColor& color,
                    double pixelSize) {
+    {
+        const double side = boxSize(pixelSize);
+        const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter.save();
+        const bool drawn = paintDrawn(painter, box, sfName, color);
+        painter.restore();
+        if (drawn) {
+            (void)glyph(sfName); // keeps the table the one list of known names
+            return;
+        }
+    }
     const Glyph g = glyph(sfName).value_or(Glyph{placeholder(), 0});
     const double side = boxSize(pixelSize);
     const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);

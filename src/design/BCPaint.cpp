@@ -1,6 +1,8 @@
 #include "design/BCPaint.h"
 
+#include <QAbstractScrollArea>
 #include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLinearGradient>
@@ -186,6 +188,15 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
     painter.restore();
 }
 
+QColor focusRingColor(BCColorScheme scheme) { return Colors::focus.resolve(scheme); }
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, BCColorScheme scheme, const QColor& inner) {
+    painter.save();
+    strokeInside(painter, rect.adjusted(2, 2, -2, -2), radius - 2, inner, 2);
+    strokeInside(painter, rect, radius, focusRingColor(scheme), 2);
+    painter.restore();
+}
+
 void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
     for (const auto& layer : layers) {
         if (const auto* ring = std::get_if<RingLayer>(&layer)) {
@@ -213,44 +224,111 @@ void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, c
 
 // ---- BCShadowPainter -----------------------------------------------------------------
 
-BCShadowPainter::BCShadowPainter(QWidget* parent) : QObject(parent), m_parent(parent) {
-    parent->installEventFilter(this);
+void BCShadowSource::paintOutside(QPainter& painter, const QRectF& rect) const {
+    BC::paintDropShadows(painter, rect, shadowRadius(), shadowLayers());
 }
 
+QMargins BCShadowSource::outsideReach() const { return BC::shadowMargins(shadowLayers()); }
+
+namespace {
+// A scroll area's viewport clips its content: shadows never show past it.
+bool isViewport(const QWidget* w) {
+    const auto* area = w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
+// Past these no ancestor can show the shadows: they paint over them or clip them.
+bool stopsSearch(const QWidget* w) {
+    return w->isWindow() || BCShadowPainter::paintsBackground(w) || isViewport(w);
+}
+} // namespace
+
+bool BCShadowPainter::paintsBackground(const QWidget* w) {
+    return w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           w->property("bc.paintsBackground").toBool();
+}
+
+QWidget* BCShadowPainter::hostFor(const QWidget* child) {
+    const auto* source = dynamic_cast<const BCShadowSource*>(child);
+    if (!source)
+        return nullptr;
+    QRect reach = child->geometry().marginsAdded(source->outsideReach());
+    for (QWidget* w = child->parentWidget(); w; w = w->parentWidget()) {
+        if (stopsSearch(w) || w->rect().contains(reach))
+            return w;
+        reach.translate(w->pos());
+    }
+    return nullptr;
+}
+
+BCShadowPainter::BCShadowPainter(QWidget* host) : QObject(host), m_host(host) { host->installEventFilter(this); }
+
 void BCShadowPainter::attach(QWidget* child) {
-    QWidget* parent = child ? child->parentWidget() : nullptr;
-    if (!parent || !dynamic_cast<BCShadowSource*>(child))
+    if (!child || !dynamic_cast<BCShadowSource*>(child))
         return;
-    auto* painter = parent->findChild<BCShadowPainter*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!painter)
-        painter = new BCShadowPainter(parent);
-    if (!painter->m_children.contains(child))
-        painter->m_children.append(child);
+    // Every ancestor that may host the shadows knows the child; at paint time only the one
+    // that hostFor() names draws them.
+    QList<QPointer<QWidget>> between;
+    for (QWidget* w = child->parentWidget(); w; w = w->parentWidget()) {
+        auto* painter = w->findChild<BCShadowPainter*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!painter)
+            painter = new BCShadowPainter(w);
+        if (!painter->m_children.contains(child))
+            painter->m_children.append(child);
+        for (const auto& b : between) {
+            if (b && !painter->m_between.contains(b)) {
+                painter->m_between.append(b);
+                b->installEventFilter(painter);
+            }
+        }
+        if (stopsSearch(w))
+            break;
+        between.append(w);
+    }
 }
 
 void BCShadowPainter::invalidate(QWidget* child) {
     auto* source = dynamic_cast<BCShadowSource*>(child);
-    if (!source || !child->parentWidget())
+    QWidget* host = hostFor(child);
+    if (!source || !host)
         return;
-    const QMargins m = BC::shadowMargins(source->shadowLayers()) + QMargins(2, 2, 2, 2);
-    child->parentWidget()->update(child->geometry().marginsAdded(m));
+    const QRect reach = child->rect().marginsAdded(source->outsideReach() + QMargins(2, 2, 2, 2));
+    host->update(QRect(child->mapTo(host, reach.topLeft()), reach.size()));
 }
 
 bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_parent && event->type() == QEvent::Paint)
+    if (watched == m_host && event->type() == QEvent::Paint && !m_painting) {
+        // The host paints itself first (through the filters installed before this one, such as
+        // a scroll area's on its viewport), then the shadows go over its background.
+        m_painting = true;
+        QCoreApplication::sendEvent(m_host, event);
+        m_painting = false;
         paintShadows();
+        return true;
+    }
+    if (watched != m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                              event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_host->update(); // a container between moved: the shadows outside it move too
     return false;
 }
 
 void BCShadowPainter::paintShadows() {
-    QPainter painter(m_parent);
-    painter.setRenderHint(QPainter::Antialiasing);
     m_children.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    if (m_children.isEmpty())
+        return;
+    QPainter painter(m_host);
+    painter.setRenderHint(QPainter::Antialiasing);
     for (const auto& child : m_children) {
         // isHidden rather than isVisible, so grabs of never-shown widgets keep their shadows.
-        if (child->isHidden() || child->parentWidget() != m_parent)
+        if (child->isHidden() || !m_host->isAncestorOf(child) || hostFor(child) != m_host)
+            continue;
+        bool shown = true;
+        for (QWidget* w = child->parentWidget(); w && w != m_host; w = w->parentWidget())
+            shown = shown && !w->isHidden();
+        if (!shown)
             continue;
         auto* source = dynamic_cast<BCShadowSource*>(child.data());
-        BC::paintDropShadows(painter, QRectF(child->geometry()), source->shadowRadius(), source->shadowLayers());
+        const QPoint at = child->mapTo(m_host, QPoint(0, 0));
+        source->paintOutside(painter, QRectF(QPointF(at), QSizeF(child->size())));
     }
 }

@@ -42,35 +42,57 @@ void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, c
 // A 1-point (or `width`) stroke lying wholly inside the rounded rectangle.
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width = 1);
 
+// The keyboard focus ring on a control's shape: a 2-point band of the focus colour on its
+// edge (it meets the page) and a 2-point band of `inner` inside it (it meets the control's
+// fill: pass the control's label colour, which is chosen to stand out on that fill). So the
+// ring stands out against both, whatever the control's fill.
+void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, BCColorScheme scheme, const QColor& inner);
+// The colour of the ring's outer band.
+QColor focusRingColor(BCColorScheme scheme);
+
 // The blurred alpha mask of a rounded rectangle, cached by size, radius and blur.
 QImage shadowMask(QSizeF size, double radius, double blur);
 
 } // namespace BC
 
-// A widget whose drop shadows reach outside its own rectangle implements this; its parent's
-// BCShadowPainter draws them during the parent's paint, before the children paint.
+// A widget whose drop shadows (or focus ring) reach outside its own rectangle implements this.
+// A BCShadowPainter on an ancestor draws them: on the nearest ancestor that paints a background
+// of its own (a canvas, a surface, a window) or that has room for them, after that ancestor's
+// own paint and before its children, so they sit under the widget and reach past tight parents.
 class BCShadowSource {
 public:
     virtual ~BCShadowSource() = default;
     virtual QList<BC::ShadowLayer> shadowLayers() const = 0;
     virtual double shadowRadius() const = 0;
+    // Paints what lies outside the widget; `rect` is the widget's rectangle in the painter's
+    // coordinates. Default: the drop shadows of shadowLayers().
+    virtual void paintOutside(QPainter& painter, const QRectF& rect) const;
+    // How far paintOutside() reaches past the widget's rectangle.
+    virtual QMargins outsideReach() const;
 };
 
 class BCShadowPainter : public QObject {
     Q_OBJECT
 public:
-    // Starts drawing the shadows of `child` (a QWidget that is a BCShadowSource) on its parent.
+    // Starts drawing the shadows of `child` (a QWidget that is a BCShadowSource) under it.
     static void attach(QWidget* child);
-    // Asks the parent to repaint the band the child's shadows cover.
+    // Asks the ancestor that draws the child's shadows to repaint the band they cover.
     static void invalidate(QWidget* child);
+    // The ancestor that draws the shadows of `child` in its present place (null: none).
+    static QWidget* hostFor(const QWidget* child);
+    // True for a widget that paints a background of its own (shadows under its children are
+    // drawn over that background, never under it).
+    static bool paintsBackground(const QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit BCShadowPainter(QWidget* parent);
+    explicit BCShadowPainter(QWidget* host);
     void paintShadows();
 
-    QWidget* m_parent;
+    QWidget* m_host;
+    bool m_painting = false;
     QList<QPointer<QWidget>> m_children;
+    QList<QPointer<QWidget>> m_between; // widgets between the host and its children: moves repaint
 };

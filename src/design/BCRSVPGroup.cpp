@@ -133,11 +133,9 @@ protected:
             BC::paintActionFill(p, shape, pressed, BCEnvironment::instance().colorScheme(this));
         else
             p.fillPath(shape, BCKit::color(this, pressed ? BC::Colors::insetHover : BC::Colors::inset));
-        if (hasFocus()) {
-            p.setPen(QPen(BCKit::color(this, BC::Colors::focus), 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(BC::roundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), BC::Radius::control - 1));
-        }
+        if (hasFocus())
+            BC::paintFocusRing(p, QRectF(rect()), BC::Radius::control, BCEnvironment::instance().colorScheme(this),
+                               BCKit::color(this, m_filled ? BC::Colors::onAction : BC::Colors::ink));
     }
     void changeEvent(QEvent* event) override {
         QAbstractButton::changeEvent(event);
@@ -279,6 +277,52 @@ void BCRSVPGroup::rebuildLockedRow() {
     m_column->insertWidget(0, m_locked);
 }
 
+namespace {
+// The status line: message and, on failure, the "Try again" link on the message's first line.
+class StatusRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    BCTextLabel* label = nullptr;
+    QWidget* slot = nullptr;
+    BCButton* retry = nullptr;
+
+    void sizeSlot() {
+        if (!slot || !retry)
+            return;
+        slot->setFixedSize(retry->sizeHint().width(), QFontMetrics(label->font()).height());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        const bool done = QWidget::event(e);
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+            e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            place();
+        return done;
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        place();
+    }
+
+private:
+    void place() {
+        if (!slot || !retry || !label)
+            return;
+        sizeSlot();
+        const QFontMetricsF own(BCButtonStyle::labelFont(BCButtonStyle::Size::small));
+        const QFontMetricsF text(label->font());
+        const double hit = retry->sizeHint().height();
+        // The button centres one title line in its height; put that line's baseline on the
+        // message's first baseline.
+        const double titleBaseline = (hit - own.height()) / 2 + own.ascent();
+        const double messageBaseline = label->y() + label->contentsRect().top() + text.ascent();
+        retry->setGeometry(slot->x(), int(std::lround(messageBaseline - titleBaseline)), slot->width(), int(hit));
+        retry->raise();
+    }
+};
+} // namespace
+
 void BCRSVPGroup::rebuildStatusLine() {
     delete m_status;
     m_status = nullptr;
@@ -301,7 +345,8 @@ void BCRSVPGroup::rebuildStatusLine() {
     case BCRSVPState::Kind::locked:
         return;
     }
-    m_status = new QWidget(this);
+    auto* status = new StatusRow(this);
+    m_status = status;
     m_status->setObjectName(QStringLiteral("bc-rsvp-status"));
     auto* row = new QHBoxLayout(m_status);
     row->setContentsMargins(0, 0, 0, 0);
@@ -313,8 +358,8 @@ void BCRSVPGroup::rebuildStatusLine() {
                        0, Qt::AlignTop);
     auto* label = new BCTextLabel(text, &BC::Typography::footnote, tint, m_status);
     label->setObjectName(QStringLiteral("bc-rsvp-status-text"));
-    label->setPrefersNaturalWidth(failed);
     row->addWidget(label, failed ? 0 : 1, Qt::AlignTop);
+    status->label = label;
     if (failed && m_onRetry) {
         auto* retry = new BCButton(
             localized("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false, false,
@@ -324,7 +369,13 @@ void BCRSVPGroup::rebuildStatusLine() {
             },
             m_status);
         retry->setObjectName(QStringLiteral("bc-rsvp-retry"));
-        row->addWidget(retry, 0, Qt::AlignTop);
+        // The row holds a slot one text line high; the button (44 high for its hit area)
+        // is laid over it so that its title sits on the message's first baseline.
+        status->slot = new QWidget(m_status);
+        status->slot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        status->retry = retry;
+        row->addWidget(status->slot, 0, Qt::AlignTop);
+        status->sizeSlot();
     }
     if (failed)
         row->addStretch(1);

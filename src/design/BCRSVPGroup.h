@@ -1,7 +1,7 @@
 #pragma once
 // The three-option control with which a member answers an event. It holds no state: the
 // caller passes the saved answer and the save state, and performs the save in `onSelect`.
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 
 #include <QAbstractButton>
 #include <QString>

@@ -234,8 +234,11 @@ void BCRosterRow::rebuild() {
     for (QWidget* child : m_text->findChildren<QWidget*>())
         BCKit::setHidden(child);
 
-    identity->addWidget(m_text, 1, itemAlignment);
-    outer->addWidget(m_identity, 1, itemAlignment);
+    // Stacked, the text column and the identity take the row's width: a horizontal alignment
+    // would give them their narrower size hint and the height of the full width.
+    const Qt::Alignment columnAlignment = m_stacked ? Qt::Alignment() : Qt::AlignVCenter;
+    identity->addWidget(m_text, 1, columnAlignment);
+    outer->addWidget(m_identity, 1, columnAlignment);
 
     if (m_trailing) {
         m_trailingView = m_trailing();
@@ -252,7 +255,7 @@ void BCRosterRow::paintEvent(QPaintEvent*) {
     if (!m_isCurrentUser)
         return;
     QPainter p(this);
-    p.fillRect(rect(), BCKit::color(this, BC::Colors::selected));
+    BC::fillRowBackground(p, this, BCKit::color(this, BC::Colors::selected));
 }
 
 // ---- BCRowMenu -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
+#include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 
@@ -237,6 +238,87 @@ void BCRankRow::setMarks(QList<Mark> marks) {
     rebuild();
 }
 
+namespace {
+// The name line: the name, then its badges and marks beside it. A long name does not widen
+// the row: it wraps, and when name and badges do not fit side by side the badges go on a
+// line of their own under the name (the same container, its direction changed).
+class RankNameLine : public QWidget {
+public:
+    explicit RankNameLine(QWidget* parent) : QWidget(parent) {
+        m_trailing = new QWidget(this);
+        m_trailingRow = new QHBoxLayout(m_trailing);
+        m_trailingRow->setContentsMargins(0, 0, 0, 0);
+        m_trailingRow->setSpacing(kSpacing);
+        m_trailing->hide();
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setName(BCTextLabel* name) {
+        m_name = name;
+        m_name->setParent(this);
+    }
+    void addTrailing(QWidget* w) {
+        w->setParent(m_trailing);
+        m_trailingRow->addWidget(w, 0, Qt::AlignVCenter);
+        m_trailing->setVisible(true);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (!m_name)
+            return 0;
+        if (!hasTrailing())
+            return m_name->heightForWidth(width);
+        const int trailing = m_trailing->sizeHint().height();
+        if (fits(width))
+            return std::max(m_name->heightForWidth(nameWidth()), trailing);
+        return m_name->heightForWidth(width) + kSpacing + trailing;
+    }
+    QSize sizeHint() const override {
+        const int w = nameWidth() + (hasTrailing() ? kSpacing + m_trailing->sizeHint().width() : 0);
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override {
+        const int w = std::max(48, hasTrailing() ? m_trailing->sizeHint().width() : 0);
+        return {w, heightForWidth(w)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (!m_name)
+            return;
+        const int w = width();
+        if (!hasTrailing()) {
+            m_name->setGeometry(0, 0, w, height());
+            return;
+        }
+        const QSize trailing = m_trailing->sizeHint();
+        if (fits(w)) {
+            const int nameHeight = m_name->heightForWidth(nameWidth());
+            m_name->setGeometry(0, (height() - nameHeight) / 2, nameWidth(), nameHeight);
+            m_trailing->setGeometry(nameWidth() + kSpacing, (height() - trailing.height()) / 2,
+                                    trailing.width(), trailing.height());
+        } else {
+            const int nameHeight = m_name->heightForWidth(w);
+            m_name->setGeometry(0, 0, w, nameHeight);
+            m_trailing->setGeometry(0, nameHeight + kSpacing, std::min(w, trailing.width()), trailing.height());
+        }
+    }
+
+private:
+    static constexpr int kSpacing = 6;
+    bool hasTrailing() const { return !m_trailing->isHidden(); }
+    int nameWidth() const { return m_name->sizeHint().width(); }
+    bool fits(int width) const { return nameWidth() + kSpacing + m_trailing->sizeHint().width() <= width; }
+
+    QWidget* m_trailing;
+    QHBoxLayout* m_trailingRow;
+    BCTextLabel* m_name = nullptr;
+};
+} // namespace
+
 void BCRankRow::rebuild() {
     if (m_content) {
         layout()->removeWidget(m_content);
@@ -259,23 +341,17 @@ void BCRankRow::rebuild() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
 
-    auto* nameLine = new QHBoxLayout;
-    nameLine->setSpacing(6);
-    auto* nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameColumn);
-    nameLine->addWidget(nameText, 0, Qt::AlignVCenter);
+    auto* nameLine = new RankNameLine(nameColumn);
+    auto* nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameLine);
+    nameLine->setName(nameText);
     if (m_isCurrentUser)
-        nameLine->addWidget(
-            new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true, nameColumn), 0,
-            Qt::AlignVCenter);
+        nameLine->addTrailing(new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true));
     if (m_isGuest)
-        nameLine->addWidget(new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
-                                        BCBadge::Tone::violet, true, nameColumn),
-                            0, Qt::AlignVCenter);
+        nameLine->addTrailing(new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
+                                          BCBadge::Tone::violet, true));
     for (const Mark& mark : m_marks)
-        nameLine->addWidget(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint, nameColumn),
-                            0, Qt::AlignVCenter);
-    nameLine->addStretch(1);
-    column->addLayout(nameLine);
+        nameLine->addTrailing(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint));
+    column->addWidget(nameLine);
     if (m_detail)
         column->addWidget(
             new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, nameColumn));
@@ -316,5 +392,5 @@ void BCRankRow::paintEvent(QPaintEvent*) {
     if (!m_isCurrentUser)
         return;
     QPainter p(this);
-    p.fillRect(rect(), BCKit::color(this, BC::Colors::selected));
+    BC::fillRowBackground(p, this, BCKit::color(this, BC::Colors::selected));
 }

@@ -1,7 +1,11 @@
 #include "design/BCSegmentedControl.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -55,14 +59,89 @@ protected:
         p.setPen(BCKit::color(this, isChecked() ? BC::Colors::ink : BC::Colors::muted));
         const QRectF area = QRectF(rect()).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
         p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
-        if (hasFocus()) {
-            QPen pen(BCKit::color(this, BC::Colors::focus), 2);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.drawPath(rounded(QRectF(rect()).adjusted(2, 4, -2, -4), BC::Radius::segment));
-        }
+        if (hasFocus())
+            BC::paintFocusRing(p, QRectF(rect()).adjusted(kThumbInsetX, kThumbInsetY, -kThumbInsetX, -kThumbInsetY),
+                               BC::Radius::segment, BCEnvironment::instance().colorScheme(this),
+                               BCKit::color(this, BC::Colors::ink));
     }
+};
+
+// The menu layout: a picker drawn like the segment row (inset capsule, design type that
+// follows the text size) with the control's title at the leading edge, the chosen option and
+// an up-down chevron at the trailing edge. Its list uses the same font.
+class BCMenuPicker : public QComboBox {
+public:
+    BCMenuPicker(const QString& title, QWidget* parent) : QComboBox(parent), m_title(title) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        refreshFont();
+        BCKit::onTypeSizeChanged(this, [this] { refreshFont(); });
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF title(titleFont());
+        const QFontMetricsF value(font());
+        double widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, value.horizontalAdvance(itemText(i)));
+        const double w = kPad + title.horizontalAdvance(m_title) + BC::Space::s3 + widest + BC::Space::s2 +
+                         chevronSide() + kPad;
+        return QSize(int(std::ceil(w)), bodyHeight());
+    }
+    QSize minimumSizeHint() const override { return {int(2 * kPad + chevronSide() + 48), bodyHeight()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        const QRectF r(rect());
+        const bool pressed = view() && view()->isVisible();
+        p.fillPath(BC::roundedRect(r, BC::Radius::control),
+                   (pressed ? BC::Colors::insetHover : BC::Colors::inset).resolve(scheme));
+        const double side = chevronSide();
+        const QRectF chevron(r.right() - kPad - side, r.center().y() - side / 2, side, side);
+        BCIcon::paint(p, chevron, QStringLiteral("chevron.up.chevron.down"), BC::Colors::muted.resolve(scheme),
+                      font().pixelSize());
+        QRectF text = r.adjusted(kPad, 0, -(kPad + side + BC::Space::s2), 0);
+        // The chosen option keeps its whole width; the title gives way first.
+        const QFontMetricsF valueMetrics(font());
+        const QString value = currentIndex() >= 0 ? currentText() : QString();
+        const double valueWidth = std::min(text.width(), valueMetrics.horizontalAdvance(value));
+        p.setFont(font());
+        p.setPen(BC::Colors::ink.resolve(scheme));
+        p.drawText(QRectF(text.right() - valueWidth, text.top(), valueWidth, text.height()),
+                   Qt::AlignVCenter | Qt::AlignRight, valueMetrics.elidedText(value, Qt::ElideRight, valueWidth));
+        const double titleWidth = text.width() - valueWidth - BC::Space::s3;
+        if (titleWidth > 0) {
+            const QFont tf = titleFont();
+            p.setFont(tf);
+            p.setPen(BC::Colors::muted.resolve(scheme));
+            p.drawText(QRectF(text.left(), text.top(), titleWidth, text.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                       QFontMetricsF(tf).elidedText(m_title, Qt::ElideRight, titleWidth));
+        }
+        if (hasFocus())
+            BC::paintFocusRing(p, r, BC::Radius::control, scheme, BC::Colors::ink.resolve(scheme));
+    }
+
+private:
+    static constexpr double kPad = BC::Space::s3_5;
+    QFont titleFont() const { return BC::Typography::subheadline(); }
+    double chevronSide() const { return BCIcon::boxSize(font().pixelSize()); }
+    int bodyHeight() const {
+        const double text = QFontMetricsF(font()).height() + 2 * BC::Space::s2_5;
+        return int(std::ceil(std::max(kMinHeight, text)));
+    }
+    void refreshFont() {
+        setFont(BC::Typography::body());
+        if (view())
+            view()->setFont(font());
+        updateGeometry();
+        update();
+    }
+
+    QString m_title;
 };
 
 // The segmented layout: container background, thumb and the segments placed side by side
@@ -141,7 +220,7 @@ BCSegmentedControl::BCSegmentedControl(const QString& title, const QVariantList&
         m_segments.append(button);
     }
 
-    m_menu = new QComboBox(this);
+    m_menu = new BCMenuPicker(title, this);
     m_menu->setAccessibleName(title);
     m_menu->setMinimumHeight(static_cast<int>(kMinHeight));
     for (const QVariant& option : m_options)

@@ -6,7 +6,10 @@
 
 #include <QBoxLayout>
 #include <QChildEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRgba64>
+#include <algorithm>
 
 namespace BC {
 QMargins rowMargins() { return {16, 12, 16, 12}; }
@@ -31,6 +34,26 @@ const QList<ShadowLayer>& surfaceShadow(BCElevation elevation, BCColorScheme sch
     case BCElevation::overlay: return Shadows::overlay(scheme);
     }
     return none;
+}
+QPainterPath rowBackgroundShape(const QWidget* row) {
+    QPainterPath shape;
+    shape.addRect(QRectF(row->rect()));
+    for (const QWidget* w = row->parentWidget(); w; w = w->parentWidget()) {
+        if (const auto* list = qobject_cast<const BCGroupedList*>(w)) {
+            const QPoint at = row->mapTo(list, QPoint(0, 0));
+            const QPainterPath corners =
+                roundedRect(QRectF(list->rect()), list->radius()).translated(-QPointF(at));
+            return shape.intersected(corners);
+        }
+    }
+    return shape;
+}
+
+void fillRowBackground(QPainter& painter, const QWidget* row, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(rowBackgroundShape(row), color);
+    painter.restore();
 }
 } // namespace BC
 
@@ -61,6 +84,8 @@ private:
 BCSurface::BCSurface(BCSurfaceStyle style, BCElevation elevation, double radius, QWidget* parent)
     : QWidget(parent), m_style(style), m_elevation(elevation), m_radius(radius), m_rim(new RimOverlay(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Shadows of surfaces inside this one go over its fill.
+    setProperty("bc.paintsBackground", true);
     if (parent)
         BCShadowPainter::attach(this);
 }
@@ -102,6 +127,10 @@ bool BCSurface::event(QEvent* event) {
         BCShadowPainter::attach(this);
         break;
     case QEvent::Show:
+        // Ancestors may have changed since the surface was made.
+        BCShadowPainter::attach(this);
+        BCShadowPainter::invalidate(this);
+        break;
     case QEvent::Hide:
         BCShadowPainter::invalidate(this);
         break;
@@ -113,8 +142,8 @@ bool BCSurface::event(QEvent* event) {
 
 void BCSurface::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (parentWidget())
-        parentWidget()->update(); // the old and new shadow bands
+    if (QWidget* host = BCShadowPainter::hostFor(this))
+        host->update(); // the old and new shadow bands
 }
 
 void BCSurface::resizeEvent(QResizeEvent* event) {
@@ -125,13 +154,49 @@ void BCSurface::resizeEvent(QResizeEvent* event) {
 
 // ---- BCCanvas ------------------------------------------------------------------------
 
-BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) {}
+BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) { setProperty("bc.paintsBackground", true); }
 
-void BCCanvas::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QImage BCCanvas::renderBackground(QSize pixels, BCColorScheme scheme) {
+    if (pixels.isEmpty())
+        return {};
+    QImage deep(pixels, QImage::Format_RGBA64_Premultiplied);
+    deep.fill(BC::Colors::canvas.resolve(scheme));
+    {
+        QPainter p(&deep);
+        BC::paintGradient(p, QRectF(QPointF(0, 0), QSizeF(pixels)), BC::Gradients::wash(scheme));
+    }
+    // Ordered (4 x 4 Bayer) dithering from 16 to 8 bits a channel: the soft wash otherwise
+    // falls into visible bands of equal colour.
+    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    QImage out(pixels, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgba64*>(deep.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int t = bayer[y & 3][x & 3] * 16 + 8; // threshold in 1/256 of an 8-bit step
+            const auto channel = [t](quint16 v) {
+                const int scaled = int((qint64(v) * 255 * 256 + 32767) / 65535); // 8-bit value x 256
+                return std::min(255, (scaled + t) >> 8);
+            };
+            const QRgba64 c = in[x].unpremultiplied();
+            line[x] = qRgb(channel(c.red()), channel(c.green()), channel(c.blue()));
+        }
+    }
+    return out;
+}
+
+void BCCanvas::paintEvent(QPaintEvent* event) {
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
-    p.fillRect(rect(), BC::Colors::canvas.resolve(scheme));
-    BC::paintGradient(p, QRectF(rect()), BC::Gradients::wash(scheme));
+    const double dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_background.size() != pixels || m_backgroundScheme != scheme) {
+        m_background = renderBackground(pixels, scheme);
+        m_background.setDevicePixelRatio(dpr);
+        m_backgroundScheme = scheme;
+    }
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r, m_background, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
 }
 
 // ---- BCSectionHeader -----------------------------------------------------------------
@@ -154,17 +219,11 @@ QString BCSectionHeader::title() const { return m_title->text(); }
 // ---- BCGroupedList -------------------------------------------------------------------
 
 namespace {
-// Rows are clipped to the rounded corners (a region mask has no antialiasing).
+// Holds the rows. No mask: a region mask has no antialiasing and cuts stair steps into
+// highlighted corner rows; rows fill BC::rowBackgroundShape() instead.
 class ClipBox : public QWidget {
 public:
     explicit ClipBox(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        const QPainterPath shape = BC::roundedRect(QRectF(rect()), BC::Radius::card);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    }
 };
 
 class Separator : public QWidget {

@@ -21,6 +21,11 @@ QMargins rowMargins();
 BCColor surfaceFill(BCElevation elevation);
 std::optional<BCColor> surfaceRim(BCSurfaceStyle style, BCElevation elevation);
 const QList<ShadowLayer>& surfaceShadow(BCElevation elevation, BCColorScheme scheme);
+// The area a row's background may fill, in the row's coordinates: its rectangle, cut by the
+// rounded corners of the grouped list it sits in (antialiased when filled).
+QPainterPath rowBackgroundShape(const QWidget* row);
+// Fills the row's background shape with `color`.
+void fillRowBackground(QPainter& painter, const QWidget* row, const QColor& color);
 } // namespace BC
 
 // A container that paints a rounded, filled shape behind its content, with a rim over it or
@@ -55,14 +60,22 @@ private:
     RimOverlay* m_rim;
 };
 
-// The page background of a screen root: the canvas colour under the scheme's wash.
+// The page background of a screen root: the canvas colour under the scheme's wash. The wash
+// is rendered at 16 bits a channel and dithered to the screen's 8, so it shows no bands.
 class BCCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit BCCanvas(QWidget* parent = nullptr);
 
+    // The background as painted, in device pixels, for `size` and `scheme`.
+    static QImage renderBackground(QSize pixels, BCColorScheme scheme);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_background;
+    BCColorScheme m_backgroundScheme = BCColorScheme::light;
 };
 
 // A title row above a group: the title (a heading) at the leading edge, optional trailing
@@ -79,6 +92,7 @@ private:
 };
 
 // Rows stacked in one surface, a 1-point line inset 16 from the leading edge between rows.
+// Rows that paint a background fill BC::rowBackgroundShape(), which follows the corners.
 class BCGroupedList : public BCSurface {
     Q_OBJECT
 public:

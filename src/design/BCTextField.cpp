@@ -31,23 +31,78 @@ FieldChromeColors fieldChrome(bool focused, bool invalid, bool enabled) {
     return c;
 }
 
-void paintFieldChrome(QPainter& p, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
-                      BCColorScheme scheme) {
+void paintFieldRing(QPainter& p, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
+                    BCColorScheme scheme) {
     const FieldChromeColors c = fieldChrome(focused, invalid, enabled);
+    if (!c.ring)
+        return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (c.ring) {
-        QPen pen(c.ring->resolve(scheme), 3);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(roundedRect(body.adjusted(-3, -3, 3, 3), radius + 3));
-    }
+    p.setPen(QPen(c.ring->resolve(scheme), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roundedRect(body.adjusted(-3, -3, 3, 3), radius + 3));
+    p.restore();
+}
+
+void paintFieldChrome(QPainter& p, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
+                      BCColorScheme scheme, bool withRing) {
+    const FieldChromeColors c = fieldChrome(focused, invalid, enabled);
+    if (withRing)
+        paintFieldRing(p, body, focused, invalid, enabled, radius, scheme);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.fillPath(roundedRect(body, radius), c.fill.resolve(scheme));
     strokeInside(p, body, radius, c.border.resolve(scheme));
     p.restore();
 }
 } // namespace BC
+
+// ---- BCFieldBody ---------------------------------------------------------------------
+
+BCFieldBody::BCFieldBody(double radius, std::function<State()> state, QWidget* parent)
+    : QWidget(parent), m_radius(radius), m_state(std::move(state)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (parent)
+        BCShadowPainter::attach(this);
+}
+
+void BCFieldBody::refresh() {
+    update();
+    BCShadowPainter::invalidate(this);
+}
+
+void BCFieldBody::paintOutside(QPainter& painter, const QRectF& rect) const {
+    const State s = m_state ? m_state() : State{};
+    BC::paintFieldRing(painter, rect, s.focused, s.invalid, isEnabled(), m_radius,
+                       BCEnvironment::instance().colorScheme(this));
+}
+
+void BCFieldBody::paintEvent(QPaintEvent*) {
+    const State s = m_state ? m_state() : State{};
+    QPainter p(this);
+    BC::paintFieldChrome(p, QRectF(rect()), s.focused, s.invalid, isEnabled(), m_radius,
+                         BCEnvironment::instance().colorScheme(this), false);
+}
+
+bool BCFieldBody::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        BCShadowPainter::attach(this);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        if (QWidget* host = BCShadowPainter::hostFor(this))
+            host->update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
 
 // ---- BCFieldLabel --------------------------------------------------------------------
 
@@ -139,15 +194,15 @@ void BCFieldMessage::setMessages(std::optional<QString> hint, std::optional<QStr
 
 // ---- BCTextField ---------------------------------------------------------------------
 
-class BCTextField::Body : public QWidget {
+class BCTextField::Body : public BCFieldBody {
 public:
-    explicit Body(BCTextField* field) : QWidget(field), m_field(field) { setAttribute(Qt::WA_TranslucentBackground); }
+    explicit Body(BCTextField* field)
+        : BCFieldBody(BC::Radius::control, [field] { return State{field->m_focused, field->isInvalid()}; }, field),
+          m_field(field) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        BC::paintFieldChrome(p, QRectF(rect()), m_field->m_focused, m_field->isInvalid(), isEnabled(),
-                             BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+    void paintEvent(QPaintEvent* event) override {
+        BCFieldBody::paintEvent(event);
         // Input colours follow the tokens for the scheme in effect now.
         QWidget* input = m_field->input();
         QPalette pal = input->palette();
@@ -167,16 +222,13 @@ private:
     BCTextField* m_field;
 };
 
-// The focus ring reaches 4.5 points outside the body; the field keeps 5 points for it.
-static constexpr int kRingMargin = 5;
-
 BCTextField::BCTextField(const QString& label, const QString& text, std::optional<QString> prompt,
                          std::optional<QString> hint, std::optional<QString> error,
                          std::optional<QString> systemImage, bool isOptional, bool multiline, QWidget* parent)
     : QWidget(parent), m_multiline(multiline), m_hint(std::move(hint)), m_error(std::move(error)),
       m_label(new BCFieldLabel(label, isOptional)), m_body(new Body(this)), m_message(new BCFieldMessage({}, {})) {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kRingMargin, 0, kRingMargin, kRingMargin);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(BC::Space::s1_5));
     column->addWidget(m_label);
     column->addWidget(m_body);
@@ -215,6 +267,8 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
     } else {
         m_line = new QLineEdit(text);
         m_line->setFrame(false);
+        // A line edit starts its text 2 points in, a text edit's document 4: both start at 4.
+        m_line->setTextMargins(2, 0, 2, 0);
         m_line->setFont(BC::Typography::body());
         m_line->setAttribute(Qt::WA_TranslucentBackground);
         QPalette pal = m_line->palette();
@@ -268,7 +322,7 @@ void BCTextField::refresh() {
     m_message->setMessages(m_hint, m_error);
     // The body's hint to assistive technologies: the error, else the hint, else nothing.
     input()->setAccessibleDescription(m_error ? *m_error : m_hint.value_or(QString()));
-    m_body->update();
+    m_body->refresh();
 }
 
 bool BCTextField::eventFilter(QObject* watched, QEvent* event) {
@@ -276,7 +330,7 @@ bool BCTextField::eventFilter(QObject* watched, QEvent* event) {
         const bool focused = event->type() == QEvent::FocusIn;
         if (focused != m_focused) {
             m_focused = focused;
-            m_body->update();
+            m_body->refresh();
             emit focusChanged(focused);
         }
     }
@@ -286,5 +340,5 @@ bool BCTextField::eventFilter(QObject* watched, QEvent* event) {
 void BCTextField::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        m_body->update();
+        m_body->refresh();
 }

@@ -2,9 +2,11 @@
 // The labelled form field: a label line (with " (optional)"), a body with an optional symbol
 // and the input (one line, or four lines), and a message line that shows the error before
 // the hint. An error that is present, even empty, marks the field invalid.
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -21,10 +23,44 @@ struct FieldChromeColors {
 };
 // Invalid decides the border before focus, focus before the enabled state.
 FieldChromeColors fieldChrome(bool focused, bool invalid, bool enabled);
-// Fill, 1-point inner border and, while focused, the 3-point ring 1.5-4.5 points outside.
+// Fill, 1-point inner border and, while focused (and `withRing`), the 3-point ring 1.5-4.5
+// points outside.
 void paintFieldChrome(QPainter& painter, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
-                      BCColorScheme scheme);
+                      BCColorScheme scheme, bool withRing = true);
+// The focus ring alone (nothing when not focused).
+void paintFieldRing(QPainter& painter, const QRectF& body, bool focused, bool invalid, bool enabled, double radius,
+                    BCColorScheme scheme);
 } // namespace BC
+
+// The body of a field: fill and border inside, and the focus ring outside it, drawn under the
+// body by an ancestor (see BCShadowSource), so that no parent clips it and the field's column
+// keeps no margin for it: the body lines up with the headings and buttons around it.
+class BCFieldBody : public QWidget, public BCShadowSource {
+    Q_OBJECT
+public:
+    struct State {
+        bool focused = false;
+        bool invalid = false;
+    };
+    BCFieldBody(double radius, std::function<State()> state, QWidget* parent = nullptr);
+
+    // Repaints the body and its ring (after a change of focus or validity).
+    void refresh();
+    double radius() const { return m_radius; }
+
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return m_radius; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    QMargins outsideReach() const override { return {5, 5, 5, 5}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double m_radius;
+    std::function<State()> m_state;
+};
 
 // The label line: text in ink, then " (optional)" in regular weight and muted. Hidden from
 // accessibility (the input carries the label).

@@ -62,12 +62,16 @@ void BCTextLabel::setPrefersNaturalWidth(bool on) {
 QSize BCTextLabel::sizeHint() const {
     if (!m_naturalWidth || !wordWrap())
         return QLabel::sizeHint();
+    // Measured the way QLabel lays its text out, so that at this width it keeps one line
+    // per paragraph.
     const QFontMetrics fm(font());
-    int width = 0;
-    for (const QString& line : text().split(QLatin1Char('\n')))
-        width = std::max(width, fm.horizontalAdvance(line));
+    const int flags = int(alignment() & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap | Qt::TextExpandTabs;
+    const QRect text = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, this->text());
     const QMargins m = contentsMargins();
-    width += m.left() + m.right() + 2 * margin() + 1;
+    int width = text.width() + m.left() + m.right() + 2 * margin();
+    const int oneBlock = heightForWidth(1 << 20);
+    for (int i = 0; i < 4 && heightForWidth(width) > oneBlock; ++i)
+        ++width;
     return QSize(width, heightForWidth(width));
 }
 

@@ -21,8 +21,9 @@ public:
     void setFontAdjustment(std::function<void(QFont&)> adjust);
     // The colour the label paints with now.
     QColor resolvedColor() const;
-    // Ask for the text's whole single-line width (a wrapping QLabel otherwise asks for a
-    // narrow block); the label still wraps when it is given less.
+    // Ask for the text's whole single-line width (the default; a stock wrapping QLabel asks
+    // for a narrow block, which a layout with a horizontal alignment then gives it, with the
+    // height of the full width: the text is clipped). The label still wraps when given less.
     void setPrefersNaturalWidth(bool on);
     QSize sizeHint() const override;
 
@@ -38,5 +39,5 @@ private:
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;
     BCColor m_color;
-    bool m_naturalWidth = false;
+    bool m_naturalWidth = true;
 };

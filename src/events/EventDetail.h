@@ -1,9 +1,9 @@
 #pragma once
 // What the backend answers for one event: the event, the viewer's own saved answer and
 // the number of answers per answer.
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QDateTime>
 #include <QString>

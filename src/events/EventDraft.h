@@ -1,9 +1,9 @@
 #pragma once
 // The editable state behind the event editor: a new event for a team, or changes to one
 // existing event. Lives only in memory; its body creates or changes the event.
-#include "api/Team.h"
+#include "records/Team.h"
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QDateTime>
 #include <QString>

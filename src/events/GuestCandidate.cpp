@@ -1,6 +1,6 @@
 #include "events/GuestCandidate.h"
 
-#include "api/Positions.h"
+#include "records/Positions.h"
 #include "events/GuestPool.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 // The guest's side: the teams the account is a guest of, the events it is listed for,
 // one event as a guest sees it and the state of the guest's own invitation.
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 #include "events/GuestEnums.h"
 #include "events/GuestPlaces.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The coach's guest pool of the active team, and a guest's view of a team's leaderboard.
-#include "api/PlayerQR.h"
+#include "records/PlayerQR.h"
 #include "base/coding/Coding.h"
 
 #include <QDateTime>

@@ -3,6 +3,8 @@
 #include "scouting/PlayerMatchSetScore.h"
 #include "scouting/ScoutRecord.h"
 
+#include <QDateTime>
+
 // The one exchanged form of a scout: every touch of a match, optionally with
 // the editable record it was built from. Its JSON carries "version" 1.
 struct MatchScoutDocument {
@@ -75,7 +77,15 @@ struct MatchScoutDocument {
     std::optional<bool> readFromVideo;
     std::optional<ScoutEngineRun> scoutEngine;
 
-    bool operator==(const MatchScoutDocument&) const = default;
+    // Text compares as Unicode text: a name typed with a combining accent equals
+    // the precomposed one, so an unchanged scout is never sent again because one
+    // side normalised it. Engine settings compare as maps.
+    bool operator==(const MatchScoutDocument& other) const;
+
+    // The document of a record: the whole action log replayed from a fresh state.
+    // Throws the engine's ScoutingError for an action the state rejects.
+    static MatchScoutDocument build(const ScoutRecord& record, const std::optional<QDateTime>& startDate,
+                                    const std::optional<QString>& competition, bool includeAppRecord = true);
 
     // "version" first: any other number than 1 fails as an unsupported version
     // before another key is read. An engine run that does not read is absent.

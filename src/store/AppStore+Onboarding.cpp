@@ -2,7 +2,7 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
-#include "api/TeamMember.h"
+#include "records/TeamMember.h"
 
 using namespace storesupport;
 

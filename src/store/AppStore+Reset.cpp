@@ -147,6 +147,12 @@ void AppStore::resetToSignedOut() {
     setRefereeDutiesLoading(false);
     setRefereeDutiesError(std::nullopt);
     setRefereeDutyWrites({});
+    setRefereeDuties(std::nullopt);
+    setRefereeLicences(std::nullopt);
+    setOwnRefereeDuties({});
+    setOwnRefereeLicences({});
+    setClub(std::nullopt);
+    setPendingNotificationRoute(std::nullopt);
     if (!sessions().isEmpty())
         setSessions({});
     setCurrentSessionID(std::nullopt);

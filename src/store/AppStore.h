@@ -5,11 +5,11 @@
 #include "store/CoalescedLoads.h"
 #include "store/StoreState.h"
 
-#include "api/EventPositions.h"
+#include "records/EventPositions.h"
 #include "api/MobileAPI.h"
 #include "api/Notifications.h"
-#include "api/PlayerQR.h"
-#include "api/Team.h"
+#include "records/PlayerQR.h"
+#include "records/Team.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/Events.h"
@@ -28,6 +28,8 @@
 #include "squad/SquadContracts.h"
 #include "squad/SquadRoute.h"
 #include "store/StoreModels.h"
+#include "store/ClaimLinkInvite.h"
+#include "club/RefereeModels.h"
 #include "video/LocalVideoLibrary.h"
 #include "video/ReviewCopyDownloads.h"
 
@@ -192,6 +194,17 @@ public:
     BC_STATE(OptionalText, languageError, LanguageError)
     BC_STATE(bool, languageRestartNeeded, LanguageRestartNeeded)
 
+    // --- Club, referee duties and licences
+    BC_STATE(std::optional<Club>, club, Club)
+    BC_STATE(std::optional<RefereeDuties>, refereeDuties, RefereeDuties)
+    BC_STATE(std::optional<RefereeLicences>, refereeLicences, RefereeLicences)
+    BC_STATE(QList<OwnRefereeDuty>, ownRefereeDuties, OwnRefereeDuties)
+    BC_STATE(QList<OwnRefereeLicence>, ownRefereeLicences, OwnRefereeLicences)
+
+    // --- Claim links and the pending notification route
+    BC_STATE(std::optional<ClaimLinkInvite>, claimLink, ClaimLink)
+    BC_STATE(std::optional<NotificationRoute>, pendingNotificationRoute, PendingNotificationRoute)
+
     // --- Guests
     BC_STATE(bool, guestHomeLoading, GuestHomeLoading)
     BC_STATE(OptionalText, guestHomeError, GuestHomeError)
@@ -276,6 +289,44 @@ public:
     QCoro::Task<void> loadMemberTakeover();
     QCoro::Task<void> confirmMemberTakeover();
     QCoro::Task<void> declineMemberTakeover();
+    // Language preference (the "AppleLanguages" override lives in `languageDefaults()`)
+    QCoro::Task<void> loadLanguagePreference();
+    // Saves a new choice (a language code, or none for the system language).
+    QCoro::Task<void> saveLanguagePreference(std::optional<QString> choice);
+    static QStringList supportedLanguages();
+    static std::optional<QString> supportedLanguageCode(const std::optional<QString>& identifier);
+    static void applyLanguageOverride(const std::optional<QString>& choice, QSettings& defaults);
+    static bool languageNeedsRestart(const std::optional<QString>& choice, const QString& running,
+                                     const QStringList& preferredLanguages);
+    QSettings& languageDefaults();
+    void setLanguageDefaults(std::shared_ptr<QSettings> defaults) { m_languageDefaults = std::move(defaults); }
+    const QString& runningLanguage() const { return m_runningLanguage; }
+    // Player QR invitations and claim links
+    QCoro::Task<bool> isSignedInForPlayerQR();
+    QCoro::Task<void> openPlayerQR(QUrl url);
+    QCoro::Task<void> claimPlayerQR();
+    QCoro::Task<bool> isSignedIn();
+    QCoro::Task<void> openClaimLink(QUrl url);
+    QCoro::Task<QString> submitClaimLinkEmail(QString email);
+    QCoro::Task<void> confirmClaimLinkCode(QString email, QString code);
+    // Club rights, the club and its referees
+    bool canManageClub() const;
+    bool isClubAdministrator() const;
+    bool isAdmin() const { return isClubAdministrator(); }
+    QString clubName() const;
+    QCoro::Task<void> loadClub();
+    QCoro::Task<void> fetchClub();
+    QCoro::Task<void> loadOwnRefereeDuties();
+    QCoro::Task<void> loadRefereeDuties();
+    QCoro::Task<void> fetchRefereeDuties();
+    qint64 openRefereeDutyCount() const;
+    QCoro::Task<void> loadOwnRefereeLicences();
+    QCoro::Task<void> loadRefereeLicences();
+    QCoro::Task<void> fetchRefereeLicences();
+    // Ready with guest teams only (no team of its own).
+    bool isGuestOnly() const;
+    // Events of the next 14 days the signed-in account has not answered.
+    QList<Event> eventsNeedingResponse() const;
     // Team selection and team data
     QCoro::Task<void> selectTeam(Team team);
     QCoro::Task<void> loadTeamData();
@@ -419,6 +470,8 @@ private:
     std::optional<MatchPlanCache> m_matchPlanCache;
     std::shared_ptr<NotificationPermission> m_notificationPermission;
     std::shared_ptr<QSettings> m_setupDefaults;
+    std::shared_ptr<QSettings> m_languageDefaults;
+    QString m_runningLanguage = QStringLiteral("en");
     TaskKeeper m_background;
 
 private:

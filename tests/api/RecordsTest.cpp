@@ -1,6 +1,6 @@
 #include "api/AccountRecords.h"
 #include "api/Notifications.h"
-#include "api/PlayerQR.h"
+#include "records/PlayerQR.h"
 #include "api/SessionTokens.h"
 
 #include <QJsonDocument>

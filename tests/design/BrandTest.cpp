@@ -5,6 +5,9 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -134,6 +137,37 @@ TEST_F(BrandTest, AppIconChoosesArtworkBySize) {
     // The artwork is drawn: the centre of the luminous icon is not transparent.
     const QImage image = tile.grab().toImage();
     EXPECT_GT(qAlpha(image.pixel(32, 32)), 0);
+}
+
+TEST_F(BrandTest, BrandArtIsTheVolleyballMarkWithEveryStrokeInsideTheBall) {
+    // Outer edge of the ball's outline in each asset (256-unit artwork): radius plus half the line.
+    struct Row {
+        const char* asset;
+        double outer;
+    };
+    const Row rows[] = {{"BrandSymbolLuminous", 91}, {"BrandIconLuminous", 79.5}, {"BrandIconPrimary", 86}};
+    for (const Row& row : rows) {
+        QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            BCBrandArt::paint(p, QRectF(0, 0, 256, 256), QString::fromLatin1(row.asset));
+        }
+        int white = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                if (c.alpha() < 250 || c.red() < 235 || c.green() < 235 || c.blue() < 235)
+                    continue;
+                ++white;
+                const double r = std::hypot(x + 0.5 - 128, y + 0.5 - 128);
+                EXPECT_LE(r, row.outer + 1) << row.asset << ": a stroke leaves the ball at " << x << "," << y;
+            }
+        EXPECT_GT(white, 500) << row.asset;
+        // The three seams of the mark meet in the middle of the ball.
+        const QColor centre = QColor::fromRgba(image.pixel(128, 128));
+        EXPECT_GE(std::min({centre.red(), centre.green(), centre.blue()}), 235) << row.asset;
+    }
 }
 
 } // namespace

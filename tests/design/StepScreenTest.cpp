@@ -202,8 +202,8 @@ TEST_F(HeroFieldTest, ErrorBeforeHintAndAnEmptyErrorStillCounts) {
             if (!qobject_cast<QLabel*>(w) && w->isVisible())
                 iconVisible = true;
         EXPECT_EQ(iconVisible, row.icon);
-        if (!row.shown) { // the column ends with the body (and the ring's margin)
-            EXPECT_EQ(field->sizeHint().height(), field->bodyRect().height() + 10);
+        if (!row.shown) { // the column ends with the body: the ring needs no margin
+            EXPECT_EQ(field->sizeHint().height(), field->bodyRect().height());
         }
     }
 }

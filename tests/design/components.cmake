@@ -7,6 +7,7 @@ list(APPEND DESIGN_TEST_SOURCES
   RSVPGroupTest.cpp
   RowsTest.cpp
   EventCardTest.cpp
+  PixelProbeTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

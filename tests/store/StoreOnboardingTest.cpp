@@ -2,7 +2,7 @@
 // team-setup markers on the device.
 #include "StoreFixture.h"
 
-#include "api/TeamMember.h"
+#include "records/TeamMember.h"
 
 using namespace storetest;
 using testsupport::await;

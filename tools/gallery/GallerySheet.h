@@ -34,3 +34,9 @@ struct GalleryEntry {
 };
 
 QList<GalleryEntry> gallerySheets();
+
+// A still picture of `sample` in a window of its own on the canvas (padded by `pad`, `width`
+// wide when given), taken after `prepare` ran on it: for states only one widget can have at a
+// time (keyboard focus) or that need a setting the page does not use (motion).
+QWidget* gallerySnapshot(QWidget* sample, const std::function<void(QWidget*)>& prepare, int width = 0,
+                         int pad = 12);

@@ -19,6 +19,8 @@
 #include "design/BCTextLabel.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProperty>
 #include <QMenu>
 #include <QPainter>
 
@@ -120,6 +122,25 @@ GallerySheet* colours() {
                            {"slate", BC::Brand::slate}};
     s->section("BC.Brand", 6);
     for (const Token& t : brand)
+        s->add(new Swatch(t.color), t.name);
+    namespace D = BC::Desktop::Colors;
+    const Token desktop[] = {
+        {"backdrop", D::backdrop}, {"window", D::window}, {"pane", D::pane}, {"sidebar", D::sidebar},
+        {"text", D::text}, {"textSecondary", D::textSecondary}, {"textTertiary", D::textTertiary},
+        {"separator", D::separator}, {"control", D::control}, {"hover", D::hover}, {"field", D::field},
+        {"menu", D::menu}, {"tint", D::tint}, {"onTint", D::onTint}, {"tintText", D::tintText},
+        {"tintSoft", D::tintSoft}, {"danger", D::danger}, {"editorCanvas", D::editorCanvas},
+        {"focusAmber", D::focusAmber}, {"focusAmberSurface", D::focusAmberSurface}, {"focusBlue", D::focusBlue},
+        {"focusBlueSurface", D::focusBlueSurface}, {"focusViolet", D::focusViolet},
+        {"focusVioletSurface", D::focusVioletSurface}, {"focusRed", D::focusRed},
+        {"focusRedSurface", D::focusRedSurface}, {"focusGreen", D::focusGreen},
+        {"focusGreenSurface", D::focusGreenSurface}, {"focusSlate", D::focusSlate},
+        {"focusSlateSurface", D::focusSlateSurface}, {"court", D::court}, {"courtFree", D::courtFree},
+        {"courtLine", D::courtLine}, {"net", D::net}, {"teamA", D::teamA}, {"teamB", D::teamB},
+        {"onTeam", D::onTeam}, {"cone", D::cone}, {"run", D::run}, {"ball", D::ball}, {"onBall", D::onBall},
+        {"trail", D::trail}, {"note", D::note}, {"noteText", D::noteText}, {"guide", D::guide}};
+    s->section("BC.Desktop.Colors", 7);
+    for (const Token& t : desktop)
         s->add(new Swatch(t.color), t.name);
     return s;
 }
@@ -292,6 +313,15 @@ GallerySheet* feedback() {
         s->add(new BCBanner(QStringLiteral("Banner %1").arg(name), QStringLiteral("Something to know about."),
                             tone, [] {}),
                name, 440);
+    s->add(new BCBanner(QStringLiteral("Calendar access is off"),
+                        QStringLiteral("Turn it on to add events to your calendar."), T::warning, [] {},
+                        new BCButton("Open settings", QString(), BCButton::Variant::secondary,
+                                     BCButton::Size::small)),
+           "warning with an action", 440);
+    s->add(new BCBanner(QStringLiteral("A very long banner title that has to wrap onto a second line here"),
+                        std::nullopt, T::info, {}, new BCButton("Retry", QString(), BCButton::Variant::link,
+                                                               BCButton::Size::small)),
+           "long title, link action, no dismiss", 300);
     s->section("Toasts", 2);
     s->add(new BCToastView(BCToast::make("Response saved"), {}, [] {}), "success", 440);
     s->add(new BCToastView(
@@ -485,6 +515,169 @@ GallerySheet* icons() {
 
 } // namespace
 
+// A card with the shadow layers it is given (the glow tokens have no component of their own).
+class ShadowSample : public QWidget, public BCShadowSource {
+public:
+    ShadowSample(std::function<QList<BC::ShadowLayer>(BCColorScheme)> layers, QWidget* parent = nullptr)
+        : QWidget(parent), m_layers(std::move(layers)) {
+        setFixedSize(200, 64);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    QList<BC::ShadowLayer> shadowLayers() const override {
+        return m_layers(BCEnvironment::instance().colorScheme(this));
+    }
+    double shadowRadius() const override { return BC::Radius::control; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+            BCShadowPainter::attach(this);
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = BC::roundedRect(QRectF(rect()), BC::Radius::control);
+        BC::paintActionFill(p, shape, false, BCEnvironment::instance().colorScheme(this));
+        BC::paintShadowOverlays(p, QRectF(rect()), BC::Radius::control, shadowLayers());
+    }
+
+private:
+    std::function<QList<BC::ShadowLayer>(BCColorScheme)> m_layers;
+};
+
+// Holds the screen's toast state for the presenter sample.
+class ToastStage : public BCCanvas {
+public:
+    ToastStage() {
+        setFixedSize(460, 170);
+        m_toast = BCToast::make("Response saved", QStringLiteral("Tuesday training"));
+        auto* content = new QVBoxLayout(this);
+        content->setContentsMargins(16, 16, 16, 16);
+        content->addWidget(new BCTextLabel("Screen content", &BC::Typography::headline, BC::Colors::ink));
+        content->addStretch(1);
+        m_presenter = new BCToastPresenter(this, QBindable<std::optional<BCToast>>(&m_toast), {});
+    }
+
+private:
+    QProperty<std::optional<BCToast>> m_toast;
+    BCToastPresenter* m_presenter;
+};
+
+void pressOn(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void focusOn(QWidget* w) { w->setFocus(Qt::TabFocusReason); }
+
+GallerySheet* states() {
+    auto* s = new GallerySheet("Focus, pressed, hover and motion", 1100);
+    using V = BCButton::Variant;
+    using Z = BCButton::Size;
+    const std::pair<V, const char*> variants[] = {{V::primary, "primary"}, {V::secondary, "secondary"},
+                                                  {V::outline, "outline"}, {V::ghost, "ghost"},
+                                                  {V::danger, "danger"},   {V::dangerSolid, "dangerSolid"},
+                                                  {V::link, "link"}};
+    s->section("Keyboard focus (the ring stands out on the control and on the page)", 4);
+    for (const auto& [variant, name] : variants)
+        s->add(gallerySnapshot(new BCButton("Save", QString(), variant, Z::medium), focusOn),
+               QStringLiteral("%1 focused").arg(name));
+    s->section("Keyboard focus on composite controls and fields", 2);
+    s->add(gallerySnapshot(new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false,
+                                           [](ResponseStatus) {}, {}),
+                           [](QWidget* g) {
+                               for (auto* b : g->findChildren<QAbstractButton*>())
+                                   if (b->accessibleName() == QLatin1String("Going"))
+                                       focusOn(b);
+                           },
+                           380),
+           "filled response option focused");
+    s->add(gallerySnapshot(new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false,
+                                           [](ResponseStatus) {}, {}),
+                           [](QWidget* g) {
+                               for (auto* b : g->findChildren<QAbstractButton*>())
+                                   if (b->accessibleName() == QLatin1String("Maybe"))
+                                       focusOn(b);
+                           },
+                           380),
+           "response option focused");
+    s->add(gallerySnapshot(BCSegmentedControl::create<int>(
+                               "Period", {0, 1, 2}, 0,
+                               [](const int& i) { return QStringList{"Week", "Month", "Season"}.at(i); }),
+                           [](QWidget* c) { focusOn(static_cast<BCSegmentedControl*>(c)->segment(1)); }, 380),
+           "segment focused");
+    s->add(gallerySnapshot(new BCTextField("Team name", "Night Owls"), focusOn, 380), "text field focused");
+    s->add(gallerySnapshot(new BCTextField("Email", "coach@", std::nullopt, std::nullopt,
+                                           QStringLiteral("That address is incomplete")),
+                           focusOn, 380),
+           "invalid text field focused");
+    s->add(gallerySnapshot(new BCHeroField("Team name", "Night Owls", "Night Owls", std::nullopt, std::nullopt,
+                                           std::nullopt, 0, new BCHeroTile("person.3", 48)),
+                           [](QWidget* f) { static_cast<BCHeroField*>(f)->setFocused(true); }, 380),
+           "hero field focused");
+
+    s->section("Pressed (a press scales the body and darkens or underlines it)", 4);
+    for (const auto& [variant, name] : variants) {
+        auto* b = new BCButton("Save", QString(), variant, Z::medium);
+        pressOn(b);
+        s->add(b, QStringLiteral("%1 pressed").arg(name));
+    }
+    {
+        auto* group = new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false, [](ResponseStatus) {}, {});
+        for (auto* b : group->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == QLatin1String("Maybe"))
+                pressOn(b);
+        s->add(group, "response option pressed", 380);
+    }
+
+    s->section("Hover: the glow shadows (buttons themselves draw no hover effect)", 3);
+    s->add(new ShadowSample([](BCColorScheme c) { return BC::Shadows::glow(c, false); }), "glow");
+    s->add(new ShadowSample([](BCColorScheme c) {
+               return c == BCColorScheme::dark ? BC::Shadows::Dark::glowHover() : BC::Shadows::Light::glowHover();
+           }),
+           "glowHover");
+    s->add(new ShadowSample([](BCColorScheme c) { return BC::Shadows::glow(c, true); }), "glowPressed");
+
+    s->section("Motion on (spinners turn; under reduce motion they stand still)", 3);
+    const auto withMotion = [](QWidget* sample) {
+        return gallerySnapshot(sample, [](QWidget* w) {
+            BCEnvironment::instance().setReduceMotion(false);
+            for (auto* spinner : w->findChildren<BCPendingIndicator*>())
+                spinner->update();
+            w->repaint();
+        });
+    };
+    s->add(withMotion(new BCButton("Saving", QString(), V::primary, Z::medium, false, true)),
+           "pending primary, motion on");
+    BCEnvironment::instance().setReduceMotion(true);
+    s->add(withMotion(new BCButton("Saving", QString(), V::secondary, Z::medium, false, true)),
+           "pending secondary, motion on");
+    BCEnvironment::instance().setReduceMotion(true);
+    s->add(new BCButton("Saving", QString(), V::primary, Z::medium, false, true), "pending, reduce motion");
+
+    s->section("The toast on its presenter, over a screen's content", 2);
+    s->add(new ToastStage, "BCToastPresenter on a canvas");
+
+    s->section("Grouped list: highlighted first and last rows follow the corners", 2);
+    auto* list = new BCGroupedList;
+    list->addRow(new BCRankRow(1, "Ana Lima", std::nullopt, std::nullopt, 1840, "points", 2, true, false, {}));
+    list->addRow(new BCRankRow(2, "Bo Carter", std::nullopt, std::nullopt, 1234, "points", 0, false, false, {}));
+    list->addRow(new BCRankRow(3, "Cy Dunn", std::nullopt, std::nullopt, 990, "points", -1, true, false, {}));
+    s->add(list, "first and last rows highlighted", 420);
+
+    s->section("Long texts in a column", 2);
+    s->add(new BCRankRow(4, "Maximiliane Oberhausen-Schwarzenberger", std::nullopt, std::nullopt, 410, "points",
+                         std::nullopt, true, true, {}),
+           "long name with You and Guest, 300 wide", 300);
+    s->add(new BCEmptyState("A long empty-state title that wraps within the column",
+                            QStringLiteral("Plan your first training."), std::nullopt),
+           "empty state, 300 wide", 300);
+    return s;
+}
+
 QList<GalleryEntry> gallerySheets() {
     return {
         {"01-colours", &colours, false},
@@ -493,7 +686,7 @@ QList<GalleryEntry> gallerySheets() {
         {"04-fields", &fields, false},
         {"05-badges-avatars", &badges, false},
         {"06-surfaces-date-tiles", &surfaces, false},
-        {"07-feedback", &feedback, false},
+        {"07-feedback", &feedback, true},
         {"08-response-control", &responses, true},
         {"09-event-cards", &cards, true},
         {"10-rows", &rows, true},
@@ -501,5 +694,6 @@ QList<GalleryEntry> gallerySheets() {
         {"12-step-screen", &stepScreen, false},
         {"13-brand", &brandHero, true},
         {"14-symbols", &icons, false},
+        {"15-states", &states, true},
     };
 }

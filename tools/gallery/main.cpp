@@ -6,6 +6,7 @@
 #include "design/BCEnvironment.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QLocale>
 #include <QTextStream>
@@ -16,9 +17,18 @@ namespace {
 bool render(const GalleryEntry& entry, const QString& folder, const QString& suffix) {
     GallerySheet* sheet = entry.build();
     sheet->setAttribute(Qt::WA_DontShowOnScreen);
+    // Slack goes below the last section, never between the samples.
+    if (auto* column = qobject_cast<QBoxLayout*>(sheet->layout()))
+        column->addStretch(1);
     sheet->show();
     for (int i = 0; i < 3; ++i) {
         sheet->adjustSize();
+        QCoreApplication::processEvents();
+    }
+    // The page ends a margin below its content.
+    const int bottom = sheet->childrenRect().bottom() + 1 + sheet->layout()->contentsMargins().bottom();
+    if (bottom < sheet->height()) {
+        sheet->setFixedHeight(bottom);
         QCoreApplication::processEvents();
     }
     const QImage image = sheet->grab().toImage();

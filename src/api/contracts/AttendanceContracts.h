@@ -1,5 +1,5 @@
 #pragma once
-#include "api/EventPositions.h"
+#include "records/EventPositions.h"
 #include "api/contracts/Attendee.h"
 #include "base/coding/Coding.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "api/Team.h"
+#include "records/Team.h"
 #include "api/contracts/Account.h"
 #include "api/contracts/ClubOrganization.h"
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QList>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
-#include "api/EventPositions.h"
+#include "records/EventPositions.h"
 #include "api/contracts/PredefinedGuest.h"
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QList>
 

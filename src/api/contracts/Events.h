@@ -1,6 +1,6 @@
 #pragma once
 #include "base/coding/Coding.h"
-#include "events/Event.h"
+#include "records/Event.h"
 
 #include <QList>
 #include <optional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "api/TeamMember.h"
+#include "records/TeamMember.h"
 #include "base/coding/Coding.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "api/ResponseStatus.h"
+#include "records/ResponseStatus.h"
 #include "base/coding/Coding.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-#include "api/EventPositions.h"
-#include "api/TeamMember.h"
+#include "records/EventPositions.h"
+#include "records/TeamMember.h"
 #include "api/contracts/Attendee.h"
 #include "scouting/ScoutRosterEntry.h"
 #include <QMap>

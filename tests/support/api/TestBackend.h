@@ -30,8 +30,9 @@ public:
 
     // Every access token handed out so far stops working (the next request gets 401).
     void expireAccessTokens() { accessTokens.clear(); }
-    // Issues a token pair for an account.
-    std::pair<QString, QString> issue(const QString& accountID);
+    // Issues a token pair for an account. Backends built on this one may hand out their
+    // own tokens (and sessions) instead.
+    virtual std::pair<QString, QString> issue(const QString& accountID);
 
 private:
     int m_issued = 0;

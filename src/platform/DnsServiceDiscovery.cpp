@@ -1,0 +1,313 @@
+#include "platform/DnsServiceDiscovery.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/error.h>
+#include <avahi-common/timeval.h>
+#include <avahi-common/watch.h>
+
+// ---- the Avahi poll API on the Qt event loop -------------------------------------------------
+
+struct AvahiWatch {
+    int fd;
+    AvahiWatchCallback callback;
+    void* userdata;
+    QSocketNotifier* read = nullptr;
+    QSocketNotifier* write = nullptr;
+    AvahiWatchEvent lastEvent = AvahiWatchEvent(0);
+};
+
+struct AvahiTimeout {
+    AvahiTimeoutCallback callback;
+    void* userdata;
+    QTimer* timer = nullptr;
+};
+
+namespace {
+
+void updateWatch(AvahiWatch* w, AvahiWatchEvent events) {
+    w->read->setEnabled(events & AVAHI_WATCH_IN);
+    w->write->setEnabled(events & AVAHI_WATCH_OUT);
+}
+
+AvahiWatch* watchNew(const AvahiPoll*, int fd, AvahiWatchEvent events, AvahiWatchCallback callback, void* userdata) {
+    auto* w = new AvahiWatch{fd, callback, userdata};
+    w->read = new QSocketNotifier(fd, QSocketNotifier::Read);
+    w->write = new QSocketNotifier(fd, QSocketNotifier::Write);
+    // The callback may free the watch: nothing of it is touched afterwards.
+    QObject::connect(w->read, &QSocketNotifier::activated, w->read, [w] {
+        w->lastEvent = AVAHI_WATCH_IN;
+        w->callback(w, w->fd, AVAHI_WATCH_IN, w->userdata);
+    });
+    QObject::connect(w->write, &QSocketNotifier::activated, w->write, [w] {
+        w->lastEvent = AVAHI_WATCH_OUT;
+        w->callback(w, w->fd, AVAHI_WATCH_OUT, w->userdata);
+    });
+    updateWatch(w, events);
+    return w;
+}
+
+AvahiWatchEvent watchGetEvents(AvahiWatch* w) {
+    return w->lastEvent;
+}
+
+void watchFree(AvahiWatch* w) {
+    for (QSocketNotifier* n : {w->read, w->write}) {
+        n->setEnabled(false);
+        n->disconnect();
+        n->deleteLater();
+    }
+    delete w;
+}
+
+void armTimeout(AvahiTimeout* t, const struct timeval* tv) {
+    if (!tv) {
+        t->timer->stop();
+        return;
+    }
+    const AvahiUsec age = avahi_age(tv); // negative while tv lies ahead
+    t->timer->start(age >= 0 ? 0 : int((-age + 999) / 1000));
+}
+
+AvahiTimeout* timeoutNew(const AvahiPoll*, const struct timeval* tv, AvahiTimeoutCallback callback, void* userdata) {
+    auto* t = new AvahiTimeout{callback, userdata};
+    t->timer = new QTimer;
+    t->timer->setSingleShot(true);
+    QObject::connect(t->timer, &QTimer::timeout, t->timer, [t] { t->callback(t, t->userdata); });
+    armTimeout(t, tv);
+    return t;
+}
+
+void timeoutUpdate(AvahiTimeout* t, const struct timeval* tv) {
+    armTimeout(t, tv);
+}
+
+void timeoutFree(AvahiTimeout* t) {
+    t->timer->stop();
+    t->timer->disconnect();
+    t->timer->deleteLater();
+    delete t;
+}
+
+const AvahiPoll qtPoll = {nullptr, watchNew, updateWatch, watchGetEvents, watchFree,
+                          timeoutNew, timeoutUpdate, timeoutFree};
+
+PlatformError avahiError(int code) {
+    return PlatformError(QStringLiteral("Avahi"), code, QString::fromUtf8(avahi_strerror(code)));
+}
+
+} // namespace
+
+namespace dnssd {
+
+struct Client {
+    AvahiClient* client = nullptr;
+    ~Client() {
+        if (client)
+            avahi_client_free(client);
+    }
+};
+
+struct Callbacks {
+    static void publicationClient(AvahiClient*, AvahiClientState state, void* userdata) {
+        static_cast<ServicePublication*>(userdata)->clientChanged(int(state));
+    }
+
+    static void group(AvahiEntryGroup*, AvahiEntryGroupState state, void* userdata) {
+        auto* self = static_cast<ServicePublication*>(userdata);
+        QPointer<ServicePublication> guard(self);
+        // Report from the event loop: a slot may withdraw, which frees the group we are inside.
+        auto emitLater = [guard](void (ServicePublication::*signal)()) {
+            QMetaObject::invokeMethod(
+                guard.data(), [guard, signal] { if (guard) (guard.data()->*signal)(); }, Qt::QueuedConnection);
+        };
+        switch (state) {
+        case AVAHI_ENTRY_GROUP_ESTABLISHED:
+            emitLater(&ServicePublication::established);
+            break;
+        case AVAHI_ENTRY_GROUP_COLLISION:
+            emitLater(&ServicePublication::collision);
+            break;
+        case AVAHI_ENTRY_GROUP_FAILURE:
+            emitLater(&ServicePublication::failed);
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void finderClient(AvahiClient*, AvahiClientState state, void* userdata) {
+        auto* self = static_cast<ServiceFinder*>(userdata);
+        if (state == AVAHI_CLIENT_FAILURE && !self->m_done) {
+            self->m_done = true;
+            QPointer<ServiceFinder> guard(self);
+            QMetaObject::invokeMethod(
+                self, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
+        }
+    }
+
+    static void browse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
+                       const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* userdata) {
+        auto* self = static_cast<ServiceFinder*>(userdata);
+        if (self->m_done || self->m_resolver)
+            return;
+        if (event == AVAHI_BROWSER_FAILURE) {
+            self->m_done = true;
+            QPointer<ServiceFinder> guard(self);
+            QMetaObject::invokeMethod(
+                self, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
+            return;
+        }
+        if (event != AVAHI_BROWSER_NEW || QString::fromUtf8(name) != self->m_name)
+            return;
+        self->m_resolver = avahi_service_resolver_new(self->m_client->client, interface, protocol, name, type, domain,
+                                                      AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolve, self);
+    }
+
+    static void resolve(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                        const char*, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
+                        AvahiStringList*, AvahiLookupResultFlags, void* userdata) {
+        auto* self = static_cast<ServiceFinder*>(userdata);
+        if (self->m_resolver != resolver || self->m_done)
+            return;
+        self->m_done = true;
+        QPointer<ServiceFinder> guard(self);
+        if (event != AVAHI_RESOLVER_FOUND || !address) {
+            QMetaObject::invokeMethod(
+                self, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
+            return;
+        }
+        char text[AVAHI_ADDRESS_STR_MAX] = {};
+        avahi_address_snprint(text, sizeof text, address);
+        const QHostAddress host(QString::fromLatin1(text));
+        QMetaObject::invokeMethod(
+            self, [guard, host, port] { if (guard) emit guard->found(host, port); }, Qt::QueuedConnection);
+    }
+};
+
+// ---- publication ------------------------------------------------------------------------------
+
+ServicePublication::ServicePublication(QObject* parent) : QObject(parent) {}
+
+ServicePublication::~ServicePublication() {
+    withdraw();
+}
+
+void ServicePublication::publish(const QString& name, const QString& type, quint16 port) {
+    withdraw();
+    m_name = name;
+    m_type = type;
+    m_port = port;
+    auto client = std::make_unique<Client>();
+    int error = 0;
+    m_client = std::make_unique<Client>(); // callbacks during creation see an empty holder and wait
+    client->client = avahi_client_new(&qtPoll, AvahiClientFlags(0), Callbacks::publicationClient, this, &error);
+    if (!client->client) {
+        m_client.reset();
+        throw avahiError(error);
+    }
+    m_client = std::move(client);
+    if (avahi_client_get_state(m_client->client) == AVAHI_CLIENT_S_RUNNING && !m_group)
+        addService();
+}
+
+void ServicePublication::withdraw() {
+    if (m_group) {
+        avahi_entry_group_free(static_cast<AvahiEntryGroup*>(m_group));
+        m_group = nullptr;
+    }
+    m_client.reset();
+}
+
+void ServicePublication::clientChanged(int state) {
+    if (!m_client || !m_client->client)
+        return; // still being created; publish() adds the service once it returns
+    QPointer<ServicePublication> guard(this);
+    if (state == AVAHI_CLIENT_S_RUNNING && !m_group) {
+        addService();
+    } else if (state == AVAHI_CLIENT_FAILURE) {
+        QMetaObject::invokeMethod(
+            this, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
+    }
+}
+
+void ServicePublication::addService() {
+    QPointer<ServicePublication> guard(this);
+    auto* group = avahi_entry_group_new(m_client->client, Callbacks::group, this);
+    if (!group) {
+        QMetaObject::invokeMethod(
+            this, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_group = group;
+    const QByteArray name = m_name.toUtf8();
+    const QByteArray type = m_type.toUtf8();
+    int result = avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                               name.constData(), type.constData(), nullptr, nullptr, m_port,
+                                               nullptr);
+    if (result >= 0)
+        result = avahi_entry_group_commit(group);
+    if (result < 0) {
+        const bool collision = result == AVAHI_ERR_COLLISION;
+        QMetaObject::invokeMethod(
+            this,
+            [guard, collision] {
+                if (!guard)
+                    return;
+                if (collision)
+                    emit guard->collision();
+                else
+                    emit guard->failed();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// ---- finding ---------------------------------------------------------------------------------------
+
+ServiceFinder::ServiceFinder(QObject* parent) : QObject(parent) {}
+
+ServiceFinder::~ServiceFinder() {
+    stop();
+}
+
+void ServiceFinder::find(const QString& name, const QString& type) {
+    stop();
+    m_name = name;
+    m_type = type;
+    m_done = false;
+    auto client = std::make_unique<Client>();
+    int error = 0;
+    client->client = avahi_client_new(&qtPoll, AvahiClientFlags(0), Callbacks::finderClient, this, &error);
+    if (!client->client)
+        throw avahiError(error);
+    m_client = std::move(client);
+    const QByteArray typeBytes = type.toUtf8();
+    m_browser = avahi_service_browser_new(m_client->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                          typeBytes.constData(), "local", AvahiLookupFlags(0), Callbacks::browse, this);
+    if (!m_browser) {
+        const int code = avahi_client_errno(m_client->client);
+        m_client.reset();
+        throw avahiError(code);
+    }
+}
+
+void ServiceFinder::stop() {
+    if (m_resolver) {
+        avahi_service_resolver_free(static_cast<AvahiServiceResolver*>(m_resolver));
+        m_resolver = nullptr;
+    }
+    if (m_browser) {
+        avahi_service_browser_free(static_cast<AvahiServiceBrowser*>(m_browser));
+        m_browser = nullptr;
+    }
+    m_client.reset();
+    m_done = true;
+}
+
+} // namespace dnssd

@@ -1,0 +1,124 @@
+#include "platform/speech/PocketSphinxRecognizer.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/logmath.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace speech {
+
+namespace {
+
+const QString sphinxModelsMissing = QStringLiteral("The speech models can’t be found.");
+const QString sphinxModelsUnreadable = QStringLiteral("The speech models can’t be loaded.");
+const QString sphinxFailed = QStringLiteral("Speech recognition failed.");
+
+// Markers the decoder puts between words; they are not speech.
+bool isSphinxFiller(const QString& word) {
+    return word.isEmpty() || word.startsWith(u'<') || word.startsWith(u'[') || word.startsWith(u'+') ||
+           word == QLatin1String("(NULL)");
+}
+
+// "word(2)" names the second pronunciation of "word".
+QString sphinxBaseWord(QString word) {
+    const qsizetype open = word.lastIndexOf(u'(');
+    if (open > 0 && word.endsWith(u')'))
+        word.truncate(open);
+    return word;
+}
+
+} // namespace
+
+QString PocketSphinxRecognizer::defaultModelFolder() {
+    return QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+}
+
+PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {
+    const QDir folder(modelFolder);
+    const QString hmm = folder.filePath(QStringLiteral("en-us"));
+    const QString lm = folder.filePath(QStringLiteral("en-us.lm.bin"));
+    const QString dict = folder.filePath(QStringLiteral("cmudict-en-us.dict"));
+    if (!QFileInfo(hmm + QStringLiteral("/mdef")).isFile() || !QFileInfo(lm).isFile() ||
+        !QFileInfo(dict).isFile())
+        throw SpeechError(sphinxModelsMissing);
+
+    static const bool quiet = [] {
+        err_set_logfp(nullptr);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+
+    const QByteArray hmmPath = QFile::encodeName(hmm);
+    const QByteArray lmPath = QFile::encodeName(lm);
+    const QByteArray dictPath = QFile::encodeName(dict);
+    m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmmPath.constData(), "-lm", lmPath.constData(),
+                           "-dict", dictPath.constData(), "-samprate", "16000",
+                           // Each utterance on its own: no normalisation, noise or
+                           // silence estimate carries over from the ones before, and
+                           // no frame is dropped (word times stay on the audio's clock).
+                           "-cmn", "batch", "-remove_noise", "no", "-remove_silence", "no", nullptr);
+    if (!m_config)
+        throw SpeechError(sphinxModelsUnreadable);
+    m_decoder = ps_init(m_config);
+    if (!m_decoder) {
+        cmd_ln_free_r(m_config);
+        m_config = nullptr;
+        throw SpeechError(sphinxModelsUnreadable);
+    }
+}
+
+PocketSphinxRecognizer::~PocketSphinxRecognizer() {
+    if (m_decoder)
+        ps_free(m_decoder);
+    if (m_config)
+        cmd_ln_free_r(m_config);
+}
+
+Transcription PocketSphinxRecognizer::transcribe(std::span<const float> samples) {
+    std::vector<int16> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+        return static_cast<int16>(std::lrint(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+
+    const std::lock_guard lock(m_lock);
+    if (ps_start_utt(m_decoder) < 0)
+        throw SpeechError(sphinxFailed);
+    if (ps_process_raw(m_decoder, pcm.data(), pcm.size(), FALSE, TRUE) < 0) {
+        ps_end_utt(m_decoder);
+        throw SpeechError(sphinxFailed);
+    }
+    if (ps_end_utt(m_decoder) < 0)
+        throw SpeechError(sphinxFailed);
+
+    Transcription result;
+    int32 score = 0;
+    if (const char* hyp = ps_get_hyp(m_decoder, &score))
+        result.text = QString::fromUtf8(hyp);
+    QList<TokenTiming> tokens;
+    logmath_t* logmath = ps_get_logmath(m_decoder);
+    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        const char* raw = ps_seg_word(seg);
+        const QString word = raw ? sphinxBaseWord(QString::fromUtf8(raw)) : QString();
+        if (isSphinxFiller(word))
+            continue;
+        int startFrame = 0;
+        int endFrame = 0;
+        ps_seg_frames(seg, &startFrame, &endFrame);
+        int32 ascr = 0, lscr = 0, lback = 0;
+        const int32 posterior = ps_seg_prob(seg, &ascr, &lscr, &lback);
+        const double confidence = std::clamp(logmath_exp(logmath, posterior), 0.0, 1.0);
+        // Frames are 10 ms; each segment is one word, so its token opens a word.
+        tokens.append(
+            {QStringLiteral(" ") + word, 0, startFrame / 100.0, (endFrame + 1) / 100.0, confidence});
+    }
+    result.tokenTimings = std::move(tokens);
+    return result;
+}
+
+} // namespace speech

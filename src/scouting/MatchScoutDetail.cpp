@@ -1,0 +1,1 @@
+#include "scouting/MatchScoutDetail.h"

@@ -1,0 +1,120 @@
+#include "scouting/library/MatchScoutLibrary.h"
+
+#include "scouting/services/ScoutRequests.h"
+
+#include <QPointer>
+#include <algorithm>
+
+QCoro::Task<MatchScoutOverview> MatchScoutLibrary::overview(QString teamID, QString eventID) {
+    QPointer<MatchScoutLibrary> self(this);
+    MatchScoutOverview result;
+    try {
+        result.drafts = m_store.drafts(teamID, eventID);
+    } catch (...) {
+    }
+    QList<PrivateMatchScout> servers;
+    std::exception_ptr failure;
+    try {
+        servers = co_await ScoutRequests::privateDrafts(m_api.get(), eventID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return result;
+    if (!failure) {
+        try {
+            for (const auto& server : servers)
+                adopt(server, teamID, eventID);
+            result.drafts = m_store.drafts(teamID, eventID);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        result.teamError = APIError::userMessage(failure);
+        co_return result;
+    }
+    QList<PlayerMatch::Scout> scouts;
+    try {
+        scouts = co_await ScoutRequests::matchScouts(m_api.get(), eventID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        result.teamError = APIError::userMessage(failure);
+        co_return result;
+    }
+    std::stable_sort(scouts.begin(), scouts.end(),
+                     [](const PlayerMatch::Scout& a, const PlayerMatch::Scout& b) { return a.createdAt > b.createdAt; });
+    result.teamScouts = scouts;
+    co_return result;
+}
+
+MatchScoutDraft MatchScoutLibrary::adopt(const PrivateMatchScout& server, const QString& teamID,
+                                         const QString& eventID) {
+    if (server.authorId != m_store.accountID() || server.teamId != teamID || server.eventId != eventID)
+        throw Error(Failure::wrongEvent);
+    std::optional<MatchScoutDraft> existing;
+    for (auto& stored : m_store.drafts(teamID, eventID))
+        if (stored.id == server.id) {
+            existing = stored;
+            break;
+        }
+    if (existing && existing->sync && existing->sync->server && existing->sync->server->revision > server.revision)
+        return *existing;
+    if (!server.activeVersion.document.appRecord)
+        throw Error(Failure::notEditable);
+
+    MatchScoutDraft draft;
+    if (existing) {
+        draft = *existing;
+    } else {
+        draft.id = server.id;
+        draft.accountID = m_store.accountID();
+        draft.teamID = teamID;
+        draft.eventID = eventID;
+        draft.record = *server.activeVersion.document.appRecord;
+        draft.status = MatchScoutDraft::Status::draft;
+        draft.createdAt = server.createdAt;
+        draft.updatedAt = server.updatedAt;
+    }
+    bool keepLocal = false;
+    if ((!draft.sync || draft.sync->pending.isEmpty()) && !server.hasConflicts) {
+        const MatchScoutDocument local = draft.document();
+        const auto sameContent = [&](const PrivateMatchScout::Version& version) {
+            return version.document == local && version.videoRecordingId == draft.videoRecordingID;
+        };
+        // Local edits that never reached a queue (a failed queued save) are unsent work:
+        // they are kept and go to the server, where they stand beside its version.
+        if (existing) {
+            const auto& known = draft.sync ? draft.sync->server : std::optional<PrivateMatchScout>();
+            const bool sent = known && (sameContent(known->activeVersion) ||
+                                        std::any_of(known->alternatives.cbegin(), known->alternatives.cend(),
+                                                    sameContent));
+            keepLocal = !sent && !sameContent(server.activeVersion);
+        }
+        if (!keepLocal) {
+            if (draft.status == MatchScoutDraft::Status::synced && !sameContent(server.activeVersion))
+                draft.status = MatchScoutDraft::Status::draft;
+            adopt(server.activeVersion, draft);
+            draft.documentRevision = server.revision;
+        }
+    }
+    if (!draft.sync)
+        draft.sync = MatchScoutDraftSync{};
+    draft.sync->server = server;
+    draft.remoteScoutID = server.publishedScoutId;
+    MatchScoutDraft written = m_store.write(draft);
+    if (keepLocal)
+        written = queueSave(written);
+    return written;
+}
+
+QCoro::Task<void> MatchScoutLibrary::deletePublishedScout(QString id) {
+    try {
+        co_await ScoutRequests::deleteMatchScout(m_api.get(), id);
+    } catch (const APIError& error) {
+        if (!(error.isServer() && error.status() == 404))
+            throw;
+    }
+}

@@ -1,0 +1,191 @@
+#include "scouting/library/MatchScoutLibrary.h"
+
+#include "base/async/Sleep.h"
+
+using Operation = MatchScoutDraftSync::Operation;
+using Kind = MatchScoutDraftSync::Operation::Kind;
+
+const char* MatchScoutLibrary::Error::what() const noexcept {
+    switch (failure) {
+    case Failure::notEditable:
+        return "The scout cannot be edited in the app.";
+    case Failure::wrongEvent:
+        return "The scout belongs to another account, team or event.";
+    case Failure::conflict:
+        return "The scout has conflicting versions.";
+    case Failure::unsynchronized:
+        return "The scout is not synchronised.";
+    }
+    return "Match scout library failure";
+}
+
+MatchScoutLibrary::MatchScoutLibrary(MatchScoutDraftStore store, std::shared_ptr<MobileAPI> api,
+                                     ResolveLocalVideo resolveLocalVideo, Sleep sleep, QObject* parent)
+    : QObject(parent), m_store(std::move(store)), m_api(std::move(api)), m_resolve(std::move(resolveLocalVideo)),
+      m_sleep(std::move(sleep)) {
+    if (!m_sleep)
+        m_sleep = [](std::chrono::milliseconds duration, CancellationToken token) {
+            return sleepFor(duration, std::move(token));
+        };
+    m_rallyCallsAvailable = m_store.rallyCallsAvailable();
+}
+
+MatchScoutLibrary::~MatchScoutLibrary() {
+    m_generation = QUuid::createUuid();
+    for (auto& [id, send] : m_sends)
+        send.cancel->cancel();
+}
+
+void MatchScoutLibrary::setRallyCallsAvailable(std::optional<bool> available) {
+    if (m_rallyCallsAvailable == available)
+        return;
+    m_rallyCallsAvailable = available;
+    emit stateChanged();
+}
+
+void MatchScoutLibrary::setSyncing(QUuid id, bool on) {
+    if (m_syncing.contains(id) == on)
+        return;
+    on ? void(m_syncing.insert(id)) : void(m_syncing.remove(id));
+    emit stateChanged();
+}
+
+void MatchScoutLibrary::setRemoving(QUuid id, bool on) {
+    if (m_removing.contains(id) == on)
+        return;
+    on ? void(m_removing.insert(id)) : void(m_removing.remove(id));
+    emit stateChanged();
+}
+
+void MatchScoutLibrary::setStorageError(std::optional<QString> text) {
+    if (m_storageError == text)
+        return;
+    m_storageError = std::move(text);
+    emit stateChanged();
+}
+
+void MatchScoutLibrary::setRetryRequested(bool requested) {
+    if (m_retryRequested == requested)
+        return;
+    m_retryRequested = requested;
+    emit stateChanged();
+}
+
+void MatchScoutLibrary::stop() {
+    m_generation = QUuid::createUuid();
+    m_retryTask = TaskHandle();
+    m_retryRequested = false;
+    emit stateChanged();
+}
+
+std::optional<MatchScoutDraft> MatchScoutLibrary::storedCopy(const MatchScoutDraft& draft) const {
+    for (auto& stored : m_store.drafts(draft.teamID, draft.eventID))
+        if (stored.id == draft.id)
+            return stored;
+    return std::nullopt;
+}
+
+std::optional<QString> MatchScoutLibrary::videoRecordingID(const MatchScoutDraft& draft) const {
+    if (draft.localVideoJobID && m_resolve)
+        if (auto resolved = m_resolve(*draft.localVideoJobID))
+            return resolved;
+    return draft.videoRecordingID;
+}
+
+std::optional<MatchScoutDraft> MatchScoutLibrary::accessRecoveryDraft(const MatchScoutDraft& draft) const {
+    for (auto& stored : m_store.drafts(draft.teamID, draft.eventID))
+        if (stored.sync && stored.sync->needsAccessRecovery())
+            return stored;
+    return std::nullopt;
+}
+
+MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
+    MatchScoutDraft draft = given;
+    MatchScoutDraftSync state = draft.sync.value_or(MatchScoutDraftSync{});
+    if (const auto recovery = accessRecoveryDraft(draft)) {
+        state.blocked = true;
+        state.requiresAccessRecovery = true;
+        draft.lastSyncError = recovery->lastSyncError;
+    }
+    const MatchScoutDocument document = draft.document();
+    const std::optional<QString> video = videoRecordingID(draft);
+
+    // A refused save at the head makes way for different content.
+    if (!state.pending.isEmpty()) {
+        const Operation head = state.pending.first();
+        const bool anyPublish = std::any_of(state.pending.cbegin(), state.pending.cend(),
+                                            [](const Operation& op) { return op.kind == Kind::publish; });
+        if (head.kind == Kind::save && head.isRejected() && !state.needsAccessRecovery() && !anyPublish &&
+            (!head.document || !(*head.document == document) || head.videoRecordingID != video)) {
+            state.pending.removeFirst();
+            for (auto& op : state.pending)
+                if (op.dependsOn == head.id) {
+                    op.dependsOn = head.dependsOn;
+                    op.baseRevision = head.baseRevision;
+                }
+            if (head.createsDraft && !state.pending.isEmpty())
+                state.pending.first().createsDraft = true;
+            state.blocked = false;
+            draft.sync = state;
+            draft.lastSyncError.reset();
+            draft = m_store.write(draft);
+        }
+    }
+
+    if (!state.pending.isEmpty()) {
+        const Operation& last = state.pending.last();
+        if (last.kind == Kind::save && last.document && *last.document == document && last.videoRecordingID == video)
+            return draft;
+    }
+    if (state.pending.isEmpty() && state.server) {
+        const auto matches = [&](const PrivateMatchScout::Version& version) {
+            return version.document == document && version.videoRecordingId == video;
+        };
+        if (matches(state.server->activeVersion) ||
+            std::any_of(state.server->alternatives.cbegin(), state.server->alternatives.cend(), matches))
+            return draft;
+    }
+
+    qint64 baseRevision = draft.baseRevision();
+    bool createsDraft = !state.server && state.pending.isEmpty();
+    if (!state.pending.isEmpty() && state.pending.last().kind == Kind::save && !state.pending.last().attempted) {
+        baseRevision = state.pending.last().baseRevision;
+        createsDraft = state.pending.last().createsDraft;
+        state.pending.removeLast();
+    }
+    Operation op;
+    op.id = QUuid::createUuid();
+    op.kind = Kind::save;
+    op.baseRevision = baseRevision;
+    op.createsDraft = createsDraft;
+    if (!state.pending.isEmpty())
+        op.dependsOn = state.pending.last().id;
+    op.document = document;
+    op.videoRecordingID = video;
+    state.pending.append(op);
+    state.blocked = state.needsAccessRecovery();
+    draft.sync = state;
+    if (!state.blocked)
+        draft.lastSyncError.reset();
+    return m_store.write(draft);
+}
+
+MatchScoutDraft MatchScoutLibrary::reopen(const MatchScoutDraft& draft) {
+    MatchScoutDraft current = storedCopy(draft).value_or(draft);
+    current.status = MatchScoutDraft::Status::draft;
+    return m_store.write(current);
+}
+
+QList<PlayerMatch::Scout> MatchScoutOverview::teamScoutsExcluding(const std::optional<QList<PlayerMatch::Scout>>& scouts,
+                                                                  const QList<MatchScoutDraft>& drafts) {
+    QSet<QString> linked;
+    for (const auto& draft : drafts)
+        if (draft.remoteScoutID)
+            linked.insert(*draft.remoteScoutID);
+    QList<PlayerMatch::Scout> out;
+    if (scouts)
+        for (const auto& scout : *scouts)
+            if (!linked.contains(scout.id))
+                out.append(scout);
+    return out;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The signed-in account's match scout library: turns every change of a scout on
+// this device into queued server work, sends each draft's queue in order (one
+// send per draft), retries in the background with back-off and merges the
+// server's private drafts with the local ones. Main thread only.
+#include "api/MobileAPI.h"
+#include "base/async/Cancellation.h"
+#include "base/async/SharedTask.h"
+#include "base/async/TaskHandle.h"
+#include "scouting/library/MatchScoutDraftStore.h"
+#include "scouting/library/MatchScoutOverview.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+class MatchScoutLibrary : public QObject {
+    Q_OBJECT
+public:
+    enum class Failure { notEditable, wrongEvent, conflict, unsynchronized };
+    class Error : public std::exception {
+    public:
+        explicit Error(Failure failure) : failure(failure) {}
+        Failure failure;
+        const char* what() const noexcept override;
+        bool operator==(const Error& other) const { return failure == other.failure; }
+    };
+
+    using ResolveLocalVideo = std::function<std::optional<QString>(QUuid jobID)>;
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
+
+    static inline const QString conflictText =
+        QStringLiteral("Choose a version before publishing. Your private work is saved.");
+    static inline const QString videoPreparingText =
+        QStringLiteral("The chosen Match Video is still preparing. This publication is saved locally and will "
+                       "continue when its upload starts.");
+
+    MatchScoutLibrary(MatchScoutDraftStore store, std::shared_ptr<MobileAPI> api, ResolveLocalVideo resolveLocalVideo,
+                      Sleep sleep = {}, QObject* parent = nullptr);
+    ~MatchScoutLibrary() override;
+
+    const MatchScoutDraftStore& store() const { return m_store; }
+    MatchScoutDraftStore& store() { return m_store; }
+    MobileAPI& api() const { return *m_api; }
+
+    // Observed state; stateChanged() tells of every change.
+    QSet<QUuid> syncing() const { return m_syncing; }
+    QSet<QUuid> removing() const { return m_removing; }
+    QUuid generation() const { return m_generation; }
+    bool retryRunning() const { return m_retryTask.isRunning(); }
+    bool retryRequested() const { return m_retryRequested; }
+    std::optional<QString> storageError() const { return m_storageError; }
+    std::optional<bool> rallyCallsAvailable() const { return m_rallyCallsAvailable; }
+    void setRallyCallsAvailable(std::optional<bool> available);
+    // Draft files that a pass over all drafts had to leave alone; they are kept.
+    QList<MatchScoutDraftStore::Unreadable> unreadableDrafts() const { return m_unreadable; }
+
+    void stop();
+
+    // --- Queueing (synchronous) -------------------------------------------------------
+    MatchScoutDraft queueSave(const MatchScoutDraft& draft);
+    MatchScoutDraft reopen(const MatchScoutDraft& draft);
+    std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
+    std::optional<QString> videoRecordingID(const MatchScoutDraft& draft) const;
+
+    // --- Sending ----------------------------------------------------------------------
+    QCoro::Task<MatchScoutDraft> markDone(MatchScoutDraft draft);
+    void scheduleRetry(bool delayed);
+    QCoro::Task<void> retry(MatchScoutDraft draft);
+    QCoro::Task<bool> synchronizeAll();
+    QCoro::Task<bool> send(MatchScoutDraft draft, bool recovering);
+    static std::chrono::milliseconds retryDelay(int attempt);
+
+    // --- Overview and server copies -------------------------------------------------
+    QCoro::Task<MatchScoutOverview> overview(QString teamID, QString eventID);
+    MatchScoutDraft adopt(const PrivateMatchScout& server, const QString& teamID, const QString& eventID);
+    QCoro::Task<void> deletePublishedScout(QString id);
+
+    // --- Versions, team scouts, discarding --------------------------------------------
+    QCoro::Task<MatchScoutDraft> chooseVersion(QUuid versionID, MatchScoutDraft draft, bool discard);
+    QCoro::Task<MatchScoutDraft> openTeamScout(QString scoutID, QString teamID, QString eventID);
+    QCoro::Task<void> discard(MatchScoutDraft draft);
+    // Makes `draft` continue a server version (not written).
+    static void adopt(const PrivateMatchScout::Version& version, MatchScoutDraft& draft);
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    struct Send {
+        SharedTask<bool> task;
+        std::shared_ptr<CancellationSource> cancel;
+    };
+
+    QCoro::Task<bool> runPending(MatchScoutDraft draft, bool recovering, CancellationToken token);
+    QCoro::Task<bool> runSend(MatchScoutDraft draft, bool recovering, CancellationToken token);
+    bool failRun(const MatchScoutDraft& draft, std::exception_ptr failure, QUuid generation);
+    static QCoro::Task<void> retryLoop(QPointer<MatchScoutLibrary> self, bool delayed, CancellationToken token);
+
+    std::optional<MatchScoutDraft> storedCopy(const MatchScoutDraft& draft) const;
+    void recordOnDraft(const MatchScoutDraft& draft, std::exception_ptr failure);
+    void setSyncing(QUuid id, bool on);
+    void setRemoving(QUuid id, bool on);
+    void setStorageError(std::optional<QString> text);
+    void setRetryRequested(bool requested);
+
+    MatchScoutDraftStore m_store;
+    std::shared_ptr<MobileAPI> m_api;
+    ResolveLocalVideo m_resolve;
+    Sleep m_sleep;
+    QSet<QUuid> m_syncing;
+    QSet<QUuid> m_removing;
+    QUuid m_generation = QUuid::createUuid();
+    std::map<QUuid, Send> m_sends;
+    TaskHandle m_retryTask;
+    bool m_retryRequested = false;
+    std::optional<QString> m_storageError;
+    std::optional<bool> m_rallyCallsAvailable;
+    QList<MatchScoutDraftStore::Unreadable> m_unreadable;
+};

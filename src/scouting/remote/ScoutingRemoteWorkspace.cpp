@@ -1,0 +1,22 @@
+#include "scouting/remote/ScoutingRemoteWorkspace.h"
+
+#include "scouting/ScoutingSession.h"
+
+QString ScoutingRemoteWorkspace::teamName(ScoutSide side) const {
+    const ScoutRecord r = record();
+    const QString& name = side == ScoutSide::home ? r.homeName : r.awayName;
+    if (!name.trimmed().isEmpty())
+        return name;
+    return side == r.ownSide ? QStringLiteral("Our team") : QStringLiteral("Opponent");
+}
+
+bool ScoutingRemoteWorkspace::needsSetup() const {
+    if (!isDraft())
+        return false;
+    const auto current = session().state().current;
+    return !current || current->result.has_value();
+}
+
+std::optional<ScoutCourtGeometry::Half> ScoutingRemoteWorkspace::zoneHalf() const {
+    return ScoutCourtGeometry::zoneHalf(step(), entryPending().side == record().ownSide);
+}

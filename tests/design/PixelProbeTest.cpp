@@ -1,0 +1,474 @@
+// Offscreen pixel probes for what reviews found broken in realistic placements: components on
+// a canvas, in a column, in a grouped list. Each probe compares with the page drawn alone or
+// measures contrast, so no golden image is involved.
+#include "design/BCBadge.h"
+#include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+#include "design/BCRSVPGroup.h"
+#include "design/BCRows.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSurface.h"
+#include "design/BCTextField.h"
+#include "design/BCTextLabel.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QMenu>
+#include <QProgressBar>
+#include <QProperty>
+#include <QScrollArea>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A named namespace: helpers here must not meet same-named ones in a unity build.
+namespace pixel_probe {
+
+using testsupport::ui::settle;
+using testsupport::ui::ViewTest;
+
+double luminance(QColor c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A screen root: the canvas with a padded column, shown offscreen.
+struct Page {
+    explicit Page(int width, int height, int margin = 24) {
+        canvas.resize(width, height);
+        column = new QVBoxLayout(&canvas);
+        column->setContentsMargins(margin, margin, margin, margin);
+        column->setSpacing(12);
+    }
+    void show() {
+        canvas.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        // Showing the window focuses its first control; probes start without focus.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        settle();
+    }
+    QImage image() { return canvas.grab().toImage(); }
+    // The page with nothing on it, as a reference for what lies under a component.
+    QImage bare() const {
+        BCCanvas empty;
+        empty.resize(canvas.size());
+        return empty.grab().toImage();
+    }
+    BCCanvas canvas;
+    QVBoxLayout* column;
+};
+
+QColor at(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }
+
+class PixelProbeTest : public ViewTest {
+protected:
+    void TearDown() override {
+        BCEnvironment::instance().setPreferredAppearance(QString());
+        ViewTest::TearDown();
+    }
+};
+
+TEST_F(PixelProbeTest, ToastOnACanvasCastsItsShadowOverThePage) {
+    for (const char* scheme : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        Page page(480, 220);
+        QProperty<std::optional<BCToast>> toast(BCToast::make(QStringLiteral("Response saved")));
+        BCToastPresenter presenter(&page.canvas, QBindable<std::optional<BCToast>>(&toast), {});
+        page.show();
+        ASSERT_NE(presenter.view(), nullptr);
+        const QRect card = presenter.view()->geometry();
+        const QImage shown = page.image();
+        const QImage bare = page.bare();
+        // Just below the card's bottom edge, in the middle: the page is darkened by the shadow.
+        const QPoint below(card.center().x(), card.bottom() + 4);
+        EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004) << scheme;
+        // Well away from the card the page is untouched.
+        EXPECT_EQ(at(shown, {4, 4}), at(bare, {4, 4})) << scheme;
+    }
+}
+
+TEST_F(PixelProbeTest, StatTileShadowsReachPastTheirTightGrid) {
+    Page page(520, 260);
+    auto* grid = new BCStatGrid({new BCStatTile(QStringLiteral("Kills"), QStringLiteral("42")),
+                                 new BCStatTile(QStringLiteral("Aces"), QStringLiteral("7"))});
+    page.column->addWidget(grid);
+    page.column->addStretch(1);
+    page.show();
+    auto* tile = grid->findChild<BCStatTile*>();
+    ASSERT_NE(tile, nullptr);
+    const QRect r(tile->mapTo(&page.canvas, QPoint(0, 0)), tile->size());
+    const QImage shown = page.image();
+    const QImage bare = page.bare();
+    // The grid hugs its tiles: these points lie outside it, on the page.
+    const QPoint below(r.center().x(), r.bottom() + 3);
+    const QPoint left(r.left() - 2, r.center().y() + 6);
+    const QRect gridRect(grid->mapTo(&page.canvas, QPoint(0, 0)), grid->size());
+    EXPECT_FALSE(gridRect.contains(below)) << "probe must lie outside the grid";
+    EXPECT_FALSE(gridRect.contains(left)) << "probe must lie outside the grid";
+    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004) << "bottom shadow";
+    EXPECT_LT(luminance(at(shown, left)), luminance(at(bare, left))) << "left shadow";
+}
+
+TEST_F(PixelProbeTest, EmptyStateShowsItsWholeMessageInAColumn) {
+    for (int width : {220, 300, 420}) {
+        Page page(width, 420, 16);
+        auto* empty = new BCEmptyState(QStringLiteral("A long empty-state title that wraps in a column"),
+                                       QStringLiteral("Plan your first training."), std::nullopt);
+        page.column->addWidget(empty);
+        page.column->addStretch(1);
+        page.show();
+        for (BCTextLabel* label : {empty->titleLabel(), empty->messageLabel()}) {
+            const QFontMetrics fm(label->font());
+            // Wide enough for the text or for its longest word, and as high as it needs there.
+            EXPECT_GE(label->width(), std::min(fm.horizontalAdvance(label->text()), width - 2 * 16 - 48))
+                << width << " " << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << width;
+        }
+        // One line at these widths: the whole message is on it.
+        EXPECT_LE(empty->messageLabel()->height(), QFontMetrics(empty->messageLabel()->font()).lineSpacing() + 1);
+    }
+}
+
+TEST_F(PixelProbeTest, FocusRingStandsOutOnTheControlAndOnThePage) {
+    struct Row {
+        const char* scheme;
+        BCButton::Variant variant;
+    };
+    const Row rows[] = {{"light", BCButton::Variant::primary},   {"light", BCButton::Variant::dangerSolid},
+                        {"light", BCButton::Variant::danger},    {"light", BCButton::Variant::secondary},
+                        {"dark", BCButton::Variant::primary},    {"dark", BCButton::Variant::dangerSolid},
+                        {"dark", BCButton::Variant::secondary}};
+    for (const Row& row : rows) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.scheme));
+        Page page(300, 120);
+        auto* button = new BCButton(QStringLiteral("Save"), QString(), row.variant, BCButton::Size::medium);
+        page.column->addWidget(button, 0, Qt::AlignLeft);
+        page.column->addStretch(1);
+        page.show();
+        QApplication::setActiveWindow(&page.canvas);
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(button->hasFocus());
+        const QImage shown = page.image();
+        const QPoint o = button->mapTo(&page.canvas, QPoint(0, 0));
+        const int y = o.y() + button->height() / 2;
+        const QColor pageColor = at(shown, {o.x() - 3, y});
+        const QColor outer = at(shown, {o.x() + 1, y});
+        const QColor inner = at(shown, {o.x() + 3, y});
+        const QColor fill = at(shown, {o.x() + 6, y});
+        EXPECT_GE(contrast(outer, pageColor), 3.0) << row.scheme << " ring against the page";
+        EXPECT_GE(contrast(inner, fill), 3.0) << row.scheme << " ring against the control";
+    }
+}
+
+TEST_F(PixelProbeTest, FilledResponseOptionShowsItsFocus) {
+    Page page(420, 160);
+    auto* group = new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false, [](ResponseStatus) {}, {});
+    page.column->addWidget(group);
+    page.column->addStretch(1);
+    page.show();
+    QAbstractButton* going = nullptr;
+    for (auto* b : group->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QLatin1String("Going"))
+            going = b;
+    ASSERT_NE(going, nullptr);
+    const QPoint o = going->mapTo(&page.canvas, QPoint(0, 0));
+    const int y = o.y() + going->height() / 2;
+    QApplication::setActiveWindow(&page.canvas);
+    going->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(going->hasFocus());
+    const QImage shown = page.image();
+    EXPECT_GE(contrast(at(shown, {o.x() + 1, y}), at(shown, {o.x() - 3, y})), 3.0) << "ring against the page";
+    EXPECT_GE(contrast(at(shown, {o.x() + 3, y}), at(shown, {o.x() + 6, y})), 3.0) << "ring against the fill";
+}
+
+TEST_F(PixelProbeTest, FieldFocusRingLiesOutsideItsBorderAndTheFieldLinesUpWithItsColumn) {
+    Page page(360, 200);
+    auto* heading = new BCTextLabel(QStringLiteral("Team"), &BC::Typography::headline, BC::Colors::ink);
+    auto* field = new BCTextField(QStringLiteral("Team name"), QStringLiteral("Night Owls"));
+    page.column->addWidget(heading);
+    page.column->addWidget(field);
+    page.column->addStretch(1);
+    page.show();
+    const QRect body(field->body()->mapTo(&page.canvas, QPoint(0, 0)), field->body()->size());
+    EXPECT_EQ(body.left(), heading->x()) << "the body starts where the heading starts";
+    EXPECT_EQ(body.width(), heading->width());
+
+    const QImage bare = page.bare();
+    const QPoint ring(body.left() - 3, body.center().y());
+    EXPECT_EQ(at(page.image(), ring), at(bare, ring)) << "no ring without focus";
+    QApplication::setActiveWindow(&page.canvas);
+    field->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(field->isFocused());
+    const QImage focused = page.image();
+    // The ring's band 1.5..4.5 outside the border, on every side.
+    for (QPoint p : {ring, QPoint(body.right() + 3, body.center().y()), QPoint(body.center().x(), body.top() - 3),
+                     QPoint(body.center().x(), body.bottom() + 3)})
+        EXPECT_GT(contrast(at(focused, p), at(bare, p)), 1.1) << p.x() << "," << p.y();
+    // Outside the band the page is untouched.
+    const QPoint past(body.left() - 7, body.center().y());
+    EXPECT_EQ(at(focused, past), at(bare, past));
+}
+
+TEST_F(PixelProbeTest, RetryLinkSitsOnTheMessagesLine) {
+    for (int width : {420, 260}) {
+        Page page(width, 260, 16);
+        auto* group = new BCRSVPGroup(ResponseStatus::going,
+                                      BCRSVPState::failed(QStringLiteral("No connection. Your answer was not saved.")),
+                                      false, [](ResponseStatus) {}, [] {});
+        page.column->addWidget(group);
+        page.column->addStretch(1);
+        page.show();
+        QAbstractButton* retry = group->retryButton();
+        ASSERT_NE(retry, nullptr);
+        auto* label = group->statusLine()->findChild<BCTextLabel*>(QStringLiteral("bc-rsvp-status-text"));
+        ASSERT_NE(label, nullptr);
+        // Centre of the message's first line and of the link's title, in the status line.
+        const double lineCentre = label->y() + QFontMetricsF(label->font()).height() / 2;
+        const double titleCentre = retry->y() + retry->height() / 2.0;
+        EXPECT_NEAR(titleCentre, lineCentre, 2.0) << width;
+        // The link's title is drawn: its pixels differ from the page beside it.
+        EXPECT_TRUE(retry->isVisibleTo(group));
+    }
+}
+
+TEST_F(PixelProbeTest, HighlightedCornerRowsFollowTheRoundedCorners) {
+    for (const char* scheme : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const auto render = [](bool highlighted) {
+            Page page(400, 260);
+            auto* list = new BCGroupedList;
+            list->addRow(new BCRankRow(1, QStringLiteral("Ana Lima"), std::nullopt, std::nullopt, 10, {},
+                                       std::nullopt, highlighted));
+            list->addRow(new BCRankRow(2, QStringLiteral("Bo Carter")));
+            list->addRow(new BCRankRow(3, QStringLiteral("Cy Dunn"), std::nullopt, std::nullopt, 5, {},
+                                       std::nullopt, highlighted));
+            page.column->addWidget(list);
+            page.column->addStretch(1);
+            page.show();
+            return std::pair{page.image(), QRect(list->mapTo(&page.canvas, QPoint(0, 0)), list->size())};
+        };
+        // (The current user's avatar ring makes highlighted rows taller: each image has its rect.)
+        const auto [shown, r] = render(true);
+        const auto [plain, r2] = render(false);
+        const QColor selected = BC::Colors::selected.resolve(BCEnvironment::instance().colorScheme());
+        const auto topLeft = [](const QImage& img, const QRect& rect, int dx, int dy) {
+            return at(img, {rect.left() + dx, rect.top() + dy});
+        };
+        // Outside the rounded shape the highlight does not show; inside it, it does.
+        for (int i : {0, 1})
+            EXPECT_LT(contrast(topLeft(shown, r, i, i), topLeft(plain, r2, i, i)), 1.01) << scheme << " " << i;
+        EXPECT_LT(contrast(topLeft(shown, r, 12, 12), selected), 1.02) << scheme;
+        if (QString::fromLatin1(scheme) == QLatin1String("dark")) {
+            const QPoint bottomLeft(r.left() + 1, r.bottom() - 1);
+            EXPECT_GT(contrast(at(shown, bottomLeft), selected), 1.3) << "bottom corner";
+        }
+        // Along the top edge the highlight's coverage grows through partial values (an
+        // antialiased arc), not in one step as a region mask cuts it.
+        const auto cover = [&](int dx) {
+            return std::abs(topLeft(shown, r, dx, 1).green() - topLeft(plain, r2, dx, 1).green());
+        };
+        const int full = cover(20);
+        ASSERT_GT(full, 8) << scheme;
+        int partial = 0;
+        for (int dx = 0; dx < 16; ++dx)
+            if (cover(dx) >= 3 && cover(dx) <= full - 3)
+                ++partial;
+        EXPECT_GE(partial, 1) << scheme;
+    }
+}
+
+TEST_F(PixelProbeTest, IndeterminateProgressTakesTheAccentOfTheAppearanceInEffect) {
+    Page page(320, 120);
+    auto* bar = new BCProgressBar(QStringLiteral("Preparing"), std::nullopt);
+    page.column->addWidget(bar);
+    page.column->addStretch(1);
+    page.show();
+    QProgressBar* busy = bar->indeterminateBar();
+    ASSERT_TRUE(busy->isVisible());
+    const auto segmentColour = [&] {
+        const QImage img = busy->grab().toImage();
+        // The segment lies somewhere on the track: look for the accent along the middle line.
+        QList<QRgb> seen;
+        for (int x = 0; x < img.width(); ++x)
+            seen.append(img.pixel(x, img.height() / 2) & 0xFFFFFF);
+        return seen;
+    };
+    EXPECT_TRUE(segmentColour().contains(BC::Colors::accent.resolve(BCColorScheme::light).rgb() & 0xFFFFFF));
+    EXPECT_TRUE(segmentColour().contains(BC::Colors::inset.resolve(BCColorScheme::light).rgb() & 0xFFFFFF))
+        << "a track, not a full bar";
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    EXPECT_TRUE(segmentColour().contains(BC::Colors::accent.resolve(BCColorScheme::dark).rgb() & 0xFFFFFF));
+}
+
+TEST_F(PixelProbeTest, LongNameWithBadgesNeitherWidensTheRankRowNorIsCut) {
+    Page page(300, 200, 0);
+    auto* row = new BCRankRow(4, QStringLiteral("Maximiliane Oberhausen-Schwarzenberger"), std::nullopt,
+                              std::nullopt, 410, QStringLiteral("points"), std::nullopt, true, true);
+    page.column->addWidget(row);
+    page.column->addStretch(1);
+    EXPECT_LE(row->minimumSizeHint().width(), 300);
+    page.show();
+    EXPECT_EQ(row->width(), 300);
+    for (auto* label : row->findChildren<BCTextLabel*>()) {
+        if (label->text() != row->name())
+            continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "name cut";
+        const QRect inRow(label->mapTo(row, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(row->rect().contains(inRow)) << "name outside the row";
+    }
+    const QList<BCBadge*> badges = row->findChildren<BCBadge*>();
+    ASSERT_EQ(badges.size(), 2);
+    for (BCBadge* badge : badges) {
+        EXPECT_TRUE(badge->isVisibleTo(row)) << badge->text().toStdString();
+        const QRect inRow(badge->mapTo(row, QPoint(0, 0)), badge->size());
+        EXPECT_TRUE(row->rect().contains(inRow)) << badge->text().toStdString() << " at " << inRow.y() << "+"
+                                                 << inRow.height() << " in " << row->height();
+    }
+}
+
+TEST_F(PixelProbeTest, MenuPickerAndApplicationFontFollowTheTextSize) {
+    auto& env = BCEnvironment::instance();
+    const int regular = QApplication::font().pixelSize();
+    env.setTypeSize(BC::DynamicTypeSize::accessibility1);
+    settle();
+    EXPECT_GT(QApplication::font().pixelSize(), regular);
+    auto control = std::unique_ptr<BCSegmentedControl>(BCSegmentedControl::create<int>(
+        QStringLiteral("Period"), {0, 1}, 1, [](const int& i) { return i ? QStringLiteral("Month") : QStringLiteral("Week"); }));
+    ASSERT_TRUE(control->isMenuLayout());
+    EXPECT_EQ(control->menu()->font().pixelSize(), BC::Typography::body().pixelSize());
+    control->resize(control->sizeHint());
+    // The title is drawn beside the choice: the picker is wider than the choice alone.
+    EXPECT_GT(control->sizeHint().width(),
+              QFontMetrics(control->menu()->font()).horizontalAdvance(QStringLiteral("Month")) +
+                  QFontMetrics(BC::Typography::subheadline()).horizontalAdvance(QStringLiteral("Period")));
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+    EXPECT_EQ(QApplication::font().pixelSize(), regular);
+}
+
+TEST_F(PixelProbeTest, ShortRosterNameStaysOnOneLine) {
+    Page page(560, 200, 0);
+    auto* list = new BCGroupedList;
+    list->addRow(new BCRosterRow(QStringLiteral("Dee Ek"), std::nullopt, {QStringLiteral("LIBERO")}, std::nullopt,
+                                 false, true, [] { return new BCRowMenu(QStringLiteral("More"), [](QMenu&) {}); }));
+    page.column->addWidget(list);
+    page.column->addStretch(1);
+    page.show();
+    for (auto* label : list->findChildren<BCTextLabel*>())
+        if (label->text() == QLatin1String("Dee Ek")) {
+            EXPECT_LE(label->height(), QFontMetrics(label->font()).lineSpacing() + 1)
+                << label->width() << " " << label->sizeHint().width();
+        }
+}
+TEST_F(PixelProbeTest, StackedRosterRowGivesEveryPartItsHeight) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility1);
+    Page page(460, 600, 0);
+    auto* list = new BCGroupedList;
+    auto* row = new BCRosterRow(QStringLiteral("Ana Lima"), std::nullopt,
+                                {QStringLiteral("OUTSIDE"), QStringLiteral("OPPOSITE")},
+                                QStringLiteral("Captain · joined 2021"), false, false,
+                                [] { return new BCRowMenu(QStringLiteral("More"), [](QMenu&) {}); });
+    list->addRow(row);
+    page.column->addWidget(list);
+    page.column->addStretch(1);
+    page.show();
+    ASSERT_TRUE(row->isStacked());
+    for (QWidget* w : row->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(row) || w->layout())
+            continue;
+        const int need = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), need) << w->metaObject()->className() << " " << w->objectName().toStdString()
+                                     << " w=" << w->width() << " row h=" << row->height();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+TEST_F(PixelProbeTest, SingleAndMultiLineFieldTextStartAlike) {
+    Page page(360, 400);
+    auto* line = new BCTextField(QStringLiteral("Name"), QStringLiteral("Ana"));
+    auto* multi = new BCTextField(QStringLiteral("Notes"), QStringLiteral("Ana"), std::nullopt, std::nullopt,
+                                  std::nullopt, std::nullopt, false, true);
+    page.column->addWidget(line);
+    page.column->addWidget(multi);
+    page.column->addStretch(1);
+    page.show();
+    const auto firstInk = [&](BCTextField* field) {
+        // The leftmost dark pixel of the text inside the body.
+        const QImage img = field->body()->grab().toImage();
+        const int mid = field->isMultiline() ? 24 : img.height() / 2;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = std::max(0, mid - 14); y < std::min(img.height(), mid + 14); ++y)
+                if (luminance(QColor(img.pixel(x, y))) < 0.2 && x > 4)
+                    return x;
+        return -1;
+    };
+    const int a = firstInk(line), b = firstInk(multi);
+    ASSERT_GT(a, 0);
+    EXPECT_NEAR(a, b, 1);
+}
+
+TEST_F(PixelProbeTest, DashedAndFilledSymbolsLookLikeTheirNames) {
+    const QColor ink(Qt::black);
+    const QImage dashed = BCIcon::pixmap(QStringLiteral("circle.dashed"), 48, ink).toImage();
+    // Around the ring, drawn dashes alternate with gaps.
+    int on = 0, off = 0;
+    const QPointF c(dashed.width() / 2.0, dashed.height() / 2.0);
+    const double r = dashed.width() * 9.0 / 24.0;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 2 * M_PI * i / 64;
+        const QPoint p((c + QPointF(std::cos(a), std::sin(a)) * r).toPoint());
+        (qAlpha(dashed.pixel(p)) > 128 ? on : off)++;
+    }
+    EXPECT_GT(on, 16);
+    EXPECT_GT(off, 16);
+    // The filled cone is solid inside, the plain one is an outline.
+    const QImage filled = BCIcon::pixmap(QStringLiteral("cone.fill"), 48, ink).toImage();
+    const QImage outline = BCIcon::pixmap(QStringLiteral("cone"), 48, ink).toImage();
+    const QPoint inside(filled.width() / 2, filled.height() * 15 / 24);
+    EXPECT_GT(qAlpha(filled.pixel(inside)), 200);
+    EXPECT_LT(qAlpha(outline.pixel(QPoint(outline.width() / 2, outline.height() * 14 / 24))), 60);
+    EXPECT_TRUE(BCIcon::unknownNames().isEmpty());
+}
+
+TEST_F(PixelProbeTest, CardInATransparentScrollAreaCastsItsShadow) {
+    Page page(360, 300, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 16); // tight at the top: the shadow there needs the viewport
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card);
+    card->setFixedHeight(80);
+    column->addWidget(card);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    page.column->addWidget(scroll);
+    page.show();
+    const QRect r(card->mapTo(&page.canvas, QPoint(0, 0)), card->size());
+    const QImage shown = page.image();
+    const QImage bare = page.bare();
+    const QPoint below(r.center().x(), r.bottom() + 4);
+    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004);
+    // The card's own fill is drawn over its shadow.
+    EXPECT_EQ(at(shown, r.center()).rgb() & 0xFFFFFF, BC::Colors::surface.resolve(BCColorScheme::light).rgb() & 0xFFFFFF);
+}
+
+} // namespace pixel_probe

@@ -1,0 +1,113 @@
+// The development backend as the run command starts it: a program that reports the
+// port it chose and prints the one-time codes.
+#include "DevBackendFixture.h"
+
+#include "api/contracts/Events.h"
+#include "api/contracts/Mutation.h"
+#include "events/EventDetail.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using devbackendtest::Client;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+using testsupport::spinUntil;
+
+namespace {
+
+// One run of the program; stopped when the object goes.
+class DevServer {
+public:
+    explicit DevServer(const QStringList& arguments = {}) {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            m_pending += m_process.readAllStandardOutput();
+            qsizetype end;
+            while ((end = m_pending.indexOf('\n')) >= 0) {
+                printed.lines << QString::fromUtf8(m_pending.left(end));
+                m_pending.remove(0, end + 1);
+            }
+        });
+        m_process.start(QStringLiteral(BC_DEVSERVER_PATH), arguments);
+    }
+    ~DevServer() { stop(); }
+
+    // The origin of the first line, "BRINDLE_API_ORIGIN=<origin>".
+    std::optional<QUrl> origin() {
+        spinUntil([&] { return !printed.lines.isEmpty() || m_process.state() == QProcess::NotRunning; });
+        if (printed.lines.isEmpty() || !printed.lines.first().startsWith(u"BRINDLE_API_ORIGIN="))
+            return std::nullopt;
+        return QUrl(printed.lines.first().section(u'=', 1));
+    }
+
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        spinUntil([&] { return m_process.state() == QProcess::NotRunning; });
+    }
+
+    PrintedLines printed;
+
+private:
+    QProcess m_process;
+    QByteArray m_pending;
+};
+
+QString firstUpcoming(MobileAPI& api) {
+    const auto page = await(api.get<APIContracts::Events>(QStringLiteral("events?limit=50&dayStart=") +
+                                                          QStringLiteral("2000%2D01%2D01T00%3A00%3A00Z")));
+    return page.events.first().id;
+}
+
+TEST(DevServerProgramTest, StartsOnALoopbackPortOfItsOwnAndSignsInWithThePrintedCode) {
+    DevServer server;
+    const auto origin = server.origin();
+    ASSERT_TRUE(origin) << server.printed.lines.join('\n').toStdString();
+    EXPECT_EQ(origin->scheme(), "http");
+    EXPECT_EQ(origin->host(), "127.0.0.1");
+    EXPECT_GT(origin->port(), 0);
+
+    Client coach(*origin);
+    const auto boot = coach.signIn(QStringLiteral("coach@brindlecot.test"),
+                                   [&] { return server.printed.codeFor("coach@brindlecot.test"); });
+    EXPECT_EQ(boot.teams.size(), 2);
+    EXPECT_FALSE(firstUpcoming(*coach.api).isEmpty());
+
+    // Two runs side by side get two ports.
+    DevServer other;
+    const auto second = other.origin();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->port(), origin->port());
+}
+
+TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList arguments{QStringLiteral("--data"), folder.path()};
+    QString eventID;
+    {
+        DevServer server(arguments);
+        const auto origin = server.origin();
+        ASSERT_TRUE(origin);
+        Client ana(*origin);
+        ana.signIn(QStringLiteral("ana@brindlecot.test"), [&] { return server.printed.codeFor("ana@brindlecot.test"); });
+        eventID = firstUpcoming(*ana.api);
+        const MobileAPI::StringBody answer{{"status", "NO"}, {"reason", "Away this weekend"}};
+        await(ana.api->request<APIContracts::Mutation>(
+            QStringLiteral("events/") + MobileAPI::pathSegment(eventID) + QStringLiteral("/rsvp"), "PUT", answer));
+        server.stop();
+    }
+    DevServer again(arguments);
+    const auto origin = again.origin();
+    ASSERT_TRUE(origin);
+    Client ana(*origin);
+    ana.signIn(QStringLiteral("ana@brindlecot.test"), [&] { return again.printed.codeFor("ana@brindlecot.test"); });
+    const auto detail = await(ana.api->get<EventDetail>(QStringLiteral("events/") + MobileAPI::pathSegment(eventID)));
+    ASSERT_TRUE(detail.viewerRsvp);
+    EXPECT_EQ(detail.viewerRsvp->status, ResponseStatus::notGoing);
+    EXPECT_EQ(detail.viewerRsvp->reason, "Away this weekend");
+}
+
+} // namespace

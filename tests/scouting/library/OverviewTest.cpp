@@ -1,0 +1,135 @@
+// Merging server copies into local drafts, the overview of an event, opening
+// and deleting scouts everywhere.
+#include "LibraryFixture.h"
+
+using namespace libfx;
+
+TEST_F(LibraryTest, AdoptingTakesInNewerCopiesOnly) {
+    const MatchScoutDocument document = MatchScoutDocument::build(scoutRecord(4), std::nullopt, std::nullopt);
+    PrivateMatchScout copy = server.make(QUuid::createUuid(), "t1", "e1", document);
+    copy.revision = 5;
+    const MatchScoutDraft adopted = library->adopt(copy, "t1", "e1");
+    EXPECT_EQ(adopted.record, scoutRecord(4));
+    EXPECT_EQ(adopted.documentRevision, 5);
+    EXPECT_EQ(adopted.createdAt, copy.createdAt);
+    EXPECT_EQ(adopted.updatedAt, clock);
+    EXPECT_EQ(adopted.status, MatchScoutDraft::Status::draft);
+
+    PrivateMatchScout older = copy;
+    older.revision = 4;
+    older.activeVersion = server.version(MatchScoutDocument::build(scoutRecord(1), std::nullopt, std::nullopt), {});
+    EXPECT_EQ(library->adopt(older, "t1", "e1"), stored(adopted));
+    EXPECT_EQ(stored(adopted).record, scoutRecord(4));
+
+    EXPECT_THROW(library->adopt(copy, "t1", "e2"), MatchScoutLibrary::Error);
+    PrivateMatchScout foreign = copy;
+    foreign.authorId = "u2";
+    EXPECT_THROW(library->adopt(foreign, "t1", "e1"), MatchScoutLibrary::Error);
+    PrivateMatchScout imported = copy;
+    imported.revision = 9;
+    imported.activeVersion.document.appRecord.reset();
+    try {
+        library->adopt(imported, "t1", "e1");
+        FAIL();
+    } catch (const MatchScoutLibrary::Error& error) {
+        EXPECT_EQ(error.failure, MatchScoutLibrary::Failure::notEditable);
+    }
+}
+
+TEST_F(LibraryTest, AdoptingKeepsUnsentLocalEdits) {
+    // The draft was sent once; then an edit was saved but its save never got queued.
+    MatchScoutDraft draft = library->queueSave(newDraft(1));
+    EXPECT_FALSE(send(draft));
+    MatchScoutDraft edited = stored(draft);
+    edited.record = scoutRecord(3);
+    edited = store().save(edited);
+
+    // Another device saved other work meanwhile.
+    PrivateMatchScout remote = server.drafts[draft.id];
+    remote.revision += 1;
+    remote.activeVersion = server.version(MatchScoutDocument::build(scoutRecord(2), std::nullopt, std::nullopt), {});
+    server.drafts[draft.id] = remote;
+
+    const MatchScoutDraft merged = library->adopt(remote, "t1", "e1");
+    EXPECT_EQ(merged.record, scoutRecord(3));
+    EXPECT_EQ(merged.sync->server, remote);
+    ASSERT_EQ(kinds(merged), QList<Kind>{Kind::save});
+    EXPECT_EQ(merged.sync->pending.first().document, MatchScoutDocument::build(scoutRecord(3), std::nullopt, std::nullopt));
+
+    // Without local edits the server's version becomes the local content.
+    EXPECT_FALSE(send(merged));
+    PrivateMatchScout newer = server.drafts[draft.id];
+    newer.revision += 1;
+    newer.hasConflicts = false;
+    newer.alternatives.clear();
+    newer.activeVersion = server.version(MatchScoutDocument::build(scoutRecord(5), std::nullopt, std::nullopt), {});
+    const MatchScoutDraft taken = library->adopt(newer, "t1", "e1");
+    EXPECT_EQ(taken.record, scoutRecord(5));
+    EXPECT_EQ(taken.documentRevision, newer.revision);
+}
+
+TEST_F(LibraryTest, OverviewMergesServerCopiesAndSortsTeamScouts) {
+    const MatchScoutDraft local = library->queueSave(newDraft());
+    const QUuid elsewhere = QUuid::createUuid();
+    server.make(elsewhere, "t1", "e1", MatchScoutDocument::build(scoutRecord(2), std::nullopt, std::nullopt));
+    transport->on("GET", kApi + "events/e1/match-scouts", [](const HTTPRequest&) {
+        const auto scout = [](const char* id, const char* created) {
+            QJsonObject s = DraftServer::publishedScout([&] {
+                PrivateMatchScout d;
+                d.publishedScoutId = QString::fromLatin1(id);
+                d.eventId = "e1";
+                return d;
+            }());
+            s.insert("createdAt", created);
+            return s;
+        };
+        return FakeReply::json(200, QJsonObject{{"scouts", QJsonArray{scout("old", "2026-01-01T00:00:00Z"),
+                                                                       scout("new", "2026-02-01T00:00:00Z"),
+                                                                       scout("new2", "2026-02-01T00:00:00Z")}}});
+    });
+    const MatchScoutOverview overview = testsupport::await(library->overview("t1", "e1"));
+    EXPECT_FALSE(overview.teamError);
+    ASSERT_EQ(overview.drafts.size(), 2);
+    EXPECT_TRUE(std::any_of(overview.drafts.cbegin(), overview.drafts.cend(),
+                            [&](const MatchScoutDraft& d) { return d.id == elsewhere; }));
+    ASSERT_TRUE(overview.teamScouts);
+    QStringList order;
+    for (const auto& s : *overview.teamScouts)
+        order.append(s.id);
+    EXPECT_EQ(order, (QStringList{"new", "new2", "old"}));
+
+    QList<MatchScoutDraft> drafts = overview.drafts;
+    drafts.first().remoteScoutID = QStringLiteral("new2");
+    EXPECT_EQ(MatchScoutOverview::teamScoutsExcluding(overview.teamScouts, drafts).size(), 2);
+    EXPECT_TRUE(MatchScoutOverview::teamScoutsExcluding(std::nullopt, drafts).isEmpty());
+
+    // The private drafts cannot be listed: the local drafts and the message, no team scouts.
+    transport->on("GET", kApi + "events/e1/match-scout-drafts",
+                  [](const HTTPRequest&) { return FakeReply::json(500, QJsonObject{{"error", "Oops"}}); });
+    const MatchScoutOverview failed = testsupport::await(library->overview("t1", "e1"));
+    EXPECT_EQ(failed.drafts.size(), 2);
+    EXPECT_FALSE(failed.teamScouts);
+    EXPECT_TRUE(failed.teamError);
+    Q_UNUSED(local);
+}
+
+TEST_F(LibraryTest, DiscardingDeletesThePublishedCopyThenThePrivateDraftThenTheFile) {
+    const MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    testsupport::await(library->markDone(stored(draft)));
+    const QString published = *stored(draft).remoteScoutID;
+    server.calls.clear();
+    testsupport::await(library->discard(stored(draft)));
+    EXPECT_EQ(server.calls, (QList<QString>{"DELETE match-scouts/" + published,
+                                            "DELETE match-scout-drafts/" + uuidText(draft.id)}));
+    EXPECT_TRUE(store().drafts("t1", "e1").isEmpty());
+    EXPECT_TRUE(library->removing().isEmpty());
+
+    // A draft never sent: no request, only the file goes.
+    const MatchScoutDraft local = newDraft();
+    server.calls.clear();
+    testsupport::await(library->discard(local));
+    EXPECT_TRUE(server.calls.isEmpty());
+    EXPECT_TRUE(store().drafts("t1", "e1").isEmpty());
+    EXPECT_FALSE(send(local)); // nothing left to send
+}

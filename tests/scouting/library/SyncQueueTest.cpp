@@ -1,0 +1,266 @@
+// Queued saves and the queue runner against the in-memory transport: base
+// revisions, mutation identifiers, failures recorded on the draft, retries.
+#include "LibraryFixture.h"
+
+using namespace libfx;
+
+TEST_F(LibraryTest, QueueingSavesKeepsOneUnsentSaveAtTheTail) {
+    const MatchScoutDraft fresh = library->queueSave(newDraft());
+    ASSERT_EQ(kinds(fresh), QList<Kind>{Kind::save});
+    const auto first = fresh.sync->pending.first();
+    EXPECT_EQ(first.baseRevision, 0);
+    EXPECT_TRUE(first.createsDraft);
+    EXPECT_FALSE(first.dependsOn);
+    // Same content again: nothing written.
+    const QDateTime written = stored(fresh).updatedAt;
+    clock = clock.addSecs(5);
+    EXPECT_EQ(library->queueSave(fresh), fresh);
+    EXPECT_EQ(stored(fresh).updatedAt, written);
+
+    // A second edit before sending replaces the unsent save.
+    const MatchScoutDraft twice = edit(fresh);
+    ASSERT_EQ(kinds(twice), QList<Kind>{Kind::save});
+    EXPECT_NE(twice.sync->pending.first().id, first.id);
+    EXPECT_EQ(twice.sync->pending.first().baseRevision, 0);
+    EXPECT_TRUE(twice.sync->pending.first().createsDraft);
+
+    // After the save was attempted, the next edit queues behind it.
+    MatchScoutDraft attempted = stored(twice);
+    attempted.sync->pending.first().attempted = true;
+    attempted = store().write(attempted);
+    const MatchScoutDraft third = edit(attempted);
+    ASSERT_EQ(kinds(third), (QList<Kind>{Kind::save, Kind::save}));
+    EXPECT_EQ(third.sync->pending.last().dependsOn, third.sync->pending.first().id);
+    EXPECT_FALSE(third.sync->pending.last().createsDraft);
+}
+
+TEST_F(LibraryTest, ARefusedSaveMakesWayForNewContent) {
+    MatchScoutDraft draft = library->queueSave(newDraft());
+    draft.sync->pending.first().attempted = true;
+    draft.sync->pending.first().rejected = true;
+    draft.sync->blocked = true;
+    draft.lastSyncError = QStringLiteral("refused");
+    draft = store().write(draft);
+    const MatchScoutDraft next = edit(draft);
+    ASSERT_EQ(kinds(next), QList<Kind>{Kind::save});
+    EXPECT_FALSE(next.sync->pending.first().isRejected());
+    EXPECT_TRUE(next.sync->pending.first().createsDraft);
+    EXPECT_FALSE(next.sync->blocked);
+    EXPECT_FALSE(next.lastSyncError);
+}
+
+TEST_F(LibraryTest, AnotherDraftAwaitingAccessRecoveryBlocksNewSaves) {
+    MatchScoutDraft locked = library->queueSave(newDraft());
+    locked.sync->requiresAccessRecovery = true;
+    locked.lastSyncError = QStringLiteral("You don’t have access");
+    store().write(locked);
+    const MatchScoutDraft other = library->queueSave(newDraft(2));
+    EXPECT_EQ(kinds(other), QList<Kind>{Kind::save});
+    EXPECT_TRUE(other.sync->blocked);
+    EXPECT_TRUE(other.sync->needsAccessRecovery());
+    EXPECT_EQ(other.lastSyncError, locked.lastSyncError);
+}
+
+TEST_F(LibraryTest, SendingTheQueueAppliesAnswersAndRebasesFollowers) {
+    MatchScoutDraft draft = library->queueSave(newDraft());
+    const QUuid firstID = draft.sync->pending.first().id;
+    // The first save is attempted; a second edit queues behind it.
+    draft = edit([&] {
+        MatchScoutDraft d = stored(draft);
+        d.sync->pending.first().attempted = true;
+        return store().write(d);
+    }());
+    const QUuid secondID = draft.sync->pending.last().id;
+
+    EXPECT_FALSE(send(draft));
+    ASSERT_EQ(server.calls, (QList<QString>{"POST events/e1/match-scout-drafts",
+                                            "PUT match-scout-drafts/" + uuidText(draft.id)}));
+    EXPECT_EQ(server.bodies[0].value("mutationId").toString(), uuidText(firstID));
+    EXPECT_EQ(server.bodies[0].value("baseRevision").toInt(), 0);
+    EXPECT_EQ(server.bodies[0].value("videoRecordingId"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(server.bodies[0].value("sourceDevice").toObject().value("id").toString(), QStringLiteral("DEVICE-1"));
+    EXPECT_EQ(server.bodies[1].value("mutationId").toString(), uuidText(secondID));
+    EXPECT_EQ(server.bodies[1].value("baseRevision").toInt(), 2); // the first answer's revision
+
+    const MatchScoutDraft after = stored(draft);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
+    EXPECT_EQ(after.sync->server->revision, 3);
+    EXPECT_EQ(after.documentRevision, 3);
+    EXPECT_FALSE(after.lastSyncError);
+    EXPECT_FALSE(after.sync->blocked);
+    EXPECT_TRUE(library->syncing().isEmpty());
+}
+
+namespace {
+
+struct FailureRow {
+    const char* name;
+    std::function<FakeReply()> reply;
+    bool retry;
+    bool blocked;
+    bool rejected;
+    bool recovery;
+    QString text;
+};
+
+} // namespace
+
+TEST_F(LibraryTest, FailuresAreRecordedOnTheDraftAndTheSameMutationIsSentAgain) {
+    const QList<FailureRow> rows{
+        {"server error", [] { return FakeReply::json(500, QJsonObject{{"error", "Oops"}}); }, true, false, false,
+         false, "That didn’t work. Refresh and try again."},
+        {"offline",
+         [] { return FakeReply::failure(std::make_exception_ptr(URLError(URLError::notConnectedToInternet, "off"))); },
+         true, false, false, false, "Try again when you’re connected."},
+        {"conflict", [] { return FakeReply::json(409, QJsonObject{{"error", "Conflict"}}); }, false, true, false,
+         false, "That didn’t work. Refresh and try again."},
+        {"refused", [] { return FakeReply::json(422, QJsonObject{{"error", "Invalid"}}); }, false, true, true, false,
+         "That didn’t work. Refresh and try again."},
+        {"forbidden", [] { return FakeReply::json(403, QJsonObject{{"error", "Forbidden"}}); }, false, true, false,
+         true, "You don’t have access to this action. Refresh and try again."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.calls.clear();
+        server.bodies.clear();
+        server.scripted = {row.reply()};
+        const MatchScoutDraft draft = library->queueSave(newDraft());
+        const QUuid mutation = draft.sync->pending.first().id;
+        EXPECT_EQ(send(draft), row.retry);
+        const MatchScoutDraft failed = stored(draft);
+        EXPECT_EQ(failed.lastSyncError, row.text);
+        EXPECT_EQ(failed.sync->blocked, row.blocked);
+        EXPECT_TRUE(failed.sync->pending.first().attempted);
+        EXPECT_EQ(failed.sync->pending.first().isRejected(), row.rejected);
+        EXPECT_EQ(failed.sync->needsAccessRecovery(), row.recovery);
+        // The user's retry sends the same mutation again and clears the failure.
+        testsupport::await(library->retry(failed));
+        const MatchScoutDraft retried = stored(draft);
+        ASSERT_EQ(server.bodies.size(), 2);
+        EXPECT_EQ(server.bodies[1].value("mutationId").toString(), uuidText(mutation));
+        EXPECT_TRUE(retried.sync->pending.isEmpty());
+        EXPECT_FALSE(retried.lastSyncError);
+        store().remove(retried);
+    }
+}
+
+TEST_F(LibraryTest, RetryPassesWaitTwoFourEightSeconds) {
+    library->queueSave(newDraft());
+    const auto busy = FakeReply::json(503, QJsonObject{{"error", "Busy"}});
+    server.scripted = {busy, busy, busy};
+    library->scheduleRetry(false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !library->retryRunning(); }));
+    EXPECT_EQ(sleeps, (QList<std::chrono::milliseconds>{std::chrono::seconds(2), std::chrono::seconds(4),
+                                                        std::chrono::seconds(8)}));
+    EXPECT_EQ(server.calls.size(), 4);
+    EXPECT_TRUE(store().allDrafts().first().sync->pending.isEmpty());
+    EXPECT_FALSE(library->retryRequested());
+
+    const QList<int> delays{2, 2, 4, 8, 16, 30, 30};
+    for (int attempt = 0; attempt < delays.size(); ++attempt)
+        EXPECT_EQ(MatchScoutLibrary::retryDelay(attempt), std::chrono::seconds(delays[attempt]));
+}
+
+TEST_F(LibraryTest, OneBadDraftNeverStopsTheOthers) {
+    MatchScoutDraft bad = newDraft();
+    bad.record = brokenRecord();
+    bad = store().write(bad);
+    clock = clock.addSecs(-10);
+    const MatchScoutDraft good = newDraft(1);
+    EXPECT_FALSE(testsupport::await(library->synchronizeAll()));
+    EXPECT_EQ(stored(bad).lastSyncError, QStringLiteral("Please try again."));
+    EXPECT_FALSE(stored(bad).sync);
+    const MatchScoutDraft sent = stored(good);
+    ASSERT_TRUE(sent.sync);
+    EXPECT_TRUE(sent.sync->pending.isEmpty());
+    EXPECT_EQ(sent.sync->server->revision, 2);
+    EXPECT_FALSE(library->storageError());
+}
+
+TEST_F(LibraryTest, MarkingDonePublishesTheSavedVersion) {
+    const MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    const MatchScoutDraft done = testsupport::await(library->markDone(stored(draft)));
+    EXPECT_EQ(done.status, MatchScoutDraft::Status::synced);
+    EXPECT_TRUE(done.sync->pending.isEmpty());
+    EXPECT_EQ(done.remoteScoutID, server.drafts[draft.id].publishedScoutId);
+    ASSERT_EQ(server.calls.last(), "POST match-scout-drafts/" + uuidText(draft.id) + "/publish");
+    EXPECT_EQ(server.bodies.last().value("versionId").toString(), uuidText(server.drafts[draft.id].activeVersion.id));
+    EXPECT_EQ(server.bodies.last().value("baseRevision").toInt(), 2);
+
+    // A publication while versions conflict is not sent.
+    MatchScoutDraft reopened = library->reopen(done);
+    reopened.sync->server->hasConflicts = true;
+    reopened = store().write(reopened);
+    EXPECT_THROW(testsupport::await(library->markDone(reopened)), MatchScoutLibrary::Error);
+    EXPECT_EQ(stored(draft).status, MatchScoutDraft::Status::draft);
+}
+
+TEST_F(LibraryTest, APublicationWaitsForItsLocalVideo) {
+    MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    draft = stored(draft);
+    const QUuid job = QUuid::createUuid();
+    draft.localVideoJobID = job;
+    draft = store().save(draft);
+    const MatchScoutDraft waiting = testsupport::await(library->markDone(draft));
+    EXPECT_EQ(waiting.lastSyncError, MatchScoutLibrary::videoPreparingText);
+    EXPECT_FALSE(waiting.sync->blocked);
+    EXPECT_FALSE(waiting.sync->pending.last().attempted);
+    EXPECT_EQ(waiting.status, MatchScoutDraft::Status::queued);
+
+    jobVideos[job] = QStringLiteral("video-9");
+    EXPECT_FALSE(send(waiting));
+    const MatchScoutDraft published = stored(draft);
+    EXPECT_EQ(published.status, MatchScoutDraft::Status::synced);
+    EXPECT_EQ(server.drafts[draft.id].activeVersion.videoRecordingId, QStringLiteral("video-9"));
+}
+
+TEST_F(LibraryTest, AVersionChoiceGoesAheadOfThePublicationItUnblocks) {
+    server.conflictOnSave = true;
+    MatchScoutDraft draft = library->queueSave(newDraft());
+    EXPECT_FALSE(send(draft));
+    draft = stored(draft);
+    ASSERT_TRUE(draft.sync->server->hasConflicts);
+    // A publication queued earlier (before the conflict was known) waits without a version.
+    MatchScoutDraftSync::Operation publish;
+    publish.id = QUuid::createUuid();
+    publish.kind = Kind::publish;
+    publish.baseRevision = draft.sync->server->revision;
+    publish.document = draft.document();
+    draft.sync->pending.append(publish);
+    draft.status = MatchScoutDraft::Status::queued;
+    draft = store().write(draft);
+
+    const QUuid mine = draft.sync->server->alternatives.first().id;
+    const MatchScoutDraft chosen = testsupport::await(library->chooseVersion(mine, draft, false));
+    EXPECT_EQ(server.calls.mid(server.calls.size() - 2),
+              (QList<QString>{"POST match-scout-drafts/" + uuidText(draft.id) + "/versions/" + uuidText(mine) + "/select",
+                              "POST match-scout-drafts/" + uuidText(draft.id) + "/publish"}));
+    EXPECT_EQ(server.bodies.last().value("versionId").toString(), uuidText(mine));
+    EXPECT_TRUE(chosen.sync->pending.isEmpty());
+    EXPECT_EQ(chosen.status, MatchScoutDraft::Status::synced);
+    EXPECT_FALSE(chosen.sync->server->hasConflicts);
+}
+
+TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {
+    const MatchScoutDraft draft = library->queueSave(newDraft());
+    server.scripted = {[] {
+        FakeReply held = FakeReply::json(500, QJsonObject{{"error", "Oops"}});
+        held.hold = true;
+        return held;
+    }()};
+    auto running = library->send(draft, false);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+    const QUuid before = library->generation();
+    library->scheduleRetry(false);
+    library->stop();
+    EXPECT_NE(library->generation(), before);
+    EXPECT_FALSE(library->retryRunning());
+    EXPECT_FALSE(library->retryRequested());
+    transport->release();
+    EXPECT_FALSE(testsupport::await(std::move(running)));
+    const MatchScoutDraft after = stored(draft);
+    EXPECT_TRUE(after.sync->pending.first().attempted);
+    EXPECT_FALSE(after.lastSyncError);
+}

@@ -1,0 +1,114 @@
+// Announcement and withdrawal over DNS-SD. These run only inside the private
+// network namespace that dnssd_in_netns.sh makes (loopback only, own Avahi).
+#include "FakeRemoteWorkspace.h"
+#include "scouting/remote/ScoutingRemoteHost.h"
+#include "scouting/remote/ScoutingRemoteNetwork.h"
+#include "support/Await.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace remotefx;
+
+struct DnsSdInNetns : testing::Test {
+    void SetUp() override {
+        if (qEnvironmentVariable("BRINDLECOT_DNSSD_NETNS") != QLatin1String("1"))
+            GTEST_SKIP() << "runs inside dnssd_in_netns.sh only";
+    }
+
+    // The resolved entries avahi-browse lists for the service type, as "name;port".
+    static QStringList browse() {
+        QProcess p;
+        p.start(QStringLiteral("avahi-browse"), {QStringLiteral("-rpt"), QStringLiteral("_brindle-scout._tcp")});
+        testsupport::spinUntil([&] { return p.state() == QProcess::NotRunning; });
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char(';'));
+            if (f.size() >= 9 && f[0] == QLatin1String("="))
+                out << QString(f[3]).replace(QStringLiteral("\\032"), QStringLiteral(" ")) + QLatin1Char(';') + f[8];
+        }
+        return out;
+    }
+    static bool listed(const QString& name, quint16 port) {
+        return browse().contains(name + QLatin1Char(';') + QString::number(port));
+    }
+    static bool gone(const QString& name) {
+        for (const QString& entry : browse())
+            if (entry.startsWith(name + QLatin1Char(';')))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(DnsSdInNetns, TheListenerIsAnnouncedFoundAndWithdrawn) {
+    const ScoutingRemotePairing pairing = makeScoutingRemotePairing();
+    ScoutingRemoteNetworkListener listener;
+    QList<std::shared_ptr<ScoutingRemoteConnection>> accepted;
+    QList<QByteArray> atHost;
+    listener.onConnection = [&](std::shared_ptr<ScoutingRemoteConnection> c) {
+        c->onReceive = [&, weak = std::weak_ptr(c)](const QByteArray& m) {
+            atHost.append(m);
+            if (auto self = weak.lock())
+                self->send("answer to " + m);
+        };
+        c->start();
+        accepted.append(c);
+    };
+    QStringList failures;
+    listener.onFailure = [&](const QString& text) { failures << text; };
+    listener.start(pairing.serviceName);
+    ASSERT_NE(listener.port(), 0);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return listed(pairing.serviceName, listener.port()); },
+                                       std::chrono::seconds(20)))
+        << browse().join(QLatin1Char(' ')).toStdString();
+
+    // The dialling form finds the host by its service name alone.
+    auto phone = ScoutingRemoteTransport::network().connect(pairing);
+    QList<QByteArray> atPhone;
+    phone->onReceive = [&](const QByteArray& m) { atPhone.append(m); };
+    phone->start();
+    phone->send("hello");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !atPhone.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(atHost, (QList<QByteArray>{"hello"}));
+    EXPECT_EQ(atPhone, (QList<QByteArray>{"answer to hello"}));
+
+    // The same name a second time is in use.
+    ScoutingRemoteNetworkListener second;
+    QStringList secondFailures;
+    second.onFailure = [&](const QString& text) { secondFailures << text; };
+    second.start(pairing.serviceName);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !secondFailures.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(secondFailures, (QStringList{ScoutingRemoteNetworkListener::nameInUseText}));
+    EXPECT_EQ(second.port(), 0) << "stopped before it reported";
+
+    listener.stop();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return gone(pairing.serviceName); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(failures.isEmpty()) << "stop() reports nothing";
+}
+
+TEST_F(DnsSdInNetns, AHostOnTheNetworkAcceptsAPhoneAndWithdrawsWhenItEnds) {
+    FakeRemoteWorkspace workspace;
+    const ScoutingRemotePairing pairing = makeScoutingRemotePairing();
+    ScoutingRemoteHost host(pairing, workspace, ScoutingRemoteTransport::network());
+    host.start();
+    auto phone = ScoutingRemoteTransport::network().connect(pairing);
+    QList<ScoutingRemoteEvent> events;
+    int closes = 0;
+    phone->onReceive = [&](const QByteArray& m) { events.append(ScoutingRemoteCoding::decodeEvent(m)); };
+    phone->onClose = [&] { ++closes; };
+    phone->start();
+    phone->send(ScoutingRemoteCoding::encodeRequest(
+        ScoutingRemoteRequest::hello({pairing.secret, "account-1", QUuid::createUuid(), "Phone in a namespace"})));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !events.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(std::holds_alternative<ScoutingRemoteEvent::Accepted>(events[0].value));
+    EXPECT_EQ(host.state(), ScoutingRemoteHost::State::makeConnected("Phone in a namespace"));
+
+    host.finish(ScoutingRemoteHost::State::makeEnded());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return closes == 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(std::holds_alternative<ScoutingRemoteEvent::Ended>(events.last().value));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return gone(pairing.serviceName); }, std::chrono::seconds(20)));
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The framing on real sockets: a raw client on 127.0.0.1 writes hand-made bytes
+// to an accepted connection.
+#include "scouting/remote/ScoutingRemoteNetwork.h"
+#include "support/Await.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray header(quint32 length) {
+    QByteArray h(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, h.data());
+    return h;
+}
+
+struct Accepted {
+    std::shared_ptr<ScoutingRemoteNetworkConnection> connection;
+    QList<QByteArray> received;
+    int closes = 0;
+};
+
+struct SocketTest : testing::Test {
+    QTcpServer server;
+    void SetUp() override { ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0)); }
+
+    // A raw client and the accepted, started connection on the other end.
+    std::pair<std::unique_ptr<QTcpSocket>, std::shared_ptr<Accepted>> open(int deadlineMs = 15'000) {
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        EXPECT_TRUE(testsupport::spinUntil([&] { return server.hasPendingConnections(); }));
+        QTcpSocket* socket = server.nextPendingConnection();
+        socket->setParent(nullptr);
+        auto accepted = std::make_shared<Accepted>();
+        accepted->connection = std::make_shared<ScoutingRemoteNetworkConnection>(socket);
+        accepted->connection->setFirstMessageDeadline(deadlineMs);
+        std::weak_ptr<Accepted> weak = accepted;
+        accepted->connection->onReceive = [weak](const QByteArray& m) {
+            if (auto a = weak.lock())
+                a->received.append(m);
+        };
+        accepted->connection->onClose = [weak] {
+            if (auto a = weak.lock())
+                ++a->closes;
+        };
+        accepted->connection->start();
+        EXPECT_TRUE(testsupport::spinUntil([&] { return client->state() == QAbstractSocket::ConnectedState; }));
+        return {std::move(client), accepted};
+    }
+
+    static void writeAll(QTcpSocket& client, const QByteArray& bytes) {
+        client.write(bytes);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return client.bytesToWrite() == 0; }));
+    }
+};
+
+TEST_F(SocketTest, FramesArriveWholeHoweverTheBytesAreCut) {
+    auto [client, a] = open();
+    // A header split over two writes, then two frames in one write.
+    writeAll(*client, QByteArray::fromHex("0000"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return true; }));
+    writeAll(*client, QByteArray::fromHex("0005") + "hello" + header(3) + "abc" + header(2) + "xy");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 3; }));
+    EXPECT_EQ(a->received, (QList<QByteArray>{"hello", "abc", "xy"}));
+    // A body cut in pieces.
+    writeAll(*client, header(6) + "par");
+    writeAll(*client, "ts");
+    EXPECT_EQ(a->received.size(), 3);
+    writeAll(*client, "!");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 4; }));
+    EXPECT_EQ(a->received.last(), "parts!");
+    EXPECT_EQ(a->closes, 0);
+}
+
+TEST_F(SocketTest, AnEmptyFrameIsDeliveredButDoesNotCountAsTheHello) {
+    auto [silent, control] = open(300);
+    auto [client, a] = open(300);
+    writeAll(*client, QByteArray::fromHex("00000000"));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 1; }));
+    EXPECT_EQ(a->received.first(), QByteArray());
+    auto [talker, b] = open(300);
+    writeAll(*talker, header(2) + "hi");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->closes == 1; })) << "the deadline still ends it";
+    ASSERT_TRUE(testsupport::spinUntil([&] { return control->closes == 1; }));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return b->received.size() == 1; }));
+    // b started after the control connection and heard a real message.
+    EXPECT_EQ(b->closes, 0);
+    EXPECT_EQ(talker->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(SocketTest, OneMebibyteIsTheLargestMessage) {
+    auto [client, a] = open();
+    const QByteArray big(ScoutingRemoteFraming::largestMessage, 'm');
+    writeAll(*client, header(quint32(big.size())) + big);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 1; }));
+    EXPECT_EQ(a->received.first().size(), big.size());
+    EXPECT_EQ(a->closes, 0);
+
+    auto [other, b] = open();
+    writeAll(*other, header(quint32(ScoutingRemoteFraming::largestMessage + 1)));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return b->closes == 1; })) << "refused at the header";
+    EXPECT_TRUE(b->received.isEmpty());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+
+    // Sending one byte too many ends the link on the sending side.
+    auto [third, c] = open();
+    c->connection->send(QByteArray(ScoutingRemoteFraming::largestMessage + 1, 'x'));
+    EXPECT_EQ(c->closes, 1);
+}
+
+TEST_F(SocketTest, AnAnswerThenCloseReachesThePeerBeforeTheEndOfStream) {
+    auto [client, a] = open();
+    writeAll(*client, header(5) + "hello" + header(5) + "later");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !a->received.isEmpty(); }));
+    a->connection->send("answer");
+    a->connection->close();
+    EXPECT_EQ(a->closes, 0) << "the closing side hears nothing";
+    QByteArray got;
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        got += client->readAll();
+        return client->state() != QAbstractSocket::ConnectedState || got.size() >= 10;
+    }));
+    EXPECT_EQ(got, header(6) + "answer");
+    client->disconnectFromHost();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return a->connection->isTerminated(); }));
+}
+
+TEST_F(SocketTest, ThePeerEndingItsStreamClosesTheLink) {
+    auto [client, a] = open();
+    writeAll(*client, header(1) + "x" + header(3) + "ab");
+    client->disconnectFromHost();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->closes == 1; }));
+    EXPECT_EQ(a->received, (QList<QByteArray>{"x"})) << "an incomplete frame is dropped";
+    a->connection->send("late");
+    a->connection->close();
+    EXPECT_EQ(a->closes, 1);
+}
+
+TEST(ScoutingRemoteFramingTest, FramesAreALengthAndTheBytes) {
+    EXPECT_EQ(ScoutingRemoteFraming::frame(""), QByteArray::fromHex("00000000"));
+    EXPECT_EQ(ScoutingRemoteFraming::frame("ab"), QByteArray::fromHex("000000026162"));
+    EXPECT_EQ(ScoutingRemoteFraming::frame(QByteArray(300, 'z')).left(4), QByteArray::fromHex("0000012c"));
+}
+
+TEST(ScoutingRemoteListenerTest, OnlyLocalPeersAreTaken) {
+    EXPECT_TRUE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress::LocalHost));
+    EXPECT_TRUE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress::LocalHostIPv6));
+    EXPECT_TRUE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress("::ffff:127.0.0.1")));
+    EXPECT_TRUE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress("fe80::1")));
+    EXPECT_FALSE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress("203.0.113.9")));
+    EXPECT_FALSE(ScoutingRemoteNetworkListener::isLocalPeer(QHostAddress("2001:db8::1")));
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The signed-in account: bootstrap, identity, device sessions, the first team, the
+// language and a new e-mail address.
+#include "Routes.h"
+
+#include "api/contracts/Bootstrap.h"
+#include "api/contracts/RequestBodies.h"
+#include "api/contracts/Sessions.h"
+#include "api/contracts/Success.h"
+
+namespace devbackend {
+
+namespace {
+
+struct UserReply {
+    Account user;
+    static constexpr auto coding = coding::fields(coding::field("user", &UserReply::user));
+};
+
+struct EmailRequest {
+    QString email;
+    std::optional<QString> code;
+    static constexpr auto coding =
+        coding::fields(coding::field("email", &EmailRequest::email), coding::field("code", &EmailRequest::code));
+};
+
+struct PendingEmailReply {
+    QString pendingEmail;
+    static constexpr auto coding = coding::fields(coding::field("pendingEmail", &PendingEmailReply::pendingEmail));
+};
+
+struct TokensReply {
+    struct Tokens {
+        QString accessToken;
+        QString refreshToken;
+        static constexpr auto coding = coding::fields(coding::field("accessToken", &Tokens::accessToken),
+                                                      coding::field("refreshToken", &Tokens::refreshToken));
+    };
+    Tokens tokens;
+    static constexpr auto coding = coding::fields(coding::field("tokens", &TokensReply::tokens));
+};
+
+struct TeamNameBody {
+    QString teamName;
+    static constexpr auto coding = coding::fields(coding::field("teamName", &TeamNameBody::teamName));
+};
+
+// E-mail changes waiting for their code.
+struct PendingEmail {
+    QString accountId;
+    QString email;
+    QString code;
+    bool operator==(const PendingEmail&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("accountId", &PendingEmail::accountId),
+                       coding::field("email", &PendingEmail::email), coding::field("code", &PendingEmail::code));
+};
+
+struct AccountState {
+    QList<PendingEmail> pending;
+    bool operator==(const AccountState&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("pending", &AccountState::pending));
+};
+
+class AccountArea : public AreaWith<AccountState> {
+public:
+    QString name() const override { return QStringLiteral("account"); }
+
+    void addRoutes(DevBackend& backend) override {
+        DevBackend* b = &backend;
+        backend.on("GET", "bootstrap", [b](Call& call) {
+            DemoWorld& world = b->world();
+            const QList<const DemoTeam*> teams = world.teamsOf(call.accountID);
+            if (teams.isEmpty())
+                return DevBackend::error(409, QStringLiteral("OnboardingRequired"));
+            APIContracts::Bootstrap boot;
+            boot.user = world.account(call.accountID);
+            boot.organization = world.organization;
+            for (const DemoTeam* team : teams)
+                boot.teams.append(world.teamFor(*team, call.accountID));
+            boot.defaultTeamId = boot.teams.first().id;
+            boot.currentSessionId = call.sessionID;
+            boot.guestTeams = QList<Event::TeamContext>();
+            return DevBackend::reply(boot);
+        });
+        backend.on("GET", "auth/me",
+                   [b](Call& call) { return DevBackend::reply(UserReply{b->world().account(call.accountID)}); });
+
+        backend.on("GET", "sessions", [b](Call& call) {
+            APIContracts::Sessions answer;
+            for (const DemoSession& session : b->world().sessions)
+                if (session.accountId == call.accountID && session.device.status == u"ACTIVE")
+                    answer.sessions.append(session.device);
+            answer.currentSessionId = call.sessionID;
+            return DevBackend::reply(answer);
+        });
+        backend.on("DELETE", "sessions/{}", [b](Call& call) {
+            for (DemoSession& session : b->world().sessions) {
+                if (session.device.id != call.param(0) || session.accountId != call.accountID)
+                    continue;
+                session.device.status = QStringLiteral("REVOKED");
+                b->accessTokens.remove(session.accessToken);
+                b->refreshTokens.remove(session.refreshToken);
+                return DevBackend::reply(APIContracts::Success{true});
+            }
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        });
+
+        backend.on("POST", "onboarding", [b](Call& call) {
+            DemoWorld& world = b->world();
+            const auto body = DevBackend::body<TeamNameBody>(call.request);
+            if (!body || body->teamName.trimmed().isEmpty())
+                return DevBackend::error(400, QStringLiteral("InvalidTeamName"));
+            if (!world.teamsOf(call.accountID).isEmpty())
+                return DevBackend::error(409, QStringLiteral("AlreadyOnboarded"));
+            DemoPerson* person = world.person(call.accountID);
+            if (!person)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            person->isCoach = true;
+            DemoTeam team{b->newID(QStringLiteral("team")), body->teamName.trimmed(), {}};
+            TeamMember coach;
+            coach.id = team.id + QStringLiteral("-") + person->id;
+            coach.userId = person->id;
+            coach.role = QStringLiteral("COACH");
+            coach.status = QStringLiteral("ACTIVE");
+            coach.user = TeamMember::Identity{person->id, person->name, person->email, std::nullopt, false, false,
+                                              person->emailVerified};
+            team.members.append(coach);
+            world.teams.append(team);
+            return DevBackend::reply(OnboardingCreated{world.organization.id, team.id});
+        });
+
+        backend.on("GET", "account/locale", [b](Call& call) {
+            const DemoPerson* person = b->world().person(call.accountID);
+            return DevBackend::reply(LanguagePreference{person ? person->locale : std::nullopt});
+        });
+        backend.on("PUT", "account/locale", [b](Call& call) {
+            const auto body = DevBackend::body<LanguageChange>(call.request);
+            DemoPerson* person = b->world().person(call.accountID);
+            if (!body || !person)
+                return DevBackend::error(400, QStringLiteral("InvalidLocale"));
+            person->locale = body->locale;
+            return DevBackend::reply(LanguagePreference{person->locale});
+        });
+
+        backend.on("POST", "auth/email", [this, b](Call& call) {
+            const auto body = DevBackend::body<EmailRequest>(call.request);
+            if (!body || !body->email.contains(u'@'))
+                return DevBackend::error(400, QStringLiteral("InvalidEmail"));
+            const QString email = body->email.trimmed().toLower();
+            if (const auto owner = b->world().accountForEmail(email); owner && *owner != call.accountID)
+                return DevBackend::error(409, QStringLiteral("EmailInUse"));
+            state.pending.removeIf([&](const PendingEmail& p) { return p.accountId == call.accountID; });
+            const PendingEmail pending{call.accountID, email, b->mailCode(QStringLiteral("Confirmation code"), email)};
+            state.pending.append(pending);
+            return DevBackend::reply(PendingEmailReply{email});
+        });
+        backend.on("POST", "auth/email/verify", [this, b](Call& call) {
+            const auto body = DevBackend::body<EmailRequest>(call.request);
+            const QString email = body ? body->email.trimmed().toLower() : QString();
+            const auto found = std::find_if(state.pending.begin(), state.pending.end(), [&](const PendingEmail& p) {
+                return p.accountId == call.accountID && p.email == email && body && p.code == body->code;
+            });
+            if (found == state.pending.end())
+                return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+            state.pending.erase(found);
+            DemoPerson* person = b->world().person(call.accountID);
+            if (!person)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            person->email = email;
+            person->emailVerified = b->now();
+            const auto [access, refresh] = b->issue(call.accountID);
+            return DevBackend::reply(TokensReply{{access, refresh}});
+        });
+
+        // No place waits for a takeover in the demo club.
+        backend.on("GET", "auth/member-takeover", [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
+        backend.on("POST", "auth/member-takeover",
+                   [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeAccountArea() {
+    return std::make_unique<AccountArea>();
+}
+
+} // namespace devbackend

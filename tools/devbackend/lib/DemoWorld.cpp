@@ -1,0 +1,317 @@
+#include "DemoWorld.h"
+
+#include "base/DateFieldFormat.h"
+
+#include <algorithm>
+
+namespace devbackend {
+
+quint32 stableHash(const QString& text) {
+    // FNV-1a over UTF-8: unlike qHash it has no per-process seed.
+    quint32 hash = 2166136261u;
+    for (const char byte : text.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+namespace {
+
+struct PlayerSeed {
+    const char* id;
+    const char* name;
+    const char* position;
+    qint64 number;
+    std::initializer_list<const char*> secondary;
+};
+
+// A dozen players. The first nine play in the first team, the last six in the under-18s
+// (three play in both).
+const PlayerSeed kPlayers[] = {
+    {"player-ana", "Ana Kovač", "SETTER", 2, {}},
+    {"player-ben", "Ben Okafor", "OUTSIDE", 7, {"OPPOSITE"}},
+    {"player-chloe", "Chloé Martin", "MIDDLE", 11, {}},
+    {"player-dario", "Dario Rossi", "OPPOSITE", 9, {"OUTSIDE"}},
+    {"player-emma", "Emma Lindqvist", "LIBERO", 1, {}},
+    {"player-felix", "Felix Braun", "MIDDLE", 14, {"OPPOSITE"}},
+    {"player-grace", "Grace Chen", "OUTSIDE", 5, {"LIBERO"}},
+    {"player-hugo", "Hugo Duarte", "SETTER", 3, {"UNIVERSAL"}},
+    {"player-ines", "Inês Sousa", "UNIVERSAL", 8, {"OUTSIDE", "MIDDLE"}},
+    {"player-jonas", "Jonas Weber", "MIDDLE", 12, {}},
+    {"player-kira", "Kira Tanaka", "OUTSIDE", 4, {}},
+    {"player-leo", "Leo Haddad", "LIBERO", 6, {"OUTSIDE"}},
+};
+
+const char* kOpponents[] = {"Falcons", "Harbour Spikers", "Northside VC", "Red Lions", "Valley Blockers", "Tigers"};
+
+QString emailFor(const QString& id) {
+    return id.mid(id.indexOf('-') + 1) + QStringLiteral("@brindlecot.test");
+}
+
+struct Schedule {
+    QString teamId;
+    QString teamName;
+    QString shortName;
+    QList<int> trainingDays; // 1 = Monday
+    QTime trainingTime;
+    int matchDay;
+    QTime matchTime;
+    int matchEvery; // weeks
+};
+
+} // namespace
+
+DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
+    DemoWorld world;
+    world.generatedFor = today.toString(Qt::ISODate);
+    world.organization = Club::Organization{QStringLiteral("club-brindlecot"), QStringLiteral("Brindlecot Volleyball Club")};
+    const QDateTime since = QDate(today.year() - 1, 1, 1).startOfDay(Qt::UTC);
+
+    DemoPerson coach;
+    coach.id = QStringLiteral("coach-sam");
+    coach.name = QStringLiteral("Sam Whitaker");
+    coach.email = QString::fromLatin1(coachEmail);
+    coach.emailVerified = since;
+    coach.isCoach = true;
+    world.people.append(coach);
+    for (const PlayerSeed& seed : kPlayers) {
+        DemoPerson player;
+        player.id = QString::fromUtf8(seed.id);
+        player.name = QString::fromUtf8(seed.name);
+        player.email = emailFor(player.id);
+        player.emailVerified = since;
+        world.people.append(player);
+    }
+
+    const auto memberOf = [&](const QString& teamId, const DemoPerson& person, const QString& role,
+                              const PlayerSeed* seed) {
+        TeamMember member;
+        member.id = teamId + QStringLiteral("-") + person.id;
+        member.userId = person.id;
+        member.role = role;
+        member.status = QStringLiteral("ACTIVE");
+        if (seed) {
+            member.position = QString::fromLatin1(seed->position);
+            QList<QString> secondary;
+            for (const char* code : seed->secondary)
+                secondary.append(QString::fromLatin1(code));
+            member.secondaryPositions = secondary;
+            member.jerseyNumber = seed->number;
+            member.birthYear = today.year() - (teamId.endsWith(QLatin1String("u18")) ? 16 : 24) -
+                               qint64(stableHash(person.id) % 6);
+        }
+        member.user = TeamMember::Identity{person.id, person.name, person.email, std::nullopt, false, false,
+                                           person.emailVerified};
+        return member;
+    };
+
+    const QList<Schedule> schedules = {
+        {QStringLiteral("team-first"), QStringLiteral("First Team"), QStringLiteral("First Team"), {2, 4},
+         QTime(19, 0), 6, QTime(16, 0), 1},
+        {QStringLiteral("team-u18"), QStringLiteral("Under 18"), QStringLiteral("U18"), {1, 3}, QTime(17, 30), 7,
+         QTime(11, 0), 2},
+    };
+    for (const Schedule& schedule : schedules) {
+        DemoTeam team{schedule.teamId, schedule.teamName, {}};
+        team.members.append(memberOf(team.id, coach, QStringLiteral("COACH"), nullptr));
+        const bool first = team.id == u"team-first";
+        for (int i = first ? 0 : 6; i < (first ? 9 : 12); ++i)
+            team.members.append(memberOf(team.id, world.people.at(i + 1), QStringLiteral("PLAYER"), &kPlayers[i]));
+        world.teams.append(team);
+    }
+
+    // Six weeks each way, whole weeks from a Monday.
+    const QDate start = today.addDays(-42 - (today.dayOfWeek() - 1));
+    const QDate end = today.addDays(42);
+    for (const Schedule& schedule : schedules) {
+        const Event::TeamContext context{schedule.teamId, schedule.teamName};
+        int week = 0;
+        for (QDate day = start; day <= end; day = day.addDays(1)) {
+            if (day.dayOfWeek() == 1 && day != start)
+                ++week;
+            Event event;
+            event.teamId = schedule.teamId;
+            event.team = context;
+            event.rsvpReminderMinutesBefore = 24 * 60;
+            const QString stamp = day.toString(QStringLiteral("yyyyMMdd"));
+            if (schedule.trainingDays.contains(day.dayOfWeek())) {
+                event.id = schedule.teamId + QStringLiteral("-training-") + stamp;
+                event.title = schedule.shortName + QStringLiteral(" training");
+                event.type = QStringLiteral("TRAINING");
+                event.date = QDateTime(day, schedule.trainingTime, zone).toUTC();
+                event.location = QStringLiteral("Riverside Sports Hall");
+                event.description = day.dayOfWeek() == schedule.trainingDays.first()
+                                        ? QStringLiteral("Serve and receive, then six against six.")
+                                        : QStringLiteral("Blocking footwork and transition play.");
+            } else if (day.dayOfWeek() == schedule.matchDay && week % schedule.matchEvery == 0) {
+                const int round = week / schedule.matchEvery;
+                const QString opponent = QString::fromLatin1(kOpponents[round % std::size(kOpponents)]);
+                const bool home = round % 2 == 0;
+                event.id = schedule.teamId + QStringLiteral("-match-") + stamp;
+                event.title = schedule.shortName + QStringLiteral(" vs. ") + opponent;
+                event.type = QStringLiteral("GAME");
+                event.date = QDateTime(day, schedule.matchTime, zone).toUTC();
+                event.location = home ? QStringLiteral("Riverside Sports Hall")
+                                      : opponent + QStringLiteral(" Arena");
+                event.description = home ? QStringLiteral("League match at home. Be there an hour before the start.")
+                                         : QStringLiteral("League match away. The bus leaves the hall two hours before.");
+            } else {
+                continue;
+            }
+            world.events.append(event);
+        }
+    }
+    std::stable_sort(world.events.begin(), world.events.end(),
+                     [](const Event& a, const Event& b) { return a.date < b.date; });
+
+    // Answers: nearly everyone has answered past events and the coming week; fewer have
+    // answered events further ahead.
+    const QDateTime todayStart = today.startOfDay(zone);
+    const QStringList reasons = {QStringLiteral("Work shift"), QStringLiteral("Exams this week"),
+                                 QStringLiteral("Knee is still sore"), QStringLiteral("Family visit")};
+    for (const Event& event : world.events) {
+        const qint64 daysAhead = todayStart.daysTo(event.date);
+        const int answeredShare = daysAhead < 0 ? 95 : daysAhead < 8 ? 70 : 25;
+        for (const TeamMember& member : world.team(*event.teamId)->members) {
+            const quint32 roll = stableHash(event.id + u'/' + member.userId);
+            if (int(roll % 100) >= answeredShare)
+                continue;
+            DemoResponse response;
+            response.eventId = event.id;
+            response.userId = member.userId;
+            const quint32 kind = (roll / 100) % 100;
+            if (member.role == u"COACH" || kind < 78) {
+                response.status = ResponseStatus::going;
+            } else if (kind < 88) {
+                response.status = ResponseStatus::maybe;
+            } else {
+                response.status = ResponseStatus::notGoing;
+                response.reason = reasons.at(int(roll % quint32(reasons.size())));
+            }
+            response.updatedAt = event.date.addDays(-2 - qint64(roll % 5)).addSecs(-3600 * qint64(roll % 9));
+            world.responses.append(response);
+        }
+    }
+    return world;
+}
+
+QString DemoWorld::seasonText(const QTimeZone& zone) const {
+    if (events.isEmpty())
+        return QString();
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    return formatDateFields(events.first().date, "dMMM", zone, english) + QStringLiteral(" – ") +
+           formatDateFields(events.last().date, "dMMM", zone, english);
+}
+
+const DemoPerson* DemoWorld::person(const QString& id) const {
+    for (const DemoPerson& person : people)
+        if (person.id == id)
+            return &person;
+    return nullptr;
+}
+
+DemoPerson* DemoWorld::person(const QString& id) {
+    return const_cast<DemoPerson*>(std::as_const(*this).person(id));
+}
+
+std::optional<QString> DemoWorld::accountForEmail(const QString& email) const {
+    for (const DemoPerson& person : people)
+        if (person.email && person.email->compare(email, Qt::CaseInsensitive) == 0)
+            return person.id;
+    return std::nullopt;
+}
+
+const DemoTeam* DemoWorld::team(const QString& id) const {
+    for (const DemoTeam& team : teams)
+        if (team.id == id)
+            return &team;
+    return nullptr;
+}
+
+DemoTeam* DemoWorld::team(const QString& id) {
+    return const_cast<DemoTeam*>(std::as_const(*this).team(id));
+}
+
+const Event* DemoWorld::event(const QString& id) const {
+    for (const Event& event : events)
+        if (event.id == id)
+            return &event;
+    return nullptr;
+}
+
+const TeamMember* DemoWorld::member(const QString& teamId, const QString& userId) const {
+    const DemoTeam* found = team(teamId);
+    if (!found)
+        return nullptr;
+    for (const TeamMember& member : found->members)
+        if (member.userId == userId && member.status == u"ACTIVE")
+            return &member;
+    return nullptr;
+}
+
+bool DemoWorld::isCoach(const QString& teamId, const QString& userId) const {
+    const TeamMember* found = member(teamId, userId);
+    return found && found->role == u"COACH";
+}
+
+QList<const DemoTeam*> DemoWorld::teamsOf(const QString& userId) const {
+    QList<const DemoTeam*> result;
+    for (const DemoTeam& team : teams)
+        if (member(team.id, userId))
+            result.append(&team);
+    return result;
+}
+
+bool DemoWorld::canSee(const QString& userId, const Event& event) const {
+    return event.teamId && member(*event.teamId, userId);
+}
+
+const DemoResponse* DemoWorld::response(const QString& eventId, const QString& userId) const {
+    for (const DemoResponse& response : responses)
+        if (response.eventId == eventId && response.userId == userId)
+            return &response;
+    return nullptr;
+}
+
+void DemoWorld::setResponse(DemoResponse response) {
+    for (DemoResponse& held : responses)
+        if (held.eventId == response.eventId && held.userId == response.userId) {
+            held = std::move(response);
+            return;
+        }
+    responses.append(std::move(response));
+}
+
+QList<DemoResponse> DemoWorld::responsesTo(const QString& eventId) const {
+    QList<DemoResponse> result;
+    for (const DemoResponse& response : responses)
+        if (response.eventId == eventId)
+            result.append(response);
+    return result;
+}
+
+Account DemoWorld::account(const QString& userId) const {
+    Account account;
+    account.id = userId;
+    if (const DemoPerson* found = person(userId)) {
+        account.name = found->name;
+        account.email = found->email;
+        account.emailVerified = found->emailVerified;
+        account.isCoach = found->isCoach;
+        if (!teamsOf(userId).isEmpty())
+            account.organizationId = organization.id;
+    }
+    return account;
+}
+
+Team DemoWorld::teamFor(const DemoTeam& team, const QString& userId) const {
+    Team result;
+    result.id = team.id;
+    result.name = team.name;
+    if (const TeamMember* found = member(team.id, userId))
+        result.membership = Team::Membership{found->role, found->status, found->position};
+    return result;
+}
+
+} // namespace devbackend

@@ -1,0 +1,140 @@
+#pragma once
+// The development backend's club: people, teams with their rosters, a season of
+// trainings and matches around a given day, the answers to them and the device
+// sessions. Generated deterministically from the day and the time zone; the records
+// are the client's own wire types, so the backend cannot drift from the client.
+#include "api/AccountRecords.h"
+#include "api/contracts/Account.h"
+#include "api/contracts/ClubOrganization.h"
+#include "base/coding/Coding.h"
+#include "records/Event.h"
+#include "records/ResponseStatus.h"
+#include "records/Team.h"
+#include "records/TeamMember.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <map>
+#include <optional>
+
+namespace devbackend {
+
+// One account of the club.
+struct DemoPerson {
+    QString id;
+    QString name;
+    std::optional<QString> email;
+    std::optional<QDateTime> emailVerified;
+    bool isCoach = false;
+    std::optional<QString> locale;
+    std::map<QString, bool> notifications;
+
+    bool operator==(const DemoPerson&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("id", &DemoPerson::id), coding::field("name", &DemoPerson::name),
+        coding::field("email", &DemoPerson::email), coding::field("emailVerified", &DemoPerson::emailVerified),
+        coding::field("isCoach", &DemoPerson::isCoach), coding::field("locale", &DemoPerson::locale),
+        coding::field("notifications", &DemoPerson::notifications).orDefault());
+};
+
+struct DemoTeam {
+    QString id;
+    QString name;
+    QList<TeamMember> members;
+
+    bool operator==(const DemoTeam&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("id", &DemoTeam::id),
+                                                  coding::field("name", &DemoTeam::name),
+                                                  coding::field("members", &DemoTeam::members));
+};
+
+// One member's answer to one event.
+struct DemoResponse {
+    QString eventId;
+    QString userId;
+    ResponseStatus status = ResponseStatus::going;
+    std::optional<QString> reason;
+    QDateTime updatedAt;
+
+    bool operator==(const DemoResponse&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("eventId", &DemoResponse::eventId), coding::field("userId", &DemoResponse::userId),
+        coding::field("status", &DemoResponse::status), coding::field("reason", &DemoResponse::reason),
+        coding::field("updatedAt", &DemoResponse::updatedAt));
+};
+
+// A signed-in device with its current token pair.
+struct DemoSession {
+    QString accountId;
+    DeviceSession device;
+    QString accessToken;
+    QString refreshToken;
+
+    bool operator==(const DemoSession&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("accountId", &DemoSession::accountId), coding::field("device", &DemoSession::device),
+        coding::field("accessToken", &DemoSession::accessToken),
+        coding::field("refreshToken", &DemoSession::refreshToken));
+};
+
+struct DemoWorld {
+    QString generatedFor; // "yyyy-MM-dd"
+    Club::Organization organization;
+    QList<DemoPerson> people;
+    QList<DemoTeam> teams;
+    QList<Event> events; // in date order
+    QList<DemoResponse> responses;
+    QList<DemoSession> sessions;
+    qint64 serial = 0;
+    // Each area's own state, by area name.
+    std::map<QString, QJsonValue> areas;
+
+    bool operator==(const DemoWorld&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("generatedFor", &DemoWorld::generatedFor), coding::field("organization", &DemoWorld::organization),
+        coding::field("people", &DemoWorld::people), coding::field("teams", &DemoWorld::teams),
+        coding::field("events", &DemoWorld::events), coding::field("responses", &DemoWorld::responses),
+        coding::field("sessions", &DemoWorld::sessions), coding::field("serial", &DemoWorld::serial),
+        coding::field("areas", &DemoWorld::areas).orDefault());
+
+    // The club of a coach and a dozen players in two teams, with trainings and matches
+    // from six weeks before `today` to six weeks after, in `zone`.
+    static DemoWorld generate(QDate today, const QTimeZone& zone);
+
+    // "12 Oct – 24 Dec": the first and last day with an event, for the start-up banner.
+    QString seasonText(const QTimeZone& zone) const;
+
+    static constexpr auto coachEmail = "coach@brindlecot.test";
+
+    // --- Lookups (nullptr / none when unknown)
+    const DemoPerson* person(const QString& id) const;
+    DemoPerson* person(const QString& id);
+    std::optional<QString> accountForEmail(const QString& email) const;
+    const DemoTeam* team(const QString& id) const;
+    DemoTeam* team(const QString& id);
+    const Event* event(const QString& id) const;
+    const TeamMember* member(const QString& teamId, const QString& userId) const;
+    // Active members of the team with the role "COACH".
+    bool isCoach(const QString& teamId, const QString& userId) const;
+    // The teams in which the account holds an active place.
+    QList<const DemoTeam*> teamsOf(const QString& userId) const;
+    // Whether the account may see the event (it belongs to one of its teams).
+    bool canSee(const QString& userId, const Event& event) const;
+    const DemoResponse* response(const QString& eventId, const QString& userId) const;
+    void setResponse(DemoResponse response);
+    QList<DemoResponse> responsesTo(const QString& eventId) const;
+
+    // The account as the API describes it.
+    Account account(const QString& userId) const;
+    // The account's team as the bootstrap lists it.
+    Team teamFor(const DemoTeam& team, const QString& userId) const;
+};
+
+// A stable, well-spread number for a text (the same on every run and machine).
+quint32 stableHash(const QString& text);
+
+} // namespace devbackend

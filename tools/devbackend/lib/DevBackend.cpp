@@ -1,0 +1,290 @@
+#include "DevBackend.h"
+
+#include "Routes.h"
+
+#include "base/JsonFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace devbackend {
+
+namespace {
+
+constexpr auto kAnonKey = "devbackend-anon-key";
+constexpr auto kApiPrefix = "/api/mobile/";
+
+QString randomToken() {
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString randomCode() {
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+ServerReply sessionReply(const QString& access, const QString& refresh) {
+    return ServerReply::json(200, QJsonObject{{"access_token", access},
+                                              {"refresh_token", refresh},
+                                              {"token_type", "bearer"},
+                                              {"expires_in", 3600}});
+}
+
+ServerReply serviceError(int status, const char* code, const char* message) {
+    return ServerReply::json(status, QJsonObject{{"error_code", code}, {"msg", message}});
+}
+
+} // namespace
+
+DevBackend::DevBackend() : DevBackend(Options()) {}
+
+DevBackend::DevBackend(Options options) : m_options(std::move(options)) {
+    if (!m_options.makeCode)
+        m_options.makeCode = randomCode;
+    m_areas = makeAreas();
+    load();
+
+    addAuthServiceRoutes();
+    for (const auto& area : m_areas)
+        area->addRoutes(*this);
+    for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
+        route(QString::fromLatin1(method), QString::fromLatin1(kApiPrefix) + u'*',
+              [this](const ServerRequest& request) { return dispatch(request); });
+}
+
+DevBackend::~DevBackend() = default;
+
+QDateTime DevBackend::now() const {
+    return m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc();
+}
+
+QString DevBackend::dataFile() const {
+    if (m_options.dataFolder.isEmpty())
+        return QString();
+    return QDir(m_options.dataFolder).filePath(QStringLiteral("world.json"));
+}
+
+std::optional<QString> DevBackend::lastCode(const QString& email) const {
+    const auto found = m_codes.find(email.toLower());
+    if (found == m_codes.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void DevBackend::print(const QString& text) const {
+    if (m_options.print)
+        m_options.print(text);
+}
+
+QString DevBackend::mailCode(const QString& what, const QString& email) {
+    const QString code = m_options.makeCode();
+    print(QStringLiteral("%1 for %2: %3").arg(what, email, code));
+    return code;
+}
+
+QString DevBackend::newID(const QString& prefix) {
+    return prefix + u'-' + QString::number(++m_world.serial);
+}
+
+void DevBackend::load() {
+    const QString file = dataFile();
+    if (!file.isEmpty()) {
+        const auto stored = readJsonFile<DemoWorld>(file, coding::wire());
+        if (stored.status == JsonFile<DemoWorld>::Status::Ok) {
+            m_world = *stored.value;
+            for (const auto& area : m_areas) {
+                const auto found = m_world.areas.find(area->name());
+                if (found != m_world.areas.end())
+                    area->load(found->second);
+                else
+                    area->seed(m_world, now());
+            }
+            for (const DemoSession& session : m_world.sessions)
+                if (session.device.status == u"ACTIVE" && !session.accessToken.isEmpty()) {
+                    accessTokens.insert(session.accessToken, session.accountId);
+                    refreshTokens.insert(session.refreshToken, session.accountId);
+                }
+            return;
+        }
+        if (stored.status != JsonFile<DemoWorld>::Status::Missing)
+            throw FileError(file, QStringLiteral("The stored world cannot be read: ") + stored.message);
+    }
+    m_world = DemoWorld::generate(m_options.today, m_options.zone);
+    for (const auto& area : m_areas)
+        area->seed(m_world, now());
+    save();
+}
+
+void DevBackend::save() {
+    const QString file = dataFile();
+    if (file.isEmpty())
+        return;
+    for (const auto& area : m_areas)
+        m_world.areas[area->name()] = area->save();
+    QDir().mkpath(m_options.dataFolder);
+    QFile::setPermissions(m_options.dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeJsonFile(file, m_world, coding::wire());
+    // It holds the sessions' tokens.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+std::pair<QString, QString> DevBackend::issue(const QString& accountID) {
+    DemoSession session;
+    session.accountId = accountID;
+    session.device.id = newID(QStringLiteral("session"));
+    session.device.platform = QStringLiteral("DESKTOP");
+    session.device.deviceName = QStringLiteral("Linux desktop");
+    session.device.status = QStringLiteral("ACTIVE");
+    session.device.lastSeenAt = now();
+    session.accessToken = randomToken();
+    session.refreshToken = randomToken();
+    accessTokens.insert(session.accessToken, accountID);
+    refreshTokens.insert(session.refreshToken, accountID);
+    m_world.sessions.append(session);
+    save();
+    return {session.accessToken, session.refreshToken};
+}
+
+void DevBackend::addAuthServiceRoutes() {
+    route("POST", "/auth/v1/otp", [this](const ServerRequest& request) {
+        if (request.header("apikey") != QLatin1String(kAnonKey))
+            return ServerReply::json(401, QJsonObject{{"msg", "No API key found in request"}});
+        const QString email = request.json().value("email").toString().trimmed().toLower();
+        if (!email.contains(u'@'))
+            return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
+        m_codes[email] = mailCode(QStringLiteral("Sign-in code"), email);
+        sentCodes << email;
+        return ServerReply::json(200, QJsonObject{});
+    });
+    route("POST", "/auth/v1/verify", [this](const ServerRequest& request) {
+        const QJsonObject body = request.json();
+        const QString email = body.value("email").toString().trimmed().toLower();
+        const auto code = m_codes.find(email);
+        if (body.value("type").toString() != u"email" || code == m_codes.end() ||
+            code->second != body.value("token").toString())
+            return serviceError(403, "otp_expired", "Token has expired or is invalid");
+        m_codes.erase(code); // one use only
+        QString account;
+        if (const auto known = m_world.accountForEmail(email)) {
+            account = *known;
+        } else {
+            // A new address gets an account without a team: the application onboards it.
+            DemoPerson person;
+            person.id = newID(QStringLiteral("account"));
+            person.name = email.section(u'@', 0, 0);
+            person.email = email;
+            person.emailVerified = now();
+            m_world.people.append(person);
+            account = person.id;
+        }
+        accounts.insert(email, account);
+        const auto [access, refresh] = issue(account);
+        return sessionReply(access, refresh);
+    });
+    route("POST", "/auth/v1/signup", [this](const ServerRequest& request) {
+        if (request.header("apikey") != QLatin1String(kAnonKey))
+            return ServerReply::json(401, QJsonObject{{"msg", "No API key found in request"}});
+        DemoPerson person;
+        person.id = newID(QStringLiteral("anonymous"));
+        person.name = QStringLiteral("Guest");
+        m_world.people.append(person);
+        const auto [access, refresh] = issue(person.id);
+        return sessionReply(access, refresh);
+    });
+    route("POST", "/auth/v1/token", [this](const ServerRequest& request) {
+        ++refreshCount;
+        const QString refresh = request.json().value("refresh_token").toString();
+        for (DemoSession& session : m_world.sessions) {
+            if (refresh.isEmpty() || session.refreshToken != refresh || session.device.status != u"ACTIVE")
+                continue;
+            if (refuseRefresh)
+                break;
+            // Refresh tokens are single-use; the device session stays the same.
+            accessTokens.remove(session.accessToken);
+            refreshTokens.remove(session.refreshToken);
+            session.accessToken = randomToken();
+            session.refreshToken = randomToken();
+            session.device.lastSeenAt = now();
+            accessTokens.insert(session.accessToken, session.accountId);
+            refreshTokens.insert(session.refreshToken, session.accountId);
+            const ServerReply reply = sessionReply(session.accessToken, session.refreshToken);
+            save();
+            return reply;
+        }
+        return serviceError(400, "refresh_token_not_found", "Invalid Refresh Token");
+    });
+    route("POST", "/auth/v1/logout", [this](const ServerRequest& request) {
+        const auto token = request.bearer();
+        if (token) {
+            for (DemoSession& session : m_world.sessions)
+                if (session.accessToken == *token) {
+                    session.device.status = QStringLiteral("REVOKED");
+                    refreshTokens.remove(session.refreshToken);
+                }
+            accessTokens.remove(*token);
+            save();
+        }
+        return ServerReply::text(204, "");
+    });
+    on("GET", "auth/config", [this](Call&) {
+        return ServerReply::json(200, QJsonObject{{"url", origin().toString()}, {"anonKey", kAnonKey}});
+    }, Access::publicRoute);
+    // The store-review sign-in does not exist here.
+    on("POST", "auth/app-review", [](Call&) { return error(401, QStringLiteral("InvalidVerificationCode")); },
+       Access::publicRoute);
+}
+
+void DevBackend::on(const QString& method, const QString& pattern, Handler handler, Access access) {
+    m_patterns.push_back(Pattern{method, pattern.split(u'/'), access, std::move(handler)});
+}
+
+ServerReply DevBackend::dispatch(const ServerRequest& request) {
+    const QString rest = request.path.mid(int(qstrlen(kApiPrefix)));
+    QStringList segments;
+    for (const QString& segment : rest.split(u'/'))
+        segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
+
+    // Later registrations win, as with route().
+    for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
+        const Pattern& pattern = *it;
+        if (pattern.method != request.method || pattern.segments.size() != segments.size())
+            continue;
+        QStringList params;
+        bool matches = true;
+        for (qsizetype i = 0; i < segments.size() && matches; ++i) {
+            if (pattern.segments[i] == u"{}")
+                params.append(segments[i]);
+            else
+                matches = pattern.segments[i] == segments[i];
+        }
+        if (!matches)
+            continue;
+        Call call{request, params, QUrlQuery(request.query), QString(), QString()};
+        if (pattern.access == Access::signedIn) {
+            const auto token = request.bearer();
+            if (!token || !accessTokens.contains(*token))
+                return error(401, QStringLiteral("Unauthorized"));
+            call.accountID = accessTokens.value(*token);
+            for (const DemoSession& session : m_world.sessions)
+                if (session.accessToken == *token)
+                    call.sessionID = session.device.id;
+        }
+        ServerReply reply;
+        try {
+            reply = pattern.handler(call);
+        } catch (const std::exception& failure) {
+            // A fault of this backend must not take the application's session down with it.
+            print(QStringLiteral("%1 %2 failed: %3").arg(request.method, request.path, QString::fromUtf8(failure.what())));
+            return error(500, QStringLiteral("InternalError"));
+        }
+        if (request.method != u"GET" && reply.status >= 200 && reply.status < 300)
+            save();
+        return reply;
+    }
+    return error(404, QStringLiteral("NotFound"));
+}
+
+} // namespace devbackend

@@ -1,0 +1,166 @@
+#pragma once
+// The development backend: the loopback test backend grown into a whole server with a
+// generated club (see DemoWorld) that keeps what the application sends. It serves the
+// authentication service under "/auth/v1/" and the API under "/api/mobile/", on
+// 127.0.0.1 only.
+//
+// Each area of the API (events, answers, squad…) is an Area of its own file, listed in
+// Routes.cpp: it adds its routes and may keep state of its own, seeded from the demo
+// world and saved with it.
+#include "DemoWorld.h"
+#include "support/api/TestBackend.h"
+
+#include "base/coding/Coding.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUrlQuery>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace devbackend {
+
+using testsupport::ServerReply;
+using testsupport::ServerRequest;
+
+class DevBackend;
+
+// One request matched to a route: the decoded path parameters in order, the query and,
+// for routes that need a session, the signed-in account and its device session.
+struct Call {
+    const ServerRequest& request;
+    QStringList params;
+    QUrlQuery query;
+    QString accountID;
+    QString sessionID;
+
+    const QString& param(int index) const { return params.at(index); }
+};
+
+// An area of the API. `seed` fills its own state from a freshly generated world; `save`
+// and `load` carry that state through the data file (areas without state keep the
+// defaults).
+class Area {
+public:
+    virtual ~Area() = default;
+    virtual QString name() const = 0;
+    virtual void addRoutes(DevBackend& backend) = 0;
+    virtual void seed(const DemoWorld&, const QDateTime& /*now*/) {}
+    virtual QJsonValue save() const { return QJsonValue(); }
+    virtual void load(const QJsonValue&) {}
+};
+
+// An area whose state is one coded struct.
+template <class State>
+class AreaWith : public Area {
+public:
+    State state;
+    QJsonValue save() const override { return coding::encodeJson(state, coding::wire()); }
+    void load(const QJsonValue& value) override { state = coding::decodeJson<State>(value, coding::wire()); }
+};
+
+class DevBackend : public testsupport::TestBackend {
+public:
+    struct Options {
+        QDate today = QDate::currentDate();
+        QTimeZone zone = QTimeZone::systemTimeZone();
+        // Empty: everything stays in memory. Otherwise the world is read from and written
+        // to "world.json" in this folder (created user-only).
+        QString dataFolder;
+        // Where the one-time codes and other notices go (nothing by default).
+        std::function<void(const QString&)> print;
+        // The next e-mailed code; six random digits unless set.
+        std::function<QString()> makeCode;
+        // The clock of time stamps written by the backend; the wall clock unless set.
+        std::function<QDateTime()> now;
+    };
+
+    DevBackend();
+    explicit DevBackend(Options options);
+    ~DevBackend() override;
+
+    DemoWorld& world() { return m_world; }
+    const DemoWorld& world() const { return m_world; }
+    QDateTime now() const;
+    QString dataFile() const;
+    // The last code e-mailed to an address (what the log printed), if any.
+    std::optional<QString> lastCode(const QString& email) const;
+
+    enum class Access { publicRoute, signedIn };
+    using Handler = std::function<ServerReply(Call&)>;
+    // A route under "/api/mobile/": `pattern` is a path such as "events/{}/rsvp/{}"
+    // where each "{}" matches one segment, handed to the handler decoded.
+    void on(const QString& method, const QString& pattern, Handler handler, Access access = Access::signedIn);
+
+    // Writes the world to the data file (when there is one). Called after every
+    // successful request that is not a GET.
+    void save();
+
+    std::pair<QString, QString> issue(const QString& accountID) override;
+
+    // A line on the backend's output.
+    void announce(const QString& text) const { print(text); }
+    // Makes a one-time code, prints "<what> for <email>: <code>" as a real service
+    // would e-mail it, and returns it.
+    QString mailCode(const QString& what, const QString& email);
+
+    // Rules that may refuse an answer to an event (e.g. a match still to rate); the
+    // first refusal is the reply.
+    using AnswerRule = std::function<std::optional<ServerReply>(const Event&, const QString& userId)>;
+    void addAnswerRule(AnswerRule rule) { m_answerRules.push_back(std::move(rule)); }
+    std::optional<ServerReply> answerRefusal(const Event& event, const QString& userId) const {
+        for (const AnswerRule& rule : m_answerRules)
+            if (auto refusal = rule(event, userId))
+                return refusal;
+        return std::nullopt;
+    }
+
+    // A fresh identifier with the given prefix, unique in this world.
+    QString newID(const QString& prefix);
+
+    template <class T>
+    static ServerReply reply(const T& value, int status = 200) {
+        ServerReply answer;
+        answer.status = status;
+        answer.body = coding::encode(value, coding::wire());
+        answer.headers = {{"Content-Type", "application/json"}};
+        return answer;
+    }
+    static ServerReply error(int status, const QString& code) { return ServerReply::error(status, code); }
+    // The request's body read as T, or none when it does not decode.
+    template <class T>
+    static std::optional<T> body(const ServerRequest& request) {
+        try {
+            return coding::decode<T>(request.body, coding::wire());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Pattern {
+        QString method;
+        QStringList segments;
+        Access access;
+        Handler handler;
+    };
+    ServerReply dispatch(const ServerRequest& request);
+    void addAuthServiceRoutes();
+    void load();
+    void print(const QString& text) const;
+
+    Options m_options;
+    DemoWorld m_world;
+    std::vector<std::unique_ptr<Area>> m_areas;
+    std::vector<Pattern> m_patterns;
+    std::vector<AnswerRule> m_answerRules;
+    std::map<QString, QString> m_codes; // e-mail → the code last sent
+};
+
+} // namespace devbackend

@@ -1,0 +1,22 @@
+#include "Routes.h"
+
+namespace devbackend {
+
+std::vector<std::unique_ptr<Area>> makeAreas() {
+    std::vector<std::unique_ptr<Area>> areas;
+    areas.push_back(makeAccountArea());
+    areas.push_back(makeEventsArea());
+    areas.push_back(makeResponsesArea());
+    areas.push_back(makeFinesArea());
+    areas.push_back(makeMatchRatingsArea());
+    areas.push_back(makeMatchPlansArea());
+    areas.push_back(makeSquadArea());
+    areas.push_back(makeNotificationsArea());
+    areas.push_back(makeInvitationsArea());
+    areas.push_back(makeRosterArea());
+    areas.push_back(makeTrainingArea());
+    areas.push_back(makeCalendarArea());
+    return areas;
+}
+
+} // namespace devbackend

@@ -1,0 +1,26 @@
+#pragma once
+// The areas of the development backend, one file each. To add one, write its
+// `make…Area()` in a file of its own and list it in makeAreas() (Routes.cpp).
+#include "DevBackend.h"
+
+#include <memory>
+#include <vector>
+
+namespace devbackend {
+
+std::vector<std::unique_ptr<Area>> makeAreas();
+
+std::unique_ptr<Area> makeAccountArea();
+std::unique_ptr<Area> makeEventsArea();
+std::unique_ptr<Area> makeResponsesArea();
+std::unique_ptr<Area> makeFinesArea();
+std::unique_ptr<Area> makeMatchRatingsArea();
+std::unique_ptr<Area> makeMatchPlansArea();
+std::unique_ptr<Area> makeSquadArea();
+std::unique_ptr<Area> makeNotificationsArea();
+std::unique_ptr<Area> makeInvitationsArea();
+std::unique_ptr<Area> makeRosterArea();
+std::unique_ptr<Area> makeTrainingArea();
+std::unique_ptr<Area> makeCalendarArea();
+
+} // namespace devbackend

@@ -1,0 +1,419 @@
+// The squad game and the leaderboard: tokens earned by coming to trainings, packs of
+// cards bought with them, cards played on the next training, the week's rally route,
+// and the team's ranking.
+#include "Routes.h"
+
+#include "api/contracts/Attendee.h"
+#include "club/leagues/Leaderboard.h"
+#include "events/EventSquadCards.h"
+#include "squad/SquadContracts.h"
+#include "squad/SquadRoute.h"
+
+#include <algorithm>
+
+namespace devbackend {
+
+namespace {
+
+struct Wallet {
+    QString teamId;
+    QString userId;
+    qint64 tokenBalance = 0;
+    QList<SquadHome::Card> cards;
+    QList<SquadRoute::Activity> activity; // newest first
+    std::optional<SquadHome::PackOffer> offer;
+    bool operator==(const Wallet&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("teamId", &Wallet::teamId), coding::field("userId", &Wallet::userId),
+        coding::field("tokenBalance", &Wallet::tokenBalance), coding::field("cards", &Wallet::cards),
+        coding::field("activity", &Wallet::activity), coding::field("offer", &Wallet::offer));
+};
+
+struct SquadState {
+    QList<Wallet> wallets;
+    bool operator==(const SquadState&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("wallets", &SquadState::wallets));
+};
+
+const char* const kCardTypes[] = {SquadCardType::chooseTeammate,          SquadCardType::aceServe,
+                                  SquadCardType::doubleNextGain,          SquadCardType::liberoLifeline,
+                                  SquadCardType::bonusPlusOneNextSession, SquadCardType::settersChoice};
+
+SquadHome::Rules rules() {
+    SquadHome::Rules rules;
+    rules.standardPackCost = 30;
+    rules.inventoryCap = 5;
+    rules.cardExpiryDays = 21;
+    rules.attendanceTokens = 10;
+    rules.weeklyPairTokens = 5;
+    rules.weeklyTokenCap = 40;
+    rules.cardLockMinutes = 120;
+    rules.attendanceTiers = QList<SquadAttendanceTier>{{1, 1.0}, {3, 1.5}, {6, 2.0}};
+    rules.aceServeTokens = 5;
+    rules.setterChoiceOptions = 2;
+    return rules;
+}
+
+double multiplierFor(qint64 streak) {
+    double multiplier = 1;
+    const SquadHome::Rules held = rules();
+    for (const SquadAttendanceTier& tier : *held.attendanceTiers)
+        if (streak >= tier.minimumStreak)
+            multiplier = tier.multiplier;
+    return multiplier;
+}
+
+QString rarityOf(const QString& type) {
+    if (type == QLatin1StringView(SquadCardType::settersChoice) || type == QLatin1StringView(SquadCardType::liberoLifeline))
+        return QStringLiteral("RARE");
+    if (type == QLatin1StringView(SquadCardType::doubleNextGain))
+        return QStringLiteral("EPIC");
+    return QStringLiteral("COMMON");
+}
+
+// The team's trainings before `now`, newest first.
+QList<const Event*> pastTrainings(const DemoWorld& world, const QString& teamId, const QDateTime& now) {
+    QList<const Event*> result;
+    for (const Event& event : world.events)
+        if (event.teamId == teamId && event.type == u"TRAINING" && event.date < now)
+            result.prepend(&event);
+    return result;
+}
+
+bool attended(const DemoWorld& world, const Event& event, const QString& userId) {
+    const DemoResponse* response = world.response(event.id, userId);
+    return response && response->status == ResponseStatus::going;
+}
+
+qint64 streakOf(const DemoWorld& world, const QString& teamId, const QString& userId, const QDateTime& now) {
+    qint64 streak = 0;
+    for (const Event* event : pastTrainings(world, teamId, now)) {
+        if (!attended(world, *event, userId))
+            break;
+        ++streak;
+    }
+    return streak;
+}
+
+std::optional<QString> rawAnswer(const DemoWorld& world, const QString& eventId, const QString& userId) {
+    if (const DemoResponse* response = world.response(eventId, userId))
+        return ResponseStatuses::rawValue(response->status);
+    return std::nullopt;
+}
+
+class SquadArea : public AreaWith<SquadState> {
+public:
+    QString name() const override { return QStringLiteral("squad"); }
+
+    Wallet* wallet(const QString& teamId, const QString& userId) {
+        for (Wallet& held : state.wallets)
+            if (held.teamId == teamId && held.userId == userId)
+                return &held;
+        state.wallets.append(Wallet{teamId, userId, 0, {}, {}, std::nullopt});
+        return &state.wallets.last();
+    }
+
+    void seed(const DemoWorld& world, const QDateTime& now) override {
+        for (const DemoTeam& team : world.teams)
+            for (const TeamMember& member : team.members) {
+                if (member.role == u"COACH")
+                    continue;
+                Wallet held{team.id, member.userId, 0, {}, {}, std::nullopt};
+                const QList<const Event*> past = pastTrainings(world, team.id, now);
+                for (qsizetype i = 0; i < past.size() && i < 8; ++i)
+                    if (attended(world, *past[i], member.userId)) {
+                        held.tokenBalance += 10;
+                        held.activity.append(SquadRoute::Activity{past[i]->id + u'-' + member.userId,
+                                                                  past[i]->date.addSecs(3 * 3600), 10,
+                                                                  QStringLiteral("ATTENDANCE"), std::nullopt,
+                                                                  past[i]->title});
+                    }
+                const quint32 roll = stableHash(team.id + member.userId + QStringLiteral("cards"));
+                for (quint32 i = 0; i < 1 + roll % 3; ++i) {
+                    // The first card is always one that can be played on a training one is going to.
+                    const quint32 kinds = i == 0 ? 3 : quint32(std::size(kCardTypes));
+                    const QString type = QString::fromLatin1(kCardTypes[(roll >> (3 * i)) % kinds]);
+                    held.cards.append(SquadHome::Card{team.id + u'-' + member.userId + QStringLiteral("-card-") +
+                                                          QString::number(i + 1),
+                                                      type, rarityOf(type), QStringLiteral("INVENTORY"),
+                                                      now.addDays(7 + i * 4), std::nullopt, std::nullopt});
+                }
+                state.wallets.append(held);
+            }
+    }
+
+    static std::optional<const Event*> nextTraining(const DemoWorld& world, const QString& teamId, const QDateTime& now) {
+        for (const Event& event : world.events)
+            if (event.teamId == teamId && event.type == u"TRAINING" && event.date > now)
+                return &event;
+        return std::nullopt;
+    }
+
+    // Cards played on an event by anyone of the team.
+    QList<std::pair<const Wallet*, const SquadHome::Card*>> playedOn(const QString& eventId) const {
+        QList<std::pair<const Wallet*, const SquadHome::Card*>> result;
+        for (const Wallet& held : state.wallets)
+            for (const SquadHome::Card& card : held.cards)
+                if (card.status == u"ACTIVE" && card.activatedEventId == eventId)
+                    result.append({&held, &card});
+        return result;
+    }
+
+    SquadHome home(const DemoWorld& world, const QString& teamId, const QString& userId, const QDateTime& now) {
+        Wallet* held = wallet(teamId, userId);
+        SquadHome answer;
+        answer.tokenBalance = held->tokenBalance;
+        answer.cards = held->cards;
+        answer.rules = rules();
+        answer.pendingPackOffer = held->offer;
+        const qint64 streak = streakOf(world, teamId, userId, now);
+        answer.attendance = SquadAttendance{streak, multiplierFor(streak), multiplierFor(streak + 1),
+                                            qint64(10 * multiplierFor(streak + 1))};
+        const QDateTime weekStart = now.date().addDays(1 - now.date().dayOfWeek()).startOfDay(Qt::UTC);
+        for (const SquadRoute::Activity& entry : held->activity)
+            if (entry.createdAt >= weekStart && entry.delta > 0) {
+                answer.week.earned += entry.delta;
+                if (entry.source == u"ATTENDANCE")
+                    ++answer.week.attendanceAwards;
+            }
+        if (const auto next = nextTraining(world, teamId, now)) {
+            const Event& event = **next;
+            SquadHome::NextTraining training;
+            training.id = event.id;
+            training.title = event.title;
+            training.date = event.date;
+            training.location = event.location;
+            training.viewerRsvp = rawAnswer(world, event.id, userId);
+            training.lockAt = event.date.addSecs(-60 * answer.rules.cardLockMinutes);
+            training.cardEligible = training.viewerRsvp == u"YES" && now < training.lockAt;
+            QList<SquadHome::ChemistryLink> links;
+            for (const auto& [player, card] : playedOn(event.id))
+                if (card->teammate)
+                    links.append(SquadHome::ChemistryLink{player->userId, world.person(player->userId)->name,
+                                                          card->teammate->id, card->teammate->name.value_or(QString())});
+            training.links = links;
+            answer.nextTraining = training;
+        }
+        return answer;
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        DevBackend* b = &backend;
+        const auto player = [b](Call& call) { return b->world().member(call.param(0), call.accountID) != nullptr; };
+
+        backend.on("GET", "teams/{}/squad", [this, b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            return DevBackend::reply(home(b->world(), call.param(0), call.accountID, b->now()));
+        });
+
+        backend.on("GET", "teams/{}/squad/rally-route", [this, b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            const DemoWorld& world = b->world();
+            const QDateTime now = b->now();
+            const Wallet* held = wallet(call.param(0), call.accountID);
+            SquadRoute route;
+            route.rules = rules();
+            route.week.start = now.date().addDays(1 - now.date().dayOfWeek()).startOfDay(Qt::UTC);
+            route.week.end = route.week.start.addDays(7);
+            const double multiplier = multiplierFor(streakOf(world, call.param(0), call.accountID, now));
+            for (const Event& event : world.events) {
+                if (event.teamId != call.param(0) || event.type != u"TRAINING" || event.date < route.week.start ||
+                    event.date >= route.week.end)
+                    continue;
+                SquadRoute::Session session;
+                session.eventId = event.id;
+                session.title = event.title;
+                session.date = event.date;
+                session.viewerRsvp = rawAnswer(world, event.id, call.accountID);
+                const bool going = session.viewerRsvp == u"YES";
+                if (event.date < now) {
+                    session.state = going ? SquadRoute::Session::State::earned : SquadRoute::Session::State::missed;
+                    if (going)
+                        session.tokens = 10;
+                } else {
+                    session.state = going ? SquadRoute::Session::State::going : SquadRoute::Session::State::open;
+                    session.expectedTokens = qint64(10 * multiplier);
+                    session.multiplier = multiplier;
+                }
+                route.sessions.append(session);
+            }
+            route.pairBonus = SquadRoute::PairBonus{SquadRoute::PairBonus::State::possible, 5};
+            route.activity = held->activity.mid(0, 20);
+            return DevBackend::reply(route);
+        });
+
+        backend.on("GET", "events/{}/squad-cards", [this, b](Call& call) {
+            const DemoWorld& world = b->world();
+            const Event* event = world.event(call.param(0));
+            if (!event || !world.canSee(call.accountID, *event))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (event->type != u"TRAINING")
+                return DevBackend::reply(std::optional<EventSquadCards>());
+            const Wallet* held = wallet(*event->teamId, call.accountID);
+            EventSquadCards cards;
+            cards.eventId = event->id;
+            cards.startsAt = event->date;
+            cards.lockAt = event->date.addSecs(-60 * rules().cardLockMinutes);
+            cards.cardTraining = true;
+            cards.viewer.response = rawAnswer(world, event->id, call.accountID);
+            for (const SquadHome::Card& card : held->cards)
+                if (card.status == u"INVENTORY") {
+                    ++cards.viewer.handCount;
+                    if (card.type == QLatin1StringView(SquadCardType::liberoLifeline))
+                        cards.viewer.lifelineInHand = true;
+                }
+            for (const auto& [owner, card] : playedOn(event->id)) {
+                const DemoPerson* person = world.person(owner->userId);
+                EventSquadCards::Played played{card->id, card->type,
+                                               EventSquadCards::Person{owner->userId, person ? person->name : QString()},
+                                               std::nullopt};
+                if (card->teammate)
+                    played.teammate = EventSquadCards::Person{card->teammate->id, card->teammate->name.value_or(QString())};
+                if (owner->userId == call.accountID)
+                    cards.viewer.played = played;
+                if (card->teammate && card->teammate->id == call.accountID)
+                    cards.viewer.linkedBy = played.player;
+                cards.played.append(played);
+            }
+            return DevBackend::reply(std::optional<EventSquadCards>(cards));
+        });
+
+        backend.on("POST", "teams/{}/squad/packs", [this, b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            Wallet* held = wallet(call.param(0), call.accountID);
+            const SquadHome::Rules r = rules();
+            const auto setters = std::find_if(held->cards.begin(), held->cards.end(), [](const SquadHome::Card& c) {
+                return c.status == u"INVENTORY" && c.type == QLatin1StringView(SquadCardType::settersChoice);
+            });
+            const bool choice = setters != held->cards.end();
+            if (held->offer)
+                return DevBackend::error(409, QStringLiteral("PackOfferPending"));
+            if (held->tokenBalance < r.standardPackCost)
+                return DevBackend::error(400, QStringLiteral("NotEnoughTokens"));
+            if (held->cards.size() >= r.inventoryCap && !choice)
+                return DevBackend::error(400, QStringLiteral("InventoryFull"));
+            held->tokenBalance -= r.standardPackCost;
+            const QString id = b->newID(QStringLiteral("pack"));
+            held->activity.prepend(SquadRoute::Activity{id, b->now(), -r.standardPackCost,
+                                                        QStringLiteral("PACK_PURCHASE"), std::nullopt, std::nullopt});
+            const quint32 roll = stableHash(id + call.accountID);
+            APIContracts::PackPurchase purchase;
+            if (choice) {
+                // A held Setter's Choice turns the pack into an offer of two.
+                held->cards.erase(setters);
+                SquadHome::PackOffer offer{id + QStringLiteral("-offer"), {}};
+                for (int i = 0; i < 2; ++i) {
+                    const QString type = QString::fromLatin1(kCardTypes[(roll >> (4 * i)) % (std::size(kCardTypes) - 1)]);
+                    offer.options.append(SquadHome::PackOffer::Option{type, rarityOf(type)});
+                }
+                held->offer = offer;
+                purchase.offer = offer;
+            } else {
+                const QString type = QString::fromLatin1(kCardTypes[roll % std::size(kCardTypes)]);
+                const SquadHome::Card card{id + QStringLiteral("-card"), type, rarityOf(type), QStringLiteral("INVENTORY"),
+                                           b->now().addDays(r.cardExpiryDays), std::nullopt, std::nullopt};
+                held->cards.append(card);
+                purchase.card = APIContracts::PackPurchase::Card{card.id, card.type, card.rarity};
+            }
+            return DevBackend::reply(purchase);
+        });
+
+        backend.on("POST", "teams/{}/squad/packs/choose", [this, b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            Wallet* held = wallet(call.param(0), call.accountID);
+            const auto body = DevBackend::body<APIContracts::PackChoiceRequest>(call.request);
+            if (!body || !held->offer || held->offer->id != body->offerId)
+                return DevBackend::error(404, QStringLiteral("OfferNotFound"));
+            if (body->choiceIndex < 0 || body->choiceIndex >= held->offer->options.size())
+                return DevBackend::error(400, QStringLiteral("InvalidChoice"));
+            const SquadHome::PackOffer::Option option = held->offer->options.at(body->choiceIndex);
+            const SquadHome::Card card{held->offer->id + QStringLiteral("-card"), option.type, option.rarity,
+                                       QStringLiteral("INVENTORY"), b->now().addDays(rules().cardExpiryDays),
+                                       std::nullopt, std::nullopt};
+            held->offer.reset();
+            held->cards.append(card);
+            return DevBackend::reply(APIContracts::PackChoice{{card.id, card.type, card.rarity}});
+        });
+
+        backend.on("POST", "events/{}/squad/activate", [this, b](Call& call) {
+            const DemoWorld& world = b->world();
+            const Event* event = world.event(call.param(0));
+            if (!event || !world.canSee(call.accountID, *event))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            const auto next = nextTraining(world, *event->teamId, b->now());
+            if (!next || (*next)->id != event->id)
+                return DevBackend::error(400, QStringLiteral("NotTheNextTraining"));
+            if (!(b->now() < event->date.addSecs(-60 * rules().cardLockMinutes)))
+                return DevBackend::error(400, QStringLiteral("CardsLocked"));
+            const auto body = DevBackend::body<APIContracts::ActivationRequest>(call.request);
+            Wallet* held = wallet(*event->teamId, call.accountID);
+            if (!body)
+                return DevBackend::error(400, QStringLiteral("InvalidCard"));
+            for (const SquadHome::Card& card : held->cards)
+                if (card.status == u"ACTIVE" && card.activatedEventId == event->id)
+                    return DevBackend::error(409, QStringLiteral("CardAlreadyPlayed"));
+            const auto card = std::find_if(held->cards.begin(), held->cards.end(), [&](const SquadHome::Card& c) {
+                return c.id == body->cardId && c.status == u"INVENTORY";
+            });
+            if (card == held->cards.end())
+                return DevBackend::error(404, QStringLiteral("CardNotFound"));
+            const bool lifeline = card->type == QLatin1StringView(SquadCardType::liberoLifeline);
+            const auto answer = rawAnswer(world, event->id, call.accountID);
+            if (lifeline ? answer != u"NO" : answer != u"YES")
+                return DevBackend::error(400, QStringLiteral("NotEligible"));
+            if (card->type == QLatin1StringView(SquadCardType::chooseTeammate)) {
+                const TeamMember* mate = body->teammateId ? world.member(*event->teamId, *body->teammateId) : nullptr;
+                if (!mate || mate->userId == call.accountID)
+                    return DevBackend::error(400, QStringLiteral("InvalidTeammate"));
+                card->teammate = SquadHome::Card::Teammate{mate->userId, mate->user.name};
+            }
+            card->status = QStringLiteral("ACTIVE");
+            card->activatedEventId = event->id;
+            return DevBackend::reply(
+                APIContracts::CardActivation{{card->id, card->status, card->activatedEventId}});
+        });
+
+        backend.on("GET", "teams/{}/leaderboard", [this, b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            const DemoWorld& world = b->world();
+            const QDateTime now = b->now();
+            Leaderboard board;
+            const QList<const Event*> past = pastTrainings(world, call.param(0), now);
+            for (const TeamMember& member : world.team(call.param(0))->members) {
+                if (member.role == u"COACH" || member.status != u"ACTIVE")
+                    continue;
+                Leaderboard::Entry entry;
+                entry.id = member.userId;
+                entry.name = member.user.name.value_or(QString());
+                for (const Event* event : past)
+                    if (attended(world, *event, member.userId)) {
+                        entry.totalPoints += 10;
+                        if (event->date > now.addDays(-30))
+                            ++entry.monthlyAttendance;
+                    }
+                entry.currentStreak = streakOf(world, call.param(0), member.userId, now);
+                for (const SquadHome::Card& card : wallet(call.param(0), member.userId)->cards)
+                    if (card.status == u"ACTIVE")
+                        entry.gamification = Leaderboard::Entry::Perks{card.type};
+                board.leaderboard.append(entry);
+            }
+            std::stable_sort(board.leaderboard.begin(), board.leaderboard.end(),
+                             [](const Leaderboard::Entry& a, const Leaderboard::Entry& c) { return a.totalPoints > c.totalPoints; });
+            board.gamification.viewerTokenBalance = wallet(call.param(0), call.accountID)->tokenBalance;
+            return DevBackend::reply(board);
+        });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeSquadArea() {
+    return std::make_unique<SquadArea>();
+}
+
+} // namespace devbackend

@@ -1,0 +1,56 @@
+// brindlecot_devserver [--data FOLDER]: the development backend on 127.0.0.1, on a port
+// of its own choosing. The first line of its output is "BRINDLE_API_ORIGIN=<origin>";
+// after it come the one-time codes a real service would e-mail.
+#include "DevBackend.h"
+
+#include "base/JsonFiles.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void printLine(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brindlecot_devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Development backend with a generated demo club."));
+    parser.addHelpOption();
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+                                        QStringLiteral("Keep the club in <folder>/world.json across runs."),
+                                        QStringLiteral("folder"));
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    devbackend::DevBackend::Options options;
+    options.dataFolder = parser.value(dataOption);
+    options.print = printLine;
+    std::unique_ptr<devbackend::DevBackend> backend;
+    try {
+        backend = std::make_unique<devbackend::DevBackend>(options);
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s: %s\n", error.path.toUtf8().constData(), error.message.toUtf8().constData());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+
+    printLine(QStringLiteral("BRINDLE_API_ORIGIN=") + backend->origin().toString());
+    printLine(QStringLiteral("Demo club: %1, trainings and matches %2.")
+                  .arg(backend->world().organization.name, backend->world().seasonText(options.zone)));
+    printLine(QStringLiteral("Sign in as the coach with %1 (or as a player, e.g. ana@brindlecot.test); "
+                             "the one-time code appears below.")
+                  .arg(QString::fromLatin1(devbackend::DemoWorld::coachEmail)));
+    return QCoreApplication::exec();
+}

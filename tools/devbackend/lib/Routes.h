@@ -19,5 +19,6 @@ std::unique_ptr<Area> makeMatchPlansArea();
 std::unique_ptr<Area> makeSquadArea();
 std::unique_ptr<Area> makeNotificationsArea();
 std::unique_ptr<Area> makeInvitationsArea();
+std::unique_ptr<Area> makeScoutsArea();
 
 } // namespace devbackend

@@ -1,6 +1,6 @@
 #include "DemoWorld.h"
 
-#include "events/DateFieldFormat.h"
+#include "base/DateFieldFormat.h"
 
 #include <algorithm>
 

@@ -91,6 +91,7 @@ MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
     m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu = new QMenu(m_switcher);
     m_switcher->setMenu(m_menu);
+    m_switcher->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* label = new QHBoxLayout(m_switcher);
     label->setContentsMargins(10, 8, 10, 8);
     label->setSpacing(10);

@@ -38,6 +38,9 @@ public:
     static const QString codeFailureText;
     static const QString endedText;
 
+    // 420 to 520 points wide, ideally 460.
+    QSize sizeHint() const override { return {460, QWidget::sizeHint().height()}; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

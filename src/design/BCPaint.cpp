@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QLinearGradient>
@@ -297,9 +298,10 @@ void BCShadowPainter::invalidate(QWidget* child) {
 
 bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && event->type() == QEvent::Paint && !m_painting) {
-        // The host paints itself first, then the shadows go over its background.
+        // The host paints itself first (through the filters installed before this one, such as
+        // a scroll area's on its viewport), then the shadows go over its background.
         m_painting = true;
-        static_cast<QObject*>(m_host)->event(event);
+        QCoreApplication::sendEvent(m_host, event);
         m_painting = false;
         paintShadows();
         return true;

@@ -11,7 +11,7 @@ namespace {
 QFont footnoteMedium() {
     return BC::font(BC::TextStyle::footnote, QFont::Medium);
 }
-QFont footnoteSemibold() {
+QFont statFootnoteSemibold() {
     return BC::font(BC::TextStyle::footnote, QFont::DemiBold);
 }
 QFont calloutSemibold() {
@@ -57,9 +57,9 @@ BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional
         const bool up = m_delta->direction == Direction::up;
         const BCColor tint = up ? BC::Colors::success : BC::Colors::danger;
         auto* arrow = new BCSymbolLabel(up ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"),
-                                        &footnoteSemibold, tint, m_contextLine);
+                                        &statFootnoteSemibold, tint, m_contextLine);
         arrow->setObjectName(QStringLiteral("bc-stat-delta-icon"));
-        auto* deltaText = new BCTextLabel(m_delta->value, &footnoteSemibold, tint, m_contextLine);
+        auto* deltaText = new BCTextLabel(m_delta->value, &statFootnoteSemibold, tint, m_contextLine);
         deltaText->setObjectName(QStringLiteral("bc-stat-delta"));
         deltaText->setWordWrap(false);
         auto* pair = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
+#include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCRSVPGroup.h"
 #include "design/BCRows.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QProperty>
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -396,4 +398,77 @@ TEST_F(PixelProbeTest, StackedRosterRowGivesEveryPartItsHeight) {
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
+TEST_F(PixelProbeTest, SingleAndMultiLineFieldTextStartAlike) {
+    Page page(360, 400);
+    auto* line = new BCTextField(QStringLiteral("Name"), QStringLiteral("Ana"));
+    auto* multi = new BCTextField(QStringLiteral("Notes"), QStringLiteral("Ana"), std::nullopt, std::nullopt,
+                                  std::nullopt, std::nullopt, false, true);
+    page.column->addWidget(line);
+    page.column->addWidget(multi);
+    page.column->addStretch(1);
+    page.show();
+    const auto firstInk = [&](BCTextField* field) {
+        // The leftmost dark pixel of the text inside the body.
+        const QImage img = field->body()->grab().toImage();
+        const int mid = field->isMultiline() ? 24 : img.height() / 2;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = std::max(0, mid - 14); y < std::min(img.height(), mid + 14); ++y)
+                if (luminance(QColor(img.pixel(x, y))) < 0.2 && x > 4)
+                    return x;
+        return -1;
+    };
+    const int a = firstInk(line), b = firstInk(multi);
+    ASSERT_GT(a, 0);
+    EXPECT_NEAR(a, b, 1);
+}
+
+TEST_F(PixelProbeTest, DashedAndFilledSymbolsLookLikeTheirNames) {
+    const QColor ink(Qt::black);
+    const QImage dashed = BCIcon::pixmap(QStringLiteral("circle.dashed"), 48, ink).toImage();
+    // Around the ring, drawn dashes alternate with gaps.
+    int on = 0, off = 0;
+    const QPointF c(dashed.width() / 2.0, dashed.height() / 2.0);
+    const double r = dashed.width() * 9.0 / 24.0;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 2 * M_PI * i / 64;
+        const QPoint p((c + QPointF(std::cos(a), std::sin(a)) * r).toPoint());
+        (qAlpha(dashed.pixel(p)) > 128 ? on : off)++;
+    }
+    EXPECT_GT(on, 16);
+    EXPECT_GT(off, 16);
+    // The filled cone is solid inside, the plain one is an outline.
+    const QImage filled = BCIcon::pixmap(QStringLiteral("cone.fill"), 48, ink).toImage();
+    const QImage outline = BCIcon::pixmap(QStringLiteral("cone"), 48, ink).toImage();
+    const QPoint inside(filled.width() / 2, filled.height() * 15 / 24);
+    EXPECT_GT(qAlpha(filled.pixel(inside)), 200);
+    EXPECT_LT(qAlpha(outline.pixel(QPoint(outline.width() / 2, outline.height() * 14 / 24))), 60);
+    EXPECT_TRUE(BCIcon::unknownNames().isEmpty());
+}
+
+TEST_F(PixelProbeTest, CardInATransparentScrollAreaCastsItsShadow) {
+    Page page(360, 300, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 16); // tight at the top: the shadow there needs the viewport
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, BC::Radius::card);
+    card->setFixedHeight(80);
+    column->addWidget(card);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    page.column->addWidget(scroll);
+    page.show();
+    const QRect r(card->mapTo(&page.canvas, QPoint(0, 0)), card->size());
+    const QImage shown = page.image();
+    const QImage bare = page.bare();
+    const QPoint below(r.center().x(), r.bottom() + 4);
+    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004);
+    // The card's own fill is drawn over its shadow.
+    EXPECT_EQ(at(shown, r.center()).rgb() & 0xFFFFFF, BC::Colors::surface.resolve(BCColorScheme::light).rgb() & 0xFFFFFF);
+}
+
 } // namespace pixel_probe

@@ -12,7 +12,7 @@ namespace {
 
 using testsupport::ui::ViewTest;
 
-quint32 rgbAt(const QImage& img, int x, int y) { return quint32(img.pixel(x, y) & 0xFFFFFF); }
+quint32 surfaceRgbAt(const QImage& img, int x, int y) { return quint32(img.pixel(x, y) & 0xFFFFFF); }
 
 class SurfaceTest : public ViewTest {};
 
@@ -39,17 +39,17 @@ TEST_F(SurfaceTest, FillRimAndShadowFollowStyleElevationAndScheme) {
         auto* surface = new BCSurface(r.style, r.elevation, 16, &host);
         surface->setGeometry(40, 40, 160, 80);
         QImage img = host.grab().toImage();
-        EXPECT_EQ(rgbAt(img, 120, 80), r.lightFill);
+        EXPECT_EQ(surfaceRgbAt(img, 120, 80), r.lightFill);
         EXPECT_EQ(BC::surfaceRim(r.style, r.elevation).has_value(), r.rim);
         // The rim lies inside: the pixel on the edge is tinted, the one outside the shape untouched by it.
         if (r.rim) {
-            EXPECT_NE(rgbAt(img, 120, 40), 0xFFFFFFu);
+            EXPECT_NE(surfaceRgbAt(img, 120, 40), 0xFFFFFFu);
         }
-        const bool shadowBelow = qAlpha(img.pixel(120, 121 + 6)) > 0 && rgbAt(img, 120, 127) != rgbAt(img, 5, 5);
+        const bool shadowBelow = qAlpha(img.pixel(120, 121 + 6)) > 0 && surfaceRgbAt(img, 120, 127) != surfaceRgbAt(img, 5, 5);
         EXPECT_EQ(shadowBelow, r.shadow);
 
         env.setPreferredAppearance(QStringLiteral("dark"));
-        EXPECT_EQ(rgbAt(surface->grab().toImage(), 80, 40), r.darkFill);
+        EXPECT_EQ(surfaceRgbAt(surface->grab().toImage(), 80, 40), r.darkFill);
         if (r.shadow) {
             EXPECT_EQ(surface->shadowLayers().size(),
                       (r.elevation == BCElevation::raised ? BC::Shadows::Dark::raised() : BC::Shadows::Dark::overlay())
@@ -116,9 +116,9 @@ TEST_F(SurfaceTest, GroupedListSeparatesRowsWithInsetLines) {
         for (QWidget* line : list.separators()) {
             EXPECT_EQ(line->height(), 1);
             const QImage img = line->grab().toImage();
-            EXPECT_NE(rgbAt(img, 8, 0), 0xE4E9F2u) << "inset 16 from the leading edge";
-            EXPECT_EQ(rgbAt(img, 20, 0), 0xE4E9F2u);
-            EXPECT_EQ(rgbAt(img, line->width() - 1, 0), 0xE4E9F2u) << "reaches the trailing edge";
+            EXPECT_NE(surfaceRgbAt(img, 8, 0), 0xE4E9F2u) << "inset 16 from the leading edge";
+            EXPECT_EQ(surfaceRgbAt(img, 20, 0), 0xE4E9F2u);
+            EXPECT_EQ(surfaceRgbAt(img, line->width() - 1, 0), 0xE4E9F2u) << "reaches the trailing edge";
         }
     }
 }

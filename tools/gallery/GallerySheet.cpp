@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 GallerySheet::GallerySheet(const QString& title, int width) : m_width(width) {
     m_column = new QVBoxLayout(this);
@@ -46,7 +47,9 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override {
-        return m_content->hasHeightForWidth() ? m_content->heightForWidth(m_width) : m_content->sizeHint().height();
+        const int h =
+            m_content->hasHeightForWidth() ? m_content->heightForWidth(m_width) : m_content->sizeHint().height();
+        return std::clamp(h, m_content->minimumHeight(), m_content->maximumHeight());
     }
     QSize sizeHint() const override { return {m_width, heightForWidth(m_width)}; }
     QSize minimumSizeHint() const override { return sizeHint(); }

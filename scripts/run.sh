@@ -43,6 +43,8 @@ trap cleanup EXIT
 mkdir -m 700 -p "$scratch/run" "$scratch/data"
 printf '\n' | XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" \
   gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+# The daemon answers before it has taken its name on the bus.
+gdbus wait --session --timeout 10 org.freedesktop.secrets
 keyring_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}')"
 

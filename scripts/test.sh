@@ -4,6 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
+# g++ 12 miscompiles a co_await inside a condition: refuse any.
+python3 "$root/scripts/check-await-in-conditions.py"
 build="${BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 exec "$root/scripts/with-secret-service.sh" \

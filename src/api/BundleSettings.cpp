@@ -52,6 +52,9 @@ std::optional<QUrl> BundleSettings::validOrigin(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         return std::nullopt;
+    // QUrl lower-cases the scheme; the setting must spell it exactly.
+    if (QStringView(text).left(text.indexOf(u':')) != url.scheme())
+        return std::nullopt;
     if (url.scheme() == u"https")
         return url;
     if (url.scheme() == u"http" && URLSessionTransport::isLoopbackHost(url.host()))

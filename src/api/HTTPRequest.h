@@ -1,4 +1,6 @@
 #pragma once
+#include "base/async/Cancellation.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,6 +21,10 @@ struct HTTPRequest {
     // Redirects are refused unless the caller asks for them; the transport never
     // follows one for a request that carries credentials.
     bool followRedirects = false;
+    // A reply body longer than this fails the request; 0 means no bound.
+    qint64 maxBodyBytes = 0;
+    // Cancelling it ends the exchange at once with URLError::cancelled.
+    CancellationToken cancel;
 
     // Sets a field, replacing one of the same name (names compare without regard to case).
     void setHeader(const QString& name, const QString& value);

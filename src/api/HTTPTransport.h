@@ -12,11 +12,12 @@ public:
     virtual ~HTTPTransport() = default;
 
     // Sends the request and returns the whole reply. Throws URLError for URL-loading
-    // failures and APIError::invalidResponse when no HTTP reply arrives.
+    // failures (a reply cut off or stalled mid-body included) and
+    // APIError::invalidResponse when no HTTP reply arrives.
     virtual QCoro::Task<HTTPResult> send(HTTPRequest request) = 0;
 
-    // Streams the reply body into a temporary file; on status 200 moves it to
-    // `destination` (never replacing an existing file), otherwise discards it.
-    // The result's data is always empty.
+    // Streams the reply body into a temporary file beside `destination`; once a 200 body
+    // arrived whole, moves it there (never replacing an existing file), otherwise
+    // discards it. The result's data is always empty.
     virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) = 0;
 };

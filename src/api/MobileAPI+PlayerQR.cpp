@@ -61,15 +61,16 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
             if (!again || !again->pendingPlayerQRClaim || again->pendingPlayerQRClaim->token != token)
                 throw APIError::accessDenied();
         }
-    } else if (stored) {
-        throw APIError::accessDenied(); // a signed-in account
+    } else if (stored || m_tokens) {
+        // A signed-in account, stored or held in memory only (its save failed).
+        throw APIError::accessDenied();
     } else {
         const QUuid generation = m_generation;
         const SessionTokens anonymous = co_await m_auth->signUp();
         if (m_generation != generation)
             throw CancelledError();
         const std::optional<SessionTokens> now = co_await m_storage->load();
-        if (m_generation != generation || now)
+        if (m_generation != generation || now || m_tokens)
             throw CancelledError();
         const SessionTokens next{anonymous.accessToken, anonymous.refreshToken, std::nullopt, claim};
         co_await m_storage->save(next);

@@ -76,12 +76,8 @@ HTTPRequest MobileAPI::buildRequest(const QString& path, const QString& method, 
         if (!m_tokens)
             throw APIError::sessionExpired();
         request.setHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_tokens->accessToken);
-    } else {
-        // A public request carries no credentials, whatever the caller passed.
-        request.headers.removeIf([](const auto& field) {
-            return field.first.compare(u"Authorization", Qt::CaseInsensitive) == 0;
-        });
     }
+    // A public request never gets the session's bearer; a header the caller set itself stays.
     request.body = body;
     return request;
 }
@@ -132,11 +128,17 @@ QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optio
         co_return first;
     }
 
+    // A request of an ended session is never sent again: another account's token would
+    // carry it.
+    if (m_generation != generation)
+        throw CancelledError();
     // Refresh only when nobody replaced the token that was refused meanwhile.
     const std::optional<QString> heldToken =
         m_tokens ? std::optional<QString>(m_tokens->accessToken) : std::nullopt;
     if (heldToken == sentToken)
         co_await refreshSession();
+    if (m_generation != generation)
+        throw CancelledError();
 
     HTTPResult retry = co_await sendOnce(path, method, body, headers, true);
     if (m_generation != generation)
@@ -286,14 +288,17 @@ QCoro::Task<void> MobileAPI::signOut() {
         deleted = false;
     }
     if (held) {
+        // Ends with the client: the keeper's token aborts the request when the client goes,
+        // so nothing of it outlives the client.
         SupabaseAuth* auth = m_auth.get();
         const QString accessToken = held->accessToken;
-        m_background.keep([](SupabaseAuth* auth, QString accessToken) -> QCoro::Task<void> {
+        m_background.start([auth, accessToken](CancellationToken cancel) -> QCoro::Task<void> {
             try {
-                co_await auth->supabasePost(QStringLiteral("logout?scope=local"), {}, accessToken, false);
+                const SupabaseAuth::Pairs none;
+                co_await auth->supabasePost(QStringLiteral("logout?scope=local"), none, accessToken, false, cancel);
             } catch (...) {
             }
-        }(auth, accessToken));
+        });
     }
     if (!deleted)
         throw APIError::storage();

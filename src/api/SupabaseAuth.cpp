@@ -87,7 +87,7 @@ QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
 }
 
 QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std::optional<QString> bearer,
-                                                   bool refusalEndsSession) {
+                                                   bool refusalEndsSession, CancellationToken cancel) {
     const Configuration configuration = co_await loadConfiguration();
     QUrl base = configuration.url;
     if (!base.path().endsWith('/'))
@@ -106,6 +106,7 @@ QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std
     if (bearer)
         request.setHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *bearer);
     request.body = jsonObject(body);
+    request.cancel = cancel;
 
     const HTTPResult result = co_await m_transport->send(request);
     if (refusalEndsSession && (result.status == 400 || result.status == 401 || result.status == 403))

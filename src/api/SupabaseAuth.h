@@ -56,8 +56,9 @@ public:
     QCoro::Task<SessionTokens> verify(QString email, QString code);
     // A refusal (400, 401, 403) is APIError::sessionExpired.
     QCoro::Task<SessionTokens> refresh(QString refreshToken);
+    // `cancel` ends the exchange early (URLError::cancelled).
     QCoro::Task<QByteArray> supabasePost(QString path, Pairs body, std::optional<QString> bearer,
-                                         bool refusalEndsSession);
+                                         bool refusalEndsSession, CancellationToken cancel = {});
     QCoro::Task<SessionTokens> appReviewSignIn(Pairs body);
 
     // Throws APIError::server for any status outside 200-299.

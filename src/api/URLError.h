@@ -18,7 +18,9 @@ public:
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        httpTooManyRedirects = -1007,
         notConnectedToInternet = -1009,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
     };
 

@@ -4,9 +4,9 @@
 #include "api/FileSystemError.h"
 #include "api/URLError.h"
 
-#include <QCoro/QCoroSignal>
-#include <QDir>
+#include <coroutine>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -58,10 +58,8 @@ QNetworkRequest buildRequest(const HTTPRequest& request) {
     QNetworkRequest built(request.url);
     for (const auto& [name, value] : request.headers)
         built.setRawHeader(name.toUtf8(), value.toUtf8());
-    // Credentials never follow a redirect to wherever it points.
-    const bool follow = request.followRedirects && !request.hasCredentials();
-    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       follow ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    // The stack never follows a redirect: the transport does, hop by hop.
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     built.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     built.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     built.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -69,6 +67,8 @@ QNetworkRequest buildRequest(const HTTPRequest& request) {
     built.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     return built;
 }
+
+constexpr auto kTooLarge = "bcTooLarge";
 
 QNetworkReply* start(QNetworkAccessManager& session, const HTTPRequest& request) {
     if (!URLSessionTransport::isSendableURL(request.url))
@@ -89,6 +89,15 @@ QNetworkReply* start(QNetworkAccessManager& session, const HTTPRequest& request)
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start();
+    if (request.maxBodyBytes > 0) {
+        const qint64 limit = request.maxBodyBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
+            if (received > limit && !reply->property(kTooLarge).toBool()) {
+                reply->setProperty(kTooLarge, true);
+                reply->abort();
+            }
+        });
+    }
     return reply;
 }
 
@@ -106,22 +115,122 @@ QMap<QString, QString> textHeaders(const QNetworkReply& reply) {
     return headers;
 }
 
-// The status of an HTTP reply, or the error the reply stands for.
+// True for the errors that mean the exchange did not complete (no connection, cut,
+// stalled, cancelled, broken framing), as opposed to those Qt derives from a 4xx or 5xx
+// status whose body arrived whole.
+bool isTransferFailure(QNetworkReply::NetworkError error, int status) {
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error < QNetworkReply::ProxyConnectionRefusedError) // the network layer
+        return true;
+    if (error < QNetworkReply::ContentAccessDenied) // proxy errors; a proxy's 407 is a status
+        return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
+    return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+[[noreturn]] void throwURLError(const QNetworkReply& reply) {
+    int code = urlErrorCode(reply.error());
+    if (reply.property(kTimedOut).toBool())
+        code = URLError::timedOut;
+    else if (reply.property(kTooLarge).toBool())
+        code = URLError::dataLengthExceedsMaximum;
+    // The stack's own text names the URL, which may carry a code: keep only the error's name.
+    throw URLError(code, QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error())),
+                   int(reply.error()));
+}
+
+// The status of a reply that arrived whole, or the error the reply stands for.
 int statusOrThrow(const QNetworkReply& reply) {
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransferFailure(reply.error(), status.isValid() ? status.toInt() : 0))
+        throwURLError(reply);
     if (status.isValid())
         return status.toInt();
     if (reply.error() != QNetworkReply::NoError)
-        // The stack's own text names the URL, which may carry a code: keep only the error's name.
-        throw URLError(reply.property(kTimedOut).toBool() ? int(URLError::timedOut) : urlErrorCode(reply.error()),
-                       QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error())),
-                       int(reply.error()));
+        throwURLError(reply);
     throw APIError::invalidResponse();
 }
 
-QCoro::Task<void> finished(QNetworkReply* reply) {
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+// Waits for the reply to finish, or for the request's token to be cancelled. A finished
+// reply resumes the waiter through the event loop (never inside the reply's own signal,
+// so the waiter may delete it); a cancellation aborts the reply and resumes the waiter at
+// once, so work that a keeper or a handle drops unwinds before they are gone.
+// Copyable on purpose (g++ 12 may copy awaiters): everything lives in the shared state.
+class Finished {
+public:
+    Finished(QNetworkReply* reply, CancellationToken cancel)
+        : m_reply(reply), m_cancel(std::move(cancel)), m_state(std::make_shared<State>()) {}
+
+    bool await_ready() const noexcept { return m_reply->isFinished() || m_cancel.isCancelled(); }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        const std::shared_ptr<State> state = m_state;
+        state->finished = QObject::connect(
+            m_reply, &QNetworkReply::finished, m_reply,
+            [state, waiter] {
+                if (std::exchange(state->resumed, true))
+                    return;
+                state->stop.reset();
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
+        state->stop = m_cancel.onCancel([state, waiter] {
+            if (std::exchange(state->resumed, true))
+                return;
+            QObject::disconnect(state->finished);
+            waiter.resume();
+        });
+    }
+    void await_resume() const {
+        // Cancelled: the reply ends here, as a cancellation.
+        if (!m_reply->isFinished())
+            m_reply->abort();
+    }
+
+private:
+    struct State {
+        QMetaObject::Connection finished;
+        CancellationRegistration stop;
+        bool resumed = false;
+    };
+    QNetworkReply* m_reply;
+    CancellationToken m_cancel;
+    std::shared_ptr<State> m_state;
+};
+
+QNetworkReply* exchange(QNetworkAccessManager& session, const HTTPRequest& request) {
+    if (request.cancel.isCancelled())
+        throw URLError(URLError::cancelled, QStringLiteral("OperationCanceledError"));
+    return start(session, request);
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The request for the next hop, or none when `reply` is the answer. Every hop meets the
+// rules of the first URL, never downgrades from https, and never carries credentials.
+std::optional<HTTPRequest> nextHop(const HTTPRequest& current, const QNetworkReply& reply, int status) {
+    if (!current.followRedirects || current.hasCredentials() || !isRedirect(status))
+        return std::nullopt;
+    const QByteArray location = reply.rawHeader("Location");
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl target = current.url.resolved(QUrl::fromEncoded(location.trimmed(), QUrl::StrictMode));
+    if (!URLSessionTransport::isSendableURL(target) || !target.userInfo().isEmpty() ||
+        (current.url.scheme() == u"https" && target.scheme() != u"https"))
+        throw APIError::invalidResponse();
+    HTTPRequest next = current;
+    next.url = target;
+    // 303 always, and 301/302 after a POST, go on as a GET without a body.
+    if (status == 303 || ((status == 301 || status == 302) && current.method == u"POST")) {
+        next.method = QStringLiteral("GET");
+        next.body.reset();
+        next.headers.removeIf([](const auto& field) {
+            return field.first.compare(u"Content-Type", Qt::CaseInsensitive) == 0 ||
+                   field.first.compare(u"Content-Length", Qt::CaseInsensitive) == 0;
+        });
+    }
+    return next;
 }
 
 } // namespace
@@ -156,45 +265,85 @@ bool URLSessionTransport::isSendableURL(const QUrl& url) {
     return scheme == u"http" && isLoopbackHost(url.host());
 }
 
+bool URLSessionTransport::isServerGivenURLAllowed(const QUrl& url, const QUrl& apiOrigin) {
+    if (!isSendableURL(url))
+        return false;
+    return url.scheme() == u"https" || (apiOrigin.isValid() && isLoopbackHost(apiOrigin.host()));
+}
+
 QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
-    std::unique_ptr<QNetworkReply> reply(start(*m_session, request));
-    co_await finished(reply.get());
-    HTTPResult result;
-    result.status = statusOrThrow(*reply);
-    result.data = reply->readAll();
-    result.headers = textHeaders(*reply);
-    co_return result;
+    // The exchange keeps the session (the replies' parent) alive, whatever becomes of this transport.
+    const std::shared_ptr<QNetworkAccessManager> session = m_session;
+    HTTPRequest current = std::move(request);
+    for (int hop = 0;; ++hop) {
+        const std::unique_ptr<QNetworkReply> owned(exchange(*session, current));
+        QNetworkReply* reply = owned.get();
+        Finished done(reply, current.cancel);
+        co_await done;
+        const int status = statusOrThrow(*reply);
+        const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
+        if (!next) {
+            HTTPResult result;
+            result.status = status;
+            result.data = reply->readAll();
+            result.headers = textHeaders(*reply);
+            co_return result;
+        }
+        if (hop == maxRedirects)
+            throw URLError(URLError::httpTooManyRedirects, QStringLiteral("TooManyRedirectsError"));
+        current = *next;
+    }
 }
 
 QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QString destination) {
-    auto temporary = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brindlecot-download-XXXXXX"));
-    if (!temporary->open())
+    const std::shared_ptr<QNetworkAccessManager> session = m_session;
+    // Staged beside the destination, on its volume, so the final rename is atomic.
+    const QFileInfo target(destination);
+    auto staged = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
+                                                   QString::fromLatin1(stagingPrefix) + QStringLiteral("XXXXXX"));
+    if (!staged->open())
         throw FileSystemError(QStringLiteral("Could not create a temporary download file."));
-    std::unique_ptr<QNetworkReply> reply(start(*m_session, request));
-    bool writeFailed = false;
-    QTemporaryFile* file = temporary.get();
-    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), [file, raw = reply.get(), &writeFailed] {
-        const QByteArray chunk = raw->readAll();
-        if (!writeFailed && file->write(chunk) != chunk.size())
-            writeFailed = true;
-    });
-    co_await finished(reply.get());
-    const QByteArray rest = reply->readAll();
-    if (!writeFailed && file->write(rest) != rest.size())
-        writeFailed = true;
-    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+    QTemporaryFile* file = staged.get();
 
-    HTTPResult result;
-    result.status = statusOrThrow(*reply); // the temporary file goes with `temporary`
-    result.headers = textHeaders(*reply);
-    if (result.status == 200) {
-        if (writeFailed || !file->flush())
-            throw FileSystemError(QStringLiteral("Could not write the downloaded file."));
-        file->close();
-        // QFile::rename never replaces an existing destination.
-        if (QFile::exists(destination) || !file->rename(destination))
-            throw FileSystemError(QStringLiteral("Could not move the download to %1.").arg(destination));
-        file->setAutoRemove(false);
+    HTTPRequest current = std::move(request);
+    for (int hop = 0;; ++hop) {
+        const std::unique_ptr<QNetworkReply> owned(exchange(*session, current));
+        QNetworkReply* reply = owned.get();
+        bool writeFailed = false;
+        // Only a 200 body is kept; a redirect's or an error's is read and dropped.
+        const auto drain = [file, raw = reply, &writeFailed] {
+            const QByteArray chunk = raw->readAll();
+            if (raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+                return;
+            if (!writeFailed && file->write(chunk) != chunk.size())
+                writeFailed = true;
+        };
+        const QMetaObject::Connection draining = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
+        Finished done(reply, current.cancel);
+        co_await done;
+        QObject::disconnect(draining);
+        drain();
+
+        // A transfer that did not complete throws here; the staged file goes with `staged`.
+        const int status = statusOrThrow(*reply);
+        const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
+        if (!next) {
+            HTTPResult result;
+            result.status = status;
+            result.headers = textHeaders(*reply);
+            if (status == 200) {
+                if (writeFailed || !file->flush())
+                    throw FileSystemError(QStringLiteral("Could not write the downloaded file."));
+                file->close();
+                // QFile::rename never replaces an existing destination.
+                if (QFile::exists(destination) || !file->rename(destination))
+                    throw FileSystemError(QStringLiteral("Could not move the download to %1.").arg(destination));
+                file->setAutoRemove(false);
+            }
+            co_return result;
+        }
+        if (hop == maxRedirects)
+            throw URLError(URLError::httpTooManyRedirects, QStringLiteral("TooManyRedirectsError"));
+        current = *next;
     }
-    co_return result;
 }

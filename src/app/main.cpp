@@ -1,23 +1,64 @@
-// Start-up order: error tracking first, then the bundle settings, the one network
-// session, the token storage, the transport and the backend client.
+// Start-up: error tracking first, then the application (software updates, the origins and
+// the service graph, the windows). A second start hands its link to the running instance.
 #include "api/APIError.h"
 #include "api/BundleSettings.h"
 #include "api/ErrorTracking.h"
-#include "api/KeychainTokenStorage.h"
-#include "api/MobileAPI.h"
-#include "api/URLSessionTransport.h"
+#include "app/ui/BrindlecotApp.h"
+#include "app/ui/LinkHandoff.h"
+#include "design/BCEnvironment.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 
+namespace {
+
+// The link this start was asked to open, if any.
+QUrl linkArgument(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments.at(i), QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == u"brindlefield" || scheme == u"https" || scheme == u"http"))
+            return url;
+    }
+    return {};
+}
+
+// For the start-up benchmark: report the first painted main window and quit.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QElapsedTimer started) : m_started(started) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_started;
+    bool m_seen = false;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlecot"));
     QApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     QApplication::setOrganizationDomain(QStringLiteral("brindlecot.app"));
+    QApplication::setDesktopFileName(QStringLiteral("brindlecot"));
 
     const BundleSettings settings = BundleSettings::load();
 
@@ -32,27 +73,39 @@ int main(int argc, char** argv) {
     APIError::setReporter(
         [](std::exception_ptr error, const QString& source) { ErrorTracking::shared().report(error, source); });
 
-    std::shared_ptr<QNetworkAccessManager> session;
-    std::unique_ptr<MobileAPI> api;
-    if (const auto apiOrigin = settings.apiOrigin()) {
-        session = URLSessionTransport::makeEphemeralSession();
-        const QString service = QStringLiteral("app.brindlecot.") + settings.storageOrigin();
-        auto storage = std::make_shared<KeychainTokenStorage>(service);
-        auto transport = std::make_shared<URLSessionTransport>(session);
-        api = std::make_unique<MobileAPI>(*apiOrigin, settings.webOrigin(), storage, transport);
+    const bool benchmark = qEnvironmentVariableIsSet("BRINDLECOT_EXIT_AFTER_FIRST_PAINT");
+    const QUrl link = linkArgument(QApplication::arguments());
+    LinkHandoff handoff;
+    if (!benchmark) {
+        const QString name = LinkHandoff::serverName(settings.storageOrigin());
+        if (LinkHandoff::handToRunningInstance(name, link, 1000))
+            return 0;
+        handoff.listen(name);
     }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Brindlecot"));
-    window.resize(1440, 900);
-    if (!api) {
-        auto* notice = new QLabel(QStringLiteral("Server not configured"));
-        notice->setAlignment(Qt::AlignCenter);
-        notice->setTextFormat(Qt::PlainText);
-        window.setCentralWidget(notice);
+    BCEnvironment& environment = BCEnvironment::instance();
+    environment.install(app);
+    environment.useSettings(std::make_unique<QSettings>());
+
+    int result = 0;
+    {
+        BrindlecotApp brindlecot(settings);
+        QObject::connect(&handoff, &LinkHandoff::linkReceived, &brindlecot, &BrindlecotApp::openURL);
+        QObject::connect(&handoff, &LinkHandoff::activationRequested, &brindlecot, [&brindlecot] {
+            brindlecot.mainWindow()->show();
+            brindlecot.mainWindow()->raise();
+            brindlecot.mainWindow()->activateWindow();
+        });
+        std::unique_ptr<FirstPaint> firstPaint;
+        if (benchmark) {
+            firstPaint = std::make_unique<FirstPaint>(started);
+            brindlecot.mainWindow()->installEventFilter(firstPaint.get());
+        }
+        brindlecot.show();
+        if (link.isValid())
+            brindlecot.openURL(link);
+        result = QApplication::exec();
     }
-    window.show();
-    const int result = QApplication::exec();
     APIError::setReporter({});
     return result;
 }

@@ -1,12 +1,10 @@
 #include "design/BCImageLoader.h"
 
+#include "api/URLSessionTransport.h"
+
 #include <QBuffer>
-#include <QCoro/QCoroNetworkReply>
-#include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <memory>
 #include <stdexcept>
 
@@ -15,25 +13,22 @@ QPointer<BCImageLoader>& sharedLoader() {
     static QPointer<BCImageLoader> loader;
     return loader;
 }
-
-bool isLoopback(const QString& host) {
-    if (host == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 } // namespace
 
 BCImageLoader::BCImageLoader(QNetworkAccessManager* network, QObject* parent) : QObject(parent), m_network(network) {}
+
+BCImageLoader::BCImageLoader(QNetworkAccessManager* network, QUrl apiOrigin, QObject* parent)
+    : QObject(parent), m_network(network), m_apiOrigin(std::move(apiOrigin)) {}
 
 BCImageLoader* BCImageLoader::shared() { return sharedLoader(); }
 void BCImageLoader::setShared(BCImageLoader* loader) { sharedLoader() = loader; }
 
 bool BCImageLoader::isAllowed(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url.host()));
+    return URLSessionTransport::isSendableURL(url);
+}
+
+bool BCImageLoader::fetches(const QUrl& url) const {
+    return URLSessionTransport::isServerGivenURLAllowed(url, m_apiOrigin);
 }
 
 std::optional<QImage> BCImageLoader::cached(const QUrl& url) const {
@@ -45,31 +40,28 @@ std::optional<QImage> BCImageLoader::cached(const QUrl& url) const {
 QCoro::Task<QImage> BCImageLoader::load(QUrl url) {
     if (auto hit = cached(url))
         co_return *hit;
-    if (!isAllowed(url))
+    if (!fetches(url))
         throw std::runtime_error("image URL refused");
     if (!m_network)
         throw std::runtime_error("no network");
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30000);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    QPointer<QNetworkReply> watch = reply.get();
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [watch](qint64 received, qint64) {
-        if (watch && received > maxBytes)
-            watch->abort();
-    });
+    // The manager belongs to whoever gave it; the transport only borrows it.
+    URLSessionTransport transport(std::shared_ptr<QNetworkAccessManager>(m_network.data(), [](QNetworkAccessManager*) {}));
+    HTTPRequest request;
+    request.url = url;
+    request.timeout = std::chrono::seconds(30);
+    request.followRedirects = true;
+    request.maxBodyBytes = maxBytes;
     const QPointer<BCImageLoader> self = this; // the loader may go while we wait
-    co_await qCoro(reply.get()).waitForFinished();
-    if (reply->error() != QNetworkReply::NoError)
+    HTTPResult result;
+    try {
+        result = co_await transport.send(request);
+    } catch (...) {
         throw std::runtime_error("image download failed");
-    // A redirect must not leave the allowed schemes either.
-    if (!isAllowed(reply->url()))
-        throw std::runtime_error("image URL refused");
-    const QByteArray bytes = reply->readAll();
-    if (bytes.size() > maxBytes)
-        throw std::runtime_error("image too large");
+    }
+    if (result.status != 200)
+        throw std::runtime_error("image download failed");
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(result.data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);

@@ -343,3 +343,15 @@ bool AppStore::isGuestOnly() const {
     return phase() == Phase::ready && boot && boot->teams.isEmpty() && boot->guestTeams &&
            !boot->guestTeams->isEmpty();
 }
+
+QList<Event> AppStore::eventsNeedingResponse() const {
+    QList<Event> open;
+    if (!bootstrap())
+        return open;
+    const QDateTime now = m_now();
+    const QDateTime horizon = now.addSecs(1209600);
+    for (const Event& event : events())
+        if (event.date > now && event.date <= horizon && !responseStatus(event))
+            open.append(event);
+    return open;
+}

@@ -67,7 +67,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
         QSet<QString> pageEnds;
         std::optional<QString> cursor;
         bool dropped = false;
-        for (;;) {
+        for (int pagesFetched = 1;; ++pagesFetched) {
             const QString path = cursor ? base + QStringLiteral("&cursor=") + queryValue(*cursor) : base;
             auto page = co_await apiGet<APIContracts::Events>(path);
             if (!stillCurrent()) {
@@ -86,6 +86,8 @@ QCoro::Task<void> AppStore::fetchEvents() {
                 break;
             if (pageEnds.contains(lastID))
                 throw APIError::invalidResponse(); // the server is repeating itself
+            if (pagesFetched >= maxEventPages)
+                throw APIError::invalidResponse(); // a cursor chain without end
             pageEnds.insert(lastID);
             cursor = std::move(page.nextCursor);
         }

@@ -27,10 +27,18 @@ QCoro::Task<void> AppStore::restoreSession() {
     std::exception_ptr failure;
     try {
         const bool exists = co_await m_api->restoreSession();
+        bool pending = false;
+        PendingPlayerQRClaim claim;
+        if (exists) {
+            const std::optional<SessionTokens> tokens = co_await storedTokens();
+            if (tokens && tokens->pendingPlayerQRClaim) {
+                pending = true;
+                claim = *tokens->pendingPlayerQRClaim;
+            }
+        }
         if (!exists) {
             setPhase(Phase::signedOut);
-        } else if (const auto tokens = co_await storedTokens(); tokens && tokens->pendingPlayerQRClaim) {
-            const auto claim = *tokens->pendingPlayerQRClaim;
+        } else if (pending) {
             setQrToken(claim.token);
             setQrLanding(claim.landing);
             std::exception_ptr claimFailure;
@@ -110,7 +118,8 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
             coachTeamIDs.insert(team.id);
     // A readable item that can't be written fails the install: it may still be bound to
     // another account.
-    if (co_await localVideoAccessReadable())
+    const bool readable = co_await localVideoAccessReadable();
+    if (readable)
         co_await m_localVideos->activateSession(boot.user.id, coachTeamIDs);
 
     const QString accountID = boot.user.id;
@@ -138,15 +147,17 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
 }
 
 void AppStore::activateMatchScouts(QString accountID) {
-    if (const auto library = matchScouts(); library && library->store().accountID == accountID) {
+    if (const auto library = matchScouts(); library && library->store().accountID() == accountID) {
         library->scheduleRetry(false);
         return;
     }
     if (const auto library = matchScouts())
         library->stop();
-    MatchScoutDraftStore drafts{m_matchScoutRoot, m_api->baseURL().toString(), accountID};
+    QSettings settings; // this installation's identity, not the account's
+    MatchScoutDraftStore drafts(m_matchScoutRoot, m_api->baseURL().toString(), accountID,
+                                MatchScoutDraftStore::installationID(settings));
     QPointer<MatchVideoStore> videos = m_matchVideos.get();
-    auto library = std::make_shared<MatchScoutLibrary>(drafts, [videos](QUuid jobID) -> std::optional<QString> {
+    auto library = std::make_shared<MatchScoutLibrary>(std::move(drafts), m_api, [videos](QUuid jobID) -> std::optional<QString> {
         if (!videos)
             return std::nullopt;
         for (const auto& job : videos->jobs())
@@ -238,7 +249,8 @@ QCoro::Task<bool> AppStore::localVideoAccessReadable() {
 }
 
 QCoro::Task<bool> AppStore::lockLocalVideos() {
-    if (!co_await localVideoAccessReadable())
+    const bool readable = co_await localVideoAccessReadable();
+    if (!readable)
         co_return false;
     co_await m_localVideos->detachSession();
     co_return true;

@@ -325,6 +325,8 @@ public:
     QCoro::Task<void> fetchRefereeLicences();
     // Ready with guest teams only (no team of its own).
     bool isGuestOnly() const;
+    // Events of the next 14 days the signed-in account has not answered.
+    QList<Event> eventsNeedingResponse() const;
     // Team selection and team data
     QCoro::Task<void> selectTeam(Team team);
     QCoro::Task<void> loadTeamData();

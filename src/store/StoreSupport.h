@@ -21,6 +21,10 @@ QString pathID(const QString& identifier);
 // A query value encoded the same way (the day start, a cursor).
 QString queryValue(const QString& value);
 
+// Event pages followed in one load: far above any real season (50 events a page), so a
+// server that keeps handing out new cursors ends the load as an unexpected response.
+constexpr int maxEventPages = 400;
+
 // Thrown where a scope changed under a write whose request succeeded.
 struct ScopeChanged : std::exception {
     const char* what() const noexcept override { return "cancelled"; }

@@ -210,9 +210,10 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
         if (available && *available < expected + expected / 10)
             throw LocalVideoLibrary::Failure(LocalVideoLibrary::Failure::Case::lowStorage);
 
-        // A server-given link is fetched only over https (plain http to this machine in tests),
-        // and carries neither the bearer token nor the API's headers.
-        if (!URLSessionTransport::isSendableURL(link.readUrl))
+        // A server-given link is fetched only over https (plain http to this machine only
+        // against a development backend on this machine), and carries neither the bearer
+        // token nor the API's headers.
+        if (!URLSessionTransport::isServerGivenURLAllowed(link.readUrl, m_api->baseURL()))
             throw APIError::invalidResponse();
         HTTPRequest request;
         request.url = link.readUrl;

@@ -11,6 +11,6 @@ QString videoDurationText(double seconds) {
     const QString secs = QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
     if (s < 3600)
         return QString::number(s / 60) + u':' + secs;
-    return QString::number(s / 3600) + u':' + QStringLiteral("%1").arg((s % 3600) / 60, 2, 10, QLatin1Char('0')) +
-           u':' + secs;
+    return QString::number(s / 3600) + u':' +
+           QStringLiteral("%1").arg((s % 3600) / 60, 2, 10, QLatin1Char('0')) + u':' + secs;
 }

@@ -13,6 +13,8 @@ TEST(BundleSettings, EnvironmentOverridesAndOriginsAreChecked) {
         {"https://api.example.test/prefix", true}, {"http://127.0.0.1:8080", true}, {"http://localhost:3000", true},
         {"http://[::1]:80", true},                  {"http://api.example.test", false}, {"api.example.test", false},
         {"file:///etc/passwd", false},              {"https://", false},                {"", false},
+        {"HTTPS://api.example.test", false},        {"Https://api.example.test", false},
+        {"HTTP://127.0.0.1:8080", false},
     };
     for (const auto& [text, valid] : rows)
         EXPECT_EQ(BundleSettings::validOrigin(text).has_value(), valid) << text.toStdString();

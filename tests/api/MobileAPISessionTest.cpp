@@ -153,6 +153,23 @@ TEST_F(MobileAPISessionTest, SignOutClearsFirstAndTellsTheServiceAfterwards) {
     EXPECT_FALSE(api->tokens());
 }
 
+TEST_F(MobileAPISessionTest, TheServiceLogoutEndsWithTheClient) {
+    restore("account-1");
+    transport->on("POST", "/auth/v1/logout?scope=local", [](const HTTPRequest&) {
+        FakeReply reply = FakeReply::text(204, {});
+        reply.hold = true; // the service never answers
+        return reply;
+    });
+    await(api->signOut());
+    ASSERT_EQ(transport->heldCount(), 1);
+    // The logout still waiting is dropped with the client, at once: nothing of it is left
+    // to outlive the client.
+    api.reset();
+    EXPECT_EQ(transport->heldCount(), 0);
+    transport->release();
+    EXPECT_EQ(transport->count("POST", "/auth/v1/logout?scope=local"), 1);
+}
+
 TEST_F(MobileAPISessionTest, AccountEmailVerificationNeedsABootstrappedSession) {
     transport->on("POST", "/api/mobile/auth/email/verify", [](const HTTPRequest&) {
         return FakeReply::json(
@@ -243,6 +260,17 @@ TEST_F(MobileAPISessionTest, AnUnreadableStoreNeverLeadsToAnAnonymousSignUp) {
     expectThrows([&] { await(api->claimPlayerQR("tok", landing())); }, APIError::storage());
     EXPECT_EQ(transport->count("POST", "/auth/v1/signup"), 0);
     EXPECT_EQ(storage->stored()->accessToken, "real");
+}
+
+TEST_F(MobileAPISessionTest, ASessionHeldOnlyInMemoryIsNeverReplacedByASignUp) {
+    // Signed in, but the stored item is gone (its save failed, or the keychain lost it).
+    restore("account-1");
+    storage->item.reset();
+    expectThrows([&] { await(api->claimPlayerQR("tok", landing())); }, APIError::accessDenied());
+    EXPECT_EQ(transport->count("POST", "/auth/v1/signup"), 0);
+    EXPECT_EQ(api->tokens()->accessToken, "access-1");
+    EXPECT_EQ(api->tokens()->verifiedAccountID, "account-1");
+    EXPECT_FALSE(storage->item);
 }
 
 TEST_F(MobileAPISessionTest, PlayerQRClaimAgainstAnExistingSession) {

@@ -71,11 +71,13 @@ TEST_F(MobileAPITest, BuildsRequestsUnderThePrefixedOrigin) {
     EXPECT_EQ(sent.timeout, std::chrono::seconds(60));
     EXPECT_FALSE(sent.followRedirects);
 
-    // sendOnce with the flag clear keeps the caller's header but adds no credentials of ours.
+    // sendOnce with the flag clear adds no credentials of ours, and keeps the caller's own.
     transport->on("GET", "/prefix/api/mobile/public", [](const HTTPRequest&) { return FakeReply::text(200, "{}"); });
     await(api->sendOnce("public", "GET", std::nullopt, {{"X-Caller", "1"}}, false));
     EXPECT_EQ(transport->requests.back().header("Authorization"), std::nullopt);
     EXPECT_EQ(transport->requests.back().header("X-Caller"), "1");
+    await(api->sendOnce("public", "GET", std::nullopt, {{"Authorization", "Basic caller"}}, false));
+    EXPECT_EQ(transport->requests.back().header("Authorization"), "Basic caller");
 }
 
 TEST_F(MobileAPITest, StatusesBecomeTypedErrors) {
@@ -189,6 +191,32 @@ TEST_F(MobileAPITest, ASignOutDuringARequestVoidsEvenASuccessfulReply) {
     transport->release();
     ASSERT_TRUE(spinUntil([&] { return pending->done; }));
     EXPECT_TRUE(isCancellation(pending->error));
+}
+
+TEST_F(MobileAPITest, ARefusalThatArrivesAfterTheSessionChangedIsNeverResent) {
+    restore();
+    // The first session's request is refused late; the next session's token would be accepted.
+    transport->on("POST", "/api/mobile/write", [](const HTTPRequest& request) {
+        if (request.header("Authorization") == "Bearer access-1") {
+            FakeReply reply = FakeReply::json(401, QJsonObject{});
+            reply.hold = true;
+            return reply;
+        }
+        return FakeReply::json(200, QJsonObject{{"ok", true}});
+    });
+    auto pending = start(api->send("write", "POST", QByteArray("{}")));
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    await(api->signOut());
+    storage->item = coding::encode(tokens("other-account"), coding::file());
+    ASSERT_TRUE(await(api->restoreSession()));
+    ASSERT_EQ(api->tokens()->accessToken, "access-2");
+
+    transport->release();
+    ASSERT_TRUE(spinUntil([&] { return pending->done; }));
+    EXPECT_TRUE(isCancellation(pending->error));
+    EXPECT_EQ(transport->count("POST", "/api/mobile/write"), 1)
+        << "never sent again with the new account's token";
+    EXPECT_EQ(refreshes, 2) << "the first restore and the second; no refresh for the ended session";
 }
 
 TEST_F(MobileAPITest, ARefusedRefreshEndsTheSession) {

@@ -4,6 +4,7 @@
 #include "api/URLSessionTransport.h"
 #include "support/Await.h"
 #include "support/api/LoopbackServer.h"
+#include "support/api/RawLoopbackServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 
 using testsupport::await;
 using testsupport::LoopbackServer;
+using testsupport::RawLoopbackServer;
+using testsupport::RawRequest;
+using testsupport::RawScript;
 using testsupport::ServerReply;
 using testsupport::ServerRequest;
 
@@ -29,8 +33,14 @@ protected:
         built.method = method;
         return built;
     }
-    static int temporaryDownloads() {
-        return int(QDir(QDir::tempPath()).entryList({"brindlecot-download-*"}, QDir::Files).size());
+    // Downloads stage beside their destination, in a hidden file.
+    static int stagedDownloads(const QString& folder) {
+        return int(QDir(folder).entryList({".brindlecot-download-*"}, QDir::Files | QDir::Hidden).size());
+    }
+    static ServerReply redirect(int status, const QByteArray& location) {
+        ServerReply reply = ServerReply::text(status, "moved");
+        reply.headers.append(std::pair<QByteArray, QByteArray>("Location", location));
+        return reply;
     }
 };
 
@@ -135,11 +145,39 @@ TEST_F(URLSessionTransportTest, AStalledReplyTimesOut) {
     server.release();
 }
 
+TEST_F(URLSessionTransportTest, CancellingTheTokenEndsTheExchangeAtOnce) {
+    server.route("GET", "/slow", [](const ServerRequest&) {
+        ServerReply reply = ServerReply::text(200, "late");
+        reply.hold = true;
+        return reply;
+    });
+    CancellationSource source;
+    HTTPRequest built = request("/slow");
+    built.cancel = source.token();
+    std::optional<int> code;
+    auto waiting = [](QCoro::Task<HTTPResult> task, std::optional<int>* code) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+            *code = 0;
+        } catch (const URLError& error) {
+            *code = error.code();
+        }
+    }(transport.send(built), &code);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.heldCount() == 1; }));
+    source.cancel();
+    // Ended inside cancel(): an owner that cancels on its way out leaves nothing behind.
+    EXPECT_EQ(code, int(URLError::cancelled));
+
+    // A token cancelled beforehand sends nothing.
+    const int before = int(server.requests.size());
+    EXPECT_THROW(await(transport.send(built)), URLError);
+    EXPECT_EQ(int(server.requests.size()), before);
+    server.release();
+}
+
 TEST_F(URLSessionTransportTest, RedirectsAreFollowedOnlyOnRequestAndNeverWithCredentials) {
     server.route("GET", "/moved", [this](const ServerRequest&) {
-        ServerReply reply = ServerReply::text(302, "");
-        reply.headers.append(std::pair<QByteArray, QByteArray>("Location", server.origin().resolved(QUrl("/target")).toEncoded()));
-        return reply;
+        return redirect(302, server.origin().resolved(QUrl("/target")).toEncoded());
     });
     server.route("GET", "/target", [](const ServerRequest&) { return ServerReply::text(200, "arrived"); });
 
@@ -147,16 +185,151 @@ TEST_F(URLSessionTransportTest, RedirectsAreFollowedOnlyOnRequestAndNeverWithCre
 
     HTTPRequest follow = request("/moved");
     follow.followRedirects = true;
-    EXPECT_EQ(await(transport.send(follow)).data, "arrived");
+    const HTTPResult arrived = await(transport.send(follow));
+    EXPECT_EQ(arrived.data, "arrived");
+    EXPECT_EQ(arrived.header("Content-Type"), "text/plain") << "the last hop's headers only";
 
     follow.setHeader("Authorization", "Bearer secret");
     EXPECT_EQ(await(transport.send(follow)).status, 302);
     EXPECT_EQ(server.count("GET", "/target"), 1);
+    EXPECT_EQ(server.count("GET", "/moved"), 3) << "each redirecting request is sent once";
+}
+
+TEST_F(URLSessionTransportTest, EveryHopOfARedirectChainMeetsTheRulesOfTheFirstURL) {
+    // Relative and absolute hops, a 303 that turns a POST into a GET, then the answer.
+    server.route("POST", "/a", [](const ServerRequest&) { return redirect(303, "/b?x=1"); });
+    server.route("GET", "/b", [this](const ServerRequest&) {
+        return redirect(307, server.origin().resolved(QUrl("/c")).toEncoded());
+    });
+    server.route("GET", "/c", [](const ServerRequest&) { return ServerReply::text(200, "end", "video/mp4"); });
+    HTTPRequest chain = request("/a", "POST");
+    chain.followRedirects = true;
+    chain.setHeader("Content-Type", "application/json");
+    chain.body = "{}";
+    const HTTPResult result = await(transport.send(chain));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.data, "end");
+    EXPECT_EQ(result.header("Content-Type"), "video/mp4");
+    ASSERT_EQ(server.matching("GET", "/b").size(), 1);
+    EXPECT_EQ(server.matching("GET", "/b").front().query, "x=1");
+    EXPECT_TRUE(server.matching("GET", "/c").front().body.isEmpty());
+
+    // A hop to plain http off this machine, or with credentials in the URL, is refused
+    // before anything is sent there.
+    QTemporaryDir dir;
+    for (const QByteArray location : {QByteArray("http://example.org/steal"), QByteArray("ftp://127.0.0.1/x"),
+                                      QByteArray("file:///etc/passwd"),
+                                      "http://user:pw@127.0.0.1:" + QByteArray::number(server.port()) + "/c"}) {
+        server.route("GET", "/out", [location](const ServerRequest&) { return redirect(302, location); });
+        HTTPRequest out = request("/out");
+        out.followRedirects = true;
+        try {
+            await(transport.send(out));
+            ADD_FAILURE() << "followed " << location.constData();
+        } catch (const APIError& error) {
+            EXPECT_EQ(error, APIError::invalidResponse());
+        }
+        const QString destination = dir.filePath("out");
+        EXPECT_THROW(await(transport.download(out, destination)), APIError);
+        EXPECT_FALSE(QFile::exists(destination));
+    }
+    EXPECT_EQ(stagedDownloads(dir.path()), 0);
+    EXPECT_EQ(server.count("GET", "/c"), 1);
+
+    // A loop ends after a bounded number of hops.
+    server.route("GET", "/loop", [](const ServerRequest&) { return redirect(302, "/loop"); });
+    HTTPRequest loop = request("/loop");
+    loop.followRedirects = true;
+    try {
+        await(transport.send(loop));
+        ADD_FAILURE() << "no error";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::httpTooManyRedirects);
+    }
+    EXPECT_EQ(server.count("GET", "/loop"), URLSessionTransport::maxRedirects + 1);
+}
+
+TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
+    const QByteArray body(64 * 1024, 'v');
+    RawLoopbackServer raw([&body](const RawRequest& request) {
+        if (request.target == "/cut") // promises more than it sends, then closes
+            return RawScript{RawLoopbackServer::reply(200, body.left(1000), body.size(), "video/mp4"), true};
+        if (request.target == "/stall") // sends part of the body, then goes silent
+            return RawScript{RawLoopbackServer::reply(200, body.left(1000), body.size(), "video/mp4"), false};
+        if (request.target == "/whole")
+            return RawScript{RawLoopbackServer::reply(200, body, body.size(), "video/mp4"), true};
+        return RawScript{RawLoopbackServer::reply(404, "none", 4), true};
+    });
+    QTemporaryDir dir;
+    struct Row {
+        const char* target;
+        int code;
+    };
+    for (const Row row : {Row{"/cut", URLError::networkConnectionLost}, Row{"/stall", URLError::timedOut}}) {
+        HTTPRequest built;
+        built.url = raw.url(QString::fromLatin1(row.target));
+        built.timeout = std::chrono::milliseconds(300);
+        try {
+            await(transport.send(built));
+            ADD_FAILURE() << row.target << ": a partial body passed as a reply";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.code(), row.code) << row.target;
+        }
+        const QString destination = dir.filePath(QStringLiteral("copy") + row.target);
+        try {
+            await(transport.download(built, destination));
+            ADD_FAILURE() << row.target << ": a partial download passed";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.code(), row.code) << row.target;
+        }
+        EXPECT_FALSE(QFile::exists(destination)) << row.target;
+    }
+    EXPECT_EQ(stagedDownloads(dir.path()), 0);
+
+    // The same server's whole body still arrives.
+    HTTPRequest whole;
+    whole.url = raw.url("/whole");
+    EXPECT_EQ(await(transport.send(whole)).data, body);
+    const QString destination = dir.filePath("whole.mp4");
+    EXPECT_EQ(await(transport.download(whole, destination)).status, 200);
+    QFile file(destination);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), body);
+
+    // A body past the caller's bound fails rather than filling memory.
+    whole.maxBodyBytes = 1024;
+    try {
+        await(transport.send(whole));
+        ADD_FAILURE() << "no error";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum);
+    }
+}
+
+TEST_F(URLSessionTransportTest, ServerGivenLoopbackLinksCountOnlyAgainstALoopbackAPI) {
+    struct Row {
+        const char* url;
+        const char* apiOrigin;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"https://cdn.example.test/v.mp4", "https://api.example.test", true},
+        {"https://cdn.example.test/v.mp4", "http://127.0.0.1:8080", true},
+        {"http://127.0.0.1:9000/v.mp4", "http://127.0.0.1:8080", true},
+        {"http://localhost:9000/v.mp4", "http://[::1]:8080", true},
+        {"http://127.0.0.1:9000/v.mp4", "https://api.example.test", false},
+        {"http://localhost/v.mp4", "https://api.example.test", false},
+        {"http://cdn.example.test/v.mp4", "http://127.0.0.1:8080", false},
+        {"file:///etc/passwd", "http://127.0.0.1:8080", false},
+        {"http://127.0.0.1:9000/v.mp4", "", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(URLSessionTransport::isServerGivenURLAllowed(QUrl(row.url), QUrl(row.apiOrigin)), row.allowed)
+            << row.url << " against " << row.apiOrigin;
 }
 
 TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
     QTemporaryDir dir;
-    const int before = temporaryDownloads();
     server.route("GET", "/file", [](const ServerRequest&) {
         ServerReply reply = ServerReply::text(200, QByteArray(200000, 'v'), "video/mp4");
         return reply;
@@ -178,12 +351,11 @@ TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
         EXPECT_TRUE(answered.data.isEmpty());
         EXPECT_FALSE(QFile::exists(other));
     }
-    EXPECT_EQ(temporaryDownloads(), before);
+    EXPECT_EQ(stagedDownloads(dir.path()), 0);
 }
 
 TEST_F(URLSessionTransportTest, DownloadNeverReplacesAFileAndLeavesNoTemporaryBehind) {
     QTemporaryDir dir;
-    const int before = temporaryDownloads();
     server.route("GET", "/file", [](const ServerRequest&) { return ServerReply::text(200, "new"); });
     const QString existing = dir.filePath("existing");
     {
@@ -197,7 +369,8 @@ TEST_F(URLSessionTransportTest, DownloadNeverReplacesAFileAndLeavesNoTemporaryBe
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
-    EXPECT_EQ(temporaryDownloads(), before);
+    EXPECT_EQ(stagedDownloads(dir.path()), 0);
+    EXPECT_EQ(server.count("GET", "/file"), 1) << "a destination folder that is missing fails before the fetch";
 }
 
 } // namespace

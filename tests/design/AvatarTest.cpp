@@ -128,8 +128,11 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
     const quint16 port = server.listen(QHostAddress::LocalHost);
     ASSERT_NE(port, 0);
     QNetworkAccessManager network;
-    BCImageLoader loader(&network);
     const auto url = [&](const char* path) { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)); };
+    // Plain http to this machine only for a development backend on this machine.
+    BCImageLoader loader(&network, url(""));
+    BCImageLoader againstARealServer(&network, QUrl(QStringLiteral("https://api.example.test")));
+    EXPECT_THROW(testsupport::await(againstARealServer.load(url("/wide.png"))), std::runtime_error);
 
     BCAvatar photo(QStringLiteral("Anna"), url("/wide.png"), Size::md, false, nullptr, &loader);
     BCAvatar junk(QStringLiteral("Anna"), url("/junk.png"), Size::md, false, nullptr, &loader);

@@ -2,11 +2,16 @@
 #include "DevBackendFixture.h"
 
 #include "api/contracts/AttendanceContracts.h"
+#include "api/contracts/EventContracts.h"
+#include "api/contracts/RequestBodies.h"
 #include "api/contracts/Events.h"
+#include "api/contracts/MemberContracts.h"
 #include "api/contracts/Mutation.h"
+#include "api/contracts/TeamPointContracts.h"
 #include "base/Dates.h"
 #include "records/Positions.h"
 #include "events/EventDetail.h"
+#include "events/EventDraft.h"
 
 #include <QFile>
 #include <QSet>
@@ -252,6 +257,145 @@ TEST(DevBackendDataTest, TheDataFolderKeepsAnswersAndSessionsAcrossARestart) {
     ASSERT_TRUE(detail.viewerRsvp);
     EXPECT_EQ(detail.viewerRsvp->status, ResponseStatus::maybe);
     EXPECT_EQ(detail.viewerRsvp->reason, "Late shift");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, ACoachsNewAndChangedEventsAndTheLanguageAreKept) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    EventDraft::Body body{QStringLiteral("team-u18"), QStringLiteral("Beach session"), QStringLiteral("TRAINING"),
+                          QStringLiteral("2026-03-14T09:00:00Z"), QStringLiteral("Lakeside courts"), QString(), 1440};
+    const auto created = await(coach.api->requestWith<APIContracts::EventMutation>(QStringLiteral("events"), "POST", body));
+    EXPECT_EQ(created.event.title, "Beach session");
+    EXPECT_EQ(created.event.teamId, "team-u18");
+    EXPECT_FALSE(created.event.description);
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(created.event.id);
+
+    body.title = QStringLiteral("Beach session (moved)");
+    body.date = QStringLiteral("2026-03-15T09:00:00Z");
+    await(coach.api->requestWith<APIContracts::EventMutation>(path, "PATCH", body));
+    const auto detail = await(coach.api->get<EventDetail>(path));
+    EXPECT_EQ(detail.event.title, "Beach session (moved)");
+    EXPECT_EQ(detail.event.date, *parseServerDate(u"2026-03-15T09:00:00Z"));
+    const QList<Event> listed = allEvents(*coach.api);
+    EXPECT_EQ(std::count_if(listed.cbegin(), listed.cend(), [&](const Event& e) { return e.id == created.event.id; }), 1);
+
+    // A player of the team sees it; she cannot create events.
+    Client kira(backend.origin());
+    signIn(kira, QStringLiteral("kira@brindlecot.test"));
+    EXPECT_NO_THROW(await(kira.api->get<EventDetail>(path)));
+    EXPECT_THROW(await(kira.api->requestWith<APIContracts::EventMutation>(QStringLiteral("events"), "POST", body)),
+                 APIError);
+
+    const LanguageChange german{QStringLiteral("de")};
+    await(coach.api->requestWith<LanguagePreference>(QStringLiteral("account/locale"), "PUT", german));
+    EXPECT_EQ(await(coach.api->get<LanguagePreference>(QStringLiteral("account/locale"))).locale, "de");
+    const LanguageChange system;
+    await(coach.api->requestWith<LanguagePreference>(QStringLiteral("account/locale"), "PUT", system));
+    EXPECT_FALSE(await(coach.api->get<LanguagePreference>(QStringLiteral("account/locale"))).locale);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    const auto roster = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members")));
+    ASSERT_EQ(roster.members.size(), 10);
+    const PositionsBody positions{QStringLiteral("LIBERO"), {QStringLiteral("OUTSIDE")}};
+    await(coach.api->requestWith<APIContracts::PositionsMutation>(QStringLiteral("teams/team%2Dfirst/members/player%2Dben"),
+                                                                 "PATCH", positions));
+    const auto changed = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members")));
+    const auto ben = std::find_if(changed.members.cbegin(), changed.members.cend(),
+                                  [](const TeamMember& m) { return m.userId == u"player-ben"; });
+    ASSERT_NE(ben, changed.members.cend());
+    EXPECT_EQ(ben->position, "LIBERO");
+    EXPECT_EQ(ben->secondaryPositions, QList<QString>{"OUTSIDE"});
+
+    // The next training: its going players get points once, corrected against what the coach saw.
+    const QList<Event> upcoming = allEvents(*coach.api);
+    const auto training = std::find_if(upcoming.cbegin(), upcoming.cend(), [](const Event& e) {
+        return e.type == u"TRAINING" && e.teamId == u"team-first";
+    });
+    ASSERT_NE(training, upcoming.cend());
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(training->id);
+    const auto candidates = await(coach.api->get<APIContracts::GroupCandidates>(path + QStringLiteral("/teams")));
+    ASSERT_GE(candidates.players.size(), 3);
+    const QString player = candidates.players.first().id;
+    const APIContracts::PointRequest award{player, 3};
+    const auto awarded =
+        await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "POST", award));
+    EXPECT_EQ(awarded.award.finalPoints, 3);
+    EXPECT_THROW(await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "POST", award)),
+                 APIError);
+    const APIContracts::PointCorrectionRequest stale{player, 5, QStringLiteral("Great blocking"), 2};
+    try {
+        await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "PATCH", stale));
+        ADD_FAILURE() << "a correction against changed points";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::server(409, "PointsChanged"));
+    }
+    const APIContracts::PointCorrectionRequest correction{player, 5, QStringLiteral("Great blocking"), 3};
+    await(coach.api->requestWith<APIContracts::PointMutation>(path + QStringLiteral("/points"), "PATCH", correction));
+    const auto awards = await(coach.api->get<APIContracts::PointAwards>(path + QStringLiteral("/points")));
+    ASSERT_EQ(awards.awards.size(), 1);
+    EXPECT_EQ(awards.awards.first().finalPoints, 5);
+
+    APIContracts::GroupRequest request{3, {}};
+    for (const TrainingPlayer& candidate : candidates.players)
+        request.userIds.append(candidate.id);
+    const auto groups =
+        await(coach.api->requestWith<APIContracts::GroupGeneration>(path + QStringLiteral("/teams"), "POST", request));
+    QSet<QString> placed;
+    qsizetype smallest = 100, largest = 0;
+    for (const TrainingGroup& group : groups.groups) {
+        smallest = std::min(smallest, group.players.size());
+        largest = std::max(largest, group.players.size());
+        for (const TrainingPlayer& member : group.players)
+            placed.insert(member.id);
+    }
+    EXPECT_EQ(placed.size(), request.userIds.size()) << "everyone once";
+    EXPECT_LE(largest - smallest, 1);
+    EXPECT_LE(largest, 3);
+
+    // Players have none of this.
+    Client ana(backend.origin());
+    signIn(ana, QStringLiteral("ana@brindlecot.test"));
+    EXPECT_THROW(await(ana.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members"))), APIError);
+    EXPECT_THROW(await(ana.api->get<APIContracts::PointAwards>(path + QStringLiteral("/points"))), APIError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevBackendTest, TheCalendarFeedServesTheAccountsEventsAtASecretAddress) {
+    Client kira(backend.origin());
+    signIn(kira, QStringLiteral("kira@brindlecot.test"));
+    const QUrl feed = await(kira.api->calendarFeedURL());
+    EXPECT_EQ(feed.scheme(), "webcal");
+    EXPECT_EQ(await(kira.api->calendarFeedURL()), feed) << "one address per account";
+
+    HTTPRequest request;
+    request.url = feed;
+    request.url.setScheme(QStringLiteral("http"));
+    const HTTPResult result = await(kira.api->sendRaw(request));
+    EXPECT_EQ(result.status, 200);
+    EXPECT_TRUE(result.header("Content-Type")->startsWith("text/calendar"));
+    const QString text = QString::fromUtf8(result.data);
+    qsizetype own = 0;
+    for (const Event& event : backend.world().events)
+        if (event.teamId == u"team-u18")
+            ++own;
+    EXPECT_EQ(text.count(QStringLiteral("BEGIN:VEVENT")), own) << "the under-18s' events only";
+
+    request.url.setPath(QStringLiteral("/api/mobile/calendar/guessed.ics"));
+    EXPECT_EQ(await(kira.api->sendRaw(request)).status, 404);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "api/URLError.h"
+#include "base/async/Sleep.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
@@ -21,7 +22,9 @@ using testsupport::FakeTransport;
 
 inline const QString kApi = "/api/mobile/";
 
-// Local video access whose load or save can be made to fail.
+// Local video access whose load or save can be made to fail. Like the keychain one,
+// it answers only after a turn of the event loop: a caller that is only right when the
+// access finishes at once shows up here.
 class ScriptedLocalVideoAccess final : public LocalVideoAccess {
 public:
     LocalVideoAccessState state;
@@ -30,17 +33,18 @@ public:
     int saves = 0;
 
     QCoro::Task<LocalVideoAccessState> load() override {
+        co_await sleepFor(std::chrono::milliseconds(0));
         if (loadError)
             std::rethrow_exception(loadError);
         LocalVideoAccessState copy = state; // co_return moves from an lvalue
         co_return copy;
     }
     QCoro::Task<void> save(LocalVideoAccessState newState) override {
+        co_await sleepFor(std::chrono::milliseconds(0));
         if (saveError)
             std::rethrow_exception(saveError);
         ++saves;
         state = std::move(newState);
-        co_return;
     }
 };
 

@@ -35,7 +35,7 @@ TEST_F(StoreSession, RestoreInstallsTheBootstrapAndStartsTheTeamLoadsOnce) {
     EXPECT_EQ(store->currentSessionID(), "s-this");
     EXPECT_EQ(store->scoutingRemoteAuthorID(), "u1");
     ASSERT_TRUE(store->matchScouts());
-    EXPECT_EQ(store->matchScouts()->store().accountID, "u1");
+    EXPECT_EQ(store->matchScouts()->store().accountID(), "u1");
     EXPECT_EQ(store->matchVideos().accountID(), "u1");
     EXPECT_EQ(sentStartingWith("GET", "events?limit=50&dayStart="), 1);
     EXPECT_EQ(sent("GET", "teams/t2/leaderboard"), 1);
@@ -122,7 +122,7 @@ TEST_F(StoreSession, OfflineRestoreRecoversWithTheStoredAccountAndItsFreshGrants
     EXPECT_EQ(store->scoutingRemoteAuthorID(), "u7");
     EXPECT_EQ(store->matchVideos().accountID(), "u7");
     ASSERT_TRUE(store->matchScouts());
-    EXPECT_EQ(store->matchScouts()->store().accountID, "u7");
+    EXPECT_EQ(store->matchScouts()->store().accountID(), "u7");
 }
 
 TEST_F(StoreSession, ExpiredRefreshEndsSignedOutWithTheExpirySentence) {

@@ -1,11 +1,14 @@
 #include "store/StoreSupport.h"
 
+#include "api/InMemoryTokenStorage.h"
 #include "api/URLError.h"
 #include "base/async/Cancellation.h"
 #include "store/MatchScoutLibrary.h"
 #include "store/MatchVideoStore.h"
+#include "support/api/FakeTransport.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -60,14 +63,21 @@ TEST(AccountServices, MatchVideosRebindOnlyForAnotherAccountAndScoutLibraryStopD
     videos.reset();
     EXPECT_FALSE(videos.accountID());
 
-    MatchScoutLibrary library({"/root", "https://api.example", "a"}, [](QUuid) { return std::nullopt; });
-    library.scheduleRetry(false);
+    QTemporaryDir root;
+    auto api = std::make_shared<MobileAPI>(QUrl("https://api.example"), std::nullopt,
+                                           std::make_shared<InMemoryTokenStorage>(),
+                                           std::make_shared<testsupport::FakeTransport>());
+    MatchScoutLibrary library(MatchScoutDraftStore(root.path(), "https://api.example", "a", "DEVICE"), api,
+                              [](QUuid) { return std::nullopt; });
+    library.scheduleRetry(true);
+    EXPECT_TRUE(library.retryRunning());
     const QUuid generation = library.generation();
     library.stop();
-    EXPECT_FALSE(library.retryPending());
+    EXPECT_FALSE(library.retryRunning());
+    EXPECT_FALSE(library.retryRequested());
     EXPECT_NE(library.generation(), generation);
     library.scheduleRetry(true); // still usable after a stop
-    EXPECT_TRUE(library.retryPending());
+    EXPECT_TRUE(library.retryRunning());
 }
 
 } // namespace

@@ -63,6 +63,35 @@ TEST_F(TeamData, PagingEndsOnAnEmptyPageAndFailsOnARepeatedPageEnd) {
     EXPECT_EQ(sentStartingWith("GET", "events?"), 5);
 }
 
+TEST_F(TeamData, PagingStopsAtABoundWhenTheServerNeverRunsOutOfCursors) {
+    signInAs("PLAYER");
+    // Every page is new and points to another one.
+    int served = 0;
+    events = [&served](const HTTPRequest&) {
+        ++served;
+        const QString id = QString("e%1").arg(served);
+        return FakeReply::json(200, page({event(id, "t1", "2026-03-03T18:00:00Z")}, "after-" + id));
+    };
+    await(store->loadEvents());
+    EXPECT_EQ(served, storesupport::maxEventPages);
+    EXPECT_TRUE(store->events().isEmpty());
+    EXPECT_EQ(store->eventsError(), "The server returned an unexpected response. Please try again.");
+    EXPECT_FALSE(store->eventsLoading());
+
+    // One page fewer than the bound still loads.
+    served = 0;
+    events = [&served](const HTTPRequest&) {
+        ++served;
+        const QString id = QString("e%1").arg(served);
+        if (served == storesupport::maxEventPages)
+            return FakeReply::json(200, page({event(id, "t1", "2026-03-03T18:00:00Z")}));
+        return FakeReply::json(200, page({event(id, "t1", "2026-03-03T18:00:00Z")}, "after-" + id));
+    };
+    await(store->loadEvents());
+    EXPECT_EQ(store->events().size(), storesupport::maxEventPages);
+    EXPECT_EQ(store->eventsError(), std::nullopt);
+}
+
 TEST_F(TeamData, RefreshesWhileALoadRunsCollapseIntoOneFollowUp) {
     signInAs("PLAYER");
     events = [](const HTTPRequest&) { return held(FakeReply::json(200, page({}))); };

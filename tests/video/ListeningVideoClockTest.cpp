@@ -46,7 +46,8 @@ TEST(ListeningVideoClock, RecordsInAudioOrderAndTimesWordsInOrder) {
                                  {1000, 10000, 1}, {2000, 20000, 1}, {2000, 25000, 0}, {3000, 30000, 1}}));
     EXPECT_EQ(clock.timedWords({{"serve", 1500}, {"ace", 2500}}),
               (QList<TimedWord>{{"serve", 9500}, {"ace", 24000}}));
-    EXPECT_EQ(ListeningVideoClock{}.timedWords({{"serve", 1500}}), (QList<TimedWord>{{"serve", std::nullopt}}));
+    EXPECT_EQ(ListeningVideoClock{}.timedWords({{"serve", 1500}}),
+              (QList<TimedWord>{{"serve", std::nullopt}}));
 }
 
 TEST(VideoDurationText, MinutesUnderAnHourThenHours) {
@@ -54,9 +55,9 @@ TEST(VideoDurationText, MinutesUnderAnHourThenHours) {
         double seconds;
         const char* text;
     } const rows[] = {
-        {0, "0:00"},        {59.9, "0:59"},     {60, "1:00"},       {754, "12:34"},     {3599, "59:59"},
-        {3600, "1:00:00"},  {3661, "1:01:01"},  {36000, "10:00:00"}, {360000, "100:00:00"}, {-5, "0:00"},
-        {INFINITY, "0:00"}, {NAN, "0:00"},      {-INFINITY, "0:00"},
+        {0, "0:00"},        {59.9, "0:59"},    {60, "1:00"},        {754, "12:34"},        {3599, "59:59"},
+        {3600, "1:00:00"},  {3661, "1:01:01"}, {36000, "10:00:00"}, {360000, "100:00:00"}, {-5, "0:00"},
+        {INFINITY, "0:00"}, {NAN, "0:00"},     {-INFINITY, "0:00"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(videoDurationText(r.seconds), QString::fromLatin1(r.text)) << r.seconds;

@@ -3,8 +3,10 @@
 #include "video/ReviewCopyDownloads.h"
 
 #include "api/InMemoryTokenStorage.h"
+#include "api/URLError.h"
 #include "api/URLSessionTransport.h"
 #include "support/Await.h"
+#include "support/api/RawLoopbackServer.h"
 #include "support/api/TestBackend.h"
 
 #include <QDir>
@@ -82,6 +84,56 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
     const QString videoID = video.id;
     EXPECT_EQ(await(downloads.savedCopy(videoID, grant)), path);
     EXPECT_EQ(await(downloads.savedVideos(grant)), QList<MatchVideo>{video});
+}
+
+TEST(ReviewCopyDownloadsLoopback, ACopyCutOffMidTransferNeverReachesTheEventFolder) {
+    testsupport::TestBackend backend;
+    auto storage = std::make_shared<InMemoryTokenStorage>();
+    auto api = std::make_shared<MobileAPI>(
+        backend.origin(), std::nullopt, storage,
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+    await(api->supabaseAuth().requestCode("ana@example.test"));
+    await(api->signIn("ana@example.test", "123456"));
+    const QString account = backend.accessTokens.value(api->tokens()->accessToken);
+
+    // The storage host promises the whole copy and closes after a part of it.
+    const QByteArray bytes(64 * 1024, 'm');
+    testsupport::RawLoopbackServer media([&](const testsupport::RawRequest&) {
+        return testsupport::RawScript{
+            testsupport::RawLoopbackServer::reply(200, bytes.left(4096), bytes.size(), "video/mp4"), true};
+    });
+    backend.authorizedRoute("GET", "match-videos/vid1/read-url", [&](const ServerRequest&, const QString&) {
+        return ServerReply::json(200, QJsonObject{{"readUrl", media.url("/copy.mp4?sig=s").toString()},
+                                                  {"expiresAt", "2026-01-01T11:00:00Z"},
+                                                  {"sizeBytes", double(bytes.size())}});
+    });
+
+    QTemporaryDir base;
+    auto access = std::make_shared<MemoryLocalVideoAccess>();
+    const LocalVideoGrant grant{account, "team", "event", "Match", t0};
+    access->state = {account, {grant}};
+    auto library = std::make_shared<LocalVideoLibrary>(base.path(), backend.origin().toString(), access,
+                                                       [] { return t0.addSecs(60); });
+    ReviewCopyDownloads downloads(ReviewCopyDownloads::rootFor(base.path(), backend.origin().toString()), api,
+                                  library);
+    MatchVideo video;
+    video.id = "vid1";
+    video.eventId = "event";
+    video.status = MatchVideo::Status::ready;
+    video.sizeBytes = bytes.size();
+    video.createdAt = t0;
+    try {
+        await(downloads.download(video, grant));
+        ADD_FAILURE() << "a cut copy was kept";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::networkConnectionLost);
+    }
+    EXPECT_EQ(media.requests.size(), 1);
+    const QStringList left = QDir(downloads.eventFolder(grant))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    const QString videoID = video.id;
+    EXPECT_EQ(await(downloads.savedCopy(videoID, grant)), std::nullopt);
 }
 
 } // namespace

@@ -284,8 +284,10 @@ TEST_F(ReviewCopyDownloadsTest, RefusesALinkOfImpossibleSizeAnUnsafeAddressOrPat
         EXPECT_EQ(failureOf<APIError>([&] { download(video()); }).kind(), APIError::Kind::invalidResponse);
     }
     linkSize.reset();
+    // Plain http to this machine counts only against an API on this machine, which this one is not.
     for (const char* address : {"http://media.example.test/v/copy.mp4", "file:///etc/passwd",
-                                "ftp://media.example.test/v/copy.mp4"}) {
+                                "ftp://media.example.test/v/copy.mp4", "http://127.0.0.1:9000/v/copy.mp4",
+                                "http://localhost/v/copy.mp4"}) {
         readUrl = address;
         EXPECT_EQ(failureOf<APIError>([&] { download(video()); }).kind(), APIError::Kind::invalidResponse)
             << address;

@@ -51,6 +51,9 @@ public:
     // Runs `callback` once when cancelled; at once if already cancelled.
     [[nodiscard]] CancellationRegistration onCancel(std::function<void()> callback) const;
 
+    // Tokens are equal when they come from the same source (or are both the never-cancelled one).
+    bool operator==(const CancellationToken&) const = default;
+
 private:
     friend class CancellationSource;
     explicit CancellationToken(std::shared_ptr<cancellation_detail::State> state)

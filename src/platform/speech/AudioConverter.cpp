@@ -14,8 +14,9 @@ const QString& AudioConverter::unreadableFormatMessage() {
 }
 
 AudioConverter::AudioConverter(const QAudioFormat& input) : m_input(input) {
-    const bool known = input.sampleFormat() == QAudioFormat::UInt8 || input.sampleFormat() == QAudioFormat::Int16 ||
-                       input.sampleFormat() == QAudioFormat::Int32 || input.sampleFormat() == QAudioFormat::Float;
+    const bool known =
+        input.sampleFormat() == QAudioFormat::UInt8 || input.sampleFormat() == QAudioFormat::Int16 ||
+        input.sampleFormat() == QAudioFormat::Int32 || input.sampleFormat() == QAudioFormat::Float;
     if (!known || input.channelCount() < 1 || input.sampleRate() < 1000 || input.sampleRate() > 384000)
         throw SpeechError(unreadableFormatMessage());
     m_ratio = double(sampleRate) / double(input.sampleRate());

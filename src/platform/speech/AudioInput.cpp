@@ -12,7 +12,8 @@
 namespace speech {
 
 qint64 hostClockNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -35,7 +36,9 @@ QtAudioInput::QtAudioInput() : m_capture(std::make_unique<Capture>()) {
         m_capture->format = m_capture->device.preferredFormat();
 }
 
-QtAudioInput::~QtAudioInput() { stop(); }
+QtAudioInput::~QtAudioInput() {
+    stop();
+}
 
 QAudioFormat QtAudioInput::format() {
     if (m_capture->device.isNull() || !m_capture->format.isValid())

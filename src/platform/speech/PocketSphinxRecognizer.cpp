@@ -58,7 +58,11 @@ PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {
     const QByteArray lmPath = QFile::encodeName(lm);
     const QByteArray dictPath = QFile::encodeName(dict);
     m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmmPath.constData(), "-lm", lmPath.constData(),
-                           "-dict", dictPath.constData(), "-samprate", "16000", nullptr);
+                           "-dict", dictPath.constData(), "-samprate", "16000",
+                           // Each utterance on its own: no normalisation, noise or
+                           // silence estimate carries over from the ones before, and
+                           // no frame is dropped (word times stay on the audio's clock).
+                           "-cmn", "batch", "-remove_noise", "no", "-remove_silence", "no", nullptr);
     if (!m_config)
         throw SpeechError(sphinxModelsUnreadable);
     m_decoder = ps_init(m_config);
@@ -110,7 +114,8 @@ Transcription PocketSphinxRecognizer::transcribe(std::span<const float> samples)
         const int32 posterior = ps_seg_prob(seg, &ascr, &lscr, &lback);
         const double confidence = std::clamp(logmath_exp(logmath, posterior), 0.0, 1.0);
         // Frames are 10 ms; each segment is one word, so its token opens a word.
-        tokens.append({QStringLiteral(" ") + word, 0, startFrame / 100.0, (endFrame + 1) / 100.0, confidence});
+        tokens.append(
+            {QStringLiteral(" ") + word, 0, startFrame / 100.0, (endFrame + 1) / 100.0, confidence});
     }
     result.tokenTimings = std::move(tokens);
     return result;

@@ -26,7 +26,8 @@ qsizetype boosterEditDistance(const QString& a, const QString& b) {
         row[0] = i;
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const qsizetype above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[size_t(j)] =
+                std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -88,8 +89,9 @@ std::optional<RescoringOutput> RosterNameBooster::rescore(const QString&, const 
         }
     }
     // The best proposals win; a word goes to one proposal at most.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const BoosterCandidate& a, const BoosterCandidate& b) { return a.combined > b.combined; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const BoosterCandidate& a, const BoosterCandidate& b) { return a.combined > b.combined; });
     std::vector<bool> taken(static_cast<size_t>(words.size()), false);
     QList<BoosterCandidate> chosen;
     for (const BoosterCandidate& c : candidates) {

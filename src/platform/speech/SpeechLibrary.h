@@ -63,7 +63,8 @@ public:
     static constexpr qsizetype stepSamples = 4096;
     virtual ~VoiceActivityStream() = default;
     // Throws SpeechError.
-    virtual VoiceActivityStep step(std::span<const float> samples, const SpeechSegmentation& segmentation) = 0;
+    virtual VoiceActivityStep step(std::span<const float> samples,
+                                   const SpeechSegmentation& segmentation) = 0;
 };
 
 class VoiceActivityDetector {

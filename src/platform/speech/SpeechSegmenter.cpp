@@ -7,7 +7,9 @@ namespace speech {
 
 namespace {
 
-qint64 segmenterSamples(double seconds) { return static_cast<qint64>(std::llround(seconds * sampleRate)); }
+qint64 segmenterSamples(double seconds) {
+    return static_cast<qint64>(std::llround(seconds * sampleRate));
+}
 
 // Once an utterance ends the chunker keeps one second before the detector's
 // position; a cut must not start the next utterance further back than that.
@@ -15,7 +17,8 @@ constexpr qint64 segmenterReach = sampleRate;
 
 } // namespace
 
-VoiceActivityStep SpeechSegmenter::step(const QList<Frame>& frames, qint64 stepEnd, const SpeechSegmentation& s) {
+VoiceActivityStep SpeechSegmenter::step(const QList<Frame>& frames, qint64 stepEnd,
+                                        const SpeechSegmentation& s) {
     const double negative = s.negativeThreshold.value_or(threshold - s.negativeThresholdOffset);
     const qint64 pad = segmenterSamples(s.speechPaddingSeconds);
 
@@ -67,7 +70,8 @@ VoiceActivityStep SpeechSegmenter::step(const QList<Frame>& frames, qint64 stepE
         if (!m_silenceStart)
             m_silenceStart = std::max(m_lastVoicedEnd, m_speechStart);
         if (stepEnd - *m_silenceStart >= segmenterSamples(s.minSilenceDurationSeconds)) {
-            m_queued.push_back({VoiceActivityEvent::Kind::speechEnd, std::min(*m_silenceStart + pad, stepEnd)});
+            m_queued.push_back(
+                {VoiceActivityEvent::Kind::speechEnd, std::min(*m_silenceStart + pad, stepEnd)});
             m_triggered = false;
             m_silenceStart.reset();
             m_runStart.reset();

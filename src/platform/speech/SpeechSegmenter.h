@@ -34,13 +34,13 @@ private:
     void cutLongSpeech(qint64 stepEnd, const SpeechSegmentation& s);
 
     bool m_triggered = false;
-    std::optional<qint64> m_candidate;     // first voiced sample of speech not yet confirmed
-    qint64 m_candidateVoiced = 0;          // voiced samples since the candidate began
-    qint64 m_speechStart = 0;              // padded start of the open speech
-    std::optional<qint64> m_silenceStart;  // where the silence that may end the speech began
+    std::optional<qint64> m_candidate;    // first voiced sample of speech not yet confirmed
+    qint64 m_candidateVoiced = 0;         // voiced samples since the candidate began
+    qint64 m_speechStart = 0;             // padded start of the open speech
+    std::optional<qint64> m_silenceStart; // where the silence that may end the speech began
     qint64 m_lastVoicedEnd = 0;
-    std::optional<qint64> m_runStart;      // running silence inside speech
-    QList<Silence> m_splits;               // silences inside speech long enough to cut at
+    std::optional<qint64> m_runStart; // running silence inside speech
+    QList<Silence> m_splits;          // silences inside speech long enough to cut at
     std::deque<VoiceActivityEvent> m_queued;
 };
 

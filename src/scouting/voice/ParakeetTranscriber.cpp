@@ -16,7 +16,8 @@
 namespace {
 
 const QString transcriberModelsNotReady = QStringLiteral("The speech models aren’t ready.");
-const QString transcriberFellBehind = QStringLiteral("Speech recognition fell too far behind the microphone.");
+const QString transcriberFellBehind =
+    QStringLiteral("Speech recognition fell too far behind the microphone.");
 const QString transcriberFailed = QStringLiteral("Speech recognition failed.");
 
 } // namespace
@@ -42,9 +43,9 @@ struct ParakeetTranscriber::Listening {
 };
 
 ParakeetTranscriber& ParakeetTranscriber::shared() {
-    static ParakeetTranscriber* instance = new ParakeetTranscriber(
-        installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
-        [] { return std::make_unique<speech::QtAudioInput>(); });
+    static ParakeetTranscriber* instance =
+        new ParakeetTranscriber(installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
+                                [] { return std::make_unique<speech::QtAudioInput>(); });
     return *instance;
 }
 
@@ -146,7 +147,8 @@ QCoro::Task<bool> ParakeetTranscriber::requestMicrophoneAccess() {
     co_return true;
 }
 
-QCoro::Task<void> ParakeetTranscriber::start(QStringList vocabulary, WordsHandler onWords, ErrorHandler onError) {
+QCoro::Task<void> ParakeetTranscriber::start(QStringList vocabulary, WordsHandler onWords,
+                                             ErrorHandler onError) {
     if (!m_models)
         throw speech::SpeechError(transcriberModelsNotReady);
     stop();
@@ -180,7 +182,8 @@ QCoro::Task<void> ParakeetTranscriber::start(QStringList vocabulary, WordsHandle
     m_engine = std::move(engine);
     m_position = position;
     m_audio = stream;
-    m_listening = std::make_shared<Listening>(Listening{stream, chunker, std::move(onWords), std::move(onError), m_worker});
+    m_listening = std::make_shared<Listening>(
+        Listening{stream, chunker, std::move(onWords), std::move(onError), m_worker});
     m_tasks.keep(listen(m_listening));
     co_return;
 }

@@ -7,8 +7,8 @@ namespace {
 constexpr char16_t chunkerWordMark = u'\u2581';
 
 bool isChunkerMarker(const QString& token) {
-    static const QStringList markers{QStringLiteral("<blk>"), QStringLiteral("<blank>"), QStringLiteral("<pad>"),
-                                     QStringLiteral("<unk>")};
+    static const QStringList markers{QStringLiteral("<blk>"), QStringLiteral("<blank>"),
+                                     QStringLiteral("<pad>"), QStringLiteral("<unk>")};
     return markers.contains(token.trimmed());
 }
 
@@ -47,7 +47,8 @@ const speech::SpeechSegmentation& SpeechChunker::segmentation() {
 SpeechChunker::SpeechChunker(std::shared_ptr<speech::SpeechRecognizer> asr,
                              std::shared_ptr<const speech::VoiceActivityDetector> vad,
                              std::shared_ptr<speech::VocabularyBooster> boosting)
-    : m_asr(std::move(asr)), m_vad(std::move(vad)), m_boosting(std::move(boosting)), m_state(m_vad->makeStream()) {}
+    : m_asr(std::move(asr)), m_vad(std::move(vad)), m_boosting(std::move(boosting)),
+      m_state(m_vad->makeStream()) {}
 
 QList<SpokenWord> SpeechChunker::feed(std::span<const float> samples) {
     m_audio.insert(m_audio.end(), samples.begin(), samples.end());
@@ -88,8 +89,14 @@ QList<SpokenWord> SpeechChunker::emitUtterance(qint64 from, qint64 to) {
     utterance.insert(utterance.end(), begin, begin + (to - from));
 
     const speech::Transcription transcription = m_asr->transcribe(utterance);
-    const QList<speech::TokenTiming> tokens = transcription.tokenTimings.value_or(QList<speech::TokenTiming>{});
-    const QList<HeardWord> heard = heardWordsFromTokenTimings(tokens);
+    const QList<speech::TokenTiming> tokens =
+        transcription.tokenTimings.value_or(QList<speech::TokenTiming>{});
+    QList<HeardWord> heard = heardWordsFromTokenTimings(tokens);
+    // Padding sits in front; a word the recogniser starts inside it starts with
+    // the real audio.
+    const qint64 padding = std::max<qint64>(0, shortestBuffer - (to - from));
+    for (HeardWord& word : heard)
+        word.start = std::max(word.start, double(padding) / 16000.0);
 
     QList<NameCorrection> corrections;
     if (m_boosting) {
@@ -102,8 +109,7 @@ QList<SpokenWord> SpeechChunker::emitUtterance(qint64 from, qint64 to) {
             }
         }
     }
-    // Padding sits in front: word times count from the padded buffer's start.
-    const qint64 padding = std::max<qint64>(0, shortestBuffer - (to - from));
+    // Word times count from the padded buffer's start, which lies before the cut.
     const qint64 bufferStart = (from - padding) * 1000;
     const qint64 offsetMs = bufferStart >= 0 ? bufferStart / 16000 : -((-bufferStart + 15999) / 16000);
     return spokenWordsFromHeard(heard, offsetMs, corrections);

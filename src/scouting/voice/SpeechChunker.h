@@ -26,7 +26,8 @@ public:
 
     static const speech::SpeechSegmentation& segmentation();
 
-    SpeechChunker(std::shared_ptr<speech::SpeechRecognizer> asr, std::shared_ptr<const speech::VoiceActivityDetector> vad,
+    SpeechChunker(std::shared_ptr<speech::SpeechRecognizer> asr,
+                  std::shared_ptr<const speech::VoiceActivityDetector> vad,
                   std::shared_ptr<speech::VocabularyBooster> boosting);
 
     // The words of every utterance this call closed, in order. Throws

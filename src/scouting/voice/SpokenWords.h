@@ -39,9 +39,8 @@ struct TimedWord {
     bool isPointWord() const;
     bool isSideWord() const;
 
-    static constexpr auto coding =
-        coding::fields(coding::field("text", &TimedWord::text),
-                       coding::field("videoTimeMs", &TimedWord::videoTimeMs));
+    static constexpr auto coding = coding::fields(coding::field("text", &TimedWord::text),
+                                                  coding::field("videoTimeMs", &TimedWord::videoTimeMs));
 };
 
 // The text without leading and trailing punctuation (P*) and spaces (Zs, tab);

@@ -50,7 +50,9 @@ public:
     QBindable<QList<SpokenWord>> bindableTranscript() { return &m_transcript; }
 
     // Where the video is now; none without a loaded video.
-    std::function<std::optional<VideoPosition>()> videoPosition = [] { return std::optional<VideoPosition>(); };
+    std::function<std::optional<VideoPosition>()> videoPosition = [] {
+        return std::optional<VideoPosition>();
+    };
     // Each batch of heard words with their video times (the workspace's Rally Call handling).
     std::function<void(QList<TimedWord>)> hear = [](QList<TimedWord>) {};
 

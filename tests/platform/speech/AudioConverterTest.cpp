@@ -87,8 +87,9 @@ TEST(AudioConverter, AveragesChannelsAndReadsEverySampleFormat) {
 }
 
 TEST(AudioConverter, RefusesFormatsItCannotRead) {
-    for (const QAudioFormat& f : {formatOf(16000, 1, QAudioFormat::Unknown), formatOf(0, 1, QAudioFormat::Int16),
-                                  formatOf(16000, 0, QAudioFormat::Int16)}) {
+    for (const QAudioFormat& f :
+         {formatOf(16000, 1, QAudioFormat::Unknown), formatOf(0, 1, QAudioFormat::Int16),
+          formatOf(16000, 0, QAudioFormat::Int16)}) {
         try {
             AudioConverter converter(f);
             ADD_FAILURE() << "accepted";

@@ -31,15 +31,21 @@ TEST(RosterNameBooster, ProposesNamesThatAreCloseAndHeardClearly) {
         QList<TokenTiming> tokens;
         QList<VocabularyReplacement> expected;
     } const rows[] = {
-        {"two words make a name", {"Jonas"}, heard({{"jon", 0.9}, {"as", 0.9}, {"kill", 0.9}}),
+        {"two words make a name",
+         {"Jonas"},
+         heard({{"jon", 0.9}, {"as", 0.9}, {"kill", 0.9}}),
          {{"jon as", QString("Jonas"), true}}},
-        {"a near miss", {"Anna"}, heard({{"serve", 0.9}, {"anne", 0.8}, {"ace", 0.9}}),
+        {"a near miss",
+         {"Anna"},
+         heard({{"serve", 0.9}, {"anne", 0.8}, {"ace", 0.9}}),
          {{"anne", QString("Anna"), true}}},
         {"the name as heard is kept", {"Anna"}, heard({{"Anna", 0.9}}), {{"Anna", QString("Anna"), false}}},
         {"too far", {"Jonas"}, heard({{"jack", 0.9}, {"kill", 0.9}}), {}},
         {"unsure words", {"Anna"}, heard({{"anne", 0.1}}), {}},
         {"names under three letters", {"Bo"}, heard({{"bo", 0.9}}), {}},
-        {"the best proposal takes a word first", {"Lena", "Lea"}, heard({{"lea", 0.9}}),
+        {"the best proposal takes a word first",
+         {"Lena", "Lea"},
+         heard({{"lea", 0.9}}),
          {{"lea", QString("Lea"), true}}},
     };
     for (const auto& r : rows) {

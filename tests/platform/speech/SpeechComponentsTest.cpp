@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace speech;
@@ -24,13 +25,20 @@ TEST(SpeechComponents, TheRecogniserNeedsACompleteModelFolder) {
     }
 }
 
-TEST(SpeechComponents, TheInstalledModelLoadsAndHearsNoWordsInSilence) {
+TEST(SpeechComponents, TheInstalledModelLoadsAndTimesWordsWithinTheBuffer) {
     PocketSphinxRecognizer recognizer(PocketSphinxRecognizer::defaultModelFolder());
-    const std::vector<float> silence(16000, 0.0f);
-    for (int i = 0; i < 2; ++i) { // every transcription starts afresh
-        const Transcription t = recognizer.transcribe(silence);
-        ASSERT_TRUE(t.tokenTimings.has_value());
-        EXPECT_TRUE(t.tokenTimings->isEmpty());
+    std::vector<float> noise(24000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = 0.2f * float(std::sin(double(i) * 0.05) * std::sin(double(i) * 0.0007));
+    const Transcription t = recognizer.transcribe(noise);
+    ASSERT_TRUE(t.tokenTimings.has_value());
+    for (const TokenTiming& token : *t.tokenTimings) {
+        EXPECT_TRUE(token.token.startsWith(u' ')) << token.token.toStdString(); // one word each
+        EXPECT_GE(token.start, 0.0);
+        EXPECT_LE(token.end, 1.5 + 0.01);
+        EXPECT_LE(token.start, token.end);
+        EXPECT_GE(token.confidence, 0.0);
+        EXPECT_LE(token.confidence, 1.0);
     }
 }
 

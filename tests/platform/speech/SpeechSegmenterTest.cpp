@@ -44,7 +44,7 @@ std::function<bool(qint64)> speechIn(std::vector<std::pair<double, double>> span
     };
 }
 
-constexpr qint64 pad = 2400;  // 0.15 s
+constexpr qint64 pad = 2400; // 0.15 s
 constexpr qint64 step = 4096;
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "SpeechFakes.h"
 #include "scouting/voice/SpeechChunker.h"
+#include "SpeechFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,12 @@ TEST(SpeechChunker, CutsUtterancesWhereTheDetectorSays) {
         std::vector<std::array<qint64, 3>> cuts;
         std::optional<qint64> open;
     } const rows[] = {
-        {"start and end", {{2, startAt(9000)}, {6, endAt(20000)}}, 40960, 40960, {{9000, 11000, 5000}}, std::nullopt},
+        {"start and end",
+         {{2, startAt(9000)}, {6, endAt(20000)}},
+         40960,
+         40960,
+         {{9000, 11000, 5000}},
+         std::nullopt},
         {"a start before the kept audio opens at its first sample",
          {{9, startAt(100)}, {15, endAt(60000)}},
          65536,
@@ -87,15 +92,30 @@ TEST(SpeechChunker, CutsUtterancesWhereTheDetectorSays) {
          {{0, 16384, 0}},
          std::nullopt},
         {"an end with nothing open is ignored", {{1, endAt(5000)}}, 16384, 16384, {}, std::nullopt},
-        {"a second start moves the open utterance", {{1, startAt(1000)}, {3, startAt(12000)}}, 16384, 16384, {}, 12000},
-        {"3,999 samples are not transcribed", {{0, startAt(0)}, {2, endAt(3999)}}, 12288, 12288, {}, std::nullopt},
+        {"a second start moves the open utterance",
+         {{1, startAt(1000)}, {3, startAt(12000)}},
+         16384,
+         16384,
+         {},
+         12000},
+        {"3,999 samples are not transcribed",
+         {{0, startAt(0)}, {2, endAt(3999)}},
+         12288,
+         12288,
+         {},
+         std::nullopt},
         {"4,000 samples get 12,000 zeros in front",
          {{0, startAt(100)}, {2, endAt(4100)}},
          12288,
          12288,
          {{100, 4000, 12000}},
          std::nullopt},
-        {"16,000 samples go as they are", {{0, startAt(0)}, {4, endAt(16000)}}, 20480, 20480, {{0, 16000, 0}}, std::nullopt},
+        {"16,000 samples go as they are",
+         {{0, startAt(0)}, {4, endAt(16000)}},
+         20480,
+         20480,
+         {{0, 16000, 0}},
+         std::nullopt},
     };
     for (const auto& r : rows) {
         ChunkerFixture f;
@@ -151,6 +171,15 @@ TEST(SpeechChunker, WordTimesCountFromTheSessionAndFromTheRealAudio) {
     ASSERT_EQ(padded.asr->buffers.size(), 1u);
     EXPECT_EQ(leadingZeros(padded.asr->buffers[0]), 8000);
 
+    // A word the recogniser starts inside the padding starts with the real audio.
+    ChunkerFixture inPadding;
+    inPadding.script->events = padded.script->events;
+    inPadding.asr->answer = [](const std::vector<float>&, qsizetype) {
+        return QList<speech::TokenTiming>{{QStringLiteral(" uh"), 1, 0.1, 0.2, 0.9},
+                                          {QStringLiteral(" ace"), 2, 0.6, 0.8, 0.9}};
+    };
+    EXPECT_EQ(inPadding.feed(61440), (QList<SpokenWord>{{"uh", 3000}, {"ace", 3100}}));
+
     // Padding at the very start of a session can put the buffer before 0.
     ChunkerFixture early;
     early.script->events = {{0, startAt(0)}, {2, endAt(4001)}};
@@ -162,8 +191,8 @@ TEST(SpeechChunker, WordTimesCountFromTheSessionAndFromTheRealAudio) {
 
 TEST(SpeechChunker, ClosesEveryUtteranceOfOneCallInOrderWithTheBoostersNames) {
     struct Booster final : speech::VocabularyBooster {
-        std::optional<speech::RescoringOutput> rescore(const QString&, const QList<speech::TokenTiming>& tokens,
-                                                       std::span<const float>) override {
+        std::optional<speech::RescoringOutput>
+        rescore(const QString&, const QList<speech::TokenTiming>& tokens, std::span<const float>) override {
             if (tokens.isEmpty())
                 return std::nullopt;
             return speech::RescoringOutput{{{"jon as", QStringLiteral("Jonas"), true},
@@ -181,8 +210,9 @@ TEST(SpeechChunker, ClosesEveryUtteranceOfOneCallInOrderWithTheBoostersNames) {
                                           {QStringLiteral(" %1").arg(n), 4, 0.6, 0.7, 0.9}};
     };
     const QList<SpokenWord> words = f.feed(45056);
-    EXPECT_EQ(words, (QList<SpokenWord>{{"Jonas", 100}, {"kill", 400}, {"1", 600},
-                                        {"Jonas", 1636}, {"kill", 1936}, {"2", 2136}}));
+    EXPECT_EQ(words,
+              (QList<SpokenWord>{
+                  {"Jonas", 100}, {"kill", 400}, {"1", 600}, {"Jonas", 1636}, {"kill", 1936}, {"2", 2136}}));
 
     ChunkerFixture plain; // without a booster nothing is corrected
     plain.script->events = f.script->events;
@@ -212,13 +242,23 @@ TEST(SpeechChunker, GroupsTokenTimingsIntoWords) {
     } const rows[] = {
         {"word marks and spaces start words",
          {{"\u2581ser", 1, 0.1, 0, 0}, {"ve", 2, 0.2, 0, 0}, {" An", 3, 0.5, 0, 0}, {"na", 4, 0.6, 0, 0}},
-         {{"ser" "ve", 0.1}, {"Anna", 0.5}}},
-        {"a first token without a mark opens a word", {{"ace", 1, 0.3, 0, 0}, {"!", 2, 0.4, 0, 0}}, {{"ace!", 0.3}}},
+         {{"ser"
+           "ve",
+           0.1},
+          {"Anna", 0.5}}},
+        {"a first token without a mark opens a word",
+         {{"ace", 1, 0.3, 0, 0}, {"!", 2, 0.4, 0, 0}},
+         {{"ace!", 0.3}}},
         {"markers and empty tokens are skipped",
-         {{"<blk>", 0, 0, 0, 0}, {"", 0, 0.1, 0, 0}, {" <unk>", 0, 0.2, 0, 0}, {"\u2581out", 1, 0.3, 0, 0},
-          {"<pad>", 0, 0.4, 0, 0}, {"<blank>", 0, 0.4, 0, 0}},
+         {{"<blk>", 0, 0, 0, 0},
+          {"", 0, 0.1, 0, 0},
+          {" <unk>", 0, 0.2, 0, 0},
+          {"\u2581out", 1, 0.3, 0, 0},
+          {"<pad>", 0, 0.4, 0, 0},
+          {"<blank>", 0, 0.4, 0, 0}},
          {{"out", 0.3}}},
-        {"words blank after trimming are dropped", {{" ", 1, 0.1, 0, 0}, {"\u2581", 2, 0.2, 0, 0}, {" a", 3, 0.3, 0, 0}},
+        {"words blank after trimming are dropped",
+         {{" ", 1, 0.1, 0, 0}, {"\u2581", 2, 0.2, 0, 0}, {" a", 3, 0.3, 0, 0}},
          {{"a", 0.3}}},
         {"no tokens, no words", {}, {}},
     };

@@ -12,8 +12,12 @@ namespace voicefx {
 
 using speech::VoiceActivityEvent;
 
-inline VoiceActivityEvent startAt(qint64 sample) { return {VoiceActivityEvent::Kind::speechStart, sample}; }
-inline VoiceActivityEvent endAt(qint64 sample) { return {VoiceActivityEvent::Kind::speechEnd, sample}; }
+inline VoiceActivityEvent startAt(qint64 sample) {
+    return {VoiceActivityEvent::Kind::speechStart, sample};
+}
+inline VoiceActivityEvent endAt(qint64 sample) {
+    return {VoiceActivityEvent::Kind::speechEnd, sample};
+}
 
 struct DetectorScript {
     std::map<qint64, VoiceActivityEvent> events; // by step number, 0 first
@@ -28,7 +32,8 @@ public:
     std::unique_ptr<speech::VoiceActivityStream> makeStream() const override {
         struct Stream final : speech::VoiceActivityStream {
             std::shared_ptr<DetectorScript> script;
-            speech::VoiceActivityStep step(std::span<const float> samples, const speech::SpeechSegmentation&) override {
+            speech::VoiceActivityStep step(std::span<const float> samples,
+                                           const speech::SpeechSegmentation&) override {
                 const qint64 n = script->steps++;
                 script->stepSizes.push_back(qsizetype(samples.size()));
                 if (script->failAtStep == n)
@@ -48,10 +53,6 @@ private:
     std::shared_ptr<DetectorScript> m_script;
 };
 
-struct Heard {
-    std::vector<float> samples;
-};
-
 // Answers every buffer with the tokens `answer` gives for it (by default one
 // word "w<n>" at 0.5 s into the buffer's speech).
 class RecordingRecognizer final : public speech::SpeechRecognizer {
@@ -68,8 +69,8 @@ public:
         if (answer) {
             t.tokenTimings = answer(buffers.back(), qsizetype(buffers.size()));
         } else {
-            t.tokenTimings = QList<speech::TokenTiming>{
-                {QStringLiteral(" w%1").arg(buffers.size()), 1, 0.5, 0.7, 0.9}};
+            t.tokenTimings =
+                QList<speech::TokenTiming>{{QStringLiteral(" w%1").arg(buffers.size()), 1, 0.5, 0.7, 0.9}};
         }
         for (const auto& token : *t.tokenTimings)
             t.text += token.token;

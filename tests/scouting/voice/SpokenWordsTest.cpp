@@ -7,7 +7,9 @@
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -44,13 +46,13 @@ TEST(SpokenWords, WordTests) {
         const char* text;
         bool end, point, side;
     } rows[] = {
-        {"Punkt,", true, true, false},  {"POINT", true, true, false},
-        {"ass", true, false, false},    {"Kill!", true, false, false},
+        {"Punkt,", true, true, false},      {"POINT", true, true, false},
+        {"ass", true, false, false},        {"Kill!", true, false, false},
         {"Netzfehler", true, false, false}, {"Aufschlagfehler", true, false, false},
-        {"Fehler.", true, false, false}, {"Fehlerfrei", false, false, false},
-        {"Wir!", false, false, true},   {"Wirklich", false, false, false},
-        {"us", false, false, true},     {"Gegner", false, false, true},
-        {"serve", false, false, false}, {"", false, false, false},
+        {"Fehler.", true, false, false},    {"Fehlerfrei", false, false, false},
+        {"Wir!", false, false, true},       {"Wirklich", false, false, false},
+        {"us", false, false, true},         {"Gegner", false, false, true},
+        {"serve", false, false, false},     {"", false, false, false},
     };
     for (const auto& r : rows) {
         const TimedWord w{u8(r.text), std::nullopt};
@@ -63,8 +65,7 @@ TEST(SpokenWords, WordTests) {
 TEST(SpokenWords, HeardWordsBecomeTrimmedWordsAtAudioTimes) {
     const QList<HeardWord> heard{{"serve", 0.0}, {"Punkt,", 0.25}, {"\u2026", 0.5},
                                  {"-", 0.6},     {"Anna", 0.7495}, {"out", 1.0005}};
-    const QList<SpokenWord> expected{
-        {"serve", 15000}, {"Punkt", 15250}, {"Anna", 15750}, {"out", 16001}};
+    const QList<SpokenWord> expected{{"serve", 15000}, {"Punkt", 15250}, {"Anna", 15750}, {"out", 16001}};
     EXPECT_EQ(spokenWordsFromHeard(heard, 15000, {}), expected);
 
     // Half-way cases go away from zero, negative starts included.
@@ -73,9 +74,7 @@ TEST(SpokenWords, HeardWordsBecomeTrimmedWordsAtAudioTimes) {
     // Hostile times never overflow.
     EXPECT_EQ(spokenWordsFromHeard({{"a", 1e300}}, 5, {}).at(0).audioTimeMs,
               std::numeric_limits<qint64>::max());
-    EXPECT_EQ(spokenWordsFromHeard({{"a", 1.0}}, std::numeric_limits<qint64>::max(), {})
-                  .at(0)
-                  .audioTimeMs,
+    EXPECT_EQ(spokenWordsFromHeard({{"a", 1.0}}, std::numeric_limits<qint64>::max(), {}).at(0).audioTimeMs,
               std::numeric_limits<qint64>::max());
     EXPECT_EQ(spokenWordsFromHeard({{"a", std::nan("")}}, 7, {}).at(0).audioTimeMs, 7);
 
@@ -110,14 +109,8 @@ TEST(SpokenWords, NameCorrections) {
          {{"mia", 0}, {"lena", 1}},
          {{"mia lena", "Milena"}, {"milena", "Magdalena"}},
          {{"Magdalena", 0}}},
-        {"a pattern longer than the list does nothing",
-         {{"jon", 0}},
-         {{"jon as", "Jonas"}},
-         {{"jon", 0}}},
-        {"an empty pattern does nothing",
-         {{"jon", 0}},
-         {{" ... ", "Jonas"}, {"", "X"}},
-         {{"jon", 0}}},
+        {"a pattern longer than the list does nothing", {{"jon", 0}}, {{"jon as", "Jonas"}}, {{"jon", 0}}},
+        {"an empty pattern does nothing", {{"jon", 0}}, {{" ... ", "Jonas"}, {"", "X"}}, {{"jon", 0}}},
         {"punctuation-only pieces drop out of the pattern",
          {{"jon", 0}, {"as", 1}},
          {{"jon - as", "Jonas"}},
@@ -127,10 +120,9 @@ TEST(SpokenWords, NameCorrections) {
         EXPECT_EQ(spokenWordsFromHeard(r.heard, 0, r.corrections), r.expected) << r.what;
 
     for (const char* keyword : {"ass", "lena out", "zone", "we", "Ball!", "to mia"}) {
-        const QList<HeardWord> heard{{"ass", 0}, {"lena", 0.1}, {"out", 0.2}, {"zone", 0.3},
-                                     {"we", 0.4}, {"ball", 0.5}, {"to", 0.6}, {"mia", 0.7}};
-        EXPECT_EQ(spokenWordsFromHeard(heard, 0, {{u8(keyword), "Name"}}).size(), heard.size())
-            << keyword;
+        const QList<HeardWord> heard{{"ass", 0},  {"lena", 0.1}, {"out", 0.2}, {"zone", 0.3},
+                                     {"we", 0.4}, {"ball", 0.5}, {"to", 0.6},  {"mia", 0.7}};
+        EXPECT_EQ(spokenWordsFromHeard(heard, 0, {{u8(keyword), "Name"}}).size(), heard.size()) << keyword;
     }
 }
 
@@ -158,8 +150,7 @@ TEST(SpokenWords, TimedWordCoding) {
         if (r.expected) {
             EXPECT_EQ(coding::decode<TimedWord>(r.json, coding::file()), *r.expected) << r.json;
         } else {
-            EXPECT_THROW(coding::decode<TimedWord>(r.json, coding::file()), coding::DecodeError)
-                << r.json;
+            EXPECT_THROW(coding::decode<TimedWord>(r.json, coding::file()), coding::DecodeError) << r.json;
         }
     }
 

@@ -1,7 +1,7 @@
-#include "support/Await.h"
 #include "SpeechFakes.h"
 #include "platform/speech/AudioInput.h"
 #include "scouting/voice/ParakeetTranscriber.h"
+#include "support/Await.h"
 
 #include <QCoreApplication>
 
@@ -122,7 +122,8 @@ TEST_F(TranscriberFixture, StartingFailsWithASentenceAndKeepsNothing) {
         QString message;
     } const rows[] = {
         {"no models", false, [](InputLog&) {}, QStringLiteral("The speech models aren’t ready.")},
-        {"no microphone", true, [](InputLog& l) { l.noMicrophone = true; }, QStringLiteral("No microphone was found.")},
+        {"no microphone", true, [](InputLog& l) { l.noMicrophone = true; },
+         QStringLiteral("No microphone was found.")},
         {"a format that cannot be read", true,
          [](InputLog& l) { l.format.setSampleFormat(QAudioFormat::Unknown); },
          QStringLiteral("The microphone’s audio can’t be read.")},
@@ -160,7 +161,7 @@ TEST_F(TranscriberFixture, AudioTimeCountsConvertedSamplesAndTheTimeSinceTheLate
     deliver(*input, 1600, now + 60'000'000);
     now += 60'000'000;
     EXPECT_EQ(transcriber->audioTimeMs(), 200); // 1,600 samples before plus 100 ms of this buffer
-    now += 2'500'000; // halves round away from zero
+    now += 2'500'000;                           // halves round away from zero
     EXPECT_EQ(transcriber->audioTimeMs(), 203);
     transcriber->stop();
     EXPECT_EQ(transcriber->audioTimeMs(), std::nullopt);
@@ -205,7 +206,9 @@ TEST_F(TranscriberFixture, ASecondStartEndsTheFirstCapture) {
     for (int i = 0; i < 20; ++i)
         firstTap(std::span<const char>(), now);
     std::vector<float> speech(20480, 0.5f);
-    firstTap(std::span<const char>(reinterpret_cast<const char*>(speech.data()), speech.size() * sizeof(float)), now);
+    firstTap(
+        std::span<const char>(reinterpret_cast<const char*>(speech.data()), speech.size() * sizeof(float)),
+        now);
     QCoreApplication::processEvents();
     EXPECT_TRUE(words.isEmpty());
     EXPECT_TRUE(asr->buffers.empty());

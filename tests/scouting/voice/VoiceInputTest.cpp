@@ -1,7 +1,7 @@
-#include "support/Await.h"
+#include "scouting/voice/VoiceInput.h"
 #include "platform/speech/SpeechLibrary.h"
 #include "scouting/voice/ScoutSpokenNames.h"
-#include "scouting/voice/VoiceInput.h"
+#include "support/Await.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -210,10 +210,14 @@ TEST_F(VoiceInputFixture, HeardWordsGetTheirVideoTimes) {
         QList<SpokenWord> words;
         QList<TimedWord> timed;
     } const rows[] = {
-        {"paused at one minute", VoiceInput::VideoPosition{60000, 0},
-         {{"serve", 500}, {"ace", 4200}}, {{"serve", 59000}, {"ace", 59000}}},
-        {"playing from one minute", VoiceInput::VideoPosition{60000, 1},
-         {{"serve", 500}, {"ace", 4200}}, {{"serve", 59500}, {"ace", 63200}}},
+        {"paused at one minute",
+         VoiceInput::VideoPosition{60000, 0},
+         {{"serve", 500}, {"ace", 4200}},
+         {{"serve", 59000}, {"ace", 59000}}},
+        {"playing from one minute",
+         VoiceInput::VideoPosition{60000, 1},
+         {{"serve", 500}, {"ace", 4200}},
+         {{"serve", 59500}, {"ace", 63200}}},
         {"no video", std::nullopt, {{"serve", 500}}, {{"serve", std::nullopt}}},
     };
     for (const auto& r : rows) {
@@ -263,9 +267,9 @@ TEST_F(VoiceInputFixture, AVoiceInputThatGoesWhileListeningClosesTheMicrophone) 
 
 TEST(ScoutSpokenNames, FirstNamesTrimmedOnceEachInRosterOrder) {
     ScoutRecord record;
-    for (std::optional<QString> name : {std::optional<QString>("Anna"), std::optional<QString>(" anna "),
-                                        std::optional<QString>(), std::optional<QString>(" \t\n"),
-                                        std::optional<QString>("\tBen "), std::optional<QString>("BEN")}) {
+    for (std::optional<QString> name :
+         {std::optional<QString>("Anna"), std::optional<QString>(" anna "), std::optional<QString>(),
+          std::optional<QString>(" \t\n"), std::optional<QString>("\tBen "), std::optional<QString>("BEN")}) {
         ScoutRosterEntry entry;
         entry.firstName = name;
         record.roster.append(entry);

@@ -42,7 +42,8 @@ public:
     int count(const QString& method, const QString& path) const;
     QList<HTTPRequest> matching(const QString& method, const QString& path) const;
 
-    // Answers every held request.
+    // Answers every held request. A held request whose token is cancelled ends at once
+    // with URLError::cancelled.
     void release() { emit released(); }
     int heldCount() const { return m_held; }
 

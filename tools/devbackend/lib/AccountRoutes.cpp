@@ -39,11 +39,6 @@ struct TokensReply {
     static constexpr auto coding = coding::fields(coding::field("tokens", &TokensReply::tokens));
 };
 
-struct FeedReply {
-    QString path;
-    static constexpr auto coding = coding::fields(coding::field("path", &FeedReply::path));
-};
-
 struct TeamNameBody {
     QString teamName;
     static constexpr auto coding = coding::fields(coding::field("teamName", &TeamNameBody::teamName));
@@ -89,10 +84,6 @@ public:
         });
         backend.on("GET", "auth/me",
                    [b](Call& call) { return DevBackend::reply(UserReply{b->world().account(call.accountID)}); });
-        backend.on("GET", "account/calendar-feed", [](Call& call) {
-            return DevBackend::reply(FeedReply{QStringLiteral("/api/mobile/calendar/") + call.accountID +
-                                               QStringLiteral(".ics")});
-        });
 
         backend.on("GET", "sessions", [b](Call& call) {
             APIContracts::Sessions answer;

@@ -272,7 +272,14 @@ ServerReply DevBackend::dispatch(const ServerRequest& request) {
                 if (session.accessToken == *token)
                     call.sessionID = session.device.id;
         }
-        ServerReply reply = pattern.handler(call);
+        ServerReply reply;
+        try {
+            reply = pattern.handler(call);
+        } catch (const std::exception& failure) {
+            // A fault of this backend must not take the application's session down with it.
+            print(QStringLiteral("%1 %2 failed: %3").arg(request.method, request.path, QString::fromUtf8(failure.what())));
+            return error(500, QStringLiteral("InternalError"));
+        }
         if (request.method != u"GET" && reply.status >= 200 && reply.status < 300)
             save();
         return reply;

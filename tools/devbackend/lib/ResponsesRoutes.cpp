@@ -32,12 +32,16 @@ QList<Attendee> attendeesOf(const DemoWorld& world, const Event& event) {
     return attendees;
 }
 
-ServerReply saveAnswer(DevBackend& backend, const Event& event, const QString& userId, const ServerRequest& request) {
+// `own`: the account answers for itself (a coach answering for a member is not held up).
+ServerReply saveAnswer(DevBackend& backend, const Event& event, const QString& userId, const ServerRequest& request,
+                       bool own) {
     const auto body = DevBackend::body<AnswerBody>(request);
     if (!body)
         return DevBackend::error(400, QStringLiteral("InvalidStatus"));
-    if (auto refusal = backend.answerRefusal(event, userId))
-        return *refusal;
+    if (own) {
+        if (auto refusal = backend.answerRefusal(event, userId))
+            return *refusal;
+    }
     DemoResponse response;
     response.eventId = event.id;
     response.userId = userId;
@@ -60,7 +64,7 @@ public:
             const Event* event = b->world().event(call.param(0));
             if (!event || !b->world().canSee(call.accountID, *event))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            return saveAnswer(*b, *event, call.accountID, call.request);
+            return saveAnswer(*b, *event, call.accountID, call.request, true);
         });
         backend.on("PATCH", "events/{}/rsvp/{}", [b](Call& call) {
             const DemoWorld& world = b->world();
@@ -71,7 +75,7 @@ public:
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             if (!world.member(*event->teamId, call.param(1)))
                 return DevBackend::error(404, QStringLiteral("MemberNotFound"));
-            return saveAnswer(*b, *event, call.param(1), call.request);
+            return saveAnswer(*b, *event, call.param(1), call.request, false);
         });
         backend.on("GET", "events/{}/attendees", [b](Call& call) {
             const DemoWorld& world = b->world();

@@ -13,6 +13,9 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeSquadArea());
     areas.push_back(makeNotificationsArea());
     areas.push_back(makeInvitationsArea());
+    areas.push_back(makeRosterArea());
+    areas.push_back(makeTrainingArea());
+    areas.push_back(makeCalendarArea());
     return areas;
 }
 

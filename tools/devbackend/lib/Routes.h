@@ -19,5 +19,8 @@ std::unique_ptr<Area> makeMatchPlansArea();
 std::unique_ptr<Area> makeSquadArea();
 std::unique_ptr<Area> makeNotificationsArea();
 std::unique_ptr<Area> makeInvitationsArea();
+std::unique_ptr<Area> makeRosterArea();
+std::unique_ptr<Area> makeTrainingArea();
+std::unique_ptr<Area> makeCalendarArea();
 
 } // namespace devbackend

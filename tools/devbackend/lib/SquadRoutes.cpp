@@ -130,7 +130,9 @@ public:
                     }
                 const quint32 roll = stableHash(team.id + member.userId + QStringLiteral("cards"));
                 for (quint32 i = 0; i < 1 + roll % 3; ++i) {
-                    const QString type = QString::fromLatin1(kCardTypes[(roll >> (3 * i)) % std::size(kCardTypes)]);
+                    // The first card is always one that can be played on a training one is going to.
+                    const quint32 kinds = i == 0 ? 3 : quint32(std::size(kCardTypes));
+                    const QString type = QString::fromLatin1(kCardTypes[(roll >> (3 * i)) % kinds]);
                     held.cards.append(SquadHome::Card{team.id + u'-' + member.userId + QStringLiteral("-card-") +
                                                           QString::number(i + 1),
                                                       type, rarityOf(type), QStringLiteral("INVENTORY"),

@@ -1,0 +1,144 @@
+#include "app/ui/AppStack.h"
+
+#include "app/ui/DestinationScreens.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+std::optional<QString> teamID(const AppStore& store) {
+    const auto team = store.activeTeam();
+    return team ? std::optional(team->id) : std::nullopt;
+}
+} // namespace
+
+AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, AppNavigator* navigator,
+                   QWidget* parent)
+    : QWidget(parent), m_store(store), m_content(std::move(content)), m_tab(tab), m_navigator(navigator),
+      m_teamID(teamID(store)) {
+    setObjectName(QStringLiteral("appStack"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(12, 6, 12, 6);
+    m_back = new QToolButton(m_bar);
+    m_back->setObjectName(QStringLiteral("appStack-back"));
+    m_back->setText(QStringLiteral("Back"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setArrowType(Qt::LeftArrow);
+    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_back, &QToolButton::clicked, this, &AppStack::pop);
+    m_title = new QLabel(m_bar);
+    m_title->setObjectName(QStringLiteral("appStack-title"));
+    m_title->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_back);
+    bar->addWidget(m_title, 1);
+    layout->addWidget(m_bar);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+    rebuildRoot();
+
+    connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged);
+    if (m_navigator)
+        connect(m_navigator, &AppNavigator::requestChanged, this, &AppStack::takeRequest, Qt::QueuedConnection);
+}
+
+void AppStack::openDestination(QWidget* from, const Destination& destination) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<AppStack*>(w)) {
+            stack->push(destination);
+            return;
+        }
+}
+
+void AppStack::push(const Destination& destination) {
+    m_path.append(destination);
+    QWidget* screen = destinationScreen(destination, m_store);
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    refreshBar();
+    emit pathChanged();
+}
+
+void AppStack::pop() {
+    if (m_path.isEmpty())
+        return;
+    m_path.removeLast();
+    QWidget* top = m_stack->widget(m_stack->count() - 1);
+    m_stack->removeWidget(top);
+    top->deleteLater();
+    refreshBar();
+    emit pathChanged();
+}
+
+void AppStack::setPath(QList<Destination> path) {
+    while (m_stack->count() > 1) {
+        QWidget* top = m_stack->widget(m_stack->count() - 1);
+        m_stack->removeWidget(top);
+        top->deleteLater();
+    }
+    m_path.clear();
+    for (const Destination& destination : path) {
+        m_path.append(destination);
+        m_stack->addWidget(destinationScreen(destination, m_store));
+    }
+    m_stack->setCurrentIndex(m_stack->count() - 1);
+    refreshBar();
+    emit pathChanged();
+}
+
+QWidget* AppStack::topScreen() const {
+    return m_stack->currentWidget();
+}
+
+void AppStack::rebuildRoot() {
+    while (m_stack->count() > 0) {
+        QWidget* w = m_stack->widget(m_stack->count() - 1);
+        m_stack->removeWidget(w);
+        w->deleteLater();
+    }
+    m_root = m_content ? m_content() : new QWidget;
+    m_stack->addWidget(m_root);
+    m_stack->setCurrentWidget(m_root);
+    refreshBar();
+}
+
+void AppStack::teamMaybeChanged() {
+    const auto now = teamID(m_store);
+    if (now == m_teamID)
+        return;
+    m_teamID = now;
+    // A team switch starts the stack over: fresh root, empty path.
+    m_path.clear();
+    rebuildRoot();
+    emit pathChanged();
+}
+
+void AppStack::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    takeRequest();
+}
+
+void AppStack::takeRequest() {
+    if (!m_navigator || !m_tab)
+        return;
+    const auto request = m_navigator->request();
+    if (!request || request->tab != *m_tab)
+        return;
+    m_navigator->setRequest(std::nullopt);
+    setPath({request->destination});
+}
+
+void AppStack::refreshBar() {
+    m_back->setVisible(!m_path.isEmpty());
+    QWidget* top = topScreen();
+    const QString title = top ? top->property("navigationTitle").toString() : QString();
+    m_title->setText(title);
+    m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The navigation stack around the root content of a tab or a desktop section: it keeps a
+// path of destinations, shows each through the destination builder, returns to a fresh
+// root when the active team changes, and takes the navigator's pending request when the
+// request is addressed to its tab.
+#include "app/ui/Navigation.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+class AppStack : public QWidget {
+    Q_OBJECT
+public:
+    using Content = std::function<QWidget*()>;
+
+    AppStack(AppStore& store, Content content, std::optional<AppTab> tab = std::nullopt,
+             AppNavigator* navigator = nullptr, QWidget* parent = nullptr);
+
+    // Pushes onto the stack around `from`; does nothing when there is none.
+    static void openDestination(QWidget* from, const Destination& destination);
+
+    const QList<Destination>& path() const { return m_path; }
+    void push(const Destination& destination);
+    void pop();
+    void setPath(QList<Destination> path);
+
+    QWidget* rootContent() const { return m_root; }
+    // The screen on top (the root when the path is empty).
+    QWidget* topScreen() const;
+    std::optional<AppTab> tab() const { return m_tab; }
+
+signals:
+    void pathChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildRoot();
+    void teamMaybeChanged();
+    void takeRequest();
+    void refreshBar();
+
+    AppStore& m_store;
+    Content m_content;
+    std::optional<AppTab> m_tab;
+    QPointer<AppNavigator> m_navigator;
+    std::optional<QString> m_teamID;
+    QList<Destination> m_path;
+    QWidget* m_bar;
+    QToolButton* m_back;
+    QLabel* m_title;
+    QStackedWidget* m_stack;
+    QWidget* m_root = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "app/ui/BrindlecotApp.h"
+
+#include "api/KeychainTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "api/URLSessionTransport.h"
+#include "app/ui/MacSettingsView.h"
+#include "app/ui/RootView.h"
+#include "app/ui/SoftwareUpdates.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "platform/NotificationPermission.h"
+#include "store/AppStore.h"
+#include "video/KeychainLocalVideoAccess.h"
+#include "video/LocalVideoLibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStandardPaths>
+
+BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides) {
+    // Software updates first: the menu item exists even without a server.
+    std::unique_ptr<SoftwareUpdater> updater = overrides.updater
+                                                   ? std::move(overrides.updater)
+                                                   : std::make_unique<FeedPageUpdater>(QUrl(settings.updateFeed));
+    m_updates = std::make_unique<SoftwareUpdates>(std::move(updater), settings.updateFeed, settings.updatePublicKey);
+    m_sceneStorage = overrides.sceneStorage ? overrides.sceneStorage : std::make_shared<QSettings>();
+
+    const auto apiOrigin = settings.apiOrigin();
+    if (apiOrigin) {
+        m_storageOrigin = settings.storageOrigin();
+        const QString service = keychainService(m_storageOrigin);
+        std::shared_ptr<TokenStorage> tokens =
+            overrides.tokenStorage ? overrides.tokenStorage : std::make_shared<KeychainTokenStorage>(service);
+        const QString appSupport = overrides.appSupport.isEmpty()
+                                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                       : overrides.appSupport;
+        std::shared_ptr<LocalVideoAccess> access = overrides.localVideoAccess
+                                                       ? overrides.localVideoAccess
+                                                       : std::make_shared<KeychainLocalVideoAccess>(service);
+        auto localVideos = std::make_shared<LocalVideoLibrary>(appSupport, m_storageOrigin, access,
+                                                               [] { return QDateTime::currentDateTimeUtc(); });
+        auto session = URLSessionTransport::makeEphemeralSession();
+        auto api = std::make_shared<MobileAPI>(*apiOrigin, settings.webOrigin(), tokens,
+                                               std::make_shared<URLSessionTransport>(session));
+        auto matchVideos = std::make_shared<MatchVideoStore>();
+        m_store = std::make_unique<AppStore>(api, localVideos, matchVideos, appSupport);
+        m_store->setNotificationPermission(overrides.notificationPermission ? overrides.notificationPermission
+                                                                            : makeDesktopNotificationPermission());
+    }
+    buildMainWindow();
+}
+
+BrindlecotApp::~BrindlecotApp() {
+    // Windows go before the store they read.
+    m_settings.reset();
+    m_main.reset();
+}
+
+MacSettingsView* BrindlecotApp::settingsView() const {
+    return qobject_cast<MacSettingsView*>(m_settings.get());
+}
+
+void BrindlecotApp::buildMainWindow() {
+    m_main = std::make_unique<QMainWindow>();
+    m_main->setObjectName(QStringLiteral("mainWindow"));
+    m_main->setWindowTitle(QStringLiteral("Brindlecot"));
+    m_main->resize(1440, 900);
+
+    QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
+    auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));
+    settingsAction->setObjectName(QStringLiteral("openSettings"));
+    settingsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    settingsAction->setShortcutContext(Qt::ApplicationShortcut);
+    connect(settingsAction, &QAction::triggered, this, &BrindlecotApp::openSettings);
+    appMenu->addAction(m_updates->makeCheckAction(appMenu));
+    appMenu->addSeparator();
+    auto* quit = appMenu->addAction(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    if (!m_store) {
+        auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),
+                                        QStringLiteral("Set BRINDLE_API_ORIGIN in the iOS build configuration."),
+                                        QStringLiteral("server.rack"));
+        notice->setObjectName(QStringLiteral("serverNotConfigured"));
+        m_main->setCentralWidget(notice);
+        m_settings = std::make_unique<QWidget>();
+        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setFixedSize(560, 560);
+        return;
+    }
+    m_root = new RootView(*m_store, *m_sceneStorage);
+    connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
+    m_main->setCentralWidget(m_root);
+    m_settings = std::make_unique<MacSettingsView>(*m_store);
+    BCEnvironment::setAccentTint(m_settings.get(), true);
+}
+
+void BrindlecotApp::show() {
+    m_main->show();
+}
+
+void BrindlecotApp::openSettings() {
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void BrindlecotApp::openURL(const QUrl& url) {
+    if (m_root)
+        m_root->handleIncomingURL(url);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The application: builds the service graph from the bundle settings in a fixed order
+// (software updates, the origins, the storage origin, the keychain service name, the
+// token storage, the local video access and library, one network session, the API
+// client, the match video store, the store), then the main window and the settings window.
+// Without a valid server the main window says "Server not configured" and nothing else
+// is built.
+#include "api/BundleSettings.h"
+#include "app/ui/RootView.h"
+#include "app/ui/SoftwareUpdates.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QUrl>
+#include <memory>
+
+class AppStore;
+class LocalVideoAccess;
+class MacSettingsView;
+class NotificationPermission;
+class QMainWindow;
+class QWidget;
+class TokenStorage;
+
+class BrindlecotApp : public QObject {
+    Q_OBJECT
+public:
+    // What tests and benchmarks replace; production leaves every field empty.
+    struct Overrides {
+        std::shared_ptr<TokenStorage> tokenStorage;
+        std::shared_ptr<LocalVideoAccess> localVideoAccess;
+        std::unique_ptr<SoftwareUpdater> updater;
+        std::shared_ptr<NotificationPermission> notificationPermission;
+        QString appSupport;
+        std::shared_ptr<QSettings> sceneStorage;
+    };
+
+    static QString applicationID() { return QStringLiteral("app.brindlecot"); }
+    static QString keychainService(const QString& storageOrigin) { return applicationID() + u'.' + storageOrigin; }
+
+    explicit BrindlecotApp(const BundleSettings& settings, Overrides overrides = {});
+    ~BrindlecotApp() override;
+
+    AppStore* store() const { return m_store.get(); }
+    SoftwareUpdates& updates() const { return *m_updates; }
+    QMainWindow* mainWindow() const { return m_main.get(); }
+    QWidget* settingsWindow() const { return m_settings.get(); }
+    MacSettingsView* settingsView() const;
+    RootView* rootView() const { return m_root; }
+    const QString& storageOrigin() const { return m_storageOrigin; }
+
+    void show();
+    void openSettings();
+    // An incoming link (opened URL or a second instance's hand-off).
+    void openURL(const QUrl& url);
+
+private:
+    void buildMainWindow();
+
+    std::unique_ptr<SoftwareUpdates> m_updates;
+    QString m_storageOrigin;
+    std::shared_ptr<QSettings> m_sceneStorage;
+    std::unique_ptr<AppStore> m_store;
+    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<QWidget> m_settings;
+    QPointer<RootView> m_root;
+};

@@ -1,0 +1,76 @@
+#include "app/ui/LinkHandoff.h"
+
+#include <QCryptographicHash>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+LinkHandoff::LinkHandoff(QObject* parent) : QObject(parent) {
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    m_server.setMaxPendingConnections(8);
+    connect(&m_server, &QLocalServer::newConnection, this, &LinkHandoff::accept);
+}
+
+QString LinkHandoff::serverName(const QString& storageOrigin) {
+    const QByteArray user = qgetenv("USER");
+    const QByteArray digest =
+        QCryptographicHash::hash(user + '\n' + storageOrigin.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QStringLiteral("brindlecot-") + QString::fromLatin1(digest);
+}
+
+bool LinkHandoff::handToRunningInstance(const QString& name, const QUrl& url, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    QByteArray message = url.isEmpty() ? QByteArray() : url.toEncoded();
+    if (message.size() >= maxMessageBytes)
+        message.clear(); // too long to be a link of ours: only bring the window to front
+    message.append('\n');
+    socket.write(message);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+bool LinkHandoff::listen(const QString& name) {
+    if (m_server.listen(name))
+        return true;
+    // A socket left behind by an instance that crashed: nobody answers on it.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(name);
+    return m_server.listen(name);
+}
+
+void LinkHandoff::accept() {
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        QPointer<QLocalSocket> guard(socket);
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > maxMessageBytes && !socket->canReadLine()) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            const QByteArray line = socket->readLine(maxMessageBytes).trimmed();
+            socket->disconnectFromServer();
+            emit activationRequested();
+            if (line.isEmpty())
+                return;
+            const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+            if (url.isValid())
+                emit linkReceived(url);
+        });
+        deadline->start(2000);
+    }
+}

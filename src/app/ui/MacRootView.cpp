@@ -1,0 +1,99 @@
+#include "app/ui/MacRootView.h"
+
+#include "app/ui/AppStack.h"
+#include "app/ui/DestinationScreens.h"
+#include "app/ui/MacSidebar.h"
+#include "store/AppStore.h"
+
+#include <QSettings>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+const QString storageKey = QStringLiteral("macSection");
+}
+
+QList<MacSection> MacRootView::allowedSections(const AppStore& store) {
+    const std::optional<QString> club = store.canManageClub() ? std::optional(store.clubName()) : std::nullopt;
+    return MacSections::allowed(store.isCoach(), club);
+}
+
+MacRootView::MacRootView(AppStore& store, QSettings& sceneStorage, AppNavigator* navigator, QWidget* parent)
+    : QWidget(parent), m_store(store), m_storage(sceneStorage), m_navigator(navigator) {
+    setObjectName(QStringLiteral("macRootView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    m_sidebar = new MacSidebar(store, split);
+    m_sidebar->setMinimumWidth(220);
+    m_sidebar->setMaximumWidth(300);
+    m_detail = new QWidget(split);
+    m_detail->setObjectName(QStringLiteral("macRootView-detail"));
+    auto* detailLayout = new QVBoxLayout(m_detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    split->addWidget(m_sidebar);
+    split->addWidget(m_detail);
+    split->setStretchFactor(1, 1);
+    split->setSizes({240, 1200});
+    layout->addWidget(split);
+
+    connect(m_sidebar, &MacSidebar::selectionChanged, this, &MacRootView::selectionChanged);
+    connect(m_sidebar, &MacSidebar::openSettings, this, &MacRootView::openSettings);
+
+    m_allowed.setBinding([this] { return allowedSections(m_store); });
+    m_allowedNotifier = m_allowed.addNotifier([this] {
+        QMetaObject::invokeMethod(this, &MacRootView::allowedChanged, Qt::QueuedConnection);
+    });
+}
+
+void MacRootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_restored)
+        restore();
+}
+
+void MacRootView::restore() {
+    m_restored = true;
+    const QList<MacSection> allowed = m_allowed.value();
+    MacSection section = MacSections::fromRawValue(m_storage.value(storageKey, QStringLiteral("calendar")).toString())
+                             .value_or(MacSection::calendar);
+    if (!allowed.contains(section))
+        section = MacSection::calendar;
+    selectionChanged(section);
+}
+
+void MacRootView::select(std::optional<MacSection> selection) {
+    selectionChanged(selection);
+}
+
+void MacRootView::selectionChanged(std::optional<MacSection> selection) {
+    m_selection = selection;
+    m_sidebar->setSelection(selection);
+    if (!selection)
+        return; // a cleared list keeps the screen in place
+    m_storage.setValue(storageKey, MacSections::rawValue(*selection));
+    show(*selection);
+}
+
+void MacRootView::allowedChanged() {
+    if (!m_restored || !m_shown)
+        return;
+    if (!m_allowed.value().contains(*m_shown))
+        selectionChanged(MacSection::calendar);
+}
+
+void MacRootView::show(MacSection section) {
+    if (m_shown == section && m_stack)
+        return; // the same section keeps its stack and what was pushed on it
+    m_shown = section;
+    if (m_stack) {
+        m_stack->hide();
+        m_stack->deleteLater();
+    }
+    AppStore* store = &m_store;
+    m_stack = new AppStack(m_store, [store, section] { return sectionScreen(section, *store); }, std::nullopt,
+                           m_navigator, m_detail);
+    m_stack->setObjectName(QStringLiteral("macRootView-stack-") + MacSections::rawValue(section));
+    m_detail->layout()->addWidget(m_stack);
+}

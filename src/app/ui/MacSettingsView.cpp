@@ -1,0 +1,270 @@
+#include "app/ui/MacSettingsView.h"
+
+#include "app/ui/PhaseScreens.h"
+#include "app/ui/ShellTasks.h"
+#include "app/ui/ShellText.h"
+#include "design/BCAvatar.h"
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSheet.h"
+#include "design/BCTextLabel.h"
+#include "store/AppStore.h"
+
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+BCTextLabel* plain(const QString& text, QFont (*font)(), BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, [font] { return font(); }, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QGroupBox* section(const QString& header, QWidget* parent) {
+    auto* box = new QGroupBox(header, parent);
+    new QVBoxLayout(box);
+    return box;
+}
+
+void valueRow(QGroupBox* box, const QString& label, const QString& value, const QString& id) {
+    auto* row = new QWidget(box);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plain(label, BC::Typography::body, BC::Colors::ink, row));
+    layout->addStretch();
+    auto* shown = plain(value, BC::Typography::body, BC::Colors::muted, row);
+    shown->setObjectName(id);
+    layout->addWidget(shown);
+    box->layout()->addWidget(row);
+}
+
+} // namespace
+
+QUrl MacAccountSettings::legalURL(const QUrl& webOrigin, const QString& component) {
+    QUrl url = webOrigin;
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path + QLatin1Char('/') + component);
+    return url;
+}
+
+MacAccountSettings::Model MacAccountSettings::compute(AppStore& store) {
+    Model model;
+    if (const auto boot = store.bootstrap()) {
+        const Account& account = boot->user;
+        model.hasAccount = true;
+        model.displayName = ShellText::accountDisplayName(account);
+        model.email = account.email;
+        model.image = account.image;
+        model.userID = account.id;
+        model.offersEmail = !account.emailVerified && (!account.email || account.pendingEmail);
+    }
+    if (const auto team = store.activeTeam()) {
+        model.teamID = team->id;
+        model.teamName = team->name;
+        model.role = ShellText::formattedCode(team->membership.role);
+        if (team->membership.position)
+            model.position = ShellText::positionLabel(*team->membership.position);
+        if (team->membership.status != QStringLiteral("ACTIVE"))
+            model.membership = ShellText::formattedCode(team->membership.status);
+        model.canDeleteTeam = store.isCoach();
+    }
+    model.signingOut = store.signingOut();
+    model.appearance = BCEnvironment::instance().preferredAppearance();
+    model.webURL = store.api().webURL();
+    return model;
+}
+
+MacAccountSettings::MacAccountSettings(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store),
+      m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
+    setObjectName(QStringLiteral("macAccountSettings"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* holder = new QWidget(scroll);
+    m_form = new QVBoxLayout(holder);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll);
+    m_render.flush();
+}
+
+void MacAccountSettings::apply(const Model& model) {
+    // The form is small: it is rebuilt whole for each new model.
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget;
+    auto* form = new QVBoxLayout(m_body);
+    form->setContentsMargins(16, 16, 16, 16);
+    form->setSpacing(14);
+
+    if (model.hasAccount) {
+        auto* box = section(QString(), m_body);
+        auto* row = new QWidget(box);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(14);
+        auto* avatar = new BCAvatar(model.displayName, model.image ? std::optional(QUrl(*model.image)) : std::nullopt,
+                                    BCAvatar::Size::lg, true, row);
+        layout->addWidget(avatar);
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        auto* name = plain(model.displayName, BC::Typography::title3, BC::Colors::ink, row);
+        name->setObjectName(QStringLiteral("settings-account-name"));
+        name->setFontAdjustment([](QFont& f) { f.setWeight(QFont::Bold); });
+        lines->addWidget(name);
+        if (model.email) {
+            auto* email = plain(*model.email, BC::Typography::body, BC::Colors::muted, row);
+            email->setObjectName(QStringLiteral("settings-account-email"));
+            lines->addWidget(email);
+        }
+        layout->addLayout(lines, 1);
+        box->layout()->addWidget(row);
+        if (model.offersEmail) {
+            AppStore* store = &m_store;
+            auto* add = new BCButton(QStringLiteral("Add or confirm email…"), QString(), BCButton::Variant::link,
+                                     BCButton::Size::medium, false, false, [store] { store->setShowEmailPrompt(true); });
+            box->layout()->addWidget(add);
+        }
+        form->addWidget(box);
+    }
+
+    if (model.teamID) {
+        auto* box = section(QStringLiteral("In ") + model.teamName, m_body);
+        box->setObjectName(QStringLiteral("settings-team"));
+        valueRow(box, QStringLiteral("Role"), model.role, QStringLiteral("settings-team-role"));
+        if (model.position)
+            valueRow(box, QStringLiteral("Position"), *model.position, QStringLiteral("settings-team-position"));
+        if (model.membership)
+            valueRow(box, QStringLiteral("Membership"), *model.membership, QStringLiteral("settings-team-membership"));
+        form->addWidget(box);
+    }
+
+    {
+        auto* box = section(QString(), m_body);
+        const QStringList values{QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
+        QString selected = model.appearance;
+        if (!values.contains(selected))
+            selected = QStringLiteral("system");
+        auto* picker = BCSegmentedControl::create<QString>(
+            QStringLiteral("Appearance"), values, selected,
+            [](const QString& v) {
+                return v == u"light" ? QStringLiteral("Light") : v == u"dark" ? QStringLiteral("Dark") : QStringLiteral("System");
+            },
+            box);
+        picker->setObjectName(QStringLiteral("settings-appearance"));
+        connect(picker, &BCSegmentedControl::selectionChanged, this,
+                [](const QVariant& v) { BCEnvironment::instance().setPreferredAppearance(v.toString()); });
+        box->layout()->addWidget(picker);
+        if (QWidget* languages = PhaseScreens::languagePicker(m_store))
+            box->layout()->addWidget(languages);
+        form->addWidget(box);
+    }
+
+    {
+        auto* box = section(QString(), m_body);
+        const QUrl privacy = legalURL(model.webURL, QStringLiteral("privacy"));
+        const QUrl terms = legalURL(model.webURL, QStringLiteral("terms"));
+        auto* privacyLink = new BCButton(QStringLiteral("Privacy policy"), QString(), BCButton::Variant::link,
+                                         BCButton::Size::medium, false, false, [privacy] { QDesktopServices::openUrl(privacy); });
+        privacyLink->setProperty("url", privacy);
+        auto* termsLink = new BCButton(QStringLiteral("Terms of use"), QString(), BCButton::Variant::link,
+                                       BCButton::Size::medium, false, false, [terms] { QDesktopServices::openUrl(terms); });
+        termsLink->setProperty("url", terms);
+        box->layout()->addWidget(privacyLink);
+        box->layout()->addWidget(termsLink);
+        form->addWidget(box);
+    }
+
+    {
+        auto* box = section(QString(), m_body);
+        AppStore* store = &m_store;
+        auto* signOut = new BCButton(model.signingOut ? QStringLiteral("Signing out…") : QStringLiteral("Sign out"),
+                                     QString(), BCButton::Variant::secondary, BCButton::Size::medium, false, false, [store] {
+                                         QPointer<AppStore> guard(store);
+                                         shellTasks().start([guard](CancellationToken) -> QCoro::Task<void> {
+                                             if (guard)
+                                                 co_await guard->signOut();
+                                         });
+                                     });
+        signOut->setObjectName(QStringLiteral("settings-sign-out"));
+        signOut->setEnabled(!model.signingOut);
+        box->layout()->addWidget(signOut);
+        if (model.canDeleteTeam && model.teamID) {
+            const QString teamID = *model.teamID;
+            auto* deleteTeam = new BCButton(QStringLiteral("Delete ") + model.teamName + QStringLiteral("…"), QString(),
+                                            BCButton::Variant::danger, BCButton::Size::medium, false, false,
+                                            [this, teamID] { openDeleteSheet(teamID); });
+            deleteTeam->setObjectName(QStringLiteral("settings-delete-team"));
+            box->layout()->addWidget(deleteTeam);
+        }
+        auto* deleteAccount = new BCButton(QStringLiteral("Delete account…"), QString(), BCButton::Variant::danger,
+                                           BCButton::Size::medium, false, false, [this] { openDeleteSheet(std::nullopt); });
+        deleteAccount->setObjectName(QStringLiteral("settings-delete-account"));
+        box->layout()->addWidget(deleteAccount);
+        box->layout()->addWidget(plain(QStringLiteral("Deleting shows what will be removed and asks for a code from your email."),
+                                       BC::Typography::footnote, BC::Colors::muted, box));
+        form->addWidget(box);
+    }
+    form->addStretch();
+    m_form->addWidget(m_body);
+}
+
+void MacAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
+    if (m_sheet)
+        m_sheet->close();
+    QWidget* content = teamID ? PhaseScreens::deleteTeam(m_store, *teamID) : PhaseScreens::deleteAccount(m_store);
+    m_sheet = new BCSheet(QString(), this);
+    m_sheet->setObjectName(teamID ? QStringLiteral("settings-deleteTeamSheet") : QStringLiteral("settings-deleteAccountSheet"));
+    m_sheet->setContent(content);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->setMinimumSize(520, 560);
+    m_sheet->open();
+}
+
+MacSettingsView::MacSettingsView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+    setObjectName(QStringLiteral("macSettingsView"));
+    setWindowTitle(QStringLiteral("Settings"));
+    setFixedSize(560, 560);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&store, &AppStore::phaseChanged, this, &MacSettingsView::refresh);
+    refresh();
+}
+
+void MacSettingsView::refresh() {
+    const bool ready = m_store.phase() == AppStore::Phase::ready;
+    if (m_content && ready == showsTabs())
+        return;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_tabs = nullptr;
+    if (ready) {
+        m_tabs = new QTabWidget(this);
+        m_tabs->setObjectName(QStringLiteral("settings-tabs"));
+        m_tabs->addTab(new MacAccountSettings(m_store), QStringLiteral("Account"));
+        m_tabs->addTab(PhaseScreens::devices(m_store), QStringLiteral("Devices"));
+        m_content = m_tabs;
+    } else {
+        auto* empty = new BCEmptyState(QStringLiteral("Not signed in"), QStringLiteral("Sign in to change your account."),
+                                       QStringLiteral("person.crop.circle.badge.questionmark"), nullptr, this);
+        empty->setObjectName(QStringLiteral("settings-notSignedIn"));
+        m_content = empty;
+    }
+    m_layout->addWidget(m_content);
+}

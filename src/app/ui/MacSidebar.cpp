@@ -1,0 +1,292 @@
+#include "app/ui/MacSidebar.h"
+
+#include "app/ui/ShellText.h"
+#include "app/ui/ShellTasks.h"
+#include "design/BCAvatar.h"
+#include "design/BCBadge.h"
+#include "design/BCBrand.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<QString> clubGroupName(const AppStore& store) {
+    return store.canManageClub() ? std::optional(store.clubName()) : std::nullopt;
+}
+
+void passClicks(QWidget* w) {
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+} // namespace
+
+qint64 MacSidebar::badge(const AppStore& store, MacSection section) {
+    switch (section) {
+    case MacSection::calendar:
+        return store.eventsNeedingResponse().size();
+    case MacSection::fines: {
+        const auto board = store.fineBoard();
+        if (!board)
+            return 0;
+        for (const auto& member : board->members)
+            if (member.userId == board->viewer.userId)
+                return member.openCount;
+        return 0;
+    }
+    case MacSection::clubReferees:
+        return store.openRefereeDutyCount();
+    default:
+        return 0;
+    }
+}
+
+MacSidebar::Model MacSidebar::compute(const AppStore& store) {
+    Model model;
+    for (const auto& group : MacSections::groups(store.isCoach(), clubGroupName(store))) {
+        Model::Group row{group.title, group.sections, {}};
+        for (MacSection section : group.sections)
+            row.badges.append(badge(store, section));
+        model.groups.append(row);
+    }
+    const auto boot = store.bootstrap();
+    const auto active = store.activeTeam();
+    if (boot)
+        for (const Team& team : boot->teams)
+            model.teams.append({team.id, team.name, active && active->id == team.id});
+    if (active) {
+        model.activeName = active->name;
+        model.activeRole = ShellText::formattedCode(active->membership.role);
+    }
+    if (boot) {
+        model.hasAccount = true;
+        model.displayName = ShellText::accountDisplayName(boot->user);
+        if (boot->user.image)
+            model.image = QUrl(*boot->user.image);
+        if (active && active->membership.position)
+            model.positionLine = ShellText::positionLabel(*active->membership.position);
+    }
+    return model;
+}
+
+MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
+      m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
+    setObjectName(QStringLiteral("macSidebar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Team switcher, pinned above the rows.
+    m_switcher = new QToolButton(this);
+    m_switcher->setAutoRaise(true);
+    m_switcher->setPopupMode(QToolButton::InstantPopup);
+    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_menu = new QMenu(m_switcher);
+    m_switcher->setMenu(m_menu);
+    auto* label = new QHBoxLayout(m_switcher);
+    label->setContentsMargins(10, 8, 10, 8);
+    label->setSpacing(10);
+    auto* tile = new BCAppIconTile(30, m_switcher);
+    passClicks(tile);
+    label->addWidget(tile);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_teamName = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, m_switcher);
+    m_teamName->setTextFormat(Qt::PlainText);
+    m_teamRole = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, m_switcher);
+    m_teamRole->setTextFormat(Qt::PlainText);
+    passClicks(m_teamName);
+    passClicks(m_teamRole);
+    texts->addWidget(m_teamName);
+    texts->addWidget(m_teamRole);
+    label->addLayout(texts, 1);
+    m_chevron = new BCSymbolLabel(QStringLiteral("chevron.up.chevron.down"), [] { return BC::Typography::caption(); },
+                                  BC::Colors::muted, m_switcher);
+    passClicks(m_chevron);
+    label->addWidget(m_chevron);
+    auto* switcherBox = new QWidget(this);
+    auto* switcherMargins = new QVBoxLayout(switcherBox);
+    switcherMargins->setContentsMargins(10, 2, 10, 6);
+    switcherMargins->addWidget(m_switcher);
+    m_switcher->setMinimumHeight(52);
+    layout->addWidget(switcherBox);
+
+    // Section rows.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_rows = new QWidget(scroll);
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(8, 4, 8, 4);
+    m_rowsLayout->setSpacing(2);
+    scroll->setWidget(m_rows);
+    layout->addWidget(scroll, 1);
+
+    // Account row.
+    m_account = new QToolButton(this);
+    m_account->setAutoRaise(true);
+    m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_account->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
+    auto* accountLayout = new QHBoxLayout(m_account);
+    accountLayout->setContentsMargins(14, 10, 14, 10);
+    accountLayout->setSpacing(10);
+    m_avatar = new BCAvatar(QString(), std::nullopt, BCAvatar::Size::sm, true, m_account);
+    passClicks(m_avatar);
+    accountLayout->addWidget(m_avatar);
+    auto* accountTexts = new QVBoxLayout;
+    accountTexts->setSpacing(0);
+    m_accountName = new BCTextLabel(QString(), [] {
+        QFont f = BC::Typography::callout();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }, BC::Colors::ink, m_account);
+    m_accountName->setTextFormat(Qt::PlainText);
+    m_accountName->setWordWrap(false);
+    m_accountPosition = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, m_account);
+    m_accountPosition->setTextFormat(Qt::PlainText);
+    passClicks(m_accountName);
+    passClicks(m_accountPosition);
+    accountTexts->addWidget(m_accountName);
+    accountTexts->addWidget(m_accountPosition);
+    accountLayout->addLayout(accountTexts, 1);
+    auto* gear = new BCSymbolLabel(QStringLiteral("gearshape"), [] { return BC::Typography::body(); }, BC::Colors::muted,
+                                   m_account);
+    passClicks(gear);
+    accountLayout->addWidget(gear);
+    m_account->setMinimumHeight(56);
+    connect(m_account, &QToolButton::clicked, this, &MacSidebar::openSettings);
+    layout->addWidget(m_account);
+
+    // Administrators keep the club's duty board loaded for the "Referees" badge. The load
+    // is coalesced by the store itself, so it is called directly here.
+    auto adminKey = [this] { return QVariant(m_store.isAdmin()); };
+    QPointer<MacSidebar> self(this);
+    m_tasks->task(
+        QStringLiteral("refereeDuties"),
+        [self](CancellationToken) -> QCoro::Task<void> {
+            if (!self || !self->m_store.isAdmin() || !self->m_store.canManageClub())
+                co_return;
+            co_await self->m_store.loadRefereeDuties();
+        },
+        adminKey());
+    connect(&store, &AppStore::bootstrapChanged, this, [this, adminKey] { m_tasks->setKey(QStringLiteral("refereeDuties"), adminKey()); });
+    m_render.flush();
+}
+
+void MacSidebar::setSelection(std::optional<MacSection> selection) {
+    m_selection = selection;
+    refreshChecks();
+}
+
+void MacSidebar::apply(const Model& model) {
+    // Team switcher.
+    m_teamName->setText(model.activeName.value_or(QStringLiteral("No team")));
+    m_teamRole->setVisible(model.activeRole.has_value());
+    m_teamRole->setText(model.activeRole.value_or(QString()));
+    m_chevron->setVisible(model.teams.size() >= 2);
+    m_switcher->setEnabled(model.teams.size() >= 2);
+    m_switcher->setAccessibleName(QStringLiteral("Team: ") + model.activeName.value_or(QStringLiteral("none")));
+    m_menu->clear();
+    for (const auto& team : model.teams) {
+        QAction* action = m_menu->addAction(team.name);
+        action->setObjectName(QStringLiteral("macTeamSwitcher-") + team.id);
+        action->setCheckable(true);
+        action->setChecked(team.active);
+        const QString id = team.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            const auto boot = m_store.bootstrap();
+            if (!boot)
+                return;
+            for (const Team& t : boot->teams)
+                if (t.id == id) {
+                    Team chosen = t;
+                    shellTasks().start([store = &m_store, chosen](CancellationToken) -> QCoro::Task<void> {
+                        co_await store->selectTeam(chosen);
+                    });
+                    return;
+                }
+        });
+    }
+
+    rebuildRows(model);
+
+    // Account row.
+    m_account->setVisible(model.hasAccount);
+    m_account->setAccessibleName(model.displayName + QStringLiteral(", Settings"));
+    m_avatar->setName(model.displayName);
+    m_avatar->setImageURL(model.image);
+    m_accountName->setText(model.displayName);
+    m_accountPosition->setVisible(model.positionLine.has_value());
+    m_accountPosition->setText(model.positionLine.value_or(QString()));
+}
+
+void MacSidebar::rebuildRows(const Model& model) {
+    if (m_shownRows && m_shownRows->groups == model.groups)
+        return;
+    m_shownRows = model;
+    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    m_rowButtons.clear();
+    for (const auto& group : model.groups) {
+        auto* header = new BCTextLabel(group.title, [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_rows);
+        header->setTextFormat(Qt::PlainText);
+        header->setContentsMargins(8, 10, 8, 2);
+        header->setProperty("bc.a11y.heading", true);
+        m_rowsLayout->addWidget(header);
+        for (int i = 0; i < group.sections.size(); ++i) {
+            const MacSection section = group.sections.at(i);
+            auto* row = new QToolButton(m_rows);
+            row->setObjectName(QStringLiteral("macSidebar-") + MacSections::rawValue(section));
+            row->setCheckable(true);
+            row->setAutoRaise(true);
+            row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            row->setMinimumHeight(30);
+            row->setAccessibleName(MacSections::title(section));
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(8, 4, 8, 4);
+            rowLayout->setSpacing(8);
+            auto* symbol = new BCSymbolLabel(MacSections::symbol(section), [] { return BC::Typography::body(); },
+                                             BC::Colors::accent, row);
+            passClicks(symbol);
+            rowLayout->addWidget(symbol);
+            auto* title = new BCTextLabel(MacSections::title(section), [] { return BC::Typography::body(); },
+                                          BC::Colors::ink, row);
+            title->setTextFormat(Qt::PlainText);
+            title->setWordWrap(false);
+            passClicks(title);
+            rowLayout->addWidget(title, 1);
+            const qint64 count = group.badges.value(i);
+            if (count > 0) {
+                auto* badge = new BCBadge(QString::number(count), QString(), BCBadge::Tone::accent, true, row);
+                badge->setObjectName(QStringLiteral("macSidebar-badge-") + MacSections::rawValue(section));
+                passClicks(badge);
+                rowLayout->addWidget(badge);
+            }
+            connect(row, &QToolButton::clicked, this, [this, section] {
+                m_selection = section;
+                refreshChecks();
+                emit selectionChanged(section);
+            });
+            m_rowButtons.insert(int(section), row);
+            m_rowsLayout->addWidget(row);
+        }
+    }
+    m_rowsLayout->addStretch();
+    refreshChecks();
+}
+
+void MacSidebar::refreshChecks() {
+    for (auto it = m_rowButtons.begin(); it != m_rowButtons.end(); ++it)
+        it.value()->setChecked(m_selection && int(*m_selection) == it.key());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The screens of the root view that other areas provide. Each is built here, in one
+// place, so a finished screen replaces its placeholder with a one-line change.
+#include <QString>
+
+class AppStore;
+class QWidget;
+
+namespace PhaseScreens {
+QWidget* signIn(AppStore& store);
+QWidget* accountDeleted(AppStore& store);
+QWidget* memberTakeover(AppStore& store);
+QWidget* guestRoot(AppStore& store);
+QWidget* offlineMatchScouts(AppStore& store);
+// Sheet contents.
+QWidget* claimSheet(AppStore& store);
+QWidget* webSignIn(AppStore& store, const QString& code);
+QWidget* offlineVideo(AppStore& store);
+QWidget* matchRating(AppStore& store, const QString& eventID);
+QWidget* accountSheet(AppStore& store);
+QWidget* devices(AppStore& store);
+QWidget* deleteAccount(AppStore& store);
+QWidget* deleteTeam(AppStore& store, const QString& teamID);
+// The language picker of the settings window; null until it exists.
+QWidget* languagePicker(AppStore& store);
+} // namespace PhaseScreens

@@ -1,0 +1,467 @@
+#include "app/ui/RootView.h"
+
+#include "app/ui/MacRootView.h"
+#include "app/ui/OnboardingView.h"
+#include "app/ui/PhaseScreens.h"
+#include "app/ui/RecoveryScreen.h"
+#include "app/ui/ShellTasks.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+
+#include <QGuiApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* loadingScreen() {
+    auto* screen = new QWidget;
+    screen->setObjectName(QStringLiteral("rootView-loading"));
+    auto* layout = new QVBoxLayout(screen);
+    auto* label = new BCTextLabel(QStringLiteral("Loading your team…"), [] { return BC::Typography::body(); },
+                                  BC::Colors::muted, screen);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAccessibleName(QStringLiteral("Loading your team…"));
+    layout->addStretch();
+    layout->addWidget(label);
+    layout->addStretch();
+    return screen;
+}
+
+// A sheet whose content another area provides.
+BCSheet* hostedSheet(const QString& title, QWidget* content, QWidget* parent, const QString& cancelTitle) {
+    auto* sheet = new BCSheet(title, parent);
+    sheet->setContent(content);
+    sheet->cancelButton()->setTitle(cancelTitle);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->resize(520, 560);
+    return sheet;
+}
+
+} // namespace
+
+RootView::Screen RootView::screenFor(const AppStore& store, bool offlineScoutGrant) {
+    switch (store.phase()) {
+    case AppStore::Phase::starting:
+        return Screen::loading;
+    case AppStore::Phase::signedOut:
+        return store.accountDeleted() ? Screen::accountDeleted : Screen::signIn;
+    case AppStore::Phase::onboarding:
+        return Screen::onboarding;
+    case AppStore::Phase::confirmingMember:
+        return Screen::memberTakeover;
+    case AppStore::Phase::ready:
+        return store.isGuestOnly() ? Screen::guestRoot : Screen::main;
+    case AppStore::Phase::recovery:
+        return offlineScoutGrant ? Screen::offlineScouts : Screen::recovery;
+    }
+    return Screen::loading;
+}
+
+RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
+    : QWidget(parent), m_store(store), m_sceneStorage(sceneStorage), m_tasks(new BCViewTasks(this)) {
+    setObjectName(QStringLiteral("rootView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    for (auto signal : {&AppStore::phaseChanged, &AppStore::accountDeletedChanged, &AppStore::bootstrapChanged})
+        connect(&store, signal, this, &RootView::refreshScreen);
+    refreshScreen();
+
+    QPointer<RootView> self(this);
+    // Start the store (only the first time does anything), then open a waiting link.
+    m_tasks->task(QStringLiteral("start"), [self](CancellationToken token) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        AppStore* store = &self->m_store;
+        co_await store->start();
+        if (!self || token.isCancelled())
+            co_return;
+        co_await self->consumePendingInvitation();
+    });
+    // A sign-in or restore that ends may let a waiting link through.
+    connect(&store, &AppStore::authenticatingChanged, this, [this] {
+        if (m_store.authenticating())
+            return;
+        QPointer<RootView> guard(this);
+        shellTasks().start([guard](CancellationToken) -> QCoro::Task<void> {
+            if (guard)
+                co_await guard->consumePendingInvitation();
+        });
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            windowActivated();
+    });
+
+    // Each entry into ready refreshes the notification permission and the push registration.
+    m_tasks->task(QStringLiteral("push"), [self](CancellationToken) -> QCoro::Task<void> {
+        if (!self || self->m_store.phase() != AppStore::Phase::ready)
+            co_return;
+        AppStore* store = &self->m_store;
+        co_await store->refreshNotificationAuthorization();
+        if (!self)
+            co_return;
+        co_await store->registerPushDeviceIfNeeded();
+    }, pushKey());
+    // Each entry into ready loads the account's language once.
+    m_tasks->task(QStringLiteral("language"), [self](CancellationToken) -> QCoro::Task<void> {
+        if (!self || self->m_store.phase() != AppStore::Phase::ready)
+            co_return;
+        co_await self->m_store.loadLanguagePreference();
+    }, QVariant(int(store.phase())));
+    m_tasks->task(QStringLiteral("route"), [self](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            self->takePendingRoute();
+        co_return;
+    }, routeKey());
+    connect(&store, &AppStore::phaseChanged, this, [this] {
+        m_tasks->setKey(QStringLiteral("push"), pushKey());
+        m_tasks->setKey(QStringLiteral("language"), QVariant(int(m_store.phase())));
+        m_tasks->setKey(QStringLiteral("route"), routeKey());
+    });
+    connect(&store, &AppStore::pushDeviceTokenChanged, this, [this] { m_tasks->setKey(QStringLiteral("push"), pushKey()); });
+    connect(&store, &AppStore::pendingNotificationRouteChanged, this,
+            [this] { m_tasks->setKey(QStringLiteral("route"), routeKey()); });
+
+    // The claim sheet follows the store's claim state.
+    for (auto signal : {&AppStore::qrTokenChanged, &AppStore::claimLinkChanged, &AppStore::showEmailPromptChanged})
+        connect(&store, signal, this, &RootView::refreshClaimSheet, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RootView::refreshClaimSheet, Qt::QueuedConnection);
+}
+
+RootView::~RootView() = default;
+
+QVariant RootView::pushKey() const {
+    return QStringList{QString::number(int(m_store.phase())), m_store.pushDeviceToken().value_or(QString()),
+                       m_store.pushDeviceToken() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+QVariant RootView::routeKey() const {
+    const auto route = m_store.pendingNotificationRoute();
+    if (!route)
+        return QStringList{QString::number(int(m_store.phase()))};
+    return QStringList{QString::number(int(m_store.phase())), notificationKindID(route->kind), route->teamId,
+                       route->eventId.value_or(QString()), route->eventId ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+QWidget* RootView::currentScreen() const {
+    return m_current;
+}
+
+MacRootView* RootView::macRootView() const {
+    return qobject_cast<MacRootView*>(m_current.data());
+}
+
+void RootView::refreshScreen() {
+    const Screen next = screenFor(m_store, m_offlineScoutGrant.has_value());
+    if (m_hasScreen && next == m_screen)
+        return;
+    m_hasScreen = true;
+    m_screen = next;
+    QWidget* screen = nullptr;
+    switch (next) {
+    case Screen::loading:
+        screen = loadingScreen();
+        break;
+    case Screen::accountDeleted:
+        screen = PhaseScreens::accountDeleted(m_store);
+        break;
+    case Screen::signIn:
+        screen = PhaseScreens::signIn(m_store);
+        break;
+    case Screen::onboarding:
+        screen = new OnboardingView(m_store);
+        break;
+    case Screen::memberTakeover:
+        screen = PhaseScreens::memberTakeover(m_store);
+        break;
+    case Screen::guestRoot:
+        screen = PhaseScreens::guestRoot(m_store);
+        break;
+    case Screen::main: {
+        auto* main = new MacRootView(m_store, m_sceneStorage);
+        connect(main, &MacRootView::openSettings, this, &RootView::openSettings);
+        screen = main;
+        break;
+    }
+    case Screen::recovery:
+        screen = new RecoveryScreen(
+            m_store, [this](const LocalVideoGrant& grant) { setOfflineVideoGrant(grant); },
+            [this](const LocalVideoGrant& grant) { setOfflineScoutGrant(grant); });
+        break;
+    case Screen::offlineScouts:
+        screen = PhaseScreens::offlineMatchScouts(m_store);
+        break;
+    }
+    if (m_current) {
+        m_stack->removeWidget(m_current);
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    m_current = screen;
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    emit screenChanged(next);
+}
+
+// --- Incoming links ---------------------------------------------------------------------
+
+void RootView::handleIncomingURL(const QUrl& url) {
+    if (const auto go = m_store.api().linkToken(url, QStringLiteral("go"))) {
+        // Only opens the approval sheet; nothing is approved without the person's action.
+        if (m_store.phase() == AppStore::Phase::ready)
+            setWebSignIn(WebSignIn::Request{*go, std::nullopt});
+        return;
+    }
+    if (m_store.api().linkToken(url, QStringLiteral("player-qr")) || m_store.api().linkToken(url, QStringLiteral("claim"))) {
+        m_pendingInvitation = url;
+        QPointer<RootView> self(this);
+        shellTasks().start([self](CancellationToken) -> QCoro::Task<void> {
+            if (self)
+                co_await self->consumePendingInvitation();
+        });
+    }
+}
+
+QCoro::Task<void> RootView::consumePendingInvitation() {
+    if (m_store.authenticating() || m_store.phase() == AppStore::Phase::starting || !m_pendingInvitation)
+        co_return;
+    const QUrl url = *m_pendingInvitation;
+    m_pendingInvitation.reset();
+    AppStore* store = &m_store;
+    if (store->api().linkToken(url, QStringLiteral("player-qr")))
+        co_await store->openPlayerQR(url);
+    else
+        co_await store->openClaimLink(url);
+}
+
+void RootView::refreshClaimSheet() {
+    const bool presented = m_store.qrToken().has_value() || m_store.claimLink().has_value() || m_store.showEmailPrompt();
+    if (presented && !m_claimSheet) {
+        m_claimSheet = hostedSheet(QString(), PhaseScreens::claimSheet(m_store), this, QStringLiteral("Close"));
+        m_claimSheet->setObjectName(QStringLiteral("rootView-claimSheet"));
+        connect(m_claimSheet, &QDialog::finished, this, &RootView::claimSheetDismissed);
+        m_claimSheet->open();
+    } else if (!presented && m_claimSheet) {
+        QPointer<BCSheet> sheet = m_claimSheet;
+        m_claimSheet = nullptr;
+        sheet->disconnect(this);
+        sheet->close();
+    }
+}
+
+void RootView::claimSheetDismissed() {
+    m_claimSheet = nullptr;
+    if (!m_store.qrClaiming()) {
+        m_store.setQrToken(std::nullopt);
+        m_store.setQrLanding(std::nullopt);
+        m_store.setQrError(std::nullopt);
+    }
+    if (!m_store.authenticating()) {
+        m_store.setClaimLink(std::nullopt);
+        m_store.setAuthError(std::nullopt);
+    }
+    m_store.setShowEmailPrompt(false);
+    // A running claim or sign-in keeps part of the state: the sheet comes back.
+    QMetaObject::invokeMethod(this, &RootView::refreshClaimSheet, Qt::QueuedConnection);
+}
+
+void RootView::setWebSignIn(std::optional<WebSignIn::Request> request) {
+    m_webSignIn = std::move(request);
+    if (m_webSheet) {
+        m_webSheet->disconnect(this);
+        m_webSheet->close();
+    }
+    if (!m_webSignIn)
+        return;
+    m_webSheet = hostedSheet(QString(), PhaseScreens::webSignIn(m_store, m_webSignIn->code), this, QStringLiteral("Close"));
+    m_webSheet->setObjectName(QStringLiteral("rootView-webSignInSheet"));
+    connect(m_webSheet, &QDialog::finished, this, [this] {
+        m_webSheet = nullptr;
+        m_webSignIn.reset();
+    });
+    m_webSheet->open();
+}
+
+// --- Recovery -----------------------------------------------------------------------------
+
+void RootView::setOfflineVideoGrant(std::optional<LocalVideoGrant> grant) {
+    m_offlineVideoGrant = std::move(grant);
+    if (m_videoSheet) {
+        m_videoSheet->disconnect(this);
+        m_videoSheet->close();
+    }
+    if (!m_offlineVideoGrant)
+        return;
+    m_videoSheet = hostedSheet(m_offlineVideoGrant->eventTitle, PhaseScreens::offlineVideo(m_store), this,
+                               QStringLiteral("Close"));
+    m_videoSheet->setObjectName(QStringLiteral("rootView-offlineVideoSheet"));
+    connect(m_videoSheet, &QDialog::finished, this, [this] {
+        m_videoSheet = nullptr;
+        m_offlineVideoGrant.reset();
+    });
+    m_videoSheet->open();
+}
+
+void RootView::setOfflineScoutGrant(std::optional<LocalVideoGrant> grant) {
+    m_offlineScoutGrant = std::move(grant);
+    refreshScreen();
+}
+
+// --- Window activation and notification routes ---------------------------------------------
+
+void RootView::windowActivated() {
+    if (const auto library = m_store.matchScouts())
+        library->scheduleRetry(false);
+    QPointer<AppStore> store(&m_store);
+    shellTasks().start([store](CancellationToken) -> QCoro::Task<void> {
+        if (store)
+            co_await store->refreshNotificationAuthorization();
+    });
+}
+
+void RootView::takePendingRoute() {
+    if (m_store.phase() != AppStore::Phase::ready)
+        return;
+    const auto route = m_store.pendingNotificationRoute();
+    if (!route)
+        return;
+    m_store.setPendingNotificationRoute(std::nullopt);
+    QPointer<RootView> self(this);
+    const NotificationRoute taken = *route;
+    shellTasks().start([self, taken](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->openRoute(taken);
+    });
+}
+
+QCoro::Task<void> RootView::openRoute(NotificationRoute route) {
+    QPointer<RootView> self(this);
+    AppStore* store = &m_store;
+    if (route.kind == NotificationKind::refereeLicenceExpiring || route.kind == NotificationKind::refereeDutyAssigned) {
+        co_await store->loadOwnRefereeLicences();
+        if (!self)
+            co_return;
+        co_await store->loadOwnRefereeDuties();
+        if (!self)
+            co_return;
+        if (!store->ownRefereeLicences().isEmpty()) {
+            m_selection = AppTab::home;
+            setNotificationAccount(true);
+        }
+        co_return;
+    }
+    if (route.kind == NotificationKind::guestInvitation) {
+        // The guest home arrives with the guest area; its load is not here yet.
+        if (!store->isGuestOnly())
+            m_selection = AppTab::home;
+        co_return;
+    }
+    if (const auto active = store->activeTeam(); !active || active->id != route.teamId) {
+        if (const auto boot = store->bootstrap()) {
+            for (const Team& team : boot->teams)
+                if (team.id == route.teamId) {
+                    Team chosen = team;
+                    co_await store->selectTeam(chosen);
+                    break;
+                }
+        }
+        if (!self)
+            co_return;
+        const auto now = store->activeTeam();
+        if (!now || now->id != route.teamId)
+            co_return;
+    }
+    auto request = [&](Destination destination) {
+        m_selection = AppTab::events;
+        m_navigator.setRequest(NavigationRequest::make(AppTab::events, std::move(destination)));
+    };
+    const auto eventID = route.eventId;
+    switch (route.kind) {
+    case NotificationKind::rsvpReminder:
+    case NotificationKind::hallClosure:
+        if (eventID) {
+            request(Destination::event(*eventID));
+            co_return;
+        }
+        break;
+    case NotificationKind::matchPlanShared:
+        if (eventID) {
+            request(Destination::withID(Destination::Case::matchPlan, *eventID));
+            co_return;
+        }
+        break;
+    case NotificationKind::matchScoutAvailable:
+        if (eventID) {
+            request(Destination::withID(Destination::Case::match, *eventID));
+            co_return;
+        }
+        break;
+    case NotificationKind::guestInvitationFull:
+        if (eventID) {
+            request(Destination::withID(Destination::Case::attendance, *eventID));
+            co_return;
+        }
+        break;
+    case NotificationKind::matchRatingReminder:
+        if (eventID) {
+            m_selection = AppTab::home;
+            setNotificationRating(*eventID);
+            co_return;
+        }
+        break;
+    case NotificationKind::squadCard:
+        m_selection = AppTab::squad;
+        if (store->activeTeam())
+            co_await store->refreshSquad(); // coalesced under "squad" by the store
+        co_return;
+    default:
+        break;
+    }
+    // eventCancelled, and every kind that needs an event but has none: refresh the events.
+    m_selection = AppTab::events;
+    if (store->activeTeam())
+        co_await store->loadEvents(); // coalesced under "events" by the store
+}
+
+void RootView::setNotificationRating(std::optional<QString> eventID) {
+    m_notificationRating = std::move(eventID);
+    if (m_ratingSheet) {
+        m_ratingSheet->disconnect(this);
+        m_ratingSheet->close();
+    }
+    if (!m_notificationRating)
+        return;
+    m_ratingSheet = hostedSheet(QString(), PhaseScreens::matchRating(m_store, *m_notificationRating), this,
+                                QStringLiteral("Close"));
+    m_ratingSheet->setObjectName(QStringLiteral("rootView-matchRatingSheet"));
+    connect(m_ratingSheet, &QDialog::finished, this, [this] {
+        m_ratingSheet = nullptr;
+        m_notificationRating.reset();
+    });
+    m_ratingSheet->open();
+}
+
+void RootView::setNotificationAccount(bool shown) {
+    m_notificationAccount = shown;
+    if (m_accountSheet) {
+        m_accountSheet->disconnect(this);
+        m_accountSheet->close();
+    }
+    if (!shown)
+        return;
+    m_accountSheet = hostedSheet(QString(), PhaseScreens::accountSheet(m_store), this, QStringLiteral("Close"));
+    m_accountSheet->setObjectName(QStringLiteral("rootView-accountSheet"));
+    connect(m_accountSheet, &QDialog::finished, this, [this] {
+        m_accountSheet = nullptr;
+        m_notificationAccount = false;
+    });
+    m_accountSheet->open();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The main window's content while a server is configured: the screen of the store's
+// phase, and what belongs to the application as a whole (incoming links and the claim
+// sheet, web sign-in requests, notification routes, the recovery screen's offline entries,
+// the language load when the session becomes ready). It starts the store once and never
+// changes the phase itself.
+#include "api/Notifications.h"
+#include "api/WebSignIn.h"
+#include "app/ui/Navigation.h"
+#include "video/LocalVideoGrant.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+class AppStore;
+#include "design/BCSheet.h"
+class BCViewTasks;
+class MacRootView;
+class QSettings;
+class QStackedWidget;
+
+class RootView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Screen {
+        loading, accountDeleted, signIn, onboarding, memberTakeover, guestRoot, main, recovery, offlineScouts
+    };
+
+    RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent = nullptr);
+    ~RootView() override;
+
+    static Screen screenFor(const AppStore& store, bool offlineScoutGrant);
+
+    // Every URL the system opens in the application.
+    void handleIncomingURL(const QUrl& url);
+    // Opens the waiting invitation link once the store can take it.
+    QCoro::Task<void> consumePendingInvitation();
+
+    Screen screen() const { return m_screen; }
+    QWidget* currentScreen() const;
+    MacRootView* macRootView() const;
+    const std::optional<QUrl>& pendingInvitationURL() const { return m_pendingInvitation; }
+    const std::optional<WebSignIn::Request>& webSignIn() const { return m_webSignIn; }
+    AppNavigator& navigator() { return m_navigator; }
+    AppTab selection() const { return m_selection; }
+    std::optional<QString> notificationRating() const { return m_notificationRating; }
+    bool notificationAccount() const { return m_notificationAccount; }
+    std::optional<LocalVideoGrant> offlineVideoGrant() const { return m_offlineVideoGrant; }
+    BCSheet* claimSheet() const { return m_claimSheet; }
+    BCSheet* webSignInSheet() const { return m_webSheet; }
+
+    // Opens a notification route (the pending-route task starts it).
+    QCoro::Task<void> openRoute(NotificationRoute route);
+
+    // The window became active.
+    void windowActivated();
+
+signals:
+    void openSettings();
+    void screenChanged(RootView::Screen screen);
+
+private:
+    void refreshScreen();
+    void refreshClaimSheet();
+    void claimSheetDismissed();
+    void setWebSignIn(std::optional<WebSignIn::Request> request);
+    void setOfflineVideoGrant(std::optional<LocalVideoGrant> grant);
+    void setOfflineScoutGrant(std::optional<LocalVideoGrant> grant);
+    void setNotificationRating(std::optional<QString> eventID);
+    void setNotificationAccount(bool shown);
+    QVariant pushKey() const;
+    QVariant routeKey() const;
+    void takePendingRoute();
+
+    AppStore& m_store;
+    QSettings& m_sceneStorage;
+    AppNavigator m_navigator;
+    AppTab m_selection = AppTab::home;
+    std::optional<QUrl> m_pendingInvitation;
+    std::optional<WebSignIn::Request> m_webSignIn;
+    std::optional<LocalVideoGrant> m_offlineVideoGrant;
+    std::optional<LocalVideoGrant> m_offlineScoutGrant;
+    std::optional<QString> m_notificationRating;
+    bool m_notificationAccount = false;
+    Screen m_screen = Screen::loading;
+    bool m_hasScreen = false;
+    QStackedWidget* m_stack;
+    QPointer<QWidget> m_current;
+    QPointer<BCSheet> m_claimSheet;
+    QPointer<BCSheet> m_webSheet;
+    QPointer<BCSheet> m_videoSheet;
+    QPointer<BCSheet> m_ratingSheet;
+    QPointer<BCSheet> m_accountSheet;
+    BCViewTasks* m_tasks;
+};

@@ -1,0 +1,6 @@
+#include "app/ui/ShellTasks.h"
+
+TaskKeeper& shellTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}

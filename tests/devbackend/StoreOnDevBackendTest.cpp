@@ -1,0 +1,211 @@
+// The application's store against the development backend: every load the signed-in
+// application starts decodes and shows the demo club, and the writes go through.
+#include "DevBackendFixture.h"
+
+#include "store/AppStore.h"
+#include "video/LocalVideoAccess.h"
+#include "video/LocalVideoLibrary.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class StoreOnDevBackendTest : public ::testing::Test {
+protected:
+    PrintedLines printed;
+    std::unique_ptr<DevBackend> backend;
+    QTemporaryDir support;
+    std::shared_ptr<MobileAPI> api;
+    std::unique_ptr<AppStore> store;
+
+    void SetUp() override {
+        DevBackend::Options options;
+        options.today = kNow.date();
+        options.zone = QTimeZone::utc();
+        options.print = [this](const QString& line) { printed.lines << line; };
+        options.now = [] { return kNow; };
+        backend = std::make_unique<DevBackend>(options);
+    }
+
+    void signIn(const QString& email) {
+        store.reset();
+        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
+                                                          std::make_shared<MemoryLocalVideoAccess>(),
+                                                          [] { return kNow; });
+        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
+        store->setNow([] { return kNow; });
+        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
+        await(api->supabaseAuth().requestCode(email));
+        const QString code = *printed.codeFor(email);
+        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
+        await(store->authenticate(verify));
+        ASSERT_FALSE(store->authError()) << store->authError()->toStdString();
+    }
+
+    std::optional<Event> firstEvent(const QString& type) const {
+        for (const Event& event : store->events())
+            if (event.type == type)
+                return event;
+        return std::nullopt;
+    }
+};
+
+TEST_F(StoreOnDevBackendTest, TheCoachSeesEveryPartOfTheTeam) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    ASSERT_TRUE(store->isCoach());
+    EXPECT_FALSE(store->eventsError());
+    ASSERT_GT(store->events().size(), 10);
+    EXPECT_TRUE(store->details().contains(store->events().first().id)) << "the first event's detail loads with the list";
+    ASSERT_TRUE(store->leaderboard());
+    EXPECT_EQ(store->leaderboard()->leaderboard.size(), 9);
+    ASSERT_TRUE(store->fineBoard());
+    EXPECT_FALSE(store->fineBoard()->fines.isEmpty());
+    EXPECT_TRUE(store->pendingMatchRatingsLoaded());
+    ASSERT_TRUE(store->latestMatch());
+
+    const QString training = firstEvent("TRAINING")->id;
+    await(store->loadAttendance(training));
+    EXPECT_FALSE(store->attendeeErrors().contains(training));
+    EXPECT_EQ(store->attendanceEntries(training).size(), 10) << "the coach and nine players";
+    EXPECT_EQ(store->eventPositions().value(training).size(), 9);
+
+    const QString match = firstEvent("GAME")->id;
+    await(store->loadMatchPlan(match));
+    ASSERT_TRUE(store->matchPlans().contains(match));
+    EXPECT_TRUE(store->matchPlans().value(match).plan);
+    EXPECT_TRUE(store->matchPlans().value(match).canManage);
+
+    const QString latest = store->latestMatch()->id;
+    await(store->loadMatchRatings(latest));
+    ASSERT_TRUE(store->matchRatings().contains(latest)) << store->matchRatingErrors().value(latest).toStdString();
+    const MatchRatings ratings = store->matchRatings().value(latest);
+    ASSERT_TRUE(ratings.playerRatings && ratings.pendingMembers);
+    EXPECT_FALSE(ratings.pendingMembers->isEmpty()) << "half the players are still to rate the last match";
+    const QString someone = ratings.pendingMembers->first().id;
+    await(store->setMatchRatingExclusion(latest, someone, true));
+    ASSERT_TRUE(store->matchRatings().value(latest).excludedMembers);
+    EXPECT_EQ(store->matchRatings().value(latest).excludedMembers->size(), 1);
+
+    // The coach answers for a player.
+    await(store->loadEventDetail(training));
+    const QString player = QStringLiteral("player-ben");
+    await(store->saveResponse(training, player, ResponseStatus::notGoing, QStringLiteral("Ill")));
+    const auto entries = store->attendanceEntries(training);
+    const auto ben = std::find_if(entries.cbegin(), entries.cend(), [&](const AttendanceEntry& e) { return e.user.id == player; });
+    ASSERT_NE(ben, entries.cend());
+    ASSERT_TRUE(ben->response);
+    EXPECT_EQ(ben->response->status, ResponseStatus::notGoing);
+
+    await(store->loadSessions());
+    EXPECT_FALSE(store->sessionsError());
+    ASSERT_EQ(store->sessions().size(), 1);
+    EXPECT_EQ(store->currentSessionID(), store->sessions().first().id);
+
+    await(store->loadNotificationPreferences());
+    ASSERT_TRUE(store->notificationPreferences());
+    await(store->setNotificationPreference(NotificationKind::squadCard, false));
+    await(store->loadNotificationPreferences());
+    EXPECT_FALSE(store->notificationPreferences()->isEnabled(NotificationKind::squadCard));
+}
+
+TEST_F(StoreOnDevBackendTest, APlayerPlaysTheSquadGameAndRatesBeforeAnsweringATraining) {
+    // A first-team player who went to the last match and has not rated it yet.
+    QString email;
+    for (const char* name : {"ana", "ben", "chloe", "dario", "emma", "felix", "grace", "hugo", "ines"}) {
+        signIn(QString::fromLatin1(name) + QStringLiteral("@brindlecot.test"));
+        if (store->activeTeam()->id == u"team-first" && store->blockingPendingMatchRating()) {
+            email = QString::fromLatin1(name);
+            break;
+        }
+    }
+    ASSERT_FALSE(email.isEmpty()) << "someone is held up by a rating";
+    const PendingMatchRating blocking = *store->blockingPendingMatchRating();
+
+    const QString training = firstEvent("TRAINING")->id;
+    await(store->loadEventDetail(training));
+    const std::optional<QString> own;
+    try {
+        await(store->saveResponse(training, own, ResponseStatus::going, QString()));
+        ADD_FAILURE() << "the answer waits for the rating";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::server(409, "MatchRatingRequired"));
+    }
+    await(store->loadMatchRatings(blocking.event.id));
+    ASSERT_TRUE(store->matchRatings().contains(blocking.event.id));
+    const MatchRatings ratings = store->matchRatings().value(blocking.event.id);
+    EXPECT_TRUE(ratings.viewer.canRate && ratings.viewer.required);
+    EXPECT_FALSE(ratings.playerRatings) << "players see only their own and the coach's ratings";
+    MatchRating rating;
+    rating.overall = 4;
+    if (!ratings.viewer.disciplines.isEmpty())
+        rating.value(ratings.viewer.disciplines.first()) = 7;
+    await(store->saveMatchRating(blocking.event.id, rating));
+    EXPECT_FALSE(store->blockingPendingMatchRating());
+    EXPECT_EQ(store->matchRatings().value(blocking.event.id).viewer.rating->overall, 4);
+
+    await(store->saveResponse(training, own, ResponseStatus::going, QString()));
+    EXPECT_EQ(store->responseStatus(*firstEvent("TRAINING")), ResponseStatus::going);
+
+    // The squad: home, route, cards of the training, a pack and a card played.
+    await(store->loadSquad());
+    ASSERT_TRUE(store->squad()) << store->squadError().value_or("").toStdString();
+    ASSERT_TRUE(store->squad()->nextTraining);
+    EXPECT_EQ(store->squad()->nextTraining->id, training);
+    EXPECT_TRUE(store->squad()->nextTraining->cardEligible);
+    await(store->loadSquadRoute());
+    ASSERT_TRUE(store->squadRoute()) << store->squadRouteError().value_or("").toStdString();
+    await(store->loadEventCards(training));
+    ASSERT_TRUE(store->eventCards().contains(training));
+
+    const qint64 balance = store->squad()->tokenBalance;
+    if (store->squad()->canOpenPack()) {
+        const auto purchase = await(store->openPack());
+        EXPECT_TRUE(purchase.card || purchase.offer);
+        EXPECT_EQ(store->squad()->tokenBalance, balance - store->squad()->rules.standardPackCost);
+    }
+    std::optional<SquadHome::Card> playable;
+    const std::optional<SquadHome> home = store->squad();
+    for (const SquadHome::Card& card : home->cards)
+        if (card.status == u"INVENTORY" && card.type != QLatin1StringView(SquadCardType::liberoLifeline) &&
+            card.type != QLatin1StringView(SquadCardType::settersChoice))
+            playable = card;
+    ASSERT_TRUE(playable);
+    std::optional<QString> teammate;
+    if (playable->type == QLatin1StringView(SquadCardType::chooseTeammate))
+        teammate = QStringLiteral("player-ana") == store->bootstrap()->user.id ? QStringLiteral("player-ben")
+                                                                                : QStringLiteral("player-ana");
+    await(store->activateCard(playable->id, teammate));
+    ASSERT_TRUE(store->eventCards().value(training).viewer.played);
+    EXPECT_EQ(store->eventCards().value(training).viewer.played->cardId, playable->id);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreOnDevBackendTest, ANewAddressIsOnboardedWithATeamOfItsOwn) {
+    signIn(QStringLiteral("newcoach@example.org"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::onboarding);
+    EXPECT_EQ(store->onboardingEmail(), "newcoach@example.org");
+    await(store->createTeam(QStringLiteral("  Beach Four  ")));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    ASSERT_TRUE(store->activeTeam());
+    EXPECT_EQ(store->activeTeam()->name, "Beach Four");
+    EXPECT_TRUE(store->isCoach());
+    EXPECT_FALSE(store->eventsError());
+    EXPECT_TRUE(store->events().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A bare TCP server on 127.0.0.1 that answers each request with scripted raw bytes, so
+// tests can send what a well-behaved HTTP server never does: a body cut short, a body
+// that stalls, headers that lie about the length.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+namespace testsupport {
+
+struct RawRequest {
+    QByteArray method;
+    QByteArray target; // path and query as sent
+    QList<std::pair<QByteArray, QByteArray>> headers;
+};
+
+struct RawScript {
+    QByteArray bytes;            // written as given, status line and headers included
+    bool closeAfterwards = true; // false: the connection stays open, silent
+};
+
+class RawLoopbackServer : public QObject {
+public:
+    using Handler = std::function<RawScript(const RawRequest&)>;
+
+    explicit RawLoopbackServer(Handler handler);
+    ~RawLoopbackServer() override;
+
+    quint16 port() const;
+    QUrl url(const QString& target) const;
+    QList<RawRequest> requests;
+
+    // A reply that announces `announced` bytes of body and sends `body`.
+    static QByteArray reply(int status, const QByteArray& body, qint64 announced,
+                            const QByteArray& contentType = "application/octet-stream");
+
+private:
+    void serve(QTcpSocket* socket);
+    QTcpServer m_server;
+    Handler m_handler;
+};
+
+} // namespace testsupport

@@ -1,0 +1,169 @@
+#include "events/ui/ResponseControls.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCRSVPGroup.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimeZone>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+ResponseControls::RatingSheetBuilder& ratingBuilder() {
+    static ResponseControls::RatingSheetBuilder builder;
+    return builder;
+}
+
+// The gate's notice: a rounded inset panel.
+class GateNotice : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BC::Colors::inset.resolve(BCEnvironment::instance().colorScheme(this)));
+        painter.drawRoundedRect(rect(), 12, 12);
+    }
+};
+
+QCoro::Task<void> retryDetail(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadEventDetail(std::move(eventID));
+    } catch (...) {
+        // The store keeps the failure in its detail errors.
+    }
+}
+
+} // namespace
+
+void ResponseControls::setRatingSheetBuilder(RatingSheetBuilder builder) { ratingBuilder() = std::move(builder); }
+
+QString ResponseControls::gateMessage(const PendingMatchRating& match, const Event& event, const QDateTime& now) {
+    const QString kind = event.type == QLatin1String("TRAINING") ? QStringLiteral("training") : QStringLiteral("match");
+    return "Rate " + match.event.phrase(now, QTimeZone::systemTimeZone()) + " to respond to this " + kind + ".";
+}
+
+ResponseControls::Model ResponseControls::compute(const AppStore& store, const Event& event, const QDateTime& now) {
+    Model model;
+    if (auto gate = store.blockingMatchRating(event)) {
+        model.gateMessage = gateMessage(*gate, event, now);
+        model.gate = std::move(gate);
+        return model;
+    }
+    model.saved = store.responseStatus(event);
+    const bool loading = store.loadingDetails().contains(event.id);
+    model.loading = loading;
+    model.optionsDisabled = !store.details().contains(event.id) || store.saving().contains(event.id) || loading;
+    const auto errors = store.detailErrors();
+    if (const auto found = errors.constFind(event.id); found != errors.cend())
+        model.error = *found;
+    else
+        model.noResponse = !model.saved.has_value();
+    return model;
+}
+
+ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent)
+    : QWidget(parent), m_store(store), m_event(std::move(event)), m_showsHeading(showsHeading),
+      m_sheet(this, &m_draft,
+              [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }),
+      m_ratingSheet(this, &m_rating,
+                    [](const MatchRatingTarget& target) -> QDialog* {
+                        return ratingBuilder() ? ratingBuilder()(target) : nullptr;
+                    }),
+      m_render(this, [this] { return compute(m_store, m_event, QDateTime::currentDateTime()); },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName("response-controls");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    m_heading = new BCTextLabel("Your response", [] { return BC::Typography::subheadline(); }, BC::Colors::ink, this);
+    m_heading->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
+    m_heading->setVisible(m_showsHeading);
+    layout->addWidget(m_heading);
+
+    m_gate = new QWidget(this);
+    m_gate->setObjectName("match-rating-gate-view");
+    auto* gateLayout = new QVBoxLayout(m_gate);
+    gateLayout->setContentsMargins(0, 0, 0, 0);
+    gateLayout->setSpacing(12);
+    auto* notice = new GateNotice(m_gate);
+    auto* noticeRow = new QHBoxLayout(notice);
+    noticeRow->setContentsMargins(12, 12, 12, 12);
+    noticeRow->setSpacing(12);
+    auto* lock = new BCSymbolLabel("lock.fill", [] { return BC::Typography::subheadline(); }, BC::Colors::accent, notice);
+    BCAccessible::setHidden(lock);
+    noticeRow->addWidget(lock, 0, Qt::AlignTop);
+    m_gateText = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::ink, notice);
+    m_gateText->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
+    m_gateText->setTextFormat(Qt::PlainText);
+    m_gateText->setObjectName("match-rating-gate-message");
+    noticeRow->addWidget(m_gateText, 1);
+    BCAccessible::setCombined(notice);
+    gateLayout->addWidget(notice);
+    auto* rate = new BCButton("Rate match", "star.fill", BCButton::Variant::primary, BCButton::Size::medium, true, false,
+                              [this] { m_rating = MatchRatingTarget{m_gateMatch.id}; }, m_gate);
+    rate->setObjectName("match-rating-gate");
+    gateLayout->addWidget(rate);
+    layout->addWidget(m_gate);
+
+    m_group = new BCRSVPGroup(std::nullopt, BCRSVPState::idle(), false, [this](ResponseStatus s) { pick(s); }, {}, this);
+    m_group->setObjectName("response-options");
+    layout->addWidget(m_group);
+    m_loading = eventsui::progressLine(QString::fromUtf8("Loading response…"), this);
+    m_loading->setObjectName("response-loading");
+    layout->addWidget(m_loading);
+    m_recovery = new eventsui::RecoveryBlock(QString::fromUtf8("Response details couldn’t refresh"), this);
+    m_recovery->setObjectName("response-detail-error");
+    m_recovery->setRetry([this] { eventsui::detachedTasks().keep(retryDetail(&m_store, m_event.id)); });
+    layout->addWidget(m_recovery);
+    m_noResponse = new BCTextLabel("No response", [] { return BC::Typography::footnote(); }, BC::Colors::muted, this);
+    m_noResponse->setObjectName("response-none");
+    layout->addWidget(m_noResponse);
+    m_render.flush();
+}
+
+QDialog* ResponseControls::presentedSheet() const { return m_sheet.current(); }
+
+void ResponseControls::apply(const Model& model) {
+    const bool gated = model.gate.has_value();
+    m_gate->setVisible(gated);
+    if (gated) {
+        m_gateMatch = model.gate->event;
+        m_gateText->setText(model.gateMessage);
+    }
+    m_group->setVisible(!gated);
+    m_group->setValues(model.saved, BCRSVPState::idle());
+    m_group->setEnabled(!model.optionsDisabled);
+    m_loading->setVisible(!gated && model.loading);
+    m_recovery->setVisible(!gated && model.error.has_value());
+    if (model.error)
+        m_recovery->setMessage(*model.error);
+    m_noResponse->setVisible(!gated && model.noResponse);
+}
+
+void ResponseControls::pick(ResponseStatus status) {
+    const Model model = m_render.model();
+    if (model.gate || model.optionsDisabled)
+        return;
+    QString previousReason;
+    const auto confirmed = m_store.confirmedResponses();
+    const auto details = m_store.details();
+    if (auto c = confirmed.constFind(m_event.id); c != confirmed.cend() && c->reason)
+        previousReason = *c->reason;
+    else if (auto d = details.constFind(m_event.id); d != details.cend() && d->viewerRsvp && d->viewerRsvp->reason)
+        previousReason = *d->viewerRsvp->reason;
+    m_draft = ResponseDraft{QUuid::createUuid(), m_event.id, m_event.title, std::nullopt, std::nullopt,
+                            m_store.responseStatus(m_event), previousReason, status, false};
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The signed-in user's own answer to one event. It saves nothing: a pick opens the
+// response sheet. While a match rating blocks the answer, a gate stands in its place.
+#include "events/ui/ResponseSheet.h"
+#include "design/BCPresentation.h"
+#include "design/BCRender.h"
+#include "matches/PendingMatchRating.h"
+#include "records/Event.h"
+
+#include <QProperty>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class BCButton;
+class BCRSVPGroup;
+class BCTextLabel;
+namespace eventsui { class RecoveryBlock; }
+
+// The event whose match rating a sheet collects.
+struct MatchRatingTarget {
+    QString eventID;
+    bool operator==(const MatchRatingTarget&) const = default;
+};
+
+class ResponseControls : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the match-rating sheet; none while that subsystem is not part of the program.
+    using RatingSheetBuilder = std::function<QDialog*(const MatchRatingTarget&)>;
+
+    ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent = nullptr);
+    static void setRatingSheetBuilder(RatingSheetBuilder builder);
+
+    struct Model {
+        std::optional<PendingMatchRating> gate;
+        QString gateMessage;
+        std::optional<ResponseStatus> saved;
+        bool optionsDisabled = true;
+        bool loading = false;
+        std::optional<QString> error;
+        bool noResponse = false;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const AppStore& store, const Event& event, const QDateTime& now);
+    // "Rate (match phrase) to respond to this (training|match)."
+    static QString gateMessage(const PendingMatchRating& match, const Event& event, const QDateTime& now);
+
+    // A pick of the options group.
+    void pick(ResponseStatus status);
+    std::optional<ResponseDraft> draft() const { return m_draft.value(); }
+    std::optional<MatchRatingTarget> rating() const { return m_rating.value(); }
+    QDialog* presentedSheet() const;
+
+private:
+    void apply(const Model& model);
+
+    AppStore& m_store;
+    Event m_event;
+    bool m_showsHeading;
+    QProperty<std::optional<ResponseDraft>> m_draft;
+    QProperty<std::optional<MatchRatingTarget>> m_rating;
+    BCTextLabel* m_heading = nullptr;
+    QWidget* m_gate = nullptr;
+    BCTextLabel* m_gateText = nullptr;
+    BCRSVPGroup* m_group = nullptr;
+    QWidget* m_loading = nullptr;
+    eventsui::RecoveryBlock* m_recovery = nullptr;
+    BCTextLabel* m_noResponse = nullptr;
+    PendingMatchRating::Match m_gateMatch;
+    BCPresentation<ResponseDraft> m_sheet;
+    BCPresentation<MatchRatingTarget> m_ratingSheet;
+    BCRender<Model> m_render;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The sheet every answer passes through: the option, an optional reason, and the save.
+// Own answers, a coach's answer for a member and answers for a guest share it.
+#include "records/ResponseStatus.h"
+#include "design/BCSheet.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class QAbstractButton;
+class QPlainTextEdit;
+class BCTextLabel;
+namespace eventsui { class RecoveryBlock; }
+
+// One pending response edit.
+struct ResponseDraft {
+    QUuid id;
+    QString eventID;
+    QString eventTitle;
+    std::optional<QString> memberID;
+    std::optional<QString> memberName;
+    std::optional<ResponseStatus> previous;
+    QString previousReason;
+    std::optional<ResponseStatus> selected;
+    bool isGuest = false;
+    bool operator==(const ResponseDraft&) const = default;
+};
+
+class ResponseSheet : public BCSheet {
+    Q_OBJECT
+public:
+    enum class Detent { medium, memberFraction, large };
+
+    ResponseSheet(AppStore& store, ResponseDraft draft, std::function<void()> onSaved, QWidget* parent = nullptr);
+
+    const ResponseDraft& draft() const { return m_draft; }
+    std::optional<ResponseStatus> selected() const { return m_selected; }
+    QString reason() const { return m_reason; }
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> error() const { return m_error; }
+    Detent detent() const { return m_detent; }
+    // The heights offered now: large only at accessibility text sizes.
+    QList<Detent> allowedDetents() const;
+    void setDetent(Detent detent);
+
+    bool hasChanges() const;
+    QString stillMarkedMessage() const;
+    // The label of an answer inside a sentence ("going", "maybe", "not going").
+    static QString sentenceLabel(ResponseStatus status);
+
+    void select(ResponseStatus status);
+    void setReason(const QString& reason);
+    // Starts the save (the "Save" button's action).
+    void save();
+
+private:
+    void refresh();
+    void applyDetent();
+    static QCoro::Task<void> runSave(QPointer<ResponseSheet> self, AppStore* store, QString eventID,
+                                     std::optional<QString> memberID, ResponseStatus status, QString reason);
+
+    AppStore& m_store;
+    ResponseDraft m_draft;
+    std::function<void()> m_onSaved;
+    std::optional<ResponseStatus> m_selected;
+    QString m_reason;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    Detent m_detent;
+
+    QWidget* m_form = nullptr;
+    QList<QAbstractButton*> m_options;
+    QList<QWidget*> m_checks;
+    QPlainTextEdit* m_reasonField = nullptr;
+    eventsui::RecoveryBlock* m_errorBlock = nullptr;
+    QWidget* m_progress = nullptr;
+};

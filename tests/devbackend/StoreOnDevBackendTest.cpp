@@ -17,7 +17,7 @@ using testsupport::await;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+const QDateTime kStoreNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
 class StoreOnDevBackendTest : public ::testing::Test {
 protected:
@@ -29,10 +29,10 @@ protected:
 
     void SetUp() override {
         DevBackend::Options options;
-        options.today = kNow.date();
+        options.today = kStoreNow.date();
         options.zone = QTimeZone::utc();
         options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kNow; };
+        options.now = [] { return kStoreNow; };
         backend = std::make_unique<DevBackend>(options);
     }
 
@@ -42,9 +42,9 @@ protected:
                                           std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
         auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
                                                           std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kNow; });
+                                                          [] { return kStoreNow; });
         store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kNow; });
+        store->setNow([] { return kStoreNow; });
         store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
         await(api->supabaseAuth().requestCode(email));
         const QString code = *printed.codeFor(email);

@@ -1,13 +1,12 @@
 #include "app/ui/PhaseScreens.h"
 
+#include "account/SignInView.h"
 #include "app/ui/PlaceholderScreen.h"
 
 namespace PhaseScreens {
 
-QWidget* signIn(AppStore&) {
-    auto* screen = new PlaceholderScreen;
-    screen->setObjectName(QStringLiteral("signInPlaceholder"));
-    return screen;
+QWidget* signIn(AppStore& store) {
+    return new SignInView(store);
 }
 QWidget* accountDeleted(AppStore&) { return new PlaceholderScreen; }
 QWidget* memberTakeover(AppStore&) { return new PlaceholderScreen; }

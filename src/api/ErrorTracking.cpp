@@ -40,7 +40,7 @@ std::mutex g_sharedMutex;
 ErrorTracking::Configuration* g_sharedConfiguration = nullptr;
 
 // The tracker's session keeps no cookies.
-class NoCookies : public QNetworkCookieJar {
+class NoTrackingCookies : public QNetworkCookieJar {
 public:
     using QNetworkCookieJar::QNetworkCookieJar;
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
@@ -358,7 +358,7 @@ void ErrorTracking::exportReport(const ErrorReport& report) {
 
     if (!queue.session) {
         queue.session = new QNetworkAccessManager(queue.worker);
-        queue.session->setCookieJar(new NoCookies(queue.session));
+        queue.session->setCookieJar(new NoTrackingCookies(queue.session));
         queue.session->setAutoDeleteReplies(true);
         // The session caps each transfer at five seconds.
         queue.session->setTransferTimeout(5000);

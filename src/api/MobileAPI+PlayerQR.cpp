@@ -4,9 +4,9 @@
 namespace {
 
 // The claim answers with the account that now holds the place; it must read, though it is not kept.
-struct Claimed {
+struct QRClaimed {
     Account user;
-    static constexpr auto coding = coding::fields(coding::field("user", &Claimed::user));
+    static constexpr auto coding = coding::fields(coding::field("user", &QRClaimed::user));
 };
 // The probe reads the bootstrap's account; the rest of the bootstrap is the store's.
 struct BootstrapIdentity {
@@ -80,7 +80,7 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
     }
 
     const std::optional<StringBody> empty = StringBody();
-    co_await request<Claimed>(path, QStringLiteral("POST"), empty);
+    co_await request<QRClaimed>(path, QStringLiteral("POST"), empty);
 }
 
 QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {

@@ -141,6 +141,9 @@ bool isTransferFailure(QNetworkReply::NetworkError error, int status) {
 
 // The status of a reply that arrived whole, or the error the reply stands for.
 int statusOrThrow(const QNetworkReply& reply) {
+    // Cut short for its size: even when the body had all arrived by then.
+    if (reply.property(kTooLarge).toBool())
+        throwURLError(reply);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (isTransferFailure(reply.error(), status.isValid() ? status.toInt() : 0))
         throwURLError(reply);
@@ -286,6 +289,8 @@ QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
             HTTPResult result;
             result.status = status;
             result.data = reply->readAll();
+            if (current.maxBodyBytes > 0 && result.data.size() > current.maxBodyBytes)
+                throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
             result.headers = textHeaders(*reply);
             co_return result;
         }

@@ -18,8 +18,8 @@ namespace {
 
 // The watched thread's stack is taken by a signal sent to that thread: backtrace() into a
 // buffer prepared in advance, nothing else.
-constexpr int kMaxFrames = 128;
-void* g_frames[kMaxFrames];
+constexpr int kMaxHangFrames = 128;
+void* g_hangFrames[kMaxHangFrames];
 std::atomic<int> g_frameCount{-1};
 std::mutex g_captureMutex;
 
@@ -28,7 +28,7 @@ int captureSignal() {
 }
 
 void onCaptureSignal(int) {
-    g_frameCount.store(::backtrace(g_frames, kMaxFrames));
+    g_frameCount.store(::backtrace(g_hangFrames, kMaxHangFrames));
 }
 
 void installCaptureHandler() {
@@ -55,10 +55,10 @@ QStringList captureStack(pthread_t thread) {
     if (count <= 0)
         return {};
     QStringList frames;
-    char** symbols = ::backtrace_symbols(g_frames, count);
+    char** symbols = ::backtrace_symbols(g_hangFrames, count);
     for (int i = 0; i < count; ++i)
         frames.append(symbols ? QString::fromLocal8Bit(symbols[i])
-                              : QStringLiteral("0x%1").arg(quintptr(g_frames[i]), 0, 16));
+                              : QStringLiteral("0x%1").arg(quintptr(g_hangFrames[i]), 0, 16));
     std::free(symbols);
     return frames;
 }

@@ -275,7 +275,7 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
         } catch (const URLError& error) {
             EXPECT_EQ(error.code(), row.code) << row.target;
         }
-        const QString destination = dir.filePath(QStringLiteral("copy") + row.target);
+        const QString destination = dir.filePath(QStringLiteral("copy-") + QString::fromLatin1(row.target + 1));
         try {
             await(transport.download(built, destination));
             ADD_FAILURE() << row.target << ": a partial download passed";

@@ -10,7 +10,7 @@ namespace {
 using testsupport::ui::ViewTest;
 using Tone = BCBadge::Tone;
 
-quint32 rgbAt(const QImage& img, int x, int y) { return quint32(img.pixel(x, y) & 0xFFFFFF); }
+quint32 badgeRgbAt(const QImage& img, int x, int y) { return quint32(img.pixel(x, y) & 0xFFFFFF); }
 
 class BadgeTest : public ViewTest {};
 
@@ -34,9 +34,9 @@ TEST_F(BadgeTest, TonesPickTheirTokensAndResolvePerScheme) {
     }
     BCBadge badge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), Tone::violet);
     badge.resize(badge.sizeHint());
-    EXPECT_EQ(rgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0xEFEBFFu);
+    EXPECT_EQ(badgeRgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0xEFEBFFu);
     BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
-    EXPECT_EQ(rgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0x251D5Eu);
+    EXPECT_EQ(badgeRgbAt(badge.grab().toImage(), 3, badge.height() / 2), 0x251D5Eu);
 }
 
 TEST_F(BadgeTest, MetricsOfRegularAndCompactChrome) {

@@ -9,6 +9,7 @@
 #include "api/contracts/Mutation.h"
 #include "api/contracts/TeamPointContracts.h"
 #include "base/Dates.h"
+#include "records/PlayerQR.h"
 #include "records/Positions.h"
 #include "events/EventDetail.h"
 #include "events/EventDraft.h"
@@ -80,6 +81,7 @@ TEST(DemoWorldTest, OneClubOfACoachAndADozenPlayersInTwoTeams) {
     EXPECT_EQ(world, DemoWorld::generate(kToday, QTimeZone::utc())) << "the same day gives the same club";
     ASSERT_EQ(world.teams.size(), 2);
     QSet<QString> players;
+    int places = 0;
     for (const devbackend::DemoTeam& team : world.teams) {
         int coaches = 0;
         QSet<qint64> numbers;
@@ -88,7 +90,10 @@ TEST(DemoWorldTest, OneClubOfACoachAndADozenPlayersInTwoTeams) {
                 ++coaches;
                 continue;
             }
-            players.insert(member.userId);
+            if (member.user.isUnclaimed)
+                ++places;
+            else
+                players.insert(member.userId);
             EXPECT_TRUE(member.position && positionCode(*member.position)) << member.userId.toStdString();
             ASSERT_TRUE(member.jerseyNumber);
             EXPECT_FALSE(numbers.contains(*member.jerseyNumber)) << "shirt numbers are unique in a team";
@@ -97,6 +102,7 @@ TEST(DemoWorldTest, OneClubOfACoachAndADozenPlayersInTwoTeams) {
         EXPECT_EQ(coaches, 1);
     }
     EXPECT_EQ(players.size(), 12);
+    EXPECT_EQ(places, 1) << "one place waits for its player";
 
     // A season of both kinds around the day, each event with answers.
     int trainings = 0, matches = 0, before = 0, after = 0;
@@ -396,6 +402,70 @@ TEST_F(DevBackendTest, TheCalendarFeedServesTheAccountsEventsAtASecretAddress) {
 
     request.url.setPath(QStringLiteral("/api/mobile/calendar/guessed.ics"));
     EXPECT_EQ(await(kira.api->sendRaw(request)).status, 404);
+}
+
+} // namespace
+
+namespace {
+
+const TeamMember& milasPlace(const DevBackend& backend) {
+    for (const TeamMember& member : backend.world().team("team-u18")->members)
+        if (member.userId == u"place-mila")
+            return member;
+    throw std::runtime_error("no place");
+}
+
+TEST_F(DevBackendTest, TheUnclaimedPlaceIsTakenOverWithItsClaimLink) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    const auto roster = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Du18/members")));
+    const auto place = std::find_if(roster.members.cbegin(), roster.members.cend(),
+                                    [](const TeamMember& m) { return m.user.isUnclaimed; });
+    ASSERT_NE(place, roster.members.cend());
+    ASSERT_TRUE(place->claimLink);
+    const QString code = place->claimLink->token;
+
+    Client mila(backend.origin());
+    const auto landing = await(mila.api->claimLinkLanding(code));
+    EXPECT_EQ(landing.status, "VALID");
+    EXPECT_EQ(landing.playerName, "Mila Novak");
+    EXPECT_EQ(landing.teamName, "Under 18");
+    const QString email = await(mila.api->checkClaimEmail(code, QStringLiteral("mila@example.org")));
+    EXPECT_EQ(email, "mila@example.org");
+    await(mila.api->supabaseAuth().requestCode(email));
+    await(mila.api->signIn(email, *printed.codeFor(email)));
+    await(mila.api->claimLink(code));
+    const auto boot = await(mila.api->bootstrap<APIContracts::Bootstrap>());
+    ASSERT_EQ(boot.teams.size(), 1);
+    EXPECT_EQ(boot.teams.first().id, "team-u18");
+    EXPECT_EQ(boot.user.name, "Mila Novak");
+    EXPECT_EQ(await(mila.api->claimLinkLanding(code)).status, "CLAIMED");
+
+    // Someone else, new here, finds the link used.
+    Client other(backend.origin());
+    const QString someone = QStringLiteral("someone@example.org");
+    await(other.api->supabaseAuth().requestCode(someone));
+    await(other.api->signIn(someone, *printed.codeFor(someone)));
+    try {
+        await(other.api->claimLink(code));
+        ADD_FAILURE() << "a claimed link";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::server(409, "ClaimLinkClaimed"));
+    }
+}
+
+TEST_F(DevBackendTest, TheUnclaimedPlaceIsTakenOverWithItsPlayerQRCodeWithoutAnAccount) {
+    const QString token = milasPlace(backend).qrInvitation->token;
+    Client phone(backend.origin());
+    const PlayerQRLanding landing = await(phone.api->playerQRLanding(token));
+    ASSERT_TRUE(landing.isValid());
+    await(phone.api->claimPlayerQR(token, landing));
+    const auto boot = await(phone.api->bootstrap<APIContracts::Bootstrap>());
+    ASSERT_EQ(boot.teams.size(), 1);
+    EXPECT_EQ(boot.teams.first().id, "team-u18");
+    EXPECT_EQ(boot.user.name, "Mila Novak");
+    EXPECT_FALSE(boot.user.email) << "an account without an address yet";
+    EXPECT_EQ(await(phone.api->playerQRLanding(token)).status, "CLAIMED");
 }
 
 } // namespace

@@ -11,12 +11,12 @@ using Slot = SquadSlotState::Kind;
 
 namespace {
 
-const char* kRules = R"({"standardPackCost":50,"inventoryCap":3,"cardExpiryDays":14,"attendanceTokens":3,)"
+const char* kRouteRules = R"({"standardPackCost":50,"inventoryCap":3,"cardExpiryDays":14,"attendanceTokens":3,)"
                      R"("weeklyPairTokens":5,"weeklyTokenCap":40,"cardLockMinutes":60})";
 
 QByteArray route(const QByteArray& sessions, const char* pair, const QByteArray& extra = {}) {
     return R"({"week":{"start":"2026-04-06T00:00:00Z","end":"2026-04-12T23:59:59Z"},"sessions":[)" +
-           sessions + R"(],"pairBonus":)" + pair + R"(,"activity":[],"rules":)" + kRules + extra + "}";
+           sessions + R"(],"pairBonus":)" + pair + R"(,"activity":[],"rules":)" + kRouteRules + extra + "}";
 }
 
 QByteArray session(const char* id, const char* state, const QByteArray& extra = {}) {
@@ -105,7 +105,7 @@ TEST(SquadRouteActivity, KnownCodesAndCapitalisedFallback) {
     }
 }
 
-SquadHome::Card card(const char* type, const char* status, std::optional<QString> eventID = std::nullopt) {
+SquadHome::Card routeCard(const char* type, const char* status, std::optional<QString> eventID = std::nullopt) {
     return {"c",     type,        "COMMON", status, QDateTime(QDate(2026, 5, 1), QTime(0, 0), Qt::UTC),
             eventID, std::nullopt};
 }
@@ -127,7 +127,7 @@ TEST(SquadSlot, DecidedInOrder) {
          false,
          {},
          true,
-         {card("ACE_SERVE", "ACTIVE")},
+         {routeCard("ACE_SERVE", "ACTIVE")},
          before,
          Slot::noTraining},
         {"lock time exactly now", true, {}, true, {}, lockAt, Slot::lockedEmpty},
@@ -135,49 +135,49 @@ TEST(SquadSlot, DecidedInOrder) {
          true,
          {},
          true,
-         {card("ACE_SERVE", "ACTIVE", QStringLiteral("E9"))},
+         {routeCard("ACE_SERVE", "ACTIVE", QStringLiteral("E9"))},
          after,
          Slot::lockedEmpty},
         {"unbound active card after lock",
          true,
          {},
          false,
-         {card("ACE_SERVE", "ACTIVE")},
+         {routeCard("ACE_SERVE", "ACTIVE")},
          after,
          SquadSlotState::card("ACE_SERVE", true)},
         {"bound active card before lock",
          true,
          {},
          false,
-         {card("DOUBLE_NEXT_GAIN", "INVENTORY"), card("ACE_SERVE", "ACTIVE", QStringLiteral("E1"))},
+         {routeCard("DOUBLE_NEXT_GAIN", "INVENTORY"), routeCard("ACE_SERVE", "ACTIVE", QStringLiteral("E1"))},
          before,
          SquadSlotState::card("ACE_SERVE", false)},
         {"declined with a lifeline, not eligible",
          true,
          QStringLiteral("NO"),
          false,
-         {card("LIBERO_LIFELINE", "INVENTORY")},
+         {routeCard("LIBERO_LIFELINE", "INVENTORY")},
          before,
          Slot::lifeline},
         {"declined without a lifeline, eligible",
          true,
          QStringLiteral("NO"),
          true,
-         {card("ACE_SERVE", "INVENTORY")},
+         {routeCard("ACE_SERVE", "INVENTORY")},
          before,
          Slot::open},
         {"maybe with a lifeline, not eligible",
          true,
          QStringLiteral("MAYBE"),
          false,
-         {card("LIBERO_LIFELINE", "INVENTORY")},
+         {routeCard("LIBERO_LIFELINE", "INVENTORY")},
          before,
          Slot::needsGoing},
         {"only setter's choice",
          true,
          QStringLiteral("YES"),
          true,
-         {card("SETTERS_CHOICE", "INVENTORY")},
+         {routeCard("SETTERS_CHOICE", "INVENTORY")},
          before,
          Slot::noCards},
         {"no cards at all", true, QStringLiteral("YES"), true, {}, before, Slot::noCards},
@@ -185,14 +185,14 @@ TEST(SquadSlot, DecidedInOrder) {
          true,
          QStringLiteral("YES"),
          true,
-         {card("SETTERS_CHOICE", "INVENTORY"), card("ACE_SERVE", "EXPIRED")},
+         {routeCard("SETTERS_CHOICE", "INVENTORY"), routeCard("ACE_SERVE", "EXPIRED")},
          before,
          Slot::open},
         {"not eligible, cards held",
          true,
          QStringLiteral("YES"),
          false,
-         {card("ACE_SERVE", "INVENTORY")},
+         {routeCard("ACE_SERVE", "INVENTORY")},
          before,
          Slot::needsGoing},
     };

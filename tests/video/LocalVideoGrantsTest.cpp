@@ -11,7 +11,7 @@ using testsupport::await;
 
 namespace {
 
-const QDateTime t0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+const QDateTime grantsT0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
 
 LocalVideoGrant grant(QString account, QString team, QString event, QDateTime at) {
     return LocalVideoGrant{account, team, event, QStringLiteral("Training"), at};
@@ -58,7 +58,7 @@ public:
 class LocalVideoGrants : public ::testing::Test {
 protected:
     std::shared_ptr<CountingAccess> access = std::make_shared<CountingAccess>();
-    QDateTime now = t0;
+    QDateTime now = grantsT0;
     LocalVideoLibrary library{QStringLiteral("/tmp/app"), QStringLiteral("https://api.example.com"), access,
                               [this] { return now; }};
 
@@ -78,7 +78,7 @@ TEST_F(LocalVideoGrants, FreshnessWindowEndsAtExactlyOneDayAndNeverStartsInTheFu
         bool fresh;
     } rows[] = {{0, true}, {86399, true}, {86400, false}, {90000, false}, {-1, false}};
     for (const auto& row : rows) {
-        access->state = {QStringLiteral("A"), {grant("A", "T", "E", t0.addSecs(-row.ageSeconds))}};
+        access->state = {QStringLiteral("A"), {grant("A", "T", "E", grantsT0.addSecs(-row.ageSeconds))}};
         EXPECT_EQ(await(library.activeGrants()).size(), row.fresh ? 1 : 0) << row.ageSeconds;
         if (row.fresh)
             EXPECT_NO_THROW(await(library.hasFreshGrant(grant("A", "T", "E", {}))));
@@ -91,15 +91,15 @@ TEST_F(LocalVideoGrants, FreshnessWindowEndsAtExactlyOneDayAndNeverStartsInTheFu
 }
 
 TEST_F(LocalVideoGrants, NoSessionAccountOpensNothing) {
-    access->state = {std::nullopt, {grant("A", "T", "E", t0)}};
+    access->state = {std::nullopt, {grant("A", "T", "E", grantsT0)}};
     EXPECT_TRUE(await(library.activeGrants()).isEmpty());
-    expectDenied(grant("A", "T", "E", t0));
+    expectDenied(grant("A", "T", "E", grantsT0));
 }
 
 TEST_F(LocalVideoGrants, OnlyTheBoundAccountsGrantsAreListedAndRebindingRestoresThem) {
     access->state = {QStringLiteral("A"),
-                     {grant("A", "T1", "E", t0.addSecs(-10)), grant("B", "T1", "E", t0.addSecs(-20)),
-                      grant("B", "T2", "E2", t0.addSecs(-30))}};
+                     {grant("A", "T1", "E", grantsT0.addSecs(-10)), grant("B", "T1", "E", grantsT0.addSecs(-20)),
+                      grant("B", "T2", "E2", grantsT0.addSecs(-30))}};
     auto listed = await(library.activeGrants());
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].accountID, "A");
@@ -120,7 +120,7 @@ TEST_F(LocalVideoGrants, OnlyTheBoundAccountsGrantsAreListedAndRebindingRestores
 
 TEST_F(LocalVideoGrants, ActivatingWithNoCoachedTeamsRemovesAllOfThatAccountsGrants) {
     access->state = {std::nullopt,
-                     {grant("A", "T1", "E", t0), grant("A", "T2", "E2", t0), grant("B", "T1", "E", t0)}};
+                     {grant("A", "T1", "E", grantsT0), grant("A", "T2", "E2", grantsT0), grant("B", "T1", "E", grantsT0)}};
     await(library.activateSession(QStringLiteral("A"), {}));
     ASSERT_EQ(access->state.grants.size(), 1);
     EXPECT_EQ(access->state.grants[0].accountID, "B");
@@ -130,10 +130,10 @@ TEST_F(LocalVideoGrants, ActivatingWithNoCoachedTeamsRemovesAllOfThatAccountsGra
 TEST_F(LocalVideoGrants, RecordingRenewsOneGrantAndRefusesAnotherAccount) {
     access->state = {QStringLiteral("A"), {}};
     await(library.recordGrant("A", "T", "E", "Monday"));
-    now = t0.addSecs(600);
+    now = grantsT0.addSecs(600);
     await(library.recordGrant("A", "T", "E", "Monday (moved)"));
     ASSERT_EQ(access->state.grants.size(), 1);
-    EXPECT_EQ(access->state.grants[0].verifiedAt, t0.addSecs(600));
+    EXPECT_EQ(access->state.grants[0].verifiedAt, grantsT0.addSecs(600));
     EXPECT_EQ(access->state.grants[0].eventTitle, "Monday (moved)");
 
     const auto before = access->state;
@@ -145,8 +145,8 @@ TEST_F(LocalVideoGrants, RecordingRenewsOneGrantAndRefusesAnotherAccount) {
 
 TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTeams) {
     access->state = {std::nullopt,
-                     {grant("A", "T1", "E", t0), grant("A", "T2", "E", t0), grant("B", "T1", "E", t0),
-                      grant("A", "T1", "F", t0)}};
+                     {grant("A", "T1", "E", grantsT0), grant("A", "T2", "E", grantsT0), grant("B", "T1", "E", grantsT0),
+                      grant("A", "T1", "F", grantsT0)}};
     await(library.revokeGrant("E"));
     EXPECT_EQ(access->saves, 0); // no session account: nothing written
     EXPECT_EQ(access->state.grants.size(), 4);
@@ -164,7 +164,7 @@ TEST_F(LocalVideoGrants, RevokingRemovesTheBoundAccountsGrantsOfTheEventAcrossTe
 }
 
 TEST_F(LocalVideoGrants, ActiveGrantsAreLatestFirstWithTiesInStoredOrder) {
-    const QDateTime ten = t0.addSecs(-7200), twelve = t0;
+    const QDateTime ten = grantsT0.addSecs(-7200), twelve = grantsT0;
     access->state = {
         QStringLiteral("A"),
         {grant("A", "T", "E10", ten), grant("A", "T", "E12a", twelve), grant("A", "T", "E12b", twelve)}};
@@ -177,19 +177,19 @@ TEST_F(LocalVideoGrants, ActiveGrantsAreLatestFirstWithTiesInStoredOrder) {
 
 TEST_F(LocalVideoGrants, TheRequestedGrantsOwnDateAndTitlePlayNoPart) {
     access->state = {QStringLiteral("A"),
-                     {grant("A", "T", "E", t0.addSecs(-100000)), grant("A", "T", "E", t0)}};
+                     {grant("A", "T", "E", grantsT0.addSecs(-100000)), grant("A", "T", "E", grantsT0)}};
     // The second stored grant with the same id is fresh: allowed, although the first is stale
     // and the request carries a stale date.
-    auto asked = grant("A", "T", "E", t0.addSecs(-999999));
+    auto asked = grant("A", "T", "E", grantsT0.addSecs(-999999));
     asked.eventTitle = QStringLiteral("other");
     EXPECT_NO_THROW(await(library.hasFreshGrant(asked)));
-    expectDenied(grant("A", "T", "OTHER", t0));
+    expectDenied(grant("A", "T", "OTHER", grantsT0));
 }
 
 TEST(LocalVideoGrantWrites, ConcurrentChangesTakeTurnsAndLoseNothing) {
     auto access = std::make_shared<YieldingAccess>();
     access->state = {QStringLiteral("A"), {}};
-    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return t0; });
+    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return grantsT0; });
     // Both start before either has saved; without turns the second save would drop E1.
     auto first = library.recordGrant("A", "T", "E1", "one");
     auto second = library.recordGrant("A", "T", "E2", "two");
@@ -203,10 +203,10 @@ TEST(LocalVideoGrantWrites, ConcurrentChangesTakeTurnsAndLoseNothing) {
 
 TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndListsNothing) {
     auto access = std::make_shared<BrokenAccess>();
-    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return t0; });
+    LocalVideoLibrary library(QStringLiteral("/tmp"), QStringLiteral("https://x"), access, [] { return grantsT0; });
     EXPECT_TRUE(await(library.activeGrants()).isEmpty());
     // The load's own error, not accessDenied.
-    EXPECT_THROW(await(library.hasFreshGrant(grant("A", "T", "E", t0))), std::runtime_error);
+    EXPECT_THROW(await(library.hasFreshGrant(grant("A", "T", "E", grantsT0))), std::runtime_error);
     EXPECT_THROW(await(library.detachSession()), std::runtime_error);
     // A failed operation gives its turn back: the next one still runs.
     EXPECT_THROW(await(library.recordGrant("A", "T", "E", "x")), std::runtime_error);
@@ -215,9 +215,9 @@ TEST(LocalVideoAccessFailures, AnUnreadableItemFailsChecksWithItsOwnErrorAndList
 
 TEST(LocalVideoLibraryLayout, RootAndFolderNamesFollowTheOriginAndIdentifiers) {
     LocalVideoLibrary a(QStringLiteral("/base"), QStringLiteral("https://api.example.com"),
-                        std::make_shared<MemoryLocalVideoAccess>(), [] { return t0; });
+                        std::make_shared<MemoryLocalVideoAccess>(), [] { return grantsT0; });
     LocalVideoLibrary b(QStringLiteral("/base"), QStringLiteral("https://api.example.com/"),
-                        std::make_shared<MemoryLocalVideoAccess>(), [] { return t0; });
+                        std::make_shared<MemoryLocalVideoAccess>(), [] { return grantsT0; });
     EXPECT_TRUE(a.root().startsWith("/base/TrainingVideos/"));
     EXPECT_EQ(a.root().size(), QStringLiteral("/base/TrainingVideos/").size() + 64);
     EXPECT_NE(a.root(), b.root());
@@ -228,7 +228,7 @@ TEST(LocalVideoLibraryLayout, RootAndFolderNamesFollowTheOriginAndIdentifiers) {
     } rows[] = {{"ab", "YWI="}, {">>?", "Pj4_"}, {"~~~", "fn5-"}, {"abc", "YWJj"}};
     for (const auto& row : rows)
         EXPECT_EQ(LocalVideoLibrary::folderName(QString::fromUtf8(row.in)), row.out) << row.in;
-    EXPECT_EQ(a.eventFolder(grant("ab", ">>?", "~~~", t0)), a.root() + "/YWI=/Pj4_/fn5-");
+    EXPECT_EQ(a.eventFolder(grant("ab", ">>?", "~~~", grantsT0)), a.root() + "/YWI=/Pj4_/fn5-");
 }
 
 } // namespace

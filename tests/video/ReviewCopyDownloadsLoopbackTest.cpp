@@ -20,7 +20,7 @@ using testsupport::ServerRequest;
 
 namespace {
 
-const QDateTime t0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+const QDateTime loopbackT0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
 
 TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
     testsupport::TestBackend backend;
@@ -54,10 +54,10 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
 
     QTemporaryDir base;
     auto access = std::make_shared<MemoryLocalVideoAccess>();
-    const LocalVideoGrant grant{account, "team", "event", "Match", t0};
+    const LocalVideoGrant grant{account, "team", "event", "Match", loopbackT0};
     access->state = {account, {grant}};
     auto library = std::make_shared<LocalVideoLibrary>(base.path(), backend.origin().toString(), access,
-                                                       [] { return t0.addSecs(60); });
+                                                       [] { return loopbackT0.addSecs(60); });
     ReviewCopyDownloads downloads(ReviewCopyDownloads::rootFor(base.path(), backend.origin().toString()), api,
                                   library);
 
@@ -66,7 +66,7 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
     video.eventId = "event";
     video.status = MatchVideo::Status::ready;
     video.sizeBytes = 1; // the link's size is the one that counts
-    video.createdAt = t0;
+    video.createdAt = loopbackT0;
     const QString path = await(downloads.download(video, grant));
 
     QFile file(path);

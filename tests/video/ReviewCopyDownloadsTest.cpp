@@ -21,7 +21,7 @@ using testsupport::FakeTransport;
 
 namespace {
 
-const QDateTime t0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+const QDateTime downloadsT0 = QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
 const QString kOrigin = QStringLiteral("https://api.example.test");
 const QString kDownloadText =
     QStringLiteral("The Review Copy download did not finish. Your draft is saved; retry the download.");
@@ -56,12 +56,12 @@ protected:
     std::shared_ptr<MobileAPI> api =
         std::make_shared<MobileAPI>(QUrl(kOrigin), std::nullopt, storage, transport);
     std::shared_ptr<SwitchableAccess> grants = std::make_shared<SwitchableAccess>();
-    QDateTime now = t0.addSecs(600);
+    QDateTime now = downloadsT0.addSecs(600);
     std::shared_ptr<LocalVideoLibrary> library =
         std::make_shared<LocalVideoLibrary>(base.path(), kOrigin, grants, [this] { return now; });
     ReviewCopyDownloads downloads{ReviewCopyDownloads::rootFor(base.path(), kOrigin), api, library};
-    LocalVideoGrant grant{"acc", "team", "event", "Match", t0};
-    LocalVideoGrant otherEvent{"acc", "team", "event-2", "Cup", t0};
+    LocalVideoGrant grant{"acc", "team", "event", "Match", downloadsT0};
+    LocalVideoGrant otherEvent{"acc", "team", "event-2", "Cup", downloadsT0};
     QString folder = downloads.eventFolder(grant);
 
     std::optional<qint64> freeBytes; // what the volume reports
@@ -101,7 +101,7 @@ protected:
         transport->requests.clear();
     }
 
-    static MatchVideo video(QString id = "vid1", qint64 size = 1000, QDateTime created = t0) {
+    static MatchVideo video(QString id = "vid1", qint64 size = 1000, QDateTime created = downloadsT0) {
         MatchVideo v;
         v.id = std::move(id);
         v.eventId = "event";
@@ -184,7 +184,7 @@ TEST(ReviewCopyNames, HashesUtf8TextIntoTheFolderLevels) {
               ReviewCopyDownloads::rootFor("/support", kOrigin));
 
     ReviewCopyDownloads downloads("/root", nullptr, nullptr);
-    const LocalVideoGrant grant{"abc", "", QString::fromUtf8("Zo\xc3\xab"), "Match", t0};
+    const LocalVideoGrant grant{"abc", "", QString::fromUtf8("Zo\xc3\xab"), "Match", downloadsT0};
     EXPECT_EQ(downloads.eventFolder(grant),
               "/root/ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad/"
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855/"
@@ -227,7 +227,7 @@ TEST_F(ReviewCopyDownloadsTest, DownloadsTheCopyWithAPlainRequestAndWritesItsSid
     EXPECT_EQ(side["sizeBytes"].toDouble(), 1000);
     // The embedded video keeps the local file date form.
     EXPECT_EQ(side["video"].toObject()["createdAt"].toDouble(),
-              t0.toMSecsSinceEpoch() / 1000.0 - 978307200.0);
+              downloadsT0.toMSecsSinceEpoch() / 1000.0 - 978307200.0);
     EXPECT_EQ(coding::decodeJson<MatchVideo>(side["video"], coding::file()), v);
     EXPECT_TRUE(ownerOnly(sidecarPath(v.id)));
 
@@ -310,8 +310,8 @@ TEST_F(ReviewCopyDownloadsTest, EveryOperationNeedsAFreshGrant) {
         std::function<void()> arrange;
     };
     const Row rows[] = {
-        {"grant older than a day", [&] { now = t0.addSecs(86400); }},
-        {"grant dated in the future", [&] { now = t0.addSecs(-1); }},
+        {"grant older than a day", [&] { now = downloadsT0.addSecs(86400); }},
+        {"grant dated in the future", [&] { now = downloadsT0.addSecs(-1); }},
         {"another account signed in", [&] { grants->state.sessionAccountID = "acc-2"; }},
         {"no grant for the event", [&] { grants->state.grants = {otherEvent}; }},
     };
@@ -340,8 +340,8 @@ TEST_F(ReviewCopyDownloadsTest, EveryOperationNeedsAFreshGrant) {
 }
 
 TEST_F(ReviewCopyDownloadsTest, AccessDeniedForTheLinkRevokesTheEventsGrants) {
-    const LocalVideoGrant otherTeam{"acc", "team-2", "event", "Match", t0};
-    const LocalVideoGrant otherAccount{"acc-2", "team", "event", "Match", t0};
+    const LocalVideoGrant otherTeam{"acc", "team-2", "event", "Match", downloadsT0};
+    const LocalVideoGrant otherAccount{"acc-2", "team", "event", "Match", downloadsT0};
     grants->state.grants = {grant, otherTeam, otherEvent, otherAccount};
     transport->on("GET", "/api/mobile/match-videos/*", [](const HTTPRequest&) {
         return FakeReply::json(403, QJsonObject{{"error", "Forbidden"}});
@@ -455,14 +455,14 @@ TEST_F(ReviewCopyDownloadsTest, ACopyWhoseGrantLapsesDuringTheTransferIsNotKept)
     const MatchVideo v = video();
     auto task = downloads.download(v, grant);
     ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
-    now = t0.addSecs(86400);
+    now = downloadsT0.addSecs(86400);
     transport->release();
     EXPECT_EQ(failureOf<LocalVideoLibrary::Failure>([&] { await(std::move(task)); }).which,
               LocalVideoLibrary::Failure::Case::accessDenied);
     EXPECT_TRUE(files().isEmpty());
 
     // Revoked while downloading: the same.
-    now = t0.addSecs(600);
+    now = downloadsT0.addSecs(600);
     auto revoked = downloads.download(v, grant);
     ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
     const QString event = grant.eventID;
@@ -574,10 +574,10 @@ TEST_F(ReviewCopyDownloadsTest, ListsTheEventsIntactCopiesOldestFirst) {
     EXPECT_TRUE(listed().isEmpty()); // no folder yet
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    const MatchVideo late = video("late", 1000, t0.addSecs(300));
-    const MatchVideo early = video("early", 1000, t0.addSecs(-300));
-    const MatchVideo middle = video("middle", 1000, t0);
-    const MatchVideo broken = video("broken", 1000, t0.addSecs(-900));
+    const MatchVideo late = video("late", 1000, downloadsT0.addSecs(300));
+    const MatchVideo early = video("early", 1000, downloadsT0.addSecs(-300));
+    const MatchVideo middle = video("middle", 1000, downloadsT0);
+    const MatchVideo broken = video("broken", 1000, downloadsT0.addSecs(-900));
     for (const MatchVideo& v : {late, early, middle, broken})
         download(v);
 

@@ -1,13 +1,8 @@
 #include "api/contracts/NonBlank.h"
 
-std::optional<QString> nonBlank(const QString& text) {
-    // QChar::isSpace covers the Unicode white-space and line-break classes (incl. U+2028, U+0085).
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return text;
-    }
-    return std::nullopt;
-}
+// The plain-text form is defined once for the program, by the client library
+// (api/AccountRecords.cpp); QString::trimmed() strips exactly what QChar::isSpace
+// covers (the Unicode white-space and line-break classes, incl. U+2028, U+0085).
 
 std::optional<QString> nonBlank(const std::optional<QString>& text) {
     return text ? nonBlank(*text) : std::nullopt;

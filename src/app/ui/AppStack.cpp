@@ -44,7 +44,7 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     layout->addWidget(m_stack, 1);
     rebuildRoot();
 
-    connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged);
+    connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged, Qt::QueuedConnection);
     if (m_navigator)
         connect(m_navigator, &AppNavigator::requestChanged, this, &AppStack::takeRequest, Qt::QueuedConnection);
 }

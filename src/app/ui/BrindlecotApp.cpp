@@ -27,7 +27,9 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
     m_updates = std::make_unique<SoftwareUpdates>(std::move(updater), settings.updateFeed, settings.updatePublicKey);
     m_sceneStorage = overrides.sceneStorage ? overrides.sceneStorage : std::make_shared<QSettings>();
 
-    const auto apiOrigin = settings.apiOrigin();
+    // The scheme is compared as written: "HTTPS" is no server either.
+    const QString written = settings.apiOriginText.section(QLatin1Char(':'), 0, 0);
+    const auto apiOrigin = written == u"https" || written == u"http" ? settings.apiOrigin() : std::nullopt;
     if (apiOrigin) {
         m_storageOrigin = settings.storageOrigin();
         const QString service = keychainService(m_storageOrigin);

@@ -37,13 +37,15 @@ bool LinkHandoff::handToRunningInstance(const QString& name, const QUrl& url, in
 }
 
 bool LinkHandoff::listen(const QString& name) {
-    if (m_server.listen(name))
-        return true;
-    // A socket left behind by an instance that crashed: nobody answers on it.
+    // A user-only server takes the name over even while another instance serves it, so
+    // ask first whether one answers. A socket left behind by a crashed instance answers
+    // nobody and is replaced.
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(500))
+    if (probe.waitForConnected(500)) {
+        probe.abort();
         return false;
+    }
     QLocalServer::removeServer(name);
     return m_server.listen(name);
 }

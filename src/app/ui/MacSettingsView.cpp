@@ -241,7 +241,8 @@ MacSettingsView::MacSettingsView(AppStore& store, QWidget* parent) : QWidget(par
     setFixedSize(560, 560);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    connect(&store, &AppStore::phaseChanged, this, &MacSettingsView::refresh);
+    // Queued: the tabs' views make bindings, never inside the store's notification.
+    connect(&store, &AppStore::phaseChanged, this, &MacSettingsView::refresh, Qt::QueuedConnection);
     refresh();
 }
 

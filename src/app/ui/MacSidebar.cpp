@@ -48,12 +48,12 @@ qint64 MacSidebar::badge(const AppStore& store, MacSection section) {
     }
 }
 
-MacSidebar::Model MacSidebar::compute(const AppStore& store) {
+MacSidebar::Model MacSidebar::compute(const AppStore& store, qint64 calendarBadge) {
     Model model;
     for (const auto& group : MacSections::groups(store.isCoach(), clubGroupName(store))) {
         Model::Group row{group.title, group.sections, {}};
         for (MacSection section : group.sections)
-            row.badges.append(badge(store, section));
+            row.badges.append(section == MacSection::calendar ? calendarBadge : badge(store, section));
         model.groups.append(row);
     }
     const auto boot = store.bootstrap();
@@ -78,7 +78,7 @@ MacSidebar::Model MacSidebar::compute(const AppStore& store) {
 
 MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
-      m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
+      m_render(this, [this] { return compute(m_store, m_calendarBadge.value()); }, [this](const Model& m) { apply(m); }) {
     setObjectName(QStringLiteral("macSidebar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +91,7 @@ MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
     m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu = new QMenu(m_switcher);
     m_switcher->setMenu(m_menu);
+    m_switcher->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* label = new QHBoxLayout(m_switcher);
     label->setContentsMargins(10, 8, 10, 8);
     label->setSpacing(10);
@@ -177,8 +178,20 @@ MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
             co_await self->m_store.loadRefereeDuties();
         },
         adminKey());
-    connect(&store, &AppStore::bootstrapChanged, this, [this, adminKey] { m_tasks->setKey(QStringLiteral("refereeDuties"), adminKey()); });
+    connect(&store, &AppStore::bootstrapChanged, this, [this, adminKey] { m_tasks->setKey(QStringLiteral("refereeDuties"), adminKey()); },
+            Qt::QueuedConnection);
+    // The calendar count reads the event list, which Qt 6.4 cannot have read from inside a
+    // binding that its own change notification re-evaluates (it crashes in the observer
+    // list): it is counted after each change instead, outside any binding.
+    for (auto signal : {&AppStore::eventsChanged, &AppStore::detailsChanged, &AppStore::confirmedResponsesChanged,
+                        &AppStore::bootstrapChanged})
+        connect(&store, signal, this, &MacSidebar::countCalendar, Qt::QueuedConnection);
+    countCalendar();
     m_render.flush();
+}
+
+void MacSidebar::countCalendar() {
+    m_calendarBadge = badge(m_store, MacSection::calendar);
 }
 
 void MacSidebar::setSelection(std::optional<MacSection> selection) {

@@ -5,6 +5,7 @@
 #include "design/BCRender.h"
 
 #include <QHash>
+#include <QProperty>
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
@@ -47,7 +48,8 @@ public:
 
     explicit MacSidebar(AppStore& store, QWidget* parent = nullptr);
 
-    static Model compute(const AppStore& store);
+    // `calendarBadge` is counted outside the binding (see countCalendar()).
+    static Model compute(const AppStore& store, qint64 calendarBadge);
     // The badge count of one section, read from the store.
     static qint64 badge(const AppStore& store, MacSection section);
 
@@ -67,6 +69,7 @@ private:
     void apply(const Model& model);
     void rebuildRows(const Model& model);
     void refreshChecks();
+    void countCalendar();
 
     AppStore& m_store;
     std::optional<MacSection> m_selection;
@@ -84,5 +87,6 @@ private:
     BCTextLabel* m_accountPosition;
     std::optional<Model> m_shownRows;
     BCViewTasks* m_tasks;
+    QProperty<qint64> m_calendarBadge{0};
     BCRender<Model> m_render;
 };

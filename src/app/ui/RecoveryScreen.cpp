@@ -71,7 +71,7 @@ RecoveryScreen::RecoveryScreen(AppStore& store, GrantAction openVideo, GrantActi
         self->showGrants(grants);
     }, QVariant(store.authenticating()));
     connect(&store, &AppStore::authenticatingChanged, this,
-            [this] { m_tasks->setKey(QStringLiteral("grants"), QVariant(m_store.authenticating())); });
+            [this] { m_tasks->setKey(QStringLiteral("grants"), QVariant(m_store.authenticating())); }, Qt::QueuedConnection);
     m_render.flush();
 }
 

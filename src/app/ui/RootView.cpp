@@ -70,8 +70,11 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
 
+    // Screens are built after the change is announced, never inside the store's property
+    // notification: a binding made while another is being notified corrupts Qt's
+    // observer lists.
     for (auto signal : {&AppStore::phaseChanged, &AppStore::accountDeletedChanged, &AppStore::bootstrapChanged})
-        connect(&store, signal, this, &RootView::refreshScreen);
+        connect(&store, signal, this, &RootView::refreshScreen, Qt::QueuedConnection);
     refreshScreen();
 
     QPointer<RootView> self(this);
@@ -94,7 +97,7 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
             if (guard)
                 co_await guard->consumePendingInvitation();
         });
-    });
+    }, Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             windowActivated();
@@ -125,10 +128,11 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
         m_tasks->setKey(QStringLiteral("push"), pushKey());
         m_tasks->setKey(QStringLiteral("language"), QVariant(int(m_store.phase())));
         m_tasks->setKey(QStringLiteral("route"), routeKey());
-    });
-    connect(&store, &AppStore::pushDeviceTokenChanged, this, [this] { m_tasks->setKey(QStringLiteral("push"), pushKey()); });
+    }, Qt::QueuedConnection);
+    connect(&store, &AppStore::pushDeviceTokenChanged, this, [this] { m_tasks->setKey(QStringLiteral("push"), pushKey()); },
+            Qt::QueuedConnection);
     connect(&store, &AppStore::pendingNotificationRouteChanged, this,
-            [this] { m_tasks->setKey(QStringLiteral("route"), routeKey()); });
+            [this] { m_tasks->setKey(QStringLiteral("route"), routeKey()); }, Qt::QueuedConnection);
 
     // The claim sheet follows the store's claim state.
     for (auto signal : {&AppStore::qrTokenChanged, &AppStore::claimLinkChanged, &AppStore::showEmailPromptChanged})

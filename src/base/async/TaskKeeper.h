@@ -1,7 +1,9 @@
 #pragma once
 // Holds fire-and-forget coroutines until they end. Work started through the
-// keeper gets the keeper's token: destroying the keeper (or cancelAll())
-// cancels it, so an owner that goes away stops its background work.
+// keeper (start()) gets the keeper's token: destroying the keeper (or cancelAll())
+// cancels it, so an owner that goes away stops its background work, provided the
+// work stops at the token (a request carries it in HTTPRequest::cancel). A task
+// handed over whole (keep()) gets no token and must end on its own.
 // A CancelledError ending a task is ordinary; other errors are dropped with a
 // warning (detached work has no caller to report to).
 #include "base/async/Cancellation.h"

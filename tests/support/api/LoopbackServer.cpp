@@ -1,5 +1,7 @@
 #include "support/api/LoopbackServer.h"
 
+#include <QMetaMethod>
+
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonArray>
@@ -92,6 +94,11 @@ void LoopbackServer::release() {
 }
 
 bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // A WebSocket handshake is taken as handled, unanswered: the server then upgrades the
+    // socket and hands it out through newWebSocketConnection, when someone listens for it.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
+        isSignalConnected(QMetaMethod::fromSignal(&QAbstractHttpServer::newWebSocketConnection)))
+        return true;
     ServerRequest recorded;
     const char* method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
     recorded.method = QString::fromLatin1(method).toUpper();

@@ -118,6 +118,20 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
         const bool first = team.id == u"team-first";
         for (int i = first ? 0 : 6; i < (first ? 9 : 12); ++i)
             team.members.append(memberOf(team.id, world.people.at(i + 1), QStringLiteral("PLAYER"), &kPlayers[i]));
+        if (!first) {
+            // A place the coach made for a new player who has not taken it over yet.
+            TeamMember place;
+            place.id = team.id + QStringLiteral("-place-mila");
+            place.userId = QStringLiteral("place-mila");
+            place.role = QStringLiteral("PLAYER");
+            place.status = QStringLiteral("ACTIVE");
+            place.position = QStringLiteral("OPPOSITE");
+            place.secondaryPositions = QList<QString>();
+            place.jerseyNumber = 10;
+            place.user = TeamMember::Identity{place.userId, QStringLiteral("Mila Novak"), std::nullopt, std::nullopt,
+                                              false, true, std::nullopt};
+            team.members.append(place);
+        }
         world.teams.append(team);
     }
 
@@ -174,6 +188,8 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
         const qint64 daysAhead = todayStart.daysTo(event.date);
         const int answeredShare = daysAhead < 0 ? 95 : daysAhead < 8 ? 70 : 25;
         for (const TeamMember& member : world.team(*event.teamId)->members) {
+            if (member.user.isUnclaimed)
+                continue;
             const quint32 roll = stableHash(event.id + u'/' + member.userId);
             if (int(roll % 100) >= answeredShare)
                 continue;
@@ -289,6 +305,31 @@ QList<DemoResponse> DemoWorld::responsesTo(const QString& eventId) const {
         if (response.eventId == eventId)
             result.append(response);
     return result;
+}
+
+bool DemoWorld::takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId) {
+    DemoTeam* found = team(teamId);
+    DemoPerson* taker = person(accountId);
+    if (!found || !taker)
+        return false;
+    for (TeamMember& member : found->members) {
+        if (member.userId != placeUserId || !member.user.isUnclaimed)
+            continue;
+        if (member.user.name && (taker->name.isEmpty() || !taker->email || taker->name == taker->email->section(u'@', 0, 0)))
+            taker->name = *member.user.name;
+        member.userId = accountId;
+        member.user = TeamMember::Identity{accountId, taker->name, taker->email, std::nullopt, false, false,
+                                           taker->emailVerified};
+        member.claimLink.reset();
+        member.claimLinkStatus.reset();
+        member.qrInvitation.reset();
+        member.qrInvitationStatus.reset();
+        for (DemoResponse& response : responses)
+            if (response.userId == placeUserId)
+                response.userId = accountId;
+        return true;
+    }
+    return false;
 }
 
 Account DemoWorld::account(const QString& userId) const {

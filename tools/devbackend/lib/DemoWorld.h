@@ -101,8 +101,9 @@ struct DemoWorld {
         coding::field("sessions", &DemoWorld::sessions), coding::field("serial", &DemoWorld::serial),
         coding::field("areas", &DemoWorld::areas).orDefault());
 
-    // The club of a coach and a dozen players in two teams, with trainings and matches
-    // from six weeks before `today` to six weeks after, in `zone`.
+    // The club of a coach and a dozen players in two teams (and one place in the
+    // under-18s still waiting for its player), with trainings and matches from six weeks
+    // before `today` to six weeks after, in `zone`.
     static DemoWorld generate(QDate today, const QTimeZone& zone);
 
     // "12 Oct – 24 Dec": the first and last day with an event, for the start-up banner.
@@ -127,6 +128,10 @@ struct DemoWorld {
     const DemoResponse* response(const QString& eventId, const QString& userId) const;
     void setResponse(DemoResponse response);
     QList<DemoResponse> responsesTo(const QString& eventId) const;
+
+    // Gives the unclaimed place `placeUserId` of the team to the account: the place, its
+    // answers and its name become the account's. False when there is no such place.
+    bool takeOverPlace(const QString& teamId, const QString& placeUserId, const QString& accountId);
 
     // The account as the API describes it.
     Account account(const QString& userId) const;

@@ -43,15 +43,15 @@ struct Call {
     const QString& param(int index) const { return params.at(index); }
 };
 
-// An area of the API. `seed` fills its own state from a freshly generated world; `save`
-// and `load` carry that state through the data file (areas without state keep the
-// defaults).
+// An area of the API. `seed` fills its own state (and may add to the world) for a fresh
+// world; `save` and `load` carry that state through the data file (areas without state
+// keep the defaults).
 class Area {
 public:
     virtual ~Area() = default;
     virtual QString name() const = 0;
     virtual void addRoutes(DevBackend& backend) = 0;
-    virtual void seed(const DemoWorld&, const QDateTime& /*now*/) {}
+    virtual void seed(DemoWorld&, const QDateTime& /*now*/) {}
     virtual QJsonValue save() const { return QJsonValue(); }
     virtual void load(const QJsonValue&) {}
 };

@@ -45,7 +45,7 @@ class FinesArea : public AreaWith<FinesState> {
 public:
     QString name() const override { return QStringLiteral("fines"); }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         for (const DemoTeam& team : world.teams) {
             QString coachId;
             QList<QString> players;

@@ -62,7 +62,7 @@ class MatchPlansArea : public AreaWith<PlansState> {
 public:
     QString name() const override { return QStringLiteral("matchPlans"); }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         for (const DemoTeam& team : world.teams)
             for (const Event& event : world.events)
                 if (event.teamId == team.id && event.type == u"GAME" && event.date > now) {

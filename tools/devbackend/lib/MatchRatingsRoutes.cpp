@@ -88,7 +88,7 @@ public:
         return event.date < now && now < event.date.addDays(kOpenDays);
     }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         // Every match before the latest one of each team is rated; the latest one by half
         // the players only.
         QMap<QString, QString> latest;

@@ -16,6 +16,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeRosterArea());
     areas.push_back(makeTrainingArea());
     areas.push_back(makeCalendarArea());
+    areas.push_back(makeScoutsArea());
     return areas;
 }
 

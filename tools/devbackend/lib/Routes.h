@@ -22,5 +22,6 @@ std::unique_ptr<Area> makeInvitationsArea();
 std::unique_ptr<Area> makeRosterArea();
 std::unique_ptr<Area> makeTrainingArea();
 std::unique_ptr<Area> makeCalendarArea();
+std::unique_ptr<Area> makeScoutsArea();
 
 } // namespace devbackend

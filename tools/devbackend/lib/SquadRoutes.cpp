@@ -113,7 +113,7 @@ public:
         return &state.wallets.last();
     }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         for (const DemoTeam& team : world.teams)
             for (const TeamMember& member : team.members) {
                 if (member.role == u"COACH")

@@ -30,7 +30,7 @@ class TrainingArea : public AreaWith<PointsState> {
 public:
     QString name() const override { return QStringLiteral("training"); }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         // The coach gave points at the past trainings of the last two weeks.
         for (const Event& event : world.events) {
             if (event.type != u"TRAINING" || event.date >= now || event.date < now.addDays(-14))

@@ -1,0 +1,222 @@
+#include "design/ScreenContent.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+// ---- Column layout ---------------------------------------------------------------------
+
+BCColumnLayout::BCColumnLayout(double maxWidth, bool expands, QWidget* parent)
+    : QLayout(parent), m_maxWidth(maxWidth), m_expands(expands) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+BCColumnLayout::~BCColumnLayout() {
+    delete m_item;
+}
+
+void BCColumnLayout::addItem(QLayoutItem* item) {
+    delete m_item;
+    m_item = item;
+}
+
+QLayoutItem* BCColumnLayout::takeAt(int index) {
+    if (index != 0 || !m_item)
+        return nullptr;
+    QLayoutItem* item = m_item;
+    m_item = nullptr;
+    return item;
+}
+
+int BCColumnLayout::columnWidth(int offered) const {
+    if (m_expands)
+        return offered;
+    return std::min(offered, int(m_maxWidth));
+}
+
+QSize BCColumnLayout::sizeHint() const {
+    if (!m_item)
+        return {};
+    const QSize hint = m_item->sizeHint();
+    return {m_expands ? hint.width() : std::min(hint.width(), int(m_maxWidth)), hint.height()};
+}
+
+QSize BCColumnLayout::minimumSize() const {
+    return m_item ? QSize(m_item->minimumSize().width(), 0) : QSize();
+}
+
+int BCColumnLayout::heightForWidth(int width) const {
+    if (!m_item)
+        return 0;
+    const int w = columnWidth(width);
+    return m_item->hasHeightForWidth() ? m_item->heightForWidth(w) : m_item->sizeHint().height();
+}
+
+void BCColumnLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    if (!m_item)
+        return;
+    const int w = columnWidth(rect.width());
+    const int h = m_item->hasHeightForWidth() ? m_item->heightForWidth(w) : m_item->sizeHint().height();
+    m_item->setGeometry(QRect(rect.x() + (rect.width() - w) / 2, rect.y(), w, std::max(h, 0)));
+}
+
+// ---- Scrolling column ------------------------------------------------------------------
+
+namespace {
+// The scroll area's content: tall as the column needs, as wide as the viewport.
+class ColumnHost : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+} // namespace
+
+BCScrollingColumn::BCScrollingColumn(double spacing, double maxWidth, bool expands, QList<QWidget*> content,
+                                     QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->setStyleSheet({});
+    auto* host = new ColumnHost;
+    host->setAutoFillBackground(false);
+    auto* hostLayout = new BCColumnLayout(maxWidth, expands, host);
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    m_layout = new QVBoxLayout(m_column);
+    m_layout->setContentsMargins(20, 4, 20, 24);
+    m_layout->setSpacing(int(spacing));
+    for (QWidget* w : content)
+        m_layout->addWidget(w);
+    m_layout->addStretch(1);
+    hostLayout->addWidget(m_column);
+    m_scroll->setWidget(host);
+    outer->addWidget(m_scroll);
+}
+
+void BCScrollingColumn::addWidget(QWidget* widget) {
+    m_layout->insertWidget(m_layout->count() - 1, widget);
+}
+
+// ---- Plain family ----------------------------------------------------------------------
+
+ScreenContent::ScreenContent(double spacing, double maxWidth, bool expandsOnMac, QList<QWidget*> content,
+                             QWidget* parent)
+    : BCCanvas(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new BCScrollingColumn(spacing, maxWidth, expandsOnMac, std::move(content), this);
+    layout->addWidget(m_body);
+}
+
+SurfaceSection::SurfaceSection(const QString& title, QList<QWidget*> content, QWidget* parent) : QWidget(parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
+    m_header = new BCSectionHeader(title);
+    m_layout->addWidget(m_header);
+    for (QWidget* w : content)
+        m_layout->addWidget(w);
+}
+
+void SurfaceSection::addWidget(QWidget* widget) {
+    m_layout->addWidget(widget);
+}
+
+// ---- Studio family ---------------------------------------------------------------------
+
+StudioScreenContent::StudioScreenContent(double spacing, QList<QWidget*> content, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new BCScrollingColumn(spacing, maxColumnWidth, false, std::move(content), this);
+    layout->addWidget(m_body);
+    applyTint();
+}
+
+void StudioScreenContent::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), BC::Assets::groupedBackground.resolve(BCEnvironment::instance().colorScheme(this)));
+}
+
+void StudioScreenContent::applyTint() {
+    const QColor tint = BC::Assets::rallyBlue.resolve(BCEnvironment::instance().colorScheme(this));
+    QPalette p = palette();
+    if (p.color(QPalette::Highlight) == tint && p.color(QPalette::Link) == tint)
+        return;
+    p.setColor(QPalette::Highlight, tint);
+    p.setColor(QPalette::Link, tint);
+    setPalette(p);
+}
+
+void StudioScreenContent::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
+        applyTint();
+}
+
+void StudioScreenContent::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyTint();
+}
+
+StudioSection::StudioSection(const QString& title, QList<QWidget*> content, QWidget* parent) : QWidget(parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
+    m_title = new QLabel(title);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(BC::systemFont(BC::Typography::headline().pixelSize(), QFont::DemiBold));
+    BCAccessible::setHeading(m_title);
+    m_layout->addWidget(m_title);
+    for (QWidget* w : content)
+        m_layout->addWidget(w);
+}
+
+void StudioSection::addWidget(QWidget* widget) {
+    m_layout->addWidget(widget);
+}
+
+StudioSurface::StudioSurface(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        layout->addWidget(content);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QPainterPath StudioSurface::borderPath() const {
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    return BC::roundedRect(r, radius - 0.5);
+}
+
+void StudioSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    painter.fillPath(BC::roundedRect(QRectF(rect()), radius), BC::Assets::groupSurface.resolve(scheme));
+    QPen pen(BC::Assets::whistleLine.resolve(scheme), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(borderPath());
+}
+
+StudioSurface* studioSurface(QWidget* content) {
+    return new StudioSurface(content);
+}

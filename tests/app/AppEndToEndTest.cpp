@@ -1,0 +1,284 @@
+// The application end to end, offscreen, through its real windows against the development
+// backend: start, sign in, ready, every sidebar section, a team switch, the settings
+// window, incoming links (one handed over by a second start of the program), onboarding
+// and the recovery screen.
+#include "ShellFixture.h"
+
+#include "app/ui/AppStack.h"
+#include "app/ui/LinkHandoff.h"
+#include "app/ui/MacSettingsView.h"
+#include "app/ui/MacSidebar.h"
+#include "app/ui/OnboardingView.h"
+#include "app/ui/PlaceholderScreen.h"
+#include "app/ui/RecoveryScreen.h"
+#include "app/ui/TeamCrest.h"
+#include "design/BCButton.h"
+#include "design/BCHeroField.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+
+using namespace shelltest;
+using testsupport::ui::find;
+using testsupport::ui::waitFor;
+
+namespace {
+
+QString coach() {
+    return QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+}
+
+TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
+    // Start: the store restores nothing and the sign-in screen shows.
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+    EXPECT_TRUE(find<PlaceholderScreen>(app->mainWindow(), "signInPlaceholder"));
+    EXPECT_EQ(app->mainWindow()->size(), QSize(1440, 900));
+
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    MacRootView* main = mainView();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(waitFor([&] { return main->shown() == MacSection::calendar; }));
+    EXPECT_EQ(scene->value("macSection").toString(), "calendar");
+
+    // Every section the sidebar offers opens its screen in the detail column.
+    const QList<MacSection> allowed = MacRootView::allowedSections(store());
+    ASSERT_TRUE(store().isCoach());
+    ASSERT_GE(allowed.size(), 15);
+    for (MacSection section : allowed) {
+        const QString raw = MacSections::rawValue(section);
+        auto* row = find<QToolButton>(main, "macSidebar-" + raw);
+        row->click();
+        ASSERT_TRUE(waitFor([&] { return main->shown() == section; })) << raw.toStdString();
+        AppStack* stack = main->detailStack();
+        EXPECT_EQ(stack->rootContent()->property("section").toString(), raw);
+        EXPECT_TRUE(row->isChecked());
+        EXPECT_EQ(scene->value("macSection").toString(), raw);
+    }
+
+    // A destination opened from a section's screen stays in the detail column; a team
+    // switch returns the stack to its root.
+    find<QToolButton>(main, "macSidebar-calendar")->click();
+    ASSERT_TRUE(waitFor([&] { return main->shown() == MacSection::calendar; }));
+    AppStack* stack = main->detailStack();
+    AppStack::openDestination(stack->rootContent(), Destination::event("e1"));
+    AppStack::openDestination(stack->topScreen(), Destination::make(Destination::Case::ranks));
+    EXPECT_EQ(stack->path().size(), 2);
+    EXPECT_EQ(main->selection(), MacSection::calendar);
+
+    const auto boot = store().bootstrap();
+    ASSERT_TRUE(boot);
+    ASSERT_EQ(boot->teams.size(), 2);
+    const QString before = store().activeTeam()->id;
+    QMenu* menu = main->sidebar()->teamMenu();
+    EXPECT_TRUE(main->sidebar()->teamSwitcher()->isEnabled());
+    EXPECT_EQ(main->sidebar()->teamSwitcher()->accessibleName(), "Team: " + store().activeTeam()->name);
+    QAction* other = nullptr;
+    for (QAction* action : menu->actions())
+        if (!action->isChecked())
+            other = action;
+    ASSERT_TRUE(other);
+    other->trigger();
+    ASSERT_TRUE(waitFor([&] { return store().activeTeam()->id != before; }));
+    ASSERT_TRUE(waitFor([&] { return stack->path().isEmpty(); }));
+    EXPECT_EQ(main->shown(), MacSection::calendar);
+
+    // The account row opens the settings window: "Account" and "Devices".
+    QToolButton* account = main->sidebar()->accountRow();
+    EXPECT_TRUE(account->accessibleName().endsWith(", Settings"));
+    account->click();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    EXPECT_EQ(settings->size(), QSize(560, 560));
+    auto* tabs = find<QTabWidget>(settings, "settings-tabs");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Account");
+    EXPECT_EQ(tabs->tabText(1), "Devices");
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(tabs->currentWidget()->isVisible());
+    tabs->setCurrentIndex(0);
+    testsupport::ui::settle();
+    EXPECT_FALSE(find<QLabel>(settings, "settings-account-name")->text().isEmpty());
+    EXPECT_TRUE(find<BCButton>(settings, "settings-delete-team")->title().startsWith("Delete "));
+
+    // Ctrl+, opens the same window; "Check for Updates…" follows the updater.
+    settings->hide();
+    QAction* open = app->mainWindow()->findChild<QAction*>("openSettings");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+,"));
+    open->trigger();
+    EXPECT_TRUE(settings->isVisible());
+    QAction* updates = app->mainWindow()->findChild<QAction*>("checkForUpdates");
+    ASSERT_TRUE(updates);
+    EXPECT_FALSE(updates->isEnabled());
+
+    // Signing out from the settings window: the window says "Not signed in".
+    find<BCButton>(settings, "settings-sign-out")->click();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    ASSERT_TRUE(waitFor([&] { return !app->settingsView()->showsTabs(); }));
+    EXPECT_TRUE(find<QWidget>(settings, "settings-notSignedIn"));
+    EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+}
+
+TEST_F(ShellTest, RestoredSectionFallsBackToTheCalendarWhenNotAllowed) {
+    scene->setValue("macSection", "attendance");
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn("ana@brindlecot.test"); // a player: no attendance section
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    MacRootView* main = mainView();
+    ASSERT_TRUE(waitFor([&] { return main->shown().has_value(); }));
+    EXPECT_FALSE(store().isCoach());
+    EXPECT_EQ(main->shown(), MacSection::calendar);
+    EXPECT_EQ(scene->value("macSection").toString(), "calendar");
+    EXPECT_NO_THROW(find<QToolButton>(main, "macSidebar-matches"));
+    EXPECT_TRUE(testsupport::ui::findAllExact(main, "macSidebar-attendance").isEmpty());
+}
+
+TEST_F(ShellTest, LinkHandedOverBySecondStartOfTheProgram) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+
+    // This process plays the running instance for the backend's origin.
+    LinkHandoff handoff;
+    ASSERT_TRUE(handoff.listen(LinkHandoff::serverName(app->storageOrigin())));
+    QObject::connect(&handoff, &LinkHandoff::linkReceived, app.get(), &BrindlecotApp::openURL);
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BrindleAPIOrigin", backend->origin().toString());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(BC_BRINDLECOT_PATH), {"brindlefield://claim/Invite_42"});
+    ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    // Signed in: the invitation is held without a landing and the claim sheet shows.
+    ASSERT_TRUE(waitFor([&] { return store().claimLink().has_value(); }));
+    EXPECT_EQ(store().claimLink()->token, "Invite_42");
+    EXPECT_FALSE(store().claimLink()->landing);
+    ASSERT_TRUE(waitFor([&] { return root().claimSheet() != nullptr; }));
+    // Dismissing the sheet with no sign-in running forgets the invitation.
+    root().claimSheet()->reject();
+    ASSERT_TRUE(waitFor([&] { return !store().claimLink().has_value(); }));
+}
+
+TEST_F(ShellTest, IncomingLinks) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    const QString origin = backend->origin().toString();
+    // A "go" link is only taken while ready, and never kept.
+    root().handleIncomingURL(QUrl("brindlefield://go/abc123"));
+    EXPECT_FALSE(root().webSignIn());
+    // Malformed links are ignored.
+    for (const char* bad : {"brindlefield://claim/abc?x=1", "brindlefield://claim/abc#f", "brindlefield://claim/a.b",
+                            "brindlefield://claim/a/b", "brindlefield://other/abc"})
+        root().handleIncomingURL(QUrl(bad));
+    root().handleIncomingURL(QUrl("brindlefield://claim/" + QString(257, 'a')));
+    testsupport::ui::settle();
+    EXPECT_FALSE(root().pendingInvitationURL());
+    EXPECT_FALSE(store().claimLink());
+
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    const int approvals = backend->count("POST", "/api/mobile/web-sign-in/approve");
+    root().handleIncomingURL(QUrl("BRINDLEFIELD://go/abc123"));
+    ASSERT_TRUE(root().webSignIn());
+    EXPECT_EQ(root().webSignIn()->code, "abc123");
+    EXPECT_FALSE(root().webSignIn()->next);
+    ASSERT_TRUE(root().webSignInSheet());
+    // Closing the sheet approves nothing.
+    root().webSignInSheet()->reject();
+    testsupport::ui::settle();
+    EXPECT_FALSE(root().webSignIn());
+    EXPECT_EQ(backend->count("POST", "/api/mobile/web-sign-in/approve"), approvals);
+
+    // A web link on the API origin is accepted as a claim link.
+    root().handleIncomingURL(QUrl(origin + "/claim/Tok-1"));
+    ASSERT_TRUE(waitFor([&] { return store().claimLink().has_value(); }));
+    EXPECT_EQ(store().claimLink()->token, "Tok-1");
+}
+
+TEST_F(ShellTest, OnboardingCreatesTheFirstTeam) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn("newcomer@brindlecot.test");
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::onboarding)) << store().authError().value_or("").toStdString();
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::onboarding; }));
+    auto* view = qobject_cast<OnboardingView*>(root().currentScreen());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(find<QLabel>(view, "onboarding-email")->text(), "newcomer@brindlecot.test");
+    EXPECT_FALSE(view->createButton()->isEnabled());
+
+    QLineEdit* input = view->nameField()->input();
+    QTest::keyClicks(input, "  Falcons  ");
+    testsupport::ui::settle();
+    EXPECT_EQ(view->crest()->monogram(), "FA");
+    EXPECT_TRUE(view->createButton()->isEnabled());
+
+    // The join sheet: its message goes when it closes while still onboarding.
+    view->findTeamButton()->click();
+    ASSERT_TRUE(view->joinSheet());
+    EXPECT_EQ(find<QLabel>(view->joinSheet(), "joinTeam-invite-detail")->text(),
+              "Accept it with newcomer@brindlecot.test, the email you signed in with.");
+    find<BCButton>(view->joinSheet(), "onboarding-check-again")->click();
+    ASSERT_TRUE(waitFor([&] { return store().authError().has_value() && !store().authenticating(); }));
+    EXPECT_EQ(store().authError(), "No team yet. Once your coach adds you, check again.");
+    view->joinSheet()->reject();
+    EXPECT_FALSE(store().authError());
+
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    ASSERT_TRUE(mainView());
+    EXPECT_EQ(store().activeTeam()->name, "Falcons");
+}
+
+TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+
+    // The account cannot be loaded on the next start.
+    backend->route("GET", "/api/mobile/bootstrap",
+                   [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
+    app.reset();
+    launch();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
+    auto* recovery = qobject_cast<RecoveryScreen*>(root().currentScreen());
+    ASSERT_TRUE(recovery);
+    const QString description = find<QLabel>(recovery, "recoveryScreen-description")->text();
+    EXPECT_EQ(description, store().authError().value_or("Please try again."));
+    EXPECT_EQ(find<QLabel>(recovery, "recoveryScreen-description")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(recovery->offlineEntries().isEmpty());
+    EXPECT_TRUE(recovery->retryButton()->isEnabled());
+
+    recovery->signOutButton()->click();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+}
+
+TEST_F(ShellTest, ServerNotConfigured) {
+    app.reset();
+    BrindlecotApp::Overrides overrides;
+    overrides.updater = std::make_unique<FakeUpdater>();
+    QMap<QString, QString> environment{{"BrindleAPIOrigin", "HTTPS://example.test"}};
+    BrindlecotApp bare(BundleSettings::load(environment), std::move(overrides));
+    bare.show();
+    EXPECT_FALSE(bare.store());
+    EXPECT_FALSE(bare.rootView());
+    auto* notice = find<QWidget>(bare.mainWindow(), "serverNotConfigured");
+    QStringList texts;
+    for (QLabel* label : notice->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Server not configured"));
+    EXPECT_TRUE(texts.contains("Set BRINDLE_API_ORIGIN in the iOS build configuration."));
+    EXPECT_TRUE(bare.mainWindow()->findChild<QAction*>("checkForUpdates"));
+    EXPECT_TRUE(bare.settingsWindow()->findChildren<QWidget*>().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The tab stack: pushes, the fresh root after a team switch, requests taken only by the
+// stack of their tab, and the destination builder behind every push.
+#include "app/ui/AppStack.h"
+#include "app/ui/DestinationScreens.h"
+#include "app/ui/PlaceholderScreen.h"
+#include "store/AppStore.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using C = Destination::Case;
+
+Team team(const QString& id) {
+    Team t;
+    t.id = id;
+    t.name = id;
+    t.membership.role = "PLAYER";
+    t.membership.status = "ACTIVE";
+    return t;
+}
+
+class AppStackTest : public testsupport::ui::ViewTest {
+protected:
+    QTemporaryDir folder;
+    AppStore store{folder.path()};
+    int roots = 0;
+    AppStack::Content content = [this] {
+        ++roots;
+        auto* label = new QLabel(QStringLiteral("root"));
+        label->setObjectName(QStringLiteral("root-%1").arg(roots));
+        return label;
+    };
+};
+
+TEST_F(AppStackTest, OpenDestinationPushesOntoTheEnclosingStack) {
+    AppStack stack(store, content);
+    stack.show();
+    AppStack::openDestination(stack.rootContent(), Destination::event("e1"));
+    AppStack::openDestination(stack.topScreen(), Destination::event("e1"));
+    EXPECT_EQ(stack.path(), (QList<Destination>{Destination::event("e1"), Destination::event("e1")}));
+    EXPECT_EQ(stack.topScreen()->property("destinationID").toString(), "e1");
+    stack.pop();
+    EXPECT_EQ(stack.path().size(), 1);
+
+    // Outside any stack nothing happens.
+    QLabel loose;
+    AppStack::openDestination(&loose, Destination::event("e2"));
+    EXPECT_EQ(stack.path().size(), 1);
+}
+
+TEST_F(AppStackTest, TeamSwitchReturnsToAFreshRoot) {
+    AppStack stack(store, content);
+    stack.show();
+    for (const char* id : {"e1", "e2", "e3"})
+        stack.push(Destination::event(id));
+    store.setActiveTeam(team("t1")); // from no team to a team
+    testsupport::ui::settle();
+    EXPECT_TRUE(stack.path().isEmpty());
+    EXPECT_EQ(roots, 2);
+    stack.push(Destination::make(C::ranks));
+    store.setActiveTeam(team("t1")); // same team: nothing changes
+    testsupport::ui::settle();
+    EXPECT_EQ(stack.path().size(), 1);
+    store.setActiveTeam(team("t2"));
+    testsupport::ui::settle();
+    EXPECT_TRUE(stack.path().isEmpty());
+    EXPECT_EQ(stack.rootContent()->objectName(), "root-3");
+}
+
+TEST_F(AppStackTest, RequestsAreTakenOnlyByTheStackOfTheirTab) {
+    AppNavigator navigator;
+    navigator.setRequest(NavigationRequest::make(AppTab::events, Destination::event("e9")));
+    AppStack home(store, content, AppTab::home, &navigator);
+    AppStack untabbed(store, content, std::nullopt, &navigator);
+    home.show();
+    untabbed.show();
+    testsupport::ui::settle();
+    EXPECT_TRUE(navigator.request());
+    EXPECT_TRUE(home.path().isEmpty());
+    EXPECT_TRUE(untabbed.path().isEmpty());
+
+    AppStack events(store, content, AppTab::events, &navigator);
+    events.push(Destination::make(C::roster));
+    events.push(Destination::make(C::fines));
+    events.show(); // shown while a request for its tab is pending: taken at once
+    EXPECT_FALSE(navigator.request());
+    EXPECT_EQ(events.path(), QList<Destination>{Destination::event("e9")});
+
+    // The same destination again, with a new id, is taken again.
+    navigator.setRequest(NavigationRequest::make(AppTab::events, Destination::event("e9")));
+    testsupport::ui::settle();
+    EXPECT_FALSE(navigator.request());
+    EXPECT_EQ(events.path().size(), 1);
+}
+
+TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
+    for (int i = 0; i < Destination::caseCount; ++i) {
+        const auto c = C(i);
+        const Destination destination = Destination::takesIdentifier(c) ? Destination::withID(c, "id-" + QString::number(i))
+                                                                        : Destination::make(c);
+        std::unique_ptr<QWidget> screen(destinationScreen(destination, store));
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->property("destination").toString(), Destination::caseName(c));
+        EXPECT_EQ(screen->property("destinationID").toString(), destination.identifier());
+        EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");
+        EXPECT_EQ(testsupport::ui::find<QLabel>(screen.get(), "placeholderScreen-text")->text(),
+                  "This screen is not available yet.");
+    }
+}
+
+} // namespace

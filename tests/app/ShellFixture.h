@@ -1,0 +1,101 @@
+#pragma once
+// The whole application against the development backend, offscreen: real windows, the
+// production transport, an in-memory keychain and a private folder.
+#include "DevBackend.h"
+
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "app/ui/BrindlecotApp.h"
+#include "app/ui/MacRootView.h"
+#include "app/ui/RootView.h"
+#include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+#include "video/LocalVideoAccess.h"
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace shelltest {
+
+class FakeUpdater : public SoftwareUpdater {
+public:
+    bool canCheck = false;
+    int starts = 0;
+    int checks = 0;
+    bool canCheckForUpdates() const override { return canCheck; }
+    void start() override { ++starts; }
+    void checkForUpdates() override { ++checks; }
+    void report(bool value) {
+        canCheck = value;
+        emit canCheckForUpdatesChanged(value);
+    }
+};
+
+inline devbackend::DevBackend::Options backendOptions() {
+    devbackend::DevBackend::Options options;
+    options.makeCode = [] { return QStringLiteral("424242"); };
+    return options;
+}
+
+class ShellTest : public testsupport::ui::ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        backend = std::make_unique<devbackend::DevBackend>(backendOptions());
+        launch();
+    }
+    void TearDown() override {
+        app.reset();
+        backend.reset();
+        ViewTest::TearDown();
+    }
+
+    void launch(QMap<QString, QString> environment = {}) {
+        environment.insert(QStringLiteral("BrindleAPIOrigin"), backend->origin().toString());
+        BrindlecotApp::Overrides overrides;
+        overrides.tokenStorage = tokens;
+        overrides.localVideoAccess = std::make_shared<MemoryLocalVideoAccess>();
+        auto updater = std::make_unique<FakeUpdater>();
+        fakeUpdater = updater.get();
+        overrides.updater = std::move(updater);
+        overrides.appSupport = folder.path() + QStringLiteral("/support");
+        overrides.sceneStorage = scene;
+        app = std::make_unique<BrindlecotApp>(BundleSettings::load(environment), std::move(overrides));
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+    }
+
+    AppStore& store() { return *app->store(); }
+    RootView& root() { return *app->rootView(); }
+
+    bool waitForPhase(AppStore::Phase phase) {
+        return testsupport::ui::waitFor([&] { return store().phase() == phase; }, std::chrono::seconds(10));
+    }
+
+    // Signs in through the store's sign-in runner with the code the backend "e-mails".
+    void signIn(const QString& email) {
+        testsupport::await(store().api().supabaseAuth().requestCode(email));
+        const QString code = QStringLiteral("424242");
+        std::function<QCoro::Task<void>()> operation = [this, email, code]() { return store().verify(email, code); };
+        testsupport::await(store().authenticate(operation), std::chrono::seconds(20));
+    }
+
+    MacRootView* mainView() {
+        testsupport::ui::waitFor([&] { return root().macRootView() != nullptr; });
+        return root().macRootView();
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<InMemoryTokenStorage> tokens = std::make_shared<InMemoryTokenStorage>();
+    std::shared_ptr<QSettings> scene = std::make_shared<QSettings>(folder.path() + QStringLiteral("/scene.ini"),
+                                                                   QSettings::IniFormat);
+    std::unique_ptr<devbackend::DevBackend> backend;
+    std::unique_ptr<BrindlecotApp> app;
+    FakeUpdater* fakeUpdater = nullptr;
+};
+
+} // namespace shelltest

@@ -1,0 +1,193 @@
+// Pure parts of the shell: sections and their groups, destinations, the navigator, the
+// crest's monogram, shell texts, software-update gating and the link hand-off socket.
+#include "ShellFixture.h"
+
+#include "app/ui/LinkHandoff.h"
+#include "app/ui/MacSection.h"
+#include "app/ui/Navigation.h"
+#include "app/ui/OnboardingView.h"
+#include "app/ui/ShellText.h"
+#include "app/ui/SoftwareUpdates.h"
+#include "app/ui/TeamCrest.h"
+
+#include <QAction>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using S = MacSection;
+
+namespace {
+
+TEST(MacSections, GroupsForEachRole) {
+    struct Row {
+        bool coach;
+        std::optional<QString> club;
+        QStringList titles;
+        int sections;
+    };
+    const QList<Row> rows{
+        {true, QString("Brindlecot VC"), {"Coach", "Team", "Players", "Brindlecot VC"}, 19},
+        {true, std::nullopt, {"Coach", "Team", "Players"}, 15},
+        {false, QString("Club"), {"Team", "You", "Club"}, 12},
+        {false, std::nullopt, {"Team", "You"}, 8},
+        {false, QString(), {"Team", "You", ""}, 12}, // an empty club name still adds the group
+    };
+    for (const Row& row : rows) {
+        const auto groups = MacSections::groups(row.coach, row.club);
+        QStringList titles;
+        for (const auto& g : groups)
+            titles << g.title;
+        EXPECT_EQ(titles, row.titles);
+        const auto allowed = MacSections::allowed(row.coach, row.club);
+        EXPECT_EQ(allowed.size(), row.sections);
+        EXPECT_TRUE(allowed.contains(S::calendar));
+        EXPECT_EQ(allowed.contains(S::matches), !row.coach);
+        EXPECT_EQ(allowed.contains(S::attendance), row.coach);
+    }
+    EXPECT_EQ(MacSections::groups(false, std::nullopt).first().sections,
+              (QList<S>{S::calendar, S::league, S::roster, S::reports}));
+    EXPECT_EQ(MacSections::groups(true, std::nullopt).at(1).sections,
+              (QList<S>{S::calendar, S::attendance, S::roster, S::guests, S::league}));
+}
+
+TEST(MacSections, RawValuesAreExact) {
+    EXPECT_EQ(MacSections::fromRawValue("clubHallTimes"), S::clubHallTimes);
+    for (const QString& bad : {QString("Calendar"), QString(" calendar"), QString()})
+        EXPECT_FALSE(MacSections::fromRawValue(bad)) << bad.toStdString();
+    for (S section : MacSections::allCases())
+        EXPECT_EQ(MacSections::fromRawValue(MacSections::rawValue(section)), section);
+    EXPECT_EQ(MacSections::title(S::matches), "My matches");
+    EXPECT_EQ(MacSections::allCases().size(), 20);
+}
+
+TEST(Destinations, EqualityFollowsCaseAndPayload) {
+    using C = Destination::Case;
+    EXPECT_EQ(Destination::report("side-out"), Destination::report("side-out"));
+    EXPECT_NE(Destination::report("side-out"), Destination::report("serve"));
+    EXPECT_NE(Destination::event("e1"), Destination::withID(C::attendance, "e1"));
+    const QJsonObject saved{{"id", "r1"}, {"name", "Serves"}};
+    QJsonObject renamed = saved;
+    renamed["name"] = "Serves 2";
+    EXPECT_NE(Destination::myReport(saved), Destination::sharedReport(saved));
+    EXPECT_NE(Destination::myReport(saved), Destination::myReport(renamed));
+    auto workspace = std::make_shared<QObject>();
+    auto other = std::make_shared<QObject>();
+    EXPECT_EQ(Destination::scouting({workspace}), Destination::scouting({workspace}));
+    EXPECT_NE(Destination::scouting({workspace}), Destination::scouting({other}));
+    EXPECT_EQ(qHash(Destination::event("e1")), qHash(Destination::event("e1")));
+}
+
+TEST(Navigator, NotifiesOnlyRealChanges) {
+    AppNavigator navigator;
+    QSignalSpy spy(&navigator, &AppNavigator::requestChanged);
+    const auto request = NavigationRequest::make(AppTab::events, Destination::event("e1"));
+    navigator.setRequest(request);
+    navigator.setRequest(request);
+    EXPECT_EQ(spy.count(), 1);
+    navigator.setRequest(NavigationRequest::make(AppTab::events, Destination::event("e1")));
+    EXPECT_EQ(spy.count(), 2); // a new id is a new request
+}
+
+TEST(TeamCrest, Monograms) {
+    const QList<std::pair<QString, QString>> rows{
+        {"Damen 1", "D1"},  {"Falcons", "FA"},  {"Hawks-Juniors", "HJ"}, {"x", "X"},
+        {"  Falcons  ", "FA"}, {"", ""},        {" - -- ", ""},          {"straße", "ST"},
+        {"ß", "SS"},          {"e\u0301clair", "E\u0301C"}, {"a\tb c", "AC"},
+    };
+    for (const auto& [name, monogram] : rows)
+        EXPECT_EQ(TeamCrest::monogram(name), monogram) << name.toStdString();
+    EXPECT_DOUBLE_EQ(TeamCrest::cornerRadius(48), 13.44);
+    EXPECT_DOUBLE_EQ(TeamCrest::fontSize(44), 16.72);
+    EXPECT_DOUBLE_EQ(TeamCrest::markLineWidth(48), 2.4);
+    EXPECT_DOUBLE_EQ(TeamCrest::markLineWidth(30), 2.0);
+}
+
+TEST(ShellText, CodesPositionsAndNames) {
+    EXPECT_EQ(ShellText::positionLabel("LIBERO"), "Libero");
+    EXPECT_EQ(ShellText::positionLabel("OUTSIDE"), "Outside hitter");
+    EXPECT_EQ(ShellText::positionLabel("BACK_ROW"), "Back Row");
+    EXPECT_EQ(ShellText::formattedCode("COACH"), "Coach");
+    EXPECT_EQ(ShellText::formattedCode("PENDING_INVITE"), "Pending Invite");
+    Account account;
+    account.name = QString("   ");
+    account.email = QString("ana@example.test");
+    EXPECT_EQ(ShellText::accountDisplayName(account), "ana@example.test");
+    account.email = QString("\n");
+    EXPECT_EQ(ShellText::accountDisplayName(account), "Team member");
+}
+
+TEST(OnboardingRules, NameLengthAndTrimming) {
+    const QString hundred(100, QChar('a'));
+    EXPECT_TRUE(OnboardingView::canCreate("  " + hundred + "  ", false));
+    EXPECT_FALSE(OnboardingView::canCreate(hundred + "a", false));
+    EXPECT_EQ(OnboardingView::fieldError(hundred + "a", std::nullopt), "Use up to 100 characters.");
+    EXPECT_FALSE(OnboardingView::canCreate("   ", false));
+    EXPECT_EQ(OnboardingView::fieldError("   ", std::nullopt), std::nullopt);
+    EXPECT_FALSE(OnboardingView::canCreate("Falcons", true));
+    // An emoji is one character.
+    QString emojis;
+    for (int i = 0; i < 100; ++i)
+        emojis += QString::fromUtf8("\xF0\x9F\x8F\x90");
+    EXPECT_TRUE(OnboardingView::canCreate(emojis, false));
+}
+
+TEST(SoftwareUpdates, StartsOnlyWithFeedAndKey) {
+    struct Row {
+        QString feed, key;
+        bool started;
+    };
+    for (const Row& row : {Row{"", "", false}, Row{"https://updates.example/feed", "", false},
+                           Row{"", "key", false}, Row{" ", " ", true}, Row{"https://u.example/f", "k", true}}) {
+        auto updater = std::make_unique<shelltest::FakeUpdater>();
+        auto* fake = updater.get();
+        SoftwareUpdates updates(std::move(updater), row.feed, row.key);
+        EXPECT_EQ(updates.isStarted(), row.started);
+        EXPECT_EQ(fake->starts, row.started ? 1 : 0);
+    }
+    auto updater = std::make_unique<shelltest::FakeUpdater>();
+    auto* fake = updater.get();
+    SoftwareUpdates updates(std::move(updater), "https://u.example/f", "k");
+    QObject owner;
+    QAction* item = updates.makeCheckAction(&owner);
+    EXPECT_EQ(item->text(), "Check for Updates…");
+    EXPECT_FALSE(item->isEnabled());
+    fake->report(true);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(fake->checks, 1);
+    fake->report(false);
+    EXPECT_FALSE(item->isEnabled());
+}
+
+TEST(LinkHandoff, UserOnlySocketCarriesOneLink) {
+    LinkHandoff running;
+    const QString name = LinkHandoff::serverName(QStringLiteral("http://127.0.0.1:1/") + QUuid::createUuid().toString());
+    ASSERT_TRUE(running.listen(name));
+    EXPECT_TRUE(running.server().socketOptions().testFlag(QLocalServer::UserAccessOption));
+    QSignalSpy links(&running, &LinkHandoff::linkReceived);
+    QSignalSpy activations(&running, &LinkHandoff::activationRequested);
+
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write("brindlefield://claim/abc\n");
+    client.flush();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return links.count() == 1; }));
+    EXPECT_EQ(links.first().first().toUrl(), QUrl("brindlefield://claim/abc"));
+
+    // An over-long message is dropped without a link.
+    QLocalSocket flood;
+    flood.connectToServer(name);
+    ASSERT_TRUE(flood.waitForConnected(2000));
+    flood.write(QByteArray(LinkHandoff::maxMessageBytes * 2, 'a'));
+    flood.flush();
+    testsupport::ui::waitFor([&] { return flood.state() == QLocalSocket::UnconnectedState; });
+    EXPECT_EQ(links.count(), 1);
+
+    // A second server with the same name is refused while the first one runs.
+    LinkHandoff second;
+    EXPECT_FALSE(second.listen(name));
+}
+
+} // namespace

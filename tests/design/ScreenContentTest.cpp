@@ -1,0 +1,88 @@
+// The screen containers: column geometry of both families, sections, the studio surface.
+#include "design/ScreenContent.h"
+#include "design/BCTextLabel.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using testsupport::ui::settle;
+
+namespace {
+
+class ScreenContentTest : public testsupport::ui::ViewTest {};
+
+QWidget* block(int height = 40) {
+    auto* w = new QWidget;
+    w->setMinimumHeight(height);
+    return w;
+}
+
+TEST_F(ScreenContentTest, ColumnIsCappedCentredAndTopAligned) {
+    struct Case {
+        int windowWidth;
+        double maxWidth;
+        bool expands;
+        int columnWidth;
+    };
+    for (const Case& c : {Case{1000, 600, false, 600}, Case{400, 600, false, 400}, Case{1000, 600, true, 1000},
+                          Case{1400, 900, false, 900}}) {
+        QWidget* child = block();
+        ScreenContent screen(16, c.maxWidth, c.expands, {child});
+        screen.resize(c.windowWidth, 700);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        settle();
+        const int viewport = screen.scrollArea()->viewport()->width();
+        const int expected = std::min(c.columnWidth, viewport);
+        EXPECT_EQ(screen.column()->width(), expected) << c.windowWidth;
+        EXPECT_EQ(screen.column()->x(), (viewport - expected) / 2) << c.windowWidth;
+        EXPECT_EQ(screen.column()->y(), 0);
+        // 20-point side insets and 4 at the top stay at every width.
+        EXPECT_EQ(child->x(), 20);
+        EXPECT_EQ(child->width(), expected - 40);
+        EXPECT_EQ(child->y(), 4);
+    }
+}
+
+TEST_F(ScreenContentTest, StudioColumnIsAtMost600AndSectionsShowTitlesLiterally) {
+    auto* section = new StudioSection("events.title.key", {block()});
+    auto* plain = new SurfaceSection("profile.section.key", {block()});
+    StudioScreenContent screen(24, {section, plain});
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    settle();
+    EXPECT_EQ(screen.column()->width(), 600);
+    EXPECT_EQ(section->titleLabel()->text(), "events.title.key");
+    EXPECT_EQ(plain->header()->title(), "profile.section.key");
+    EXPECT_EQ(plain->y() - (section->y() + section->height()), 24);
+}
+
+TEST_F(ScreenContentTest, StudioSurfaceBorderStaysInsideAndPassesClicks) {
+    auto* button = new QPushButton("Inside");
+    button->setMinimumSize(200, 60);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    StudioSurface* surface = studioSurface(button);
+    layout->addWidget(surface);
+    host.resize(300, 60);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    settle();
+    // The surface adds no padding and its border no size.
+    EXPECT_EQ(surface->size(), button->size());
+    EXPECT_TRUE(QRectF(surface->rect()).contains(surface->borderPath().boundingRect()));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    // A click on the border line reaches the content.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(100, 0));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(surface->childAt(QPoint(100, 0)), button);
+}
+
+} // namespace

@@ -1,0 +1,438 @@
+// Match scouts: the signed-in account's private scout drafts with their versions,
+// the team's published scouts with their documents, and the realtime change channel
+// (a WebSocket on this same server) that tells open screens when either changed.
+#include "Routes.h"
+
+#include "scouting/MatchScoutDetail.h"
+#include "scouting/PlayerMatchStatistics.h"
+#include "scouting/PlayerMatchTouches.h"
+#include "scouting/services/PrivateMatchScout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QWebSocket>
+#include <algorithm>
+#include <memory>
+
+namespace devbackend {
+
+namespace {
+
+struct PublishedScout {
+    PlayerMatch::Scout scout;
+    MatchScoutDocument document;
+    bool operator==(const PublishedScout&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("scout", &PublishedScout::scout),
+                                                  coding::field("document", &PublishedScout::document));
+};
+
+struct ScoutsState {
+    QList<PrivateMatchScout> drafts;
+    QList<PublishedScout> published;
+    QList<QString> mutations; // applied mutation identifiers: a repeat answers the draft as it is
+    bool operator==(const ScoutsState&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("drafts", &ScoutsState::drafts), coding::field("published", &ScoutsState::published),
+                       coding::field("mutations", &ScoutsState::mutations));
+};
+
+QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
+    return document.setScores.value_or(QList<PlayerMatch::SetScore>());
+}
+
+class ScoutsArea : public AreaWith<ScoutsState> {
+public:
+    QString name() const override { return QStringLiteral("matchScouts"); }
+
+    void seed(const DemoWorld& world, const QDateTime& now) override {
+        // One published scout of the first team's latest past match, by the coach.
+        const DemoTeam& team = world.teams.first();
+        const Event* match = nullptr;
+        for (const Event& event : world.events)
+            if (event.teamId == team.id && event.type == u"GAME" && event.date < now)
+                match = &event;
+        if (!match)
+            return;
+        QList<qint64> numbers;
+        ScoutRecord record;
+        record.homeName = team.name;
+        record.awayName = QStringLiteral("Riverside VC");
+        record.rules = SetRules::standard();
+        for (const TeamMember& member : team.members)
+            if (member.jerseyNumber && numbers.size() < 6 && !numbers.contains(*member.jerseyNumber)) {
+                numbers.append(*member.jerseyNumber);
+                record.roster.append({ScoutPlayer{*member.jerseyNumber, member.id}, member.user.name, std::nullopt,
+                                      member.position});
+            }
+        for (qint64 n = 1; numbers.size() < 6; ++n)
+            if (!numbers.contains(n))
+                numbers.append(n);
+        ScoutLineup home;
+        ScoutLineup away;
+        for (int i = 0; i < 6; ++i) {
+            home.slots_.append(ScoutPlayer{numbers[i], std::nullopt});
+            away.slots_.append(ScoutPlayer{20 + i, std::nullopt});
+        }
+        record.actions.append(ScoutingAction::startSet(home, away, ScoutSide::home));
+        for (int rally = 0; rally < 6; ++rally) {
+            ScoutTouchInput serve;
+            serve.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(10 + rally));
+            serve.side = ScoutSide::home;
+            serve.player = ScoutPlayer{numbers[rally % 6], std::nullopt};
+            serve.skill = ScoutSkill::serve;
+            serve.quality = rally % 3 == 0 ? ScoutQuality::perfect : ScoutQuality::positive;
+            record.actions.append(ScoutingAction::touch(serve));
+            record.actions.append(ScoutingAction::awardPoint(rally % 2 ? ScoutSide::away : ScoutSide::home));
+        }
+        PublishedScout published;
+        published.document = MatchScoutDocument::build(record, match->date, std::nullopt, true);
+        published.scout = scoutFor(QStringLiteral("scout-demo-1"), *match, published.document,
+                                   world.people.first().id, world.people.first().name, match->date);
+        state.published = {published};
+    }
+
+    static PlayerMatch::Scout scoutFor(const QString& id, const Event& event, const MatchScoutDocument& document,
+                                       const QString& authorID, const QString& authorName, const QDateTime& at) {
+        PlayerMatch::Scout scout;
+        scout.id = id;
+        scout.eventId = event.id;
+        scout.source = PlayerMatch::Source::app;
+        scout.ownSide = document.ownSide;
+        scout.teams = {document.teams.home.name, document.teams.away.name};
+        scout.scoutedBy = {authorID, authorName};
+        scout.setScores = setScoresOf(document);
+        scout.createdAt = at;
+        scout.updatedAt = at;
+        return scout;
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        m_backend = &backend;
+        QObject::connect(&backend, &QAbstractHttpServer::newWebSocketConnection, &backend,
+                         [this] { acceptSockets(); });
+
+        backend.on("GET", "events/{}/match-scout-drafts", [this](Call& call) {
+            if (!visible(call, call.param(0)))
+                return DevBackend::error(404, "NotFound");
+            QJsonArray list;
+            for (const auto& draft : state.drafts)
+                if (draft.eventId == call.param(0) && draft.authorId == call.accountID)
+                    list.append(coding::encodeJson(draft, coding::wire()));
+            return ServerReply::json(200, QJsonObject{{"drafts", list}});
+        });
+        backend.on("POST", "events/{}/match-scout-drafts", [this](Call& call) { return save(call, call.param(0)); });
+        backend.on("PUT", "match-scout-drafts/{}", [this](Call& call) { return save(call, std::nullopt); });
+        backend.on("GET", "match-scout-drafts/{}", [this](Call& call) {
+            PrivateMatchScout* draft = own(call, call.param(0));
+            return draft ? DevBackend::reply(*draft) : DevBackend::error(404, "NotFound");
+        });
+        backend.on("DELETE", "match-scout-drafts/{}", [this](Call& call) {
+            PrivateMatchScout* draft = own(call, call.param(0));
+            if (!draft)
+                return DevBackend::error(404, "NotFound");
+            const QString event = draft->eventId;
+            state.drafts.removeIf([&](const PrivateMatchScout& d) { return d.id == draft->id; });
+            changed(event);
+            return ServerReply::json(200, QJsonObject{{"success", true}});
+        });
+        backend.on("POST", "match-scout-drafts/{}/publish", [this](Call& call) { return publish(call); });
+        backend.on("POST", "match-scout-drafts/{}/versions/{}/select", [this](Call& call) { return version(call, false); });
+        backend.on("DELETE", "match-scout-drafts/{}/versions/{}", [this](Call& call) { return version(call, true); });
+        backend.on("POST", "match-scout-drafts/{}/rally-calls", [](Call&) {
+            // No speech recognition here: the client takes the service as unavailable.
+            return DevBackend::error(503, "RallyCallsUnavailable");
+        });
+        backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", false}}); });
+
+        backend.on("GET", "events/{}/match-scouts", [this](Call& call) {
+            if (!visible(call, call.param(0)))
+                return DevBackend::error(404, "NotFound");
+            QJsonArray list;
+            for (const auto& published : state.published)
+                if (published.scout.eventId == call.param(0))
+                    list.append(coding::encodeJson(published.scout, coding::wire()));
+            return ServerReply::json(200, QJsonObject{{"scouts", list}});
+        });
+        backend.on("GET", "match-scouts/{}", [this](Call& call) {
+            const PublishedScout* published = find(call, call.param(0));
+            if (!published)
+                return DevBackend::error(404, "NotFound");
+            QJsonObject detail = coding::encodeJson(published->scout, coding::wire()).toObject();
+            detail.insert("document", coding::encodeJson(published->document, coding::wire()));
+            detail.insert("statistics", coding::encodeJson(PlayerMatch::Statistics{}, coding::wire()));
+            return ServerReply::json(200, detail);
+        });
+        backend.on("GET", "match-scouts/{}/my-touches", [this](Call& call) {
+            const PublishedScout* published = find(call, call.param(0));
+            if (!published)
+                return DevBackend::error(404, "NotFound");
+            const Event* event = m_backend->world().event(published->scout.eventId);
+            const TeamMember* me = event && event->teamId ? m_backend->world().member(*event->teamId, call.accountID)
+                                                          : nullptr;
+            PlayerMatch::MyTouches touches;
+            touches.scoutId = published->scout.id;
+            touches.source = published->scout.source;
+            touches.ownSide = published->scout.ownSide;
+            for (const auto& touch : published->document.touches) {
+                if (!me || touch.teamMemberId != me->id || !touch.skill)
+                    continue;
+                PlayerMatch::Touch mine;
+                mine.setNumber = touch.setNumber;
+                mine.rallyIndex = touch.rallyIndex;
+                mine.touchIndex = touch.touchIndex;
+                mine.skill = *touch.skill;
+                mine.quality = touch.quality;
+                mine.startZone = touch.startZone;
+                mine.endZone = touch.endZone;
+                const auto score = touch.score.value_or(MatchScoutDocument::Score{});
+                const bool home = touch.side == ScoutSide::home;
+                mine.score = {home ? score.home : score.away, home ? score.away : score.home};
+                mine.videoTimeMs = touch.videoTimeMs;
+                touches.touches.append(mine);
+            }
+            return DevBackend::reply(touches);
+        });
+        backend.on("DELETE", "match-scouts/{}", [this](Call& call) {
+            const PublishedScout* published = find(call, call.param(0));
+            if (!published)
+                return DevBackend::error(404, "NotFound");
+            const Event* event = m_backend->world().event(published->scout.eventId);
+            if (published->scout.scoutedBy.id != call.accountID &&
+                !(event && event->teamId && m_backend->world().isCoach(*event->teamId, call.accountID)))
+                return DevBackend::error(403, "Forbidden");
+            const QString id = published->scout.id;
+            const QString eventID = published->scout.eventId;
+            state.published.removeIf([&](const PublishedScout& p) { return p.scout.id == id; });
+            for (auto& draft : state.drafts)
+                if (draft.publishedScoutId == id)
+                    draft.publishedScoutId.reset();
+            changed(eventID);
+            return ServerReply::json(200, QJsonObject{{"success", true}});
+        });
+        backend.on("POST", "match-scouts/{}/private-draft", [this](Call& call) {
+            const PublishedScout* published = find(call, call.param(0));
+            if (!published)
+                return DevBackend::error(404, "NotFound");
+            const QJsonObject body = call.request.json();
+            const auto draftID = QUuid::fromString(body.value("draftId").toString());
+            if (draftID.isNull())
+                return DevBackend::error(400, "BadRequest");
+            const Event* event = m_backend->world().event(published->scout.eventId);
+            PrivateMatchScout draft;
+            draft.id = draftID;
+            draft.authorId = call.accountID;
+            draft.eventId = published->scout.eventId;
+            draft.teamId = event && event->teamId ? *event->teamId : QString();
+            draft.revision = 1;
+            draft.publishedScoutId = published->scout.id;
+            draft.activeVersion = makeVersion(published->document, published->scout.videoRecordingId, body);
+            draft.mutationVersionId = draft.activeVersion.id;
+            draft.createdAt = draft.updatedAt = m_backend->now();
+            state.drafts.append(draft);
+            changed(draft.eventId);
+            return DevBackend::reply(draft);
+        });
+        backend.on("GET", "teams/{}/scouted-matches", [this](Call& call) {
+            if (!m_backend->world().member(call.param(0), call.accountID))
+                return DevBackend::error(403, "Forbidden");
+            APIContracts::ScoutedMatches answer;
+            for (const Event& event : m_backend->world().events) {
+                if (event.teamId != call.param(0))
+                    continue;
+                const auto count = std::count_if(state.published.cbegin(), state.published.cend(),
+                                                 [&](const PublishedScout& p) { return p.scout.eventId == event.id; });
+                if (count > 0)
+                    answer.matches.append({event.id, event.title, event.date, event.location, qint64(count)});
+            }
+            return DevBackend::reply(answer);
+        });
+    }
+
+private:
+    bool visible(const Call& call, const QString& eventID) const {
+        const Event* event = m_backend->world().event(eventID);
+        return event && m_backend->world().canSee(call.accountID, *event);
+    }
+    PrivateMatchScout* own(const Call& call, const QString& id) {
+        const QUuid uuid = QUuid::fromString(id);
+        for (auto& draft : state.drafts)
+            if (draft.id == uuid && draft.authorId == call.accountID)
+                return &draft;
+        return nullptr;
+    }
+    const PublishedScout* find(const Call& call, const QString& id) const {
+        for (const auto& published : state.published)
+            if (published.scout.id == id && visible(call, published.scout.eventId))
+                return &published;
+        return nullptr;
+    }
+
+    PrivateMatchScout::Version makeVersion(const MatchScoutDocument& document, std::optional<QString> video,
+                                           const QJsonObject& body) const {
+        PrivateMatchScout::Version version;
+        version.id = QUuid::createUuid();
+        version.document = document;
+        version.videoRecordingId = std::move(video);
+        version.sourceDevice = {body.value("sourceDevice").toObject().value("id").toString(),
+                                body.value("sourceDevice").toObject().value("name").toString()};
+        version.createdAt = m_backend->now();
+        return version;
+    }
+
+    ServerReply save(Call& call, std::optional<QString> eventID) {
+        const auto body = DevBackend::body<PrivateDraftSave>(call.request);
+        if (!body)
+            return DevBackend::error(400, "BadRequest");
+        const QString mutation = body->mutationId.toString();
+        PrivateMatchScout* draft = own(call, body->draftId.toString());
+        if (draft && state.mutations.contains(mutation))
+            return DevBackend::reply(*draft); // the same change sent again
+        const QJsonObject json = call.request.json();
+        const PrivateMatchScout::Version version = makeVersion(body->document, body->videoRecordingId, json);
+        if (!draft) {
+            if (!eventID || !visible(call, *eventID))
+                return DevBackend::error(404, "NotFound");
+            PrivateMatchScout fresh;
+            fresh.id = body->draftId;
+            fresh.authorId = call.accountID;
+            fresh.eventId = *eventID;
+            fresh.teamId = m_backend->world().event(*eventID)->teamId.value_or(QString());
+            fresh.revision = 0;
+            fresh.activeVersion = version;
+            fresh.createdAt = m_backend->now();
+            state.drafts.append(fresh);
+            draft = &state.drafts.last();
+        } else if (body->baseRevision == draft->revision) {
+            draft->activeVersion = version;
+        } else {
+            // Saved on an older revision: kept beside the active version for the coach to choose.
+            draft->alternatives.append(version);
+            draft->hasConflicts = true;
+        }
+        draft->revision += 1;
+        draft->mutationVersionId = version.id;
+        draft->updatedAt = m_backend->now();
+        state.mutations.append(mutation);
+        changed(draft->eventId);
+        return DevBackend::reply(*draft);
+    }
+
+    ServerReply publish(Call& call) {
+        PrivateMatchScout* draft = own(call, call.param(0));
+        if (!draft)
+            return DevBackend::error(404, "NotFound");
+        const QJsonObject body = call.request.json();
+        const auto versionID = QUuid::fromString(body.value("versionId").toString());
+        if (draft->hasConflicts)
+            return DevBackend::error(409, "DraftHasConflicts");
+        if (!versionID.isNull() && versionID != draft->activeVersion.id)
+            return DevBackend::error(409, "VersionNotActive");
+        const Event* event = m_backend->world().event(draft->eventId);
+        if (!event)
+            return DevBackend::error(404, "NotFound");
+        const DemoPerson* author = m_backend->world().person(call.accountID);
+        const QString id = draft->publishedScoutId.value_or(m_backend->newID(QStringLiteral("scout")));
+        PublishedScout published;
+        published.document = draft->activeVersion.document;
+        published.scout = scoutFor(id, *event, published.document, call.accountID,
+                                   author ? author->name : QString(), m_backend->now());
+        published.scout.videoRecordingId = draft->activeVersion.videoRecordingId;
+        state.published.removeIf([&](const PublishedScout& p) { return p.scout.id == id; });
+        state.published.append(published);
+        draft->publishedScoutId = id;
+        draft->revision += 1;
+        draft->mutationVersionId.reset();
+        draft->updatedAt = m_backend->now();
+        changed(draft->eventId);
+        QJsonObject detail = coding::encodeJson(published.scout, coding::wire()).toObject();
+        detail.insert("document", coding::encodeJson(published.document, coding::wire()));
+        return ServerReply::json(200, QJsonObject{{"draft", coding::encodeJson(*draft, coding::wire())},
+                                                  {"scout", detail}});
+    }
+
+    ServerReply version(Call& call, bool discard) {
+        PrivateMatchScout* draft = own(call, call.param(0));
+        if (!draft)
+            return DevBackend::error(404, "NotFound");
+        const QUuid versionID = QUuid::fromString(call.param(1));
+        const auto alternative =
+            std::find_if(draft->alternatives.begin(), draft->alternatives.end(),
+                         [&](const PrivateMatchScout::Version& v) { return v.id == versionID; });
+        if (discard) {
+            if (alternative == draft->alternatives.end())
+                return DevBackend::error(409, "VersionNotFound");
+            draft->alternatives.erase(alternative);
+        } else if (alternative != draft->alternatives.end()) {
+            std::swap(draft->activeVersion, *alternative);
+        } else if (draft->activeVersion.id != versionID) {
+            return DevBackend::error(409, "VersionNotFound");
+        }
+        draft->hasConflicts = false;
+        draft->revision += 1;
+        draft->mutationVersionId = discard ? std::nullopt : std::optional(draft->activeVersion.id);
+        draft->updatedAt = m_backend->now();
+        changed(draft->eventId);
+        return DevBackend::reply(*draft);
+    }
+
+    // --- The realtime channel ---------------------------------------------------------
+    struct Listener {
+        std::unique_ptr<QWebSocket> socket;
+        QStringList topics;
+    };
+
+    void acceptSockets() {
+        while (m_backend->hasPendingWebSocketConnections()) {
+            auto listener = std::make_shared<Listener>();
+            listener->socket = m_backend->nextPendingWebSocketConnection();
+            listener->socket->setMaxAllowedIncomingMessageSize(1 << 20);
+            QWebSocket* socket = listener->socket.get();
+            std::weak_ptr<Listener> weak = listener;
+            QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [weak](const QString& text) {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+                const QString event = frame.value("event").toString();
+                if (event == u"phx_join")
+                    self->topics.append(frame.value("topic").toString());
+                if (event == u"phx_join" || event == u"access_token" || event == u"heartbeat")
+                    send(*self->socket, QJsonObject{{"event", "phx_reply"},
+                                                    {"topic", frame.value("topic")},
+                                                    {"ref", frame.value("ref")},
+                                                    {"join_ref", frame.value("join_ref")},
+                                                    {"payload", QJsonObject{{"status", "ok"}}}});
+            });
+            QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
+                m_listeners.removeIf([&](const std::shared_ptr<Listener>& l) { return l->socket.get() == socket; });
+            });
+            m_listeners.append(listener);
+        }
+    }
+
+    static void send(QWebSocket& socket, const QJsonObject& frame) {
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    }
+
+    // Every screen that follows the event hears of the change.
+    void changed(const QString& eventID) {
+        for (const auto& listener : std::as_const(m_listeners))
+            for (const QString& topic : listener->topics)
+                if (topic.contains(eventID))
+                    send(*listener->socket, QJsonObject{{"event", "broadcast"},
+                                                        {"topic", topic},
+                                                        {"payload", QJsonObject{{"event", "changed"}}}});
+    }
+
+    DevBackend* m_backend = nullptr;
+    QList<std::shared_ptr<Listener>> m_listeners;
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeScoutsArea() {
+    return std::make_unique<ScoutsArea>();
+}
+
+} // namespace devbackend

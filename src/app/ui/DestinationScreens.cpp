@@ -1,12 +1,15 @@
 #include "app/ui/DestinationScreens.h"
 
 #include "app/ui/PlaceholderScreen.h"
+#include "events/ui/EventDetailView.h"
 
 #include <QVariant>
 
 // The screens of these destinations and sections arrive with their own areas; until
 // then each opens the placeholder. The destination stays on the screen for inspection.
-QWidget* destinationScreen(const Destination& destination, AppStore&) {
+QWidget* destinationScreen(const Destination& destination, AppStore& store) {
+    if (destination.kind() == Destination::Case::event)
+        return new EventDetailView(store, destination.identifier());
     const bool ranks = destination.kind() == Destination::Case::ranks;
     auto* screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());
     screen->setProperty("destination", Destination::caseName(destination.kind()));

@@ -1,0 +1,114 @@
+// The event screen: its title rule, loading and failure states, and the loaded event.
+#include "EventViewFixture.h"
+
+#include "design/BCButton.h"
+#include "design/BCRSVPGroup.h"
+#include "events/ui/EventDetailView.h"
+#include "events/ui/EventViewSupport.h"
+#include "events/ui/ResponseControls.h"
+
+#include <QLabel>
+
+using namespace eventviewtest;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+class EventDetailViewTest : public EventViewTest {
+protected:
+    QJsonObject shown = event("e1", "t1", "2026-03-03T18:00:00Z", "GAME");
+    void SetUp() override {
+        EventViewTest::SetUp();
+        details = [this](const HTTPRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith("/attendance") || path.endsWith("/attendees"))
+                return FakeReply::json(200, QJsonObject{{"attendees", QJsonArray{}}, {"noResponse", QJsonArray{}}});
+            return FakeReply::json(200, detail(shown, viewerStatus));
+        };
+        signInAs("PLAYER");
+        store->setDetails({});
+    }
+    std::unique_ptr<EventDetailView> open(const QString& id = "e1") {
+        auto view = std::make_unique<EventDetailView>(*store, id);
+        view->resize(700, 700);
+        view->show();
+        settle();
+        return view;
+    }
+    static QString title(const QWidget* view) { return view->property("navigationTitle").toString(); }
+};
+
+TEST_F(EventDetailViewTest, TitleComesFromTheDetailThenTheListThenEvent) {
+    shown.insert("title", "");
+    details = [this](const HTTPRequest&) { return storetest::held(FakeReply::json(200, detail(shown))); };
+    auto listedView = open("e1");
+    EXPECT_EQ(title(listedView.get()), "Event e1"); // from the store's events list
+    EXPECT_TRUE(find<QWidget>(listedView.get(), "event-loading")->isVisibleTo(listedView.get()));
+    auto unknown = open("zz");
+    EXPECT_EQ(title(unknown.get()), "Event");
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return store->details().contains("e1"); }));
+    settle();
+    EXPECT_EQ(title(listedView.get()), ""); // the detail's title, even when empty
+}
+
+TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
+    shown.insert("team", QJsonObject{{"id", "t1"}, {"name", "Team <b>One</b>"}});
+    shown.insert("description", "  Bring the white shirts\n");
+    auto view = open();
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-loading")->isVisibleTo(view.get()));
+    auto* team = find<QLabel>(view.get(), "event-team");
+    EXPECT_EQ(team->text(), "Team <b>One</b>");
+    EXPECT_EQ(team->textFormat(), Qt::PlainText);
+    EXPECT_EQ(find<QLabel>(view.get(), "event-description")->text(), "  Bring the white shirts\n");
+    EXPECT_EQ(find<BCRSVPGroup>(view.get(), "response-options")->saved(), ResponseStatus::notGoing);
+    EXPECT_EQ(sent("GET", "events/e1/attendance") + sent("GET", "events/e1/attendees"), 1);
+}
+
+TEST_F(EventDetailViewTest, BlankDescriptionAndNoTeamShowNeitherBlock) {
+    shown.insert("description", " \n\t ");
+    auto view = open();
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-team")->isVisibleTo(view.get()));
+}
+
+TEST_F(EventDetailViewTest, AFailedLoadOffersARetryAndAFailedRefreshKeepsTheContent) {
+    details = [](const HTTPRequest&) { return offline(); };
+    auto view = open();
+    auto* loadError = find<eventsui::RecoveryBlock>(view.get(), "event-load-error");
+    ASSERT_TRUE(waitFor([&] { settle(); return loadError->isVisibleTo(view.get()); }));
+    EXPECT_EQ(loadError->title(), QString::fromUtf8("Event couldn’t load"));
+    EXPECT_EQ(loadError->message(), store->detailErrors().value("e1"));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-loading")->isVisibleTo(view.get()));
+
+    details = [this](const HTTPRequest&) { return FakeReply::json(200, detail(shown, viewerStatus)); };
+    loadError->retryButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    EXPECT_FALSE(loadError->isVisibleTo(view.get()));
+
+    details = [](const HTTPRequest&) { return offline(); };
+    await(view->refresh());
+    settle();
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-refresh-error")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()));
+}
+
+TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndNoDescription) {
+    shown = event("e1", "t1", "2026-03-03T18:00:00Z", "TRAINING");
+    shown.insert("description", "Hall B");
+    auto view = open();
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
+    auto* controls = find<ResponseControls>(view.get(), "response-controls");
+    bool heading = false;
+    for (QLabel* label : controls->findChildren<QLabel*>())
+        heading = heading || (label->text() == "Your response" && label->isVisibleTo(controls));
+    EXPECT_TRUE(heading);
+}
+
+} // namespace

@@ -13,7 +13,11 @@ AppStore::AppStore(QString appSupport, QObject* parent)
     m_guestHomeRequest.setValueBypassingBindings(QUuid::createUuid());
 }
 
-AppStore::~AppStore() = default;
+AppStore::~AppStore() {
+    // The client goes first, while the store is still whole: requests it aborts on the
+    // way out resume their loads here, and those loads read the store's state.
+    m_api.reset();
+}
 
 std::optional<QString> AppStore::shownError(std::exception_ptr failure) {
     handleSessionExpiry(failure);

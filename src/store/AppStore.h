@@ -428,9 +428,16 @@ public:
 
 private:
     template <typename T>
-    QCoro::Task<T> apiGet(QString path) { co_return co_await m_api->template get<T>(path); }
+    QCoro::Task<T> apiGet(QString path) {
+        // A store made without a client, or whose client is gone, has nobody to ask.
+        if (!m_api)
+            throw CancelledError();
+        co_return co_await m_api->template get<T>(path);
+    }
     template <typename T>
     QCoro::Task<T> apiSend(QString path, QString method, std::optional<MobileAPI::StringBody> body) {
+        if (!m_api)
+            throw CancelledError();
         co_return co_await m_api->template request<T>(path, method, body);
     }
     static std::optional<QUuid> versionOf(const IdMap<QUuid>& versions, const QString& id) {

@@ -2,6 +2,7 @@
 // backend: start, sign in, ready, every sidebar section, a team switch, the settings
 // window, incoming links (one handed over by a second start of the program), onboarding
 // and the recovery screen.
+#include "account/SignInView.h"
 #include "ShellFixture.h"
 
 #include "app/ui/AppStack.h"
@@ -36,7 +37,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     // Start: the store restores nothing and the sign-in screen shows.
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
-    EXPECT_TRUE(find<PlaceholderScreen>(app->mainWindow(), "signInPlaceholder"));
+    EXPECT_TRUE(app->mainWindow()->findChild<SignInView*>());
     EXPECT_EQ(app->mainWindow()->size(), QSize(1440, 900));
 
     signIn(coach());
@@ -245,7 +246,7 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
                    [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
-    app.reset();
+    retire();
     launch();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));
     ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
@@ -263,7 +264,7 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
 }
 
 TEST_F(ShellTest, ServerNotConfigured) {
-    app.reset();
+    retire();
     BrindlecotApp::Overrides overrides;
     overrides.updater = std::make_unique<FakeUpdater>();
     QMap<QString, QString> environment{{"BrindleAPIOrigin", "HTTPS://example.test"}};

@@ -1,6 +1,7 @@
 // The tab stack: pushes, the fresh root after a team switch, requests taken only by the
 // stack of their tab, and the destination builder behind every push.
 #include "app/ui/AppStack.h"
+#include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "store/AppStore.h"
@@ -14,7 +15,7 @@ namespace {
 
 using C = Destination::Case;
 
-Team team(const QString& id) {
+Team stackTeam(const QString& id) {
     Team t;
     t.id = id;
     t.name = id;
@@ -57,15 +58,15 @@ TEST_F(AppStackTest, TeamSwitchReturnsToAFreshRoot) {
     stack.show();
     for (const char* id : {"e1", "e2", "e3"})
         stack.push(Destination::event(id));
-    store.setActiveTeam(team("t1")); // from no team to a team
+    store.setActiveTeam(stackTeam("t1")); // from no team to a team
     testsupport::ui::settle();
     EXPECT_TRUE(stack.path().isEmpty());
     EXPECT_EQ(roots, 2);
     stack.push(Destination::make(C::ranks));
-    store.setActiveTeam(team("t1")); // same team: nothing changes
+    store.setActiveTeam(stackTeam("t1")); // same team: nothing changes
     testsupport::ui::settle();
     EXPECT_EQ(stack.path().size(), 1);
-    store.setActiveTeam(team("t2"));
+    store.setActiveTeam(stackTeam("t2"));
     testsupport::ui::settle();
     EXPECT_TRUE(stack.path().isEmpty());
     EXPECT_EQ(stack.rootContent()->objectName(), "root-3");
@@ -106,6 +107,10 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->property("destination").toString(), Destination::caseName(c));
         EXPECT_EQ(screen->property("destinationID").toString(), destination.identifier());
+        if (c == C::event) {
+            EXPECT_TRUE(qobject_cast<EventDetailView*>(screen.get()));
+            continue;
+        }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");
         EXPECT_EQ(testsupport::ui::find<QLabel>(screen.get(), "placeholderScreen-text")->text(),
                   "This screen is not available yet.");

@@ -9,6 +9,8 @@
 #include "app/ui/MacRootView.h"
 #include "app/ui/RootView.h"
 #include "store/AppStore.h"
+
+#include <QApplication>
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 #include "video/LocalVideoAccess.h"
@@ -49,9 +51,20 @@ protected:
         launch();
     }
     void TearDown() override {
-        app.reset();
+        // Loads still in flight resume into their store after the test ends, and the
+        // store's loads do not yet outlive it safely: keep each test's application
+        // alive (closed) until the suite ends.
+        retire();
         backend.reset();
         ViewTest::TearDown();
+    }
+
+    void retire() {
+        if (!app)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+        (void)app.release();
     }
 
     void launch(QMap<QString, QString> environment = {}) {

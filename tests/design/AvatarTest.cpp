@@ -13,21 +13,21 @@
 namespace {
 
 using testsupport::ui::ViewTest;
-using Size = BCAvatar::Size;
+using AvatarSize = BCAvatar::Size;
 
 class AvatarTest : public ViewTest {};
 
 TEST_F(AvatarTest, DiameterFollowsTextSizeUpToOneAndAHalf) {
     struct Row {
-        Size size;
+        AvatarSize size;
         double scale, d;
     };
-    const Row rows[] = {{Size::md, 1.0, 40}, {Size::xl, 1.0, 104}, {Size::md, 2.0, 60}, {Size::xs, 0.85, 20.4},
-                        {Size::lg, 1.5, 84}};
+    const Row rows[] = {{AvatarSize::md, 1.0, 40}, {AvatarSize::xl, 1.0, 104}, {AvatarSize::md, 2.0, 60}, {AvatarSize::xs, 0.85, 20.4},
+                        {AvatarSize::lg, 1.5, 84}};
     for (const auto& r : rows)
         EXPECT_DOUBLE_EQ(BCAvatar::diameter(r.size, r.scale), r.d);
-    BCAvatar plain(QStringLiteral("Anna"), std::nullopt, Size::md, false);
-    BCAvatar me(QStringLiteral("Anna"), std::nullopt, Size::md, true);
+    BCAvatar plain(QStringLiteral("Anna"), std::nullopt, AvatarSize::md, false);
+    BCAvatar me(QStringLiteral("Anna"), std::nullopt, AvatarSize::md, true);
     EXPECT_EQ(plain.sizeHint(), QSize(40, 40));
     EXPECT_EQ(me.sizeHint(), QSize(48, 48)) << "4 points of padding around for the ring";
     EXPECT_TRUE(BCAccessible::isHidden(&plain));
@@ -48,14 +48,14 @@ TEST_F(AvatarTest, InitialsTable) {
 }
 
 TEST_F(AvatarTest, RingAndEmptyNameDrawing) {
-    BCAvatar me(QStringLiteral("Anna"), std::nullopt, Size::md, true);
+    BCAvatar me(QStringLiteral("Anna"), std::nullopt, AvatarSize::md, true);
     me.resize(me.sizeHint());
     const QImage img = me.grab().toImage();
     EXPECT_EQ(img.pixel(24, 1) & 0xFFFFFF, 0x1857F5u) << "2-point ring at the outer edge";
     EXPECT_EQ(qAlpha(img.pixel(24, 3)), 0) << "2-point gap";
     EXPECT_EQ(img.pixel(24, 6) & 0xFFFFFF, 0xEFF2FAu) << "inset disc";
 
-    BCAvatar nobody(QStringLiteral("   "), std::nullopt, Size::xl, false);
+    BCAvatar nobody(QStringLiteral("   "), std::nullopt, AvatarSize::xl, false);
     nobody.resize(nobody.sizeHint());
     const QImage blank = nobody.grab().toImage();
     int muted = 0;
@@ -82,13 +82,13 @@ TEST_F(AvatarTest, StackTable) {
         QStringList names;
         for (int i = 0; i < r.names; ++i)
             names << QStringLiteral("Player %1").arg(i);
-        BCAvatarStack stack(names, r.total, Size::sm, r.maxVisible);
+        BCAvatarStack stack(names, r.total, AvatarSize::sm, r.maxVisible);
         EXPECT_EQ(stack.visibleCount(), r.visible);
         EXPECT_EQ(stack.chipText(), QLatin1String(r.chip));
         EXPECT_EQ(stack.itemRects().size(), r.visible + (QLatin1String(r.chip).isEmpty() ? 0 : 1));
     }
     // Items overlap by 6; an xs chip is at least 24 inside its 2-point ring.
-    BCAvatarStack xs({QStringLiteral("A"), QStringLiteral("B")}, 5, Size::xs, 2);
+    BCAvatarStack xs({QStringLiteral("A"), QStringLiteral("B")}, 5, AvatarSize::xs, 2);
     const auto rects = xs.itemRects();
     ASSERT_EQ(rects.size(), 3);
     EXPECT_DOUBLE_EQ(rects[1].left(), rects[0].right() - 6);
@@ -134,9 +134,9 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
     BCImageLoader againstARealServer(&network, QUrl(QStringLiteral("https://api.example.test")));
     EXPECT_THROW(testsupport::await(againstARealServer.load(url("/wide.png"))), std::runtime_error);
 
-    BCAvatar photo(QStringLiteral("Anna"), url("/wide.png"), Size::md, false, nullptr, &loader);
-    BCAvatar junk(QStringLiteral("Anna"), url("/junk.png"), Size::md, false, nullptr, &loader);
-    BCAvatar missing(QStringLiteral("Anna"), url("/missing.png"), Size::md, false, nullptr, &loader);
+    BCAvatar photo(QStringLiteral("Anna"), url("/wide.png"), AvatarSize::md, false, nullptr, &loader);
+    BCAvatar junk(QStringLiteral("Anna"), url("/junk.png"), AvatarSize::md, false, nullptr, &loader);
+    BCAvatar missing(QStringLiteral("Anna"), url("/missing.png"), AvatarSize::md, false, nullptr, &loader);
     EXPECT_FALSE(photo.hasPhoto()) << "initials while loading";
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return photo.hasPhoto(); }));
     photo.resize(photo.sizeHint());

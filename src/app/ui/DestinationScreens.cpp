@@ -8,10 +8,13 @@
 // The screens of these destinations and sections arrive with their own areas; until
 // then each opens the placeholder. The destination stays on the screen for inspection.
 QWidget* destinationScreen(const Destination& destination, AppStore& store) {
-    if (destination.kind() == Destination::Case::event)
-        return new EventDetailView(store, destination.identifier());
-    const bool ranks = destination.kind() == Destination::Case::ranks;
-    auto* screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());
+    QWidget* screen = nullptr;
+    if (destination.kind() == Destination::Case::event) {
+        screen = new EventDetailView(store, destination.identifier());
+    } else {
+        const bool ranks = destination.kind() == Destination::Case::ranks;
+        screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());
+    }
     screen->setProperty("destination", Destination::caseName(destination.kind()));
     screen->setProperty("destinationID", destination.identifier());
     return screen;

@@ -45,7 +45,7 @@ class ScoutsArea : public AreaWith<ScoutsState> {
 public:
     QString name() const override { return QStringLiteral("matchScouts"); }
 
-    void seed(const DemoWorld& world, const QDateTime& now) override {
+    void seed(DemoWorld& world, const QDateTime& now) override {
         // One published scout of the first team's latest past match, by the coach.
         const DemoTeam& team = world.teams.first();
         const Event* match = nullptr;

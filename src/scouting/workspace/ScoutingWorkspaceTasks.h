@@ -29,7 +29,8 @@ struct ScoutingWorkspace::Tasks {
         auto ended = std::move(sends);
         sends.clear();
         for (auto& [id, send] : ended)
-            send.handle->cancel();
+            if (send.handle)
+                send.handle->cancel();
         refresh.cancel();
         emit signal->changed();
     }

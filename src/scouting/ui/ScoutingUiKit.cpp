@@ -5,7 +5,11 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPainterPath>
 
 QString scoutSkillName(ScoutSkill skill) {
@@ -155,7 +159,7 @@ void ScoutEntryButton::paintEvent(QPaintEvent*) {
     const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
     const int textWidth = fm.horizontalAdvance(shown);
     const double left = area.center().x() - (size + 4 + textWidth) / 2.0;
-    BCIcon::paint(p, QRectF(left, area.center().y() - size / 2, size, size), m_symbol, textColor);
+    BCIcon::paint(p, QRectF(left, area.center().y() - size / 2, size, size), m_symbol, textColor, size);
     p.drawText(QRectF(left + size + 4, area.top(), textWidth + 2, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
                shown);
 }
@@ -213,4 +217,101 @@ void ScoutWorkspaceWatcher::schedule() {
 
 void ScoutWorkspaceWatcher::refreshNow() {
     m_refresh();
+}
+
+// ---- ScoutSegmented ------------------------------------------------------------------
+
+ScoutSegmented::ScoutSegmented(const QString& title, QWidget* parent) : QWidget(parent) {
+    setAccessibleName(title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+}
+
+void ScoutSegmented::addOption(const QString& label, int value) {
+    auto* button = new QPushButton(label, this);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    layout()->addWidget(button);
+    const int index = int(m_buttons.size());
+    m_buttons.append(button);
+    m_values.append(value);
+    connect(button, &QPushButton::clicked, this, [this, index] {
+        const int chosen = m_values[index];
+        if (chosen == m_value)
+            return;
+        m_value = chosen;
+        emit valueChanged(chosen);
+    });
+    if (m_value < 0 && index == 0)
+        setValue(value);
+}
+
+void ScoutSegmented::setOptionLabel(int index, const QString& label) {
+    if (auto* b = m_buttons.value(index))
+        b->setText(label);
+}
+
+void ScoutSegmented::setValue(int value) {
+    const int index = int(m_values.indexOf(value));
+    if (index < 0)
+        return;
+    m_buttons[index]->setChecked(true);
+    if (m_value != value) {
+        m_value = value;
+        emit valueChanged(value);
+    }
+}
+
+// ---- ScoutFormSection ----------------------------------------------------------------
+
+ScoutFormSection::ScoutFormSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_header = makeScoutLabel(header, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::secondaryText,
+                              this);
+    m_header->setVisible(!header.isEmpty());
+    column->addWidget(m_header);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    column->addLayout(m_form);
+}
+
+void ScoutFormSection::setHeader(const QString& header) {
+    m_header->setText(header);
+    m_header->setVisible(!header.isEmpty());
+}
+
+QString ScoutFormSection::header() const {
+    return m_header->text();
+}
+
+void ScoutFormSection::setFooter(const QString& footer) {
+    if (!m_footer) {
+        m_footer = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, this);
+        m_footer->setWordWrap(true);
+        layout()->addWidget(m_footer);
+    }
+    m_footer->setText(footer);
+}
+
+void ScoutFormSection::addRow(QWidget* row) {
+    m_form->addRow(row);
+}
+
+void ScoutFormSection::addRow(const QString& label, QWidget* field) {
+    m_form->addRow(label, field);
+}
+
+QLabel* makeScoutFailureRow(QWidget* parent) {
+    QLabel* row = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::notGoing, parent);
+    row->setWordWrap(true);
+    row->setVisible(false);
+    return row;
+}
+
+void showScoutFailure(QLabel* row, const std::optional<QString>& failure) {
+    row->setText(failure.value_or(QString()));
+    row->setVisible(failure.has_value());
 }

@@ -73,3 +73,46 @@ private:
     QList<QMetaObject::Connection> m_sessionConnections;
     bool m_queued = false;
 };
+
+// A segmented choice of a few options (a row of exclusive buttons).
+class ScoutSegmented : public QWidget {
+    Q_OBJECT
+public:
+    ScoutSegmented(const QString& title, QWidget* parent = nullptr);
+    void addOption(const QString& label, int value);
+    void setOptionLabel(int index, const QString& label);
+    int value() const { return m_value; }
+    void setValue(int value);
+    QAbstractButton* option(int index) const { return m_buttons.value(index); }
+    qsizetype count() const { return m_buttons.size(); }
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+private:
+    QList<QAbstractButton*> m_buttons;
+    QList<int> m_values;
+    int m_value = -1;
+};
+
+// One section of a sheet's form: a header, its rows, an optional footer.
+class ScoutFormSection : public QWidget {
+    Q_OBJECT
+public:
+    ScoutFormSection(const QString& header, QWidget* parent = nullptr);
+    void setHeader(const QString& header);
+    QString header() const;
+    void setFooter(const QString& footer);
+    void addRow(QWidget* row);
+    void addRow(const QString& label, QWidget* field);
+    class QFormLayout* form() const { return m_form; }
+
+private:
+    QLabel* m_header;
+    QLabel* m_footer = nullptr;
+    class QFormLayout* m_form;
+};
+
+// The workspace's failure text as the last row of a sheet, in "NotGoing"; hidden without one.
+QLabel* makeScoutFailureRow(QWidget* parent);
+void showScoutFailure(QLabel* row, const std::optional<QString>& failure);

@@ -275,7 +275,8 @@ public:
     QSet<QUuid> sendingRallyCalls() const;
 
     // ---- Rally Call actions ----
-    QCoro::Task<void> resendRallyCall(QUuid id, std::function<void(RallyCall&)> change = {});
+    QCoro::Task<void> resendRallyCall(QUuid id, std::function<void(RallyCall&)> change);
+    QCoro::Task<void> resendRallyCall(QUuid id);
     QCoro::Task<void> editRallyCallWords(QUuid id, QString text);
     void keepPointWithoutTouches(QUuid rallyCallID);
     void deleteRallyCall(QUuid id);

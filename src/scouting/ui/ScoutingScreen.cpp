@@ -332,8 +332,16 @@ void ScoutingScreen::hostStateChanged() {
         break;
     case ScoutingRemoteHost::State::failed: m_sheet = Sheet::remote; break;
     case ScoutingRemoteHost::State::ended:
-        if (m_sheet.value() != Sheet::remote)
-            QMetaObject::invokeMethod(this, &ScoutingScreen::stopRemote, Qt::QueuedConnection);
+        // Decided once the current step is over: a start that failed opens the pairing
+        // sheet right after ending its host, and the host stays for its retry.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_remoteHost && m_remoteHost->state().kind == ScoutingRemoteHost::State::ended &&
+                    m_sheet.value() != Sheet::remote)
+                    stopRemote();
+            },
+            Qt::QueuedConnection);
         break;
     default: break;
     }

@@ -58,6 +58,8 @@ public:
     ~ScoutingScreen() override;
 
     ScoutingWorkspace& workspace() const { return *m_workspace; }
+    // Replaces how the screen is left (the navigation that shows it).
+    void setDismiss(std::function<void()> dismiss) { m_env.dismiss = std::move(dismiss); }
     ScoutingVideo& video() const { return *m_video; }
     VoiceInput& voice() const { return *m_voice; }
     ScoutingRemoteHost* remoteHost() const { return m_remoteHost.get(); }

@@ -268,3 +268,30 @@ TEST_F(WorkspaceTest, LineupAtARallyIsShownAndConfirmed) {
     ws->confirmLineup({2, 1, 3, 4, 5, 99}, roles, rally);
     EXPECT_EQ(ws->failure(), QStringLiteral("No player of your team wears #99."));
 }
+
+TEST_F(WorkspaceTest, RallyAgreementsAreLoadedForVideoDraftsOnly) {
+    int requests = 0;
+    QByteArray reply = R"({"agreements":[{"question":"end","rallyStartMs":5,"endMs":null,"answers":2}]})";
+    transport->on("GET", kApi + "match-scout-drafts/*", [&](const HTTPRequest& r) {
+        ++requests;
+        EXPECT_TRUE(r.url.path().endsWith("/rally-agreements"));
+        return FakeReply::text(200, reply);
+    });
+    auto plain = open(newDraft());
+    testsupport::await(plain->refreshRallyAgreements());
+    EXPECT_EQ(requests, 0);
+
+    ScoutRecord record = workspaceRecord();
+    record.readFromVideo = true;
+    auto ws = open(newDraft(record));
+    testsupport::await(ws->refreshRallyAgreements());
+    EXPECT_EQ(requests, 1);
+    ASSERT_EQ(ws->rallyAgreements().size(), 1);
+    EXPECT_EQ(ws->rallyAgreements().first().endMs, std::nullopt);
+    EXPECT_EQ(ws->rallyAgreements().first().question, RallyCheck::Question::end);
+    // An answer that does not decode keeps what was loaded, without a message.
+    reply = R"({"agreements":[{"question":"winner"}]})";
+    testsupport::await(ws->refreshRallyAgreements());
+    EXPECT_EQ(ws->rallyAgreements().size(), 1);
+    EXPECT_EQ(ws->failure(), std::nullopt);
+}

@@ -212,6 +212,10 @@ TEST_F(WorkspaceTest, FailedSaveIsAppliedButNotSavedAndTheNextChangeSavesBoth) {
     EXPECT_EQ(describe(stored(draft).record.actions), "set");
 
     library->store().beforeReplace = {};
+    // Any later save writes the session's log, here the one for the video.
+    ws->setVideo(QStringLiteral("rec-1"), std::nullopt);
+    EXPECT_EQ(describe(stored(draft).record.actions), "set pt:h");
+    EXPECT_EQ(queuedLog(draft), std::optional(ws->session().actions()));
     EXPECT_EQ(ws->appendPoint(ScoutSide::away), Outcome::applied);
     EXPECT_EQ(ws->failure(), std::nullopt);
     EXPECT_EQ(describe(stored(draft).record.actions), "set pt:h pt:a");

@@ -443,6 +443,8 @@ private:
     bool m_closed = false;
     // A save failed; the next change writes the draft again.
     bool m_unsaved = false;
+    // A send pass is asked for after the current change.
+    bool m_sendRequested = false;
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,8 @@
 #include "scouting/rally/RallyViewSupport.h"
 
 #include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "base/async/TaskKeeper.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
@@ -65,6 +67,15 @@ QFont styleFont(BC::TextStyle style, QFont::Weight weight, bool italic) {
     QFont font = BC::font(style, weight);
     font.setItalic(italic);
     return font;
+}
+
+QIcon symbolIcon(const QString& sfName) {
+    return BCIcon::icon(sfName, 16, BC::Assets::primaryText.resolve(BCEnvironment::instance().colorScheme()));
+}
+
+TaskKeeper& detachedTasks() {
+    static TaskKeeper keeper;
+    return keeper;
 }
 
 QColor resolved(const QWidget* widget, BCColor token) {

@@ -3,9 +3,11 @@
 #include "design/BrindleTokens.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QWidget;
+class TaskKeeper;
 
 namespace RallyViewSupport {
 
@@ -21,6 +23,13 @@ QFont styleFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal, bool 
 
 // The colour of `token` for the appearance in effect at `widget`.
 QColor resolved(const QWidget* widget, BCColor token);
+
+// A symbol as a menu or button icon in the primary text colour.
+QIcon symbolIcon(const QString& sfName);
+
+// Keeps detached work of the rally views (Retry, Send) running after the view that
+// started it is gone; the workspace guards its own lifetime.
+::TaskKeeper& detachedTasks();
 
 // The middle-grey dot of the opponent (white 0.4, opaque).
 inline QColor opponentGrey() { return QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f); }

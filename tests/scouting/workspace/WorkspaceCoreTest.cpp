@@ -212,6 +212,10 @@ TEST_F(WorkspaceTest, FailedSaveIsAppliedButNotSavedAndTheNextChangeSavesBoth) {
     EXPECT_EQ(describe(stored(draft).record.actions), "set");
 
     library->store().beforeReplace = {};
+    // Any later save writes the session's log, here the one for the video.
+    ws->setVideo(QStringLiteral("rec-1"), std::nullopt);
+    EXPECT_EQ(describe(stored(draft).record.actions), "set pt:h");
+    EXPECT_EQ(queuedLog(draft), std::optional(ws->session().actions()));
     EXPECT_EQ(ws->appendPoint(ScoutSide::away), Outcome::applied);
     EXPECT_EQ(ws->failure(), std::nullopt);
     EXPECT_EQ(describe(stored(draft).record.actions), "set pt:h pt:a");
@@ -298,4 +302,22 @@ TEST_F(WorkspaceTest, SetupSuggestionsFollowTheLog) {
             ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ws->suggestedFirstServer());
     }
     EXPECT_EQ(ws->lastStartingLineups()->away, (QList<qint64>{11, 12, 13, 14, 15, 16}));
+}
+
+// The store reads back what it wrote without decoding it again, but a file that
+// changed on disk is decoded afresh.
+TEST_F(WorkspaceTest, StoreDecodesAFileChangedOnDisk) {
+    const MatchScoutDraft draft = newDraft();
+    auto ws = open(draft);
+    ws->startSet({1, 2, 3, 4, 5, 6}, {}, ScoutSide::home);
+    MatchScoutDraftStore other(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                               QStringLiteral("DEVICE-2"));
+    MatchScoutDraft changed = stored(draft);
+    changed.competition = QStringLiteral("Cup");
+    other.write(changed);
+    EXPECT_EQ(stored(draft).competition, QStringLiteral("Cup"));
+    // Saving the same content again still writes the file and keeps one queued save.
+    const MatchScoutDraft again = library->saveAndQueue(stored(draft));
+    EXPECT_EQ(again.sync->pending.size(), 1);
+    EXPECT_EQ(stored(draft).editID, again.editID);
 }

@@ -8,6 +8,7 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "support/Await.h"
+#include "scouting/library/LibraryFixture.h"
 #include "support/api/FakeTransport.h"
 
 #include <QTemporaryDir>
@@ -120,6 +121,8 @@ protected:
     int rallyCallRequests = 0;
     QList<QJsonObject> rallyCallBodies;
     bool available = true;
+    libfx::DraftServer server;
+    bool serving = false;
 
     void SetUp() override {
         ASSERT_TRUE(support.isValid());
@@ -142,8 +145,39 @@ protected:
                 return held;
             });
         }
+        routeRallyCalls();
+        transport->on("GET", kApi + "rally-calls",
+                      [this](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"available", available}}); });
+        storage->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+        api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")), std::nullopt, storage,
+                                          transport);
+        api->preferredLanguages = [] { return QStringList{"en"}; };
+        ASSERT_TRUE(testsupport::await(api->restoreSession()));
+        makeLibrary();
+    }
+
+    // Scout saves, publications and deletions answered by a small draft server.
+    void serveDrafts() {
+        for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+            transport->on(method, kApi + "match-scout-drafts/*",
+                          [this](const HTTPRequest& r) { return server.handle(r, QStringLiteral("t1")); });
+            transport->on(method, kApi + "events/*", [this](const HTTPRequest& r) {
+                if (r.url.path().endsWith("/match-scouts"))
+                    return FakeReply::json(200, QJsonObject{{"scouts", QJsonArray()}});
+                return server.handle(r, QStringLiteral("t1"));
+            });
+        }
+        transport->on("DELETE", kApi + "match-scouts/*",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); });
+        serving = true;
+        routeRallyCalls();
+    }
+
+    void routeRallyCalls() {
         transport->on("POST", kApi + "match-scout-drafts/*", [this](const HTTPRequest& r) {
             if (!r.url.path().endsWith("/rally-calls")) {
+                if (serving)
+                    return server.handle(r, QStringLiteral("t1"));
                 FakeReply held = FakeReply::json(503, QJsonObject{{"error", "Held"}});
                 held.hold = true;
                 return held;
@@ -159,14 +193,6 @@ protected:
             rallyCallReplies.pop_front();
             return next;
         });
-        transport->on("GET", kApi + "rally-calls",
-                      [this](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"available", available}}); });
-        storage->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
-        api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")), std::nullopt, storage,
-                                          transport);
-        api->preferredLanguages = [] { return QStringList{"en"}; };
-        ASSERT_TRUE(testsupport::await(api->restoreSession()));
-        makeLibrary();
     }
 
     void makeLibrary() {

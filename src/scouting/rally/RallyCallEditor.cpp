@@ -3,6 +3,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
+#include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/rally/RallyViewSupport.h"
 
 #include <QFormLayout>
@@ -43,6 +44,7 @@ RallyCallEditor::RallyCallEditor(ScoutingWorkspace& workspace, ScoutingWorkspace
     BCButton* confirm = setConfirm(tr("Send"), [this] { send(); });
     confirm->setObjectName(QStringLiteral("scoutRallyCallResend"));
     connect(m_words, &QPlainTextEdit::textChanged, this, [this] { refreshSend(); });
+    connect(&workspace.library(), &MatchScoutLibrary::stateChanged, this, [this] { refreshSend(); });
     refreshSend();
 }
 
@@ -55,7 +57,11 @@ void RallyCallEditor::showEvent(QShowEvent* event) {
     refreshSend();
 }
 
-void RallyCallEditor::refreshSend() { setConfirmEnabled(!m_words->toPlainText().trimmed().isEmpty()); }
+// Without the server's recognition the words could not be resent and would be lost.
+void RallyCallEditor::refreshSend() {
+    setConfirmEnabled(!m_words->toPlainText().trimmed().isEmpty() && m_workspace &&
+                      m_workspace->rallyCallsAvailable());
+}
 
 void RallyCallEditor::send() {
     const QString text = m_words->toPlainText();

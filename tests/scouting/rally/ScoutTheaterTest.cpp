@@ -171,10 +171,21 @@ TEST_F(ScoutTheaterStageTest, EditWordsOpensTheEditorForTheShownCall) {
     EXPECT_EQ(stage->editor()->wordsField()->toPlainText(), "ace down the line");
     EXPECT_EQ(find<BCTextLabel>(stage->editor(), "scoutRallyCallNote")->text(),
               "Each word keeps the video time of the word in its place.");
+    auto* send = find<BCButton>(stage->editor(), "scoutRallyCallResend");
+    EXPECT_TRUE(send->isEnabled());
+    library->setRallyCallsAvailable(false); // the corrected words could not be sent
+    EXPECT_FALSE(send->isEnabled());
+    library->setRallyCallsAvailable(true);
     stage->editor()->wordsField()->setPlainText(" \n ");
-    EXPECT_FALSE(find<BCButton>(stage->editor(), "scoutRallyCallResend")->isEnabled());
-    stage->editor()->reject();
+    EXPECT_FALSE(send->isEnabled());
+    stage->editor()->wordsField()->setPlainText("ace down the middle");
+    send->click();
+    EXPECT_FALSE(stage->editor() && stage->editor()->isVisible()); // closes at once
     settle();
+    ASSERT_TRUE(waitFor([&] {
+        const auto calls = workspace->draft().rallyCalls.value_or(QList<RallyCall>());
+        return !calls.isEmpty() && calls.first().text() == "ace down the middle";
+    }));
     EXPECT_FALSE(modal);
 }
 

@@ -6,6 +6,8 @@
 #include "base/Uuids.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,52 @@ void sortNewestFirst(QList<MatchScoutDraft>& drafts) {
                      [](const MatchScoutDraft& a, const MatchScoutDraft& b) { return a.createdAt > b.createdAt; });
 }
 
+// The compact JSON text of a list whose elements were mostly encoded before.
+template <class T> struct DraftStoreListTexts {
+    QList<T> values;
+    QList<QByteArray> texts;
+    QByteArray joined;
+
+    QByteArray text(const QList<T>& next) {
+        if (!joined.isNull() && next == values)
+            return joined;
+        // An element is looked for at its own index, then counted from the end
+        // (one rally inserted or removed earlier shifts the rest).
+        const qsizetype shift = next.size() - values.size();
+        QList<QByteArray> nextTexts;
+        nextTexts.reserve(next.size());
+        qsizetype total = 2;
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (i < values.size() && values[i] == next[i])
+                nextTexts.append(texts[i]);
+            else if (const qsizetype j = i - shift; j >= 0 && j < values.size() && values[j] == next[i])
+                nextTexts.append(texts[j]);
+            else
+                nextTexts.append(coding::encode(next[i], coding::file()));
+            total += nextTexts.last().size() + 1;
+        }
+        QByteArray out;
+        out.reserve(total);
+        out.append('[');
+        for (qsizetype i = 0; i < nextTexts.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            out.append(nextTexts[i]);
+        }
+        out.append(']');
+        values = next;
+        texts = std::move(nextTexts);
+        joined = out;
+        return out;
+    }
+};
+
 } // namespace
+
+struct MatchScoutDraftStore::EncodedLists {
+    DraftStoreListTexts<ScoutingAction> actions;
+    DraftStoreListTexts<MatchScoutDocument::Touch> touches;
+};
 
 const char* MatchScoutDraftStore::Error::what() const noexcept {
     return failure == Failure::locked ? "The scout is no longer a draft." : "The draft belongs to another account.";
@@ -40,6 +87,7 @@ MatchScoutDraftStore::MatchScoutDraftStore(QString baseDirectory, QString origin
     : m_base(std::move(baseDirectory)), m_accountID(std::move(accountID)), m_now(std::move(now)) {
     m_root = m_base + QStringLiteral("/MatchScouts/") + sha256Hex(origin);
     m_device = {std::move(deviceID), QStringLiteral("Mac")};
+    m_encoded = std::make_shared<EncodedLists>();
 }
 
 QString MatchScoutDraftStore::installationID(QSettings& settings) {
@@ -204,12 +252,80 @@ void MatchScoutDraftStore::writeFile(const QString& path, const QByteArray& byte
 MatchScoutDraft MatchScoutDraftStore::writeChecked(MatchScoutDraft copy) const {
     if (copy.accountID != m_accountID)
         throw Error(Failure::wrongAccount);
-    const QByteArray bytes = coding::encode(copy, coding::file());
+    const QByteArray bytes = encodeFile(copy);
     const QString path = fileURL(copy);
     ensureFolder(QFileInfo(path).absolutePath());
     writeFile(path, bytes);
     rememberDecode(path, bytes, copy);
     return copy;
+}
+
+QByteArray MatchScoutDraftStore::encodeFile(const MatchScoutDraft& draft) const {
+    // The long lists are left empty in the tree, marked with a random text, and
+    // their cached text is put in place of the marks after the small rest is written.
+    MatchScoutDraft skeleton = draft;
+    skeleton.record.actions.clear();
+    if (skeleton.sync)
+        for (auto& op : skeleton.sync->pending)
+            if (op.document) {
+                op.document->touches.clear();
+                if (op.document->appRecord)
+                    op.document->appRecord->actions.clear();
+            }
+    QJsonObject top = coding::encodeJson(skeleton, coding::file()).toObject();
+
+    const QString mark = uuidText(QUuid::createUuid()) + u':';
+    QList<QByteArray> lists;
+    const auto placeList = [&](QJsonObject& object, QLatin1StringView key, QByteArray text) {
+        object.insert(key, mark + QString::number(lists.size()));
+        lists.append(std::move(text));
+    };
+    QJsonObject record = top.value(QLatin1StringView("record")).toObject();
+    placeList(record, QLatin1StringView("actions"), m_encoded->actions.text(draft.record.actions));
+    top.insert(QLatin1StringView("record"), record);
+    if (draft.sync && top.contains(QLatin1StringView("sync"))) {
+        QJsonObject sync = top.value(QLatin1StringView("sync")).toObject();
+        QJsonArray pending = sync.value(QLatin1StringView("pending")).toArray();
+        for (qsizetype i = 0; i < draft.sync->pending.size() && i < pending.size(); ++i) {
+            const auto& document = draft.sync->pending[i].document;
+            if (!document)
+                continue;
+            QJsonObject op = pending.at(i).toObject();
+            QJsonObject encoded = op.value(QLatin1StringView("document")).toObject();
+            placeList(encoded, QLatin1StringView("touches"), m_encoded->touches.text(document->touches));
+            if (document->appRecord) {
+                QJsonObject app = encoded.value(QLatin1StringView("appRecord")).toObject();
+                placeList(app, QLatin1StringView("actions"), m_encoded->actions.text(document->appRecord->actions));
+                encoded.insert(QLatin1StringView("appRecord"), app);
+            }
+            op.insert(QLatin1StringView("document"), encoded);
+            pending.replace(i, op);
+        }
+        sync.insert(QLatin1StringView("pending"), pending);
+        top.insert(QLatin1StringView("sync"), sync);
+    }
+    const QByteArray rest = coding::serializeJson(top);
+
+    qsizetype total = rest.size();
+    for (const auto& text : lists)
+        total += text.size();
+    QByteArray out;
+    out.reserve(total);
+    const QByteArray quotedMark = u'"' + mark.toUtf8();
+    qsizetype from = 0;
+    for (qsizetype placed = 0; placed < lists.size(); ++placed) {
+        const qsizetype at = rest.indexOf(quotedMark, from);
+        const qsizetype close = at < 0 ? -1 : rest.indexOf('"', at + quotedMark.size());
+        bool ok = close > 0;
+        const qsizetype index = ok ? rest.mid(at + quotedMark.size(), close - at - quotedMark.size()).toLongLong(&ok) : -1;
+        if (!ok || index < 0 || index >= lists.size())
+            return coding::encode(draft, coding::file()); // cannot happen; the plain way is always right
+        out.append(rest.constData() + from, at - from);
+        out.append(lists[index]);
+        from = close + 1;
+    }
+    out.append(rest.constData() + from, rest.size() - from);
+    return out;
 }
 
 MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const {

@@ -76,6 +76,8 @@ private:
     void ensureFolder(const QString& folder) const;
     void writeFile(const QString& path, const QByteArray& bytes) const;
     MatchScoutDraft writeChecked(MatchScoutDraft copy) const;
+    // The file's bytes, the same as coding::encode(draft, coding::file()).
+    QByteArray encodeFile(const MatchScoutDraft& draft) const;
 
     QString m_base;
     QString m_root;
@@ -94,4 +96,10 @@ private:
     void rememberDecode(const QString& path, const QByteArray& bytes, const MatchScoutDraft& draft) const;
     std::shared_ptr<QList<std::pair<QString, DecodedFile>>> m_decoded =
         std::make_shared<QList<std::pair<QString, DecodedFile>>>();
+    // The encoded elements of the last action log and touch list written (the
+    // file holds the log up to three times, and an entry changes one element):
+    // only elements that differ are encoded again. Compared by value, never by
+    // identity, so nothing stale is written. Shared like m_decoded.
+    struct EncodedLists;
+    std::shared_ptr<EncodedLists> m_encoded;
 };

@@ -142,6 +142,80 @@ TEST_F(DraftStoreTest, EditorSaveKeepsTheLibrarysFieldsAndSettlesTheRevision) {
     EXPECT_EQ(bytes(store.fileURL(done)), before);
 }
 
+// The store keeps the text of long lists from one write to the next; every file
+// must still be exactly the plain encoding of what was written, whatever changed.
+TEST_F(DraftStoreTest, EveryWriteIsThePlainEncodingOfTheNewValue) {
+    MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(6), std::nullopt, std::nullopt);
+    const auto queue = [](MatchScoutDraft& d) {
+        MatchScoutDraftSync::Operation op;
+        op.id = QUuid::createUuid();
+        op.document = d.document();
+        if (!d.sync)
+            d.sync = MatchScoutDraftSync{};
+        d.sync->pending.append(op);
+    };
+    const auto checkWritten = [&](const MatchScoutDraft& given, const char* step) {
+        const MatchScoutDraft written = store.write(given);
+        const QByteArray file = bytes(store.fileURL(written));
+        EXPECT_EQ(file, coding::encode(written, coding::file())) << step;
+        EXPECT_EQ(coding::decode<MatchScoutDraft>(file, coding::file()), written) << step;
+        // A fresh store (no remembered texts) reads the same draft back.
+        MatchScoutDraftStore fresh(base.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
+        const QList<MatchScoutDraft> listed = fresh.drafts("t1", "e1");
+        EXPECT_TRUE(std::any_of(listed.cbegin(), listed.cend(),
+                                [&](const MatchScoutDraft& d) { return d == written; }))
+            << step;
+        return written;
+    };
+    const ScoutingAction away = ScoutingAction::awardPoint(ScoutSide::away);
+    const ScoutingAction home = ScoutingAction::awardPoint(ScoutSide::home);
+
+    struct Step {
+        const char* name;
+        std::function<void(MatchScoutDraft&)> change;
+    };
+    const QList<Step> steps{
+        {"first write with a queued copy", [&](MatchScoutDraft& d) { queue(d); }},
+        {"one action appended", [&](MatchScoutDraft& d) { d.record.actions.append(away); }},
+        {"an action changed in place, same length",
+         [&](MatchScoutDraft& d) { d.record.actions[3] = away; }},
+        {"the queued copy follows the log", [&](MatchScoutDraft& d) { d.sync->pending.last().document = d.document(); }},
+        {"a second queued copy of other content",
+         [&](MatchScoutDraft& d) {
+             d.record.actions.insert(2, away);
+             queue(d);
+         }},
+        {"the change undone, in the middle", [&](MatchScoutDraft& d) { d.record.actions.removeAt(2); }},
+        {"the last action changed back and forth",
+         [&](MatchScoutDraft& d) {
+             d.record.actions.last() = d.record.actions.last() == home ? away : home;
+         }},
+        {"a touch of the queued copy renamed",
+         [&](MatchScoutDraft& d) {
+             auto& touches = d.sync->pending.first().document->touches;
+             if (!touches.isEmpty())
+                 touches.first().teamMemberId = QStringLiteral("renamed \"quoted\"");
+         }},
+        {"the app record dropped from a queued copy",
+         [&](MatchScoutDraft& d) { d.sync->pending.first().document->appRecord.reset(); }},
+        {"the log emptied to its start", [&](MatchScoutDraft& d) { d.record.actions.remove(1, d.record.actions.size() - 1); }},
+        {"the queue emptied", [&](MatchScoutDraft& d) { d.sync->pending.clear(); }},
+    };
+    for (const Step& step : steps) {
+        step.change(draft);
+        draft = checkWritten(draft, step.name);
+    }
+
+    // Another draft written between two writes of the first is no stale source.
+    MatchScoutDraft other = store.create("t1", "e1", scoutRecord(2, QStringLiteral("Other")), std::nullopt,
+                                         std::nullopt);
+    queue(other);
+    other = checkWritten(other, "another draft");
+    draft.record.actions.append(home);
+    queue(draft);
+    checkWritten(draft, "the first draft again");
+}
+
 TEST_F(DraftStoreTest, RallyCallMarkerIsOneBoolean) {
     EXPECT_EQ(store.rallyCallsAvailable(), std::nullopt);
     store.saveRallyCallsAvailable(false);

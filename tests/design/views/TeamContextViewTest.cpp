@@ -203,3 +203,13 @@ TEST_F(TeamContextViewTest, GuestTeamOpensItsLeaderboardInsideTheSheet) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeamContextViewTest, SignOutForgetsTheGuestHome) {
+    guestTeams({{"abc", true}});
+    store->resetToSignedOut();
+    EXPECT_EQ(store->guestHome(), std::nullopt);
+}
+
+} // namespace

@@ -71,8 +71,8 @@ BCTextLabel* teamContextHeaderName(const QString& name) {
 
 } // namespace
 
-TeamContextView::TeamContextView(AppStore* store, bool membershipRow, QWidget* parent)
-    : QWidget(parent), m_store(store), m_membershipRow(membershipRow) {
+TeamContextView::TeamContextView(AppStore& store, bool membershipRow, QWidget* parent)
+    : QWidget(parent), m_store(&store), m_membershipRow(membershipRow) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_store) {

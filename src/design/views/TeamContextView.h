@@ -18,7 +18,7 @@ class AppStore;
 class TeamContextView : public QWidget {
     Q_OBJECT
 public:
-    TeamContextView(AppStore* store, bool membershipRow, QWidget* parent = nullptr);
+    TeamContextView(AppStore& store, bool membershipRow, QWidget* parent = nullptr);
     ~TeamContextView() override;
 
     struct Model {

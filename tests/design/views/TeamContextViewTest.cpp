@@ -54,7 +54,7 @@ protected:
 TEST_F(TeamContextViewTest, NoActiveTeamTakesNoSpace) {
     ownTeams({team("t1", "Falcons"), team("t2", "Hawks")});
     QWidget screen;
-    auto* view = new TeamContextView(store.get(), false, &screen);
+    auto* view = new TeamContextView(*store, false, &screen);
     screen.show();
     settle();
     EXPECT_FALSE(view->isVisible());
@@ -91,7 +91,7 @@ TEST_F(TeamContextViewTest, WhenTheNameBecomesAButton) {
             guestTeams(row.guests);
         store->setActiveTeam(team("t1", "Falcons"));
         for (bool membershipRow : {false, true}) {
-            TeamContextView view(store.get(), membershipRow);
+            TeamContextView view(*store, membershipRow);
             view.resize(360, 60);
             view.show();
             settle();
@@ -111,7 +111,7 @@ TEST_F(TeamContextViewTest, SheetListsOwnTeamsWithTheActiveOneCheckedAndTheGuest
     ownTeams({team("t1", "Falcons"), team("t2", "Hawks")});
     guestTeams({{"abc", true}, {"closed", false}});
     store->setActiveTeam(team("t1", "Falcons"));
-    TeamContextView view(store.get(), true);
+    TeamContextView view(*store, true);
     view.show();
     settle();
     QTest::mouseClick(headerButton(view), Qt::LeftButton);
@@ -142,7 +142,7 @@ TEST_F(TeamContextViewTest, SheetListsOwnTeamsWithTheActiveOneCheckedAndTheGuest
 TEST_F(TeamContextViewTest, TwoOwnTeamsHaveNoGuestSection) {
     ownTeams({team("t1", "Falcons"), team("t2", "Hawks")});
     store->setActiveTeam(team("t1", "Falcons"));
-    TeamContextView view(store.get(), false);
+    TeamContextView view(*store, false);
     view.show();
     settle();
     EXPECT_TRUE(testsupport::ui::findAll(openSheet(view), "team-picker-guest").isEmpty());
@@ -151,7 +151,7 @@ TEST_F(TeamContextViewTest, TwoOwnTeamsHaveNoGuestSection) {
 TEST_F(TeamContextViewTest, ChoosingTheActiveTeamOnlyClosesTheSheet) {
     ownTeams({team("t1", "Falcons"), team("t2", "Hawks")});
     store->setActiveTeam(team("t1", "Falcons"));
-    TeamContextView view(store.get(), false);
+    TeamContextView view(*store, false);
     view.show();
     settle();
     QPointer<BCSheet> sheet = openSheet(view);
@@ -166,7 +166,7 @@ TEST_F(TeamContextViewTest, ChoosingTheActiveTeamOnlyClosesTheSheet) {
 TEST_F(TeamContextViewTest, ChoosingAnotherTeamSwitchesAndTheHeaderFollows) {
     ownTeams({team("t1", "Falcons"), team("t2", "Hawks")});
     store->setActiveTeam(team("t1", "Falcons"));
-    TeamContextView view(store.get(), false);
+    TeamContextView view(*store, false);
     view.show();
     settle();
     QTest::mouseClick(buttonNamed(openSheet(view), "Hawks"), Qt::LeftButton);
@@ -187,7 +187,7 @@ TEST_F(TeamContextViewTest, GuestTeamOpensItsLeaderboardInsideTheSheet) {
     ownTeams({team("t1", "Falcons")});
     guestTeams({{"abc", true}});
     store->setActiveTeam(team("t1", "Falcons"));
-    TeamContextView view(store.get(), false);
+    TeamContextView view(*store, false);
     view.show();
     settle();
     QTest::mouseClick(find<QAbstractButton>(openSheet(view), "team-picker-guest-abc"), Qt::LeftButton);

@@ -19,7 +19,7 @@ QCoro::Task<void> AppStore::loadPlayerCovers(bool force) {
     // A load of this scope is running: everyone waits for that one, forced or not.
     if (m_playerCoversFlight.isRunning() && m_playerCoversScope == scope()) {
         auto join = []() -> QCoro::Task<void> { co_return; };
-        co_await m_playerCoversFlight.run(std::move(join));
+        co_await guarded(m_playerCoversFlight.run(std::move(join)));
         co_return;
     }
     const std::optional<QDateTime> loadedAt = playerCoversLoadedAt();
@@ -50,7 +50,7 @@ QCoro::Task<void> AppStore::loadPlayerCovers(bool force) {
             self->setPlayerCovers(self->coverURLs(answer->covers));
         self->setPlayerCoversLoadedAt(self->m_now());
     };
-    co_await m_playerCoversFlight.run(std::move(load));
+    co_await guarded(m_playerCoversFlight.run(std::move(load)));
 }
 
 AppStore::IdMap<QUrl> AppStore::coverURLs(const QMap<QString, QString>& covers) const {

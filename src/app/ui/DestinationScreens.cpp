@@ -1,7 +1,9 @@
 #include "app/ui/DestinationScreens.h"
 
+#include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/EventDetailView.h"
+#include "scouting/lists/ui/MatchScoutListView.h"
 
 #include <QVariant>
 
@@ -11,6 +13,12 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     QWidget* screen = nullptr;
     if (destination.kind() == Destination::Case::event) {
         screen = new EventDetailView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::match) {
+        ScoutListParts parts = ScoutListParts::shared();
+        parts.openScouting = [](QWidget* from, std::shared_ptr<QObject> workspace) {
+            AppStack::openDestination(from, Destination::scouting(ScoutingRoute{std::move(workspace)}));
+        };
+        screen = new MatchScoutListView(store, destination.identifier(), parts);
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

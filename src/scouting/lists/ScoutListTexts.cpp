@@ -2,16 +2,12 @@
 
 #include "api/APIError.h"
 #include "scouting/ScoutingError.h"
-#include <functional>
+#include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QSet>
 
 namespace scoutlists {
 
-std::function<QString(const ScoutingError&)>& scoutingErrorWords() {
-    static std::function<QString(const ScoutingError&)> words;
-    return words;
-}
 
 QString statusText(const MatchScoutDraft& draft) {
     const bool hasServer = draft.sync && draft.sync->server;
@@ -69,9 +65,7 @@ QString openingReason(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const ScoutingError& scouting) {
-        if (const auto& words = scoutingErrorWords())
-            return words(scouting);
-        return APIError::userMessage(error);
+        return scoutingErrorMessage(scouting);
     } catch (...) {
         return APIError::userMessage(error);
     }

@@ -7,9 +7,6 @@
 #include <QLocale>
 #include <QString>
 #include <exception>
-#include <functional>
-
-struct ScoutingError;
 
 namespace scoutlists {
 
@@ -27,7 +24,5 @@ QString videoReadSummary(const MatchScoutDocument& document, const QLocale& loca
 // The text of an error met while opening a scout: a scouting error's own sentence,
 // any other through APIError::userMessage.
 QString openingReason(std::exception_ptr error);
-// Where the scouting engine's sentences come from (the workspace words them).
-std::function<QString(const ScoutingError&)>& scoutingErrorWords();
 
 } // namespace scoutlists

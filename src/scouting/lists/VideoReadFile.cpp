@@ -41,7 +41,10 @@ MatchScoutDocument readVideoReadNow(const QString& path) {
 } // namespace
 
 QCoro::Task<MatchScoutDocument> readVideoRead(QString path) {
-    co_return co_await offMainThread([path] { return readVideoReadNow(path); });
+    // A named callable: g++ 12 may destroy a lambda temporary passed straight to a coroutine twice.
+    auto work = [path] { return readVideoReadNow(path); };
+    MatchScoutDocument document = co_await offMainThread(std::move(work));
+    co_return document;
 }
 
 } // namespace scoutlists

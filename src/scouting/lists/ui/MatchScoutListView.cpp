@@ -263,7 +263,9 @@ QCoro::Task<void> MatchScoutListView::load() {
     // one started last may write.
     const quint64 generation = ++m_loadGeneration;
     QPointer<MatchScoutListView> self(this);
-    MatchScoutOverview overview = co_await library->overview(team->id, m_eventID);
+    const QString teamID = team->id;
+    const QString eventID = m_eventID;
+    MatchScoutOverview overview = co_await library->overview(teamID, eventID);
     if (!self || generation != m_loadGeneration)
         co_return;
     const auto nowTeam = m_store.activeTeam();
@@ -278,7 +280,8 @@ QCoro::Task<void> MatchScoutListView::appear(CancellationToken token) {
     QPointer<MatchScoutListView> self(this);
     AppStore* store = &m_store;
     try {
-        co_await store->loadEventDetail(m_eventID);
+        const QString eventID = m_eventID;
+        co_await store->loadEventDetail(eventID);
     } catch (...) {
         // The store keeps the failure; the header simply stays away.
     }
@@ -419,10 +422,13 @@ QCoro::Task<void> MatchScoutListView::edit(PlayerMatch::Scout scout) {
         button->setEnabled(false);
     setFailure(std::nullopt);
     QPointer<MatchScoutListView> self(this);
-    std::optional<MatchScoutDraft> draft;
+    const QString scoutID = scout.id;
+    const QString teamID = team->id;
+    const QString eventID = m_eventID;
+    MatchScoutDraft draft;
     std::exception_ptr failure;
     try {
-        draft = co_await library->openTeamScout(scout.id, team->id, m_eventID);
+        draft = co_await library->openTeamScout(scoutID, teamID, eventID);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -431,8 +437,8 @@ QCoro::Task<void> MatchScoutListView::edit(PlayerMatch::Scout scout) {
     m_busy = false;
     for (BCButton* button : std::as_const(m_editButtons))
         button->setEnabled(true);
-    if (draft) {
-        open(*draft);
+    if (!failure) {
+        open(draft);
         co_return;
     }
     try {
@@ -569,18 +575,22 @@ QCoro::Task<void> MatchScoutListView::importVideoRead(std::optional<QString> pat
         co_return;
     const quint64 generation = ++m_importGeneration;
     QPointer<MatchScoutListView> self(this);
-    std::optional<MatchScoutDocument> document;
+    const QString chosen = *path;
+    // Plain locals across the wait (g++ 12 mishandles a big optional held across one).
+    MatchScoutDocument document;
+    bool read = false;
     try {
-        document = co_await scoutlists::readVideoRead(*path);
+        document = co_await scoutlists::readVideoRead(chosen);
+        read = true;
     } catch (...) {
     }
     if (!self || generation != m_importGeneration)
         co_return;
-    if (!document) {
+    if (!read) {
         setFailure(listImportFailure);
         co_return;
     }
     setFailure(std::nullopt);
-    m_videoRead = VideoRead{QUuid::createUuid(), *document};
+    m_videoRead = VideoRead{QUuid::createUuid(), document};
     showNewScout(m_videoRead->document);
 }

@@ -162,11 +162,11 @@ void MatchScoutVersionsView::confirmDiscard(const PrivateMatchScout::Version& ve
         QString::fromUtf8("This removes only the selected alternative. The active draft and the Team’s published "
                           "copy remain."),
         {{QStringLiteral("Discard version"), BCAlert::Role::destructive,
-          [this] {
-              if (const auto version = m_discarding) {
-                  m_discarding.reset();
-                  m_tasks.keep(choose(*version, true));
-              }
+          // The dialog may report its closing before the button's action runs: the
+          // version travels with the button.
+          [this, version] {
+              m_discarding.reset();
+              m_tasks.keep(choose(version, true));
           }},
          {QStringLiteral("Cancel"), BCAlert::Role::cancel, [this] { m_discarding.reset(); }}});
     m_confirmation->setObjectName(QStringLiteral("scoutDiscardConfirmation"));
@@ -183,16 +183,18 @@ QCoro::Task<void> MatchScoutVersionsView::choose(PrivateMatchScout::Version vers
     m_failure.reset();
     render();
     QPointer<MatchScoutVersionsView> self(this);
-    std::optional<MatchScoutDraft> returned;
+    const QUuid versionID = version.id;
+    const MatchScoutDraft current = m_draft;
+    MatchScoutDraft returned;
     std::exception_ptr failure;
     try {
-        returned = co_await library->chooseVersion(version.id, m_draft, discard);
+        returned = co_await library->chooseVersion(versionID, current, discard);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (!returned) {
+    if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const CancelledError&) {
@@ -203,7 +205,7 @@ QCoro::Task<void> MatchScoutVersionsView::choose(PrivateMatchScout::Version vers
         render();
         co_return;
     }
-    m_draft = *returned;
+    m_draft = returned;
     const bool conflicts = m_draft.sync && m_draft.sync->server && m_draft.sync->server->hasConflicts;
     const bool hasServer = m_draft.sync && m_draft.sync->server;
     if (m_draft.lastSyncError) {

@@ -51,8 +51,8 @@ QCoro::Task<QList<TeamMember>> newScoutMembers(AppStore* store) {
     if (!segment)
         co_return QList<TeamMember>();
     try {
-        const APIContracts::Roster roster =
-            co_await store->api().get<APIContracts::Roster>(QStringLiteral("teams/") + *segment + QStringLiteral("/members"));
+        const QString path = QStringLiteral("teams/") + *segment + QStringLiteral("/members");
+        const APIContracts::Roster roster = co_await store->api().get<APIContracts::Roster>(path);
         co_return roster.members;
     } catch (...) {
         // Without the roster only the event's guests are offered; numbers can still be typed.

@@ -26,7 +26,8 @@ struct ScoutListParts {
     std::function<QWidget*(AppStore& store, const QString& eventID, const QStringList& scoutIDs, QWidget* parent)>
         videoReviews;
 
-    // The parts every list uses unless it is given others; missing ones show placeholders.
+    // The parts every list uses unless it is given others: the real workspace; the
+    // application installs the rest, and a missing one shows a quiet placeholder.
     static ScoutListParts& shared();
 };
 

@@ -4,6 +4,7 @@
 #include "DevBackendFixture.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/library/MatchUpdates.h"
+#include "scouting/RallyCheck.h"
 #include "scouting/services/ScoutRequests.h"
 
 #include <QTemporaryDir>
@@ -92,3 +93,67 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
     await(std::move(channel));
 }
 
+
+TEST(DevBackendScouts, TheDemoSeasonHasScoutsVersionsRallyCallsAndTheRallyCheckSetting) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    const QString coach = *api->tokens()->verifiedAccountID;
+    const auto& world = backend.world();
+    const QString team = world.teams.first().id;
+    QStringList matches;
+    for (const Event& event : world.events)
+        if (event.teamId == team && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
+            matches << event.id;
+    ASSERT_GE(matches.size(), 2);
+
+    // Every past match has the coach's scout; the one before the latest also an import.
+    for (const QString& match : matches) {
+        const auto scouts = await(ScoutRequests::matchScouts(api.get(), match));
+        EXPECT_TRUE(std::any_of(scouts.cbegin(), scouts.cend(),
+                                [](const PlayerMatch::Scout& s) { return s.source == PlayerMatch::Source::app; }))
+            << match.toStdString();
+    }
+    const QString earlier = matches[matches.size() - 2];
+    const auto earlierScouts = await(ScoutRequests::matchScouts(api.get(), earlier));
+    EXPECT_EQ(earlierScouts.size(), 2);
+    EXPECT_TRUE(std::any_of(earlierScouts.cbegin(), earlierScouts.cend(),
+                            [](const PlayerMatch::Scout& s) { return s.source == PlayerMatch::Source::dvw; }));
+
+    // The coach's private scout of that match was saved differently by two devices.
+    QTemporaryDir support;
+    MatchScoutLibrary library(MatchScoutDraftStore(support.path(), backend.origin().toString(), coach, "DEVICE"), api,
+                              [](QUuid) { return std::nullopt; });
+    const MatchScoutOverview overview = await(library.overview(team, earlier));
+    ASSERT_EQ(overview.drafts.size(), 1);
+    const MatchScoutDraft conflicted = overview.drafts.first();
+    ASSERT_TRUE(conflicted.sync && conflicted.sync->server);
+    EXPECT_TRUE(conflicted.sync->server->hasConflicts);
+    ASSERT_EQ(conflicted.sync->server->alternatives.size(), 1);
+    const MatchScoutDraft chosen =
+        await(library.chooseVersion(conflicted.sync->server->alternatives.first().id, conflicted, false));
+    ASSERT_TRUE(chosen.sync && chosen.sync->server);
+    EXPECT_FALSE(chosen.sync->server->hasConflicts);
+    EXPECT_FALSE(chosen.lastSyncError);
+
+    // Rally Calls are offered and read.
+    EXPECT_TRUE(await(ScoutRequests::rallyCallAvailability(api.get())));
+    RallyCallRequest call;
+    call.words = {"7", "serve", "ace", "point", "us"};
+    const RallyCallResult read = await(ScoutRequests::sendRallyCall(api.get(), conflicted.id, call));
+    ASSERT_EQ(read.touches.size(), 1);
+    EXPECT_EQ(read.touches[0].player, 7);
+    EXPECT_EQ(read.touches[0].skill, ScoutSkill::serve);
+    EXPECT_EQ(read.touches[0].quality, ScoutQuality::perfect);
+    EXPECT_EQ(read.pointWinner, RallyCallSide::own);
+
+    // The team's Rally Check setting is read and changed by the coach.
+    const QString settings = "teams/" + team + "/rally-check-settings";
+    EXPECT_FALSE(await(api->get<RallyCheck::SettingsPayload>(settings)).settings.answersRequired);
+    const RallyCheck::Settings on{true};
+    const auto changed = await(api->requestWith<RallyCheck::SettingsPayload>(settings, "PATCH", on));
+    EXPECT_TRUE(changed.settings.answersRequired);
+    EXPECT_TRUE(await(api->get<RallyCheck::SettingsPayload>(settings)).settings.answersRequired);
+}

@@ -58,7 +58,12 @@ MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutLi
     build();
 
     connect(&m_store, &AppStore::detailsChanged, this, [this] { renderHeader(); });
-    connect(&m_store, &AppStore::matchScoutsChanged, this, [this] { watchLibrary(); });
+    connect(&m_store, &AppStore::matchScoutsChanged, this, [this] {
+        watchLibrary();
+        // A library bound after the screen appeared (a session restored late) fills it.
+        if (m_store.matchScouts() && isVisible())
+            spawn(load());
+    });
     connect(&m_store, &AppStore::bootstrapChanged, this,
             [this] { m_viewTasks->setKey(QStringLiteral("updates"), accountID()); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -157,3 +157,53 @@ TEST(DevBackendScouts, TheDemoSeasonHasScoutsVersionsRallyCallsAndTheRallyCheckS
     EXPECT_TRUE(changed.settings.answersRequired);
     EXPECT_TRUE(await(api->get<RallyCheck::SettingsPayload>(settings)).settings.answersRequired);
 }
+
+TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    const QString coach = *api->tokens()->verifiedAccountID;
+    const auto& world = backend.world();
+    const QString team = world.teams.first().id;
+    QString match;
+    for (const Event& event : world.events)
+        if (event.teamId == team && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
+            match = event.id;
+    const QString path = "events/" + match + "/rally-check";
+    EXPECT_FALSE(await(api->get<RallyCheck::Payload>(path)).rallyCheck);
+
+    const MatchScoutDetail detail =
+        await(ScoutRequests::matchScout(api.get(), await(ScoutRequests::matchScouts(api.get(), match)).first().id));
+    ScoutRecord record = *detail.document->appRecord;
+    record.readFromVideo = true;
+    qint64 at = 10000;
+    for (ScoutingAction& action : record.actions)
+        if (auto* touch = std::get_if<ScoutingAction::Touch>(&action.value))
+            touch->input.videoTimeMs = (at += 4000);
+    QTemporaryDir support;
+    MatchScoutLibrary library(MatchScoutDraftStore(support.path(), backend.origin().toString(), coach, "DEVICE"), api,
+                              [](QUuid) { return std::nullopt; });
+    MatchScoutDraft draft = library.store().create(team, match, record, std::nullopt, std::nullopt);
+    draft.videoRecordingID = QStringLiteral("video-1");
+    draft = library.queueSave(library.store().write(draft));
+    EXPECT_FALSE(await(library.send(draft, false)));
+
+    const auto payload = await(api->get<RallyCheck::Payload>(path));
+    ASSERT_TRUE(payload.rallyCheck);
+    EXPECT_EQ(payload.rallyCheck->videoId, "video-1");
+    ASSERT_FALSE(payload.rallyCheck->rallies.isEmpty());
+    const RallyCheck::Rally first = payload.rallyCheck->rallies.first();
+    EXPECT_EQ(first.startMs, 14000);
+    EXPECT_TRUE(first.open.winner);
+
+    RallyCheck::AnswerBody answer;
+    answer.question = RallyCheck::Question::winner;
+    answer.rallyStartMs = first.startMs;
+    answer.winner = RallyCheck::Side::home;
+    const auto result = await(api->requestWith<RallyCheck::AnswerResult>(
+        "match-scout-drafts/" + draft.id.toString(QUuid::WithoutBraces) + "/rally-answers", "POST", answer));
+    ASSERT_TRUE(result.rally.mine.winner);
+    EXPECT_EQ(*result.rally.mine.winner, RallyCheck::Answer<RallyCheck::Side>::of(RallyCheck::Side::home));
+}

@@ -29,16 +29,48 @@ struct PublishedScout {
                                                   coding::field("document", &PublishedScout::document));
 };
 
+// One teammate's answer to one question of a rally of an AI scout draft.
+struct RallyAnswerRecord {
+    QUuid draftId;
+    QString userId;
+    qint64 rallyStartMs = 0;
+    RallyCheck::Question question = RallyCheck::Question::winner;
+    std::optional<RallyCheck::Side> winner;
+    std::optional<qint64> endMs;
+    bool cantTell = false;
+    bool operator==(const RallyAnswerRecord&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("draftId", &RallyAnswerRecord::draftId), coding::field("userId", &RallyAnswerRecord::userId),
+        coding::field("rallyStartMs", &RallyAnswerRecord::rallyStartMs),
+        coding::field("question", &RallyAnswerRecord::question), coding::field("winner", &RallyAnswerRecord::winner),
+        coding::field("endMs", &RallyAnswerRecord::endMs), coding::field("cantTell", &RallyAnswerRecord::cantTell));
+};
+
+// The body of an answer as the client sends it.
+struct RallyAnswerIn {
+    RallyCheck::Question question = RallyCheck::Question::winner;
+    qint64 rallyStartMs = 0;
+    std::optional<RallyCheck::Side> winner;
+    std::optional<qint64> endMs;
+    std::optional<bool> cantTell;
+    static constexpr auto coding = coding::fields(
+        coding::field("question", &RallyAnswerIn::question), coding::field("rallyStartMs", &RallyAnswerIn::rallyStartMs),
+        coding::field("winner", &RallyAnswerIn::winner), coding::field("endMs", &RallyAnswerIn::endMs),
+        coding::field("cantTell", &RallyAnswerIn::cantTell));
+};
+
 struct ScoutsState {
     QList<PrivateMatchScout> drafts;
     QList<PublishedScout> published;
     QList<QString> mutations; // applied mutation identifiers: a repeat answers the draft as it is
     QList<QString> answersRequired; // teams whose Rally Check answers are required
+    QList<RallyAnswerRecord> rallyAnswers;
     bool operator==(const ScoutsState&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("drafts", &ScoutsState::drafts), coding::field("published", &ScoutsState::published),
                        coding::field("mutations", &ScoutsState::mutations),
-                       coding::field("answersRequired", &ScoutsState::answersRequired).orDefault());
+                       coding::field("answersRequired", &ScoutsState::answersRequired).orDefault(),
+                       coding::field("rallyAnswers", &ScoutsState::rallyAnswers).orDefault());
 };
 
 QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
@@ -211,6 +243,37 @@ public:
             return DevBackend::reply(readRallyCall(body->words));
         });
         backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", true}}); });
+        backend.on("GET", "events/{}/rally-check", [this](Call& call) {
+            if (!visible(call, call.param(0)))
+                return DevBackend::error(404, "NotFound");
+            const std::optional<RallyCheck::Check> check = rallyCheckOf(call.param(0), call.accountID);
+            return ServerReply::json(200, QJsonObject{{"rallyCheck", check ? coding::encodeJson(*check, coding::wire())
+                                                                           : QJsonValue(QJsonValue::Null)}});
+        });
+        backend.on("POST", "match-scout-drafts/{}/rally-answers", [this](Call& call) {
+            const QUuid draftID = QUuid::fromString(call.param(0));
+            const auto draft = std::find_if(state.drafts.cbegin(), state.drafts.cend(),
+                                            [&](const PrivateMatchScout& d) { return d.id == draftID; });
+            if (draft == state.drafts.cend() || !visible(call, draft->eventId))
+                return DevBackend::error(404, "NotFound");
+            const auto body = DevBackend::body<RallyAnswerIn>(call.request);
+            if (!body)
+                return DevBackend::error(400, "BadRequest");
+            const QString eventID = draft->eventId;
+            state.rallyAnswers.removeIf([&](const RallyAnswerRecord& a) {
+                return a.draftId == draftID && a.userId == call.accountID && a.rallyStartMs == body->rallyStartMs &&
+                       a.question == body->question;
+            });
+            state.rallyAnswers.append({draftID, call.accountID, body->rallyStartMs, body->question, body->winner,
+                                       body->endMs, body->cantTell.value_or(false)});
+            const auto check = rallyCheckOf(eventID, call.accountID);
+            if (check)
+                for (const RallyCheck::Rally& rally : check->rallies)
+                    if (rally.startMs == body->rallyStartMs)
+                        return ServerReply::json(200, QJsonObject{{"rally", coding::encodeJson(rally, coding::wire())},
+                                                                  {"tokensEarned", 1}});
+            return DevBackend::error(404, "NotFound");
+        });
         backend.on("GET", "teams/{}/rally-check-settings", [this](Call& call) {
             if (!m_backend->world().member(call.param(0), call.accountID))
                 return DevBackend::error(403, "Forbidden");
@@ -333,6 +396,63 @@ public:
     }
 
 private:
+    // The Rally Check of an event: the rallies of a private scout read from the match
+    // video that has video times, with the viewer's answers and what teammates agree on.
+    std::optional<RallyCheck::Check> rallyCheckOf(const QString& eventID, const QString& viewer) const {
+        for (const PrivateMatchScout& draft : state.drafts) {
+            const MatchScoutDocument& document = draft.activeVersion.document;
+            if (draft.eventId != eventID || !document.readFromVideo.value_or(false) || !draft.activeVersion.videoRecordingId)
+                continue;
+            RallyCheck::Check check;
+            check.draftId = draft.id.toString(QUuid::WithoutBraces);
+            check.eventId = eventID;
+            check.videoId = *draft.activeVersion.videoRecordingId;
+            check.answersRequired = state.answersRequired.contains(draft.teamId);
+            check.ownSide = document.ownSide == ScoutSide::home ? RallyCheck::Side::home : RallyCheck::Side::away;
+            check.teams = {{document.teams.home.name}, {document.teams.away.name}};
+            for (const auto& touch : document.touches) {
+                if (!touch.videoTimeMs)
+                    continue;
+                if (check.rallies.isEmpty() || check.rallies.last().setNumber != touch.setNumber ||
+                    check.rallies.last().rallyNumber != touch.rallyIndex) {
+                    RallyCheck::Rally rally;
+                    rally.setNumber = touch.setNumber;
+                    rally.rallyNumber = touch.rallyIndex;
+                    rally.startMs = *touch.videoTimeMs;
+                    const auto score = touch.score.value_or(MatchScoutDocument::Score{});
+                    rally.scoreBefore = {score.home, score.away};
+                    rally.open.winner = true;
+                    check.rallies.append(rally);
+                }
+                RallyCheck::Rally& rally = check.rallies.last();
+                rally.endMs = std::max(rally.endMs, *touch.videoTimeMs + 2000);
+                rally.touches.append({touch.side == ScoutSide::home ? RallyCheck::Side::home : RallyCheck::Side::away,
+                                      touch.skill ? std::optional<QString>(coding::encodeJson(*touch.skill, coding::wire()).toString())
+                                                  : std::nullopt,
+                                      *touch.videoTimeMs});
+            }
+            for (RallyCheck::Rally& rally : check.rallies) {
+                QHash<int, int> votes;
+                for (const RallyAnswerRecord& answer : state.rallyAnswers) {
+                    if (answer.draftId != draft.id || answer.rallyStartMs != rally.startMs ||
+                        answer.question != RallyCheck::Question::winner)
+                        continue;
+                    if (answer.userId == viewer)
+                        rally.mine.winner = answer.cantTell || !answer.winner
+                                                ? RallyCheck::Answer<RallyCheck::Side>::cantTell()
+                                                : RallyCheck::Answer<RallyCheck::Side>::of(*answer.winner);
+                    if (answer.winner && !answer.cantTell)
+                        votes[int(*answer.winner)] += 1;
+                }
+                for (auto it = votes.cbegin(); it != votes.cend(); ++it)
+                    if (it.value() >= 2)
+                        rally.agreed.winner = RallyCheck::Side(it.key());
+            }
+            return check;
+        }
+        return std::nullopt;
+    }
+
     RallyCheck::SettingsPayload settingsOf(const QString& teamID) const {
         return RallyCheck::SettingsPayload{RallyCheck::Settings{state.answersRequired.contains(teamID)}};
     }

@@ -12,6 +12,7 @@
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "scouting/lists/ui/ScoutListRows.h"
+#include "scouting/lists/ui/ScoutListParts.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
@@ -85,7 +86,6 @@ MatchScoutListView::MatchScoutListView(AppStore& store, QString eventID, ScoutLi
 
 MatchScoutListView::~MatchScoutListView() {
     disconnect(m_libraryConnection);
-    m_tasks.cancelAll();
     if (m_dialog)
         m_dialog->deleteLater();
 }
@@ -100,7 +100,7 @@ QString MatchScoutListView::accountID() const {
 }
 
 void MatchScoutListView::spawn(QCoro::Task<void> task) {
-    m_tasks.keep(std::move(task));
+    scoutlists::listTasks().keep(std::move(task));
 }
 
 void MatchScoutListView::build() {

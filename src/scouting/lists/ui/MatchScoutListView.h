@@ -4,7 +4,7 @@
 // video reviews. Scouts are created (by hand or from an AI draft file), opened, deleted,
 // retried and restored from saved versions here. All state lives in the view; drafts,
 // synchronisation and the server belong to the account's scout library.
-#include "base/async/TaskKeeper.h"
+#include "base/async/Cancellation.h"
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/library/MatchScoutOverview.h"
 #include "scouting/lists/ui/ScoutListParts.h"
@@ -116,5 +116,4 @@ private:
     QWidget* m_reviewsSlot = nullptr;
     QList<BCButton*> m_editButtons;
     BCViewTasks* m_viewTasks = nullptr;
-    TaskKeeper m_tasks;
 };

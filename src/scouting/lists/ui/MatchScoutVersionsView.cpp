@@ -7,6 +7,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/ScoutListRows.h"
+#include "scouting/lists/ui/ScoutListParts.h"
 #include "store/AppStore.h"
 
 #include <QLocale>
@@ -138,7 +139,7 @@ QWidget* MatchScoutVersionsView::versionRow(const PrivateMatchScout::Version& ve
     }
     auto* continueButton = new BCButton(QStringLiteral("Continue this version"), QString(), BCButton::Variant::primary,
                                         BCButton::Size::medium, false, false,
-                                        [this, version] { m_tasks.keep(choose(version, false)); },
+                                        [this, version] { scoutlists::listTasks().keep(choose(version, false)); },
                                         row);
     continueButton->setObjectName(active ? QStringLiteral("scoutContinueActive")
                                          : QStringLiteral("scoutContinueAlternative"));
@@ -166,7 +167,7 @@ void MatchScoutVersionsView::confirmDiscard(const PrivateMatchScout::Version& ve
           // version travels with the button.
           [this, version] {
               m_discarding.reset();
-              m_tasks.keep(choose(version, true));
+              scoutlists::listTasks().keep(choose(version, true));
           }},
          {QStringLiteral("Cancel"), BCAlert::Role::cancel, [this] { m_discarding.reset(); }}});
     m_confirmation->setObjectName(QStringLiteral("scoutDiscardConfirmation"));

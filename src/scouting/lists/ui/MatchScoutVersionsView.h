@@ -3,7 +3,6 @@
 // than one saved version: the active version and every recoverable alternative, each
 // continued with, and alternatives discarded after a confirmation. It loads nothing:
 // it shows the server copy its draft carries and the draft each operation returns.
-#include "base/async/TaskKeeper.h"
 #include "design/BCSheet.h"
 #include "scouting/library/MatchScoutDraft.h"
 
@@ -46,5 +45,4 @@ private:
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QPointer<QMessageBox> m_confirmation;
-    TaskKeeper m_tasks;
 };

@@ -7,6 +7,7 @@
 #include "scouting/lists/NewScoutDraft.h"
 #include "scouting/lists/ScoutListTexts.h"
 #include "scouting/lists/ui/ScoutListRows.h"
+#include "scouting/lists/ui/ScoutListParts.h"
 #include "store/AppStore.h"
 
 #include <QFormLayout>
@@ -137,7 +138,7 @@ void NewMatchScoutView::showEvent(QShowEvent* event) {
     BCSheet::showEvent(event);
     if (!m_started && !event->spontaneous()) {
         m_started = true;
-        m_tasks.keep(load());
+        scoutlists::listTasks().keep(load());
     }
 }
 

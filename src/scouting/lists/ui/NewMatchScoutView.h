@@ -3,7 +3,6 @@
 // a video read ("New AI draft"): the own team's side, the team names, an optional
 // competition and who plays with which jersey number. "Create" writes the draft on
 // the device, queues its first save, closes the sheet and hands the draft on.
-#include "base/async/TaskKeeper.h"
 #include "design/BCSheet.h"
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/library/MatchScoutDraft.h"
@@ -58,5 +57,4 @@ private:
     QLineEdit* m_competition = nullptr;
     QVBoxLayout* m_rows = nullptr;
     BCTextLabel* m_failureLine = nullptr;
-    TaskKeeper m_tasks;
 };

@@ -5,6 +5,7 @@
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ScoutListTexts.h"
 #include "scouting/lists/ui/ScoutListRows.h"
+#include "scouting/lists/ui/ScoutListParts.h"
 #include "store/AppStore.h"
 #include "video/LocalVideoLibrary.h"
 
@@ -89,7 +90,7 @@ void OfflineMatchScoutsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_started) {
         m_started = true;
-        m_tasks.keep(loadDrafts());
+        scoutlists::listTasks().keep(loadDrafts());
     }
 }
 
@@ -104,7 +105,7 @@ void OfflineMatchScoutsView::render() {
         row->setProperty("draftID", draft.id.toString(QUuid::WithoutBraces));
         row->setFlat(true);
         row->setMinimumHeight(44);
-        connect(row, &QPushButton::clicked, this, [this, draft] { m_tasks.keep(open(draft)); });
+        connect(row, &QPushButton::clicked, this, [this, draft] { scoutlists::listTasks().keep(open(draft)); });
         m_rows->addWidget(row);
     }
     m_failureLine->setText(m_failure.value_or(QString()));
@@ -190,7 +191,7 @@ void OfflineMatchScoutsView::closeScouting() {
         return;
     setOpened(nullptr);
     // The list shows the drafts as scouting left them.
-    m_tasks.keep(loadDrafts());
+    scoutlists::listTasks().keep(loadDrafts());
 }
 
 void OfflineMatchScoutsView::close() {

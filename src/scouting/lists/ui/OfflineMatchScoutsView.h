@@ -2,7 +2,6 @@
 // The scouts kept on this device for one event, opened for scouting while the account
 // cannot be loaded from the server, under a fresh offline grant of that event. The
 // access is checked again at every opening.
-#include "base/async/TaskKeeper.h"
 #include "scouting/library/MatchScoutDraft.h"
 #include "scouting/lists/ui/ScoutListParts.h"
 #include "video/LocalVideoGrant.h"
@@ -60,5 +59,4 @@ private:
     QVBoxLayout* m_rows = nullptr;
     BCTextLabel* m_failureLine = nullptr;
     QWidget* m_scoutingPage = nullptr;
-    TaskKeeper m_tasks;
 };

@@ -1,5 +1,6 @@
 #include "scouting/lists/ui/ScoutListParts.h"
 
+#include "base/async/TaskKeeper.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
@@ -24,6 +25,11 @@ ScoutListParts& ScoutListParts::shared() {
 }
 
 namespace scoutlists {
+
+TaskKeeper& listTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
 
 QWidget* placeholderPart(const QString& identifier, QWidget* parent) {
     auto* widget = new QWidget(parent);

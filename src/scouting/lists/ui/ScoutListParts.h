@@ -31,7 +31,12 @@ struct ScoutListParts {
     static ScoutListParts& shared();
 };
 
+class TaskKeeper;
+
 namespace scoutlists {
+// Where the lists' short tasks live: they may outlive the view that started them
+// (each checks that its view still exists after every wait).
+TaskKeeper& listTasks();
 // A quiet stand-in for a part that is not installed.
 QWidget* placeholderPart(const QString& identifier, QWidget* parent);
 } // namespace scoutlists

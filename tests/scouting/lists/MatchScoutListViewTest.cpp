@@ -278,3 +278,20 @@ TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
+    MatchScoutDraft draft = localDraft();
+    showList();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Saved locally · waiting to synchronize")));
+    int reloads = 0;
+    QObject::connect(view.get(), &MatchScoutListView::overviewChanged, view.get(), [&reloads] { ++reloads; });
+    draft = scouts().queueSave(draft);
+    EXPECT_FALSE(testsupport::await(scouts().send(draft, false)));
+    ASSERT_TRUE(waitFor([&] { return reloads >= 1; }));
+    testsupport::ui::settle();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices")));
+}
+
+} // namespace

@@ -3,7 +3,6 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 QCoro::Task<void> ScoutingWorkspace::markDone() {
@@ -56,7 +55,7 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
     QPointer<MatchScoutLibrary> library(&m_library);
     m_tasks->refresh = TaskHandle([self, library](CancellationToken token) -> QCoro::Task<void> {
         while (self && library && library->retryRunning() && !token.isCancelled())
-            co_await qCoro(library.data(), &MatchScoutLibrary::stateChanged);
+            co_await ScoutingWorkspaceNextSignal{library.data(), &MatchScoutLibrary::stateChanged, library.data()};
         if (self && !token.isCancelled())
             self->reloadDraft();
     });

@@ -9,7 +9,6 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -260,20 +259,18 @@ void ScoutingWorkspace::startSendTask(QUuid id) {
     auto handle = std::make_unique<TaskHandle>([self, id, serial](CancellationToken token) -> QCoro::Task<void> {
         if (self)
             co_await self->sendRallyCallTask(id, token);
-        if (!self)
+        // Cancelled: the workspace closed or is going away and dropped the entry itself.
+        if (!self || token.isCancelled())
             co_return;
         // The task's entry goes when the task ends, whatever the outcome.
         auto& sends = self->m_tasks->sends;
         const auto it = sends.find(id);
         if (it == sends.end() || it->second.serial != serial)
             co_return;
-        // Erasing the entry cancels the token: read it first.
-        const bool cancelled = token.isCancelled();
         sends.erase(it);
         emit self->m_tasks->signal->changed();
         emit self->rallyCallTasksChanged();
-        if (!cancelled)
-            self->advanceRallyCalls();
+        self->advanceRallyCalls();
     });
     if (const auto it = m_tasks->sends.find(id); it != m_tasks->sends.end() && it->second.serial == serial)
         it->second.handle = std::move(handle);
@@ -284,7 +281,7 @@ QCoro::Task<void> ScoutingWorkspace::waitForRallyCalls() {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<ScoutingWorkspaceTaskSignal> signal = m_tasks->signal;
     while (*alive && !m_tasks->sends.empty())
-        co_await qCoro(signal.get(), &ScoutingWorkspaceTaskSignal::changed);
+        co_await ScoutingWorkspaceNextSignal{signal.get(), &ScoutingWorkspaceTaskSignal::changed, signal.get()};
 }
 
 // ---- sending ---------------------------------------------------------------------------------
@@ -366,7 +363,8 @@ QString ScoutingWorkspace::rallyCallErrorText(std::exception_ptr error) {
 }
 
 QCoro::Task<void> ScoutingWorkspace::sendRallyCall(QUuid id) {
-    co_await sendRallyCallTask(id, CancellationToken{});
+    const CancellationToken never;
+    co_await sendRallyCallTask(id, never);
 }
 
 QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationToken token) {
@@ -491,6 +489,11 @@ QCoro::Task<void> ScoutingWorkspace::resendRallyCall(QUuid id, std::function<voi
     co_await waitForRallyCalls();
 }
 
+QCoro::Task<void> ScoutingWorkspace::resendRallyCall(QUuid id) {
+    const std::function<void(RallyCall&)> unchanged;
+    return resendRallyCall(id, unchanged);
+}
+
 QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) {
     const QList<QString> texts = rallyCallsSplitWords(text);
     if (texts.isEmpty())
@@ -509,7 +512,8 @@ QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) 
                 break;
             }
     }
-    co_await resendRallyCall(id, [texts](RallyCall& call) {
+    // Named first: a lambda temporary passed straight into a coroutine is destroyed twice by g++ 12.
+    std::function<void(RallyCall&)> replaceWords = [texts](RallyCall& call) {
         QList<TimedWord> words;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             std::optional<qint64> time;
@@ -518,7 +522,8 @@ QCoro::Task<void> ScoutingWorkspace::editRallyCallWords(QUuid id, QString text) 
             words.append(TimedWord{texts.at(i), time});
         }
         call.words = words;
-    });
+    };
+    co_await resendRallyCall(id, replaceWords);
 }
 
 void ScoutingWorkspace::keepPointWithoutTouches(QUuid rallyCallID) {
@@ -531,19 +536,18 @@ void ScoutingWorkspace::keepPointWithoutTouches(QUuid rallyCallID) {
     if (!point)
         return;
     const ScoutSide winner = point->winner;
-    bool first = true;
     const Outcome outcome = mutate([&] {
         session().replaceAction(
-            [&first, rallyCallID](const ScoutingAction& action) {
+            [rallyCallID](const ScoutingAction& action) {
                 const auto* award = action.as<ScoutingAction::AwardPoint>();
-                if (first && award && award->rallyCall == rallyCallID) {
-                    first = false;
-                    return true;
-                }
-                return false;
+                return award && award->rallyCall == rallyCallID;
             },
-            [winner](ScoutingSession& scratch, const QList<ScoutingAction>&) {
-                scratch.append(ScoutingAction::awardPoint(winner));
+            [winner](ScoutingSession& scratch, const QList<ScoutingAction>& matched) {
+                // The first tagged award loses its tag; any further one stays as it was.
+                QList<ScoutingAction> next = scratch.actions();
+                next.append(ScoutingAction::awardPoint(winner));
+                next += matched.mid(1);
+                scratch.rebuild(next);
             });
     });
     if (outcome == Outcome::refused)

@@ -5,6 +5,8 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
 
+#include <QPointer>
+
 namespace {
 const QString workspaceDoneText = QStringLiteral("This scout is done. Reopen it to make changes.");
 const QString workspaceClosedText = QStringLiteral("This scout is no longer open.");
@@ -160,9 +162,24 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
     // Whatever part of the draft changed, the file carries the log as it stands.
     changed.record.actions = session().actions();
     try {
-        const MatchScoutDraft written = m_library.store().save(changed);
-        const MatchScoutDraft queued = m_library.queueSave(written);
-        m_library.scheduleRetry(false);
+        // One write: the draft file with its save operation queued.
+        const MatchScoutDraft queued = m_library.saveAndQueue(changed);
+        // The send pass starts right after this change, not inside it: the entry
+        // that made the change returns within the frame.
+        if (!m_sendRequested) {
+            m_sendRequested = true;
+            QPointer<MatchScoutLibrary> library(&m_library);
+            QPointer<ScoutingWorkspace> self(this);
+            QMetaObject::invokeMethod(
+                &m_library,
+                [library, self] {
+                    if (self)
+                        self->m_sendRequested = false;
+                    if (library)
+                        library->scheduleRetry(false);
+                },
+                Qt::QueuedConnection);
+        }
         m_unsaved = false;
         m_draft = queued;
         return Outcome::applied;

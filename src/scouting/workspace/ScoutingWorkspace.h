@@ -275,7 +275,8 @@ public:
     QSet<QUuid> sendingRallyCalls() const;
 
     // ---- Rally Call actions ----
-    QCoro::Task<void> resendRallyCall(QUuid id, std::function<void(RallyCall&)> change = {});
+    QCoro::Task<void> resendRallyCall(QUuid id, std::function<void(RallyCall&)> change);
+    QCoro::Task<void> resendRallyCall(QUuid id);
     QCoro::Task<void> editRallyCallWords(QUuid id, QString text);
     void keepPointWithoutTouches(QUuid rallyCallID);
     void deleteRallyCall(QUuid id);
@@ -442,6 +443,8 @@ private:
     bool m_closed = false;
     // A save failed; the next change writes the draft again.
     bool m_unsaved = false;
+    // A send pass is asked for after the current change.
+    bool m_sendRequested = false;
     // Voids the asynchronous work of an earlier life when the workspace closes.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

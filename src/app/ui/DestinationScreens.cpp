@@ -1,5 +1,7 @@
 #include "app/ui/DestinationScreens.h"
 
+#include "account/DevicesView.h"
+#include "account/NotificationSettingsView.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/EventDetailView.h"
 
@@ -11,6 +13,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     QWidget* screen = nullptr;
     if (destination.kind() == Destination::Case::event) {
         screen = new EventDetailView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::devices) {
+        screen = new DevicesView(store);
+    } else if (destination.kind() == Destination::Case::notifications) {
+        screen = new NotificationSettingsView(store);
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

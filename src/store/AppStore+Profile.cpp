@@ -3,8 +3,8 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+
 #include <QLocale>
-#include <QPointer>
 
 QList<NotificationKind> AppStore::availableNotificationKinds() const {
     const bool hasLicences = !ownRefereeLicences().isEmpty();
@@ -55,43 +55,39 @@ void profileGuardOwnEmail(const AppStore& store) {
 QCoro::Task<void> AppStore::requestOwnEmail(QString email) {
     profileGuardOwnEmail(*this);
     const auto identity = profileAccountIdentity(*this);
-    QPointer<AppStore> self(this);
-    std::shared_ptr<MobileAPI> api = m_api;
-    if (!api)
+    if (!m_api)
         throw CancelledError();
     const QString trimmed = email.trimmed();
-    const QString pending = co_await api->requestAccountEmail(trimmed);
-    if (!self || profileAccountIdentity(*self) != identity)
+    const QString pending = co_await guarded(m_api->requestAccountEmail(trimmed));
+    if (profileAccountIdentity(*this) != identity)
         throw CancelledError();
-    if (self->bootstrap())
-        self->editBootstrap([&](std::optional<APIContracts::Bootstrap>& boot) { boot->user.pendingEmail = pending; });
+    if (bootstrap())
+        editBootstrap([&](std::optional<APIContracts::Bootstrap>& boot) { boot->user.pendingEmail = pending; });
 }
 
 QCoro::Task<void> AppStore::confirmOwnEmail(QString email, QString code) {
     profileGuardOwnEmail(*this);
     const auto identity = profileAccountIdentity(*this);
-    QPointer<AppStore> self(this);
-    std::shared_ptr<MobileAPI> api = m_api;
-    if (!api)
+    if (!m_api)
         throw CancelledError();
     std::exception_ptr first;
     try {
-        co_await api->verifyAccountEmail(email, code);
+        co_await guarded(m_api->verifyAccountEmail(email, code));
     } catch (...) {
         first = std::current_exception();
     }
-    if (!self)
-        throw CancelledError();
+    if (storesupport::isCancelled(first))
+        std::rethrow_exception(first);
     if (!first) {
         try {
-            co_await self->loadBootstrap();
+            co_await guarded(loadBootstrap());
         } catch (...) {
             first = std::current_exception();
         }
-        if (!self)
-            throw CancelledError();
+        if (storesupport::isCancelled(first))
+            std::rethrow_exception(first);
         if (!first) {
-            self->setShowEmailPrompt(false);
+            setShowEmailPrompt(false);
             co_return;
         }
     }
@@ -99,17 +95,17 @@ QCoro::Task<void> AppStore::confirmOwnEmail(QString email, QString code) {
     // account that shows the address confirmed counts as success.
     std::exception_ptr reload;
     try {
-        co_await self->loadBootstrap();
+        co_await guarded(loadBootstrap());
     } catch (...) {
         reload = std::current_exception();
     }
-    if (!self)
-        throw CancelledError();
+    if (storesupport::isCancelled(reload))
+        std::rethrow_exception(reload);
     if (reload)
         std::rethrow_exception(first);
-    const auto boot = self->bootstrap();
-    if (profileAccountIdentity(*self) == identity && boot && boot->user.emailVerified) {
-        self->setShowEmailPrompt(false);
+    const auto boot = bootstrap();
+    if (profileAccountIdentity(*this) == identity && boot && boot->user.emailVerified) {
+        setShowEmailPrompt(false);
         co_return;
     }
     std::rethrow_exception(first);

@@ -4,6 +4,7 @@
 // is signed in. The invitation and the sign-in state are the store's; the pushed steps and
 // the typed e-mail are the view's.
 #include "account/AccountPage.h"
+#include "account/SignInView.h"
 #include "records/PlayerQR.h"
 #include "design/BCTicker.h"
 
@@ -15,8 +16,8 @@ class AppStore;
 class BCButton;
 class BCEmptyState;
 class BCProgressBar;
-class CodeStep;
-class EmailStep;
+
+
 class PlayerConfirmationCard;
 class QStackedWidget;
 class RecoveryView;

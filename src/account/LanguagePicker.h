@@ -3,6 +3,7 @@
 // by the store on the server and in the application's language override, with a notice
 // when the new language needs a restart.
 #include <QWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <optional>
 
@@ -10,7 +11,7 @@ class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class QComboBox;
-class QMessageBox;
+
 
 class LanguagePicker : public QWidget {
     Q_OBJECT

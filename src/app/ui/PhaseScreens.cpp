@@ -1,11 +1,14 @@
 #include "app/ui/PhaseScreens.h"
 
+#include "account/AccountSheet.h"
 #include "account/ClaimSheet.h"
 #include "account/DevicesView.h"
 #include "account/LanguagePicker.h"
 #include "account/MemberTakeoverView.h"
 #include "account/SignInView.h"
 #include "account/WebSignInApproval.h"
+#include "app/ui/DestinationScreens.h"
+#include "app/ui/Navigation.h"
 #include "app/ui/PlaceholderScreen.h"
 
 #include <QDialog>
@@ -39,7 +42,28 @@ QWidget* webSignIn(AppStore& store, const QString& code) {
 }
 QWidget* offlineVideo(AppStore&) { return new PlaceholderScreen; }
 QWidget* matchRating(AppStore&, const QString&) { return new PlaceholderScreen; }
-QWidget* accountSheet(AppStore&) { return new PlaceholderScreen; }
+QWidget* accountSheet(AppStore& store) {
+    auto* holder = new QWidget;
+    QPointer<QWidget> guard(holder);
+    AppStore* s = &store;
+    auto* sheet = new AccountSheet(
+        store,
+        [s](ProfileView::Link link, QString id) -> QWidget* {
+            if (link == ProfileView::Link::deleteAccount)
+                return deleteAccount(*s);
+            return destinationScreen(Destination::withID(Destination::Case::playerPage, std::move(id)), *s);
+        },
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(guard->window()))
+                dialog->reject();
+        });
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    return holder;
+}
 QWidget* devices(AppStore& store) { return new DevicesView(store); }
 QWidget* deleteAccount(AppStore&) { return new PlaceholderScreen; }
 QWidget* deleteTeam(AppStore&, const QString&) { return new PlaceholderScreen; }

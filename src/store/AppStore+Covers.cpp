@@ -39,7 +39,7 @@ QCoro::Task<void> AppStore::loadPlayerCovers(bool force) {
             co_return;
         std::optional<CoversAnswer> answer;
         try {
-            CoversAnswer got = co_await self->apiSend<CoversAnswer>(path, QStringLiteral("GET"), std::nullopt);
+            CoversAnswer got = co_await self->guarded(self->apiSend<CoversAnswer>(path, QStringLiteral("GET"), std::nullopt));
             answer = std::move(got);
         } catch (...) {
             // No error text and no session handling: the next attempt waits its interval.

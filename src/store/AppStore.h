@@ -295,6 +295,12 @@ public:
     QCoro::Task<void> unregisterPushDevice();
     void endNotificationPreferenceWrite(NotificationKind kind, const QUuid& capturedScope);
     void setNotificationPermission(std::shared_ptr<NotificationPermission> permission);
+    std::shared_ptr<NotificationPermission> notificationPermission() const { return m_notificationPermission; }
+    // The kinds the notification settings offer: the referee kinds only to those they concern.
+    QList<NotificationKind> availableNotificationKinds() const;
+    // Adding a sign-in e-mail to an account without a confirmed one.
+    QCoro::Task<void> requestOwnEmail(QString email);
+    QCoro::Task<void> confirmOwnEmail(QString email, QString code);
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
     QCoro::Task<void> createTeam(QString name);
@@ -311,6 +317,8 @@ public:
     // Saves a new choice (a language code, or none for the system language).
     QCoro::Task<void> saveLanguagePreference(std::optional<QString> choice);
     static QStringList supportedLanguages();
+    // A language's own name for itself, capitalised; the code when none is known.
+    static QString languageDisplayName(const QString& code);
     static std::optional<QString> supportedLanguageCode(const std::optional<QString>& identifier);
     static void applyLanguageOverride(const std::optional<QString>& choice, QSettings& defaults);
     static bool languageNeedsRestart(const std::optional<QString>& choice, const QString& running,

@@ -1,5 +1,7 @@
 #include "app/ui/DestinationScreens.h"
 
+#include "account/DevicesView.h"
+#include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/EventDetailView.h"
@@ -28,6 +30,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
             return new RallyAnswersRequiredToggle(shown, parent);
         };
         screen = new MatchScoutListView(store, destination.identifier(), parts);
+    } else if (destination.kind() == Destination::Case::devices) {
+        screen = new DevicesView(store);
+    } else if (destination.kind() == Destination::Case::notifications) {
+        screen = new NotificationSettingsView(store);
     } else if (destination.kind() == Destination::Case::scouting && workspace) {
         ScoutingScreenEnvironment env;
         env.store = &store;

@@ -1,6 +1,7 @@
 #include "app/ui/DestinationScreens.h"
 
 #include "app/ui/PlaceholderScreen.h"
+#include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 
 #include <QVariant>
@@ -11,6 +12,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     QWidget* screen = nullptr;
     if (destination.kind() == Destination::Case::event) {
         screen = new EventDetailView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::attendance) {
+        screen = new AttendanceView(store, destination.identifier());
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

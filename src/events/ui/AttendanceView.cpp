@@ -339,3 +339,6 @@ QCoro::Task<void> AttendanceView::refresh() {
     co_await attendanceViewLoadDetail(store, eventID);
     co_await attendanceViewLoadAttendance(store, eventID);
 }
+
+ResponseSheet* AttendanceView::responseSheet() const { return m_sheet.data(); }
+AddGuestView* AttendanceView::guestSheet() const { return m_guestSheet.data(); }

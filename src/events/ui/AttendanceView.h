@@ -35,8 +35,8 @@ public:
     // Opens the response sheet for a member (a coach's tap on a row).
     void tapMember(const QString& memberID);
     void addGuest();
-    ResponseSheet* responseSheet() const { return m_sheet; }
-    AddGuestView* guestSheet() const { return m_guestSheet; }
+    ResponseSheet* responseSheet() const;
+    AddGuestView* guestSheet() const;
     std::optional<ResponseDraft> draft() const { return m_draft; }
     QCoro::Task<void> refresh();
 

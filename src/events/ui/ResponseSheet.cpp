@@ -243,6 +243,8 @@ void ResponseSheet::refresh() {
     refreshCoachSections();
 }
 
+QMessageBox* ResponseSheet::currentAlert() const { return m_alert.data(); }
+
 QString ResponseSheet::positionLabel(const QString& code) {
     static const QList<std::pair<QString, QString>> labels{
         {"OUTSIDE", "Outside hitter"}, {"OPPOSITE", "Opposite"}, {"SETTER", "Setter"},

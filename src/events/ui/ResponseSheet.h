@@ -74,7 +74,7 @@ public:
     std::optional<QString> positionError() const { return m_positionError; }
     std::optional<QString> removalError() const { return m_removalError; }
     // The open confirmation, if any (tests press its buttons).
-    QMessageBox* currentAlert() const { return m_alert; }
+    QMessageBox* currentAlert() const;
 
 private:
     void refresh();

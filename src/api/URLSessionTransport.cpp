@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/FileSystemError.h"
 #include "api/URLError.h"
+#include "base/async/SignalOrCancellation.h"
 
 #include <coroutine>
 #include <QFile>
@@ -154,51 +155,14 @@ int statusOrThrow(const QNetworkReply& reply) {
     throw APIError::invalidResponse();
 }
 
-// Waits for the reply to finish, or for the request's token to be cancelled. A finished
-// reply resumes the waiter through the event loop (never inside the reply's own signal,
-// so the waiter may delete it); a cancellation aborts the reply and resumes the waiter at
-// once, so work that a keeper or a handle drops unwinds before they are gone.
-// Copyable on purpose (g++ 12 may copy awaiters): everything lives in the shared state.
-class Finished {
-public:
-    Finished(QNetworkReply* reply, CancellationToken cancel)
-        : m_reply(reply), m_cancel(std::move(cancel)), m_state(std::make_shared<State>()) {}
-
-    bool await_ready() const noexcept { return m_reply->isFinished() || m_cancel.isCancelled(); }
-    void await_suspend(std::coroutine_handle<> waiter) {
-        const std::shared_ptr<State> state = m_state;
-        state->finished = QObject::connect(
-            m_reply, &QNetworkReply::finished, m_reply,
-            [state, waiter] {
-                if (std::exchange(state->resumed, true))
-                    return;
-                state->stop.reset();
-                waiter.resume();
-            },
-            Qt::QueuedConnection);
-        state->stop = m_cancel.onCancel([state, waiter] {
-            if (std::exchange(state->resumed, true))
-                return;
-            QObject::disconnect(state->finished);
-            waiter.resume();
-        });
-    }
-    void await_resume() const {
-        // Cancelled: the reply ends here, as a cancellation.
-        if (!m_reply->isFinished())
-            m_reply->abort();
-    }
-
-private:
-    struct State {
-        QMetaObject::Connection finished;
-        CancellationRegistration stop;
-        bool resumed = false;
-    };
-    QNetworkReply* m_reply;
-    CancellationToken m_cancel;
-    std::shared_ptr<State> m_state;
-};
+// Waits for the reply to finish or for the request's token. A cancelled reply is aborted
+// and ends here as a cancellation.
+QCoro::Task<void> finishedOrAborted(QNetworkReply* reply, const CancellationToken& cancel) {
+    SignalOrCancellation done(reply, &QNetworkReply::finished, cancel, reply->isFinished());
+    co_await done;
+    if (!reply->isFinished())
+        reply->abort();
+}
 
 QNetworkReply* exchange(QNetworkAccessManager& session, const HTTPRequest& request) {
     if (request.cancel.isCancelled())
@@ -281,8 +245,7 @@ QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply> owned(exchange(*session, current));
         QNetworkReply* reply = owned.get();
-        Finished done(reply, current.cancel);
-        co_await done;
+        co_await finishedOrAborted(reply, current.cancel);
         const int status = statusOrThrow(*reply);
         const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
         if (!next) {
@@ -324,8 +287,7 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
                 writeFailed = true;
         };
         const QMetaObject::Connection draining = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
-        Finished done(reply, current.cancel);
-        co_await done;
+        co_await finishedOrAborted(reply, current.cancel);
         QObject::disconnect(draining);
         drain();
 

@@ -70,8 +70,8 @@ QCoro::Task<void> AppStore::loadLanguagePreference() {
     const QUuid captured = scope();
     std::exception_ptr failure;
     try {
-        const ::LanguagePreference answer = co_await apiSend<::LanguagePreference>(
-            QStringLiteral("account/locale"), QStringLiteral("GET"), std::nullopt);
+        const ::LanguagePreference answer = co_await guarded(apiSend<::LanguagePreference>(
+            QStringLiteral("account/locale"), QStringLiteral("GET"), std::nullopt));
         if (scope() == captured) {
             setLanguagePreference(answer.locale);
             setLanguagePreferenceLoaded(true);
@@ -97,8 +97,8 @@ QCoro::Task<void> AppStore::saveLanguagePreference(std::optional<QString> choice
     std::exception_ptr failure;
     try {
         const ::LanguagePreference answer =
-            co_await m_api->template requestWith<::LanguagePreference>(QStringLiteral("account/locale"),
-                                                                                   QStringLiteral("PUT"), change);
+            co_await guarded(m_api->template requestWith<::LanguagePreference>(QStringLiteral("account/locale"),
+                                                                                   QStringLiteral("PUT"), change));
         if (scope() == captured) {
             setLanguagePreference(answer.locale);
             applyLanguageOverride(answer.locale, languageDefaults());
@@ -130,7 +130,7 @@ QCoro::Task<bool> AppStore::isSignedInForPlayerQR() {
         co_return true;
     std::optional<SessionTokens> tokens;
     try {
-        tokens = co_await m_api->storage().load();
+        tokens = co_await guarded(m_api->storage().load());
     } catch (...) {
         co_return false;
     }
@@ -149,25 +149,25 @@ QCoro::Task<void> AppStore::openPlayerQR(QUrl url) {
     setQrToken(token);
     setQrLanding(std::nullopt);
     setQrError(std::nullopt);
-    const bool signedIn = co_await isSignedInForPlayerQR();
+    const bool signedIn = co_await guarded(isSignedInForPlayerQR());
     if (signedIn) {
         setQrError(alreadySignedIn);
         co_return;
     }
-    const auto stored = co_await storedTokens();
+    const auto stored = co_await guarded(storedTokens());
     if (stored && stored->pendingPlayerQRClaim && stored->pendingPlayerQRClaim->token == token) {
         setQrLanding(stored->pendingPlayerQRClaim->landing);
         co_return;
     }
     setQrLoading(true);
-    const auto again = co_await storedTokens();
+    const auto again = co_await guarded(storedTokens());
     bool loadLanding = true;
     if (again && again->pendingPlayerQRClaim) {
         // Settle the earlier claim first: it may already have given an account.
         std::exception_ptr failure;
         try {
-            co_await loadBootstrap();
-            co_await m_api->clearPendingPlayerQRClaim();
+            co_await guarded(loadBootstrap());
+            co_await guarded(m_api->clearPendingPlayerQRClaim());
         } catch (...) {
             failure = std::current_exception();
         }
@@ -178,7 +178,7 @@ QCoro::Task<void> AppStore::openPlayerQR(QUrl url) {
                 setQrError(alreadySignedIn);
             loadLanding = false;
         } else {
-            const auto now = co_await storedTokens();
+            const auto now = co_await guarded(storedTokens());
             const bool verified = now && now->verifiedAccountID;
             if (isAPIError(failure, APIError::Kind::accessDenied) && !verified) {
                 // The earlier claim gave no account: go on with this invitation.
@@ -192,7 +192,7 @@ QCoro::Task<void> AppStore::openPlayerQR(QUrl url) {
     if (loadLanding && qrToken() == token) {
         std::exception_ptr failure;
         try {
-            PlayerQRLanding landing = co_await m_api->playerQRLanding(token);
+            PlayerQRLanding landing = co_await guarded(m_api->playerQRLanding(token));
             if (qrToken() == token)
                 setQrLanding(std::move(landing));
         } catch (...) {
@@ -207,7 +207,7 @@ QCoro::Task<void> AppStore::openPlayerQR(QUrl url) {
 QCoro::Task<void> AppStore::claimPlayerQR() {
     if (qrClaiming() || qrLoading())
         co_return;
-    const bool signedIn = co_await isSignedInForPlayerQR();
+    const bool signedIn = co_await guarded(isSignedInForPlayerQR());
     const auto token = qrToken();
     const auto landing = qrLanding();
     if (signedIn || !token || !landing || landing->status != u"VALID" || qrClaiming())
@@ -216,9 +216,9 @@ QCoro::Task<void> AppStore::claimPlayerQR() {
     setQrError(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await m_api->claimPlayerQR(*token, *landing);
-        co_await loadBootstrap();
-        co_await m_api->clearPendingPlayerQRClaim();
+        co_await guarded(m_api->claimPlayerQR(*token, *landing));
+        co_await guarded(loadBootstrap());
+        co_await guarded(m_api->clearPendingPlayerQRClaim());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -241,7 +241,7 @@ QCoro::Task<bool> AppStore::isSignedIn() {
     if (phase() == Phase::starting || bootstrap())
         co_return true;
     try {
-        const auto tokens = co_await m_api->storage().load();
+        const auto tokens = co_await guarded(m_api->storage().load());
         co_return tokens.has_value();
     } catch (...) {
         co_return false;
@@ -257,7 +257,7 @@ QCoro::Task<void> AppStore::openClaimLink(QUrl url) {
     invite.token = token;
     setClaimLink(invite);
     setAuthError(std::nullopt);
-    const bool signedIn = co_await isSignedIn();
+    const bool signedIn = co_await guarded(isSignedIn());
     if (signedIn)
         co_return;
     auto sameLink = [this, token] {
@@ -269,7 +269,7 @@ QCoro::Task<void> AppStore::openClaimLink(QUrl url) {
     editClaimLink([](std::optional<ClaimLinkInvite>& held) { held->loading = true; });
     std::exception_ptr failure;
     try {
-        PlayerQRLanding landing = co_await m_api->claimLinkLanding(token);
+        PlayerQRLanding landing = co_await guarded(m_api->claimLinkLanding(token));
         if (sameLink())
             editClaimLink([&](std::optional<ClaimLinkInvite>& held) {
                 held->landing = std::move(landing);
@@ -290,7 +290,7 @@ QCoro::Task<void> AppStore::openClaimLink(QUrl url) {
 QCoro::Task<QString> AppStore::submitClaimLinkEmail(QString email) {
     if (!claimLink())
         throw APIError::accessDenied();
-    const bool signedIn = co_await isSignedIn();
+    const bool signedIn = co_await guarded(isSignedIn());
     const auto held = claimLink();
     if (signedIn || !held)
         throw APIError::accessDenied();
@@ -300,13 +300,13 @@ QCoro::Task<QString> AppStore::submitClaimLinkEmail(QString email) {
     bool reserved = false;
     std::exception_ptr failure;
     try {
-        kept = co_await m_api->checkClaimEmail(token, address);
+        kept = co_await guarded(m_api->checkClaimEmail(token, address));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         if (isServerStatus(failure, 404) && !isServerError(failure, 404, QStringLiteral("ClaimLinkNotFound"))) {
-            kept = co_await m_api->reserveClaimEmail(token, address);
+            kept = co_await guarded(m_api->reserveClaimEmail(token, address));
             reserved = true;
         } else {
             std::rethrow_exception(failure);
@@ -316,7 +316,7 @@ QCoro::Task<QString> AppStore::submitClaimLinkEmail(QString email) {
     if (!now || now->token != token)
         throw CancelledError();
     editClaimLink([reserved](std::optional<ClaimLinkInvite>& link) { link->emailReserved = reserved; });
-    co_await m_api->supabaseAuth().requestCode(kept);
+    co_await guarded(m_api->supabaseAuth().requestCode(kept));
     co_return kept;
 }
 
@@ -326,13 +326,13 @@ QCoro::Task<void> AppStore::confirmClaimLinkCode(QString email, QString code) {
         co_return;
     if (held->emailReserved) {
         std::function<QCoro::Task<void>()> signIn = [this, email, code]() { return verify(email, code); };
-        co_await authenticate(signIn);
+        co_await guarded(authenticate(signIn));
     } else {
         const QString token = held->token;
         std::function<QCoro::Task<void>()> signInAndClaim = [this, email, code, token]() {
             return verifyAndClaim(email, code, token);
         };
-        co_await authenticate(signInAndClaim);
+        co_await guarded(authenticate(signInAndClaim));
     }
     if (phase() != Phase::signedOut)
         setClaimLink(std::nullopt);

@@ -7,7 +7,7 @@ using namespace storesupport;
 QCoro::Task<void> AppStore::loadLeaderboard() {
     if (!activeTeam())
         co_return;
-    co_await m_loads.run(QStringLiteral("ranks"), [this]() { return fetchLeaderboard(); });
+    co_await guarded(m_loads.run(QStringLiteral("ranks"), [this]() { return fetchLeaderboard(); }));
 }
 
 QCoro::Task<void> AppStore::fetchLeaderboard() {
@@ -19,7 +19,7 @@ QCoro::Task<void> AppStore::fetchLeaderboard() {
     setRanksError(std::nullopt);
     std::exception_ptr failure;
     try {
-        auto board = co_await apiGet<Leaderboard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/leaderboard"));
+        auto board = co_await guarded(apiGet<Leaderboard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/leaderboard")));
         if (scope() == captured)
             setLeaderboard(std::move(board));
     } catch (...) {
@@ -36,7 +36,7 @@ QCoro::Task<void> AppStore::fetchLeaderboard() {
 QCoro::Task<void> AppStore::loadFineBoard() {
     if (!activeTeam())
         co_return;
-    co_await m_loads.run(QStringLiteral("fineBoard"), [this]() { return fetchFineBoard(); });
+    co_await guarded(m_loads.run(QStringLiteral("fineBoard"), [this]() { return fetchFineBoard(); }));
 }
 
 QCoro::Task<void> AppStore::fetchFineBoard() {
@@ -48,7 +48,7 @@ QCoro::Task<void> AppStore::fetchFineBoard() {
     setFineBoardError(std::nullopt);
     std::exception_ptr failure;
     try {
-        auto board = co_await apiGet<FineBoard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/fines/board"));
+        auto board = co_await guarded(apiGet<FineBoard>(QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/fines/board")));
         if (scope() == captured)
             setFineBoard(std::move(board));
     } catch (...) {

@@ -41,7 +41,7 @@ QString AppStore::clubName() const {
 QCoro::Task<void> AppStore::loadClub() {
     if (!canManageClub())
         co_return;
-    co_await m_loads.run(QStringLiteral("club"), [this]() { return fetchClub(); });
+    co_await guarded(m_loads.run(QStringLiteral("club"), [this]() { return fetchClub(); }));
 }
 
 QCoro::Task<void> AppStore::fetchClub() {
@@ -50,7 +50,7 @@ QCoro::Task<void> AppStore::fetchClub() {
     setClubError(std::nullopt);
     std::exception_ptr failure;
     try {
-        Club loaded = co_await apiGet<Club>(QStringLiteral("club"));
+        Club loaded = co_await guarded(apiGet<Club>(QStringLiteral("club")));
         if (scope() == captured)
             setClub(std::move(loaded));
     } catch (...) {
@@ -68,7 +68,7 @@ QCoro::Task<void> AppStore::loadOwnRefereeDuties() {
     const QUuid captured = scope();
     std::exception_ptr failure;
     try {
-        OwnDuties own = co_await apiSend<OwnDuties>(QStringLiteral("me/referee-duties"), QStringLiteral("GET"), std::nullopt);
+        OwnDuties own = co_await guarded(apiSend<OwnDuties>(QStringLiteral("me/referee-duties"), QStringLiteral("GET"), std::nullopt));
         if (scope() == captured)
             setOwnRefereeDuties(std::move(own.duties));
     } catch (...) {
@@ -81,7 +81,7 @@ QCoro::Task<void> AppStore::loadOwnRefereeDuties() {
 QCoro::Task<void> AppStore::loadRefereeDuties() {
     if (!canManageClub())
         co_return;
-    co_await m_loads.run(QStringLiteral("refereeDuties"), [this]() { return fetchRefereeDuties(); });
+    co_await guarded(m_loads.run(QStringLiteral("refereeDuties"), [this]() { return fetchRefereeDuties(); }));
 }
 
 QCoro::Task<void> AppStore::fetchRefereeDuties() {
@@ -90,7 +90,7 @@ QCoro::Task<void> AppStore::fetchRefereeDuties() {
     setRefereeDutiesError(std::nullopt);
     std::exception_ptr failure;
     try {
-        RefereeDuties board = co_await apiGet<RefereeDuties>(QStringLiteral("club/referee-duties"));
+        RefereeDuties board = co_await guarded(apiGet<RefereeDuties>(QStringLiteral("club/referee-duties")));
         if (scope() == captured)
             setRefereeDuties(std::move(board));
     } catch (...) {
@@ -116,7 +116,7 @@ QCoro::Task<void> AppStore::loadOwnRefereeLicences() {
     std::exception_ptr failure;
     try {
         OwnLicences own =
-            co_await apiSend<OwnLicences>(QStringLiteral("me/referee-licences"), QStringLiteral("GET"), std::nullopt);
+            co_await guarded(apiSend<OwnLicences>(QStringLiteral("me/referee-licences"), QStringLiteral("GET"), std::nullopt));
         if (scope() == captured)
             setOwnRefereeLicences(std::move(own.licences));
     } catch (...) {
@@ -129,7 +129,7 @@ QCoro::Task<void> AppStore::loadOwnRefereeLicences() {
 QCoro::Task<void> AppStore::loadRefereeLicences() {
     if (!canManageClub())
         co_return;
-    co_await m_loads.run(QStringLiteral("refereeLicences"), [this]() { return fetchRefereeLicences(); });
+    co_await guarded(m_loads.run(QStringLiteral("refereeLicences"), [this]() { return fetchRefereeLicences(); }));
 }
 
 QCoro::Task<void> AppStore::fetchRefereeLicences() {
@@ -138,7 +138,7 @@ QCoro::Task<void> AppStore::fetchRefereeLicences() {
     setRefereeLicencesError(std::nullopt);
     std::exception_ptr failure;
     try {
-        RefereeLicences register_ = co_await apiGet<RefereeLicences>(QStringLiteral("club/referee-licences"));
+        RefereeLicences register_ = co_await guarded(apiGet<RefereeLicences>(QStringLiteral("club/referee-licences")));
         if (scope() == captured)
             setRefereeLicences(std::move(register_));
     } catch (...) {

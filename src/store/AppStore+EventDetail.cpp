@@ -18,7 +18,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
     std::exception_ptr failure;
     bool foreign = false;
     try {
-        EventDetail detail = co_await apiGet<EventDetail>(QStringLiteral("events/") + pathID(eventID));
+        EventDetail detail = co_await guarded(apiGet<EventDetail>(QStringLiteral("events/") + pathID(eventID)));
         const auto team = activeTeam();
         const std::optional<QString> teamID = team ? std::optional(team->id) : std::nullopt;
         if (stillCurrent() && detail.event.teamId == teamID) {
@@ -29,7 +29,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                 (type == QLatin1String("TRAINING") || type == QLatin1String("GAME"))) {
                 const QString accountID = boot->user.id;
                 const QString activeTeamID = team->id;
-                const auto fresh = co_await apiGet<APIContracts::Bootstrap>(QStringLiteral("bootstrap"));
+                const auto fresh = co_await guarded(apiGet<APIContracts::Bootstrap>(QStringLiteral("bootstrap")));
                 if (!stillCurrent()) {
                     keep = false;
                 } else {
@@ -39,9 +39,9 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                             if (t.id == activeTeamID && t.isCoach(fresh.user))
                                 verified = true;
                     if (verified)
-                        co_await m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title);
+                        co_await guarded(m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title));
                     else
-                        co_await m_localVideos->revokeGrant(detail.event.id);
+                        co_await guarded(m_localVideos->revokeGrant(detail.event.id));
                     keep = stillCurrent();
                 }
             }
@@ -56,7 +56,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
     if (failure && stillCurrent()) {
         if (isServerStatus(failure, 404) || isAPIError(failure, APIError::Kind::accessDenied)) {
             try {
-                co_await m_localVideos->revokeGrant(eventID);
+                co_await guarded(m_localVideos->revokeGrant(eventID));
             } catch (...) {
             }
         }

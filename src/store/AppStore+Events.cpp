@@ -19,22 +19,22 @@ constexpr int pageSize = 50;
 QCoro::Task<void> AppStore::loadTeamData() {
     // All four start before any is awaited; each reports into its own properties.
     auto events = [](AppStore* self) -> QCoro::Task<void> {
-        co_await self->loadEvents();
-        co_await self->prefetchNextMatchPlan();
+        co_await self->guarded(self->loadEvents());
+        co_await self->guarded(self->prefetchNextMatchPlan());
     }(this);
     auto ranks = loadLeaderboard();
     auto fines = loadFineBoard();
     auto ratings = loadPendingMatchRatings();
-    co_await events;
-    co_await ranks;
-    co_await fines;
-    co_await ratings;
+    co_await guarded(std::move(events));
+    co_await guarded(std::move(ranks));
+    co_await guarded(std::move(fines));
+    co_await guarded(std::move(ratings));
 }
 
 QCoro::Task<void> AppStore::loadEvents() {
     if (!activeTeam())
         co_return;
-    co_await m_loads.run(QStringLiteral("events"), [this]() { return fetchEvents(); });
+    co_await guarded(m_loads.run(QStringLiteral("events"), [this]() { return fetchEvents(); }));
 }
 
 QString AppStore::dayStartText() const {
@@ -69,7 +69,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
         bool dropped = false;
         for (int pagesFetched = 1;; ++pagesFetched) {
             const QString path = cursor ? base + QStringLiteral("&cursor=") + queryValue(*cursor) : base;
-            auto page = co_await apiGet<APIContracts::Events>(path);
+            auto page = co_await guarded(apiGet<APIContracts::Events>(path));
             if (!stillCurrent()) {
                 dropped = true;
                 break;
@@ -113,7 +113,7 @@ QCoro::Task<void> AppStore::fetchEvents() {
             }
             if (firstID) {
                 const QString eventID = *firstID;
-                co_await loadEventDetail(eventID);
+                co_await guarded(loadEventDetail(eventID));
             }
         }
     } catch (...) {

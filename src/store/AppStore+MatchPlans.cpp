@@ -32,7 +32,7 @@ QCoro::Task<void> AppStore::prefetchNextMatchPlan() {
     const QList<Event> list = events();
     for (const Event& event : list)
         if (isUpcomingAttendedMatch(event, now)) {
-            co_await loadMatchPlan(event.id);
+            co_await guarded(loadMatchPlan(event.id));
             co_return;
         }
 }
@@ -44,8 +44,8 @@ QCoro::Task<void> AppStore::loadMatchPlan(QString eventID) {
     editLoadingMatchPlans([&](IdSet& set) { set.insert(eventID); });
     std::exception_ptr failure;
     try {
-        auto answer = co_await apiGet<MatchPlanContracts::Read>(QStringLiteral("events/") + pathID(eventID) +
-                                                               QStringLiteral("/match-plan"));
+        auto answer = co_await guarded(apiGet<MatchPlanContracts::Read>(QStringLiteral("events/") + pathID(eventID) +
+                                                               QStringLiteral("/match-plan")));
         if (scope() == captured) {
             const auto plan = answer.plan;
             editMatchPlans([&](auto& map) { map.insert(eventID, std::move(answer)); });

@@ -20,8 +20,8 @@ QCoro::Task<void> AppStore::loadPendingMatchRatings() {
     const QString teamID = team->id;
     const QUuid captured = scope();
     try {
-        auto answer = co_await apiGet<APIContracts::PendingMatchRatings>(
-            QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/match-ratings/pending"));
+        auto answer = co_await guarded(apiGet<APIContracts::PendingMatchRatings>(
+            QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/match-ratings/pending")));
         if (scope() != captured)
             co_return;
         QList<PendingMatchRating> pending;
@@ -88,7 +88,7 @@ QCoro::Task<void> AppStore::loadMatchRatings(QString eventID) {
         editMatchRatingErrors([&](IdMap<QString>& map) { map.remove(eventID); });
     std::exception_ptr failure;
     try {
-        auto ratings = co_await apiGet<MatchRatings>(ratingPath(eventID));
+        auto ratings = co_await guarded(apiGet<MatchRatings>(ratingPath(eventID)));
         const auto team = activeTeam();
         if (scope() == captured && team && ratings.event.teamId == team->id)
             editMatchRatings([&](IdMap<MatchRatings>& map) { map.insert(eventID, std::move(ratings)); });
@@ -112,7 +112,7 @@ QCoro::Task<void> AppStore::saveMatchRating(QString eventID, MatchRating rating)
         const QString path = ratingPath(eventID);
         const APIContracts::MatchRatingRequest body = APIContracts::MatchRatingRequest::from(rating);
         const APIContracts::MatchRatingMutation saved =
-            co_await m_api->requestWith<APIContracts::MatchRatingMutation>(path, QStringLiteral("PUT"), body);
+            co_await guarded(m_api->requestWith<APIContracts::MatchRatingMutation>(path, QStringLiteral("PUT"), body));
         if (scope() != captured)
             throw ScopeChanged();
         if (matchRatings().contains(eventID))
@@ -134,8 +134,8 @@ QCoro::Task<void> AppStore::saveMatchRating(QString eventID, MatchRating rating)
         std::rethrow_exception(failure);
     }
     // The key stays set until both reloads have ended, so views see the save as running.
-    co_await loadPendingMatchRatings();
-    co_await loadMatchRatings(eventID);
+    co_await guarded(loadPendingMatchRatings());
+    co_await guarded(loadMatchRatings(eventID));
     removeMark(eventID, MatchRatingMarks::saving, captured);
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<void> AppStore::setMatchRatingExclusion(QString eventID, QString use
         const QString path = ratingPath(eventID) + QStringLiteral("/exclusions/") + pathID(userID);
         const QString method = excluded ? QStringLiteral("PUT") : QStringLiteral("DELETE");
         const std::optional<MobileAPI::StringBody> empty = MobileAPI::StringBody{}; // sent as "{}"
-        auto ratings = co_await apiSend<MatchRatings>(path, method, empty);
+        auto ratings = co_await guarded(apiSend<MatchRatings>(path, method, empty));
         const auto team = activeTeam();
         if (scope() != captured || !team || ratings.event.teamId != team->id)
             throw ScopeChanged();

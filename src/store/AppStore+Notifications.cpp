@@ -14,8 +14,8 @@ QCoro::Task<void> AppStore::loadNotificationPreferences() {
     std::exception_ptr failure;
     try {
         NotificationPreferences loaded =
-            co_await apiSend<NotificationPreferences>(QStringLiteral("notifications/preferences"), QStringLiteral("GET"),
-                                                      std::nullopt);
+            co_await guarded(apiSend<NotificationPreferences>(QStringLiteral("notifications/preferences"), QStringLiteral("GET"),
+                                                      std::nullopt));
         if (scope() == captured)
             setNotificationPreferences(std::move(loaded));
     } catch (...) {
@@ -43,8 +43,8 @@ QCoro::Task<void> AppStore::setNotificationPreference(NotificationKind kind, boo
     change.preferences.emplace(code, enabled);
     std::exception_ptr failure;
     try {
-        NotificationPreferences answer = co_await m_api->template requestWith<NotificationPreferences>(
-            QStringLiteral("notifications/preferences"), QStringLiteral("PATCH"), change);
+        NotificationPreferences answer = co_await guarded(m_api->template requestWith<NotificationPreferences>(
+            QStringLiteral("notifications/preferences"), QStringLiteral("PATCH"), change));
         if (scope() == captured) {
             setNotificationPreferences(std::move(answer));
             setNotificationPreferencesError(std::nullopt);
@@ -74,7 +74,7 @@ void AppStore::endNotificationPreferenceWrite(NotificationKind kind, const QUuid
 QCoro::Task<void> AppStore::refreshNotificationAuthorization() {
     if (!m_notificationPermission)
         co_return;
-    const NotificationAuthorization status = co_await m_notificationPermission->authorizationStatus();
+    const NotificationAuthorization status = co_await guarded(m_notificationPermission->authorizationStatus());
     setNotificationAuthorization(status);
 }
 
@@ -94,7 +94,7 @@ QCoro::Task<void> AppStore::registerPushDeviceIfNeeded() {
     // it would keep the next session from registering, and its expiry is not ours.
     const QUuid captured = accountScope();
     try {
-        co_await apiSend<Registration>(QStringLiteral("notifications/devices"), QStringLiteral("PUT"), body);
+        co_await guarded(apiSend<Registration>(QStringLiteral("notifications/devices"), QStringLiteral("PUT"), body));
         if (accountScope() == captured)
             setRegisteredPushToken(sent);
     } catch (...) {

@@ -7,7 +7,7 @@
 using namespace storesupport;
 
 QCoro::Task<void> AppStore::enterOnboarding() {
-    const auto identity = co_await apiGet<Identity>(QStringLiteral("auth/me"));
+    const auto identity = co_await guarded(apiGet<Identity>(QStringLiteral("auth/me")));
     setBootstrap(std::nullopt);
     setActiveTeam(std::nullopt);
     setOnboardingEmail(identity.user.email);
@@ -23,13 +23,13 @@ QCoro::Task<void> AppStore::createTeam(QString name) {
     // bootstrap below then brings that team.
     QString createdTeamID;
     try {
-        const Created created = co_await apiSend<Created>(QStringLiteral("onboarding"), QStringLiteral("POST"), body);
+        const Created created = co_await guarded(apiSend<Created>(QStringLiteral("onboarding"), QStringLiteral("POST"), body));
         createdTeamID = created.teamId;
     } catch (...) {
         if (!isServerError(std::current_exception(), 409, QStringLiteral("AlreadyOnboarded")))
             throw;
     }
-    co_await loadBootstrap();
+    co_await guarded(loadBootstrap());
 
     QString markedTeamID = createdTeamID;
     if (markedTeamID.isEmpty()) {
@@ -50,7 +50,7 @@ QCoro::Task<void> AppStore::checkForTeam() {
     setAuthError(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await loadBootstrap();
+        co_await guarded(loadBootstrap());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -77,7 +77,7 @@ QSettings& AppStore::setupDefaults() {
 }
 
 QCoro::Task<void> AppStore::loadMemberTakeover() {
-    auto takeover = co_await apiGet<MemberTakeover>(QStringLiteral("auth/member-takeover"));
+    auto takeover = co_await guarded(apiGet<MemberTakeover>(QStringLiteral("auth/member-takeover")));
     setBootstrap(std::nullopt);
     setActiveTeam(std::nullopt);
     setMemberTakeover(std::move(takeover));
@@ -92,8 +92,8 @@ QCoro::Task<void> AppStore::confirmMemberTakeover() {
     setTakeoverError(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await m_api->confirmMemberTakeover();
-        co_await loadBootstrap();
+        co_await guarded(m_api->confirmMemberTakeover());
+        co_await guarded(loadBootstrap());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -112,5 +112,5 @@ QCoro::Task<void> AppStore::confirmMemberTakeover() {
 QCoro::Task<void> AppStore::declineMemberTakeover() {
     if (phase() != Phase::confirmingMember || takeoverConfirming())
         co_return;
-    co_await signOut();
+    co_await guarded(signOut());
 }

@@ -108,7 +108,7 @@ void AppStore::resetToSignedOut() {
         // Lock the local video drafts; the reset never waits for or fails on the keychain.
         m_background.start([videos = m_localVideos](CancellationToken) -> QCoro::Task<void> {
             try {
-                co_await videos->detachSession();
+                co_await videos->detachSession(); // outside the store
             } catch (...) {
             }
         });

@@ -31,7 +31,7 @@ QCoro::Task<void> AppStore::loadAttendance(QString eventID) {
     try {
         const QString base = QStringLiteral("events/") + pathID(eventID);
         if (isCoach()) {
-            auto answer = co_await apiGet<APIContracts::CoachAttendance>(base + QStringLiteral("/attendance"));
+            auto answer = co_await guarded(apiGet<APIContracts::CoachAttendance>(base + QStringLiteral("/attendance")));
             if (counts()) {
                 editAttendees([&](auto& map) { map.insert(eventID, std::move(answer.attendees)); });
                 editNoResponse([&](auto& map) { map.insert(eventID, std::move(answer.noResponse)); });
@@ -39,7 +39,7 @@ QCoro::Task<void> AppStore::loadAttendance(QString eventID) {
                 editEventPositions([&](auto& map) { map.insert(eventID, positions); });
             }
         } else {
-            auto answer = co_await apiGet<APIContracts::Attendees>(base + QStringLiteral("/attendees"));
+            auto answer = co_await guarded(apiGet<APIContracts::Attendees>(base + QStringLiteral("/attendees")));
             if (counts())
                 editAttendees([&](auto& map) { map.insert(eventID, std::move(answer.attendees)); });
         }
@@ -108,17 +108,17 @@ QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString>
     std::exception_ptr failure;
     bool superseded = false;
     try {
-        const APIContracts::Mutation mutation = co_await apiSend<APIContracts::Mutation>(path, method, body);
+        const APIContracts::Mutation mutation = co_await guarded(apiSend<APIContracts::Mutation>(path, method, body));
         if (scope() != captured) {
             superseded = true;
         } else {
             applySavedResponse(mutation.rsvp, eventID);
-            co_await loadEventDetail(eventID);
-            co_await loadAttendance(eventID);
+            co_await guarded(loadEventDetail(eventID));
+            co_await guarded(loadAttendance(eventID));
             if (reloadsSquadFor(eventID))
-                co_await refreshSquad();
+                co_await guarded(refreshSquad());
             if (eventCards().contains(eventID))
-                co_await loadEventCards(eventID);
+                co_await guarded(loadEventCards(eventID));
             superseded = scope() != captured;
         }
     } catch (...) {
@@ -133,7 +133,7 @@ QCoro::Task<void> AppStore::saveResponse(QString eventID, std::optional<QString>
     if (scope() == captured && !superseded) {
         handleSessionExpiry(failure);
         if (scope() == captured && isServerError(failure, 409, QStringLiteral("MatchRatingRequired")))
-            co_await loadPendingMatchRatings();
+            co_await guarded(loadPendingMatchRatings());
     }
     if (scope() == captured)
         editSaving([&](IdSet& set) { set.remove(eventID); });

@@ -8,12 +8,12 @@ QCoro::Task<void> AppStore::start() {
     if (started())
         co_return;
     setStarted(true);
-    co_await restoreSession();
+    co_await guarded(restoreSession());
 }
 
 QCoro::Task<std::optional<SessionTokens>> AppStore::storedTokens() {
     try {
-        co_return co_await m_api->storage().load();
+        co_return co_await guarded(m_api->storage().load());
     } catch (...) {
         co_return std::nullopt; // a failed read counts as nothing stored
     }
@@ -26,11 +26,11 @@ QCoro::Task<void> AppStore::restoreSession() {
     setAuthenticating(true);
     std::exception_ptr failure;
     try {
-        const bool exists = co_await m_api->restoreSession();
+        const bool exists = co_await guarded(m_api->restoreSession());
         bool pending = false;
         PendingPlayerQRClaim claim;
         if (exists) {
-            const std::optional<SessionTokens> tokens = co_await storedTokens();
+            const std::optional<SessionTokens> tokens = co_await guarded(storedTokens());
             if (tokens && tokens->pendingPlayerQRClaim) {
                 pending = true;
                 claim = *tokens->pendingPlayerQRClaim;
@@ -43,8 +43,8 @@ QCoro::Task<void> AppStore::restoreSession() {
             setQrLanding(claim.landing);
             std::exception_ptr claimFailure;
             try {
-                co_await loadBootstrap();
-                co_await m_api->clearPendingPlayerQRClaim();
+                co_await guarded(loadBootstrap());
+                co_await guarded(m_api->clearPendingPlayerQRClaim());
                 setQrToken(std::nullopt);
                 setQrLanding(std::nullopt);
                 const auto boot = bootstrap();
@@ -56,7 +56,7 @@ QCoro::Task<void> AppStore::restoreSession() {
                 // Refused: end the session for real so no live tokens stay stored; the
                 // invitation itself stays open in qrToken and qrLanding.
                 try {
-                    co_await m_api->signOut();
+                    co_await guarded(m_api->signOut());
                 } catch (...) {
                     reportError(std::current_exception());
                 }
@@ -65,13 +65,13 @@ QCoro::Task<void> AppStore::restoreSession() {
                 failure = claimFailure;
             }
         } else {
-            co_await loadBootstrap();
+            co_await guarded(loadBootstrap());
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
-        co_await recoveryFallback(failure);
+        co_await guarded(recoveryFallback(failure));
     setAuthenticating(false);
 }
 
@@ -81,11 +81,11 @@ QCoro::Task<void> AppStore::recoveryFallback(std::exception_ptr error) {
     if (phase() == Phase::signedOut)
         co_return;
     setPhase(Phase::recovery);
-    const auto tokens = co_await storedTokens();
+    const auto tokens = co_await guarded(storedTokens());
     setScoutingRemoteAuthorID(tokens ? tokens->verifiedAccountID : std::nullopt);
     if (!tokens)
         co_return;
-    const auto grants = co_await m_localVideos->activeGrants();
+    const auto grants = co_await guarded(m_localVideos->activeGrants());
     if (grants.isEmpty())
         co_return;
     const QString accountID = grants.first().accountID;
@@ -97,18 +97,18 @@ QCoro::Task<void> AppStore::loadBootstrap() {
     std::optional<APIContracts::Bootstrap> fetched;
     std::exception_ptr failure;
     try {
-        fetched = co_await m_api->template bootstrap<APIContracts::Bootstrap>();
+        fetched = co_await guarded(m_api->template bootstrap<APIContracts::Bootstrap>());
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         if (isServerError(failure, 409, QStringLiteral("OnboardingRequired")))
-            co_return co_await enterOnboarding();
+            co_return co_await guarded(enterOnboarding());
         if (isServerError(failure, 409, QStringLiteral("UnclaimedMemberConfirmationRequired")))
-            co_return co_await loadMemberTakeover();
+            co_return co_await guarded(loadMemberTakeover());
         std::rethrow_exception(failure);
     }
-    co_await installBootstrap(std::move(*fetched));
+    co_await guarded(installBootstrap(std::move(*fetched)));
 }
 
 QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
@@ -118,9 +118,9 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
             coachTeamIDs.insert(team.id);
     // A readable item that can't be written fails the install: it may still be bound to
     // another account.
-    const bool readable = co_await localVideoAccessReadable();
+    const bool readable = co_await guarded(localVideoAccessReadable());
     if (readable)
-        co_await m_localVideos->activateSession(boot.user.id, coachTeamIDs);
+        co_await guarded(m_localVideos->activateSession(boot.user.id, coachTeamIDs));
 
     const QString accountID = boot.user.id;
     const std::optional<Team> chosen = boot.initialTeam();
@@ -143,7 +143,7 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     setCurrentSessionID(sessionID);
     setActiveTeam(chosen);
     setPhase(Phase::ready);
-    co_await loadTeamData();
+    co_await guarded(loadTeamData());
 }
 
 void AppStore::activateMatchScouts(QString accountID) {
@@ -185,10 +185,10 @@ QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> oper
     setScoutingRemoteAuthorID(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await lockLocalVideos();
-        co_await operation();
+        co_await guarded(lockLocalVideos());
+        co_await guarded(operation());
         setPhase(Phase::recovery);
-        co_await loadBootstrap();
+        co_await guarded(loadBootstrap());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -200,20 +200,20 @@ QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> oper
 }
 
 QCoro::Task<void> AppStore::verify(QString email, QString code) {
-    co_await m_api->signIn(email, code);
+    co_await guarded(m_api->signIn(email, code));
 }
 
 QCoro::Task<void> AppStore::verifyAndClaim(QString email, QString code, QString claimCode) {
-    co_await m_api->signIn(email, code);
+    co_await guarded(m_api->signIn(email, code));
     std::exception_ptr failure;
     try {
-        co_await m_api->claimLink(claimCode);
+        co_await guarded(m_api->claimLink(claimCode));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         try {
-            co_await m_api->signOut();
+            co_await guarded(m_api->signOut());
         } catch (...) {
         }
         std::rethrow_exception(failure);
@@ -231,7 +231,7 @@ QCoro::Task<void> AppStore::selectTeam(Team team) {
     setScope(QUuid::createUuid());
     setActiveTeam(team);
     resetTeamState();
-    co_await loadTeamData();
+    co_await guarded(loadTeamData());
 }
 
 void AppStore::reportError(std::exception_ptr error) {
@@ -240,7 +240,7 @@ void AppStore::reportError(std::exception_ptr error) {
 
 QCoro::Task<bool> AppStore::localVideoAccessReadable() {
     try {
-        co_await m_localVideos->access()->load();
+        co_await guarded(m_localVideos->access()->load());
         co_return true;
     } catch (...) {
         reportError(std::current_exception());
@@ -249,9 +249,9 @@ QCoro::Task<bool> AppStore::localVideoAccessReadable() {
 }
 
 QCoro::Task<bool> AppStore::lockLocalVideos() {
-    const bool readable = co_await localVideoAccessReadable();
+    const bool readable = co_await guarded(localVideoAccessReadable());
     if (!readable)
         co_return false;
-    co_await m_localVideos->detachSession();
+    co_await guarded(m_localVideos->detachSession());
     co_return true;
 }

@@ -12,7 +12,7 @@ QCoro::Task<void> AppStore::loadSessions() {
     setSessionsError(std::nullopt);
     std::exception_ptr failure;
     try {
-        auto answer = co_await apiGet<APIContracts::Sessions>(QStringLiteral("sessions"));
+        auto answer = co_await guarded(apiGet<APIContracts::Sessions>(QStringLiteral("sessions")));
         if (accountScope() == captured) {
             setSessions(std::move(answer.sessions));
             setCurrentSessionID(answer.currentSessionId);
@@ -42,8 +42,8 @@ QCoro::Task<void> AppStore::revokeSession(DeviceSession session) {
     setSessionsError(std::nullopt);
     std::exception_ptr failure;
     try {
-        const auto answer = co_await apiSend<APIContracts::Success>(QStringLiteral("sessions/") + pathID(id),
-                                                                    QStringLiteral("DELETE"), std::nullopt);
+        const auto answer = co_await guarded(apiSend<APIContracts::Success>(QStringLiteral("sessions/") + pathID(id),
+                                                                    QStringLiteral("DELETE"), std::nullopt));
         // A server that answers without confirming has not revoked the access.
         if (!answer.success)
             throw APIError::server(409, QStringLiteral("Access not revoked. Please try again."));
@@ -71,7 +71,7 @@ QCoro::Task<void> AppStore::signOut() {
     setSigningOut(true);
     bool locked = true;
     try {
-        co_await lockLocalVideos();
+        co_await guarded(lockLocalVideos());
     } catch (...) {
         locked = false;
     }
@@ -80,10 +80,10 @@ QCoro::Task<void> AppStore::signOut() {
         setSigningOut(false);
         co_return;
     }
-    co_await unregisterPushDevice();
+    co_await guarded(unregisterPushDevice());
     std::exception_ptr failure;
     try {
-        co_await m_api->signOut();
+        co_await guarded(m_api->signOut());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -101,7 +101,7 @@ QCoro::Task<void> AppStore::unregisterPushDevice() {
         co_return;
     setRegisteredPushToken(std::nullopt);
     try {
-        co_await m_api->send(QStringLiteral("notifications/devices/") + pathID(*token), QStringLiteral("DELETE"));
+        co_await guarded(m_api->send(QStringLiteral("notifications/devices/") + pathID(*token), QStringLiteral("DELETE")));
     } catch (...) {
         // The registration is gone locally; the server forgets stale tokens on its own.
     }

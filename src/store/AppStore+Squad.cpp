@@ -75,7 +75,7 @@ QCoro::Task<void> AppStore::refreshSquad() {
     if (!activeTeam())
         co_return;
     const CoalescedLoads::Operation operation = [this] { return loadSquad(); };
-    co_await m_loads.run(QStringLiteral("squad"), operation);
+    co_await guarded(m_loads.run(QStringLiteral("squad"), operation));
 }
 
 QCoro::Task<void> AppStore::loadSquad() {
@@ -88,7 +88,7 @@ QCoro::Task<void> AppStore::loadSquad() {
     setSquadError(std::nullopt);
     std::exception_ptr failure;
     try {
-        auto home = co_await apiGet<SquadHome>(QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/squad"));
+        auto home = co_await guarded(apiGet<SquadHome>(QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/squad")));
         if (scope() == captured)
             setSquad(std::move(home));
     } catch (...) {
@@ -112,8 +112,8 @@ QCoro::Task<void> AppStore::loadSquadRoute() {
     setSquadRouteError(std::nullopt);
     std::exception_ptr failure;
     try {
-        auto route = co_await apiGet<SquadRoute>(QStringLiteral("teams/") + pathID(teamID) +
-                                                 QStringLiteral("/squad/rally-route"));
+        auto route = co_await guarded(apiGet<SquadRoute>(QStringLiteral("teams/") + pathID(teamID) +
+                                                 QStringLiteral("/squad/rally-route")));
         if (scope() == captured)
             setSquadRoute(std::move(route));
     } catch (...) {
@@ -130,14 +130,14 @@ QCoro::Task<void> AppStore::loadEventCards(QString eventID) {
     if (!activeTeam())
         co_return;
     const CoalescedLoads::Operation operation = [this, eventID] { return fetchEventCards(eventID); };
-    co_await m_loads.run(QStringLiteral("eventCards-") + eventID, operation);
+    co_await guarded(m_loads.run(QStringLiteral("eventCards-") + eventID, operation));
 }
 
 QCoro::Task<void> AppStore::fetchEventCards(QString eventID) {
     const QUuid captured = scope();
     try {
-        auto cards = co_await apiGet<std::optional<EventSquadCards>>(QStringLiteral("events/") + pathID(eventID) +
-                                                                     QStringLiteral("/squad-cards"));
+        auto cards = co_await guarded(apiGet<std::optional<EventSquadCards>>(QStringLiteral("events/") + pathID(eventID) +
+                                                                     QStringLiteral("/squad-cards")));
         // A null reply leaves an earlier entry for the event in place.
         if (cards && scope() == captured)
             editEventCards([&](IdMap<EventSquadCards>& map) { map.insert(eventID, std::move(*cards)); });
@@ -148,7 +148,7 @@ QCoro::Task<void> AppStore::fetchEventCards(QString eventID) {
 
 // The leaderboard load already runs as the coalesced load "ranks".
 QCoro::Task<void> AppStore::refreshRanks() {
-    co_await loadLeaderboard();
+    co_await guarded(loadLeaderboard());
 }
 
 template <typename T>
@@ -159,7 +159,7 @@ QCoro::Task<T> AppStore::writeSquad(std::function<QCoro::Task<T>()> operation) {
     setSquadWriting(true);
     std::exception_ptr failure;
     try {
-        T result = co_await operation();
+        T result = co_await guarded(operation());
         if (scope() == captured) {
             endSquadFlag(SquadFlag::writing, captured);
             co_return result;
@@ -181,11 +181,11 @@ QCoro::Task<APIContracts::PackPurchase> AppStore::openPack() {
         const std::optional<MobileAPI::StringBody> noBody;
         return apiSend<APIContracts::PackPurchase>(path, QStringLiteral("POST"), noBody);
     };
-    APIContracts::PackPurchase purchase = co_await writeSquad(request);
+    APIContracts::PackPurchase purchase = co_await guarded(writeSquad(request));
     auto home = refreshSquad();
     auto ranks = refreshRanks();
-    co_await home;
-    co_await ranks;
+    co_await guarded(std::move(home));
+    co_await guarded(std::move(ranks));
     co_return purchase;
 }
 
@@ -195,8 +195,8 @@ QCoro::Task<CardDefinition> AppStore::choosePackCard(QString offerId, int choice
     const std::function<QCoro::Task<APIContracts::PackChoice>()> request = [this, path, body] {
         return m_api->requestWith<APIContracts::PackChoice>(path, QStringLiteral("POST"), body);
     };
-    const APIContracts::PackChoice choice = co_await writeSquad(request);
-    co_await refreshSquad();
+    const APIContracts::PackChoice choice = co_await guarded(writeSquad(request));
+    co_await guarded(refreshSquad());
     // Every present kind has a definition, the generic one included.
     co_return *CardDefinition::fromKind(choice.card.type);
 }
@@ -208,11 +208,11 @@ QCoro::Task<void> AppStore::activateCard(QString cardId, std::optional<QString> 
     const std::function<QCoro::Task<APIContracts::CardActivation>()> request = [this, path, body] {
         return m_api->requestWith<APIContracts::CardActivation>(path, QStringLiteral("POST"), body);
     };
-    co_await writeSquad(request);
+    co_await guarded(writeSquad(request));
     auto home = refreshSquad();
     auto ranks = refreshRanks();
     auto cards = loadEventCards(trainingID);
-    co_await home;
-    co_await ranks;
-    co_await cards;
+    co_await guarded(std::move(home));
+    co_await guarded(std::move(ranks));
+    co_await guarded(std::move(cards));
 }

@@ -14,8 +14,11 @@ AppStore::AppStore(QString appSupport, QObject* parent)
 }
 
 AppStore::~AppStore() {
-    // The client goes first, while the store is still whole: requests it aborts on the
-    // way out resume their loads here, and those loads read the store's state.
+    // Waits that end from now on (requests the client aborts on the way out, answers
+    // arriving later) end their operations without resuming them here, and no queued
+    // follow-up load starts.
+    m_liveness.end();
+    m_loads.close();
     m_api.reset();
 }
 

@@ -3,6 +3,7 @@
 // Views read its properties (tracked bindable reads); its operations are the only
 // writers. Operations live in per-feature files (AppStore+<Feature>.cpp).
 #include "store/CoalescedLoads.h"
+#include "store/Liveness.h"
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"
@@ -447,18 +448,25 @@ public:
     BC_STATE(QList<TeamMember>, teamMembers, TeamMembers)
 
 private:
+    // Every co_await in the store's coroutines goes through guarded(): once the store
+    // is destroyed, a wait that ends (a request aborted on the way out, a late answer)
+    // ends its coroutine as cancelled instead of resuming it into the dead store.
+    template <typename T>
+    liveness_detail::Guarded<T> guarded(QCoro::Task<T> task) const {
+        return m_liveness.guard(std::move(task));
+    }
     template <typename T>
     QCoro::Task<T> apiGet(QString path) {
         // A store made without a client, or whose client is gone, has nobody to ask.
         if (!m_api)
             throw CancelledError();
-        co_return co_await m_api->template get<T>(path);
+        co_return co_await guarded(m_api->template get<T>(path));
     }
     template <typename T>
     QCoro::Task<T> apiSend(QString path, QString method, std::optional<MobileAPI::StringBody> body) {
         if (!m_api)
             throw CancelledError();
-        co_return co_await m_api->template request<T>(path, method, body);
+        co_return co_await guarded(m_api->template request<T>(path, method, body));
     }
     static std::optional<QUuid> versionOf(const IdMap<QUuid>& versions, const QString& id) {
         const auto found = versions.constFind(id);
@@ -507,6 +515,7 @@ private:
     TaskKeeper m_background;
 
 private:
+    Liveness m_liveness;
     CoalescedLoads m_loads;
     QString m_matchScoutRoot;
 };

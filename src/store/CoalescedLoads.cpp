@@ -10,6 +10,8 @@ struct CoalescedLoads::Running {
 CoalescedLoads::CoalescedLoads() : m_state(std::make_shared<State>()) {}
 
 QCoro::Task<void> CoalescedLoads::run(QString key, Operation operation) {
+    if (!m_state)
+        co_return;
     if (auto found = m_state->running.constFind(key); found != m_state->running.cend()) {
         std::shared_ptr<Running> entry = *found;
         entry->next = std::move(operation);
@@ -34,6 +36,8 @@ QCoro::Task<void> CoalescedLoads::chain(std::weak_ptr<State> state, QString key,
         } catch (...) {
             // Loads report into the store themselves; nothing may break the chain.
         }
+        if (state.expired())
+            break; // closed: the owner of the follow-up is gone
         current = std::move(entry->next);
         entry->next = nullptr;
     }
@@ -45,9 +49,14 @@ QCoro::Task<void> CoalescedLoads::chain(std::weak_ptr<State> state, QString key,
 }
 
 void CoalescedLoads::reset() {
-    m_state->running.clear();
+    if (m_state)
+        m_state->running.clear();
+}
+
+void CoalescedLoads::close() {
+    m_state.reset();
 }
 
 bool CoalescedLoads::isRunning(const QString& key) const {
-    return m_state->running.contains(key);
+    return m_state && m_state->running.contains(key);
 }

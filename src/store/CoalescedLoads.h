@@ -23,6 +23,8 @@ public:
     // Forgets every running chain without cancelling it: later calls start afresh and
     // an old chain that ends no longer finds (or removes) its entry.
     void reset();
+    // The owner is going away: no follow-up starts any more, and later calls do nothing.
+    void close();
 
     bool isRunning(const QString& key) const;
 

@@ -246,7 +246,7 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
                    [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
-    retire();
+    app.reset();
     launch();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));
     ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
@@ -264,7 +264,7 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
 }
 
 TEST_F(ShellTest, ServerNotConfigured) {
-    retire();
+    app.reset();
     BrindlecotApp::Overrides overrides;
     overrides.updater = std::make_unique<FakeUpdater>();
     QMap<QString, QString> environment{{"BrindleAPIOrigin", "HTTPS://example.test"}};

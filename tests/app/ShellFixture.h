@@ -51,20 +51,11 @@ protected:
         launch();
     }
     void TearDown() override {
-        // Loads still in flight resume into their store after the test ends, and the
-        // store's loads do not yet outlive it safely: keep each test's application
-        // alive (closed) until the suite ends.
-        retire();
+        // The application goes with its loads still in flight: they end without
+        // resuming into it.
+        app.reset();
         backend.reset();
         ViewTest::TearDown();
-    }
-
-    void retire() {
-        if (!app)
-            return;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
-        (void)app.release();
     }
 
     void launch(QMap<QString, QString> environment = {}) {

@@ -1,6 +1,7 @@
 #include "support/api/FakeTransport.h"
 
 #include "api/URLError.h"
+#include "base/async/SignalOrCancellation.h"
 
 #include <QPointer>
 #include <coroutine>
@@ -93,52 +94,6 @@ std::optional<FakeReply> FakeTransport::answer(const HTTPRequest& request) {
     return std::nullopt;
 }
 
-namespace {
-
-// Waits for release() or for the request's token, whichever comes first. A cancellation
-// resumes at once, as the real transport's does. Copyable on purpose (g++ 12 may copy
-// awaiters): everything lives in the shared state.
-class Released {
-public:
-    Released(FakeTransport* transport, CancellationToken cancel)
-        : m_transport(transport), m_cancel(std::move(cancel)), m_state(std::make_shared<State>()) {}
-    bool await_ready() const noexcept { return m_cancel.isCancelled(); }
-    void await_suspend(std::coroutine_handle<> waiter) {
-        const std::shared_ptr<State> state = m_state;
-        state->released = QObject::connect(
-            m_transport, &FakeTransport::released, m_transport,
-            [state, waiter] {
-                if (std::exchange(state->resumed, true))
-                    return;
-                state->stop.reset();
-                waiter.resume();
-            },
-            Qt::QueuedConnection);
-        state->stop = m_cancel.onCancel([state, waiter] {
-            if (std::exchange(state->resumed, true))
-                return;
-            QObject::disconnect(state->released);
-            waiter.resume();
-        });
-    }
-    void await_resume() const {
-        if (m_cancel.isCancelled())
-            throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
-    }
-
-private:
-    struct State {
-        QMetaObject::Connection released;
-        CancellationRegistration stop;
-        bool resumed = false;
-    };
-    FakeTransport* m_transport;
-    CancellationToken m_cancel;
-    std::shared_ptr<State> m_state;
-};
-
-} // namespace
-
 QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
     requests << request;
     std::optional<FakeReply> answered = answer(request);
@@ -153,8 +108,11 @@ QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
                     --transport->m_held;
             }
         } unhold{this};
-        Released released(this, request.cancel);
-        co_await released;
+        // A cancellation resumes at once, as the real transport's does.
+        SignalOrCancellation released(this, &FakeTransport::released, request.cancel);
+        const bool wasReleased = co_await released;
+        if (!wasReleased)
+            throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
     }
     if (reply.error)
         std::rethrow_exception(reply.error);

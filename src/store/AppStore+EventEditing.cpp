@@ -109,7 +109,7 @@ QCoro::Task<void> AppStore::deleteEvent(QString eventID) {
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     try {
-        co_await apiSend<APIContracts::Success>(path, QStringLiteral("DELETE"), std::nullopt);
+        co_await guarded(apiSend<APIContracts::Success>(path, QStringLiteral("DELETE"), std::nullopt));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -129,7 +129,7 @@ QCoro::Task<QList<PredefinedGuest>> AppStore::loadEventGuests(QString eventID) {
     if (!isCoach())
         throw APIError::accessDenied();
     const QString path = QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/guests");
-    const APIContracts::PredefinedGuests answer = co_await apiGet<APIContracts::PredefinedGuests>(path);
+    const APIContracts::PredefinedGuests answer = co_await guarded(apiGet<APIContracts::PredefinedGuests>(path));
     QList<PredefinedGuest> guests = answer.guests;
     co_return guests;
 }
@@ -137,10 +137,10 @@ QCoro::Task<QList<PredefinedGuest>> AppStore::loadEventGuests(QString eventID) {
 // The reloads after a guest change; their failures stay in their own state.
 QCoro::Task<void> AppStore::reloadAfterGuestChange(QString eventID, QUuid captured) {
     QPointer<AppStore> self(this);
-    co_await loadEventDetail(eventID);
+    co_await guarded(loadEventDetail(eventID));
     if (!self)
         throw CancelledError();
-    co_await loadAttendance(eventID);
+    co_await guarded(loadAttendance(eventID));
     if (!self)
         throw CancelledError();
     if (scope() != captured)
@@ -161,7 +161,7 @@ QCoro::Task<void> AppStore::addGuest(QString eventID, QString name) {
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     try {
-        const APIContracts::Mutation mutation = co_await apiSend<APIContracts::Mutation>(path, QStringLiteral("POST"), body);
+        const APIContracts::Mutation mutation = co_await guarded(apiSend<APIContracts::Mutation>(path, QStringLiteral("POST"), body));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
@@ -177,7 +177,7 @@ QCoro::Task<void> AppStore::addGuest(QString eventID, QString name) {
             failEventWrite(failure, eventID, captured);
         std::rethrow_exception(failure);
     }
-    co_await reloadAfterGuestChange(eventID, captured);
+    co_await guarded(reloadAfterGuestChange(eventID, captured));
 }
 
 QCoro::Task<void> AppStore::removeGuest(QString eventID, QString guestID) {
@@ -195,7 +195,7 @@ QCoro::Task<void> AppStore::removeGuest(QString eventID, QString guestID) {
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     try {
-        co_await apiSend<APIContracts::Success>(path, QStringLiteral("DELETE"), std::nullopt);
+        co_await guarded(apiSend<APIContracts::Success>(path, QStringLiteral("DELETE"), std::nullopt));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
@@ -213,7 +213,7 @@ QCoro::Task<void> AppStore::removeGuest(QString eventID, QString guestID) {
             failEventWrite(failure, eventID, captured);
         std::rethrow_exception(failure);
     }
-    co_await reloadAfterGuestChange(eventID, captured);
+    co_await guarded(reloadAfterGuestChange(eventID, captured));
 }
 
 QCoro::Task<void> AppStore::setEventPosition(QString eventID, QString userID, std::optional<QString> position) {
@@ -236,7 +236,7 @@ QCoro::Task<void> AppStore::setEventPosition(QString eventID, QString userID, st
     try {
         if (!m_api)
             throw CancelledError();
-        const HTTPResult result = co_await m_api->send(path, QStringLiteral("PUT"), body, {});
+        const HTTPResult result = co_await guarded(m_api->send(path, QStringLiteral("PUT"), body));
         if (!self)
             throw CancelledError();
         const auto mutation = coding::decode<APIContracts::EventPositionMutation>(result.data, coding::wire());
@@ -322,7 +322,7 @@ QCoro::Task<Event> AppStore::saveEvent(EventDraft draft) {
         if (!m_api)
             throw CancelledError();
         const APIContracts::EventMutation mutation =
-            co_await m_api->requestWith<APIContracts::EventMutation>(path, method, body);
+            co_await guarded(m_api->requestWith<APIContracts::EventMutation>(path, method, body));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
@@ -331,7 +331,7 @@ QCoro::Task<Event> AppStore::saveEvent(EventDraft draft) {
         if (saved.teamId != std::optional(teamID))
             throw APIError::invalidResponse();
         storeSavedEvent(saved);
-        co_await loadEventDetail(saved.id);
+        co_await guarded(loadEventDetail(saved.id));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
@@ -352,7 +352,7 @@ QCoro::Task<HallMoveOptions> AppStore::loadHallMoveOptions(QString eventID) {
     if (!isCoach())
         throw APIError::accessDenied();
     const QString path = QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/hall-move");
-    const HallMoveOptions answer = co_await apiGet<HallMoveOptions>(path);
+    const HallMoveOptions answer = co_await guarded(apiGet<HallMoveOptions>(path));
     HallMoveOptions copy = answer;
     co_return copy;
 }
@@ -369,17 +369,17 @@ QCoro::Task<void> AppStore::moveTraining(QString eventID, HallMoveOption option)
     try {
         if (!m_api)
             throw CancelledError();
-        co_await m_api->requestWith<EventEditingMoved>(path, QStringLiteral("POST"), move);
+        co_await guarded(m_api->requestWith<EventEditingMoved>(path, QStringLiteral("POST"), move));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
             throw ScopeChanged();
         invalidateEvent(eventID);
-        co_await loadEventDetail(eventID);
+        co_await guarded(loadEventDetail(eventID));
         if (!self)
             throw CancelledError();
         if (activeTeam())
-            co_await loadEvents();
+            co_await guarded(loadEvents());
         if (!self)
             throw CancelledError();
     } catch (...) {

@@ -52,7 +52,7 @@ QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QS
     TeamMember created;
     try {
         const APIContracts::MemberMutation mutation =
-            co_await apiSend<APIContracts::MemberMutation>(path, QStringLiteral("POST"), body);
+            co_await guarded(apiSend<APIContracts::MemberMutation>(path, QStringLiteral("POST"), body));
         if (!self)
             throw CancelledError();
         if (scope() != captured)
@@ -66,12 +66,12 @@ QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QS
         setRosterLoaded(true);
         const QStringList loaded = details().keys();
         for (const QString& eventID : loaded) {
-            co_await loadAttendance(eventID);
+            co_await guarded(loadAttendance(eventID));
             if (!self)
                 throw CancelledError();
         }
         if (activeTeam())
-            co_await loadLeaderboard();
+            co_await guarded(loadLeaderboard());
         if (!self)
             throw CancelledError();
         if (scope() != captured)

@@ -4,6 +4,7 @@
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
+#include "scouting/ui/ScoutingScreen.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -12,6 +13,8 @@
 // then each opens the placeholder. The destination stays on the screen for inspection.
 QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     QWidget* screen = nullptr;
+    const auto* route = std::get_if<ScoutingRoute>(&destination.payload());
+    const auto workspace = route ? std::dynamic_pointer_cast<ScoutingWorkspace>(route->workspace) : nullptr;
     if (destination.kind() == Destination::Case::event) {
         auto* detail = new EventDetailView(store, destination.identifier());
         QObject::connect(detail, &EventDetailView::destinationRequested, detail,
@@ -35,6 +38,20 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = detail;
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::scouting && workspace) {
+        ScoutingScreenEnvironment env;
+        env.store = &store;
+        auto* scouting = new ScoutingScreen(workspace, std::move(env));
+        // Leaving pops the stack that shows the screen.
+        QPointer<QWidget> self(scouting);
+        scouting->setDismiss([self] {
+            for (QWidget* w = self; w; w = w->parentWidget())
+                if (auto* stack = qobject_cast<AppStack*>(w)) {
+                    stack->pop();
+                    return;
+                }
+        });
+        screen = scouting;
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

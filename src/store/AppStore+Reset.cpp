@@ -68,6 +68,7 @@ void AppStore::resetTeamState() {
     setRosterLoading(false);
     setRosterError(std::nullopt);
     setRosterWrites({});
+    setTeamMembers({});
     setRosterVersion(QUuid::createUuid());
 
     if (!trainingPlayers().isEmpty())

@@ -14,12 +14,16 @@
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/Events.h"
+#include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/Mutation.h"
 #include "api/contracts/Success.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
 #include "base/async/SingleFlight.h"
+#include "events/EventDraft.h"
+#include "events/HallMove.h"
+#include "records/TeamMember.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 #include "matches/MatchRatings.h"
@@ -369,6 +373,21 @@ public:
     void invalidateEvent(QString eventID);
     void recordResponse(APIContracts::Mutation::Response response, QString eventID, std::optional<Attendee::Member> member);
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
+    // A coach's writes to one event: deletion, guests, positions, the event itself, hall moves
+    QCoro::Task<void> deleteEvent(QString eventID);
+    QCoro::Task<QList<PredefinedGuest>> loadEventGuests(QString eventID);
+    QCoro::Task<void> addGuest(QString eventID, QString name);
+    QCoro::Task<void> removeGuest(QString eventID, QString guestID);
+    QCoro::Task<void> setEventPosition(QString eventID, QString userID, std::optional<QString> position);
+    QCoro::Task<Event> saveEvent(EventDraft draft);
+    QCoro::Task<HallMoveOptions> loadHallMoveOptions(QString eventID);
+    QCoro::Task<void> moveTraining(QString eventID, HallMoveOption option);
+    // Throws unless a coach may write to the event now; changes nothing.
+    void checkEventWrite(const QString& eventID) const;
+    // Drops `key` from `eventWrites` only while the scope is still `capturedScope`.
+    void finishEventWrite(const QString& key, const QUuid& capturedScope);
+    QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
+                                         QString jerseyNumber);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
     std::optional<PendingMatchRating> blockingPendingMatchRating() const;
@@ -450,6 +469,7 @@ public:
     BC_STATE_ALWAYS(QList<DeviceSession>, sessions, Sessions)
     BC_STATE(std::optional<PlayerQRLanding>, qrLanding, QrLanding)
     BC_STATE(std::optional<MemberTakeover>, memberTakeover, MemberTakeover)
+    BC_STATE(QList<TeamMember>, teamMembers, TeamMembers)
 
 private:
     // Every co_await in the store's coroutines goes through guarded(): once the store
@@ -486,6 +506,11 @@ private:
     // Replaces the answers shown on the listed event, when it is listed.
     void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);
     void reportError(std::exception_ptr error);
+    void failEventWrite(std::exception_ptr failure, const QString& key, const QUuid& capturedScope);
+    void dropEvent(const QString& eventID);
+    QCoro::Task<void> reloadAfterGuestChange(QString eventID, QUuid captured);
+    QString checkedEventSaveKey(const EventDraft& draft) const;
+    void storeSavedEvent(const Event& saved);
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;
     void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);
     bool reloadsSquadFor(const QString& eventID) const;

@@ -1,6 +1,7 @@
 // The tab stack: pushes, the fresh root after a team switch, requests taken only by the
 // stack of their tab, and the destination builder behind every push.
 #include "app/ui/AppStack.h"
+#include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
@@ -116,6 +117,10 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             auto* list = qobject_cast<MatchScoutListView*>(screen.get());
             ASSERT_TRUE(list);
             EXPECT_EQ(list->eventID(), destination.identifier());
+            continue;
+        }
+        if (c == C::attendance) {
+            EXPECT_TRUE(qobject_cast<AttendanceView*>(screen.get()));
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -18,6 +18,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeCalendarArea());
     areas.push_back(makeScoutsArea());
     areas.push_back(makeProfileArea());
+    areas.push_back(makeEventEditingArea());
     return areas;
 }
 

@@ -9,6 +9,7 @@
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "platform/NotificationPermission.h"
+#include "scouting/ui/ScoutingCommands.h"
 #include "store/AppStore.h"
 #include "video/KeychainLocalVideoAccess.h"
 #include "video/LocalVideoLibrary.h"
@@ -81,6 +82,8 @@ void BrindlecotApp::buildMainWindow() {
     auto* quit = appMenu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    // Every scouting key is an item of this menu; it acts on the scouting screen in front.
+    m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),

@@ -1,7 +1,11 @@
 #include "app/ui/DestinationScreens.h"
 
+#include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/EventDetailView.h"
+#include "scouting/ui/ScoutingScreen.h"
+
+#include <QPointer>
 
 #include <QVariant>
 
@@ -9,8 +13,24 @@
 // then each opens the placeholder. The destination stays on the screen for inspection.
 QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     QWidget* screen = nullptr;
+    const auto* route = std::get_if<ScoutingRoute>(&destination.payload());
+    const auto workspace = route ? std::dynamic_pointer_cast<ScoutingWorkspace>(route->workspace) : nullptr;
     if (destination.kind() == Destination::Case::event) {
         screen = new EventDetailView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::scouting && workspace) {
+        ScoutingScreenEnvironment env;
+        env.store = &store;
+        auto* scouting = new ScoutingScreen(workspace, std::move(env));
+        // Leaving pops the stack that shows the screen.
+        QPointer<QWidget> self(scouting);
+        scouting->setDismiss([self] {
+            for (QWidget* w = self; w; w = w->parentWidget())
+                if (auto* stack = qobject_cast<AppStack*>(w)) {
+                    stack->pop();
+                    return;
+                }
+        });
+        screen = scouting;
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

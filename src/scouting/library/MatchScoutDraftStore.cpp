@@ -76,12 +76,21 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
-        const auto file = readJsonFile<MatchScoutDraft>(path, coding::file());
-        if (!file.ok()) {
-            m_unreadable.append({path, file.message});
-            continue;
+        std::optional<MatchScoutDraft> known;
+        try {
+            if (const auto bytes = readWholeFile(path))
+                known = cachedDecode(path, *bytes);
+        } catch (...) {
         }
-        const MatchScoutDraft& draft = *file.value;
+        if (!known) {
+            const auto file = readJsonFile<MatchScoutDraft>(path, coding::file());
+            if (!file.ok()) {
+                m_unreadable.append({path, file.message});
+                continue;
+            }
+            known = *file.value;
+        }
+        const MatchScoutDraft& draft = *known;
         if (uuidText(draft.id) + QStringLiteral(".json") != name) {
             m_unreadable.append({path, QStringLiteral("The file is not named after its draft.")});
             continue;
@@ -129,11 +138,30 @@ QList<MatchScoutDraft> MatchScoutDraftStore::allDrafts() const {
     return out;
 }
 
+std::optional<MatchScoutDraft> MatchScoutDraftStore::cachedDecode(const QString& path, const QByteArray& bytes) const {
+    for (const auto& [known, file] : *m_decoded)
+        if (known == path && file.bytes == bytes)
+            return file.draft;
+    return std::nullopt;
+}
+
+void MatchScoutDraftStore::rememberDecode(const QString& path, const QByteArray& bytes,
+                                          const MatchScoutDraft& draft) const {
+    m_decoded->removeIf([&path](const auto& entry) { return entry.first == path; });
+    m_decoded->prepend({path, DecodedFile{bytes, draft}});
+    while (m_decoded->size() > 8)
+        m_decoded->removeLast();
+}
+
 std::optional<MatchScoutDraft> MatchScoutDraftStore::storedCopy(const QString& path) const {
     const std::optional<QByteArray> bytes = readWholeFile(path); // throws FileError
     if (!bytes)
         return std::nullopt;
-    return coding::decode<MatchScoutDraft>(*bytes, coding::file()); // throws DecodeError
+    if (auto known = cachedDecode(path, *bytes))
+        return known;
+    MatchScoutDraft draft = coding::decode<MatchScoutDraft>(*bytes, coding::file()); // throws DecodeError
+    rememberDecode(path, *bytes, draft);
+    return draft;
 }
 
 void MatchScoutDraftStore::ensureFolder(const QString& folder) const {
@@ -180,6 +208,7 @@ MatchScoutDraft MatchScoutDraftStore::writeChecked(MatchScoutDraft copy) const {
     const QString path = fileURL(copy);
     ensureFolder(QFileInfo(path).absolutePath());
     writeFile(path, bytes);
+    rememberDecode(path, bytes, copy);
     return copy;
 }
 
@@ -192,6 +221,10 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
 }
 
 MatchScoutDraft MatchScoutDraftStore::save(const MatchScoutDraft& draft) const {
+    return write(prepareSave(draft));
+}
+
+MatchScoutDraft MatchScoutDraftStore::prepareSave(const MatchScoutDraft& draft) const {
     const std::optional<MatchScoutDraft> stored = storedCopy(fileURL(draft));
     if (stored && stored->status != MatchScoutDraft::Status::draft)
         throw Error(Failure::locked);
@@ -204,7 +237,7 @@ MatchScoutDraft MatchScoutDraftStore::save(const MatchScoutDraft& draft) const {
         copy.remoteScoutID = stored->remoteScoutID;
     }
     copy.editID = QUuid::createUuid();
-    return write(copy);
+    return copy;
 }
 
 MatchScoutDraft MatchScoutDraftStore::create(const QString& teamID, const QString& eventID, const ScoutRecord& record,

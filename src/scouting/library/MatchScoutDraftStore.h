@@ -9,6 +9,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QSettings;
 
@@ -54,6 +55,8 @@ public:
     // The editor's save: refuses a stored copy that is no longer a draft, keeps the
     // stored sync state and published scout, settles documentRevision and editID.
     MatchScoutDraft save(const MatchScoutDraft& draft) const;
+    // What save() would write, without writing it (the same refusal when locked).
+    MatchScoutDraft prepareSave(const MatchScoutDraft& draft) const;
     // The plain write: stamps updatedAt, never lowers remoteCreateAttempted.
     MatchScoutDraft write(const MatchScoutDraft& draft) const;
     void remove(const MatchScoutDraft& draft) const;
@@ -80,4 +83,15 @@ private:
     PrivateMatchScout::Device m_device;
     Clock m_now;
     mutable QList<Unreadable> m_unreadable;
+    // The last files written or read with what they decode to: a file whose bytes
+    // are unchanged is not decoded again (a long scout's file is large, and every
+    // change reads it back). Shared by copies of the store; main thread only.
+    struct DecodedFile {
+        QByteArray bytes;
+        MatchScoutDraft draft;
+    };
+    std::optional<MatchScoutDraft> cachedDecode(const QString& path, const QByteArray& bytes) const;
+    void rememberDecode(const QString& path, const QByteArray& bytes, const MatchScoutDraft& draft) const;
+    std::shared_ptr<QList<std::pair<QString, DecodedFile>>> m_decoded =
+        std::make_shared<QList<std::pair<QString, DecodedFile>>>();
 };

@@ -170,6 +170,15 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
     return m_store.write(draft);
 }
 
+MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {
+    const MatchScoutDraft prepared = m_store.prepareSave(changed);
+    const MatchScoutDraft queued = queueSave(prepared);
+    // queueSave writes nothing when the same content is queued already.
+    if (queued == prepared)
+        return m_store.write(prepared);
+    return queued;
+}
+
 MatchScoutDraft MatchScoutLibrary::reopen(const MatchScoutDraft& draft) {
     MatchScoutDraft current = storedCopy(draft).value_or(draft);
     current.status = MatchScoutDraft::Status::draft;

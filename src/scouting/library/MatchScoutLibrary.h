@@ -64,6 +64,9 @@ public:
 
     // --- Queueing (synchronous) -------------------------------------------------------
     MatchScoutDraft queueSave(const MatchScoutDraft& draft);
+    // The editor's save and queueSave() in one write of the draft file: the
+    // changed draft reaches the device with its save operation queued.
+    MatchScoutDraft saveAndQueue(const MatchScoutDraft& changed);
     MatchScoutDraft reopen(const MatchScoutDraft& draft);
     std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
     std::optional<QString> videoRecordingID(const MatchScoutDraft& draft) const;

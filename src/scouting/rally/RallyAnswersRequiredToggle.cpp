@@ -1,0 +1,176 @@
+#include "scouting/rally/RallyAnswersRequiredToggle.h"
+
+#include "api/APIError.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/ScreenContent.h"
+#include "scouting/RallyCheck.h"
+#include "store/AppStore.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+QFont rallyAnswersFootnote() { return BC::font(BC::TextStyle::footnote, QFont::Normal); }
+QFont rallyAnswersBody() { return BC::font(BC::TextStyle::body, QFont::Normal); }
+const QString kRallyAnswersLoad = QStringLiteral("rallyCheckSettings");
+} // namespace
+
+RallyAnswersRequiredToggle::RallyAnswersRequiredToggle(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(16, 12, 16, 12);
+    stack->setSpacing(4);
+
+    auto* toggleRow = new QHBoxLayout;
+    toggleRow->setSpacing(8);
+    auto* labels = new QVBoxLayout;
+    labels->setSpacing(2);
+    auto* title = new BCTextLabel(tr("Teammates answer before the next Rally"), rallyAnswersBody,
+                                  BC::Assets::primaryText, content);
+    title->setTextFormat(Qt::PlainText);
+    auto* detail = new BCTextLabel(tr("When they check AI scouting, a Rally the AI is unsure about can’t be skipped."),
+                                   rallyAnswersFootnote, BC::Assets::secondaryText, content);
+    detail->setTextFormat(Qt::PlainText);
+    labels->addWidget(title);
+    labels->addWidget(detail);
+    toggleRow->addLayout(labels, 1);
+    m_toggle = new QCheckBox(content);
+    m_toggle->setObjectName(QStringLiteral("rallyAnswersRequired"));
+    m_toggle->setAccessibleName(title->text());
+    m_toggle->setAccessibleDescription(detail->text());
+    toggleRow->addWidget(m_toggle, 0, Qt::AlignVCenter);
+    stack->addLayout(toggleRow);
+
+    m_failureLabel = new BCTextLabel(QString(), rallyAnswersFootnote, BC::Assets::notGoing, content);
+    m_failureLabel->setTextFormat(Qt::PlainText);
+    m_failureLabel->setObjectName(QStringLiteral("rallyAnswersRequiredFailure"));
+    stack->addWidget(m_failureLabel);
+
+    m_surface = studioSurface(content);
+    outer->addWidget(m_surface);
+
+    connect(m_toggle, &QCheckBox::clicked, this, [this](bool on) { flip(on); });
+    connect(&m_store, &AppStore::activeTeamChanged, this, [this] { teamChanged(); });
+
+    m_teamID = activeTeamID();
+    QPointer<RallyAnswersRequiredToggle> self(this);
+    m_tasks->task(
+        kRallyAnswersLoad,
+        [self](CancellationToken) -> QCoro::Task<void> {
+            if (!self || self->m_teamID.isEmpty())
+                co_return;
+            co_await self->load(self->m_teamID);
+        },
+        m_teamID);
+    apply();
+}
+
+RallyAnswersRequiredToggle::~RallyAnswersRequiredToggle() = default;
+
+QString RallyAnswersRequiredToggle::settingsPath(const QString& teamID) {
+    return QStringLiteral("teams/") + MobileAPI::pathSegment(teamID) + QStringLiteral("/rally-check-settings");
+}
+
+QString RallyAnswersRequiredToggle::activeTeamID() const {
+    const std::optional<Team> team = m_store.activeTeam();
+    return team ? team->id : QString();
+}
+
+QSize RallyAnswersRequiredToggle::sizeHint() const {
+    return m_teamID.isEmpty() ? QSize(0, 0) : QWidget::sizeHint();
+}
+
+void RallyAnswersRequiredToggle::teamChanged() {
+    const QString id = activeTeamID();
+    if (id == m_teamID)
+        return;
+    // What was loaded or is being saved belongs to the previous team.
+    m_teamID = id;
+    ++m_generation;
+    m_required.reset();
+    m_saving = false;
+    m_failure.reset();
+    apply();
+    m_tasks->setKey(kRallyAnswersLoad, id);
+}
+
+QCoro::Task<void> RallyAnswersRequiredToggle::load(QString teamID) {
+    const quint64 stamp = ++m_generation;
+    QPointer<RallyAnswersRequiredToggle> self(this);
+    MobileAPI& api = m_store.api();
+    try {
+        const QString path = settingsPath(teamID);
+        const RallyCheck::SettingsPayload payload = co_await api.get<RallyCheck::SettingsPayload>(path);
+        if (!self || self->m_generation != stamp || self->m_teamID != teamID)
+            co_return;
+        self->m_required = payload.settings.answersRequired;
+        self->apply();
+    } catch (...) {
+        // A failed load keeps what is shown, silently.
+    }
+}
+
+void RallyAnswersRequiredToggle::flip(bool value) {
+    if (m_teamID.isEmpty() || !m_required || m_saving) {
+        apply();
+        return;
+    }
+    QPointer<RallyAnswersRequiredToggle> self(this);
+    const QString teamID = m_teamID;
+    m_saves.start([self, teamID, value](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->save(teamID, value);
+    });
+}
+
+QCoro::Task<void> RallyAnswersRequiredToggle::save(QString teamID, bool value) {
+    const std::optional<bool> previous = m_required;
+    const quint64 stamp = ++m_generation;
+    m_required = value;
+    m_saving = true;
+    m_failure.reset();
+    apply();
+    QPointer<RallyAnswersRequiredToggle> self(this);
+    MobileAPI& api = m_store.api();
+    std::exception_ptr error;
+    std::optional<bool> answer;
+    try {
+        const QString path = settingsPath(teamID);
+        const RallyCheck::Settings body{value};
+        const RallyCheck::SettingsPayload payload =
+            co_await api.requestWith<RallyCheck::SettingsPayload>(path, QStringLiteral("PATCH"), body);
+        answer = payload.settings.answersRequired;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || self->m_teamID != teamID)
+        co_return;
+    self->m_saving = false;
+    if (self->m_generation == stamp) {
+        if (answer) {
+            self->m_required = answer;
+        } else if (error && !isCancellation(error)) {
+            self->m_required = previous;
+            self->m_failure = APIError::userMessage(error);
+        } else {
+            self->m_required = previous;
+        }
+    }
+    self->apply();
+}
+
+void RallyAnswersRequiredToggle::apply() {
+    const bool hasTeam = !m_teamID.isEmpty();
+    m_surface->setVisible(hasTeam);
+    m_toggle->setChecked(m_required.value_or(false));
+    m_toggle->setEnabled(m_required.has_value() && !m_saving);
+    m_failureLabel->setVisible(m_failure.has_value());
+    m_failureLabel->setText(m_failure.value_or(QString()));
+    updateGeometry();
+}

@@ -1,0 +1,85 @@
+#include "scouting/rally/RallyViewSupport.h"
+
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "base/async/TaskKeeper.h"
+
+#include <QFontMetrics>
+#include <QTextLayout>
+#include <QWidget>
+
+namespace {
+
+int rallyViewLinesNeeded(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+namespace RallyViewSupport {
+
+QString headElided(const QString& text, const QFont& font, int width, int maxLines) {
+    if (width <= 0 || maxLines <= 0 || rallyViewLinesNeeded(text, font, width) <= maxLines)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    // Drop characters at the head until the rest fits: a binary search on the cut.
+    qsizetype low = 1, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high) / 2;
+        if (rallyViewLinesNeeded(ellipsis + text.mid(mid), font, width) <= maxLines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return ellipsis + text.mid(low);
+}
+
+QString tailElided(const QString& text, const QFont& font, int width, int maxLines) {
+    if (width <= 0 || maxLines <= 0 || rallyViewLinesNeeded(text, font, width) <= maxLines)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    qsizetype low = 0, high = text.size() - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (rallyViewLinesNeeded(text.left(mid) + ellipsis, font, width) <= maxLines)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low) + ellipsis;
+}
+
+QFont styleFont(BC::TextStyle style, QFont::Weight weight, bool italic) {
+    QFont font = BC::font(style, weight);
+    font.setItalic(italic);
+    return font;
+}
+
+QIcon symbolIcon(const QString& sfName) {
+    return BCIcon::icon(sfName, 16, BC::Assets::primaryText.resolve(BCEnvironment::instance().colorScheme()));
+}
+
+TaskKeeper& detachedTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+QColor resolved(const QWidget* widget, BCColor token) {
+    return token.resolve(BCEnvironment::instance().colorScheme(widget));
+}
+
+} // namespace RallyViewSupport

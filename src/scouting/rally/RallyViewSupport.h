@@ -1,0 +1,37 @@
+#pragma once
+// Small widget helpers shared by the rally views.
+#include "design/BrindleTokens.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+class TaskKeeper;
+
+namespace RallyViewSupport {
+
+// `text` cut at its head so that it fits in `maxLines` lines of `width` in `font`:
+// the end stays, the start gives way behind a leading "…".
+QString headElided(const QString& text, const QFont& font, int width, int maxLines);
+
+// `text` cut at its tail to `maxLines` lines of `width`.
+QString tailElided(const QString& text, const QFont& font, int width, int maxLines);
+
+// A font of a text style with a weight, and optionally italic.
+QFont styleFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal, bool italic = false);
+
+// The colour of `token` for the appearance in effect at `widget`.
+QColor resolved(const QWidget* widget, BCColor token);
+
+// A symbol as a menu or button icon in the primary text colour.
+QIcon symbolIcon(const QString& sfName);
+
+// Keeps detached work of the rally views (Retry, Send) running after the view that
+// started it is gone; the workspace guards its own lifetime.
+::TaskKeeper& detachedTasks();
+
+// The middle-grey dot of the opponent (white 0.4, opaque).
+inline QColor opponentGrey() { return QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f); }
+
+} // namespace RallyViewSupport

@@ -1,0 +1,469 @@
+#include "scouting/rally/ScoutTouchLog.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCPaint.h"
+#include "design/BCTextLabel.h"
+#include "scouting/rally/RallyCallEditor.h"
+#include "scouting/rally/RallyTexts.h"
+#include "scouting/rally/RallyViewSupport.h"
+#include "scouting/rally/RallyWorkspaceWatch.h"
+#include "scouting/rally/ScoutTouchLogRows.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont touchLogFootnoteSemibold() { return RallyViewSupport::styleFont(BC::TextStyle::footnote, QFont::DemiBold); }
+QFont touchLogCaption() { return BC::font(BC::TextStyle::caption, QFont::Medium); }
+
+// Paints a touch row: code, player and detail lines, marks and the team dot. Rows of
+// Rally Calls and points are widgets of their own (few, and they carry buttons).
+class ScoutTouchLogDelegate : public QStyledItemDelegate {
+public:
+    explicit ScoutTouchLogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (QWidget* widget = m_view->indexWidget(index))
+            return QSize(option.rect.width(), widget->sizeHint().height());
+        const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
+        if (model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
+            return QSize(option.rect.width(), 44);
+        const QFontMetrics foot(BC::font(BC::TextStyle::footnote, QFont::Normal));
+        const QFontMetrics cap(BC::font(BC::TextStyle::caption2, QFont::Normal));
+        return QSize(option.rect.width(), std::max(44, foot.height() + cap.height() + 8));
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
+        const ScoutTouchLogModel::Row& row = model->row(index.row());
+        if (row.kind != ScoutTouchLogModel::Kind::touch)
+            return;
+        using RallyViewSupport::resolved;
+        const QWidget* w = m_view;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(option.rect);
+        if (row.selected)
+            p->fillPath(BC::roundedRect(r, 8), resolved(w, BC::Assets::selectedSurface));
+        double x = r.left() + 8;
+        const double right = r.right() - 8;
+        // Trailing marks first, from the right: dot, insert mark, question mark.
+        double trailing = right;
+        const double dot = 8;
+        p->setPen(Qt::NoPen);
+        p->setBrush(row.own ? resolved(w, BC::Assets::cardBlue) : RallyViewSupport::opponentGrey());
+        p->drawEllipse(QRectF(trailing - dot, r.center().y() - dot / 2, dot, dot));
+        trailing -= dot + 8;
+        const QFont symbolFont = BC::font(BC::TextStyle::footnote, QFont::Normal);
+        if (row.insertsAfter) {
+            const QPixmap mark = RallyViewSupport::symbolIcon(QStringLiteral("text.insert")).pixmap(16);
+            p->drawPixmap(QPointF(trailing - 16, r.center().y() - 8), mark);
+            trailing -= 16 + 8;
+        }
+        if (row.texts.uncertainty) {
+            p->setFont(symbolFont);
+            const QIcon icon = BCIcon_questionmark();
+            p->drawPixmap(QPointF(trailing - 16, r.center().y() - 8), icon.pixmap(16));
+            trailing -= 16 + 8;
+        }
+        // Code in a 34-wide box.
+        const QFont codeFont = RallyViewSupport::styleFont(BC::TextStyle::callout, QFont::Bold);
+        p->setFont(codeFont);
+        p->setPen(resolved(w, BC::Assets::primaryText));
+        p->drawText(QRectF(x, r.top(), 34, r.height()), Qt::AlignLeft | Qt::AlignVCenter, row.texts.code);
+        x += 34 + 8;
+        const QFont foot = BC::font(BC::TextStyle::footnote, QFont::Normal);
+        const QFont cap = BC::font(BC::TextStyle::caption2, QFont::Normal);
+        const QFontMetricsF fm(foot), cm(cap);
+        const double width = std::max(0.0, trailing - x);
+        const double top = r.center().y() - (fm.height() + cm.height()) / 2;
+        p->setFont(foot);
+        p->drawText(QPointF(x, top + fm.ascent()), fm.elidedText(row.texts.playerLine, Qt::ElideRight, width));
+        p->setFont(cap);
+        p->setPen(resolved(w, BC::Assets::secondaryText));
+        p->drawText(QPointF(x, top + fm.height() + cm.ascent()),
+                    cm.elidedText(row.texts.detailLine, Qt::ElideRight, width));
+        p->restore();
+    }
+
+private:
+    static QIcon BCIcon_questionmark() {
+        static const QIcon icon = RallyViewSupport::symbolIcon(QStringLiteral("questionmark.circle.fill"));
+        return icon;
+    }
+    QListView* m_view;
+};
+
+} // namespace
+
+QUuid ScoutTouchLogModel::Row::id() const {
+    switch (kind) {
+    case Kind::touch:
+        return touch.id;
+    case Kind::rallyCall:
+        return rallyCall.id;
+    case Kind::point:
+        return rally.id;
+    }
+    return {};
+}
+
+int ScoutTouchLogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& r = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.kind == Kind::touch ? r.texts.code : r.rallyCall.text();
+    case Qt::AccessibleTextRole:
+        return r.kind == Kind::touch ? r.texts.accessibleLabel : QVariant();
+    case Qt::ToolTipRole:
+        return r.kind == Kind::touch && r.texts.uncertainty ? QVariant(*r.texts.uncertainty) : QVariant();
+    case IdentifierRole:
+        return r.kind == Kind::touch ? QStringLiteral("scoutTouchRow")
+               : r.kind == Kind::rallyCall ? QStringLiteral("scoutRallyCallRow")
+                                           : QStringLiteral("scoutPointWithoutTouchesRow");
+    case EntryIDRole:
+        return r.id();
+    case KindRole:
+        return int(r.kind);
+    default:
+        return {};
+    }
+}
+
+bool ScoutTouchLogModel::setRows(QList<Row> rows) {
+    if (rows == m_rows)
+        return false;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    return true;
+}
+
+int ScoutTouchLogModel::rowOf(const QUuid& id) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id() == id)
+            return i;
+    return -1;
+}
+
+ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), m_workspace(workspace), m_model(new ScoutTouchLogModel) {
+    m_model->setParent(this);
+    setObjectName(QStringLiteral("scoutTouchLog"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* header = new QWidget(this);
+    header->setMinimumHeight(44);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(6);
+    m_title = new BCTextLabel(tr("Touches"), touchLogFootnoteSemibold, BC::Assets::primaryText, header);
+    m_title->setObjectName(QStringLiteral("scoutTouchLogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    headerRow->addWidget(m_title);
+    headerRow->addStretch(1);
+    m_review = new QToolButton(header);
+    m_review->setObjectName(QStringLiteral("scoutReviewUncertain"));
+    m_review->setCheckable(true);
+    m_review->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_review->setIcon(RallyViewSupport::symbolIcon(QStringLiteral("questionmark.circle")));
+    m_review->setMinimumHeight(44);
+    m_review->setToolTip(tr("Show only the Uncertain Touches and points without Touches"));
+    connect(m_review, &QToolButton::toggled, this, [this](bool on) { setReviewing(on); });
+    headerRow->addWidget(m_review);
+    m_confirm = new BCButton(tr("Confirm"), QStringLiteral("checkmark.circle"), BCButton::Variant::outline,
+                             BCButton::Size::small, false, false, [this] { confirmSelected(); });
+    m_confirm->setObjectName(QStringLiteral("scoutTouchConfirm"));
+    m_confirm->setToolTip(tr("Keep this Touch as it is"));
+    m_confirm->setMinimumSize(44, 44);
+    headerRow->addWidget(m_confirm);
+    m_delete = new BCButton(tr("Delete"), QStringLiteral("trash"), BCButton::Variant::danger, BCButton::Size::small,
+                            false, false, [this] { askDelete(); });
+    m_delete->setObjectName(QStringLiteral("scoutTouchDelete"));
+    m_delete->setMinimumSize(44, 44);
+    headerRow->addWidget(m_delete);
+    m_done = new BCButton(tr("Done"), QString(), BCButton::Variant::outline, BCButton::Size::small, false, false,
+                          [this] { done(); });
+    m_done->setObjectName(QStringLiteral("scoutTouchDone"));
+    m_done->setMinimumSize(44, 44);
+    headerRow->addWidget(m_done);
+    column->addWidget(header);
+
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("scoutTouchLogList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new ScoutTouchLogDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setSpacing(1);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setAutoFillBackground(false);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_list->indexAt(at);
+        if (!index.isValid() || m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
+            return;
+        contextMenuFor(m_model->row(index.row()).touch.id)->popup(m_list->viewport()->mapToGlobal(at));
+    });
+    column->addWidget(m_list, 1);
+
+    m_empty = new BCTextLabel(QString(), touchLogCaption, BC::Assets::secondaryText, m_list);
+    m_empty->setObjectName(QStringLiteral("scoutTouchLogEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setContentsMargins(8, 8, 8, 8);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_watch = new RallyWorkspaceWatch(workspace, this, [this] { refresh(); });
+    connect(&workspace, &ScoutingWorkspace::selectedTouchIDChanged, this, [this] { followSelection(); });
+    m_selected = workspace.selectedTouchID();
+    refresh();
+}
+
+ScoutTouchLog::~ScoutTouchLog() = default;
+
+bool ScoutTouchLog::isModalOpen() const {
+    return (m_deleteDialog && m_deleteDialog->isVisible()) || (m_editor && m_editor->isVisible());
+}
+
+void ScoutTouchLog::reportModal() {
+    const bool open = isModalOpen();
+    if (open == m_lastModal)
+        return;
+    m_lastModal = open;
+    emit modalOpenChanged(open);
+}
+
+void ScoutTouchLog::setReviewing(bool on) {
+    if (m_reviewing == on)
+        return;
+    m_reviewing = on;
+    m_review->setChecked(on);
+    refresh();
+}
+
+QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows() const {
+    using Row = ScoutTouchLogModel::Row;
+    using Kind = ScoutTouchLogModel::Kind;
+    const MatchScoutDraft draft = m_workspace.draft();
+    const std::optional<QUuid> selected = m_workspace.selectedTouchID();
+    const std::optional<ScoutingWorkspace::RallyInsert> insert = m_workspace.rallyInsert();
+    const auto touchRow = [&](const ScoutTouch& touch) {
+        Row row;
+        row.kind = Kind::touch;
+        row.touch = touch;
+        row.texts = ScoutTouchLogTexts::touchRow(m_workspace, touch);
+        row.selected = selected == touch.id;
+        row.own = touch.side == draft.record.ownSide;
+        row.insertsAfter = insert && insert->afterTouchID == touch.id;
+        return row;
+    };
+    const bool editable = draft.status == MatchScoutDraft::Status::draft;
+    const bool available = m_workspace.rallyCallsAvailable();
+    const auto callRow = [&](const RallyCall& call, std::optional<PointWithoutTouches> point) {
+        Row row;
+        row.kind = Kind::rallyCall;
+        row.rallyCall = call;
+        row.point = point;
+        row.status = ScoutTouchLogTexts::rallyCallStatus(m_workspace, call);
+        row.editable = editable;
+        row.available = available;
+        return row;
+    };
+    QList<Row> rows;
+    if (m_reviewing) {
+        for (const ScoutingWorkspace::RallyWithoutTouches& rally : m_workspace.ralliesWithoutTouches()) {
+            Row row = rally.rallyCall ? callRow(*rally.rallyCall, rally.point) : Row();
+            row.rally = rally;
+            if (!rally.rallyCall) {
+                row.kind = Kind::point;
+                row.pointText = rally.point ? ScoutTouchLogTexts::pointText(m_workspace, *rally.point) : QString();
+                row.editable = editable;
+                row.available = available;
+            }
+            rows.append(row);
+        }
+        for (const ScoutTouch& touch : m_workspace.uncertainTouches())
+            rows.append(touchRow(touch));
+        return rows;
+    }
+    const QList<ScoutTouch> touches = m_workspace.session().state().touches;
+    for (const ScoutTouchLogTexts::Entry& entry :
+         ScoutTouchLogTexts::entries(draft.rallyCalls.value_or(QList<RallyCall>()), touches)) {
+        if (const auto* call = std::get_if<RallyCall>(&entry.value)) {
+            rows.append(callRow(*call, std::nullopt));
+        } else {
+            rows.append(touchRow(std::get<ScoutTouch>(entry.value)));
+        }
+    }
+    return rows;
+}
+
+void ScoutTouchLog::refresh() {
+    const MatchScoutDraft draft = m_workspace.draft();
+    const bool isDraft = draft.status == MatchScoutDraft::Status::draft;
+    const qsizetype uncertain = m_workspace.uncertainTouches().size();
+    const qsizetype without = m_workspace.ralliesWithoutTouches().size();
+    const qint64 toCheck = qint64(uncertain + without);
+
+    m_title->setText(m_reviewing ? tr("To check") : tr("Touches"));
+    m_review->setVisible(m_reviewing || toCheck >= 1);
+    m_review->setText(QString::number(toCheck));
+    m_review->setAccessibleName(tr("Review Uncertain Touches and points without Touches, ") + QString::number(toCheck) +
+                                tr(" to check"));
+    const std::optional<ScoutTouch> selected = m_workspace.selectedTouch();
+    m_confirm->setVisible(selected && RallyTexts::hasGuesses(*selected) && isDraft);
+    m_delete->setVisible(selected && isDraft);
+    m_done->setVisible(selected && isDraft);
+
+    // Row widgets hold texts of the last state: rebuild when anything they show changed.
+    if (m_model->setRows(computeRows()))
+        rebuildRowWidgets();
+
+    QString note;
+    if (m_reviewing) {
+        if (m_model->rowCount() == 0)
+            note = tr("Every Touch is checked.");
+    } else if (m_workspace.session().state().touches.isEmpty() && draft.rallyCalls.value_or(QList<RallyCall>()).isEmpty()) {
+        note = tr("Touches appear here. Click one to play it again.");
+    }
+    m_empty->setText(note);
+    m_empty->setVisible(!note.isEmpty());
+    m_empty->setGeometry(m_list->viewport()->geometry());
+    reportModal();
+}
+
+void ScoutTouchLog::rebuildRowWidgets() {
+    QPointer<ScoutTouchLog> self(this);
+    const auto fixer = [self](ScoutingWorkspace::RallyWithoutTouches rally) {
+        if (self)
+            self->fix(rally);
+    };
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const ScoutTouchLogModel::Row& row = m_model->row(i);
+        const QModelIndex index = m_model->index(i);
+        QWidget* widget = nullptr;
+        if (row.kind == ScoutTouchLogModel::Kind::rallyCall)
+            widget = new ScoutRallyCallRow(m_workspace, row.rallyCall, row.point, fixer);
+        else if (row.kind == ScoutTouchLogModel::Kind::point)
+            widget = new ScoutPointWithoutTouchesRow(m_workspace, row.rally, fixer);
+        if (widget)
+            m_list->setIndexWidget(index, widget);
+    }
+    m_list->doItemsLayout();
+}
+
+void ScoutTouchLog::activate(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const ScoutTouchLogModel::Row& row = m_model->row(index.row());
+    if (row.kind != ScoutTouchLogModel::Kind::touch)
+        return;
+    if (m_workspace.rallyInsert())
+        m_workspace.playTouch(row.touch.id);
+    else
+        m_workspace.editTouch(row.touch.id);
+}
+
+void ScoutTouchLog::confirmSelected() {
+    if (m_workspace.touchEdit()) {
+        m_workspace.saveTouchEdit();
+        return;
+    }
+    if (const std::optional<QUuid> id = m_workspace.selectedTouchID())
+        m_workspace.keepTouch(*id);
+}
+
+void ScoutTouchLog::askDelete() {
+    const std::optional<QUuid> captured = m_workspace.selectedTouchID();
+    if (!captured || m_deleteDialog)
+        return;
+    // The dialog acts on the touch selected when it opened, whatever is selected by then.
+    QPointer<ScoutingWorkspace> workspace(&m_workspace);
+    const QUuid id = *captured;
+    m_deleteDialog = BCAlert::make(this, tr("Delete this Touch?"),
+                                   tr("Score, serve and rotation are worked out again without it."),
+                                   {{tr("Delete Touch"), BCAlert::Role::destructive,
+                                     [workspace, id] {
+                                         if (!workspace)
+                                             return;
+                                         if (ScoutingWorkspace::isApplied(workspace->deleteTouch(id)) &&
+                                             workspace->selectedTouchID() == id)
+                                             workspace->bindableSelectedTouchID().setValue(std::nullopt);
+                                     }},
+                                    {tr("Cancel"), BCAlert::Role::cancel, {}}});
+    m_deleteDialog->setObjectName(QStringLiteral("scoutDeleteTouchDialog"));
+    connect(m_deleteDialog, &QDialog::finished, this, [this] {
+        if (m_deleteDialog)
+            m_deleteDialog->deleteLater();
+        m_deleteDialog = nullptr;
+        reportModal();
+    });
+    m_deleteDialog->open();
+    reportModal();
+}
+
+void ScoutTouchLog::done() {
+    m_workspace.bindableSelectedTouchID().setValue(std::nullopt);
+    m_workspace.bindableTouchEdit().setValue(std::nullopt);
+}
+
+void ScoutTouchLog::fix(const ScoutingWorkspace::RallyWithoutTouches& rally) {
+    if (m_editor)
+        return;
+    m_editor = new RallyCallEditor(m_workspace, rally, this);
+    m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_editor, &QDialog::finished, this, [this] {
+        m_editor = nullptr;
+        reportModal();
+    });
+    m_editor->open();
+    reportModal();
+}
+
+QMenu* ScoutTouchLog::contextMenuFor(const QUuid& touchID) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* insert =
+        menu->addAction(RallyViewSupport::symbolIcon(QStringLiteral("text.insert")), tr("Continue Rally from Here"));
+    insert->setObjectName(QStringLiteral("continueRallyFromHere"));
+    insert->setEnabled(m_workspace.draft().status == MatchScoutDraft::Status::draft);
+    QPointer<ScoutingWorkspace> workspace(&m_workspace);
+    connect(insert, &QAction::triggered, this, [workspace, touchID] {
+        if (workspace)
+            workspace->startRallyInsert(touchID);
+    });
+    return menu;
+}
+
+void ScoutTouchLog::followSelection() {
+    const std::optional<QUuid> selected = m_workspace.selectedTouchID();
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    if (!selected)
+        return;
+    refresh();
+    const int row = m_model->rowOf(*selected);
+    if (row >= 0)
+        m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
+}

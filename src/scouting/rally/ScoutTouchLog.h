@@ -1,0 +1,107 @@
+#pragma once
+// The column beside the entry area that lists what the open scout recorded: every touch,
+// newest first, with the Rally Calls that made them and those still on their way; in
+// review mode only what is left to check. Touches are rows of a model painted by a
+// delegate, so a log of thousands of touches stays light.
+#include "scouting/rally/ScoutTouchLogTexts.h"
+
+#include "scouting/rally/RallyCallEditor.h"
+
+#include <QAbstractListModel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+class BCButton;
+class BCTextLabel;
+class QListView;
+class QMenu;
+class QToolButton;
+class RallyWorkspaceWatch;
+
+class ScoutTouchLogModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { IdentifierRole = Qt::UserRole + 1, EntryIDRole, KindRole };
+    enum class Kind { touch, rallyCall, point };
+    struct Row {
+        Kind kind = Kind::touch;
+        ScoutTouch touch;
+        ScoutTouchLogTexts::TouchRow texts;
+        bool selected = false;
+        bool own = false;
+        bool insertsAfter = false;
+        RallyCall rallyCall;
+        std::optional<PointWithoutTouches> point;
+        ScoutingWorkspace::RallyWithoutTouches rally;
+        // What a Rally Call or point row widget shows beside its values.
+        ScoutTouchLogTexts::RallyCallStatus status;
+        QString pointText;
+        bool editable = false;
+        bool available = false;
+        bool operator==(const Row&) const = default;
+        QUuid id() const;
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    const Row& row(int index) const { return m_rows[index]; }
+    const QList<Row>& rows() const { return m_rows; }
+    // Replaces the rows; true when they changed.
+    bool setRows(QList<Row> rows);
+    int rowOf(const QUuid& id) const;
+
+private:
+    QList<Row> m_rows;
+};
+
+class ScoutTouchLog : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent = nullptr);
+    ~ScoutTouchLog() override;
+
+    bool isReviewing() const { return m_reviewing; }
+    void setReviewing(bool on);
+    // A dialog or sheet of the log is open (the scouting screen keeps its commands off).
+    bool isModalOpen() const;
+
+    ScoutTouchLogModel* model() const { return m_model; }
+    QListView* list() const { return m_list; }
+    QMessageBox* deleteDialog() const { return m_deleteDialog; }
+    RallyCallEditor* editor() const { return m_editor; }
+    // The context menu of a touch row: "Continue Rally from Here".
+    QMenu* contextMenuFor(const QUuid& touchID);
+    // Opens the Rally Call editor for a rally (what Edit Words and Type Rally Call do).
+    void fix(const ScoutingWorkspace::RallyWithoutTouches& rally);
+
+Q_SIGNALS:
+    void modalOpenChanged(bool open);
+
+private:
+    void refresh();
+    void rebuildRowWidgets();
+    void activate(const QModelIndex& index);
+    void confirmSelected();
+    void askDelete();
+    void done();
+    void followSelection();
+    void reportModal();
+    QList<ScoutTouchLogModel::Row> computeRows() const;
+
+    ScoutingWorkspace& m_workspace;
+    RallyWorkspaceWatch* m_watch;
+    ScoutTouchLogModel* m_model;
+    QListView* m_list;
+    BCTextLabel* m_title;
+    QToolButton* m_review;
+    BCButton* m_confirm;
+    BCButton* m_delete;
+    BCButton* m_done;
+    BCTextLabel* m_empty;
+    QPointer<QMessageBox> m_deleteDialog;
+    QPointer<RallyCallEditor> m_editor;
+    bool m_reviewing = false;
+    bool m_lastModal = false;
+    std::optional<QUuid> m_selected;
+};

@@ -1,0 +1,148 @@
+#include "scouting/rally/ScoutTouchLogTexts.h"
+
+#include "scouting/rally/RallyTexts.h"
+#include "video/VideoDurationText.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace ScoutTouchLogTexts {
+
+namespace {
+QString touchLogGuessedName(GuessedField field) {
+    switch (field) {
+    case GuessedField::quality:
+        return QStringLiteral("quality");
+    case GuessedField::player:
+        return QStringLiteral("player");
+    case GuessedField::pointWinner:
+        return QStringLiteral("point winner");
+    }
+    return {};
+}
+} // namespace
+
+TouchRow touchRow(const ScoutingWorkspace& workspace, const ScoutTouch& touch) {
+    const MatchScoutDraft draft = workspace.draft();
+    const bool fromVideo = draft.record.readFromVideo.value_or(false);
+    const bool own = touch.side == draft.record.ownSide;
+    TouchRow row;
+    row.code = RallyTexts::skillCode(touch.skill) + RallyTexts::qualityMark(touch, fromVideo);
+
+    row.playerLine = workspace.teamName(touch.side);
+    if (touch.player)
+        row.playerLine += QStringLiteral(" #") + QString::number(touch.player->number);
+    else if (own)
+        row.playerLine += QStringLiteral(", no player");
+
+    QStringList detail{QStringLiteral("Set ") + QString::number(touch.setNumber),
+                       QString::number(touch.homeScore) + QLatin1Char(':') + QString::number(touch.awayScore)};
+    if (const std::optional<QString> route = ScoutTouch::zoneText(touch.startZone, touch.endZone))
+        detail << QStringLiteral("Zone ") + *route;
+    if (touch.videoTimeMs)
+        detail << videoDurationText(double(*touch.videoTimeMs) / 1000.0);
+    row.detailLine = detail.join(QStringLiteral(" · "));
+
+    if (RallyTexts::hasGuesses(touch)) {
+        if (RallyTexts::qualityUnknown(touch, fromVideo)) {
+            const QString what = own && !touch.player ? QStringLiteral("its player and its Quality")
+                                                      : QStringLiteral("its Quality");
+            QString text = QStringLiteral("Read from the video: check team and skill, then choose ") + what +
+                           QLatin1Char('.');
+            if (RallyTexts::isGuessed(touch, GuessedField::pointWinner))
+                text += QStringLiteral(" Its Rally’s winner is a guess.");
+            row.uncertainty = text;
+        } else {
+            QStringList names;
+            for (GuessedField field : *touch.guessed)
+                names << touchLogGuessedName(field);
+            row.uncertainty = QStringLiteral("Uncertain: ") + names.join(QStringLiteral(" and ")) +
+                              QStringLiteral(" guessed");
+        }
+    }
+    row.accessibleLabel = RallyTexts::skillName(touch.skill) + QStringLiteral(", ") +
+                          RallyTexts::qualityWord(touch, fromVideo) + QStringLiteral(", ") + row.playerLine +
+                          QStringLiteral(". ") + row.detailLine;
+    if (row.uncertainty)
+        row.accessibleLabel += QStringLiteral(". ") + *row.uncertainty;
+    return row;
+}
+
+QString pointText(const ScoutingWorkspace& workspace, const PointWithoutTouches& point) {
+    return QStringLiteral("Rally ") + QString::number(point.rallyNumber) + QStringLiteral(" of set ") +
+           QString::number(point.setNumber) + QStringLiteral(" went to ") + workspace.teamName(point.winner) +
+           QStringLiteral(" without Touches.");
+}
+
+QString failedPointText(const ScoutingWorkspace& workspace, const RallyCall& call) {
+    for (const PointWithoutTouches& point : workspace.session().state().pointsWithoutTouches)
+        if (point.rallyCall == call.id)
+            return pointText(workspace, point);
+    const std::optional<ScoutingWorkspace::WinnerQuestion> question = workspace.winnerQuestion();
+    if (question && question->rallyCall == call.id)
+        return QStringLiteral("Choose who won it.");
+    return QStringLiteral("Its point goes to the team that serves next.");
+}
+
+RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyCall& call) {
+    switch (call.state) {
+    case RallyCall::State::waiting:
+        if (call.note)
+            return {QStringLiteral("clock"), call.note};
+        return {QStringLiteral("clock"), workspace.needsSetup() ? QStringLiteral("Waits for the next set")
+                                                                : QStringLiteral("Waiting to be sent")};
+    case RallyCall::State::sending:
+        return {QString(), QStringLiteral("Turning into Touches…")};
+    case RallyCall::State::answered:
+        return {QStringLiteral("hourglass"), QStringLiteral("Waits for earlier Vuvaz Iravo")};
+    case RallyCall::State::applied:
+        return {QStringLiteral("text.bubble"), std::nullopt};
+    case RallyCall::State::failed: {
+        QStringList parts{QStringLiteral("Couldn’t turn into Touches.")};
+        if (call.note)
+            parts << *call.note;
+        parts << failedPointText(workspace, call);
+        return {QStringLiteral("exclamationmark.triangle.fill"), parts.join(QLatin1Char(' '))};
+    }
+    }
+    return {};
+}
+
+QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& status) {
+    return QStringLiteral("Rally Call: ") + call.text() + QStringLiteral(". ") +
+           status.text.value_or(QStringLiteral("Entered"));
+}
+
+QUuid Entry::id() const {
+    if (const auto* call = std::get_if<RallyCall>(&value))
+        return call->id;
+    return std::get<ScoutTouch>(value).id;
+}
+
+QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches) {
+    QList<Entry> out;
+    for (qsizetype i = rallyCalls.size() - 1; i >= 0; --i)
+        if (rallyCalls[i].state != RallyCall::State::applied)
+            out.append({rallyCalls[i]});
+    QHash<QUuid, qsizetype> callOfTouch;
+    for (qsizetype i = 0; i < rallyCalls.size(); ++i)
+        if (rallyCalls[i].state == RallyCall::State::applied)
+            for (const QUuid& id : rallyCalls[i].touchIDs)
+                callOfTouch.insert(id, i);
+    QSet<QUuid> emitted;
+    for (qsizetype i = touches.size() - 1; i >= 0; --i) {
+        const ScoutTouch& touch = touches[i];
+        const auto found = callOfTouch.constFind(touch.id);
+        if (found != callOfTouch.constEnd()) {
+            const RallyCall& call = rallyCalls[*found];
+            if (!emitted.contains(call.id)) {
+                emitted.insert(call.id);
+                out.append({call});
+            }
+        }
+        out.append({touch});
+    }
+    return out;
+}
+
+} // namespace ScoutTouchLogTexts

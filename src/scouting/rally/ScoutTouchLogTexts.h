@@ -1,0 +1,41 @@
+#pragma once
+// What the touch log says about a touch, a Rally Call and a point without touches.
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QString>
+#include <variant>
+
+namespace ScoutTouchLogTexts {
+
+struct TouchRow {
+    QString code;           // skill code + quality mark
+    QString playerLine;
+    QString detailLine;
+    std::optional<QString> uncertainty; // also the question mark's help text
+    QString accessibleLabel;
+    bool operator==(const TouchRow&) const = default;
+};
+TouchRow touchRow(const ScoutingWorkspace& workspace, const ScoutTouch& touch);
+
+struct RallyCallStatus {
+    QString symbol;                // empty while sending (a spinner instead)
+    std::optional<QString> text;
+    bool operator==(const RallyCallStatus&) const = default;
+};
+RallyCallStatus rallyCallStatus(const ScoutingWorkspace& workspace, const RallyCall& call);
+// What became of a failed call's point.
+QString failedPointText(const ScoutingWorkspace& workspace, const RallyCall& call);
+QString pointText(const ScoutingWorkspace& workspace, const PointWithoutTouches& point);
+// "Rally Call: <words>. <status or Entered>".
+QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& status);
+
+// The normal list: open calls newest first, then the touches newest first with every
+// applied call once, right above the newest of its touches still in the scout.
+struct Entry {
+    std::variant<RallyCall, ScoutTouch> value;
+    QUuid id() const;
+    bool operator==(const Entry&) const = default;
+};
+QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches);
+
+} // namespace ScoutTouchLogTexts

@@ -1,0 +1,191 @@
+#include "scouting/rally/ScoutVoiceStrip.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "scouting/rally/RallyViewSupport.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QProgressBar>
+#include <cmath>
+
+namespace {
+QFont voiceStripFont() { return BC::font(BC::TextStyle::callout, QFont::Normal); }
+} // namespace
+
+ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn, QWidget* parent)
+    : QWidget(parent), openURL([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_voice(voice),
+      m_turnOn(std::move(turnOn)) {
+    setObjectName(QStringLiteral("scoutVoiceStrip"));
+    BCAccessible::setCombined(this, true);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+
+    m_symbol = new BCSymbolLabel(QStringLiteral("mic"), voiceStripFont, BC::Assets::secondaryText, this);
+    m_spinner = new BCPendingIndicator(BC::Assets::secondaryText, this);
+    m_text = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(220);
+    m_percent = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
+    m_percent->setTextFormat(Qt::PlainText);
+    m_tryAgain = new BCButton(tr("Try Again"), QString(), BCButton::Variant::outline, BCButton::Size::small, false,
+                              false, [this] {
+                                  if (m_turnOn)
+                                      m_turnOn();
+                              });
+    m_openSettings = new BCButton(tr("Open System Settings"), QString(), BCButton::Variant::outline,
+                                  BCButton::Size::small, false, false, [this] {
+                                      if (openURL)
+                                          openURL(microphoneSettingsURL());
+                                  });
+    row->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    row->addWidget(m_text, 1, Qt::AlignVCenter);
+    row->addWidget(m_progress, 1, Qt::AlignVCenter);
+    row->addWidget(m_percent, 0, Qt::AlignVCenter);
+    row->addWidget(m_tryAgain, 0, Qt::AlignVCenter);
+    row->addWidget(m_openSettings, 0, Qt::AlignVCenter);
+    row->addStretch(0);
+
+    setMinimumHeight(44);
+    if (voice) {
+        m_stateNotifier = voice->bindableState().addNotifier([this] { refresh(); });
+        m_transcriptNotifier = voice->bindableTranscript().addNotifier([this] { refresh(); });
+    }
+    refresh();
+}
+
+QString ScoutVoiceStrip::recentWords(const QList<SpokenWord>& transcript) {
+    QStringList texts;
+    for (qsizetype i = std::max<qsizetype>(0, transcript.size() - 24); i < transcript.size(); ++i)
+        texts << transcript[i].text;
+    return texts.join(QLatin1Char(' '));
+}
+
+QString ScoutVoiceStrip::percentText(double progress) {
+    const QLocale locale;
+    const double value = std::isfinite(progress) ? progress * 100 : 0;
+    QString figure = locale.toString(qint64(std::llround(std::clamp(value, -1e9, 1e9))));
+    figure += locale.percent();
+    return figure;
+}
+
+QUrl ScoutVoiceStrip::microphoneSettingsURL() {
+    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"));
+}
+
+QSize ScoutVoiceStrip::minimumSizeHint() const {
+    const QSize size = QWidget::minimumSizeHint();
+    return {size.width(), std::max(size.height(), 44)};
+}
+
+void ScoutVoiceStrip::refresh() {
+    using Case = VoiceInputState::Case;
+    const VoiceInputState state = m_voice ? m_voice->state() : VoiceInputState::off();
+    const QList<SpokenWord> transcript = m_voice ? m_voice->transcript() : QList<SpokenWord>();
+
+    bool symbol = false, text = false, progress = false, spinner = false, tryAgain = false, settings = false;
+    QString accessible;
+    m_cutAtHead = false;
+    m_text->setObjectName(QString());
+    BCAccessible::setLabel(m_symbol, QString());
+    switch (state.kind) {
+    case Case::off:
+        m_fullText.clear();
+        break;
+    case Case::askingForMicrophone:
+        symbol = text = true;
+        m_symbol->setSymbol(QStringLiteral("mic"));
+        m_symbol->setColorToken(BC::Assets::secondaryText);
+        m_text->setColorToken(BC::Assets::secondaryText);
+        m_fullText = tr("Waiting for microphone access…");
+        break;
+    case Case::preparing:
+        if (state.progress < 1) {
+            symbol = text = progress = true;
+            m_symbol->setSymbol(QStringLiteral("arrow.down.circle"));
+            m_symbol->setColorToken(BC::Assets::secondaryText);
+            m_text->setColorToken(BC::Assets::secondaryText);
+            m_fullText = tr("Downloading the speech model");
+            m_progress->setValue(int(std::lround(std::clamp(state.progress, 0.0, 1.0) * 1000)));
+            m_percent->setText(percentText(state.progress));
+        } else {
+            spinner = text = true;
+            m_text->setColorToken(BC::Assets::secondaryText);
+            m_fullText = tr("Getting the speech model ready…");
+        }
+        break;
+    case Case::listening:
+        symbol = text = true;
+        m_symbol->setSymbol(QStringLiteral("waveform"));
+        m_symbol->setColorToken(BC::Assets::rallyBlue);
+        BCAccessible::setLabel(m_symbol, tr("Listening"));
+        if (transcript.isEmpty()) {
+            m_text->setColorToken(BC::Assets::secondaryText);
+            m_fullText = tr("Listening. Describe the Rally along with the video.");
+        } else {
+            m_text->setColorToken(BC::Assets::primaryText);
+            m_text->setObjectName(QStringLiteral("scoutVoiceTranscript"));
+            m_fullText = recentWords(transcript);
+            m_cutAtHead = true;
+        }
+        accessible = tr("Listening") + QLatin1String(", ");
+        break;
+    case Case::failed:
+        symbol = text = tryAgain = true;
+        m_symbol->setSymbol(QStringLiteral("exclamationmark.triangle"));
+        m_symbol->setColorToken(BC::Assets::notGoing);
+        m_text->setColorToken(BC::Assets::notGoing);
+        m_fullText = state.text;
+        break;
+    case Case::microphoneDenied:
+        symbol = text = settings = true;
+        m_symbol->setSymbol(QStringLiteral("mic.slash"));
+        m_symbol->setColorToken(BC::Assets::notGoing);
+        m_text->setColorToken(BC::Assets::notGoing);
+        m_fullText = tr("Voice needs microphone access.");
+        break;
+    }
+    m_symbol->setVisible(symbol);
+    m_text->setVisible(text);
+    m_progress->setVisible(progress);
+    m_percent->setVisible(progress);
+    m_spinner->setVisible(spinner);
+    m_tryAgain->setVisible(tryAgain);
+    m_openSettings->setVisible(settings);
+    accessible += m_fullText;
+    if (progress)
+        accessible += QLatin1String(", ") + m_percent->text();
+    BCAccessible::setLabel(this, accessible);
+    fitTexts();
+}
+
+// Two lines at most: heard words give way at the head, other texts at the tail.
+void ScoutVoiceStrip::fitTexts() {
+    const int width = m_text->width() > 0 ? m_text->width() : 320;
+    m_text->setText(m_cutAtHead ? RallyViewSupport::headElided(m_fullText, m_text->font(), width, 2)
+                                : RallyViewSupport::tailElided(m_fullText, m_text->font(), width, 2));
+}
+
+void ScoutVoiceStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitTexts();
+}
+
+void ScoutVoiceStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(BC::roundedRect(QRectF(rect()), 8), RallyViewSupport::resolved(this, BC::Assets::controlSurface));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The one-line status of voice input on the scouting screen: preparing the speech
+// model, asking for or refused the microphone, listening with the latest words, or
+// failed with a way to try again.
+#include "scouting/voice/VoiceInput.h"
+
+#include <QPointer>
+#include <QPropertyNotifier>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class BCButton;
+class BCPendingIndicator;
+class BCSymbolLabel;
+class BCTextLabel;
+class QProgressBar;
+
+class ScoutVoiceStrip : public QWidget {
+    Q_OBJECT
+public:
+    ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn, QWidget* parent = nullptr);
+
+    // The last 24 heard words joined by single spaces.
+    static QString recentWords(const QList<SpokenWord>& transcript);
+    // The progress as a whole per-cent figure in the current locale ("43%").
+    static QString percentText(double progress);
+    // The microphone page of the system's privacy settings.
+    static QUrl microphoneSettingsURL();
+
+    // How a URL is opened (the desktop's handler by default; tests record it).
+    std::function<void(const QUrl&)> openURL;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void fitTexts();
+
+    QPointer<VoiceInput> m_voice;
+    std::function<void()> m_turnOn;
+    QPropertyNotifier m_stateNotifier;
+    QPropertyNotifier m_transcriptNotifier;
+
+    BCSymbolLabel* m_symbol;
+    BCTextLabel* m_text;
+    QProgressBar* m_progress;
+    BCTextLabel* m_percent;
+    BCPendingIndicator* m_spinner;
+    BCButton* m_tryAgain;
+    BCButton* m_openSettings;
+    QString m_fullText;
+    bool m_cutAtHead = false;
+};

@@ -1,0 +1,210 @@
+#include "scouting/ui/ScoutCorrectionSheet.h"
+
+#include "design/BCButton.h"
+#include "scouting/ui/ScoutSetupSheet.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+// ---- ScoutLineupFix ------------------------------------------------------------------
+
+ScoutLineupFix::ScoutLineupFix(ScoutingWorkspace& workspace, ScoutSide side, QWidget* parent)
+    : BCSheet(workspace.teamName(side) + QStringLiteral(" lineup"), parent), m_workspace(workspace), m_side(side) {
+    setObjectName(QStringLiteral("scoutLineupFix"));
+    ScoutSixNumbers numbers(6);
+    const auto state = workspace.session().state();
+    if (state.current) {
+        const auto& lineupSlots = state.current->court(side).lineup.slots_;
+        for (int i = 0; i < 6 && i < lineupSlots.size(); ++i)
+            if (lineupSlots[i].number >= 0)
+                numbers[i] = lineupSlots[i].number;
+    }
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    m_fields = new ScoutLineupFields(workspace, side, numbers, content);
+    column->addWidget(m_fields);
+    m_failure = makeScoutFailureRow(content);
+    column->addWidget(m_failure);
+    setContent(content);
+    setConfirm(QStringLiteral("Save"), [this] { save(); });
+    connect(m_fields, &ScoutLineupFields::numbersChanged, this, &ScoutLineupFix::refresh);
+    connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutLineupFix::refresh);
+    refresh();
+}
+
+void ScoutLineupFix::refresh() {
+    const auto numbers = m_fields->numbers();
+    setConfirmEnabled(std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.has_value(); }));
+    showScoutFailure(m_failure, m_workspace.failure());
+}
+
+void ScoutLineupFix::save() {
+    QList<qint64> numbers;
+    for (const auto& n : m_fields->numbers())
+        if (n)
+            numbers.append(*n);
+    if (numbers.size() != 6)
+        return;
+    m_workspace.correctRotation(m_side, numbers, std::nullopt);
+    if (!m_workspace.failure())
+        accept();
+}
+
+// ---- ScoutCorrectionSheet ------------------------------------------------------------
+
+ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget* parent)
+    : BCSheet(QStringLiteral("Fix score and rotation"), parent), m_workspace(workspace) {
+    setObjectName(QStringLiteral("scoutCorrectionSheet"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(14);
+
+    auto* score = new ScoutFormSection(QStringLiteral("Score"), content);
+    const auto stepper = [&](ScoutSide side) {
+        auto* box = new QSpinBox(score);
+        box->setRange(0, 99);
+        box->setPrefix(workspace.teamName(side) + QStringLiteral(": "));
+        box->setAccessibleName(workspace.teamName(side));
+        score->addRow(box);
+        return box;
+    };
+    m_home = stepper(ScoutSide::home);
+    m_away = stepper(ScoutSide::away);
+    m_serving = new ScoutSegmented(QStringLiteral("Serving"), score);
+    m_serving->addOption(workspace.teamName(ScoutSide::home), int(ScoutSide::home));
+    m_serving->addOption(workspace.teamName(ScoutSide::away), int(ScoutSide::away));
+    score->addRow(QStringLiteral("Serving"), m_serving);
+    auto* saveScoreButton = new QPushButton(QStringLiteral("Save score"), score);
+    saveScoreButton->setObjectName(QStringLiteral("scoutSaveScore"));
+    connect(saveScoreButton, &QPushButton::clicked, this, &ScoutCorrectionSheet::saveScore);
+    score->addRow(saveScoreButton);
+    column->addWidget(score);
+
+    const ScoutSide own = workspace.draft().record.ownSide;
+    for (ScoutSide side : {own, otherSide(own)}) {
+        auto* section = new ScoutFormSection(workspace.teamName(side) + QStringLiteral(" rotation"), content);
+        auto* rows = new QWidget(section);
+        auto* rowsLayout = new QVBoxLayout(rows);
+        rowsLayout->setContentsMargins(0, 0, 0, 0);
+        QLabel* line = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, rows);
+        rowsLayout->addWidget(line);
+        auto* buttons = new QHBoxLayout;
+        auto* forward = new QPushButton(QStringLiteral("Rotate forward"), rows);
+        auto* back = new QPushButton(QStringLiteral("Rotate back"), rows);
+        auto* fix = new QPushButton(QStringLiteral("Fix lineup\u2026"), rows);
+        connect(forward, &QPushButton::clicked, this, [this, side] { rotate(side, true); });
+        connect(back, &QPushButton::clicked, this, [this, side] { rotate(side, false); });
+        connect(fix, &QPushButton::clicked, this, [this, side] { fixLineup(side); });
+        buttons->addWidget(forward);
+        buttons->addWidget(back);
+        buttons->addWidget(fix);
+        buttons->addStretch();
+        rowsLayout->addLayout(buttons);
+        section->addRow(rows);
+        column->addWidget(section);
+        m_sides.append({side, rows, line});
+    }
+
+    auto* end = new ScoutFormSection(QStringLiteral("End the set"), content);
+    for (ScoutSide side : {own, otherSide(own)}) {
+        auto* button = new QPushButton(workspace.teamName(side) + QStringLiteral(" won the set"), end);
+        connect(button, &QPushButton::clicked, this, [this, side] { endSet(side); });
+        end->addRow(button);
+    }
+    column->addWidget(end);
+    m_failure = makeScoutFailureRow(content);
+    column->addWidget(m_failure);
+    column->addStretch();
+    setContent(content);
+    cancelButton()->hide();
+    setConfirm(QStringLiteral("Done"), [this] { accept(); });
+    m_watcher = new ScoutWorkspaceWatcher(workspace, this, [this] { refresh(); });
+    refresh();
+}
+
+void ScoutCorrectionSheet::showEvent(QShowEvent* event) {
+    BCSheet::showEvent(event);
+    load();
+}
+
+void ScoutCorrectionSheet::load() {
+    if (m_loaded)
+        return;
+    const auto state = m_workspace.session().state();
+    if (!state.current)
+        return;
+    m_loaded = true;
+    m_home->setValue(int(state.current->homeScore));
+    m_away->setValue(int(state.current->awayScore));
+    m_serving->setValue(int(state.current->servingSide));
+}
+
+QString ScoutCorrectionSheet::rotationLine(ScoutSide side) const {
+    const auto state = m_workspace.session().state();
+    if (!state.current)
+        return {};
+    const SideCourt& court = state.current->court(side);
+    QStringList numbers;
+    for (const auto& player : court.lineup.slots_)
+        numbers.append(player.number < 0 ? QStringLiteral("?") : QStringLiteral("#") + QString::number(player.number));
+    return QStringLiteral("Rotation ") + QString::number(court.rotation) + QStringLiteral(" \u00b7 ") +
+           numbers.join(QLatin1Char(' '));
+}
+
+void ScoutCorrectionSheet::refresh() {
+    const bool running = m_workspace.session().state().current.has_value();
+    for (const auto& rows : std::as_const(m_sides)) {
+        rows.content->setVisible(running);
+        rows.line->setText(rotationLine(rows.side));
+    }
+    showScoutFailure(m_failure, m_workspace.failure());
+}
+
+void ScoutCorrectionSheet::saveScore() {
+    m_workspace.correctScore(m_home->value(), m_away->value(), ScoutSide(m_serving->value()));
+    refresh();
+}
+
+void ScoutCorrectionSheet::rotate(ScoutSide side, bool forward) {
+    const auto state = m_workspace.session().state();
+    if (!state.current)
+        return;
+    const SideCourt& court = state.current->court(side);
+    QList<qint64> numbers;
+    for (const auto& p : court.lineup.slots_)
+        numbers.append(p.number);
+    if (numbers.size() != 6)
+        return;
+    qint64 rotation = court.rotation;
+    if (forward) {
+        numbers.append(numbers.takeFirst());
+        rotation = rotation % 6 + 1;
+    } else {
+        numbers.prepend(numbers.takeLast());
+        rotation = rotation == 1 ? 6 : rotation - 1;
+    }
+    m_workspace.correctRotation(side, numbers, rotation);
+    refresh();
+}
+
+void ScoutCorrectionSheet::endSet(ScoutSide winner) {
+    m_workspace.endSet(winner);
+    if (!m_workspace.failure())
+        accept();
+    else
+        refresh();
+}
+
+void ScoutCorrectionSheet::fixLineup(ScoutSide side) {
+    if (m_fix)
+        m_fix->close();
+    m_fix = new ScoutLineupFix(m_workspace, side, this);
+    m_fix->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_fix, &QDialog::finished, this, [this] { refresh(); });
+    m_fix->open();
+}

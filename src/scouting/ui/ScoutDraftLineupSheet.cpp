@@ -1,0 +1,144 @@
+#include "scouting/ui/ScoutDraftLineupSheet.h"
+
+#include "design/BCButton.h"
+#include "scouting/ui/ScoutLineupText.h"
+#include "scouting/ui/ScoutingUiKit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ScoutDraftLineupSheet::ScoutDraftLineupSheet(ScoutingWorkspace& workspace, ScoutingWorkspace::RallyCheck rally,
+                                             QWidget* parent)
+    : BCSheet(workspace.teamName(workspace.draft().record.ownSide) + QStringLiteral(" lineup"), parent),
+      m_workspace(workspace), m_rally(std::move(rally)), m_numbers(6) {
+    setObjectName(QStringLiteral("scoutDraftLineupSheet"));
+    setMinimumSize(520, 420);
+    resize(620, 520);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* section = new ScoutFormSection(QStringLiteral("At the serve of Rally ") + QString::number(m_rally.rallyNumber) +
+                                             QStringLiteral(" of set ") + QString::number(m_rally.setNumber),
+                                         content);
+    const auto& labels = courtPositionLabels();
+    for (int i = 0; i < 6; ++i) {
+        auto* row = new QWidget(section);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        auto* player = new QComboBox(row);
+        player->setObjectName(QStringLiteral("scoutDraftLineup-") + QString::number(i + 1));
+        player->setAccessibleName(QStringLiteral("Player in ") + labels[i]);
+        auto* role = new QComboBox(row);
+        role->setObjectName(QStringLiteral("scoutDraftLineupPosition-") + QString::number(i + 1));
+        layout->addWidget(player, 1);
+        layout->addWidget(role, 1);
+        connect(player, &QComboBox::activated, this, [this, i, player](int index) {
+            const QVariant data = player->itemData(index);
+            m_numbers[i] = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+            rebuild();
+        });
+        connect(role, &QComboBox::activated, this, [this, i, role](int index) {
+            if (!m_numbers[i])
+                return;
+            const QVariant data = role->itemData(index);
+            if (data.isValid())
+                m_positions.insert(*m_numbers[i], data.toString());
+            else
+                m_positions.remove(*m_numbers[i]);
+        });
+        m_players.append(player);
+        m_roles.append(role);
+        section->addRow(labels[i], row);
+    }
+    section->setFooter(QStringLiteral(
+        "The rotation follows from this Rally on. After a substitution, say the lineup again at the Rally it "
+        "changed. From what each player plays, the entry bar suggests who made your team\u2019s Touches. You still "
+        "confirm or change every one."));
+    column->addWidget(section);
+    m_failure = makeScoutFailureRow(content);
+    column->addWidget(m_failure);
+    column->addStretch();
+    setContent(content);
+    BCButton* saveButton = setConfirm(QStringLiteral("Save"), [this] { save(); });
+    saveButton->setObjectName(QStringLiteral("scoutDraftLineupSave"));
+    connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutDraftLineupSheet::refresh);
+    rebuild();
+}
+
+void ScoutDraftLineupSheet::showEvent(QShowEvent* event) {
+    BCSheet::showEvent(event);
+    prefill();
+}
+
+void ScoutDraftLineupSheet::prefill() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    const auto state = m_workspace.lineupState(m_rally);
+    m_numbers = state.numbers;
+    m_numbers.resize(6);
+    m_positions.clear();
+    for (auto it = state.roles.begin(); it != state.roles.end(); ++it) {
+        const bool offered = std::any_of(scoutPositionChoices().begin(), scoutPositionChoices().end(),
+                                         [&](const ScoutPositionChoice& c) { return c.code == it.value(); });
+        if (offered)
+            m_positions.insert(it.key(), it.value());
+    }
+    rebuild();
+}
+
+void ScoutDraftLineupSheet::rebuild() {
+    const auto roster = m_workspace.draft().record.roster;
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* player = m_players[i];
+        const QSignalBlocker block(player);
+        player->clear();
+        player->addItem(QStringLiteral("Choose"));
+        for (const auto& entry : roster) {
+            const qint64 n = entry.player.number;
+            if (m_numbers.contains(std::optional<qint64>(n)) && m_numbers[i] != n)
+                continue;
+            player->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
+            if (m_numbers[i] == n)
+                player->setCurrentIndex(player->count() - 1);
+        }
+        QComboBox* role = m_roles[i];
+        const QSignalBlocker blockRole(role);
+        role->clear();
+        role->setVisible(m_numbers[i].has_value());
+        if (m_numbers[i]) {
+            role->setAccessibleName(QStringLiteral("Position of #") + QString::number(*m_numbers[i]));
+            role->addItem(QStringLiteral("No Position"));
+            for (const auto& choice : scoutPositionChoices()) {
+                role->addItem(choice.name, choice.code);
+                if (m_positions.value(*m_numbers[i]) == choice.code)
+                    role->setCurrentIndex(role->count() - 1);
+            }
+        }
+    }
+    refresh();
+}
+
+bool ScoutDraftLineupSheet::canSave() const {
+    // A rally without touches has nowhere to put a lineup: nothing to save.
+    return !m_rally.touches.isEmpty() &&
+           std::all_of(m_numbers.begin(), m_numbers.end(), [](const auto& n) { return n.has_value(); });
+}
+
+void ScoutDraftLineupSheet::refresh() {
+    setConfirmEnabled(canSave());
+    showScoutFailure(m_failure, m_workspace.failure());
+}
+
+void ScoutDraftLineupSheet::save() {
+    if (!canSave())
+        return;
+    QList<qint64> numbers;
+    for (const auto& n : m_numbers)
+        numbers.append(*n);
+    m_workspace.confirmLineup(numbers, m_positions, m_rally);
+    if (!m_workspace.failure())
+        accept();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Our lineup and playing positions at the serve of one rally of a scout drafted
+// from video; the rotation follows from that rally on.
+#include "design/BCSheet.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+class QComboBox;
+class QLabel;
+
+class ScoutDraftLineupSheet : public BCSheet {
+    Q_OBJECT
+public:
+    ScoutDraftLineupSheet(ScoutingWorkspace& workspace, ScoutingWorkspace::RallyCheck rally, QWidget* parent = nullptr);
+
+    bool canSave() const;
+    void save();
+    QList<std::optional<qint64>> numbers() const { return m_numbers; }
+    QMap<qint64, QString> positions() const { return m_positions; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void prefill();
+    void rebuild();
+    void refresh();
+
+    ScoutingWorkspace& m_workspace;
+    const ScoutingWorkspace::RallyCheck m_rally;
+    QList<std::optional<qint64>> m_numbers;
+    QMap<qint64, QString> m_positions;
+    bool m_loaded = false;
+    QList<QComboBox*> m_players;
+    QList<QComboBox*> m_roles;
+    QLabel* m_failure;
+};

@@ -1,0 +1,61 @@
+#include "scouting/ui/ScoutPlayerPicker.h"
+
+#include "design/BCIcon.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QMenu>
+
+ScoutPlayerPicker::ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* parent)
+    : QToolButton(parent), m_workspace(workspace), m_menu(new QMenu(this)) {
+    setObjectName(QStringLiteral("scoutPlayerPicker"));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setMenu(m_menu);
+    setIcon(BCIcon::icon(QStringLiteral("person.crop.circle"), 18, BC::Assets::primaryText.resolve()));
+    setToolTip(QStringLiteral("Choose the player, or type the number"));
+    setAccessibleName(QStringLiteral("Choose the player"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    refresh();
+}
+
+void ScoutPlayerPicker::refresh() {
+    const auto choices = m_workspace.playerChoices();
+    const PendingTouch pending = m_workspace.pending();
+    const bool own = pending.side == m_workspace.draft().record.ownSide;
+    std::optional<qint64> current;
+    if (pending.player && pending.player->number >= 0)
+        current = pending.player->number;
+
+    m_menu->clear();
+    setEnabled(!choices.isEmpty());
+    QList<ScoutingWorkspace::PlayerChoice> onCourt;
+    QList<ScoutingWorkspace::PlayerChoice> others;
+    for (const auto& choice : choices)
+        (choice.onCourt ? onCourt : others).append(choice);
+
+    const bool editing = m_workspace.touchEdit().has_value();
+    const auto addChoice = [&](const ScoutingWorkspace::PlayerChoice& choice) {
+        QAction* action = m_menu->addAction(choice.label);
+        action->setCheckable(true);
+        action->setChecked(choice.number ? choice.number == current : !current.has_value());
+        const auto number = choice.number;
+        connect(action, &QAction::triggered, this, [this, number, editing] {
+            if (number)
+                m_workspace.input(ScoutingInput::player(*number));
+            else if (editing)
+                m_workspace.clearTouchEditPlayer();
+            else
+                m_workspace.clearPlayer();
+        });
+    };
+    if (!onCourt.isEmpty()) {
+        m_menu->addSection(QStringLiteral("On court"));
+        for (const auto& choice : onCourt)
+            addChoice(choice);
+        m_menu->addSection(own ? QStringLiteral("Bench") : QStringLiteral("Others"));
+    }
+    for (const auto& choice : others)
+        addChoice(choice);
+}

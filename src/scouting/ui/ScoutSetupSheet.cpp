@@ -1,0 +1,272 @@
+#include "scouting/ui/ScoutSetupSheet.h"
+
+#include "design/BCButton.h"
+#include "scouting/ScoutRawValue.h"
+#include "scouting/ui/ScoutLineupText.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+// ---- ScoutLineupFields ---------------------------------------------------------------
+
+ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide side, ScoutSixNumbers numbers,
+                                     QWidget* parent)
+    : QWidget(parent), m_workspace(workspace), m_side(side), m_own(side == workspace.draft().record.ownSide),
+      m_numbers(std::move(numbers)) {
+    m_numbers.resize(6);
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    const auto& labels = courtPositionLabels();
+    for (int i = 0; i < 6; ++i) {
+        if (m_own) {
+            auto* picker = new QComboBox(this);
+            picker->setObjectName(QStringLiteral("scoutLineup-") + rawValue(side) + QLatin1Char('-') +
+                                  QString::number(i + 1));
+            picker->setAccessibleName(labels[i]);
+            connect(picker, &QComboBox::activated, this, [this, i, picker](int index) {
+                const QVariant data = picker->itemData(index);
+                m_numbers[i] = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+                rebuildPickers();
+                emit numbersChanged();
+            });
+            m_pickers.append(picker);
+            form->addRow(labels[i], picker);
+        } else {
+            auto* field = new QLineEdit(this);
+            field->setPlaceholderText(QStringLiteral("No."));
+            field->setValidator(new QIntValidator(0, scoutMaxShirtNumber, field));
+            field->setAlignment(Qt::AlignRight);
+            field->setFixedWidth(70);
+            field->setAccessibleName(QStringLiteral("Opponent ") + labels[i]);
+            connect(field, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                bool ok = false;
+                const int n = text.toInt(&ok);
+                m_numbers[i] = ok && n >= 0 && n <= scoutMaxShirtNumber ? std::optional<qint64>(n) : std::nullopt;
+                emit numbersChanged();
+            });
+            m_fields.append(field);
+            form->addRow(labels[i], field);
+        }
+    }
+    setNumbers(m_numbers);
+}
+
+void ScoutLineupFields::setNumbers(const ScoutSixNumbers& numbers) {
+    m_numbers = numbers;
+    m_numbers.resize(6);
+    if (m_own) {
+        rebuildPickers();
+    } else {
+        for (int i = 0; i < 6; ++i)
+            m_fields[i]->setText(m_numbers[i] && *m_numbers[i] >= 0 ? QString::number(*m_numbers[i]) : QString());
+    }
+    emit numbersChanged();
+}
+
+void ScoutLineupFields::rebuildPickers() {
+    const auto roster = m_workspace.draft().record.roster;
+    for (int i = 0; i < 6; ++i) {
+        QComboBox* picker = m_pickers[i];
+        const QSignalBlocker block(picker);
+        picker->clear();
+        picker->addItem(QStringLiteral("Choose"));
+        for (const auto& entry : roster) {
+            const qint64 n = entry.player.number;
+            // A player stands in one position only: the row's own value stays offered.
+            const bool takenElsewhere = std::any_of(m_numbers.begin(), m_numbers.end(), [&](const auto& v) {
+                return v == n;
+            }) && m_numbers[i] != n;
+            if (takenElsewhere)
+                continue;
+            picker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
+            if (m_numbers[i] == n)
+                picker->setCurrentIndex(picker->count() - 1);
+        }
+        if (!m_numbers[i])
+            picker->setCurrentIndex(0);
+    }
+}
+
+// ---- ScoutSetupSheet -----------------------------------------------------------------
+
+ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
+    : BCSheet(QString(), parent), m_workspace(workspace), m_ownSide(workspace.draft().record.ownSide) {
+    setObjectName(QStringLiteral("scoutSetupSheet"));
+    const qint64 setNumber = workspace.session().state().sets.size() + 1;
+    const QString title = QStringLiteral("Set ") + QString::number(setNumber) + QStringLiteral(" lineup");
+    setWindowTitle(title);
+    if (auto* heading = findChild<QLabel*>())
+        heading->setText(title);
+    setMinimumSize(480, 420);
+    resize(600, 640);
+    cancelButton()->setTitle(QStringLiteral("Later"));
+    const ScoutSide other = otherSide(m_ownSide);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(14);
+
+    auto* serve = new ScoutFormSection(QStringLiteral("Who serves first in set ") + QString::number(setNumber), content);
+    m_firstServer = new ScoutSegmented(QStringLiteral("First server"), serve);
+    m_firstServer->setObjectName(QStringLiteral("scoutFirstServer"));
+    m_firstServer->addOption(workspace.teamName(m_ownSide), int(m_ownSide));
+    m_firstServer->addOption(workspace.teamName(other), int(other));
+    serve->addRow(QStringLiteral("First server"), m_firstServer);
+    column->addWidget(serve);
+
+    auto* ours = new ScoutFormSection(workspace.teamName(m_ownSide) + QStringLiteral(" lineup"), content);
+    m_own = new ScoutLineupFields(workspace, m_ownSide, ScoutSixNumbers(6), ours);
+    ours->addRow(m_own);
+    m_liberoPicker = new QComboBox(ours);
+    m_liberoPicker->setAccessibleName(QStringLiteral("Libero"));
+    ours->addRow(QStringLiteral("Libero"), m_liberoPicker);
+    m_liberoSlotRow = new QWidget(ours);
+    auto* slotRow = new QHBoxLayout(m_liberoSlotRow);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    slotRow->addWidget(new QLabel(QStringLiteral("Libero replaces"), m_liberoSlotRow));
+    m_liberoSlotPicker = new QComboBox(m_liberoSlotRow);
+    m_liberoSlotPicker->setAccessibleName(QStringLiteral("Libero replaces"));
+    m_liberoSlotPicker->addItem(courtPositionLabels()[4], 5);
+    m_liberoSlotPicker->addItem(courtPositionLabels()[5], 6);
+    m_liberoSlotPicker->setCurrentIndex(1);
+    slotRow->addWidget(m_liberoSlotPicker, 1);
+    ours->addRow(m_liberoSlotRow);
+    column->addWidget(ours);
+
+    auto* theirs = new ScoutFormSection(workspace.teamName(other) + QStringLiteral(" lineup"), content);
+    theirs->setFooter(QStringLiteral("Optional. Without it their Touches carry no jersey number."));
+    m_knowsOpponent = new QCheckBox(QStringLiteral("I know their lineup"), theirs);
+    m_knowsOpponent->setObjectName(QStringLiteral("scoutKnowsOpponent"));
+    theirs->addRow(m_knowsOpponent);
+    m_opponent = new ScoutLineupFields(workspace, other, ScoutSixNumbers(6), theirs);
+    theirs->addRow(m_opponent);
+    column->addWidget(theirs);
+
+    m_failure = makeScoutFailureRow(content);
+    column->addWidget(m_failure);
+    column->addStretch();
+    setContent(content);
+
+    BCButton* startButton = setConfirm(QStringLiteral("Start set"), [this] { start(); });
+    startButton->setObjectName(QStringLiteral("scoutStartSet"));
+
+    connect(m_own, &ScoutLineupFields::numbersChanged, this, [this] {
+        rebuildLibero();
+        refresh();
+    });
+    connect(m_opponent, &ScoutLineupFields::numbersChanged, this, &ScoutSetupSheet::refresh);
+    connect(m_knowsOpponent, &QCheckBox::toggled, this, &ScoutSetupSheet::refresh);
+    connect(m_liberoPicker, &QComboBox::activated, this, [this](int index) {
+        const QVariant data = m_liberoPicker->itemData(index);
+        m_libero = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+        refresh();
+    });
+    connect(m_liberoSlotPicker, &QComboBox::activated, this,
+            [this](int index) { m_liberoSlot = m_liberoSlotPicker->itemData(index).toInt(); });
+    connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutSetupSheet::refresh);
+    rebuildLibero();
+    refresh();
+}
+
+void ScoutSetupSheet::showEvent(QShowEvent* event) {
+    BCSheet::showEvent(event);
+    prefill();
+}
+
+void ScoutSetupSheet::prefill() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_firstServer->setValue(int(m_workspace.suggestedFirstServer()));
+    const auto last = m_workspace.lastStartingLineups();
+    if (!last)
+        return;
+    const auto roster = m_workspace.draft().record.roster;
+    const QList<qint64>& ours = m_ownSide == ScoutSide::home ? last->home : last->away;
+    const QList<qint64>& theirs = m_ownSide == ScoutSide::home ? last->away : last->home;
+    ScoutSixNumbers own(6);
+    for (int i = 0; i < 6 && i < ours.size(); ++i) {
+        const bool inRoster = std::any_of(roster.begin(), roster.end(),
+                                          [&](const ScoutRosterEntry& e) { return e.player.number == ours[i]; });
+        if (inRoster)
+            own[i] = ours[i];
+    }
+    m_own->setNumbers(own);
+    if (theirs.size() != 6 || std::any_of(theirs.begin(), theirs.end(), [](qint64 n) { return n < 0; }))
+        return;
+    ScoutSixNumbers opponent;
+    for (qint64 n : theirs)
+        opponent.append(n);
+    m_opponent->setNumbers(opponent);
+    m_knowsOpponent->setChecked(true);
+}
+
+void ScoutSetupSheet::rebuildLibero() {
+    const auto numbers = m_own->numbers();
+    const QSignalBlocker block(m_liberoPicker);
+    m_liberoPicker->clear();
+    m_liberoPicker->addItem(QStringLiteral("No libero"));
+    for (const auto& entry : m_workspace.draft().record.roster) {
+        if (numbers.contains(std::optional<qint64>(entry.player.number)))
+            continue;
+        m_liberoPicker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(entry.player.number));
+        if (m_libero == entry.player.number)
+            m_liberoPicker->setCurrentIndex(m_liberoPicker->count() - 1);
+    }
+    if (m_liberoPicker->currentIndex() <= 0) {
+        m_liberoPicker->setCurrentIndex(0);
+        m_libero.reset();
+    }
+}
+
+bool ScoutSetupSheet::canStart() const {
+    const auto full = [](const ScoutSixNumbers& n) {
+        return n.size() == 6 && std::all_of(n.begin(), n.end(), [](const auto& v) { return v.has_value(); });
+    };
+    return full(m_own->numbers()) && (!m_knowsOpponent->isChecked() || full(m_opponent->numbers()));
+}
+
+void ScoutSetupSheet::refresh() {
+    m_opponent->setVisible(m_knowsOpponent->isChecked());
+    m_liberoSlotRow->setVisible(m_libero.has_value());
+    setConfirmEnabled(canStart());
+    showScoutFailure(m_failure, m_workspace.failure());
+}
+
+void ScoutSetupSheet::start() {
+    if (!canStart())
+        return;
+    QList<qint64> ours;
+    for (const auto& n : m_own->numbers())
+        ours.append(*n);
+    QList<qint64> theirs;
+    if (m_knowsOpponent->isChecked()) {
+        for (const auto& n : m_opponent->numbers())
+            theirs.append(*n);
+    } else {
+        // An unknown opponent lineup is recorded as the placeholders -1 … -6.
+        theirs = {-1, -2, -3, -4, -5, -6};
+    }
+    const bool home = m_ownSide == ScoutSide::home;
+    m_workspace.startSet(home ? ours : theirs, home ? theirs : ours, ScoutSide(m_firstServer->value()));
+    if (m_workspace.failure())
+        return;
+    // The libero goes in before answered Rally Calls are entered, so they see the real lineup.
+    if (m_libero) {
+        m_workspace.liberoIn(m_ownSide, *m_libero, ours[m_liberoSlot - 1]);
+        if (m_workspace.failure())
+            return;
+    }
+    // A refusal while entering waiting Rally Calls shows on the screen; the set has
+    // started, so the sheet closes all the same.
+    m_workspace.advanceRallyCalls();
+    accept();
+}

@@ -1,0 +1,210 @@
+#include "scouting/ui/ScoutSubstitutionSheet.h"
+
+#include "design/BCButton.h"
+#include "scouting/ui/ScoutLineupText.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+QString ScoutSubstitutionSheet::modeName(Mode mode) {
+    switch (mode) {
+    case Mode::substitution: return QStringLiteral("Substitution");
+    case Mode::liberoIn: return QStringLiteral("Libero in");
+    case Mode::liberoOut: return QStringLiteral("Libero out");
+    }
+    return {};
+}
+
+ScoutSubstitutionSheet::ScoutSubstitutionSheet(ScoutingWorkspace& workspace, QWidget* parent)
+    : BCSheet(QStringLiteral("Substitution"), parent), m_workspace(workspace) {
+    setObjectName(QStringLiteral("scoutSubstitutionSheet"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* head = new ScoutFormSection(QString(), content);
+    const ScoutSide own = workspace.draft().record.ownSide;
+    m_team = new ScoutSegmented(QStringLiteral("Team"), head);
+    m_team->addOption(workspace.teamName(own), int(own));
+    m_team->addOption(workspace.teamName(otherSide(own)), int(otherSide(own)));
+    head->addRow(QStringLiteral("Team"), m_team);
+    m_change = new ScoutSegmented(QStringLiteral("Change"), head);
+    for (Mode mode : {Mode::substitution, Mode::liberoIn, Mode::liberoOut})
+        m_change->addOption(modeName(mode), int(mode));
+    head->addRow(QStringLiteral("Change"), m_change);
+    column->addWidget(head);
+    m_rows = new ScoutFormSection(QString(), content);
+    column->addWidget(m_rows);
+    m_failure = makeScoutFailureRow(content);
+    column->addWidget(m_failure);
+    column->addStretch();
+    setContent(content);
+    BCButton* applyButton = setConfirm(QStringLiteral("Apply"), [this] { apply(); });
+    applyButton->setObjectName(QStringLiteral("scoutApplySubstitution"));
+
+    connect(m_team, &ScoutSegmented::valueChanged, this, [this](int v) { setSide(ScoutSide(v)); });
+    connect(m_change, &ScoutSegmented::valueChanged, this, [this](int v) { setMode(Mode(v)); });
+    connect(&workspace, &ScoutingWorkspace::failureChanged, this, &ScoutSubstitutionSheet::refresh);
+    connect(&workspace, &ScoutingWorkspace::sessionChanged, this, &ScoutSubstitutionSheet::rebuild);
+    m_side = own;
+    m_team->setValue(int(own));
+    rebuild();
+}
+
+void ScoutSubstitutionSheet::showEvent(QShowEvent* event) {
+    BCSheet::showEvent(event);
+    // Each showing starts on the scout's own team.
+    m_team->setValue(int(m_workspace.draft().record.ownSide));
+}
+
+void ScoutSubstitutionSheet::setSide(ScoutSide side) {
+    if (m_side == side)
+        return;
+    m_side = side;
+    m_outgoing.reset();
+    m_incoming.reset();
+    rebuild();
+}
+
+void ScoutSubstitutionSheet::setMode(Mode mode) {
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    m_outgoing.reset();
+    m_incoming.reset();
+    rebuild();
+}
+
+void ScoutSubstitutionSheet::rebuild() {
+    QFormLayout* form = m_rows->form();
+    while (form->rowCount() > 0)
+        form->removeRow(0);
+    m_outgoingPicker = nullptr;
+    m_incomingPicker = nullptr;
+    m_incomingField = nullptr;
+    m_liberoText = nullptr;
+
+    const auto state = m_workspace.session().state();
+    const std::optional<SideCourt> court =
+        state.current ? std::optional<SideCourt>(state.current->court(m_side)) : std::nullopt;
+    const bool ownSide = m_side == m_workspace.draft().record.ownSide;
+
+    const auto lineupPicker = [&](bool backRowOnly) {
+        auto* picker = new QComboBox(m_rows);
+        picker->addItem(QStringLiteral("Choose"));
+        if (court) {
+            for (int i = 0; i < court->lineup.slots_.size(); ++i) {
+                if (backRowOnly && i != 4 && i != 5)
+                    continue;
+                const qint64 n = court->lineup.slots_[i].number;
+                picker->addItem(QStringLiteral("P") + QString::number(i + 1) + QStringLiteral(" \u00b7 ") +
+                                    (n < 0 ? QStringLiteral("unknown") : QStringLiteral("#") + QString::number(n)),
+                                QVariant::fromValue<qlonglong>(n));
+                if (m_outgoing == n)
+                    picker->setCurrentIndex(picker->count() - 1);
+            }
+        }
+        connect(picker, &QComboBox::activated, this, [this, picker](int index) {
+            const QVariant data = picker->itemData(index);
+            m_outgoing = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+            refresh();
+        });
+        return picker;
+    };
+    const auto incomingRow = [&](const QString& label) {
+        if (ownSide) {
+            m_incomingPicker = new QComboBox(m_rows);
+            m_incomingPicker->setAccessibleName(label);
+            m_incomingPicker->addItem(QStringLiteral("Choose"));
+            for (const auto& entry : m_workspace.draft().record.roster) {
+                const qint64 n = entry.player.number;
+                if (court && court->slotOf(n) >= 0)
+                    continue;
+                m_incomingPicker->addItem(rosterEntryLabel(entry), QVariant::fromValue<qlonglong>(n));
+                if (m_incoming == n)
+                    m_incomingPicker->setCurrentIndex(m_incomingPicker->count() - 1);
+            }
+            connect(m_incomingPicker, &QComboBox::activated, this, [this](int index) {
+                const QVariant data = m_incomingPicker->itemData(index);
+                m_incoming = data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+                refresh();
+            });
+            form->addRow(label, m_incomingPicker);
+        } else {
+            m_incomingField = new QLineEdit(m_rows);
+            m_incomingField->setPlaceholderText(QStringLiteral("No."));
+            m_incomingField->setAccessibleName(label);
+            m_incomingField->setAlignment(Qt::AlignRight);
+            // Shirt numbers are 0 to 99.
+            m_incomingField->setValidator(new QIntValidator(0, scoutMaxShirtNumber, m_incomingField));
+            if (m_incoming)
+                m_incomingField->setText(QString::number(*m_incoming));
+            connect(m_incomingField, &QLineEdit::textEdited, this, [this](const QString& text) {
+                bool ok = false;
+                const int n = text.toInt(&ok);
+                m_incoming = ok && n >= 0 && n <= scoutMaxShirtNumber ? std::optional<qint64>(n) : std::nullopt;
+                refresh();
+            });
+            form->addRow(label, m_incomingField);
+        }
+    };
+
+    switch (m_mode) {
+    case Mode::substitution:
+        m_outgoingPicker = lineupPicker(false);
+        m_outgoingPicker->setAccessibleName(QStringLiteral("Leaves"));
+        form->addRow(QStringLiteral("Leaves"), m_outgoingPicker);
+        incomingRow(QStringLiteral("Comes on"));
+        break;
+    case Mode::liberoIn:
+        incomingRow(QStringLiteral("Libero"));
+        m_outgoingPicker = lineupPicker(true);
+        m_outgoingPicker->setAccessibleName(QStringLiteral("Replaces"));
+        form->addRow(QStringLiteral("Replaces"), m_outgoingPicker);
+        break;
+    case Mode::liberoOut:
+        m_liberoText = new QLabel(m_rows);
+        m_liberoText->setTextFormat(Qt::PlainText);
+        if (court && court->libero)
+            m_liberoText->setText(QStringLiteral("Libero #") + QString::number(court->libero->libero.number) +
+                                  QStringLiteral(" leaves, #") + QString::number(court->libero->replaced.number) +
+                                  QStringLiteral(" returns."));
+        else
+            m_liberoText->setText(QStringLiteral("No libero is on court."));
+        form->addRow(m_liberoText);
+        break;
+    }
+    refresh();
+}
+
+bool ScoutSubstitutionSheet::canApply() const {
+    if (m_mode == Mode::liberoOut) {
+        const auto state = m_workspace.session().state();
+        return state.current && state.current->court(m_side).libero.has_value();
+    }
+    return m_outgoing && m_incoming;
+}
+
+void ScoutSubstitutionSheet::refresh() {
+    setConfirmEnabled(canApply());
+    showScoutFailure(m_failure, m_workspace.failure());
+}
+
+void ScoutSubstitutionSheet::apply() {
+    if (!canApply())
+        return;
+    switch (m_mode) {
+    case Mode::substitution: m_workspace.substitute(m_side, *m_outgoing, *m_incoming); break;
+    case Mode::liberoIn: m_workspace.liberoIn(m_side, *m_incoming, *m_outgoing); break;
+    case Mode::liberoOut: m_workspace.liberoOut(m_side); break;
+    }
+    if (!m_workspace.failure())
+        accept();
+    else
+        refresh();
+}

@@ -1,0 +1,78 @@
+#include "scouting/ui/ScoutZonePickers.h"
+
+#include "scouting/ScoutCourtGeometry.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+ScoutZonePickers::ScoutZonePickers(ScoutingWorkspace& workspace, QWidget* parent)
+    : QWidget(parent), m_workspace(workspace) {
+    setObjectName(QStringLiteral("scoutZonePickers"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(makeGroup(true));
+    row->addWidget(makeGroup(false));
+    row->addStretch();
+    refresh();
+}
+
+QWidget* ScoutZonePickers::makeGroup(bool from) {
+    auto* group = new QWidget(this);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const QString caption = from ? QStringLiteral("From") : QStringLiteral("To");
+    QLabel* label = makeScoutLabel(caption, BC::font(BC::TextStyle::caption, QFont::Normal),
+                                   BC::Assets::secondaryText, group);
+    label->setFixedWidth(34);
+    layout->addWidget(label, 0, Qt::AlignTop);
+    (from ? m_fromCaption : m_toCaption) = label;
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    const auto& rows = ScoutCourtGeometry::zoneRows();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(rows[r].size()); ++c) {
+            const qint64 zone = rows[r][c];
+            auto* toggle = new QToolButton(group);
+            toggle->setCheckable(true);
+            toggle->setFocusPolicy(Qt::NoFocus);
+            toggle->setText(QString::number(zone));
+            toggle->setMinimumWidth(16);
+            toggle->setObjectName(QStringLiteral("scout") + caption + QStringLiteral("Zone-") + QString::number(zone));
+            toggle->setAccessibleName(caption + QStringLiteral(" Zone ") + QString::number(zone));
+            connect(toggle, &QToolButton::clicked, this, [this, from, zone] {
+                m_workspace.input(from ? ScoutingInput::startZone(zone) : ScoutingInput::endZone(zone));
+                refresh();
+            });
+            grid->addWidget(toggle, r, c);
+            (from ? m_from : m_to).append({toggle, zone});
+        }
+    }
+    layout->addLayout(grid);
+    return group;
+}
+
+void ScoutZonePickers::refresh() {
+    const PendingTouch pending = m_workspace.pending();
+    const ScoutingStep step = m_workspace.step();
+    const bool zones = takesZones(pending.skill);
+    setEnabled(zones);
+    setToolTip(zones ? QStringLiteral("Click a Zone, or type it after the Quality")
+                     : QStringLiteral("Only serves and attacks have Zones"));
+    const auto caption = [](QLabel* label, bool current) {
+        QFont font = BC::font(BC::TextStyle::caption, current ? QFont::Bold : QFont::Normal);
+        label->setFont(font);
+        setScoutLabelColor(label, current ? BC::Assets::primaryText : BC::Assets::secondaryText);
+    };
+    caption(m_fromCaption, step.value == ScoutingStep::startZone);
+    caption(m_toCaption, step.value == ScoutingStep::endZone);
+    for (const auto& [toggle, zone] : m_from)
+        toggle->setChecked(pending.startZone && *pending.startZone == zone);
+    for (const auto& [toggle, zone] : m_to)
+        toggle->setChecked(pending.endZone && *pending.endZone == zone);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The two zone grids of the entry bar: where the touch started ("From") and
+// where it landed ("To"), each 4 3 2 / 7 8 9 / 5 6 1 from the net back.
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class ScoutingWorkspace;
+
+class ScoutZonePickers : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScoutZonePickers(ScoutingWorkspace& workspace, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    QWidget* makeGroup(bool from);
+
+    ScoutingWorkspace& m_workspace;
+    QLabel* m_fromCaption = nullptr;
+    QLabel* m_toCaption = nullptr;
+    QList<QPair<QToolButton*, qint64>> m_from;
+    QList<QPair<QToolButton*, qint64>> m_to;
+};

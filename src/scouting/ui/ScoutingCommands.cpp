@@ -1,0 +1,344 @@
+#include "scouting/ui/ScoutingCommands.h"
+
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/ui/ScoutingVideo.h"
+#include "scouting/voice/VoiceInput.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+using SKey = ScoutingShortcut::Key;
+using SAction = ScoutingShortcut::Action;
+
+ScoutingShortcut commandsShortcut(SKey key, bool shift, bool command, SAction action) {
+    return ScoutingShortcut{key, shift, command, action};
+}
+
+QKeySequence commandsKeySequence(const ScoutingShortcut& s) {
+    int key = 0;
+    switch (s.key.kind) {
+    case SKey::character: return QKeySequence((s.command ? QStringLiteral("Ctrl+") : QString()) + s.key.ch.toUpper());
+    case SKey::space: key = Qt::Key_Space; break;
+    case SKey::leftArrow: key = Qt::Key_Left; break;
+    case SKey::rightArrow: key = Qt::Key_Right; break;
+    case SKey::upArrow: key = Qt::Key_Up; break;
+    case SKey::downArrow: key = Qt::Key_Down; break;
+    case SKey::return_: key = Qt::Key_Return; break;
+    case SKey::delete_: key = Qt::Key_Backspace; break;
+    }
+    int mods = 0;
+    if (s.shift)
+        mods |= Qt::ShiftModifier;
+    if (s.command)
+        mods |= Qt::ControlModifier;
+    return QKeySequence(key | mods);
+}
+
+// Keeps one monitor for the application however many menus exist.
+int& commandsMonitorUsers() {
+    static int users = 0;
+    return users;
+}
+
+} // namespace
+
+const QList<ScoutingShortcut>& ScoutingCommands::entryShortcuts() {
+    static const QList<ScoutingShortcut> table = [] {
+        QList<ScoutingShortcut> t = ScoutingShortcut::video();
+        t += ScoutingShortcut::skills();
+        t += ScoutingShortcut::qualities();
+        t += ScoutingShortcut::digits();
+        t.append(commandsShortcut(SKey::of(QLatin1Char('x')), false, false, SAction::of(SAction::switchTeam)));
+        t.append(commandsShortcut({SKey::return_, {}}, false, false, SAction::of(ScoutingInput::confirm())));
+        t.append(commandsShortcut({SKey::delete_, {}}, false, false, SAction::of(ScoutingInput::undo())));
+        t.append(commandsShortcut(SKey::of(QLatin1Char('v')), false, false, SAction::of(SAction::toggleVoice)));
+        t.append(commandsShortcut(SKey::of(QLatin1Char('.')), false, false, SAction::of(SAction::closeRallyCall)));
+        t.append(commandsShortcut(SKey::of(QLatin1Char('t')), false, false, SAction::of(SAction::toggleTheater)));
+        t.append(commandsShortcut(SKey::of(QLatin1Char('l')), false, true, SAction::of(SAction::toggleTouchLog)));
+        return t;
+    }();
+    return table;
+}
+
+const QList<ScoutingShortcut>& ScoutingCommands::checkShortcuts() {
+    static const QList<ScoutingShortcut> table{
+        commandsShortcut({SKey::upArrow, {}}, false, false, SAction::of(SAction::previousTouch)),
+        commandsShortcut({SKey::downArrow, {}}, false, false, SAction::of(SAction::nextTouch)),
+        commandsShortcut(SKey::of(QLatin1Char('r')), false, true, SAction::of(SAction::replayTouch)),
+        commandsShortcut({SKey::delete_, {}}, false, true, SAction::of(SAction::deleteTouch)),
+        commandsShortcut({SKey::return_, {}}, false, true, SAction::of(SAction::addTouchAfter)),
+        commandsShortcut({SKey::upArrow, {}}, false, true, SAction::of(SAction::previousRally)),
+        commandsShortcut({SKey::downArrow, {}}, false, true, SAction::of(SAction::nextRally)),
+        commandsShortcut(SKey::of(QLatin1Char('k')), false, true, SAction::of(SAction::keepPoint)),
+        commandsShortcut(SKey::of(QLatin1Char('1')), false, true, SAction::of(SAction::pointToOwnTeam)),
+        commandsShortcut(SKey::of(QLatin1Char('2')), false, true, SAction::of(SAction::pointToOpponent)),
+    };
+    return table;
+}
+
+ScoutingCommands::ScoutingCommands(QWidget* menuParent) : QObject(menuParent), m_menu(new QMenu(QStringLiteral("Scout"), menuParent)) {
+    m_menu->setObjectName(QStringLiteral("scoutMenu"));
+    const auto& entry = entryShortcuts();
+    int i = 0;
+    for (; i < 5; ++i)
+        addItem(m_menu, entry[i], {});
+    m_menu->addSeparator();
+    m_skills = m_menu->addMenu(QStringLiteral("Skill"));
+    for (const auto& s : ScoutingShortcut::skills())
+        addItem(m_skills, s, scoutSkillName(std::get<ScoutingInput::Skill>(s.action.inputValue->value).value));
+    m_qualities = m_menu->addMenu(QStringLiteral("Quality"));
+    for (const auto& s : ScoutingShortcut::qualities())
+        addItem(m_qualities, s, {});
+    m_digits = m_menu->addMenu(QStringLiteral("Jersey Number"));
+    for (const auto& s : ScoutingShortcut::digits())
+        addItem(m_digits, s, s.key.ch);
+    m_menu->addSeparator();
+    i = 5 + int(ScoutingShortcut::skills().size() + ScoutingShortcut::qualities().size() +
+                ScoutingShortcut::digits().size());
+    addItem(m_menu, entry[i++], QStringLiteral("Other Team"));
+    addItem(m_menu, entry[i++], {});
+    addItem(m_menu, entry[i++], QStringLiteral("Undo"));
+    m_menu->addSeparator();
+    addItem(m_menu, entry[i++], {});
+    addItem(m_menu, entry[i++], QStringLiteral("Close Rally Call"));
+    m_menu->addSeparator();
+    addItem(m_menu, entry[i++], {});
+    addItem(m_menu, entry[i++], {});
+    m_checkSeparator = m_menu->addSeparator();
+    const QStringList checkTitles{QStringLiteral("Previous Touch"),  QStringLiteral("Next Touch"),
+                                  QStringLiteral("Play Touch Again"), QStringLiteral("Delete Touch"),
+                                  QStringLiteral("Save and Add Touch After"), QStringLiteral("Previous Rally"),
+                                  QStringLiteral("Next Rally to Check"), QStringLiteral("Keep Guessed Point"),
+                                  QString(), QString()};
+    const auto& check = checkShortcuts();
+    for (int c = 0; c < check.size(); ++c) {
+        if (c == 5)
+            m_checkItems.append(m_menu->addSeparator());
+        m_checkItems.append(addItem(m_menu, check[c], checkTitles[c]));
+    }
+    connect(m_menu, &QMenu::aboutToShow, this, &ScoutingCommands::refresh);
+    for (QMenu* sub : {m_skills, m_qualities, m_digits})
+        connect(sub, &QMenu::aboutToShow, this, &ScoutingCommands::refresh);
+    if (commandsMonitorUsers()++ == 0)
+        qApp->installEventFilter(this);
+    setProperty("bc.scoutingMonitor", commandsMonitorUsers() == 1);
+    refresh();
+}
+
+ScoutingCommands::~ScoutingCommands() {
+    if (property("bc.scoutingMonitor").toBool())
+        qApp->removeEventFilter(this);
+    --commandsMonitorUsers();
+}
+
+QAction* ScoutingCommands::addItem(QMenu* into, const ScoutingShortcut& shortcut, const QString& title) {
+    QAction* action = into->addAction(title);
+    action->setData(shortcut.id());
+    // Shown in the menu; the key itself is taken by the monitor (the action's own shortcut
+    // answers only while its menu is open and focused).
+    action->setShortcut(commandsKeySequence(shortcut));
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, [shortcut] {
+        if (const auto controls = ScoutingControlsRegistry::focused(); controls && controls->isEnabled(shortcut.action))
+            controls->perform(shortcut);
+    });
+    m_items.append(action);
+    return action;
+}
+
+QList<QAction*> ScoutingCommands::items() const {
+    return m_items;
+}
+
+QAction* ScoutingCommands::item(const QString& shortcutID) const {
+    for (QAction* a : m_items)
+        if (a->data().toString() == shortcutID)
+            return a;
+    return nullptr;
+}
+
+void ScoutingCommands::refresh() {
+    const auto controls = ScoutingControlsRegistry::focused();
+    ScoutingWorkspace* ws = controls ? controls->workspace : nullptr;
+    const auto titleFor = [&](const ScoutingShortcut& s) -> QString {
+        switch (s.action.kind) {
+        case SAction::video:
+            if (std::holds_alternative<ScoutingVideoCommand::TogglePlayback>(s.action.videoValue->value))
+                return controls && controls->video && controls->video->isPlaying() ? QStringLiteral("Pause")
+                                                                                   : QStringLiteral("Play");
+            {
+                const double seconds = std::get<ScoutingVideoCommand::Skip>(s.action.videoValue->value).seconds;
+                return (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
+                       QString::number(std::abs(seconds)) + QStringLiteral(" Seconds");
+            }
+        case SAction::input:
+            if (const auto* q = std::get_if<ScoutingInput::Quality>(&s.action.inputValue->value))
+                return scoutQualitySymbol(q->value) + QStringLiteral("  ") +
+                       scoutQualityWord(q->value, ws ? ws->pending().skill : ScoutSkill::serve);
+            if (std::holds_alternative<ScoutingInput::Confirm>(s.action.inputValue->value)) {
+                if (ws && ws->touchEdit())
+                    return QStringLiteral("Save Corrected Touch");
+                if (ws && ws->rallyInsert())
+                    return QStringLiteral("Add Touch to Rally");
+                return QStringLiteral("Confirm Touch");
+            }
+            return {};
+        case SAction::toggleVoice:
+            return controls && controls->voice && controls->voice->state().isActive() ? QStringLiteral("Turn Voice Off")
+                                                                                      : QStringLiteral("Turn Voice On");
+        case SAction::toggleTheater:
+            return controls && controls->theater && controls->theater->value() ? QStringLiteral("Leave Theater")
+                                                                               : QStringLiteral("Enter Theater");
+        case SAction::toggleTouchLog:
+            return controls && controls->theaterTouchLog && controls->theaterTouchLog->value()
+                       ? QStringLiteral("Hide Touch Log")
+                       : QStringLiteral("Show Touch Log");
+        case SAction::pointToOwnTeam:
+            return QStringLiteral("Point to ") +
+                   (ws ? ws->teamName(ws->draft().record.ownSide) : QStringLiteral("Our Team"));
+        case SAction::pointToOpponent:
+            return QStringLiteral("Point to ") +
+                   (ws ? ws->teamName(otherSide(ws->draft().record.ownSide)) : QStringLiteral("Opponent"));
+        default: return {};
+        }
+    };
+    const auto all = entryShortcuts() + checkShortcuts();
+    for (QAction* action : std::as_const(m_items)) {
+        const QString id = action->data().toString();
+        bool commandItem = false;
+        for (const auto& s : all) {
+            if (s.id() != id)
+                continue;
+            // The check section reuses keys of the entry section with ⌘ only, so ids stay unique.
+            commandItem = true;
+            const QString title = titleFor(s);
+            if (!title.isEmpty())
+                action->setText(title);
+            action->setEnabled(controls && controls->isEnabled(s.action));
+            break;
+        }
+        Q_UNUSED(commandItem)
+    }
+    const bool videoRead = ws && ws->draft().record.readFromVideo.value_or(false);
+    m_checkSeparator->setVisible(videoRead);
+    for (QAction* a : std::as_const(m_checkItems))
+        a->setVisible(videoRead);
+    const bool zone = ws && (ws->step().value == ScoutingStep::startZone || ws->step().value == ScoutingStep::endZone);
+    m_digits->setTitle(zone ? QStringLiteral("Zone") : QStringLiteral("Jersey Number"));
+}
+
+bool ScoutingCommands::isEditingText() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return !plain->isReadOnly();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+        return !spin->isReadOnly();
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable();
+    return false;
+}
+
+std::optional<ScoutingShortcut> ScoutingCommands::shortcutFor(const QKeyEvent& event, bool withCheck) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    const bool command = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    SKey key;
+    bool usesShift = true;
+    switch (event.key()) {
+    case Qt::Key_Space: key = {SKey::space, {}}; break;
+    case Qt::Key_Left: key = {SKey::leftArrow, {}}; break;
+    case Qt::Key_Right: key = {SKey::rightArrow, {}}; break;
+    case Qt::Key_Up: key = {SKey::upArrow, {}}; break;
+    case Qt::Key_Down: key = {SKey::downArrow, {}}; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = {SKey::return_, {}}; break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: key = {SKey::delete_, {}}; break;
+    default: {
+        // Characters as typed (shift is part of "#", "+", "!"); with ⌘ the key's own letter or digit.
+        usesShift = false;
+        QChar ch;
+        if (command) {
+            const int k = event.key();
+            if (k >= Qt::Key_A && k <= Qt::Key_Z)
+                ch = QChar(u'a' + (k - Qt::Key_A));
+            else if (k >= Qt::Key_0 && k <= Qt::Key_9)
+                ch = QChar(u'0' + (k - Qt::Key_0));
+        } else if (event.text().size() == 1) {
+            ch = event.text().at(0).toLower();
+        }
+        if (ch.isNull())
+            return std::nullopt;
+        key = SKey::of(ch);
+    }
+    }
+    const auto matches = [&](const ScoutingShortcut& s) {
+        return s.key == key && s.command == command && (!usesShift || s.shift == shift);
+    };
+    for (const auto& s : entryShortcuts())
+        if (matches(s))
+            return s;
+    if (withCheck)
+        for (const auto& s : checkShortcuts())
+            if (matches(s))
+                return s;
+    return std::nullopt;
+}
+
+bool ScoutingCommands::handleKey(QObject* receiver, QKeyEvent* event) {
+    auto* target = qobject_cast<QWidget*>(receiver);
+    if (!target || QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return false;
+    QWidget* screen = nullptr;
+    const auto controls = ScoutingControlsRegistry::focused(&screen);
+    if (!controls || !controls->workspace || target->window() != screen->window())
+        return false;
+    const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
+    const auto shortcut = shortcutFor(*event, withCheck);
+    if (!shortcut || isEditingText() || !controls->isEnabled(shortcut->action))
+        return false;
+    // Holding the space bar toggles once.
+    if (shortcut->key.kind == SKey::space && event->isAutoRepeat())
+        return true;
+    controls->perform(*shortcut);
+    return true;
+}
+
+bool ScoutingCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A scouting key that will be handled is kept from the window's other shortcuts.
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        QWidget* screen = nullptr;
+        const auto controls = ScoutingControlsRegistry::focused(&screen);
+        if (target && controls && controls->workspace && target->window() == screen->window() &&
+            !QApplication::activePopupWidget() && !isEditingText()) {
+            const bool withCheck = controls->workspace->draft().record.readFromVideo.value_or(false);
+            const auto shortcut = shortcutFor(*key, withCheck);
+            if (shortcut && controls->isEnabled(shortcut->action))
+                event->accept();
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress)
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    return false;
+}

@@ -1,0 +1,481 @@
+// The scouting screen's toolbar row, its two panes, the status views beside the
+// entry bar, and how each follows the workspace.
+#include "design/BCAccessible.h"
+#include "design/BCIcon.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/remote/ScoutingRemoteHost.h"
+#include "scouting/remote/ui/ScoutingRemoteStatusPanel.h"
+#include "scouting/ui/ScoutInputPanel.h"
+#include "scouting/ui/ScoutingScreen.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/ui/ScoutingVideo.h"
+#include "scouting/voice/VoiceInput.h"
+
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* screenToolButton(const QString& title, const QString& symbol, const QString& id, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(id);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText.resolve()));
+    button->setFont(BC::font(BC::TextStyle::subheadline, QFont::Normal));
+    return button;
+}
+
+void screenSetIcon(QToolButton* button, const QString& symbol) {
+    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText.resolve()));
+}
+
+} // namespace
+
+void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_close = screenToolButton(QStringLiteral("Back"), QStringLiteral("chevron.left"), QStringLiteral("scoutClose"), this);
+    m_close->setToolTip(QStringLiteral("Back to match scouts; your work is saved"));
+    m_close->setAccessibleName(QStringLiteral("Back to match scouts, your work is saved"));
+    connect(m_close, &QToolButton::clicked, this, &ScoutingScreen::close);
+    row->addWidget(m_close);
+
+    m_score = new QWidget(this);
+    m_score->setObjectName(QStringLiteral("scoutScore"));
+    auto* score = new QHBoxLayout(m_score);
+    score->setContentsMargins(0, 0, 0, 0);
+    score->setSpacing(10);
+    m_setLabel = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::secondaryText, m_score);
+    score->addWidget(m_setLabel);
+    for (bool home : {true, false}) {
+        auto* side = new QHBoxLayout;
+        side->setSpacing(4);
+        QLabel* ball = new QLabel(m_score);
+        ball->setPixmap(BCIcon::pixmap(QStringLiteral("volleyball.fill"), 11, BC::Assets::rallyBlue.resolve()));
+        QLabel* name = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText, m_score);
+        QLabel* points = makeScoutLabel({}, BC::Typography::title3(), BC::Assets::primaryText, m_score);
+        side->addWidget(ball);
+        side->addWidget(name);
+        side->addWidget(points);
+        score->addLayout(side);
+        (home ? m_homeServe : m_awayServe) = ball;
+        (home ? m_homeName : m_awayName) = name;
+        (home ? m_homeScore : m_awayScore) = points;
+    }
+    row->addWidget(m_score);
+
+    m_aiStatus = new QWidget(this);
+    m_aiStatus->setObjectName(QStringLiteral("scoutAIDraftStatus"));
+    auto* ai = new QHBoxLayout(m_aiStatus);
+    ai->setContentsMargins(6, 0, 0, 0);
+    ai->setSpacing(8);
+    ai->addWidget(makeScoutLabel(QStringLiteral("AI draft"), BC::font(BC::TextStyle::footnote, QFont::DemiBold),
+                                 BC::Assets::primaryText, m_aiStatus));
+    m_aiCount = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, m_aiStatus);
+    ai->addWidget(m_aiCount);
+    m_aiProgress = new QProgressBar(m_aiStatus);
+    m_aiProgress->setFixedWidth(72);
+    m_aiProgress->setTextVisible(false);
+    ai->addWidget(m_aiProgress);
+    ai->addWidget(makeScoutLabel(QStringLiteral("Not in Reports until you mark it done"),
+                                 BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, m_aiStatus));
+    row->addWidget(m_aiStatus);
+    row->addStretch();
+
+    m_theaterButton = screenToolButton(QStringLiteral("Theater"), QStringLiteral("rectangle.split.3x1"),
+                                       QStringLiteral("scoutTheater"), this);
+    m_theaterButton->setToolTip(QStringLiteral("Let the video fill the workspace (T). \u2303\u2318F for full screen"));
+    connect(m_theaterButton, &QToolButton::clicked, this, [this] { m_theater = !m_theater.value(); });
+    row->addWidget(m_theaterButton);
+
+    m_voiceButton = screenToolButton(QStringLiteral("Voice"), QStringLiteral("mic"), QStringLiteral("scoutVoice"), this);
+    m_voiceButton->setCheckable(true);
+    m_voiceButton->setToolTip(QStringLiteral("Describe each Rally out loud while the video plays (V)"));
+    connect(m_voiceButton, &QToolButton::clicked, this, [this] { turnOnVoice(); });
+    row->addWidget(m_voiceButton);
+
+    m_remoteButton = screenToolButton(QStringLiteral("Use iPhone as Scouting Remote"),
+                                      QStringLiteral("iphone.radiowaves.left.and.right"),
+                                      QStringLiteral("scoutUseRemote"), this);
+    connect(m_remoteButton, &QToolButton::clicked, this, &ScoutingScreen::startRemote);
+    row->addWidget(m_remoteButton);
+
+    m_undoButton = screenToolButton({}, QStringLiteral("arrow.uturn.backward"), QStringLiteral("scoutUndo"), this);
+    m_undoButton->setFixedSize(44, 44);
+    m_undoButton->setAccessibleName(QStringLiteral("Undo"));
+    connect(m_undoButton, &QToolButton::clicked, this, &ScoutingScreen::undo);
+    row->addWidget(m_undoButton);
+
+    m_moreButton = screenToolButton({}, QStringLiteral("ellipsis.circle"), QStringLiteral("scoutMore"), this);
+    m_moreButton->setFixedSize(44, 44);
+    m_moreButton->setAccessibleName(QStringLiteral("More"));
+    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    m_moreMenu = new QMenu(m_moreButton);
+    m_moreButton->setMenu(m_moreMenu);
+    const auto menuIcon = [](const QString& symbol) {
+        return BCIcon::icon(symbol, 14, BC::Assets::primaryText.resolve());
+    };
+    connect(m_moreMenu->addAction(menuIcon(QStringLiteral("arrow.left.arrow.right")),
+                                  QStringLiteral("Substitution or libero\u2026")),
+            &QAction::triggered, this, [this] { m_sheet = Sheet::substitution; });
+    connect(m_moreMenu->addAction(menuIcon(QStringLiteral("slider.horizontal.3")),
+                                  QStringLiteral("Fix score or rotation\u2026")),
+            &QAction::triggered, this, [this] { m_sheet = Sheet::correction; });
+    m_moreMenu->addSeparator();
+    m_reopenAction = m_moreMenu->addAction(menuIcon(QStringLiteral("lock.open")), QStringLiteral("Reopen to correct"));
+    connect(m_reopenAction, &QAction::triggered, this, [this] { m_workspace->reopen(); });
+    m_markDoneAction = m_moreMenu->addAction(menuIcon(QStringLiteral("checkmark.circle")),
+                                             QStringLiteral("Mark scout done\u2026"));
+    connect(m_markDoneAction, &QAction::triggered, this, [this] { m_confirmingFinish = true; });
+    connect(m_moreMenu->addAction(menuIcon(QStringLiteral("trash")), QStringLiteral("Delete scout\u2026")),
+            &QAction::triggered, this, [this] { m_confirmingDelete = true; });
+    row->addWidget(m_moreButton);
+    column->addLayout(row);
+}
+
+void ScoutingScreen::buildContent(QVBoxLayout* column) {
+    m_content = new QStackedWidget(this);
+    m_split = new QSplitter(Qt::Horizontal, m_content);
+    m_split->setChildrenCollapsible(false);
+
+    auto* left = new QWidget(m_split);
+    left->setMinimumWidth(480);
+    m_leftColumn = new QVBoxLayout(left);
+    m_leftColumn->setContentsMargins(0, 0, 8, 0);
+    m_leftColumn->setSpacing(6);
+    m_leftColumn->addStretch(0);
+
+    auto* right = new QWidget(m_split);
+    right->setMinimumWidth(390);
+    right->setMaximumWidth(520);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(8, 0, 0, 0);
+    rightColumn->setSpacing(6);
+    if (QWidget* log = m_env.parts.touchLog ? m_env.parts.touchLog(*m_workspace) : nullptr) {
+        log->setParent(right);
+        rightColumn->addWidget(log, 1);
+    } else {
+        rightColumn->addStretch(1);
+    }
+    auto* divider = new QFrame(right);
+    divider->setFrameShape(QFrame::HLine);
+    rightColumn->addWidget(divider);
+    m_failure = new QLabel(right);
+    m_failure->setObjectName(QStringLiteral("scoutFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setWordWrap(true);
+    m_failure->setFont(BC::font(BC::TextStyle::footnote, QFont::DemiBold));
+    m_failure->setContentsMargins(10, 4, 10, 4);
+    m_failure->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px; }")
+                                 .arg(BC::Assets::notGoing.resolve().name()));
+    rightColumn->addWidget(m_failure);
+    m_warnings = new QWidget(right);
+    auto* warnings = new QVBoxLayout(m_warnings);
+    warnings->setContentsMargins(0, 0, 0, 0);
+    warnings->setSpacing(6);
+    rightColumn->addWidget(m_warnings);
+
+    m_setupPrompt = new QFrame(right);
+    auto* prompt = new QVBoxLayout(m_setupPrompt);
+    prompt->setContentsMargins(14, 14, 14, 14);
+    prompt->setSpacing(8);
+    m_setOver = makeScoutLabel({}, BC::font(BC::TextStyle::subheadline, QFont::DemiBold), BC::Assets::primaryText,
+                               m_setupPrompt);
+    m_setOver->setObjectName(QStringLiteral("scoutSetOver"));
+    prompt->addWidget(m_setOver);
+    auto* promptButtons = new QHBoxLayout;
+    m_nextSet = new QToolButton(m_setupPrompt);
+    m_nextSet->setObjectName(QStringLiteral("scoutNextSet"));
+    connect(m_nextSet, &QToolButton::clicked, this, [this] { m_sheet = Sheet::setup; });
+    m_promptFixScore = new QToolButton(m_setupPrompt);
+    m_promptFixScore->setText(QStringLiteral("Fix score"));
+    connect(m_promptFixScore, &QToolButton::clicked, this, [this] { m_sheet = Sheet::correction; });
+    promptButtons->addWidget(m_nextSet);
+    promptButtons->addWidget(m_promptFixScore);
+    promptButtons->addStretch();
+    prompt->addLayout(promptButtons);
+    rightColumn->addWidget(m_setupPrompt);
+
+    m_statusRow = new QWidget(right);
+    m_statusRow->setMinimumHeight(88);
+    auto* status = new QHBoxLayout(m_statusRow);
+    m_statusNote = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText,
+                                  m_statusRow);
+    m_statusNote->setObjectName(QStringLiteral("scoutStatusNote"));
+    m_statusNote->setWordWrap(true);
+    status->addWidget(m_statusNote, 1);
+    auto* reopen = new QToolButton(m_statusRow);
+    reopen->setObjectName(QStringLiteral("scoutReopen"));
+    reopen->setText(QStringLiteral("Reopen"));
+    connect(reopen, &QToolButton::clicked, this, [this] { m_workspace->reopen(); });
+    status->addWidget(reopen);
+    rightColumn->addWidget(m_statusRow);
+
+    auto* remoteSlot = new QWidget(right);
+    m_remotePanelSlot = new QVBoxLayout(remoteSlot);
+    m_remotePanelSlot->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addWidget(remoteSlot);
+
+    m_inputPanel = new ScoutInputPanel(*m_workspace, right);
+    m_inputPanel->setGraphicsEffect(new QGraphicsOpacityEffect(m_inputPanel));
+    rightColumn->addWidget(m_inputPanel);
+
+    m_split->addWidget(left);
+    m_split->addWidget(right);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_content->addWidget(m_split);
+    m_theaterPage = new QWidget(m_content);
+    auto* theater = new QVBoxLayout(m_theaterPage);
+    theater->setContentsMargins(0, 0, 0, 0);
+    m_content->addWidget(m_theaterPage);
+    column->addWidget(m_content, 1);
+}
+
+// The embedded views that depend on the state: made again when what they show changes.
+void ScoutingScreen::refreshParts() {
+    auto& parts = m_env.parts;
+    const bool theaterOn = m_theater.value();
+    // Theater swaps the content: the video panel fills it with the theater stage inside.
+    if (m_videoPanel) {
+        m_videoPanel->deleteLater();
+        m_videoPanel = nullptr;
+    }
+    if (parts.videoPanel) {
+        QWidget* stage = nullptr;
+        if (theaterOn && parts.theaterStage)
+            stage = parts.theaterStage(*m_workspace, *m_voice, &m_theaterTouchLog, [this] { turnOnVoice(); });
+        m_videoPanel = parts.videoPanel(*m_video, m_workspace->draft().eventID, theaterOn, stage);
+        if (theaterOn) {
+            m_theaterPage->layout()->addWidget(m_videoPanel);
+        } else {
+            m_videoPanel->setParent(m_leftColumn->parentWidget());
+            m_leftColumn->insertWidget(0, m_videoPanel, 1);
+        }
+    }
+    m_content->setCurrentWidget(theaterOn ? m_theaterPage : static_cast<QWidget*>(m_split));
+}
+
+void ScoutingScreen::rebuildWarnings() {
+    const QList<SetEndIssue> issues = m_workspace->setEndWarnings();
+    const auto current = m_workspace->session().state().current;
+    const bool currentSetKey = current.has_value();
+    const qint64 currentNumber = current ? current->number : 0;
+    const QString key = QString::number(currentNumber) + (currentSetKey ? QStringLiteral("+") : QStringLiteral("-"));
+    if (issues == m_warningKeys && m_warnings->property("bc.key").toString() == key)
+        return;
+    m_warningKeys = issues;
+    m_warnings->setProperty("bc.key", key);
+    const auto old = m_warnings->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : old)
+        w->deleteLater();
+    for (const SetEndIssue& issue : issues) {
+        auto* row = new QFrame(m_warnings);
+        row->setObjectName(QStringLiteral("scoutSetEndWarning"));
+        row->setStyleSheet(QStringLiteral("QFrame#scoutSetEndWarning { background: %1; border-radius: 12px; }")
+                               .arg(BC::Colors::warning.withOpacity(0.15).resolve().name(QColor::HexArgb)));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(10, 6, 10, 6);
+        layout->setSpacing(8);
+        QLabel* text = makeScoutLabel(setEndIssueMessage(issue), BC::font(BC::TextStyle::footnote, QFont::DemiBold),
+                                      BC::Assets::primaryText, row);
+        text->setWordWrap(true);
+        layout->addWidget(text, 1);
+        auto* review = new QToolButton(row);
+        review->setText(QStringLiteral("Review"));
+        review->setToolTip(QStringLiteral("Select the Rallies in the Touch log to correct or delete them"));
+        connect(review, &QToolButton::clicked, this, [this, issue] { m_workspace->reviewSetEnd(issue); });
+        layout->addWidget(review);
+        if (current && current->number == issue.setNumber) {
+            auto* fix = new QToolButton(row);
+            fix->setText(QStringLiteral("Fix score"));
+            connect(fix, &QToolButton::clicked, this, [this] { m_sheet = Sheet::correction; });
+            layout->addWidget(fix);
+        }
+        auto* keep = new QToolButton(row);
+        keep->setText(QStringLiteral("Keep"));
+        keep->setToolTip(QStringLiteral("Keep the score as it is. Marking done still mentions it."));
+        connect(keep, &QToolButton::clicked, this, [this, issue] { m_workspace->keepSetEnd(issue); });
+        layout->addWidget(keep);
+        m_warnings->layout()->addWidget(row);
+    }
+}
+
+void ScoutingScreen::refreshToolbar() {
+    const MatchScoutDraft draft = m_workspace->draft();
+    const bool isDraft = draft.status == MatchScoutDraft::Status::draft;
+    const bool theaterOn = m_theater.value();
+    const auto state = m_workspace->session().state();
+    const auto& current = state.current;
+    const QString home = m_workspace->teamName(ScoutSide::home);
+    const QString away = m_workspace->teamName(ScoutSide::away);
+
+    m_score->setVisible(!theaterOn);
+    m_setLabel->setText(current ? QStringLiteral("Set ") + QString::number(current->number) : QStringLiteral("No set yet"));
+    m_homeName->setText(home);
+    m_awayName->setText(away);
+    m_homeScore->setText(QString::number(current ? current->homeScore : 0));
+    m_awayScore->setText(QString::number(current ? current->awayScore : 0));
+    m_homeServe->setVisible(current && current->servingSide == ScoutSide::home);
+    m_awayServe->setVisible(current && current->servingSide == ScoutSide::away);
+    if (!current) {
+        m_score->setAccessibleName(QStringLiteral("No set started"));
+    } else {
+        m_score->setAccessibleName(QStringLiteral("Set ") + QString::number(current->number) + QStringLiteral(". ") +
+                                   home + QLatin1Char(' ') + QString::number(current->homeScore) + QStringLiteral(", ") +
+                                   away + QLatin1Char(' ') + QString::number(current->awayScore) + QStringLiteral(". ") +
+                                   m_workspace->teamName(current->servingSide) + QStringLiteral(" serving."));
+    }
+
+    const bool showAI = !theaterOn && draft.record.readFromVideo.value_or(false) && isDraft;
+    m_aiStatus->setVisible(showAI);
+    if (showAI) {
+        const qsizetype total = ScoutingWorkspace::rallyKeys(state.touches).size();
+        const qsizetype unchecked = ScoutingWorkspace::rallyKeys(m_workspace->uncertainTouches()).size();
+        const qsizetype checked = total - unchecked;
+        m_aiCount->setText(QString::number(checked) + QStringLiteral(" of ") + QString::number(total) +
+                           QStringLiteral(" Rallies checked"));
+        m_aiStatus->setAccessibleName(QStringLiteral("AI draft, ") + m_aiCount->text());
+        m_aiProgress->setMaximum(int(std::max<qsizetype>(total, 1)));
+        m_aiProgress->setValue(int(checked));
+    }
+
+    m_theaterButton->setChecked(theaterOn);
+    screenSetIcon(m_theaterButton, theaterOn ? QStringLiteral("rectangle.inset.filled")
+                                             : QStringLiteral("rectangle.split.3x1"));
+    const bool voiceOn = m_voice->state().isActive();
+    m_voiceButton->setVisible(m_workspace->library().rallyCallsAvailable() == true);
+    m_voiceButton->setEnabled(isDraft);
+    m_voiceButton->setChecked(voiceOn);
+    screenSetIcon(m_voiceButton, voiceOn ? QStringLiteral("mic.fill") : QStringLiteral("mic"));
+    m_remoteButton->setVisible(!m_remoteHost);
+    const auto account = currentAccountID();
+    m_remoteButton->setEnabled(isDraft && account && *account == draft.accountID);
+    m_undoButton->setEnabled(!m_workspace->session().actions().isEmpty() && isDraft);
+    m_reopenAction->setVisible(!isDraft);
+    m_markDoneAction->setVisible(isDraft);
+}
+
+void ScoutingScreen::refreshContent() {
+    const MatchScoutDraft draft = m_workspace->draft();
+    const bool isDraft = draft.status == MatchScoutDraft::Status::draft;
+    const auto state = m_workspace->session().state();
+    auto& parts = m_env.parts;
+
+    // Left pane strips, each made again when what it shows changes.
+    const auto rally = m_workspace->currentRallyCheck();
+    const bool showCheck = draft.record.readFromVideo.value_or(false) && isDraft && rally;
+    const QString checkKey = showCheck ? rally->identity() : QString();
+    if (checkKey != m_rallyCheckKey) {
+        m_rallyCheckKey = checkKey;
+        if (m_rallyCheckStrip)
+            m_rallyCheckStrip->deleteLater();
+        m_rallyCheckStrip = nullptr;
+        if (showCheck && parts.rallyCheckStrip) {
+            m_rallyCheckStrip = parts.rallyCheckStrip(*m_workspace, *rally);
+            m_rallyCheckStrip->setParent(m_leftColumn->parentWidget());
+            m_leftColumn->insertWidget(m_videoPanel && !m_theater.value() ? 1 : 0, m_rallyCheckStrip);
+        }
+    }
+    const bool voiceShown = m_voice->state().kind != VoiceInput::State::Case::off;
+    if (voiceShown && !m_voiceStrip && parts.voiceStrip) {
+        m_voiceStrip = parts.voiceStrip(*m_voice, [this] { turnOnVoice(); });
+        m_voiceStrip->setParent(m_leftColumn->parentWidget());
+        m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_voiceStrip);
+    } else if (!voiceShown && m_voiceStrip) {
+        m_voiceStrip->deleteLater();
+        m_voiceStrip = nullptr;
+    }
+    auto question = m_workspace->rallyInsertWinnerQuestion();
+    if (!question)
+        question = m_workspace->winnerQuestion();
+    if (question != m_winnerKey) {
+        m_winnerKey = question;
+        if (m_winnerPrompt)
+            m_winnerPrompt->deleteLater();
+        m_winnerPrompt = nullptr;
+        if (question && parts.winnerPrompt) {
+            m_winnerPrompt = parts.winnerPrompt(*m_workspace, *question);
+            m_winnerPrompt->setParent(m_leftColumn->parentWidget());
+            m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_winnerPrompt);
+        }
+    }
+    const bool connected = m_remoteHost && m_remoteHost->state().kind == ScoutingRemoteHost::State::connected;
+    const bool showField = m_workspace->library().rallyCallsAvailable() == true && !connected &&
+                           !m_workspace->rallyInsert();
+    if (showField && !m_rallyCallField && parts.rallyCallField) {
+        m_rallyCallField = parts.rallyCallField(*m_workspace);
+        m_rallyCallField->setParent(m_leftColumn->parentWidget());
+        m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_rallyCallField);
+    } else if (!showField && m_rallyCallField) {
+        ScoutingModalKey::report(m_rallyCallField, false);
+        m_rallyCallField->deleteLater();
+        m_rallyCallField = nullptr;
+    }
+
+    // Right pane.
+    const auto failure = m_workspace->failure();
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    rebuildWarnings();
+    const bool needsSetup = m_workspace->needsSetup();
+    m_setupPrompt->setVisible(needsSetup);
+    if (needsSetup) {
+        const auto& current = state.current;
+        const bool over = current && current->result;
+        m_setOver->setVisible(over);
+        if (over) {
+            const auto& result = *current->result;
+            m_setOver->setText(QStringLiteral("Set ") + QString::number(result.number) + QStringLiteral(" is over \u00b7 ") +
+                               m_workspace->teamName(result.winner) + QStringLiteral(" won ") +
+                               QString::number(result.homeScore) + QLatin1Char(':') + QString::number(result.awayScore));
+        }
+        m_nextSet->setText(current ? QStringLiteral("Next set") : QStringLiteral("Start set 1"));
+        m_promptFixScore->setVisible(current.has_value());
+    }
+
+    const bool editing = m_workspace->touchEdit() || m_workspace->rallyInsert();
+    const auto hostState = m_remoteHost ? std::optional(m_remoteHost->state().kind) : std::nullopt;
+    const bool remoteReplaces = isDraft && hostState == ScoutingRemoteHost::State::connected && !editing;
+    const bool remoteAbove = isDraft && hostState == ScoutingRemoteHost::State::interrupted;
+    m_statusRow->setVisible(!isDraft);
+    if (!isDraft) {
+        const auto note = m_workspace->statusMessage();
+        m_statusNote->setText(note.value_or(QStringLiteral("Done")));
+    }
+    const bool showPanel = remoteReplaces || remoteAbove;
+    if (showPanel && (!m_remotePanel || m_remotePanelHost != m_remoteHost.get())) {
+        if (m_remotePanel)
+            m_remotePanel->deleteLater();
+        m_remotePanel = new ScoutingRemoteStatusPanel(m_remoteHost.get(), [this] { stopRemote(); });
+        m_remotePanelHost = m_remoteHost.get();
+        m_remotePanelSlot->addWidget(m_remotePanel);
+    } else if (!showPanel && m_remotePanel) {
+        m_remotePanel->deleteLater();
+        m_remotePanel = nullptr;
+        m_remotePanelHost = nullptr;
+    }
+    const bool blocked = needsSetup && !editing;
+    m_inputPanel->setVisible(isDraft && !remoteReplaces);
+    m_inputPanel->setEnabled(!blocked && isDraft);
+    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_inputPanel->graphicsEffect()))
+        effect->setOpacity(blocked ? 0.4 : 1.0);
+}
+
+void ScoutingScreen::refresh() {
+    refreshToolbar();
+    refreshContent();
+    m_leaveTheater->setEnabled(m_theater.value() && controls().has_value());
+}

@@ -1,0 +1,208 @@
+#pragma once
+// The desktop screen on which a coach scouts one match: the toolbar row, the
+// match video with the rally strips, the touch log, the entry bar, theater mode,
+// the sheets and confirmations of the scout. It owns the video, the voice input
+// and, while a phone is used as remote, the Scouting Remote host; it publishes
+// the controls the "Scout" menu and the scouting keys act on.
+#include "base/async/TaskKeeper.h"
+#include "scouting/remote/ScoutingRemoteTransport.h"
+#include "scouting/ui/ScoutingControls.h"
+#include "scouting/ui/ScoutingModalKey.h"
+#include "scouting/ui/ScoutingScreenParts.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QProperty>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class BCFlagPresentationCore;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class ScoutInputPanel;
+class ScoutingRemoteHost;
+class ScoutingRemoteWorkspace;
+class ScoutingVideo;
+class ScoutWorkspaceWatcher;
+class SpeechTranscriber;
+class VoiceInput;
+template <typename T> class BCPresentation;
+class BCFlagPresentation;
+
+struct ScoutingScreenEnvironment {
+    // Current account and match video jobs; may be null (then `currentAccountID` must be set).
+    AppStore* store = nullptr;
+    // Leaves the screen (the navigation's pop).
+    std::function<void()> dismiss = [] {};
+    ScoutingRemoteTransport remoteTransport = ScoutingRemoteTransport::network();
+    // The shared recogniser; the application's own when null.
+    SpeechTranscriber* transcriber = nullptr;
+    ScoutingScreenParts parts = ScoutingScreenParts::placeholders();
+    // The signed-in account; from the store when not given.
+    std::function<std::optional<QString>()> currentAccountID;
+};
+
+class ScoutingScreen : public QWidget, public ScoutingModalHost {
+    Q_OBJECT
+public:
+    enum class Sheet { setup, substitution, correction, remote };
+
+    ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, ScoutingScreenEnvironment environment,
+                   QWidget* parent = nullptr);
+    ~ScoutingScreen() override;
+
+    ScoutingWorkspace& workspace() const { return *m_workspace; }
+    // Replaces how the screen is left (the navigation that shows it).
+    void setDismiss(std::function<void()> dismiss) { m_env.dismiss = std::move(dismiss); }
+    ScoutingVideo& video() const { return *m_video; }
+    VoiceInput& voice() const { return *m_voice; }
+    ScoutingRemoteHost* remoteHost() const { return m_remoteHost.get(); }
+    std::optional<QString> remoteStartFailure() const { return m_remoteStartFailure; }
+    ScoutInputPanel* inputPanel() const { return m_inputPanel; }
+    QMenu* moreMenu() const { return m_moreMenu; }
+
+    // ---- view state ----
+    std::optional<Sheet> sheet() const { return m_sheet.value(); }
+    void setSheet(std::optional<Sheet> sheet) { m_sheet = sheet; }
+    bool isConfirmingFinish() const { return m_confirmingFinish.value(); }
+    void setConfirmingFinish(bool on) { m_confirmingFinish = on; }
+    bool isConfirmingDelete() const { return m_confirmingDelete.value(); }
+    void setConfirmingDelete(bool on) { m_confirmingDelete = on; }
+    bool theater() const { return m_theater.value(); }
+    void setTheater(bool on) { m_theater = on; }
+    bool theaterTouchLog() const { return m_theaterTouchLog.value(); }
+    bool partModalOpen() const { return m_partModalOpen; }
+    QDialog* currentSheet() const;
+    QDialog* currentConfirmation() const;
+
+    // ---- what the parts and the toolbar call ----
+    void startRemote();
+    void stopRemote();
+    void turnOnVoice();
+    void leaveTheater();
+    void syncVideoAssociation();
+    void close();
+    void markDone();
+    void deleteScout();
+    void undo();
+
+    // The published controls: none while a sheet, a confirmation or a part's modal is open.
+    std::optional<ScoutingControls> controls() const;
+    std::optional<QString> currentAccountID() const;
+
+    // The done confirmation's title, buttons and message.
+    struct DoneConfirmation {
+        QString title;
+        QString button; // empty: no confirming button
+        QString message;
+    };
+    static DoneConfirmation doneConfirmation(const std::optional<ScoutingWorkspace::DoneCheck>& check);
+
+    // Redraws at once (also done after every change, queued).
+    void refresh();
+
+    void scoutingModalChanged() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void appear();
+    void disappear();
+    void buildToolbar(QVBoxLayout* column);
+    void refreshToolbar();
+    void buildContent(QVBoxLayout* column);
+    void refreshContent();
+    void refreshParts();
+    void rebuildWarnings();
+    void hostStateChanged();
+    void reactToChanges();
+    void performVideoCommand(const ScoutingVideoCommand& command);
+    QDialog* makeSheet(Sheet sheet);
+    QDialog* makeDoneConfirmation();
+    QDialog* makeDeleteConfirmation();
+
+    std::shared_ptr<ScoutingWorkspace> m_workspace;
+    ScoutingScreenEnvironment m_env;
+    ScoutingVideo* m_video;
+    std::unique_ptr<VoiceInput> m_voice;
+    std::unique_ptr<ScoutingRemoteWorkspace> m_remoteWorkspace;
+    std::unique_ptr<ScoutingRemoteHost> m_remoteHost;
+    std::optional<QString> m_remoteStartFailure;
+    TaskKeeper m_tasks;
+
+    QProperty<std::optional<Sheet>> m_sheet;
+    QProperty<bool> m_confirmingFinish{false};
+    QProperty<bool> m_confirmingDelete{false};
+    QProperty<bool> m_theater{false};
+    QProperty<bool> m_theaterTouchLog{false};
+    bool m_partModalOpen = false;
+    bool m_appeared = false;
+    std::unique_ptr<BCPresentation<Sheet>> m_sheetPresentation;
+    std::unique_ptr<BCFlagPresentation> m_finishPresentation;
+    std::unique_ptr<BCFlagPresentation> m_deletePresentation;
+    QPropertyNotifier m_sheetNotifier;
+    QPropertyNotifier m_flagNotifiers[4];
+
+    // last seen values of the reactions
+    bool m_wasDraft = true;
+    std::optional<bool> m_lastAvailable;
+    std::optional<QString> m_lastAccount;
+
+    ScoutWorkspaceWatcher* m_watcher = nullptr;
+    // toolbar
+    QToolButton* m_close = nullptr;
+    QWidget* m_score = nullptr;
+    QLabel* m_setLabel = nullptr;
+    QLabel* m_homeServe = nullptr;
+    QLabel* m_homeName = nullptr;
+    QLabel* m_homeScore = nullptr;
+    QLabel* m_awayServe = nullptr;
+    QLabel* m_awayName = nullptr;
+    QLabel* m_awayScore = nullptr;
+    QWidget* m_aiStatus = nullptr;
+    QLabel* m_aiCount = nullptr;
+    QProgressBar* m_aiProgress = nullptr;
+    QToolButton* m_theaterButton = nullptr;
+    QToolButton* m_voiceButton = nullptr;
+    QToolButton* m_remoteButton = nullptr;
+    QToolButton* m_undoButton = nullptr;
+    QToolButton* m_moreButton = nullptr;
+    QMenu* m_moreMenu = nullptr;
+    QAction* m_reopenAction = nullptr;
+    QAction* m_markDoneAction = nullptr;
+    // content
+    QStackedWidget* m_content = nullptr;
+    QWidget* m_theaterPage = nullptr;
+    QSplitter* m_split = nullptr;
+    QVBoxLayout* m_leftColumn = nullptr;
+    QWidget* m_videoPanel = nullptr;
+    QWidget* m_rallyCheckStrip = nullptr;
+    QString m_rallyCheckKey;
+    QWidget* m_voiceStrip = nullptr;
+    QWidget* m_winnerPrompt = nullptr;
+    std::optional<ScoutingWorkspace::WinnerQuestion> m_winnerKey;
+    QWidget* m_rallyCallField = nullptr;
+    QLabel* m_failure = nullptr;
+    QWidget* m_warnings = nullptr;
+    QList<SetEndIssue> m_warningKeys;
+    QWidget* m_setupPrompt = nullptr;
+    QLabel* m_setOver = nullptr;
+    QToolButton* m_nextSet = nullptr;
+    QToolButton* m_promptFixScore = nullptr;
+    QWidget* m_statusRow = nullptr;
+    QLabel* m_statusNote = nullptr;
+    QWidget* m_remotePanel = nullptr;
+    ScoutingRemoteHost* m_remotePanelHost = nullptr;
+    QVBoxLayout* m_remotePanelSlot = nullptr;
+    ScoutInputPanel* m_inputPanel = nullptr;
+    class QShortcut* m_leaveTheater = nullptr;
+};

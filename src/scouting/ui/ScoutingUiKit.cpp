@@ -1,0 +1,317 @@
+#include "scouting/ui/ScoutingUiKit.h"
+
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QPainterPath>
+
+QString scoutSkillName(ScoutSkill skill) {
+    switch (skill) {
+    case ScoutSkill::serve: return QStringLiteral("Serve");
+    case ScoutSkill::reception: return QStringLiteral("Reception");
+    case ScoutSkill::set: return QStringLiteral("Set");
+    case ScoutSkill::attack: return QStringLiteral("Attack");
+    case ScoutSkill::block: return QStringLiteral("Block");
+    case ScoutSkill::dig: return QStringLiteral("Dig");
+    case ScoutSkill::freeball: return QStringLiteral("Free ball");
+    }
+    return {};
+}
+
+QString scoutSkillCode(ScoutSkill skill) {
+    return coding::raw(skill);
+}
+
+QString scoutQualitySymbol(ScoutQuality quality) {
+    return coding::raw(quality);
+}
+
+QString scoutQualityWord(ScoutQuality quality, ScoutSkill skill) {
+    return label(quality, skill);
+}
+
+QLabel* makeScoutLabel(const QString& text, QFont font, BCColor color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setScoutLabelColor(label, color);
+    return label;
+}
+
+void setScoutLabelColor(QLabel* label, BCColor color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolve());
+    label->setPalette(palette);
+}
+
+// ---- ScoutEntryButton ----------------------------------------------------------------
+
+ScoutEntryButton::ScoutEntryButton(const QString& title, QFont font, QWidget* parent)
+    : QAbstractButton(parent), m_font(std::move(font)) {
+    setText(title);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ScoutEntryButton::setTitle(const QString& title) {
+    if (text() != title) {
+        setText(title);
+        updateGeometry();
+    }
+}
+
+void ScoutEntryButton::setSubtitle(const QString& subtitle, QFont font) {
+    if (m_subtitle == subtitle)
+        return;
+    m_subtitle = subtitle;
+    m_subFont = std::move(font);
+    updateGeometry();
+    update();
+}
+
+void ScoutEntryButton::setSymbol(const QString& sfName) {
+    m_symbol = sfName;
+    updateGeometry();
+}
+
+void ScoutEntryButton::setChosen(bool chosen) {
+    if (m_chosen != chosen) {
+        m_chosen = chosen;
+        update();
+    }
+}
+
+void ScoutEntryButton::setOutlined(bool outlined) {
+    if (m_outlined != outlined) {
+        m_outlined = outlined;
+        update();
+    }
+}
+
+QSize ScoutEntryButton::sizeHint() const {
+    const QFontMetrics fm(m_font);
+    int width = fm.horizontalAdvance(text());
+    if (!m_symbol.isEmpty())
+        width += int(m_font.pixelSize() > 0 ? m_font.pixelSize() : 14) + 4;
+    int height = fm.height();
+    if (!m_subtitle.isEmpty()) {
+        const QFontMetrics sub(m_subFont);
+        width = std::max(width, sub.horizontalAdvance(m_subtitle));
+        height += sub.height();
+    }
+    width += 16;
+    if (m_maxWidth > 0)
+        width = std::min(width, m_maxWidth);
+    return {width, std::max(44, height + 8)};
+}
+
+QSize ScoutEntryButton::minimumSizeHint() const {
+    return {24, 44};
+}
+
+void ScoutEntryButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool active = m_chosen;
+    const BCColor fill = active ? BC::Assets::cardBlue : BC::Assets::controlSurface;
+    const QColor textColor = active ? QColor(Qt::white)
+                                    : (isEnabled() ? BC::Assets::primaryText.resolve()
+                                                   : BC::Assets::secondaryText.resolve());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.fillPath(shape, fill.resolve());
+    if (isDown())
+        p.fillPath(shape, QColor(0, 0, 0, 30));
+    if (m_outlined && !active) {
+        QPen pen(BC::Assets::rallyBlue.resolve(), 2);
+        p.setPen(pen);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+    p.setPen(textColor);
+    QRect area = rect().adjusted(8, 4, -8, -4);
+    if (!m_subtitle.isEmpty()) {
+        const QFontMetrics fm(m_font);
+        const QFontMetrics sub(m_subFont);
+        const int total = fm.height() + sub.height();
+        QRect top(area.left(), area.center().y() - total / 2, area.width(), fm.height());
+        p.setFont(m_font);
+        p.drawText(top, Qt::AlignCenter, text());
+        p.setFont(m_subFont);
+        p.drawText(QRect(area.left(), top.bottom() + 1, area.width(), sub.height()), Qt::AlignCenter,
+                   sub.elidedText(m_subtitle, Qt::ElideRight, area.width()));
+        return;
+    }
+    p.setFont(m_font);
+    const QFontMetrics fm(m_font);
+    const QString shown = fm.elidedText(text(), Qt::ElideRight, area.width());
+    if (m_symbol.isEmpty()) {
+        p.drawText(area, Qt::AlignCenter, shown);
+        return;
+    }
+    const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : 14;
+    const int textWidth = fm.horizontalAdvance(shown);
+    const double left = area.center().x() - (size + 4 + textWidth) / 2.0;
+    BCIcon::paint(p, QRectF(left, area.center().y() - size / 2, size, size), m_symbol, textColor, size);
+    p.drawText(QRectF(left + size + 4, area.top(), textWidth + 2, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               shown);
+}
+
+// ---- ScoutWorkspaceWatcher -----------------------------------------------------------
+
+ScoutWorkspaceWatcher::ScoutWorkspaceWatcher(ScoutingWorkspace& workspace, QObject* owner,
+                                             std::function<void()> refresh)
+    : QObject(owner), m_workspace(workspace), m_refresh(std::move(refresh)) {
+    const auto later = [this] { schedule(); };
+    connect(&workspace, &ScoutingWorkspace::sessionChanged, this, [this] {
+        watchSession();
+        schedule();
+    });
+    connect(&workspace, &ScoutingWorkspace::rallyInsertChanged, this, [this] { watchSession(); });
+    for (auto signal : {&ScoutingWorkspace::draftChanged, &ScoutingWorkspace::failureChanged,
+                        &ScoutingWorkspace::selectedTouchIDChanged, &ScoutingWorkspace::touchEditChanged,
+                        &ScoutingWorkspace::rallyInsertChanged, &ScoutingWorkspace::winnerQuestionChanged,
+                        &ScoutingWorkspace::keptSetEndsChanged, &ScoutingWorkspace::openRallyCallChanged,
+                        &ScoutingWorkspace::rallyAgreementsChanged})
+        connect(&workspace, signal, this, later);
+    connect(&workspace.library(), &MatchScoutLibrary::stateChanged, this, later);
+    watchSession();
+}
+
+void ScoutWorkspaceWatcher::watchSession() {
+    for (const auto& c : std::as_const(m_sessionConnections))
+        disconnect(c);
+    m_sessionConnections.clear();
+    const auto later = [this] { schedule(); };
+    // The scout's session, and a rally insert's own session while one is open.
+    QList<ScoutingSession*> sessions{&m_workspace.session()};
+    if (&m_workspace.entrySession() != sessions.first())
+        sessions.append(&m_workspace.entrySession());
+    for (ScoutingSession* session : sessions) {
+        m_sessionConnections.append(connect(session, &ScoutingSession::stateChanged, this, later));
+        m_sessionConnections.append(connect(session, &ScoutingSession::actionsChanged, this, later));
+        m_sessionConnections.append(connect(session, &ScoutingSession::pendingChanged, this, later));
+        m_sessionConnections.append(connect(session, &ScoutingSession::jerseyDigitsChanged, this, later));
+    }
+}
+
+void ScoutWorkspaceWatcher::schedule() {
+    if (m_queued)
+        return;
+    m_queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_queued = false;
+            m_refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScoutWorkspaceWatcher::refreshNow() {
+    m_refresh();
+}
+
+// ---- ScoutSegmented ------------------------------------------------------------------
+
+ScoutSegmented::ScoutSegmented(const QString& title, QWidget* parent) : QWidget(parent) {
+    setAccessibleName(title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+}
+
+void ScoutSegmented::addOption(const QString& label, int value) {
+    auto* button = new QPushButton(label, this);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    layout()->addWidget(button);
+    const int index = int(m_buttons.size());
+    m_buttons.append(button);
+    m_values.append(value);
+    connect(button, &QPushButton::clicked, this, [this, index] {
+        const int chosen = m_values[index];
+        if (chosen == m_value)
+            return;
+        m_value = chosen;
+        emit valueChanged(chosen);
+    });
+    if (m_value < 0 && index == 0)
+        setValue(value);
+}
+
+void ScoutSegmented::setOptionLabel(int index, const QString& label) {
+    if (auto* b = m_buttons.value(index))
+        b->setText(label);
+}
+
+void ScoutSegmented::setValue(int value) {
+    const int index = int(m_values.indexOf(value));
+    if (index < 0)
+        return;
+    m_buttons[index]->setChecked(true);
+    if (m_value != value) {
+        m_value = value;
+        emit valueChanged(value);
+    }
+}
+
+// ---- ScoutFormSection ----------------------------------------------------------------
+
+ScoutFormSection::ScoutFormSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_header = makeScoutLabel(header, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::secondaryText,
+                              this);
+    m_header->setVisible(!header.isEmpty());
+    column->addWidget(m_header);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    column->addLayout(m_form);
+}
+
+void ScoutFormSection::setHeader(const QString& header) {
+    m_header->setText(header);
+    m_header->setVisible(!header.isEmpty());
+}
+
+QString ScoutFormSection::header() const {
+    return m_header->text();
+}
+
+void ScoutFormSection::setFooter(const QString& footer) {
+    if (!m_footer) {
+        m_footer = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, this);
+        m_footer->setWordWrap(true);
+        layout()->addWidget(m_footer);
+    }
+    m_footer->setText(footer);
+}
+
+void ScoutFormSection::addRow(QWidget* row) {
+    m_form->addRow(row);
+}
+
+void ScoutFormSection::addRow(const QString& label, QWidget* field) {
+    m_form->addRow(label, field);
+}
+
+QLabel* makeScoutFailureRow(QWidget* parent) {
+    QLabel* row = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::notGoing, parent);
+    row->setWordWrap(true);
+    row->setVisible(false);
+    return row;
+}
+
+void showScoutFailure(QLabel* row, const std::optional<QString>& failure) {
+    row->setText(failure.value_or(QString()));
+    row->setVisible(failure.has_value());
+}

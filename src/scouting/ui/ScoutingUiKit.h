@@ -1,0 +1,118 @@
+#pragma once
+// Small pieces the scouting views share: display words of skills and qualities,
+// the painted entry button, and a watcher that redraws a view once per batch of
+// workspace changes.
+#include "design/BrindleTokens.h"
+#include "scouting/ScoutQuality.h"
+#include "scouting/ScoutSkill.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class ScoutingWorkspace;
+class ScoutingSession;
+
+QString scoutSkillName(ScoutSkill skill);
+QString scoutSkillCode(ScoutSkill skill);
+QString scoutQualitySymbol(ScoutQuality quality);
+// The word of a quality for the skill it is entered for ("Ace", "Kill", "Blocked" …).
+QString scoutQualityWord(ScoutQuality quality, ScoutSkill skill);
+
+// A plain label drawn in one of the scouting colours.
+QLabel* makeScoutLabel(const QString& text, QFont font, BCColor color, QWidget* parent = nullptr);
+void setScoutLabelColor(QLabel* label, BCColor color);
+
+// A label on a rounded rectangle: "CardBlue" with white text when chosen or active,
+// "ControlSurface" at rest; an optional inner outline; at least 44 points high.
+class ScoutEntryButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    ScoutEntryButton(const QString& title, QFont font, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle, QFont font);
+    void setSymbol(const QString& sfName);
+    void setChosen(bool chosen);
+    bool isChosen() const { return m_chosen; }
+    void setOutlined(bool outlined);
+    bool isOutlined() const { return m_outlined; }
+    void setMaximumTextWidth(int width) { m_maxWidth = width; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont m_font;
+    QFont m_subFont;
+    QString m_subtitle;
+    QString m_symbol;
+    bool m_chosen = false;
+    bool m_outlined = false;
+    int m_maxWidth = 0;
+};
+
+// Calls `refresh` once (queued) after any batch of changes of the workspace, its
+// session, its draft or the library; the callback runs only while `owner` lives.
+class ScoutWorkspaceWatcher : public QObject {
+    Q_OBJECT
+public:
+    ScoutWorkspaceWatcher(ScoutingWorkspace& workspace, QObject* owner, std::function<void()> refresh);
+    // Runs the refresh now (first appearance, tests).
+    void refreshNow();
+    // Asks for a refresh after the current batch.
+    void schedule();
+
+private:
+    void watchSession();
+    ScoutingWorkspace& m_workspace;
+    std::function<void()> m_refresh;
+    QList<QMetaObject::Connection> m_sessionConnections;
+    bool m_queued = false;
+};
+
+// A segmented choice of a few options (a row of exclusive buttons).
+class ScoutSegmented : public QWidget {
+    Q_OBJECT
+public:
+    ScoutSegmented(const QString& title, QWidget* parent = nullptr);
+    void addOption(const QString& label, int value);
+    void setOptionLabel(int index, const QString& label);
+    int value() const { return m_value; }
+    void setValue(int value);
+    QAbstractButton* option(int index) const { return m_buttons.value(index); }
+    qsizetype count() const { return m_buttons.size(); }
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+private:
+    QList<QAbstractButton*> m_buttons;
+    QList<int> m_values;
+    int m_value = -1;
+};
+
+// One section of a sheet's form: a header, its rows, an optional footer.
+class ScoutFormSection : public QWidget {
+    Q_OBJECT
+public:
+    ScoutFormSection(const QString& header, QWidget* parent = nullptr);
+    void setHeader(const QString& header);
+    QString header() const;
+    void setFooter(const QString& footer);
+    void addRow(QWidget* row);
+    void addRow(const QString& label, QWidget* field);
+    class QFormLayout* form() const { return m_form; }
+
+private:
+    QLabel* m_header;
+    QLabel* m_footer = nullptr;
+    class QFormLayout* m_form;
+};
+
+// The workspace's failure text as the last row of a sheet, in "NotGoing"; hidden without one.
+QLabel* makeScoutFailureRow(QWidget* parent);
+void showScoutFailure(QLabel* row, const std::optional<QString>& failure);

@@ -1,0 +1,261 @@
+// Answered Rally Calls into touches: entering an answer, correcting the point
+// of the previous rally by the next serve, giving a rally its point, and the
+// failure rule.
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+namespace {
+const QString rallyAnswersDoNotFitText = QStringLiteral("The Rally Call’s Touches don’t fit the match.");
+
+std::optional<qsizetype> rallyAnswersIndex(const QList<RallyCall>& calls, QUuid id) {
+    for (qsizetype i = 0; i < calls.size(); ++i)
+        if (calls.at(i).id == id)
+            return i;
+    return std::nullopt;
+}
+
+bool rallyAnswersBelongs(const ScoutingAction& action, const RallyCall& call) {
+    if (const auto* award = action.as<ScoutingAction::AwardPoint>())
+        return award->rallyCall == call.id;
+    if (const auto* touch = action.as<ScoutingAction::Touch>())
+        return call.touchIDs.contains(touch->input.id);
+    return false;
+}
+
+std::optional<QList<GuessedField>> rallyAnswersAddingPointWinner(const std::optional<QList<GuessedField>>& guessed) {
+    QList<GuessedField> out;
+    const QList<GuessedField> had = guessed.value_or(QList<GuessedField>{});
+    for (GuessedField f : {GuessedField::quality, GuessedField::player, GuessedField::pointWinner})
+        if (had.contains(f) || f == GuessedField::pointWinner)
+            out.append(f);
+    return out;
+}
+
+std::optional<qint64> rallyAnswersPointsPlayed(const ScoutingState& state) {
+    if (!state.current || state.current->result)
+        return std::nullopt;
+    return state.current->homeScore + state.current->awayScore;
+}
+} // namespace
+
+ScoutSide ScoutingWorkspace::side(RallyCallSide s) const {
+    const ScoutSide own = m_draft.value().record.ownSide;
+    if (s == RallyCallSide::own)
+        return own;
+    return own == ScoutSide::home ? ScoutSide::away : ScoutSide::home;
+}
+
+std::optional<ScoutSide> ScoutingWorkspace::servingSide(const RallyCallResult& result) const {
+    if (result.touches.isEmpty() || result.touches.first().skill != ScoutSkill::serve)
+        return std::nullopt;
+    return side(result.touches.first().side);
+}
+
+bool ScoutingWorkspace::pointWouldEndSet(ScoutSide s) const {
+    ScoutingState copy = session().state();
+    try {
+        copy.apply(ScoutingAction::awardPoint(s));
+    } catch (const ScoutingError&) {
+        return true;
+    }
+    if (!copy.current)
+        return false;
+    return copy.current->result.has_value();
+}
+
+bool ScoutingWorkspace::nextPointMayEndSet() const {
+    return pointWouldEndSet(ScoutSide::home) || pointWouldEndSet(ScoutSide::away);
+}
+
+bool ScoutingWorkspace::awaitsPoint(qsizetype index) const {
+    const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
+    if (index < 0 || index >= calls.size())
+        return false;
+    const RallyCall& call = calls.at(index);
+    switch (call.state) {
+    case RallyCall::State::applied: {
+        if (call.touchIDs.isEmpty())
+            return false;
+        const ScoutingState& state = session().state();
+        if (!state.current || state.current->rallyStart >= state.touches.size())
+            return false;
+        return state.touches.last().id == call.touchIDs.last();
+    }
+    case RallyCall::State::failed: {
+        for (qsizetype j = index + 1; j < calls.size(); ++j)
+            if (calls.at(j).state == RallyCall::State::applied)
+                return false;
+        for (const auto& action : session().actions())
+            if (const auto* award = action.as<ScoutingAction::AwardPoint>(); award && award->rallyCall == call.id)
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ScoutingWorkspace::failRallyCall(QUuid id, const QString& note, bool final) {
+    bool nowFailed = false;
+    changeRallyCalls([&](QList<RallyCall>& calls) {
+        const auto i = rallyAnswersIndex(calls, id);
+        if (!i)
+            return;
+        RallyCall& call = calls[*i];
+        call.failures += 1;
+        call.result.reset();
+        call.note = note;
+        call.state = call.failures >= 2 || final ? RallyCall::State::failed : RallyCall::State::waiting;
+        nowFailed = call.state == RallyCall::State::failed;
+    });
+    if (nowFailed)
+        setFailure(note);
+}
+
+void ScoutingWorkspace::enterAnswer(const RallyCall& call, const RallyCallResult& result, ScoutingSession& into) {
+    const std::optional<qint64> before = rallyAnswersPointsPlayed(into.state());
+    for (const auto& touch : result.touches) {
+        std::optional<qint64> time;
+        if (!call.words.isEmpty()) {
+            const qsizetype w = std::clamp<qint64>(touch.word, 0, call.words.size() - 1);
+            time = call.words.at(w).videoTimeMs;
+        }
+        into.input(ScoutingInput::side(side(touch.side)));
+        into.input(ScoutingInput::skill(touch.skill));
+        if (touch.player)
+            into.input(ScoutingInput::player(*touch.player));
+        into.input(ScoutingInput::quality(touch.quality));
+        if (touch.startZone)
+            into.input(ScoutingInput::startZone(*touch.startZone));
+        if (touch.endZone)
+            into.input(ScoutingInput::endZone(*touch.endZone));
+        into.confirm(time, touch.guessed);
+    }
+    if (result.pointWinner && rallyAnswersPointsPlayed(into.state()) == before) {
+        const std::optional<QUuid> tag = result.touches.isEmpty() ? std::nullopt : std::optional(call.id);
+        into.append(ScoutingAction::awardPoint(side(*result.pointWinner), tag));
+    }
+}
+
+void ScoutingWorkspace::correctPreviousPoint(ScoutSide serving) {
+    const QList<ScoutingAction> log = session().actions();
+    for (qsizetype i = log.size() - 1; i >= 0; --i) {
+        const ScoutingAction& action = log.at(i);
+        if (action.is<ScoutingAction::Substitute>() || action.is<ScoutingAction::LiberoIn>() ||
+            action.is<ScoutingAction::LiberoOut>())
+            continue;
+        const auto* award = action.as<ScoutingAction::AwardPoint>();
+        if (!award || !award->rallyCall || award->winner == serving)
+            return;
+        const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
+        const auto index = rallyAnswersIndex(calls, *award->rallyCall);
+        if (!index)
+            return;
+        const RallyCall& previous = calls.at(*index);
+        if (previous.state == RallyCall::State::applied && !previous.touchIDs.isEmpty())
+            givePoint(previous, serving);
+        return;
+    }
+}
+
+void ScoutingWorkspace::givePoint(const RallyCall& call, ScoutSide s) {
+    if (call.state != RallyCall::State::applied) {
+        session().append(ScoutingAction::awardPoint(s, call.id));
+        return;
+    }
+    session().replaceAction([call](const ScoutingAction& a) { return rallyAnswersBelongs(a, call); },
+                            [call, s](ScoutingSession& scratch, const QList<ScoutingAction>& matched) {
+                                QList<ScoutTouchInput> touches;
+                                for (const auto& a : matched)
+                                    if (const auto* t = a.as<ScoutingAction::Touch>())
+                                        touches.append(t->input);
+                                if (!touches.isEmpty())
+                                    touches.last().guessed = rallyAnswersAddingPointWinner(touches.last().guessed);
+                                QList<ScoutingAction> next = scratch.actions();
+                                for (const auto& t : touches)
+                                    next.append(ScoutingAction::touch(t));
+                                next.append(ScoutingAction::awardPoint(s, call.id));
+                                scratch.rebuild(next);
+                            });
+}
+
+void ScoutingWorkspace::enterAgainInPlace(const RallyCall& call, const RallyCallResult& result) {
+    session().replaceAction(
+        [call](const ScoutingAction& a) { return rallyAnswersBelongs(a, call); },
+        [this, call, result](ScoutingSession& trial, const QList<ScoutingAction>& replaced) {
+            enterAnswer(call, result, trial);
+            const ScoutingState& state = trial.state();
+            const auto* lastAward = replaced.isEmpty() ? nullptr : replaced.last().as<ScoutingAction::AwardPoint>();
+            if (!state.current || state.current->rallyStart >= state.touches.size() || !lastAward)
+                return;
+            QSet<QUuid> open;
+            for (qsizetype i = state.current->rallyStart; i < state.touches.size(); ++i)
+                open.insert(state.touches.at(i).id);
+            const ScoutSide winner = lastAward->winner;
+            const QUuid id = call.id;
+            trial.replaceAction(
+                [open](const ScoutingAction& a) {
+                    const auto* t = a.as<ScoutingAction::Touch>();
+                    return t && open.contains(t->input.id);
+                },
+                [winner, id](ScoutingSession& inner, const QList<ScoutingAction>& touches) {
+                    QList<ScoutingAction> next = inner.actions();
+                    for (qsizetype i = 0; i < touches.size(); ++i) {
+                        ScoutTouchInput input = touches.at(i).as<ScoutingAction::Touch>()->input;
+                        if (i == touches.size() - 1)
+                            input.guessed = rallyAnswersAddingPointWinner(input.guessed);
+                        next.append(ScoutingAction::touch(input));
+                    }
+                    next.append(ScoutingAction::awardPoint(winner, id));
+                    inner.rebuild(next);
+                });
+        });
+}
+
+void ScoutingWorkspace::apply(const RallyCall& call, const RallyCallResult& result) {
+    // An answer of more touches than a rally holds does not fit the match.
+    if (result.touches.size() > maxRallyCallTouches) {
+        failRallyCall(call.id, rallyAnswersDoNotFitText, false);
+        return;
+    }
+    QSet<QUuid> known;
+    for (const auto& touch : session().state().touches)
+        known.insert(touch.id);
+    const Outcome outcome = mutate([&] {
+        const QList<ScoutingAction> kept = session().actions();
+        try {
+            bool inLog = false;
+            for (const auto& action : kept)
+                inLog = inLog || rallyAnswersBelongs(action, call);
+            if (inLog) {
+                enterAgainInPlace(call, result);
+            } else {
+                if (const auto serving = servingSide(result))
+                    correctPreviousPoint(*serving);
+                enterAnswer(call, result, session());
+            }
+        } catch (...) {
+            // A fresh session from the draft: also drops a half-entered touch.
+            auto fresh = makeSession(m_draft.value().record);
+            fresh->rebuild(kept);
+            setSession(std::move(fresh));
+            throw;
+        }
+    });
+    if (outcome == Outcome::refused) {
+        const std::optional<QString> text = failure();
+        failRallyCall(call.id, text.value_or(rallyAnswersDoNotFitText), false);
+        return;
+    }
+    QList<QUuid> added;
+    for (const auto& touch : session().state().touches)
+        if (!known.contains(touch.id))
+            added.append(touch.id);
+    changeRallyCalls([&](QList<RallyCall>& calls) {
+        if (const auto i = rallyAnswersIndex(calls, call.id)) {
+            calls[*i].state = RallyCall::State::applied;
+            calls[*i].touchIDs = added;
+            calls[*i].result.reset();
+            calls[*i].note.reset();
+        }
+    });
+}

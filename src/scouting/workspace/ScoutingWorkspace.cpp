@@ -1,0 +1,376 @@
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include "api/APIError.h"
+#include "base/async/Sleep.h"
+#include "scouting/library/MatchScoutLibrary.h"
+#include "scouting/workspace/ScoutingWorkspaceTasks.h"
+
+#include <QPointer>
+
+namespace {
+const QString workspaceDoneText = QStringLiteral("This scout is done. Reopen it to make changes.");
+const QString workspaceClosedText = QStringLiteral("This scout is no longer open.");
+} // namespace
+
+QString scoutingErrorMessage(const ScoutingError& error) {
+    const QString n = QString::number(error.value);
+    using K = ScoutingError::Kind;
+    switch (error.kind) {
+    case K::unknownPlayer:
+        return QStringLiteral("No player of your team wears #") + n + QStringLiteral(".");
+    case K::playerNotOnCourt:
+        return QStringLiteral("#") + n + QStringLiteral(" isn’t on court.");
+    case K::playerAlreadyOnCourt:
+        return QStringLiteral("#") + n + QStringLiteral(" is already on court.");
+    case K::invalidZone:
+        return QStringLiteral("Zone ") + n + QStringLiteral(" doesn’t exist.");
+    case K::invalidRotation:
+        return QStringLiteral("Rotation ") + n + QStringLiteral(" doesn’t exist.");
+    case K::noActiveSet:
+        return QStringLiteral("Start a set first.");
+    case K::setOver:
+        return QStringLiteral("This set is over. Start the next set or correct the score.");
+    case K::setInProgress:
+        return QStringLiteral("Finish the current set first.");
+    case K::missingQuality:
+        return QStringLiteral("Choose a Quality first.");
+    case K::rallyInProgress:
+        return QStringLiteral("Finish the Rally before ending the set.");
+    case K::winnerRequired:
+        return QStringLiteral("Choose who won the set.");
+    case K::invalidLineup:
+        return QStringLiteral("A lineup needs six different players.");
+    case K::missingPlayer:
+        return QStringLiteral("Choose the player first.");
+    case K::invalidLibero:
+        return QStringLiteral("The libero can only replace a back-row player who isn’t serving.");
+    case K::invalidScore:
+        return QStringLiteral("Scores can’t be negative.");
+    case K::touchNotFound:
+        return QStringLiteral("That Touch is gone.");
+    }
+    return QStringLiteral("That Touch is gone.");
+}
+
+QString scoutingFailureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScoutingError& e) {
+        return scoutingErrorMessage(e);
+    } catch (...) {
+        return APIError::userMessage(error);
+    }
+}
+
+// ---- opening -------------------------------------------------------------------------------
+
+ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLibrary& library, QObject* parent)
+    : QObject(parent), m_id(draft.id), m_library(library), m_tasks(std::make_unique<Tasks>()) {
+    m_ownedSession = makeSession(draft.record);
+    m_session.setValueBypassingBindings(m_ownedSession.get());
+    MatchScoutDraft copy = draft;
+    // A send cut off when the scout was last open is repeated by the driver.
+    if (copy.rallyCalls)
+        for (auto& call : *copy.rallyCalls)
+            if (call.state == RallyCall::State::sending)
+                call.state = RallyCall::State::waiting;
+    m_draft.setValueBypassingBindings(copy);
+    sleep = [](std::chrono::milliseconds duration, CancellationToken token) { return sleepFor(duration, token); };
+}
+
+ScoutingWorkspace::~ScoutingWorkspace() {
+    *m_alive = false;
+    m_tasks.reset();
+}
+
+std::unique_ptr<ScoutingSession> ScoutingWorkspace::makeSession(const ScoutRecord& record) const {
+    auto session = std::make_unique<ScoutingSession>(record.initialState(), [] { return QUuid::createUuid(); });
+    session->rebuild(record.actions);
+    return session;
+}
+
+void ScoutingWorkspace::setSession(std::unique_ptr<ScoutingSession> session) {
+    if (m_ownedSession)
+        m_retiredSessions.push_back(std::move(m_ownedSession));
+    m_ownedSession = std::move(session);
+    m_session = m_ownedSession.get();
+}
+
+void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
+    const MatchScoutDraft current = draft();
+    const bool keep = session().actions() == next.record.actions && current.record.rules == next.record.rules &&
+                      current.record.roster == next.record.roster && current.record.ownSide == next.record.ownSide;
+    if (!keep) {
+        auto fresh = makeSession(next.record); // throws, changing nothing
+        setSession(std::move(fresh));
+        if (!selectedTouch())
+            m_selectedTouchID = std::nullopt;
+    }
+    m_draft = next;
+    m_unsaved = false;
+}
+
+void ScoutingWorkspace::close() {
+    m_closed = true;
+    m_tasks->cancelAll();
+    emit rallyCallTasksChanged();
+}
+
+bool ScoutingWorkspace::isDraftStatus() const {
+    return m_draft.value().status == MatchScoutDraft::Status::draft;
+}
+
+bool ScoutingWorkspace::refuseWhenDone() {
+    if (m_closed) {
+        setFailure(workspaceClosedText);
+        return true;
+    }
+    if (!isDraftStatus()) {
+        setFailure(workspaceDoneText);
+        return true;
+    }
+    return false;
+}
+
+// ---- changing and saving -------------------------------------------------------------------
+
+ScoutingWorkspace::Outcome ScoutingWorkspace::mutate(const Operation& operation) {
+    if (refuseWhenDone())
+        return Outcome::refused;
+    setFailure(std::nullopt);
+    try {
+        operation();
+    } catch (...) {
+        setFailure(scoutingFailureText(std::current_exception()));
+        return Outcome::refused;
+    }
+    if (m_touchEdit.value() && !editedTouch()) {
+        m_selectedTouchID = std::nullopt;
+        m_touchEdit = std::nullopt;
+    }
+    if (m_rallyInsert.value() && !rallyInsertTouch())
+        m_rallyInsert = std::nullopt;
+    if (m_unsaved || !(session().actions() == m_draft.value().record.actions)) {
+        MatchScoutDraft copy = draft();
+        copy.record.actions = session().actions();
+        return save(std::move(copy));
+    }
+    return Outcome::applied;
+}
+
+ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
+    // Whatever part of the draft changed, the file carries the log as it stands.
+    changed.record.actions = session().actions();
+    try {
+        // One write: the draft file with its save operation queued.
+        const MatchScoutDraft queued = m_library.saveAndQueue(changed);
+        // The send pass starts right after this change, not inside it: the entry
+        // that made the change returns within the frame.
+        if (!m_sendRequested) {
+            m_sendRequested = true;
+            QPointer<MatchScoutLibrary> library(&m_library);
+            QPointer<ScoutingWorkspace> self(this);
+            QMetaObject::invokeMethod(
+                &m_library,
+                [library, self] {
+                    if (self)
+                        self->m_sendRequested = false;
+                    if (library)
+                        library->scheduleRetry(false);
+                },
+                Qt::QueuedConnection);
+        }
+        m_unsaved = false;
+        m_draft = queued;
+        return Outcome::applied;
+    } catch (...) {
+        setFailure(QStringLiteral("Couldn’t save on this phone. ") + scoutingFailureText(std::current_exception()));
+        // Kept in memory so nothing is lost; the next change writes it again.
+        m_unsaved = true;
+        MatchScoutDraft kept = m_draft.value();
+        kept.rallyCalls = changed.rallyCalls;
+        kept.videoRecordingID = changed.videoRecordingID;
+        kept.localVideoJobID = changed.localVideoJobID;
+        kept.record.roster = changed.record.roster;
+        m_draft = kept;
+        return Outcome::appliedNotSaved;
+    }
+}
+
+ScoutingWorkspace::Outcome
+ScoutingWorkspace::changeRallyCalls(const std::function<void(QList<RallyCall>&)>& change) {
+    MatchScoutDraft copy = draft();
+    QList<RallyCall> calls = copy.rallyCalls.value_or(QList<RallyCall>{});
+    change(calls);
+    copy.rallyCalls = calls;
+    if (isDraftStatus() && !m_closed)
+        return save(std::move(copy));
+    m_draft = copy;
+    return Outcome::applied;
+}
+
+void ScoutingWorkspace::setVideo(std::optional<QString> recordingID, std::optional<QUuid> localJobID) {
+    const MatchScoutDraft current = draft();
+    if (current.videoRecordingID == recordingID && current.localVideoJobID == localJobID)
+        return;
+    if (!isDraftStatus() || m_closed)
+        return;
+    MatchScoutDraft copy = current;
+    copy.videoRecordingID = std::move(recordingID);
+    copy.localVideoJobID = localJobID;
+    save(std::move(copy));
+}
+
+// ---- entry routing -------------------------------------------------------------------------
+
+void ScoutingWorkspace::input(const ScoutingInput& in) {
+    const bool isUndo = std::holds_alternative<ScoutingInput::Undo>(in.value);
+    if (m_touchEdit.value() && !isUndo) {
+        inputIntoTouchEdit(in);
+        return;
+    }
+    if (m_rallyInsert.value()) {
+        inputIntoRallyInsert(in);
+        return;
+    }
+    if (isUndo) {
+        if (canReopenRallyInsert())
+            inputIntoRallyInsert(in);
+        else
+            inputIntoSession(in);
+        return;
+    }
+    if (isDraftStatus() && !m_closed) {
+        if (rallyCallsInProgress()) {
+            setFailure(QStringLiteral("Wait until the Vuvaz Iravo are entered."));
+            return;
+        }
+        if (const auto failed = failedRallyCallAwaitingPoint()) {
+            if (!m_winnerQuestion.value())
+                askWinner(failed->id);
+            const auto question = m_winnerQuestion.value();
+            setFailure(question ? std::optional(question->message()) : std::nullopt);
+            if (question)
+                return;
+        }
+    }
+    inputIntoSession(in);
+}
+
+QString ScoutingWorkspace::WinnerQuestion::message() const {
+    return QStringLiteral("Choose who won Rally ") + QString::number(rallyNumber) +
+           QStringLiteral(" first. Its Rally Call couldn’t be turned into Touches.");
+}
+
+void ScoutingWorkspace::awardPoint(ScoutSide side) {
+    if (m_rallyInsert.value()) {
+        awardPointInRallyInsert(side);
+        return;
+    }
+    std::optional<QUuid> call;
+    if (const auto question = m_winnerQuestion.value(); question && question->rallyCall)
+        call = question->rallyCall;
+    else if (const auto failed = failedRallyCallAwaitingPoint())
+        call = failed->id;
+    if (!call) {
+        appendPoint(side);
+        return;
+    }
+    mutate([&] {
+        session().append(ScoutingAction::awardPoint(side, call));
+        m_winnerQuestion = std::nullopt;
+    });
+    advanceRallyCalls();
+}
+
+ScoutingStep ScoutingWorkspace::TouchEdit::step(ScoutSide ownSide) const {
+    if (choice.side == ownSide && !choice.number)
+        return ScoutingStep::player;
+    if (lacksQuality)
+        return ScoutingStep::quality;
+    switch (digits) {
+    case Digits::player:
+        return ScoutingStep::confirm;
+    case Digits::startZone:
+        return ScoutingStep::startZone;
+    case Digits::endZone:
+        return ScoutingStep::endZone;
+    }
+    return ScoutingStep::confirm;
+}
+
+ScoutingStep ScoutingWorkspace::step() const {
+    const ScoutSide own = m_draft.value().record.ownSide;
+    if (const auto edit = m_touchEdit.value())
+        return edit->step(own);
+    const ScoutingSession& entry = entrySession();
+    const ScoutingStep step = entry.step();
+    if (step != ScoutingStep::player)
+        return step;
+    const PendingTouch p = entry.pending();
+    if (p.side == own)
+        return ScoutingStep::player;
+    if (!p.quality)
+        return ScoutingStep::quality;
+    if (takesZones(p.skill) && !p.startZone)
+        return ScoutingStep::startZone;
+    if (takesZones(p.skill) && !p.endZone)
+        return ScoutingStep::endZone;
+    return ScoutingStep::confirm;
+}
+
+std::optional<ScoutCourtGeometry::Half> ScoutingWorkspace::zoneHalf() const {
+    return ScoutCourtGeometry::zoneHalf(step(), pending().side == m_draft.value().record.ownSide);
+}
+
+bool ScoutingWorkspace::needsSetup() const {
+    if (!isDraftStatus())
+        return false;
+    const auto& current = session().state().current;
+    return !current || current->result.has_value();
+}
+
+QString ScoutingWorkspace::teamName(ScoutSide side) const {
+    const ScoutRecord& record = m_draft.value().record;
+    const QString& name = side == ScoutSide::home ? record.homeName : record.awayName;
+    if (!name.trimmed().isEmpty())
+        return name;
+    return side == record.ownSide ? QStringLiteral("Our team") : QStringLiteral("Opponent");
+}
+
+std::optional<ScoutTouch> ScoutingWorkspace::selectedTouch() const {
+    const auto id = m_selectedTouchID.value();
+    if (!id)
+        return std::nullopt;
+    for (const auto& touch : session().state().touches)
+        if (touch.id == *id)
+            return touch;
+    return std::nullopt;
+}
+
+namespace {
+std::optional<ScoutTouch> workspaceFindTouch(const ScoutingSession& session, QUuid id) {
+    for (const auto& touch : session.state().touches)
+        if (touch.id == id)
+            return touch;
+    return std::nullopt;
+}
+} // namespace
+
+void ScoutingWorkspace::selectTouch(QUuid id) {
+    const auto touch = workspaceFindTouch(session(), id);
+    if (!touch)
+        return;
+    m_selectedTouchID = id;
+    if (touch->videoTimeMs)
+        seekVideo(*touch->videoTimeMs);
+}
+
+void ScoutingWorkspace::playTouch(QUuid id) {
+    const auto touch = workspaceFindTouch(session(), id);
+    if (!touch)
+        return;
+    m_selectedTouchID = id;
+    if (touch->videoTimeMs)
+        playVideo(std::max<qint64>(0, *touch->videoTimeMs - 3000));
+}

@@ -1,0 +1,421 @@
+#include "RallyWorkspaceFixture.h"
+
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "scouting/rally/RallyCallEditor.h"
+#include "scouting/rally/RallyCallField.h"
+#include "scouting/rally/RallyWinnerPrompt.h"
+#include "scouting/rally/ScoutTheaterScore.h"
+#include "scouting/rally/ScoutTheaterStage.h"
+#include "scouting/rally/ScoutTheaterView.h"
+#include "scouting/rally/ScoutTouchFields.h"
+#include "scouting/rally/TheaterTouchPill.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGraphicsVideoItem>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace testsupport::ui;
+using namespace rallytest;
+
+namespace {
+
+TEST(ScoutTheaterTexts, VoiceStatusAndEarlierWords) {
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(0.426)),
+              "Downloading the speech model · 42 %");
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(0.999)),
+              "Downloading the speech model · 99 %");
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::preparing(1)), "Getting the speech model ready…");
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::failed("No model.")), "No model.");
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::off()),
+              "Voice is off. Press V to describe the Rallies.");
+    EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::microphoneDenied()),
+              "Voice needs microphone access in System Settings.");
+    QList<TimedWord> words;
+    for (int i = 1; i <= 40; ++i)
+        words.append({QStringLiteral("w%1").arg(i), std::nullopt});
+    const QString earlier = ScoutTheaterStage::earlierWords(words);
+    EXPECT_TRUE(earlier.startsWith("w10 w11 "));
+    EXPECT_TRUE(earlier.endsWith("w38 w39 "));
+    EXPECT_EQ(earlier.split(' ', Qt::SkipEmptyParts).size(), 30);
+    EXPECT_EQ(ScoutTheaterStage::earlierWords({{"one", std::nullopt}}), "");
+}
+
+TEST(ScoutTheaterScoreModel, BeforeDuringAndAfterASet) {
+    const auto none = ScoutTheaterScore::compute(std::nullopt, "Our team", "Opponent");
+    EXPECT_EQ(none.badge, "No set");
+    EXPECT_EQ(none.homeScore, 0);
+    EXPECT_FALSE(none.serving);
+    EXPECT_FALSE(none.rally);
+    EXPECT_EQ(none.accessibleLabel, "No set started");
+    CurrentSet set;
+    set.number = 2;
+    set.homeScore = 12;
+    set.awayScore = 10;
+    set.servingSide = ScoutSide::home;
+    set.rallyNumber = 17;
+    const auto running = ScoutTheaterScore::compute(set, "Our team", "Opponent");
+    EXPECT_EQ(running.badge, "Set 2");
+    EXPECT_EQ(running.rally, std::optional<QString>("Rally 17"));
+    EXPECT_EQ(running.serving, std::optional<ScoutSide>(ScoutSide::home));
+    EXPECT_EQ(running.accessibleLabel, "Set 2, Rally 17. Our team 12, Opponent 10. Our team serving.");
+    set.result = ScoutSetResult{};
+    set.servingSide = ScoutSide::away;
+    const auto ended = ScoutTheaterScore::compute(set, "Our team", "Opponent");
+    EXPECT_FALSE(ended.rally);
+    EXPECT_EQ(ended.serving, std::optional<ScoutSide>(ScoutSide::away));
+    EXPECT_TRUE(ended.accessibleLabel.startsWith("Set 2, Rally 17."));
+}
+
+class FakeTheaterSource : public TheaterVideoSource {
+public:
+    QList<QObject*> outputs;
+    void setVideoOutput(QObject* output) override { outputs.append(output); }
+};
+
+class ScoutTheaterStageTest : public RallyWorkspaceTest {
+protected:
+    IdleTranscriber transcriber;
+    VoiceInput voice{transcriber};
+    int turnOns = 0;
+    int touchLogAsks = 0;
+    std::unique_ptr<ScoutTheaterStage> stage;
+
+    void show(bool touchLog = false) {
+        stage = std::make_unique<ScoutTheaterStage>(*workspace, &voice, touchLog, [this] { ++turnOns; });
+        QObject::connect(stage.get(), &ScoutTheaterStage::touchLogRequested, [this] { ++touchLogAsks; });
+        stage->resize(1200, 700);
+        stage->show();
+        settle();
+    }
+    void TearDown() override {
+        stage.reset();
+        RallyWorkspaceTest::TearDown();
+    }
+    bool shown(const QString& id) { return find(stage.get(), id)->isVisibleTo(stage.get()); }
+    QString text(const QString& id) { return find<BCTextLabel>(stage.get(), id)->text(); }
+};
+
+TEST_F(ScoutTheaterStageTest, WithNothingToFollowOnlyTheTopRowShows) {
+    open({});
+    show();
+    EXPECT_FALSE(shown("scoutTheaterHUD"));
+    EXPECT_TRUE(shown("scoutTheaterScore"));
+    EXPECT_TRUE(shown("scoutTheaterTouchLog"));
+    EXPECT_EQ(stage->property("bc.colorScheme").toString(), "dark");
+    find<BCButton>(stage.get(), "scoutTheaterTouchLog")->click();
+    EXPECT_EQ(touchLogAsks, 1);
+    stage->setTouchLogShown(true);
+    EXPECT_FALSE(shown("scoutTheaterTouchLog"));
+}
+
+TEST_F(ScoutTheaterStageTest, EnteredCallWithPillsAFailedCallAndTheVoiceLine) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 7);
+    ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::poor, 12, std::nullopt,
+                                          QList<GuessedField>{GuessedField::player});
+    const QUuid failedID = QUuid::createUuid();
+    open({serve, reception}, rallyRecord(), QList<RallyCall>{
+        rallyCallOf("serve good", RallyCall::State::applied, {rallyTouchID(serve), rallyTouchID(reception)}),
+        rallyCallOf("mumble", RallyCall::State::failed, {}, QString("No touches heard."), failedID)});
+    show();
+    EXPECT_TRUE(shown("scoutTheaterHUD"));
+    EXPECT_TRUE(shown("scoutTheaterEntered"));
+    EXPECT_EQ(text("scoutTheaterEnteredRally"), "Rally 1");
+    ASSERT_EQ(stage->pills().size(), 2);
+    EXPECT_EQ(TheaterTouchPill::face(*workspace, stage->pills()[0]->touch()).player, "#7");
+    const auto other = TheaterTouchPill::face(*workspace, stage->pills()[1]->touch());
+    EXPECT_EQ(other.player, "Bears #12");
+    EXPECT_TRUE(other.uncertain);
+    EXPECT_EQ(other.help, "Uncertain Touch. Check or correct it");
+    EXPECT_EQ(other.accessible, "Reception, Poor, Bears number 12. Uncertain Touch");
+    EXPECT_TRUE(shown("scoutTheaterFailed"));
+    EXPECT_EQ(text("scoutTheaterFailedTitle"), "Not understood");
+    EXPECT_EQ(text("scoutTheaterFailedWords"), "“mumble” No touches heard.");
+    EXPECT_TRUE(shown("scoutTheaterRetry"));
+    EXPECT_TRUE(shown("scoutTheaterEditWords"));
+    EXPECT_FALSE(shown("scoutTheaterDivider")); // voice off, no words
+
+    voice.bindableState().setValue(VoiceInputState::failed("The microphone stopped."));
+    settle();
+    EXPECT_TRUE(shown("scoutTheaterDivider"));
+    EXPECT_EQ(text("scoutTheaterVoiceStatus"), "The microphone stopped.");
+    find<BCButton>(stage.get(), "scoutTheaterTryAgain")->click();
+    EXPECT_EQ(turnOns, 1);
+
+    // Without recognition the words cannot be resent: only Delete stays.
+    library->setRallyCallsAvailable(false);
+    settle();
+    EXPECT_FALSE(shown("scoutTheaterRetry"));
+    EXPECT_FALSE(shown("scoutTheaterEditWords"));
+    EXPECT_TRUE(shown("scoutTheaterDelete"));
+    find<BCButton>(stage.get(), "scoutTheaterDelete")->click();
+    settle();
+    EXPECT_FALSE(shown("scoutTheaterFailed"));
+}
+
+TEST_F(ScoutTheaterStageTest, EditWordsOpensTheEditorForTheShownCall) {
+    const QUuid failedID = QUuid::createUuid();
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf("ace down the line", RallyCall::State::failed, {}, {}, failedID)});
+    show();
+    bool modal = false;
+    QObject::connect(stage.get(), &ScoutTheaterStage::modalOpenChanged, [&](bool open) { modal = open; });
+    find<BCButton>(stage.get(), "scoutTheaterEditWords")->click();
+    ASSERT_TRUE(stage->editor());
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(stage->editor()->rally().id, failedID);
+    EXPECT_FALSE(stage->editor()->rally().point);
+    EXPECT_EQ(stage->editor()->wordsField()->toPlainText(), "ace down the line");
+    EXPECT_EQ(find<BCTextLabel>(stage->editor(), "scoutRallyCallNote")->text(),
+              "Each word keeps the video time of the word in its place.");
+    auto* send = find<BCButton>(stage->editor(), "scoutRallyCallResend");
+    EXPECT_TRUE(send->isEnabled());
+    library->setRallyCallsAvailable(false); // the corrected words could not be sent
+    EXPECT_FALSE(send->isEnabled());
+    library->setRallyCallsAvailable(true);
+    stage->editor()->wordsField()->setPlainText(" \n ");
+    EXPECT_FALSE(send->isEnabled());
+    stage->editor()->wordsField()->setPlainText("ace down the middle");
+    send->click();
+    EXPECT_FALSE(stage->editor() && stage->editor()->isVisible()); // closes at once
+    settle();
+    ASSERT_TRUE(waitFor([&] {
+        const auto calls = workspace->draft().rallyCalls.value_or(QList<RallyCall>());
+        return !calls.isEmpty() && calls.first().text() == "ace down the middle";
+    }));
+    EXPECT_FALSE(modal);
+}
+
+TEST_F(ScoutTheaterStageTest, QueuedScoutShowsTheFailedCallWithoutFixesAndDisabledPills) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 7);
+    open({serve}, rallyRecord(), QList<RallyCall>{
+        rallyCallOf("serve", RallyCall::State::applied, {rallyTouchID(serve)}),
+        rallyCallOf("x", RallyCall::State::failed)}, MatchScoutDraft::Status::queued);
+    show();
+    EXPECT_TRUE(shown("scoutTheaterFailed"));
+    EXPECT_FALSE(shown("scoutTheaterRetry"));
+    EXPECT_FALSE(shown("scoutTheaterDelete"));
+    ASSERT_EQ(stage->pills().size(), 1);
+    EXPECT_FALSE(stage->pills()[0]->isEnabled());
+}
+
+TEST_F(ScoutTheaterStageTest, OpenWordsShowWithTheCloseButtonWhichClosesThem) {
+    open({});
+    workspace->bindableOpenRallyCall().setValue({{"ace", 1000}, {"left", 1200}});
+    show();
+    EXPECT_TRUE(shown("scoutTheaterHUD"));
+    EXPECT_TRUE(shown("scoutTheaterWords"));
+    EXPECT_FALSE(shown("scoutTheaterVoiceStatus"));
+    EXPECT_EQ(find(stage.get(), "scoutTheaterWords")->accessibleName(), "Heard: ace left");
+    EXPECT_EQ(find(stage.get(), "scoutTheaterWaveform")->accessibleName(), "Voice");
+    find<BCButton>(stage.get(), "scoutTheaterCloseRallyCall")->click();
+    settle();
+    EXPECT_TRUE(workspace->openRallyCall().isEmpty());
+    const QList<RallyCall> calls = workspace->draft().rallyCalls.value_or(QList<RallyCall>());
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().text(), "ace left");
+    EXPECT_TRUE(shown("scoutTheaterNextStatus"));
+}
+
+TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {
+    open({});
+    FakeTheaterSource source;
+    auto* stageWidget = new ScoutTheaterStage(*workspace, &voice, false, [] {});
+    {
+        ScoutTheaterView view(&source, stageWidget);
+        view.resize(800, 450);
+        view.show();
+        settle();
+        ASSERT_EQ(source.outputs.size(), 1);
+        EXPECT_EQ(source.outputs.first(), view.videoItem());
+        EXPECT_EQ(view.videoItem()->size(), QSizeF(800, 450));
+        EXPECT_EQ(view.stage()->geometry(), QRect(0, 0, 800, 450));
+        EXPECT_TRUE(view.stage()->isVisible());
+    }
+    ASSERT_EQ(source.outputs.size(), 2);
+    EXPECT_EQ(source.outputs.last(), nullptr);
+}
+
+class TheaterTouchEditorTest : public RallyWorkspaceTest {
+protected:
+    std::unique_ptr<TheaterTouchPill> pill;
+    void TearDown() override {
+        pill.reset();
+        RallyWorkspaceTest::TearDown();
+    }
+    TheaterTouchEditor* openEditor(int index) {
+        pill = std::make_unique<TheaterTouchPill>(*workspace, touches()[index]);
+        pill->show();
+        pill->click();
+        settle();
+        return pill->editor();
+    }
+    BCButton* button(TheaterTouchEditor* editor, const QString& id) { return find<BCButton>(editor, id); }
+};
+
+TEST_F(TheaterTouchEditorTest, ATouchWithoutGuessesSavesOnlyAChange) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 7)});
+    TheaterTouchEditor* editor = openEditor(0);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(pill->isEditing());
+    EXPECT_FALSE(button(editor, "scoutTheaterConfirm")->isVisibleTo(editor));
+    EXPECT_FALSE(button(editor, "scoutTheaterSave")->isEnabled());
+    QComboBox* quality = editor->fields()->qualityPicker();
+    quality->setCurrentIndex(0);
+    emit quality->activated(0); // perfect: an ace
+    settle();
+    EXPECT_TRUE(button(editor, "scoutTheaterSave")->isEnabled());
+    button(editor, "scoutTheaterSave")->click();
+    settle();
+    EXPECT_EQ(touches()[0].quality, ScoutQuality::perfect);
+    EXPECT_FALSE(pill->isEditing());
+}
+
+TEST_F(TheaterTouchEditorTest, AVideoQualityGuessStartsWithoutAQualityAndSavingDropsTheMark) {
+    ScoutRecord record = rallyRecord();
+    record.readFromVideo = true;
+    open({rallyTouch(ScoutSide::home, ScoutSkill::attack, ScoutQuality::ok, 7, std::nullopt,
+                     QList<GuessedField>{GuessedField::quality})},
+         record);
+    TheaterTouchEditor* editor = openEditor(0);
+    ASSERT_TRUE(editor);
+    QComboBox* quality = editor->fields()->qualityPicker();
+    EXPECT_EQ(quality->currentText(), "Choose a Quality");
+    EXPECT_EQ(quality->itemText(1), "# Kill");
+    EXPECT_EQ(quality->itemText(5), "/ Blocked");
+    EXPECT_FALSE(button(editor, "scoutTheaterSave")->isEnabled());
+    EXPECT_TRUE(button(editor, "scoutTheaterConfirm")->isVisibleTo(editor));
+    quality->setCurrentIndex(3);
+    emit quality->activated(3); // "! Ok": the guessed value itself
+    settle();
+    EXPECT_EQ(quality->itemText(0), "# Kill"); // the placeholder is gone
+    EXPECT_TRUE(button(editor, "scoutTheaterSave")->isEnabled());
+    button(editor, "scoutTheaterSave")->click();
+    settle();
+    EXPECT_FALSE(touches()[0].guessed.has_value() && touches()[0].guessed->contains(GuessedField::quality));
+    EXPECT_FALSE(pill->isEditing());
+}
+
+TEST_F(TheaterTouchEditorTest, ConfirmingAnOwnTouchWithoutPlayerKeepsThePopoverOpenWithTheFailure) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, std::nullopt, std::nullopt,
+                     QList<GuessedField>{GuessedField::player})});
+    TheaterTouchEditor* editor = openEditor(0);
+    ASSERT_TRUE(editor);
+    button(editor, "scoutTheaterConfirm")->click();
+    settle();
+    EXPECT_TRUE(pill->isEditing());
+    auto* failure = find<BCTextLabel>(editor, "scoutTheaterEditorFailure");
+    EXPECT_TRUE(failure->isVisibleTo(editor));
+    EXPECT_EQ(failure->text(), workspace->failure().value_or(QString()));
+    EXPECT_FALSE(failure->text().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(pill->isEditing());
+}
+
+TEST_F(TheaterTouchEditorTest, TouchFieldsFollowTheTeamAndTheSkill) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 99)});
+    TheaterTouchEditor* editor = openEditor(0);
+    ASSERT_TRUE(editor);
+    ScoutTouchFields* fields = editor->fields();
+    EXPECT_EQ(fields->teamPicker()->itemText(0), "Lions");
+    EXPECT_EQ(fields->playerPicker()->currentIndex(), -1); // #99 wears no roster shirt
+    EXPECT_EQ(fields->playerPicker()->itemText(0), "#1 P1 L1");
+    EXPECT_TRUE(fields->startZonePicker()->isVisibleTo(fields));
+    EXPECT_EQ(fields->startZonePicker()->count(), 10);
+    EXPECT_EQ(fields->startZonePicker()->itemText(0), "Not set");
+    // To the opponent: the number is cleared and a text field asks for it.
+    fields->teamPicker()->setCurrentIndex(1);
+    emit fields->teamPicker()->activated(1);
+    EXPECT_FALSE(fields->choice().number);
+    EXPECT_TRUE(fields->opponentNumberField()->isVisibleTo(fields));
+    EXPECT_FALSE(fields->playerPicker()->isVisibleTo(fields));
+    EXPECT_EQ(fields->opponentNumberField()->text(), "");
+    // Back: "Choose a player" is selected; the number stays cleared.
+    fields->teamPicker()->setCurrentIndex(0);
+    emit fields->teamPicker()->activated(0);
+    EXPECT_EQ(fields->playerPicker()->currentText(), "Choose a player");
+    // A reception hides the zones.
+    fields->skillPicker()->setCurrentIndex(1);
+    emit fields->skillPicker()->activated(1);
+    EXPECT_FALSE(fields->startZonePicker()->isVisibleTo(fields));
+    EXPECT_EQ(fields->qualityPicker()->itemText(0), "# Perfect");
+}
+
+class RallyCallFieldTest : public RallyWorkspaceTest {};
+
+TEST_F(RallyCallFieldTest, SendsTypedWordsAndClosesHeardOnes) {
+    open({});
+    RallyCallField field(*workspace);
+    field.show();
+    settle();
+    auto* text = find<QLineEdit>(&field, "scoutRallyCall");
+    auto* send = find<BCButton>(&field, "scoutRallyCallSend");
+    auto* close = find<BCButton>(&field, "scoutCloseRallyCall");
+    text->setText(" \t ");
+    EXPECT_FALSE(send->isEnabled());
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(text->text(), " \t ");
+    EXPECT_FALSE(close->isEnabled());
+
+    text->setText("  ace   left ");
+    send->click();
+    EXPECT_EQ(text->text(), "");
+    ASSERT_TRUE(waitFor([&] { return workspace->draft().rallyCalls.value_or(QList<RallyCall>()).size() == 1; }));
+    EXPECT_EQ(workspace->draft().rallyCalls->first().words.size(), 2);
+    settle();
+    EXPECT_TRUE(find(&field, "scoutRallyCallProgress")->isVisibleTo(&field));
+
+    workspace->bindableOpenRallyCall().setValue({{"net", 5}});
+    settle();
+    EXPECT_TRUE(close->isEnabled());
+    close->click();
+    EXPECT_TRUE(workspace->openRallyCall().isEmpty());
+    EXPECT_EQ(workspace->draft().rallyCalls->size(), 2);
+    EXPECT_EQ(workspace->draft().rallyCalls->last().text(), "net");
+}
+
+TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
+    open({}, rallyRecord(ScoutSide::away, " ", "Bears"), std::nullopt, MatchScoutDraft::Status::synced);
+    RallyCallField field(*workspace);
+    EXPECT_FALSE(field.isEnabled());
+    RallyWinnerPrompt prompt(*workspace, {QUuid::createUuid(), 2, 7});
+    prompt.show();
+    settle();
+    EXPECT_FALSE(prompt.isEnabled());
+    EXPECT_EQ(find<BCTextLabel>(&prompt, "scoutWinnerQuestionText")->text(), "Who won Rally 7 of set 2?");
+    EXPECT_EQ(prompt.accessibleName(), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
+    EXPECT_EQ(RallyWinnerPrompt::accessibleLabel({std::nullopt, 2, 7}), "Who won Rally 7? Its Touches don’t decide it.");
+    // Own side (away) first; the blank home name falls back.
+    ASSERT_EQ(prompt.sideButtons().size(), 2);
+    EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears");
+    EXPECT_EQ(prompt.sideButtons()[1]->title(), "Opponent");
+    EXPECT_EQ(prompt.sideButtons()[0]->toolTip(), "Award Rally 7 to Bears");
+}
+
+TEST_F(RallyCallFieldTest, FocusInTheFieldReportsAModal) {
+    open({});
+    RallyCallField field(*workspace);
+    QLineEdit other;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    field.setParent(&host);
+    other.setParent(&host);
+    layout->addWidget(&field);
+    layout->addWidget(&other);
+    host.show();
+    QList<bool> reports;
+    QObject::connect(&field, &RallyCallField::modalOpenChanged, [&](bool open) { reports << open; });
+    QApplication::setActiveWindow(&host);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    find<QLineEdit>(&field, "scoutRallyCall")->setFocus();
+    other.setFocus();
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
+    field.setParent(nullptr);
+    other.setParent(nullptr);
+}
+
+} // namespace

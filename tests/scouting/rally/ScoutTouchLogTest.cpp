@@ -1,0 +1,312 @@
+#include "RallyWorkspaceFixture.h"
+
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "scouting/rally/ScoutTouchLog.h"
+#include "scouting/rally/ScoutTouchLogRows.h"
+
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testsupport::ui;
+using namespace rallytest;
+using Kind = ScoutTouchLogModel::Kind;
+
+namespace {
+
+ScoutTouch touchLogTouch(QUuid id) {
+    ScoutTouch t;
+    t.id = id;
+    return t;
+}
+
+TEST(ScoutTouchLogEntries, OpenCallsFirstAndEachAppliedCallAboveItsNewestTouch) {
+    const QUuid t1 = QUuid::createUuid(), t2 = QUuid::createUuid(), t3 = QUuid::createUuid(), t4 = QUuid::createUuid();
+    const RallyCall applied = rallyCallOf("a b", RallyCall::State::applied, {t1, t2});
+    const RallyCall later = rallyCallOf("c", RallyCall::State::applied, {t3});
+    const RallyCall overwrite = rallyCallOf("d", RallyCall::State::applied, {t3});
+    const RallyCall gone = rallyCallOf("e", RallyCall::State::applied, {QUuid::createUuid()});
+    const RallyCall waiting = rallyCallOf("w1", RallyCall::State::waiting);
+    const RallyCall failed = rallyCallOf("f1", RallyCall::State::failed);
+    const RallyCall sending = rallyCallOf("s1", RallyCall::State::sending);
+    const QList<ScoutTouch> touches{touchLogTouch(t1), touchLogTouch(t2), touchLogTouch(t3), touchLogTouch(t4)};
+
+    const QList<ScoutTouchLogTexts::Entry> entries = ScoutTouchLogTexts::entries(
+        {applied, waiting, later, failed, overwrite, gone, sending}, touches);
+    QList<QUuid> ids;
+    for (const auto& e : entries)
+        ids << e.id();
+    // Open calls newest first; t3 is claimed by the later of two calls; "gone" lists nothing.
+    EXPECT_EQ(ids, (QList<QUuid>{sending.id, failed.id, waiting.id, t4, overwrite.id, t3, applied.id, t2, t1}));
+    EXPECT_TRUE(ScoutTouchLogTexts::entries({}, {}).isEmpty());
+}
+
+class ScoutTouchLogTest : public RallyWorkspaceTest {
+protected:
+    std::unique_ptr<ScoutTouchLog> log;
+    void show() {
+        log = std::make_unique<ScoutTouchLog>(*workspace);
+        log->resize(420, 700);
+        log->show();
+        settle();
+    }
+    void TearDown() override {
+        log.reset();
+        RallyWorkspaceTest::TearDown();
+    }
+    QList<Kind> kinds() const {
+        QList<Kind> out;
+        for (const auto& row : log->model()->rows())
+            out << row.kind;
+        return out;
+    }
+    QString empty() { 
+        auto* note = find<BCTextLabel>(log.get(), "scoutTouchLogEmpty");
+        return note->isVisibleTo(log.get()) ? note->text() : QString();
+    }
+    bool shown(const QString& id) {
+        const QList<QWidget*> hits = findAll(log.get(), id);
+        return std::any_of(hits.begin(), hits.end(), [&](QWidget* w) {
+            return w->objectName() == id && w->isVisibleTo(log.get());
+        });
+    }
+};
+
+TEST_F(ScoutTouchLogTest, ANewScoutShowsTheHintUntilARallyCallExists) {
+    open({});
+    show();
+    EXPECT_EQ(empty(), "Touches appear here. Click one to play it again.");
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutTouchLogTitle")->text(), "Touches");
+    EXPECT_FALSE(shown("scoutReviewUncertain"));
+    workspace->changeRallyCalls([](QList<RallyCall>& calls) { calls.append(rallyCallOf("ace", RallyCall::State::waiting)); });
+    settle();
+    EXPECT_EQ(empty(), "");
+    ASSERT_EQ(kinds(), QList<Kind>{Kind::rallyCall});
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutRallyCallStatus")->text(), "Waiting to be sent");
+}
+
+TEST_F(ScoutTouchLogTest, TouchRowsSayCodePlayerDetailAndWhatIsUncertain) {
+    ScoutRecord record = rallyRecord(ScoutSide::home, "Lions", "Bears");
+    record.readFromVideo = true;
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, std::nullopt, 3723000,
+                                      QList<GuessedField>{GuessedField::quality, GuessedField::pointWinner});
+    serve.as<ScoutingAction::Touch>()->input.startZone = 1;
+    serve.as<ScoutingAction::Touch>()->input.endZone = 5;
+    ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::poor, 12, std::nullopt,
+                                          QList<GuessedField>{GuessedField::player, GuessedField::pointWinner});
+    ScoutingAction attack = rallyTouch(ScoutSide::away, ScoutSkill::attack, ScoutQuality::positive, std::nullopt,
+                                       std::nullopt, QList<GuessedField>{});
+    attack.as<ScoutingAction::Touch>()->input.endZone = 4;
+    open({serve, reception, attack}, record);
+    show();
+    ASSERT_EQ(log->model()->rowCount(), 3);
+    const auto& newest = log->model()->row(0).texts; // attack, empty guesses
+    EXPECT_EQ(newest.code, "A+");
+    EXPECT_EQ(newest.playerLine, "Bears");
+    EXPECT_EQ(newest.detailLine, "Set 1 · 0:0 · Zone → 4");
+    EXPECT_FALSE(newest.uncertainty);
+    EXPECT_EQ(newest.accessibleLabel, "Attack, Positive, Bears. Set 1 · 0:0 · Zone → 4");
+    const auto& middle = log->model()->row(1).texts;
+    EXPECT_EQ(middle.code, "R/");
+    EXPECT_EQ(middle.playerLine, "Bears #12");
+    EXPECT_EQ(middle.uncertainty, std::optional<QString>("Uncertain: player and point winner guessed"));
+    const auto& oldest = log->model()->row(2).texts;
+    EXPECT_EQ(oldest.code, "S\u00B7");
+    EXPECT_EQ(oldest.playerLine, "Lions, no player");
+    EXPECT_EQ(oldest.detailLine, "Set 1 · 0:0 · Zone 1 → 5 · 1:02:03");
+    EXPECT_EQ(oldest.uncertainty,
+              std::optional<QString>("Read from the video: check team and skill, then choose its player and its "
+                                     "Quality. Its Rally’s winner is a guess."));
+    EXPECT_EQ(oldest.accessibleLabel,
+              "Serve, no Quality yet, Lions, no player. Set 1 · 0:0 · Zone 1 → 5 · 1:02:03. " + *oldest.uncertainty);
+}
+
+TEST_F(ScoutTouchLogTest, ReviewModeListsRalliesWithoutTouchesThenUncertainTouchesOldestFirst) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, std::nullopt,
+                                  QList<GuessedField>{GuessedField::player});
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12);
+    ScoutingAction c = rallyTouch(ScoutSide::away, ScoutSkill::attack, ScoutQuality::error, 13, std::nullopt,
+                                  QList<GuessedField>{GuessedField::quality});
+    const QUuid callID = QUuid::createUuid();
+    ScoutingAction point = ScoutingAction::awardPoint(ScoutSide::away, callID);
+    open({a, b, c, point}, rallyRecord(), QList<RallyCall>{rallyCallOf("nix", RallyCall::State::failed, {}, {}, QUuid::createUuid())});
+    show();
+    QToolButton* review = find<QToolButton>(log.get(), "scoutReviewUncertain");
+    ASSERT_TRUE(review->isVisibleTo(log.get()));
+    const qsizetype expected = workspace->uncertainTouches().size() + workspace->ralliesWithoutTouches().size();
+    EXPECT_EQ(expected, 4); // 2 uncertain, one point without touches, one failed call
+    EXPECT_EQ(review->text(), "4");
+    EXPECT_EQ(review->accessibleName(), "Review Uncertain Touches and points without Touches, 4 to check");
+
+    review->click();
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutTouchLogTitle")->text(), "To check");
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::point, Kind::rallyCall, Kind::touch, Kind::touch}));
+    EXPECT_EQ(log->model()->row(2).touch.id, rallyTouchID(a));
+    EXPECT_EQ(log->model()->row(3).touch.id, rallyTouchID(c));
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutPointText")->text(), "Rally 2 of set 1 went to Bears without Touches.");
+
+    EXPECT_TRUE(shown("scoutKeepPoint"));
+    EXPECT_TRUE(shown("scoutPointRallyCall"));
+    find<BCButton>(find(log.get(), "scoutPointWithoutTouchesRow"), "scoutPointRallyCall")->click();
+    ASSERT_TRUE(log->editor());
+    EXPECT_EQ(log->editor()->rally().id, callID);
+    EXPECT_FALSE(log->editor()->rally().rallyCall);
+    log->editor()->reject();
+    settle();
+}
+
+TEST_F(ScoutTouchLogTest, ReviewWithNothingLeftSaysSoAndSwitchingOffHidesTheToggle) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, std::nullopt,
+                                  QList<GuessedField>{GuessedField::player});
+    open({a});
+    show();
+    QToolButton* review = find<QToolButton>(log.get(), "scoutReviewUncertain");
+    review->click();
+    settle();
+    EXPECT_EQ(log->model()->rowCount(), 1);
+    workspace->keepTouch(rallyTouchID(a));
+    settle();
+    EXPECT_EQ(log->model()->rowCount(), 0);
+    EXPECT_EQ(empty(), "Every Touch is checked.");
+    EXPECT_TRUE(review->isVisibleTo(log.get()));
+    review->click();
+    settle();
+    EXPECT_FALSE(review->isVisibleTo(log.get()));
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutTouchLogTitle")->text(), "Touches");
+}
+
+TEST_F(ScoutTouchLogTest, HeaderOffersConfirmDeleteAndDoneOnlyForASelectedTouchOfADraft) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, std::nullopt,
+                                  QList<GuessedField>{GuessedField::player});
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12);
+    open({a, b});
+    show();
+    EXPECT_FALSE(shown("scoutTouchConfirm"));
+    EXPECT_FALSE(shown("scoutTouchDelete"));
+    workspace->selectTouch(rallyTouchID(b));
+    settle();
+    EXPECT_FALSE(shown("scoutTouchConfirm"));
+    EXPECT_TRUE(shown("scoutTouchDelete"));
+    EXPECT_TRUE(shown("scoutTouchDone"));
+    workspace->selectTouch(rallyTouchID(a));
+    settle();
+    EXPECT_TRUE(shown("scoutTouchConfirm"));
+    find<BCButton>(log.get(), "scoutTouchConfirm")->click();
+    settle();
+    EXPECT_FALSE(workspace->uncertainTouches().size());
+    find<BCButton>(log.get(), "scoutTouchDone")->click();
+    settle();
+    EXPECT_FALSE(workspace->selectedTouchID());
+    EXPECT_FALSE(shown("scoutTouchDone"));
+}
+
+TEST_F(ScoutTouchLogTest, DeleteActsOnTheTouchSelectedWhenTheDialogOpened) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1);
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12);
+    open({a, b});
+    show();
+    bool modal = false;
+    QObject::connect(log.get(), &ScoutTouchLog::modalOpenChanged, [&](bool open) { modal = open; });
+    workspace->selectTouch(rallyTouchID(b));
+    settle();
+    find<BCButton>(log.get(), "scoutTouchDelete")->click();
+    ASSERT_TRUE(log->deleteDialog());
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(log->isModalOpen());
+    EXPECT_EQ(log->deleteDialog()->text(), "Delete this Touch?");
+    workspace->selectTouch(rallyTouchID(a)); // the selection moves while the dialog is open
+    BCAlert::button(log->deleteDialog(), "Delete Touch")->click();
+    settle();
+    ASSERT_EQ(touches().size(), 1);
+    EXPECT_EQ(touches().first().id, rallyTouchID(a));
+    EXPECT_FALSE(modal);
+}
+
+TEST_F(ScoutTouchLogTest, ClicksPlayAndEditAndTheMenuContinuesTheRally) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
+    open({a});
+    show();
+    QListView* list = log->list();
+    const QRect rect = list->visualRect(log->model()->index(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(played, QList<qint64>{6000});
+    EXPECT_TRUE(workspace->touchEdit().has_value());
+    settle();
+    EXPECT_TRUE(log->model()->row(0).selected);
+    QMenu* menu = log->contextMenuFor(rallyTouchID(a));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Continue Rally from Here");
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(workspace->rallyInsert().has_value());
+    settle();
+    EXPECT_TRUE(log->model()->row(0).insertsAfter);
+}
+
+TEST_F(ScoutTouchLogTest, RallyCallRowsShowStatusAndOfferFixesOnlyWhileRecognitionIsAvailable) {
+    const QUuid pointCall = QUuid::createUuid();
+    open({ScoutingAction::awardPoint(ScoutSide::away, pointCall)}, rallyRecord(),
+         QList<RallyCall>{rallyCallOf("ace left", RallyCall::State::failed, {}, QString("Too short."), pointCall),
+                          rallyCallOf("net touch", RallyCall::State::answered),
+                          rallyCallOf("later", RallyCall::State::waiting, {}, QString("Waits for the score."))});
+    show();
+    ASSERT_EQ(kinds(), (QList<Kind>{Kind::rallyCall, Kind::rallyCall, Kind::rallyCall}));
+    QStringList statuses;
+    for (QWidget* w : findAll(log.get(), "scoutRallyCallStatus"))
+        statuses << static_cast<BCTextLabel*>(w)->text();
+    EXPECT_EQ(statuses, (QStringList{"Waits for the score.", "Waits for earlier Vuvaz Iravo",
+                                     "Couldn’t turn into Touches. Too short. Rally 1 of set 1 went to Bears without "
+                                     "Touches."}));
+    EXPECT_TRUE(shown("scoutRallyCallRetry"));
+    EXPECT_TRUE(shown("scoutRallyCallEdit"));
+    EXPECT_TRUE(shown("scoutRallyCallDelete"));
+    EXPECT_FALSE(shown("scoutKeepPoint")); // the normal list gives no point
+
+    library->setRallyCallsAvailable(false);
+    settle();
+    EXPECT_FALSE(shown("scoutRallyCallRetry"));
+    EXPECT_FALSE(shown("scoutRallyCallEdit"));
+    EXPECT_TRUE(shown("scoutRallyCallDelete"));
+
+    library->setRallyCallsAvailable(true);
+    settle();
+    find<BCButton>(log.get(), "scoutRallyCallEdit")->click();
+    ASSERT_TRUE(log->editor());
+    EXPECT_TRUE(log->isModalOpen());
+    EXPECT_EQ(log->editor()->rally().id, pointCall);
+    EXPECT_EQ(log->editor()->wordsField()->toPlainText(), "ace left");
+    log->editor()->reject();
+    settle();
+    EXPECT_FALSE(log->isModalOpen());
+}
+
+TEST_F(ScoutTouchLogTest, ADoneScoutListsFailedCallsWithoutFixes) {
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf("x", RallyCall::State::failed)},
+         MatchScoutDraft::Status::synced);
+    show();
+    EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutRallyCallStatus")->text(),
+              "Couldn’t turn into Touches. Its point goes to the team that serves next.");
+    for (const char* id : {"scoutRallyCallRetry", "scoutRallyCallEdit", "scoutRallyCallDelete", "scoutKeepPoint"})
+        EXPECT_FALSE(shown(id)) << id;
+    EXPECT_TRUE(find<ScoutRallyCallRow>(log.get(), "scoutRallyCallRow")->contextMenu()->isEmpty());
+}
+
+TEST_F(ScoutTouchLogTest, AThousandTouchesAreModelRowsNotWidgets) {
+    QList<ScoutingAction> actions;
+    for (int i = 0; i < 1000; ++i)
+        actions << rallyTouch(i % 2 ? ScoutSide::away : ScoutSide::home, ScoutSkill::dig, ScoutQuality::ok);
+    open(actions);
+    show();
+    EXPECT_EQ(log->model()->rowCount(), 1000);
+    EXPECT_LT(log->findChildren<QWidget*>().size(), 60);
+    workspace->selectTouch(touches().first().id); // the oldest: at the bottom of the list
+    settle();
+    const QRect rect = log->list()->visualRect(log->model()->index(999));
+    EXPECT_TRUE(log->list()->viewport()->rect().intersects(rect));
+}
+
+} // namespace

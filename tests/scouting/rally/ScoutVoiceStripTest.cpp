@@ -1,0 +1,132 @@
+#include "RallyViewFixture.h"
+
+#include "design/BCButton.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "scouting/rally/ScoutVoiceStrip.h"
+
+#include <QProgressBar>
+
+using namespace testsupport::ui;
+
+namespace {
+
+class ScoutVoiceStripTest : public EnglishViewTest {
+protected:
+    rallytest::IdleTranscriber transcriber;
+    VoiceInput voice{transcriber};
+    int turnOns = 0;
+    QList<QUrl> opened;
+    std::unique_ptr<ScoutVoiceStrip> strip;
+
+    void SetUp() override {
+        EnglishViewTest::SetUp();
+        strip = std::make_unique<ScoutVoiceStrip>(&voice, [this] { ++turnOns; });
+        strip->openURL = [this](const QUrl& url) { opened.append(url); };
+        strip->resize(900, 60);
+        strip->show();
+    }
+    void TearDown() override {
+        strip.reset();
+        EnglishViewTest::TearDown();
+    }
+    void set(VoiceInputState state) {
+        voice.bindableState().setValue(state);
+        settle();
+    }
+    QStringList visibleTexts() const {
+        QStringList texts;
+        for (auto* label : strip->findChildren<BCTextLabel*>())
+            if (label->isVisibleTo(strip.get()) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    }
+    QStringList visibleButtons() const {
+        QStringList titles;
+        for (auto* button : strip->findChildren<BCButton*>())
+            if (button->isVisibleTo(strip.get()))
+                titles << button->title();
+        return titles;
+    }
+};
+
+TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
+    struct Case {
+        VoiceInputState state;
+        QStringList texts;
+        QStringList buttons;
+        bool progressBar;
+    };
+    const QList<Case> cases = {
+        {VoiceInputState::off(), {}, {}, false},
+        {VoiceInputState::askingForMicrophone(), {"Waiting for microphone access…"}, {}, false},
+        {VoiceInputState::preparing(0), {"Downloading the speech model", "0%"}, {}, true},
+        {VoiceInputState::preparing(0.426), {"Downloading the speech model", "43%"}, {}, true},
+        {VoiceInputState::preparing(1), {"Getting the speech model ready…"}, {}, false},
+        {VoiceInputState::listening(), {"Listening. Describe the Rally along with the video."}, {}, false},
+        {VoiceInputState::failed("The model is damaged."), {"The model is damaged."}, {"Try Again"}, false},
+        {VoiceInputState::microphoneDenied(), {"Voice needs microphone access."}, {"Open System Settings"}, false},
+    };
+    for (const Case& c : cases) {
+        set(c.state);
+        EXPECT_EQ(visibleTexts(), c.texts) << int(c.state.kind);
+        EXPECT_EQ(visibleButtons(), c.buttons) << int(c.state.kind);
+        EXPECT_EQ(strip->findChild<QProgressBar*>()->isVisibleTo(strip.get()), c.progressBar);
+        EXPECT_GE(strip->height(), 44);
+        EXPECT_GE(strip->minimumSizeHint().height(), 44);
+    }
+    EXPECT_EQ(find(strip.get(), "scoutVoiceStrip"), strip.get());
+}
+
+TEST_F(ScoutVoiceStripTest, ProgressBarFollowsTheFraction) {
+    set(VoiceInputState::preparing(0.25));
+    EXPECT_EQ(strip->findChild<QProgressBar*>()->value(), 250);
+    EXPECT_EQ(strip->findChild<QProgressBar*>()->maximumWidth(), 220);
+}
+
+TEST_F(ScoutVoiceStripTest, ListeningShowsTheLast24HeardWords) {
+    set(VoiceInputState::listening());
+    voice.bindableTranscript().setValue(rallytest::rallyTestWords(5));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(strip.get(), "scoutVoiceTranscript")->text(), "w1 w2 w3 w4 w5");
+
+    const QList<SpokenWord> thirty = rallytest::rallyTestWords(30);
+    EXPECT_EQ(ScoutVoiceStrip::recentWords(thirty),
+              "w7 w8 w9 w10 w11 w12 w13 w14 w15 w16 w17 w18 w19 w20 w21 w22 w23 w24 w25 w26 w27 w28 w29 w30");
+    EXPECT_EQ(ScoutVoiceStrip::recentWords({}), "");
+    auto* waveform = strip->findChildren<BCSymbolLabel*>().first();
+    EXPECT_EQ(waveform->symbol(), "waveform");
+}
+
+TEST_F(ScoutVoiceStripTest, LongWordsKeepTheNewestAtTheEndOfTwoLines) {
+    strip->resize(300, 60);
+    set(VoiceInputState::listening());
+    QList<SpokenWord> words;
+    for (int i = 0; i < 24; ++i)
+        words.append({QStringLiteral("Annahmefehler%1").arg(i), i});
+    voice.bindableTranscript().setValue(words);
+    settle();
+    const QString shown = find<BCTextLabel>(strip.get(), "scoutVoiceTranscript")->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("Annahmefehler23"));
+}
+
+TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
+    set(VoiceInputState::failed("x"));
+    for (auto* button : strip->findChildren<BCButton*>())
+        if (button->title() == "Try Again")
+            button->click();
+    EXPECT_EQ(turnOns, 1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    set(VoiceInputState::microphoneDenied());
+    for (auto* button : strip->findChildren<BCButton*>())
+        if (button->title() == "Open System Settings")
+            button->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toString(),
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
+    EXPECT_EQ(turnOns, 1);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// Whole rallies typed as keys on the scouting screen: the log, the score line and
+// the hint after every key; keys that are refused; the space bar; the menu.
+#include "ScoutingScreenFixture.h"
+
+#include "scouting/ui/ScoutingUiKit.h"
+
+#include <QDialog>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QMenu>
+#include <QStatusBar>
+
+using namespace scoutui;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+
+namespace {
+
+struct KeyStep {
+    QString key; // one character; "\r" Return, "\b" Delete
+    QString log;
+    QString score;
+    QString hint;
+};
+
+} // namespace
+
+TEST_F(ScoutingScreenTest, TypedRalliesShowTheLogScoreAndHintAfterEveryKey) {
+    show(started());
+    const QString s10 = "Set 1. Lions 1, Bears 0. Lions serving.";
+    const QList<KeyStep> steps{
+        {"#", "set", "Set 1. Lions 0, Bears 0. Lions serving.", "Serve · #1 P1 | Type or click where it started"},
+        {"\r", "set Sh1#", s10, "Serve · #1 P1 | Choose the Quality"},
+        {"+", "set Sh1#", s10, "Serve · #1 P1 | Type or click where it started"},
+        {"1", "set Sh1#", s10, "Serve · #1 P1 | Type or click where it landed"},
+        {"5", "set Sh1#", s10, "Serve · #1 P1 | Confirm"},
+        {"\r", "set Sh1# Sh1+", s10, "Reception · no number | Choose the Quality"},
+        {"7", "set Sh1# Sh1+", s10, "Reception · #7 | Choose the Quality"},
+        {"#", "set Sh1# Sh1+", s10, "Reception · #7 | Confirm"},
+        {"\r", "set Sh1# Sh1+ Ra7#", s10, "Set · no number | Choose the Quality"},
+        {"2", "set Sh1# Sh1+ Ra7#", s10, "Set · #2 | Choose the Quality"},
+        {"+", "set Sh1# Sh1+ Ra7#", s10, "Set · #2 | Confirm"},
+        {"\r", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · no number | Choose the Quality"},
+        {"9", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · #9 | Choose the Quality"},
+        {"#", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · #9 | Type or click where it started"},
+        {"4", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · #9 | Type or click where it landed"},
+        {"6", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · #9 | Confirm"},
+        {"\r", "set Sh1# Sh1+ Ra7# Ea2+ Aa9#", "Set 1. Lions 1, Bears 1. Bears serving.", "Serve · #12 | Choose the Quality"},
+        {"\b", "set Sh1# Sh1+ Ra7# Ea2+", s10, "Attack · no number | Choose the Quality"},
+    };
+    for (const KeyStep& step : steps) {
+        if (step.key == "\r")
+            key(Qt::Key_Return);
+        else if (step.key == "\b")
+            key(Qt::Key_Backspace);
+        else
+            key(step.key.at(0));
+        settle();
+        SCOPED_TRACE(step.key.toStdString());
+        EXPECT_EQ(log(), step.log);
+        EXPECT_EQ(scoreLine(), step.score);
+        EXPECT_EQ(hint(), step.hint);
+        EXPECT_EQ(failureText(), QString());
+    }
+    // The entry bar shows the same: the pending quality chosen, the expected skill outlined.
+    key('+');
+    settle();
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutQuality-Positive")->isChosen());
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutSkill-A")->isChosen());
+}
+
+TEST_F(ScoutingScreenTest, AKeyDecidesAgainstTheStateAtKeyTime) {
+    show(started());
+    // "#" and Return arrive before anything is redrawn: Return still confirms.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, '#');
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(log(), "set Sh1#");
+    settle();
+    EXPECT_EQ(scoreLine(), "Set 1. Lions 1, Bears 0. Lions serving.");
+}
+
+TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
+    // A scout whose set is not started: the setup sheet opens at once and entry is off.
+    show(open(newDraft()));
+    ASSERT_EQ(screen->sheet(), ScoutingScreen::Sheet::setup);
+    ASSERT_TRUE(screen->currentSheet());
+    EXPECT_FALSE(screen->controls().has_value());
+    screen->setSheet(std::nullopt);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(screen->controls().has_value());
+    EXPECT_FALSE(screen->controls()->inputsEnabled);
+    EXPECT_FALSE(screen->inputPanel()->isEnabled());
+    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(screen->inputPanel()->graphicsEffect())->opacity(), 0.4);
+    key('#');
+    key(Qt::Key_Return);
+    EXPECT_EQ(log(), "");
+    EXPECT_TRUE(find<QToolButton>(screen, "scoutNextSet")->isVisibleTo(screen));
+    EXPECT_EQ(find<QToolButton>(screen, "scoutNextSet")->text(), "Start set 1");
+
+    // The engine's refusal shows above the entry area.
+    workspace->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::away);
+    settle();
+    key('+');
+    key(Qt::Key_Return);
+    key('9');
+    key('9');
+    key('#');
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(failureText(), "Choose the player first.");
+    EXPECT_EQ(log(), "set Sa11+");
+
+    // A sheet withdraws the controls: typed keys never reach the scout.
+    screen->setSheet(ScoutingScreen::Sheet::substitution);
+    settle();
+    QTest::keyClick(static_cast<QWidget*>(screen->currentSheet()), '#');
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(log(), "set Sa11+");
+    screen->setSheet(std::nullopt);
+    settle();
+
+    // A done scout takes no keys and shows its status row instead of the entry bar.
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::synced;
+    workspace->replaceDraft(done);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    key('s');
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(log(), "set Sa11+");
+    EXPECT_TRUE(find<QLabel>(screen, "scoutStatusNote")->isVisibleTo(screen));
+    EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+}
+
+TEST_F(ScoutingScreenTest, SpaceTogglesPlaybackOncePerPress) {
+    show(started());
+    auto* field = new QLineEdit;
+    window->statusBar()->addWidget(field);
+    settle();
+    video->length = 0;
+    key(Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 0); // no video: the space passes on
+
+    video->length = 120;
+    emit video->playbackChanged();
+    settle();
+    key(Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 1);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(target, &repeat);
+    EXPECT_EQ(video->toggles, 1); // holding it down toggles once
+    key(Qt::Key_Space, Qt::ShiftModifier);
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(video->toggles, 1);
+    commands->refresh();
+    EXPECT_EQ(commands->item("space")->text(), "Pause");
+
+    // Typing in a text field keeps the space.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 1);
+    EXPECT_EQ(field->text(), " ");
+    field->clearFocus();
+
+    // A failed video, or an open sheet, leaves the space alone.
+    video->problem = QStringLiteral("broken");
+    key(Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 1);
+    video->problem.reset();
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_EQ(video->toggles, 1);
+    screen->setSheet(std::nullopt);
+    settle();
+
+    // Skips stay inside the video.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    video->position = 4;
+    window->setFocus();
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    video->position = 116;
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(video->seeks, (QList<double>{0, 120}));
+}
+
+TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {
+    // No scouting screen: every item off, the fallback titles.
+    {
+        QMainWindow bare;
+        auto* alone = new ScoutingCommands(&bare);
+        alone->refresh();
+        QStringList titles;
+        for (QAction* a : alone->items()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            titles.append(a->text());
+        }
+        for (const char* fallback : {"Play", "Confirm Touch", "Turn Voice On", "Enter Theater", "Show Touch Log"})
+            EXPECT_TRUE(titles.contains(fallback)) << fallback;
+        EXPECT_EQ(alone->digitMenu()->title(), "Jersey Number");
+        EXPECT_EQ(alone->item("character#")->text(), "#  Ace");
+    }
+
+    show(started());
+    commands->refresh();
+    EXPECT_EQ(commands->item("space")->text(), "Play");
+    EXPECT_FALSE(commands->item("space")->isEnabled()); // no video loaded
+    EXPECT_TRUE(commands->item("characters")->isEnabled());
+    EXPECT_EQ(commands->item("character#")->text(), "#  Ace");
+    EXPECT_EQ(commands->item("character/")->text(), "/  Poor");
+    EXPECT_EQ(commands->item("return")->text(), "Confirm Touch");
+    EXPECT_FALSE(commands->item("character.")->isEnabled()); // no words heard
+    EXPECT_FALSE(commands->item("characterl-command")->isEnabled());
+    EXPECT_FALSE(commands->item("upArrow")->isVisible()); // entered by hand: no check section
+
+    key('a');
+    key('1');
+    key('#');
+    settle();
+    commands->refresh();
+    EXPECT_EQ(commands->item("character#")->text(), "#  Kill");
+    EXPECT_EQ(commands->item("character/")->text(), "/  Blocked");
+    EXPECT_EQ(commands->digitMenu()->title(), "Zone");
+    key('t');
+    settle();
+    commands->refresh();
+    EXPECT_EQ(commands->item("charactert")->text(), "Leave Theater");
+    EXPECT_TRUE(commands->item("characterl-command")->isEnabled());
+    EXPECT_EQ(commands->item("characterl-command")->text(), "Show Touch Log");
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->theater());
+
+    // A sheet turns every item off.
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    commands->refresh();
+    for (QAction* a : commands->items())
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(ScoutingScreenTest, ClosingARallyCallKeepsTheWordsUntilItIsTaken) {
+    show(started());
+    const QList<TimedWord> words{TimedWord{QStringLiteral("serve"), 1000}, TimedWord{QStringLiteral("ace"), 1500}};
+    library->setRallyCallsAvailable(false);
+    workspace->bindableOpenRallyCall().setValue(words);
+    key('.');
+    EXPECT_EQ(workspace->openRallyCall(), words);
+    EXPECT_TRUE(workspace->draft().rallyCalls.value_or(QList<RallyCall>{}).isEmpty());
+
+    library->setRallyCallsAvailable(true);
+    key('.');
+    EXPECT_TRUE(workspace->openRallyCall().isEmpty());
+    EXPECT_EQ(workspace->draft().rallyCalls.value_or(QList<RallyCall>{}).size(), 1);
+}

@@ -1,0 +1,272 @@
+// The set setup, substitution, correction and draft lineup sheets, the done and
+// delete confirmations, and the toolbar's state.
+#include "ScoutingScreenFixture.h"
+
+#include "scouting/ui/ScoutCorrectionSheet.h"
+#include "scouting/ui/ScoutDraftLineupSheet.h"
+#include "scouting/ui/ScoutSetupSheet.h"
+#include "scouting/ui/ScoutSubstitutionSheet.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace scoutui;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+
+namespace {
+
+void choose(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QStringList options(QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out.append(box->itemText(i));
+    return out;
+}
+
+bool sheetShows(QWidget* sheet, const QString& text) {
+    for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisibleTo(sheet))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
+    show(open(newDraft()));
+    auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    auto* start = find<BCButton>(sheet, "scoutStartSet");
+    EXPECT_FALSE(start->isEnabled());
+    for (int p = 1; p <= 6; ++p)
+        choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
+                                                                                     QString::number(p));
+    // A player stands in one position only.
+    EXPECT_FALSE(options(find<QComboBox>(sheet, "scoutLineup-home-1")).contains("#2 P2"));
+    EXPECT_TRUE(start->isEnabled());
+    // The opponent's numbers are 0 to 99; typed but switched off, they are not used.
+    auto* knows = find<QCheckBox>(sheet, "scoutKnowsOpponent");
+    knows->setChecked(true);
+    settle();
+    EXPECT_FALSE(start->isEnabled());
+    QLineEdit* first = sheet->opponentFields()->field(1);
+    QTest::keyClicks(first, "123");
+    EXPECT_EQ(first->text(), "12");
+    knows->setChecked(false);
+    settle();
+    EXPECT_TRUE(start->isEnabled());
+    // The libero replaces P6 unless told otherwise, and goes in with the set.
+    auto* libero = sheet->findChildren<QComboBox*>().at(6);
+    ASSERT_EQ(libero->accessibleName(), "Libero");
+    EXPECT_EQ(options(libero), (QStringList{"No libero", "#7 P7", "#8 P8"}));
+    choose(libero, "#7 P7");
+    start->click();
+    settle();
+    EXPECT_FALSE(screen->currentSheet());
+    EXPECT_EQ(log(), "set libIn");
+    const auto current = *workspace->session().state().current;
+    QList<qint64> away;
+    for (const auto& p : current.away.lineup.slots_)
+        away.append(p.number);
+    EXPECT_EQ(away, (QList<qint64>{-1, -2, -3, -4, -5, -6}));
+    EXPECT_EQ(current.home.lineup.slots_.at(5).number, 7);
+}
+
+TEST_F(ScoutingScreenTest, SetSetupShowsARefusalAndStaysOpen) {
+    auto ws = open(newDraft());
+    show(std::move(ws));
+    auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    for (int p = 1; p <= 6; ++p)
+        choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
+                                                                                     QString::number(p));
+    find<QCheckBox>(sheet, "scoutKnowsOpponent")->setChecked(true);
+    for (int p = 1; p <= 6; ++p)
+        QTest::keyClicks(sheet->opponentFields()->field(p), "5");
+    find<BCButton>(sheet, "scoutStartSet")->click();
+    settle();
+    EXPECT_EQ(screen->currentSheet(), sheet);
+    EXPECT_TRUE(sheetShows(sheet, "A lineup needs six different players."));
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(ScoutingScreenTest, SubstitutionSheet) {
+    show(started());
+    screen->setSheet(ScoutingScreen::Sheet::substitution);
+    settle();
+    auto* sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->side(), ScoutSide::home);
+    auto* apply = find<BCButton>(sheet, "scoutApplySubstitution");
+    EXPECT_FALSE(apply->isEnabled());
+    auto boxes = sheet->findChildren<QComboBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(options(boxes[0]).first(), "Choose");
+    EXPECT_EQ(options(boxes[0]).at(1), "P1 \u00b7 #1");
+    EXPECT_EQ(options(boxes[1]), (QStringList{"Choose", "#7 P7", "#8 P8"}));
+    choose(boxes[0], "P3 \u00b7 #3");
+    choose(boxes[1], "#8 P8");
+    EXPECT_TRUE(apply->isEnabled());
+    apply->click();
+    settle();
+    EXPECT_FALSE(screen->currentSheet());
+    EXPECT_EQ(log(), "set sub");
+
+    // Libero out without a libero: the text says so and Apply stays off.
+    screen->setSheet(ScoutingScreen::Sheet::substitution);
+    settle();
+    sheet = qobject_cast<ScoutSubstitutionSheet*>(screen->currentSheet());
+    auto* change = sheet->findChildren<ScoutSegmented*>().at(1);
+    change->option(2)->click();
+    settle();
+    EXPECT_TRUE(sheetShows(sheet, "No libero is on court."));
+    EXPECT_FALSE(find<BCButton>(sheet, "scoutApplySubstitution")->isEnabled());
+    // Libero in offers the back row only; the opponent's number is typed, 0 to 99.
+    change->option(1)->click();
+    sheet->findChildren<ScoutSegmented*>().at(0)->option(1)->click();
+    settle();
+    auto* replaces = sheet->findChildren<QComboBox*>().at(0);
+    EXPECT_EQ(options(replaces), (QStringList{"Choose", "P5 \u00b7 #15", "P6 \u00b7 #16"}));
+    auto* number = sheet->findChildren<QLineEdit*>().at(0);
+    QTest::keyClicks(number, "100");
+    EXPECT_EQ(number->text(), "10");
+    EXPECT_EQ(replaces->findText("P3 \u00b7 #13"), -1);
+}
+
+TEST_F(ScoutingScreenTest, CorrectionSheetRotatesAndRefusesASecondEnd) {
+    show(started());
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    auto* sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->rotationLine(ScoutSide::home), "Rotation 1 \u00b7 #1 #2 #3 #4 #5 #6");
+    sheet->rotate(ScoutSide::home, false);
+    settle();
+    EXPECT_EQ(sheet->rotationLine(ScoutSide::home), "Rotation 6 \u00b7 #6 #1 #2 #3 #4 #5");
+    sheet->rotate(ScoutSide::home, true);
+    settle();
+    EXPECT_EQ(sheet->rotationLine(ScoutSide::home), "Rotation 1 \u00b7 #1 #2 #3 #4 #5 #6");
+
+    // A lineup with one number twice is refused and the fix stays open.
+    sheet->fixLineup(ScoutSide::away);
+    settle();
+    ScoutLineupFix* fix = sheet->lineupFix();
+    ASSERT_TRUE(fix);
+    QLineEdit* p2 = fix->fields()->field(2);
+    p2->selectAll();
+    QTest::keyClicks(p2, "11");
+    fix->save();
+    settle();
+    EXPECT_TRUE(fix->isVisible());
+    EXPECT_TRUE(sheetShows(fix, "A lineup needs six different players."));
+    fix->reject();
+
+    sheet->endSet(ScoutSide::home);
+    settle();
+    EXPECT_FALSE(screen->currentSheet());
+    screen->setSheet(ScoutingScreen::Sheet::correction);
+    settle();
+    sheet = qobject_cast<ScoutCorrectionSheet*>(screen->currentSheet());
+    sheet->endSet(ScoutSide::away);
+    settle();
+    EXPECT_EQ(screen->currentSheet(), sheet);
+    EXPECT_FALSE(workspace->failure().value_or(QString()).isEmpty());
+}
+
+TEST_F(ScoutingScreenTest, DraftLineupSaveNeedsARallyWithTouches) {
+    auto ws = started();
+    ScoutingWorkspace::RallyCheck empty;
+    empty.setNumber = 1;
+    empty.rallyNumber = 1;
+    ScoutDraftLineupSheet sheet(*ws, empty);
+    sheet.show();
+    settle();
+    for (int p = 1; p <= 6; ++p)
+        choose(find<QComboBox>(&sheet, "scoutDraftLineup-" + QString::number(p)),
+               "#" + QString::number(p) + " P" + QString::number(p));
+    EXPECT_FALSE(find<BCButton>(&sheet, "scoutDraftLineupSave")->isEnabled());
+    // The position picker shows once a row has a player; the libero code is not offered.
+    auto* role = find<QComboBox>(&sheet, "scoutDraftLineupPosition-1");
+    EXPECT_TRUE(role->isVisibleTo(&sheet));
+    EXPECT_EQ(options(role),
+              (QStringList{"No Position", "Outside hitter", "Opposite", "Setter", "Middle blocker", "Universal"}));
+}
+
+TEST_F(ScoutingScreenTest, DoneConfirmationTexts) {
+    using DC = ScoutingWorkspace::DoneCheck;
+    DC missing;
+    missing.kind = DC::Kind::touchesWithoutPlayer;
+    missing.touchesWithoutPlayer = 1;
+    auto c = ScoutingScreen::doneConfirmation(missing);
+    EXPECT_EQ(c.title, "Choose the missing players first");
+    EXPECT_TRUE(c.button.isEmpty());
+    EXPECT_EQ(c.message, "1 of your team\u2019s Touches has no player. Choose one before marking done. Review the "
+                         "Uncertain Touches in the Touch log.");
+    DC issues;
+    issues.uncertainTouches = 2;
+    issues.ralliesWithoutTouches = 1;
+    c = ScoutingScreen::doneConfirmation(issues);
+    EXPECT_EQ(c.button, "Mark done anyway");
+    EXPECT_EQ(c.message, "2 Uncertain Touches aren\u2019t checked yet. 1 point has no Touches yet. Review them in the "
+                         "Touch log first, or mark done now and reopen it later to correct it.");
+    c = ScoutingScreen::doneConfirmation(std::nullopt);
+    EXPECT_EQ(c.title, "Mark this scout done?");
+    EXPECT_EQ(c.button, "Mark done");
+}
+
+TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
+    show(started());
+    EXPECT_TRUE(find<QWidget>(screen, "scoutScore")->isVisibleTo(screen));
+    EXPECT_FALSE(find<QWidget>(screen, "scoutAIDraftStatus")->isVisibleTo(screen)); // entered by hand
+    EXPECT_TRUE(find<QToolButton>(screen, "scoutUseRemote")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>(screen, "scoutVoice")->isVisibleTo(screen));
+
+    // The remote of another account's scout does not start.
+    account = QStringLiteral("someone-else");
+    screen->refresh();
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUseRemote")->isEnabled());
+    screen->startRemote();
+    EXPECT_FALSE(screen->remoteHost());
+    EXPECT_FALSE(screen->sheet());
+    // For the own account an unavailable network shows the fixed sentence in the pairing sheet.
+    account = QStringLiteral("u1");
+    screen->startRemote();
+    settle();
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
+    EXPECT_EQ(screen->remoteStartFailure(), "The Scouting Remote isn\u2019t available on this device.");
+    screen->setSheet(std::nullopt); // closing the pairing before a phone joined ends the host
+    settle();
+    EXPECT_FALSE(screen->remoteHost());
+
+    // Delete asks first; the delete confirmation carries its texts.
+    screen->setConfirmingDelete(true);
+    settle();
+    auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Delete this scout?");
+    EXPECT_TRUE(BCAlert::button(box, "Delete scout"));
+    EXPECT_FALSE(screen->controls().has_value());
+    screen->setConfirmingDelete(false);
+    settle();
+
+    // The back button leaves: video stopped, dismissed.
+    find<QToolButton>(screen, "scoutClose")->click();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_GE(video->stops, 1);
+}

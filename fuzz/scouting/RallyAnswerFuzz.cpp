@@ -25,6 +25,6 @@ template <class T> void rallyAnswerRoundTrip(QByteArrayView bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     rallyAnswerRoundTrip<RallyCallResult>(bytes);
-    rallyAnswerRoundTrip<RallyAgreement::List>(bytes);
+    rallyAnswerRoundTrip<RallyAgreementList>(bytes);
     return 0;
 }

@@ -168,6 +168,7 @@ void AppStore::resetToSignedOut() {
     setLanguageRestartNeeded(false);
     setGuestHomeLoading(false);
     setGuestHomeError(std::nullopt);
+    setGuestHome(std::nullopt);
     setGuestAnswering({});
     setCelebratedRanksUnlocks({});
 

@@ -18,6 +18,8 @@
 #include "api/contracts/Success.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
+#include "events/GuestHome.h"
+#include "base/async/SingleFlight.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 #include "matches/MatchRatings.h"
@@ -212,6 +214,7 @@ public:
     BC_STATE(QUuid, guestHomeRequest, GuestHomeRequest)
     BC_STATE(IdSet, guestAnswering, GuestAnswering)
     BC_STATE(IdSet, celebratedRanksUnlocks, CelebratedRanksUnlocks)
+    BC_STATE(std::optional<GuestHome>, guestHome, GuestHome)
 
     // --- Device sessions
     BC_STATE(bool, sessionsLoaded, SessionsLoaded)
@@ -238,6 +241,19 @@ public:
     // --- Player covers
     BC_STATE(IdMap<QUrl>, playerCovers, PlayerCovers)
     BC_STATE(std::optional<QDateTime>, playerCoversLoadedAt, PlayerCoversLoadedAt)
+public:
+    // Loads the active team's cover pictures unless they are fresh (240 s) or a load runs
+    // (then waits for it). Never throws.
+    QCoro::Task<void> loadPlayerCovers(bool force);
+    // Cover paths of the answer made absolute on the API origin, with "size=avatar".
+    IdMap<QUrl> coverURLs(const QMap<QString, QString>& covers) const;
+    // The one picture rule: the team cover of `userID`, else `image` as a URL. Tracked read.
+    std::optional<QUrl> avatarURL(const std::optional<QString>& userID, const std::optional<QString>& image) const;
+    static std::optional<QUrl> pictureURL(const std::optional<QString>& image);
+
+private:
+    SingleFlight<void> m_playerCoversFlight;
+    QUuid m_playerCoversScope;
 
     // --- Scope and start
     BC_STATE(QUuid, scope, Scope)

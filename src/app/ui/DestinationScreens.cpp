@@ -3,6 +3,8 @@
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "events/ui/EventDetailView.h"
+#include "scouting/lists/ui/MatchScoutListView.h"
+#include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
 
 #include <QPointer>
@@ -17,6 +19,15 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     const auto workspace = route ? std::dynamic_pointer_cast<ScoutingWorkspace>(route->workspace) : nullptr;
     if (destination.kind() == Destination::Case::event) {
         screen = new EventDetailView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::match) {
+        ScoutListParts parts = ScoutListParts::shared();
+        parts.openScouting = [](QWidget* from, std::shared_ptr<QObject> workspace) {
+            AppStack::openDestination(from, Destination::scouting(ScoutingRoute{std::move(workspace)}));
+        };
+        parts.rallyAnswersSetting = [](AppStore& shown, QWidget* parent) -> QWidget* {
+            return new RallyAnswersRequiredToggle(shown, parent);
+        };
+        screen = new MatchScoutListView(store, destination.identifier(), parts);
     } else if (destination.kind() == Destination::Case::scouting && workspace) {
         ScoutingScreenEnvironment env;
         env.store = &store;

@@ -17,11 +17,11 @@ struct RallyAgreement {
         coding::field("rallyStartMs", &RallyAgreement::rallyStartMs),
         coding::field("winner", &RallyAgreement::winner), coding::field("endMs", &RallyAgreement::endMs),
         coding::field("answers", &RallyAgreement::answers));
+};
 
-    // The reply of GET match-scout-drafts/<id>/rally-agreements.
-    struct List {
-        QList<RallyAgreement> agreements;
-        bool operator==(const List&) const = default;
-        static constexpr auto coding = coding::fields(coding::field("agreements", &List::agreements));
-    };
+// The reply of GET match-scout-drafts/<id>/rally-agreements.
+struct RallyAgreementList {
+    QList<RallyAgreement> agreements;
+    bool operator==(const RallyAgreementList&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("agreements", &RallyAgreementList::agreements));
 };

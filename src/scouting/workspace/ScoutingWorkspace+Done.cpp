@@ -55,7 +55,7 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
     QPointer<MatchScoutLibrary> library(&m_library);
     m_tasks->refresh = TaskHandle([self, library](CancellationToken token) -> QCoro::Task<void> {
         while (self && library && library->retryRunning() && !token.isCancelled())
-            co_await ScoutingWorkspaceNextSignal{library.data(), &MatchScoutLibrary::stateChanged, library.data()};
+            co_await scoutingWorkspaceNextSignal(library.data(), &MatchScoutLibrary::stateChanged, library.data());
         if (self && !token.isCancelled())
             self->reloadDraft();
     });

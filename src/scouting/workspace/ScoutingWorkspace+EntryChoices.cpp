@@ -28,7 +28,8 @@ QList<ScoutingWorkspace::PlayerChoice> ScoutingWorkspace::playerChoices() const 
         }
     } else {
         const ScoutingState& state = session().state();
-        for (auto it = state.players.value(side).cbegin(); it != state.players.value(side).cend(); ++it)
+        const ScoutingState::Roster registered = state.players.value(side);
+        for (auto it = registered.cbegin(); it != registered.cend(); ++it)
             if (it.key() >= 1)
                 names[it.key()] = std::nullopt;
         for (const auto& action : session().actions())

@@ -23,9 +23,9 @@ QCoro::Task<void> ScoutingWorkspace::refreshRallyAgreements() {
         co_return;
     QPointer<ScoutingWorkspace> self(this);
     const QString path = ScoutRequests::draftPath(m_id) + QStringLiteral("/rally-agreements");
-    RallyAgreement::List list;
+    RallyAgreementList list;
     try {
-        list = co_await m_library.api().get<RallyAgreement::List>(path);
+        list = co_await m_library.api().get<RallyAgreementList>(path);
     } catch (...) {
         co_return; // the previous agreements stay
     }

@@ -281,7 +281,7 @@ QCoro::Task<void> ScoutingWorkspace::waitForRallyCalls() {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<ScoutingWorkspaceTaskSignal> signal = m_tasks->signal;
     while (*alive && !m_tasks->sends.empty())
-        co_await ScoutingWorkspaceNextSignal{signal.get(), &ScoutingWorkspaceTaskSignal::changed, signal.get()};
+        co_await scoutingWorkspaceNextSignal(signal.get(), &ScoutingWorkspaceTaskSignal::changed, signal.get());
 }
 
 // ---- sending ---------------------------------------------------------------------------------

@@ -23,6 +23,11 @@ template <class Sender, class Signal> struct ScoutingWorkspaceNextSignal {
     void await_resume() const noexcept {}
 };
 
+template <class Sender, class Signal>
+ScoutingWorkspaceNextSignal<Sender, Signal> scoutingWorkspaceNextSignal(Sender* sender, Signal signal, QObject* context) {
+    return {sender, signal, context};
+}
+
 // Tells waiters that the set of send tasks changed. Waiters hold it shared, so
 // it outlives a workspace that goes away while they wait.
 class ScoutingWorkspaceTaskSignal : public QObject {

@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, WorkspaceCoreTable, ::testing::Range(0, int(coreR
 
 TEST_F(WorkspaceTest, PlaceholderOpponentLineupWhenMissing) {
     auto ws = started({});
-    const auto& away = ws->session().state().current->away.lineup.slots_;
+    const ScoutingState state = ws->session().state();
+    const QList<ScoutPlayer> away = state.current->away.lineup.slots_;
     QList<qint64> numbers;
     for (const auto& p : away)
         numbers.append(p.number);

@@ -58,6 +58,7 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     } else if (destination.kind() == Destination::Case::scouting && workspace) {
         ScoutingScreenEnvironment env;
         env.store = &store;
+        env.parts = ScoutingScreenParts::standard();
         auto* scouting = new ScoutingScreen(workspace, std::move(env));
         // Leaving pops the stack that shows the screen.
         QPointer<QWidget> self(scouting);

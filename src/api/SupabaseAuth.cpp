@@ -1,6 +1,7 @@
 #include "api/SupabaseAuth.h"
 
 #include "api/APIError.h"
+#include "api/URLSessionTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,10 +29,14 @@ QUrl SupabaseAuth::backendURL(const QString& path) const {
     return url;
 }
 
-bool SupabaseAuth::isAcceptableServiceURL(const QUrl& url) {
+bool SupabaseAuth::isAcceptableServiceURL(const QUrl& url, const QUrl& apiOrigin) {
     if (url.scheme() == u"https")
         return !url.host().isEmpty();
-    return url.scheme() == u"http" && (url.host() == u"localhost" || url.host() == u"127.0.0.1");
+    // Plain http only to this machine, and only for a backend on this machine (the
+    // development one): a real server never hands out a link to a local service.
+    const bool localService = url.host() == u"localhost" || url.host() == u"127.0.0.1";
+    return url.scheme() == u"http" && localService && apiOrigin.isValid() &&
+           URLSessionTransport::isLoopbackHost(apiOrigin.host());
 }
 
 std::optional<QString> SupabaseAuth::serverCode(const QString& errorCode) {
@@ -80,7 +85,7 @@ QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
     const HTTPResult result = co_await m_transport->send(request);
     checkStatus(result);
     Configuration configuration = coding::decode<Configuration>(result.data, coding::wire());
-    if (!isAcceptableServiceURL(configuration.url))
+    if (!isAcceptableServiceURL(configuration.url, m_apiOrigin))
         throw APIError::invalidResponse();
     m_configuration = configuration;
     co_return configuration;

@@ -65,8 +65,9 @@ public:
     static void checkStatus(const HTTPResult& result);
     // The backend code for a mapped service error code.
     static std::optional<QString> serverCode(const QString& errorCode);
-    // "https" anywhere, "http" only on "localhost" or "127.0.0.1".
-    static bool isAcceptableServiceURL(const QUrl& url);
+    // "https" anywhere; "http" only on "localhost" or "127.0.0.1", and only when the API
+    // origin is itself on loopback.
+    static bool isAcceptableServiceURL(const QUrl& url, const QUrl& apiOrigin);
 
     static constexpr auto userAgent = "Brindle for Apple (Mac)";
 

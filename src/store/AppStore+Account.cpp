@@ -66,13 +66,14 @@ QSettings& AppStore::languageDefaults() {
     return *m_languageDefaults;
 }
 
+// The language belongs to the account: only a sign-out (the account scope) voids an answer.
 QCoro::Task<void> AppStore::loadLanguagePreference() {
-    const QUuid captured = scope();
+    const QUuid account = accountScope();
     std::exception_ptr failure;
     try {
         const ::LanguagePreference answer = co_await guarded(apiSend<::LanguagePreference>(
             QStringLiteral("account/locale"), QStringLiteral("GET"), std::nullopt));
-        if (scope() == captured) {
+        if (accountScope() == account) {
             setLanguagePreference(answer.locale);
             setLanguagePreferenceLoaded(true);
             applyLanguageOverride(answer.locale, languageDefaults());
@@ -80,14 +81,13 @@ QCoro::Task<void> AppStore::loadLanguagePreference() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && scope() == captured)
+    if (failure && accountScope() == account)
         handleSessionExpiry(failure);
 }
 
 QCoro::Task<void> AppStore::saveLanguagePreference(std::optional<QString> choice) {
     if (languageWriting())
         co_return;
-    const QUuid captured = scope();
     const QUuid account = accountScope();
     const auto previous = languagePreference();
     setLanguagePreference(choice);
@@ -99,7 +99,7 @@ QCoro::Task<void> AppStore::saveLanguagePreference(std::optional<QString> choice
         const ::LanguagePreference answer =
             co_await guarded(m_api->template requestWith<::LanguagePreference>(QStringLiteral("account/locale"),
                                                                                    QStringLiteral("PUT"), change));
-        if (scope() == captured) {
+        if (accountScope() == account) {
             setLanguagePreference(answer.locale);
             applyLanguageOverride(answer.locale, languageDefaults());
             QStringList preferred = languageDefaults().value(languagesKey).toStringList();
@@ -110,7 +110,7 @@ QCoro::Task<void> AppStore::saveLanguagePreference(std::optional<QString> choice
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && scope() == captured) {
+    if (failure && accountScope() == account) {
         handleSessionExpiry(failure);
         setLanguagePreference(previous);
         if (!isCancelled(failure))

@@ -16,6 +16,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
     editDetailErrors([&](IdMap<QString>& map) { map.remove(eventID); });
 
     std::exception_ptr failure;
+    bool foreign = false;
     try {
         EventDetail detail = co_await guarded(apiGet<EventDetail>(QStringLiteral("events/") + pathID(eventID)));
         const auto team = activeTeam();
@@ -46,6 +47,8 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
             }
             if (keep)
                 storeDetail(eventID, std::move(detail));
+        } else if (stillCurrent()) {
+            foreign = true;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -61,6 +64,11 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
             if (const auto text = shownError(failure))
                 editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
         }
+    }
+    if (foreign && stillCurrent()) {
+        // Another team's event (or no team active): refused, so no screen waits for it.
+        if (const auto text = shownError(std::make_exception_ptr(APIError::accessDenied())))
+            editDetailErrors([&](IdMap<QString>& map) { map.insert(eventID, *text); });
     }
     if (stillCurrent())
         editLoadingDetails([&](IdSet& set) { set.remove(eventID); });

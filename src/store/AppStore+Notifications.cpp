@@ -8,20 +8,22 @@ void AppStore::setNotificationPermission(std::shared_ptr<NotificationPermission>
     m_notificationPermission = std::move(permission);
 }
 
+// The preferences belong to the account, not to a team: answers are voided by a sign-out
+// (the account scope), never by a team switch, so no toggle stays locked after one.
 QCoro::Task<void> AppStore::loadNotificationPreferences() {
-    const QUuid captured = scope();
+    const QUuid captured = accountScope();
     setNotificationPreferencesError(std::nullopt);
     std::exception_ptr failure;
     try {
         NotificationPreferences loaded =
             co_await guarded(apiSend<NotificationPreferences>(QStringLiteral("notifications/preferences"), QStringLiteral("GET"),
                                                       std::nullopt));
-        if (scope() == captured)
+        if (accountScope() == captured)
             setNotificationPreferences(std::move(loaded));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && scope() == captured) {
+    if (failure && accountScope() == captured) {
         if (const auto text = shownError(failure))
             setNotificationPreferencesError(*text);
     }
@@ -31,7 +33,7 @@ QCoro::Task<void> AppStore::setNotificationPreference(NotificationKind kind, boo
     const auto current = notificationPreferences();
     if (!current || notificationPreferenceWrites().contains(kind))
         co_return;
-    const QUuid captured = scope();
+    const QUuid captured = accountScope();
     const QString code = notificationKindID(kind);
     const bool previous = current->isEnabled(kind);
     editNotificationPreferences([&](std::optional<NotificationPreferences>& stored) {
@@ -45,14 +47,14 @@ QCoro::Task<void> AppStore::setNotificationPreference(NotificationKind kind, boo
     try {
         NotificationPreferences answer = co_await guarded(m_api->template requestWith<NotificationPreferences>(
             QStringLiteral("notifications/preferences"), QStringLiteral("PATCH"), change));
-        if (scope() == captured) {
+        if (accountScope() == captured) {
             setNotificationPreferences(std::move(answer));
             setNotificationPreferencesError(std::nullopt);
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && scope() == captured) {
+    if (failure && accountScope() == captured) {
         const auto text = shownError(failure);
         // A kind that had no entry gets an explicit one: its previous state was "on".
         if (notificationPreferences())
@@ -66,7 +68,7 @@ QCoro::Task<void> AppStore::setNotificationPreference(NotificationKind kind, boo
 }
 
 void AppStore::endNotificationPreferenceWrite(NotificationKind kind, const QUuid& capturedScope) {
-    if (scope() != capturedScope)
+    if (accountScope() != capturedScope)
         return;
     editNotificationPreferenceWrites([&](QSet<NotificationKind>& set) { set.remove(kind); });
 }

@@ -68,6 +68,7 @@ void AppStore::resetTeamState() {
     setRosterLoading(false);
     setRosterError(std::nullopt);
     setRosterWrites({});
+    setTeamMembers({});
     setRosterVersion(QUuid::createUuid());
 
     if (!trainingPlayers().isEmpty())
@@ -168,6 +169,7 @@ void AppStore::resetToSignedOut() {
     setLanguageRestartNeeded(false);
     setGuestHomeLoading(false);
     setGuestHomeError(std::nullopt);
+    setGuestHome(std::nullopt);
     setGuestAnswering({});
     setCelebratedRanksUnlocks({});
 

@@ -160,16 +160,7 @@ void AppStore::invalidateEvent(QString eventID) {
 }
 
 QList<AttendanceEntry> AppStore::attendanceEntries(const QString& eventID) const {
-    QList<AttendanceEntry> entries;
-    QSet<QString> answered;
-    for (const Attendee& attendee : attendees().value(eventID)) {
-        entries.append(AttendanceEntry{attendee.user, attendee});
-        answered.insert(attendee.user.id);
-    }
-    for (const Attendee::Member& member : noResponse().value(eventID))
-        if (!answered.contains(member.id))
-            entries.append(AttendanceEntry{member, std::nullopt});
-    return entries;
+    return AttendanceEntry::build(attendees().value(eventID), noResponse().value(eventID));
 }
 
 void AppStore::recordResponse(APIContracts::Mutation::Response response, QString eventID,

@@ -14,10 +14,16 @@
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/Events.h"
+#include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/Mutation.h"
 #include "api/contracts/Success.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
+#include "events/GuestHome.h"
+#include "base/async/SingleFlight.h"
+#include "events/EventDraft.h"
+#include "events/HallMove.h"
+#include "records/TeamMember.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 #include "matches/MatchRatings.h"
@@ -212,6 +218,7 @@ public:
     BC_STATE(QUuid, guestHomeRequest, GuestHomeRequest)
     BC_STATE(IdSet, guestAnswering, GuestAnswering)
     BC_STATE(IdSet, celebratedRanksUnlocks, CelebratedRanksUnlocks)
+    BC_STATE(std::optional<GuestHome>, guestHome, GuestHome)
 
     // --- Device sessions
     BC_STATE(bool, sessionsLoaded, SessionsLoaded)
@@ -238,6 +245,19 @@ public:
     // --- Player covers
     BC_STATE(IdMap<QUrl>, playerCovers, PlayerCovers)
     BC_STATE(std::optional<QDateTime>, playerCoversLoadedAt, PlayerCoversLoadedAt)
+public:
+    // Loads the active team's cover pictures unless they are fresh (240 s) or a load runs
+    // (then waits for it). Never throws.
+    QCoro::Task<void> loadPlayerCovers(bool force);
+    // Cover paths of the answer made absolute on the API origin, with "size=avatar".
+    IdMap<QUrl> coverURLs(const QMap<QString, QString>& covers) const;
+    // The one picture rule: the team cover of `userID`, else `image` as a URL. Tracked read.
+    std::optional<QUrl> avatarURL(const std::optional<QString>& userID, const std::optional<QString>& image) const;
+    static std::optional<QUrl> pictureURL(const std::optional<QString>& image);
+
+private:
+    SingleFlight<void> m_playerCoversFlight;
+    QUuid m_playerCoversScope;
 
     // --- Scope and start
     BC_STATE(QUuid, scope, Scope)
@@ -279,6 +299,12 @@ public:
     QCoro::Task<void> unregisterPushDevice();
     void endNotificationPreferenceWrite(NotificationKind kind, const QUuid& capturedScope);
     void setNotificationPermission(std::shared_ptr<NotificationPermission> permission);
+    std::shared_ptr<NotificationPermission> notificationPermission() const { return m_notificationPermission; }
+    // The kinds the notification settings offer: the referee kinds only to those they concern.
+    QList<NotificationKind> availableNotificationKinds() const;
+    // Adding a sign-in e-mail to an account without a confirmed one.
+    QCoro::Task<void> requestOwnEmail(QString email);
+    QCoro::Task<void> confirmOwnEmail(QString email, QString code);
     // Onboarding and member takeover
     QCoro::Task<void> enterOnboarding();
     QCoro::Task<void> createTeam(QString name);
@@ -295,6 +321,8 @@ public:
     // Saves a new choice (a language code, or none for the system language).
     QCoro::Task<void> saveLanguagePreference(std::optional<QString> choice);
     static QStringList supportedLanguages();
+    // A language's own name for itself, capitalised; the code when none is known.
+    static QString languageDisplayName(const QString& code);
     static std::optional<QString> supportedLanguageCode(const std::optional<QString>& identifier);
     static void applyLanguageOverride(const std::optional<QString>& choice, QSettings& defaults);
     static bool languageNeedsRestart(const std::optional<QString>& choice, const QString& running,
@@ -345,6 +373,21 @@ public:
     void invalidateEvent(QString eventID);
     void recordResponse(APIContracts::Mutation::Response response, QString eventID, std::optional<Attendee::Member> member);
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
+    // A coach's writes to one event: deletion, guests, positions, the event itself, hall moves
+    QCoro::Task<void> deleteEvent(QString eventID);
+    QCoro::Task<QList<PredefinedGuest>> loadEventGuests(QString eventID);
+    QCoro::Task<void> addGuest(QString eventID, QString name);
+    QCoro::Task<void> removeGuest(QString eventID, QString guestID);
+    QCoro::Task<void> setEventPosition(QString eventID, QString userID, std::optional<QString> position);
+    QCoro::Task<Event> saveEvent(EventDraft draft);
+    QCoro::Task<HallMoveOptions> loadHallMoveOptions(QString eventID);
+    QCoro::Task<void> moveTraining(QString eventID, HallMoveOption option);
+    // Throws unless a coach may write to the event now; changes nothing.
+    void checkEventWrite(const QString& eventID) const;
+    // Drops `key` from `eventWrites` only while the scope is still `capturedScope`.
+    void finishEventWrite(const QString& key, const QUuid& capturedScope);
+    QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
+                                         QString jerseyNumber);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
     std::optional<PendingMatchRating> blockingPendingMatchRating() const;
@@ -426,6 +469,7 @@ public:
     BC_STATE_ALWAYS(QList<DeviceSession>, sessions, Sessions)
     BC_STATE(std::optional<PlayerQRLanding>, qrLanding, QrLanding)
     BC_STATE(std::optional<MemberTakeover>, memberTakeover, MemberTakeover)
+    BC_STATE(QList<TeamMember>, teamMembers, TeamMembers)
 
 private:
     // Every co_await in the store's coroutines goes through guarded(): once the store
@@ -462,6 +506,11 @@ private:
     // Replaces the answers shown on the listed event, when it is listed.
     void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);
     void reportError(std::exception_ptr error);
+    void failEventWrite(std::exception_ptr failure, const QString& key, const QUuid& capturedScope);
+    void dropEvent(const QString& eventID);
+    QCoro::Task<void> reloadAfterGuestChange(QString eventID, QUuid captured);
+    QString checkedEventSaveKey(const EventDraft& draft) const;
+    void storeSavedEvent(const Event& saved);
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;
     void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);
     bool reloadsSquadFor(const QString& eventID) const;

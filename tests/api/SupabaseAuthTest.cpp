@@ -52,19 +52,33 @@ TEST_F(SupabaseAuthTest, ConfigurationIsFetchedOnceAndServiceRequestsGoBelowItsP
     EXPECT_EQ(signup.header("Accept-Language"), std::nullopt);
 }
 
-TEST_F(SupabaseAuthTest, ConfigurationURLMustBeSecureOrLocal) {
-    const std::pair<QString, bool> rows[] = {
-        {"https://auth.example.test", true}, {"http://localhost:9999", true}, {"http://127.0.0.1:9999", true},
-        {"http://auth.example.test", false}, {"auth.example.test", false},     {"ftp://auth.example.test", false},
+TEST_F(SupabaseAuthTest, ConfigurationURLMustBeSecureOrLocalBehindALocalBackend) {
+    const struct {
+        QString origin;
+        QString url;
+        bool accepted;
+    } rows[] = {
+        {"https://api.example.test", "https://auth.example.test", true},
+        {"https://api.example.test", "http://localhost:9999", false}, // a real server: never plain http
+        {"https://api.example.test", "http://127.0.0.1:9999", false},
+        {"http://127.0.0.1:8080", "http://localhost:9999", true},
+        {"http://localhost:8080", "http://127.0.0.1:9999", true},
+        {"http://127.0.0.1:8080", "https://auth.example.test", true},
+        {"http://127.0.0.1:8080", "http://auth.example.test", false},
+        {"http://127.0.0.1:8080", "http://192.168.1.5:9999", false},
+        {"https://api.example.test", "http://auth.example.test", false},
+        {"https://api.example.test", "auth.example.test", false},
+        {"https://api.example.test", "ftp://auth.example.test", false},
     };
-    for (const auto& [url, accepted] : rows) {
-        SupabaseAuth fresh(QUrl("https://api.example.test"), transport);
-        config(url);
-        if (accepted)
-            EXPECT_EQ(await(fresh.loadConfiguration()).url, QUrl(url));
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.origin + " " + row.url).toStdString());
+        SupabaseAuth fresh(QUrl(row.origin), transport);
+        config(row.url);
+        if (row.accepted)
+            EXPECT_EQ(await(fresh.loadConfiguration()).url, QUrl(row.url));
         else // a relative text already fails to decode as a URL
-            EXPECT_ANY_THROW(await(fresh.loadConfiguration())) << url.toStdString();
-        EXPECT_EQ(fresh.configuration().has_value(), accepted);
+            EXPECT_ANY_THROW(await(fresh.loadConfiguration()));
+        EXPECT_EQ(fresh.configuration().has_value(), row.accepted);
     }
     // A failed fetch leaves the cache empty; the next call fetches again.
     SupabaseAuth retry(QUrl("https://api.example.test"), transport);

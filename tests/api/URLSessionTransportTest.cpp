@@ -217,7 +217,7 @@ TEST_F(URLSessionTransportTest, EveryHopOfARedirectChainMeetsTheRulesOfTheFirstU
     // A hop to plain http off this machine, or with credentials in the URL, is refused
     // before anything is sent there.
     QTemporaryDir dir;
-    for (const QByteArray location : {QByteArray("http://example.org/steal"), QByteArray("ftp://127.0.0.1/x"),
+    for (const QByteArray& location : {QByteArray("http://example.org/steal"), QByteArray("ftp://127.0.0.1/x"),
                                       QByteArray("file:///etc/passwd"),
                                       "http://user:pw@127.0.0.1:" + QByteArray::number(server.port()) + "/c"}) {
         server.route("GET", "/out", [location](const ServerRequest&) { return redirect(302, location); });

@@ -1,9 +1,11 @@
 // The tab stack: pushes, the fresh root after a team switch, requests taken only by the
 // stack of their tab, and the destination builder behind every push.
 #include "app/ui/AppStack.h"
+#include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "scouting/lists/ui/MatchScoutListView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -109,6 +111,16 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         EXPECT_EQ(screen->property("destinationID").toString(), destination.identifier());
         if (c == C::event) {
             EXPECT_TRUE(qobject_cast<EventDetailView*>(screen.get()));
+            continue;
+        }
+        if (c == C::match) {
+            auto* list = qobject_cast<MatchScoutListView*>(screen.get());
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->eventID(), destination.identifier());
+            continue;
+        }
+        if (c == C::attendance) {
+            EXPECT_TRUE(qobject_cast<AttendanceView*>(screen.get()));
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

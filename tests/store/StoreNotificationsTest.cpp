@@ -98,7 +98,7 @@ TEST_F(Notifications, AFailedSwitchRestoresThePreviousState) {
     }
 }
 
-TEST_F(Notifications, AnAnswerOfAnotherTeamScopeIsDropped) {
+TEST_F(Notifications, ATeamSwitchDoesNotVoidTheAccountsAnswer) {
     await(store->loadNotificationPreferences());
     change = [](const HTTPRequest&) { return held(serverError(500, "Internal")); };
     auto late = store->setNotificationPreference(NotificationKind::squadCard, false);
@@ -106,10 +106,11 @@ TEST_F(Notifications, AnAnswerOfAnotherTeamScopeIsDropped) {
     await(store->selectTeam(teamNamed("t2")));
     transport->release();
     await(std::move(late));
-    // Neither rolled back nor reported; the mark stays until sign-out.
-    EXPECT_FALSE(store->notificationPreferences()->isEnabled(NotificationKind::squadCard));
-    EXPECT_EQ(store->notificationPreferencesError(), std::nullopt);
-    EXPECT_TRUE(store->notificationPreferenceWrites().contains(NotificationKind::squadCard));
+    // The preferences belong to the account: rolled back and reported, and the switch
+    // is usable again.
+    EXPECT_TRUE(store->notificationPreferences()->isEnabled(NotificationKind::squadCard));
+    EXPECT_TRUE(store->notificationPreferencesError().has_value());
+    EXPECT_TRUE(store->notificationPreferenceWrites().isEmpty());
 }
 
 TEST_F(Notifications, TheDeviceRegistersOncePerSessionAndToken) {

@@ -252,12 +252,13 @@ TEST_F(TeamData, AMissingEventWithdrawsTheGrantAndShowsTheServersText) {
     EXPECT_FALSE(store->loadingDetails().contains("gone"));
 }
 
-TEST_F(TeamData, DetailsOfAnotherTeamOrALeftTeamAreDroppedSilently) {
+TEST_F(TeamData, DetailsOfAnotherTeamAreRefusedAndOfALeftTeamDropped) {
     signInAs("PLAYER");
     details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("e1", "t2", "2026-03-03T18:00:00Z"))); };
     await(store->loadEventDetail("e1"));
     EXPECT_FALSE(store->details().contains("e1"));
-    EXPECT_FALSE(store->detailErrors().contains("e1"));
+    // Recorded as refused, so a screen waiting for the detail shows why instead of loading forever.
+    EXPECT_EQ(store->detailErrors().value("e1"), QString::fromUtf8("You don’t have access to this action. Refresh and try again."));
 
     details = [](const HTTPRequest&) { return held(offline()); };
     auto late = store->loadEventDetail("e2");

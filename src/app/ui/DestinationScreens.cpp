@@ -1,12 +1,16 @@
 #include "app/ui/DestinationScreens.h"
 
+#include "account/DevicesView.h"
+#include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
+#include "scouting/lists/ui/MatchScoutListView.h"
+#include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
 
 #include <QPointer>
-
 #include <QVariant>
 
 // The screens of these destinations and sections arrive with their own areas; until
@@ -16,10 +20,45 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     const auto* route = std::get_if<ScoutingRoute>(&destination.payload());
     const auto workspace = route ? std::dynamic_pointer_cast<ScoutingWorkspace>(route->workspace) : nullptr;
     if (destination.kind() == Destination::Case::event) {
-        screen = new EventDetailView(store, destination.identifier());
+        auto* detail = new EventDetailView(store, destination.identifier());
+        QObject::connect(detail, &EventDetailView::destinationRequested, detail,
+                         [detail](const QString& name, const QString& eventID) {
+                             for (int i = 0; i < Destination::caseCount; ++i)
+                                 if (Destination::caseName(Destination::Case(i)) == name)
+                                     AppStack::openDestination(detail, Destination::withID(Destination::Case(i), eventID));
+                         });
+        QObject::connect(detail, &EventDetailView::dismissRequested, detail, [detail] {
+            for (QWidget* w = detail->parentWidget(); w; w = w->parentWidget())
+                if (auto* stack = qobject_cast<AppStack*>(w)) {
+                    // Leave the deleted event's screen after this turn of the loop.
+                    QPointer<QWidget> shown(detail);
+                    QMetaObject::invokeMethod(stack, [stack, shown] {
+                        if (shown && stack->topScreen() == shown)
+                            stack->pop();
+                    }, Qt::QueuedConnection);
+                    return;
+                }
+        });
+        screen = detail;
+    } else if (destination.kind() == Destination::Case::attendance) {
+        screen = new AttendanceView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::match) {
+        ScoutListParts parts = ScoutListParts::shared();
+        parts.openScouting = [](QWidget* from, std::shared_ptr<QObject> workspace) {
+            AppStack::openDestination(from, Destination::scouting(ScoutingRoute{std::move(workspace)}));
+        };
+        parts.rallyAnswersSetting = [](AppStore& shown, QWidget* parent) -> QWidget* {
+            return new RallyAnswersRequiredToggle(shown, parent);
+        };
+        screen = new MatchScoutListView(store, destination.identifier(), parts);
+    } else if (destination.kind() == Destination::Case::devices) {
+        screen = new DevicesView(store);
+    } else if (destination.kind() == Destination::Case::notifications) {
+        screen = new NotificationSettingsView(store);
     } else if (destination.kind() == Destination::Case::scouting && workspace) {
         ScoutingScreenEnvironment env;
         env.store = &store;
+        env.parts = ScoutingScreenParts::standard();
         auto* scouting = new ScoutingScreen(workspace, std::move(env));
         // Leaving pops the stack that shows the screen.
         QPointer<QWidget> self(scouting);

@@ -1,7 +1,19 @@
 #include "app/ui/PhaseScreens.h"
 
+#include "account/AccountSheet.h"
+#include "account/ClaimSheet.h"
+#include "account/DevicesView.h"
+#include "account/LanguagePicker.h"
+#include "account/MemberTakeoverView.h"
 #include "account/SignInView.h"
+#include "account/WebSignInApproval.h"
+#include "app/ui/DestinationScreens.h"
+#include "app/ui/Navigation.h"
 #include "app/ui/PlaceholderScreen.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace PhaseScreens {
 
@@ -9,18 +21,52 @@ QWidget* signIn(AppStore& store) {
     return new SignInView(store);
 }
 QWidget* accountDeleted(AppStore&) { return new PlaceholderScreen; }
-QWidget* memberTakeover(AppStore&) { return new PlaceholderScreen; }
+QWidget* memberTakeover(AppStore& store) { return new MemberTakeoverView(store); }
 QWidget* guestRoot(AppStore&) { return new PlaceholderScreen; }
 QWidget* offlineMatchScouts(AppStore&) { return new PlaceholderScreen; }
-QWidget* claimSheet(AppStore&) { return new PlaceholderScreen; }
-// The approval screen is not built: nothing here can approve a sign-in.
-QWidget* webSignIn(AppStore&, const QString&) { return new PlaceholderScreen; }
+QWidget* claimSheet(AppStore& store) { return new ClaimSheet(store); }
+QWidget* webSignIn(AppStore& store, const QString& code) {
+    auto* holder = new QWidget;
+    QPointer<QWidget> guard(holder);
+    // "Done", "Close" and "That’s not me" dismiss the sheet the approval is shown in.
+    auto* sheet = new WebSignInLinkSheet(store, WebSignIn::Request{code, std::nullopt}, [guard] {
+        if (!guard)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(guard->window()))
+            dialog->reject();
+    });
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    return holder;
+}
 QWidget* offlineVideo(AppStore&) { return new PlaceholderScreen; }
 QWidget* matchRating(AppStore&, const QString&) { return new PlaceholderScreen; }
-QWidget* accountSheet(AppStore&) { return new PlaceholderScreen; }
-QWidget* devices(AppStore&) { return new PlaceholderScreen; }
+QWidget* accountSheet(AppStore& store) {
+    auto* holder = new QWidget;
+    QPointer<QWidget> guard(holder);
+    AppStore* s = &store;
+    auto* sheet = new AccountSheet(
+        store,
+        [s](ProfileView::Link link, QString id) -> QWidget* {
+            if (link == ProfileView::Link::deleteAccount)
+                return deleteAccount(*s);
+            return destinationScreen(Destination::withID(Destination::Case::playerPage, std::move(id)), *s);
+        },
+        [guard] {
+            if (!guard)
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(guard->window()))
+                dialog->reject();
+        });
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    return holder;
+}
+QWidget* devices(AppStore& store) { return new DevicesView(store); }
 QWidget* deleteAccount(AppStore&) { return new PlaceholderScreen; }
 QWidget* deleteTeam(AppStore&, const QString&) { return new PlaceholderScreen; }
-QWidget* languagePicker(AppStore&) { return nullptr; }
+QWidget* languagePicker(AppStore& store) { return new LanguagePicker(store); }
 
 } // namespace PhaseScreens

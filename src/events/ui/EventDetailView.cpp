@@ -6,6 +6,19 @@
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/ResponseControls.h"
 #include "store/AppStore.h"
+#include "store/StoreSupport.h"
+#include "api/APIError.h"
+#include "design/BCAlert.h"
+#include "design/BCSurface.h"
+#include "events/ui/AttendeeRow.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/HallClosureNoteView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QFrame>
 #include <QLocale>
@@ -50,6 +63,25 @@ QCoro::Task<void> loadEventCards(AppStore* store, QString eventID) {
         co_await store->loadEventCards(std::move(eventID));
     } catch (...) {
     }
+}
+
+EventDetailView::PlanPreviewBuilder& planPreviewBuilder() {
+    static EventDetailView::PlanPreviewBuilder builder;
+    return builder;
+}
+
+QPushButton* eventDetailLinkRow(const QString& title, const QString& subtitle, QWidget* parent) {
+    auto* row = new QPushButton(parent);
+    row->setFlat(true);
+    row->setMinimumHeight(44);
+    row->setAccessibleName(title);
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(2);
+    layout->addWidget(new BCTextLabel(title, [] { return BC::Typography::body(); }, BC::Colors::ink, row));
+    if (!subtitle.isEmpty())
+        layout->addWidget(new BCTextLabel(subtitle, [] { return BC::Typography::footnote(); }, BC::Colors::muted, row));
+    return row;
 }
 
 std::optional<QString> storedType(const AppStore& store, const QString& eventID) {
@@ -137,6 +169,11 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     }
     layout->addWidget(m_card);
 
+    m_hallNote = new QWidget(column);
+    m_hallNote->setLayout(new QVBoxLayout);
+    m_hallNote->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hallNote);
+
     m_descriptionBlock = new QWidget(column);
     m_descriptionBlock->setObjectName("event-description-block");
     auto* description = new QVBoxLayout(m_descriptionBlock);
@@ -150,6 +187,80 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_description->setTextFormat(Qt::PlainText);
     description->addWidget(m_description);
     layout->addWidget(m_descriptionBlock);
+
+    // The training's plan, from the planner.
+    m_trainingBlock = new QWidget(column);
+    m_trainingLayout = new QVBoxLayout(m_trainingBlock);
+    m_trainingLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_trainingBlock);
+
+    const auto section = [column](const QString& title, QVBoxLayout** inner) {
+        auto* block = new QWidget(column);
+        auto* blockLayout = new QVBoxLayout(block);
+        blockLayout->setContentsMargins(0, 0, 0, 0);
+        blockLayout->setSpacing(8);
+        auto* heading = new BCTextLabel(title, [] { return BC::Typography::headline(); }, BC::Colors::ink, block);
+        heading->setAccessibleName(title);
+        blockLayout->addWidget(heading);
+        auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, block);
+        *inner = new QVBoxLayout(card);
+        (*inner)->setContentsMargins(0, 0, 0, 0);
+        (*inner)->setSpacing(0);
+        blockLayout->addWidget(card);
+        return block;
+    };
+    QVBoxLayout* matchLayout = nullptr;
+    m_matchSection = section(QStringLiteral("Match"), &matchLayout);
+    m_matchSection->setObjectName("event-match-section");
+    auto* matchRow = eventDetailLinkRow(QStringLiteral("Video, statistics and your touches"), QString(), m_matchSection);
+    matchRow->setObjectName("event-match-page");
+    connect(matchRow, &QPushButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("match"), m_eventID); });
+    matchLayout->addWidget(matchRow);
+    layout->addWidget(m_matchSection);
+
+    m_attendeesSection = section(QStringLiteral("Attendees"), &m_attendeesLayout);
+    m_attendeesSection->setObjectName("event-attendees-section");
+    layout->addWidget(m_attendeesSection);
+
+    QVBoxLayout* toolsLayout = nullptr;
+    m_coachTools = section(QStringLiteral("Coach tools"), &toolsLayout);
+    m_coachTools->setObjectName("event-coach-tools");
+    auto* groups = eventDetailLinkRow(QStringLiteral("Make groups"), QString(), m_coachTools);
+    connect(groups, &QPushButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("trainingGroups"), m_eventID); });
+    toolsLayout->addWidget(groups);
+    auto* toolsDivider = new QFrame(m_coachTools);
+    toolsDivider->setFrameShape(QFrame::HLine);
+    toolsDivider->setContentsMargins(16, 0, 0, 0);
+    toolsLayout->addWidget(toolsDivider);
+    auto* points = eventDetailLinkRow(QStringLiteral("Award Team Points"), QString(), m_coachTools);
+    connect(points, &QPushButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("pointAwards"), m_eventID); });
+    toolsLayout->addWidget(points);
+    layout->addWidget(m_coachTools);
+
+    m_deleteErrorBlock = new eventsui::RecoveryBlock(QStringLiteral("Event not deleted"), column);
+    m_deleteErrorBlock->setObjectName("event-delete-error");
+    m_deleteErrorBlock->setRetry([this] { confirmDelete(); });
+    layout->addWidget(m_deleteErrorBlock);
+    m_deletingLine = eventsui::progressLine(QString::fromUtf8("Deleting event…"), column);
+    m_deletingLine->setObjectName("event-deleting");
+    layout->addWidget(m_deletingLine);
+
+    // The "Event actions" menu, in the screen's toolbar row.
+    m_actions = new QToolButton(this);
+    m_actions->setObjectName("event-actions");
+    m_actions->setText(QStringLiteral("Event actions"));
+    m_actions->setAccessibleName(QStringLiteral("Event actions"));
+    m_actions->setPopupMode(QToolButton::InstantPopup);
+    m_actionsMenu = new QMenu(m_actions);
+    m_actions->setMenu(m_actionsMenu);
+    outer->insertWidget(0, m_actions, 0, Qt::AlignRight);
+
+    for (auto signal : {&AppStore::attendeesChanged, &AppStore::attendeeErrorsChanged, &AppStore::eventWritesChanged,
+                        &AppStore::savingChanged, &AppStore::activeTeamChanged, &AppStore::bootstrapChanged,
+                        &AppStore::detailsChanged})
+        connect(&m_store, signal, this, [this] { applyExtras(); });
 
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -176,6 +287,7 @@ void EventDetailView::apply(const Model& model) {
     m_card->setVisible(loaded);
     m_descriptionBlock->setVisible(loaded && !model.training && model.description.has_value());
     m_description->setText(model.description.value_or(QString()));
+    applyExtras();
     if (!loaded)
         return;
     m_cardTitle->setText(model.event->title);
@@ -215,4 +327,222 @@ QCoro::Task<void> EventDetailView::refresh() {
         co_await loadMatchRatings(store, eventID);
         co_await loadMatchPlan(store, eventID);
     }
+}
+
+void EventDetailView::setPlanPreviewBuilder(PlanPreviewBuilder builder) { planPreviewBuilder() = std::move(builder); }
+
+EventEditorView* EventDetailView::editor() const { return m_editor.data(); }
+HallMoveSheet* EventDetailView::hallMoveSheet() const { return m_hallMove.data(); }
+QMessageBox* EventDetailView::deleteQuestion() const { return m_deleteQuestion.data(); }
+
+QList<QAction*> EventDetailView::eventActions() const { return m_actionsMenu->actions(); }
+
+void EventDetailView::applyExtras() {
+    const auto details = m_store.details();
+    const auto found = details.constFind(m_eventID);
+    const bool loaded = found != details.cend();
+    const std::optional<Event> event = loaded ? std::optional(found->event) : std::nullopt;
+    const bool coach = m_store.isCoach();
+    const bool training = event && event->type == QLatin1String("TRAINING");
+    const bool game = event && event->type == QLatin1String("GAME");
+    const bool busy = m_deleting || m_store.eventWrites().contains(m_eventID);
+
+    // The hall closure note, rebuilt only when it or the viewer's rights change.
+    const std::optional<HallClosureNote> note = event ? event->hallClosure : std::nullopt;
+    if (note != m_hallNoteShown || coach != m_hallNoteDecides) {
+        while (QLayoutItem* item = m_hallNote->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (note)
+            m_hallNote->layout()->addWidget(new HallClosureNoteView(
+                *note, coach, [this] { openHallMove(); }, [this] { confirmDelete(); }, m_hallNote));
+        m_hallNoteShown = note;
+        m_hallNoteDecides = coach;
+    }
+    m_hallNote->setVisible(note.has_value());
+    m_hallNote->setEnabled(!busy);
+
+    // The plan preview of a loaded training, when the planner provides one.
+    if (!training || m_planPreviewFor != m_eventID) {
+        delete m_planPreview;
+        m_planPreview = nullptr;
+        m_planPreviewFor.clear();
+    }
+    if (training && !m_planPreview && planPreviewBuilder()) {
+        m_planPreview = planPreviewBuilder()(m_store, *event, m_trainingBlock);
+        if (m_planPreview)
+            m_trainingLayout->addWidget(m_planPreview);
+        m_planPreviewFor = m_eventID;
+    }
+    m_trainingBlock->setVisible(training && m_planPreview);
+
+    m_matchSection->setVisible(loaded && game);
+    if (game) {
+        auto* row = m_matchSection->findChild<QPushButton*>("event-match-page");
+        const bool future = event->date > QDateTime::currentDateTime();
+        auto labels = row->findChildren<BCTextLabel*>();
+        const QString subtitle = future ? QStringLiteral("Here after the match: watch it and relive your touches")
+                                        : QStringLiteral("Watch the match and relive your own touches");
+        if (labels.size() < 2) {
+            auto* sub = new BCTextLabel(subtitle, [] { return BC::Typography::footnote(); }, BC::Colors::muted, row);
+            sub->setObjectName("event-match-page-subtitle");
+            row->layout()->addWidget(sub);
+        } else {
+            labels.last()->setText(subtitle);
+        }
+    }
+    m_attendeesSection->setVisible(loaded && !training);
+    if (loaded && !training)
+        rebuildAttendees(*event);
+    m_coachTools->setVisible(loaded && !training && coach);
+
+    m_deleteErrorBlock->setVisible(m_deleteError.has_value());
+    if (m_deleteError)
+        m_deleteErrorBlock->setMessage(*m_deleteError);
+    m_deletingLine->setVisible(m_deleting);
+
+    // The actions menu: for a coach, with the event loaded and a team active.
+    m_actions->setVisible(coach && loaded && m_store.activeTeam().has_value());
+    m_actions->setEnabled(!m_deleting && !m_store.eventWrites().contains(m_eventID) &&
+                          !m_store.saving().contains(m_eventID));
+    m_actionsMenu->clear();
+    if (loaded) {
+        QAction* edit = m_actionsMenu->addAction(QStringLiteral("Edit event"));
+        edit->setObjectName("event-action-edit");
+        connect(edit, &QAction::triggered, this, [this] { openEditor(); });
+        if (note) {
+            QAction* move = m_actionsMenu->addAction(QStringLiteral("Move to a free hall time"));
+            move->setObjectName("event-action-move");
+            connect(move, &QAction::triggered, this, [this] { openHallMove(); });
+        }
+        QAction* remove = m_actionsMenu->addAction(QStringLiteral("Delete event"));
+        remove->setObjectName("event-action-delete");
+        connect(remove, &QAction::triggered, this, [this] { confirmDelete(); });
+    }
+}
+
+void EventDetailView::rebuildAttendees(const Event& event) {
+    Q_UNUSED(event);
+    while (QLayoutItem* item = m_attendeesLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget* card = m_attendeesLayout->parentWidget();
+    const auto errors = m_store.attendeeErrors();
+    const auto lists = m_store.attendees();
+    if (errors.contains(m_eventID)) {
+        auto* block = new eventsui::RecoveryBlock(QString::fromUtf8("Attendees couldn’t refresh"), card);
+        block->setObjectName("event-attendees-error");
+        block->setMessage(errors.value(m_eventID));
+        block->setRetryTask([store = &m_store, id = m_eventID] { return loadAttendance(store, id); });
+        m_attendeesLayout->addWidget(block);
+    }
+    if (!lists.contains(m_eventID)) {
+        if (!errors.contains(m_eventID)) {
+            auto* loading = eventsui::progressLine(QString::fromUtf8("Loading attendees…"), card);
+            loading->setObjectName("event-attendees-loading");
+            m_attendeesLayout->addWidget(loading);
+        }
+        return;
+    }
+    QList<Attendee> sorted = lists.value(m_eventID);
+    std::stable_sort(sorted.begin(), sorted.end(), Attendee::sortsBefore);
+    const qsizetype shown = sorted.size() >= 4 ? 3 : sorted.size();
+    for (qsizetype i = 0; i < shown; ++i) {
+        auto* row = new AttendeeRow(&m_store, sorted[i], true, std::nullopt, card);
+        row->setObjectName(QStringLiteral("event-attendee-") + sorted[i].id);
+        m_attendeesLayout->addWidget(row);
+        auto* divider = new QFrame(card);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setContentsMargins(68, 0, 0, 0);
+        m_attendeesLayout->addWidget(divider);
+    }
+    QString text;
+    if (m_store.isCoach())
+        text = QStringLiteral("Manage attendance");
+    else if (!sorted.isEmpty())
+        text = QStringLiteral("View all ") + QString::number(sorted.size()) + QStringLiteral(" responses");
+    else
+        text = QStringLiteral("No responses yet");
+    auto* link = eventDetailLinkRow(text, QString(), card);
+    link->setObjectName("event-attendance-link");
+    connect(link, &QPushButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("attendance"), m_eventID); });
+    m_attendeesLayout->addWidget(link);
+}
+
+void EventDetailView::openEditor() {
+    if (m_editor)
+        return;
+    const auto details = m_store.details();
+    const auto found = details.constFind(m_eventID);
+    const auto team = m_store.activeTeam();
+    if (found == details.cend() || !team)
+        return;
+    auto* sheet = new EventEditorView(m_store, EventDraft(*team, found->event), {}, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor = sheet;
+    sheet->open();
+}
+
+void EventDetailView::openHallMove() {
+    if (m_hallMove)
+        return;
+    QPointer<EventDetailView> self(this);
+    // "Other Time or Place…" closes the sheet first, then opens the editor.
+    auto* sheet = new HallMoveSheet(m_store, m_eventID, [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, [self] {
+                if (self)
+                    self->openEditor();
+            }, Qt::QueuedConnection);
+    }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_hallMove = sheet;
+    sheet->open();
+}
+
+void EventDetailView::confirmDelete() {
+    if (m_deleteQuestion)
+        return;
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Delete this event?"),
+        QString::fromUtf8("Everyone’s responses, the Team Points and Dodid Uvirov it gave, and its plans, ratings, "
+                          "scouts and videos are deleted with it. Other events in its series stay. You can’t undo this."),
+        {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+         {QStringLiteral("Delete event"), BCAlert::Role::destructive, [this] { deleteEvent(); }}});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_deleteQuestion = box;
+    box->open();
+}
+
+void EventDetailView::deleteEvent() {
+    if (m_deleting)
+        return;
+    m_deleting = true;
+    m_deleteError.reset();
+    applyExtras();
+    eventsui::detachedTasks().keep(runDelete(QPointer(this), &m_store, m_eventID));
+}
+
+QCoro::Task<void> EventDetailView::runDelete(QPointer<EventDetailView> self, AppStore* store, QString eventID) {
+    std::exception_ptr failure;
+    try {
+        co_await store->deleteEvent(std::move(eventID));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure || storesupport::isCancelled(failure)) {
+        self->m_deleting = false;
+        emit self->dismissRequested();
+        if (self)
+            self->applyExtras();
+        co_return;
+    }
+    self->m_deleteError = APIError::userMessage(failure);
+    self->m_deleting = false;
+    self->applyExtras();
 }

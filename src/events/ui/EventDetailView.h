@@ -7,6 +7,8 @@
 #include "base/async/Cancellation.h"
 
 #include <QCoroTask>
+#include <QPointer>
+#include <functional>
 
 #include <QWidget>
 #include <optional>
@@ -16,6 +18,11 @@ class BCTextLabel;
 class BCViewTasks;
 class QVBoxLayout;
 class ResponseControls;
+class EventEditorView;
+class HallMoveSheet;
+class QMenu;
+class QMessageBox;
+class QToolButton;
 namespace eventsui { class RecoveryBlock; }
 
 class EventDetailView : public QWidget {
@@ -38,8 +45,35 @@ public:
     // The refresh action: detail, then attendance, then what the event's type needs.
     QCoro::Task<void> refresh();
 
+    // The coach's flows: the editor, the hall move and the deletion with its confirmation.
+    void openEditor();
+    void openHallMove();
+    void confirmDelete();
+    void deleteEvent();
+    bool isDeleting() const { return m_deleting; }
+    std::optional<QString> deleteError() const { return m_deleteError; }
+    EventEditorView* editor() const;
+    HallMoveSheet* hallMoveSheet() const;
+    QMessageBox* deleteQuestion() const;
+    QToolButton* actionsButton() const { return m_actions; }
+    // The actions of the "Event actions" menu, as it offers them now.
+    QList<QAction*> eventActions() const;
+
+    // The read-only plan of a loaded training, which the planner provides.
+    using PlanPreviewBuilder = std::function<QWidget*(AppStore&, const Event&, QWidget* parent)>;
+    static void setPlanPreviewBuilder(PlanPreviewBuilder builder);
+
+signals:
+    // Navigation the screen asks of the stack around it: a destination case name and the event.
+    void destinationRequested(const QString& destination, const QString& eventID);
+    // The event is gone (deleted, or the team changed under the deletion).
+    void dismissRequested();
+
 private:
     void apply(const Model& model);
+    void applyExtras();
+    void rebuildAttendees(const Event& event);
+    static QCoro::Task<void> runDelete(QPointer<EventDetailView> self, AppStore* store, QString eventID);
     QCoro::Task<void> loadOnAppear(CancellationToken token);
 
     AppStore& m_store;
@@ -56,5 +90,26 @@ private:
     ResponseControls* m_controls = nullptr;
     QWidget* m_descriptionBlock = nullptr;
     BCTextLabel* m_description = nullptr;
+    bool m_deleting = false;
+    std::optional<QString> m_deleteError;
+    QPointer<EventEditorView> m_editor;
+    QPointer<HallMoveSheet> m_hallMove;
+    QPointer<QMessageBox> m_deleteQuestion;
+    QWidget* m_trainingBlock = nullptr;
+    QVBoxLayout* m_trainingLayout = nullptr;
+    QWidget* m_planPreview = nullptr;
+    QString m_planPreviewFor;
+    QWidget* m_hallNote = nullptr;
+    std::optional<HallClosureNote> m_hallNoteShown;
+    bool m_hallNoteDecides = false;
+    QVBoxLayout* m_columnLayout = nullptr;
+    QWidget* m_matchSection = nullptr;
+    QWidget* m_attendeesSection = nullptr;
+    QVBoxLayout* m_attendeesLayout = nullptr;
+    QWidget* m_coachTools = nullptr;
+    eventsui::RecoveryBlock* m_deleteErrorBlock = nullptr;
+    QWidget* m_deletingLine = nullptr;
+    QToolButton* m_actions = nullptr;
+    QMenu* m_actionsMenu = nullptr;
     BCRender<Model> m_render;
 };

@@ -1,6 +1,7 @@
 #include "events/ui/EventViewSupport.h"
 
 #include "design/BCButton.h"
+#include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 
@@ -14,32 +15,50 @@ TaskKeeper& detachedTasks() {
     return keeper;
 }
 
-RecoveryBlock::RecoveryBlock(const QString& title, QWidget* parent) : QWidget(parent) {
+RecoveryBlock::RecoveryBlock(const QString& title, QWidget* parent) : QWidget(parent), m_title(title) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 8);
-    layout->setSpacing(6);
-    m_title = new BCTextLabel(title, [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
-    m_title->setObjectName("recovery-title");
-    m_message = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::muted, this);
-    m_message->setObjectName("recovery-message");
-    for (auto* label : {m_title, m_message})
-        label->setTextFormat(Qt::PlainText);
-    m_retry = new BCButton("Try again", "arrow.clockwise", BCButton::Variant::secondary, BCButton::Size::small, false,
-                           false, [this] {
-                               if (m_action)
-                                   m_action();
-                           },
-                           this);
-    m_retry->setObjectName("recovery-retry");
-    layout->addWidget(m_title);
-    layout->addWidget(m_message);
-    layout->addWidget(m_retry, 0, Qt::AlignLeft);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
 }
 
-void RecoveryBlock::setMessage(const QString& message) { m_message->setText(message); }
-void RecoveryBlock::setRetry(std::function<void()> retry) { m_action = std::move(retry); }
-QString RecoveryBlock::title() const { return m_title->text(); }
-QString RecoveryBlock::message() const { return m_message->text(); }
+void RecoveryBlock::setMessage(const QString& message) {
+    if (message == m_message && m_view)
+        return;
+    m_message = message;
+    rebuild();
+}
+
+void RecoveryBlock::setRetry(std::function<void()> retry) {
+    setRetryTask([retry = std::move(retry)]() -> QCoro::Task<void> {
+        if (retry)
+            retry();
+        co_return;
+    });
+}
+
+void RecoveryBlock::setRetryTask(RecoveryRetry retry) {
+    m_retry = std::move(retry);
+    rebuild();
+}
+
+BCButton* RecoveryBlock::retryButton() const { return m_view ? m_view->button() : nullptr; }
+
+void RecoveryBlock::rebuild() {
+    delete m_view;
+    // The retry is read when pressed, so a later setRetry reaches a view built earlier.
+    QPointer<RecoveryBlock> self(this);
+    m_view = new RecoveryView(m_title, m_message, [self]() -> QCoro::Task<void> {
+        if (!self || !self->m_retry)
+            co_return;
+        RecoveryRetry retry = self->m_retry;
+        co_await retry();
+    }, this);
+    if (m_view->banner()->titleLabel())
+        m_view->banner()->titleLabel()->setTextFormat(Qt::PlainText);
+    if (m_view->banner()->messageLabel())
+        m_view->banner()->messageLabel()->setTextFormat(Qt::PlainText);
+    layout()->addWidget(m_view);
+}
 
 QWidget* progressLine(const QString& label, QWidget* parent) {
     auto* row = new QWidget(parent);

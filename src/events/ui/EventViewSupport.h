@@ -1,36 +1,43 @@
 #pragma once
-// Small pieces the event views share: the recovery block (title, message, retry), the
-// progress line, and the keeper of tasks a view starts and does not wait for.
+// Small pieces the event views share: a holder of the shared recovery view whose message
+// follows the store, the progress line, and the keeper of tasks a view does not wait for.
 #include "base/async/TaskKeeper.h"
+#include "design/RecoveryView.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class BCButton;
-class BCTextLabel;
 
 namespace eventsui {
 
 // Keeps detached view tasks alive until they end; each guards its view with a QPointer.
 TaskKeeper& detachedTasks();
 
-// A failure with its message and a retry; server text is shown as plain text.
+// A `RecoveryView` with a fixed title whose message is set as the failure changes.
+// The message is server text: it is shown as plain text.
 class RecoveryBlock : public QWidget {
     Q_OBJECT
 public:
     RecoveryBlock(const QString& title, QWidget* parent = nullptr);
     void setMessage(const QString& message);
+    // A plain action, or a task the view's retrying state waits for.
     void setRetry(std::function<void()> retry);
-    QString title() const;
-    QString message() const;
-    BCButton* retryButton() const { return m_retry; }
+    void setRetryTask(RecoveryRetry retry);
+    QString title() const { return m_title; }
+    QString message() const { return m_message; }
+    BCButton* retryButton() const;
+    RecoveryView* view() const { return m_view; }
 
 private:
-    BCTextLabel* m_title;
-    BCTextLabel* m_message;
-    BCButton* m_retry;
-    std::function<void()> m_action;
+    void rebuild();
+
+    QString m_title;
+    QString m_message;
+    RecoveryRetry m_retry;
+    QPointer<RecoveryView> m_view;
 };
 
 // A progress line: a busy mark and its label.

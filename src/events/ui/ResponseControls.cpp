@@ -165,5 +165,5 @@ void ResponseControls::pick(ResponseStatus status) {
     else if (auto d = details.constFind(m_event.id); d != details.cend() && d->viewerRsvp && d->viewerRsvp->reason)
         previousReason = *d->viewerRsvp->reason;
     m_draft = ResponseDraft{QUuid::createUuid(), m_event.id, m_event.title, std::nullopt, std::nullopt,
-                            m_store.responseStatus(m_event), previousReason, status, false};
+                            m_store.responseStatus(m_event), previousReason, status, false, std::nullopt};
 }

@@ -11,7 +11,11 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include "design/BCAlert.h"
+
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -90,6 +94,55 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
     layout->addWidget(new BCTextLabel("Members who can view this event can see the saved reason.",
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, form));
 
+    // The position for this event (a coach, a member with positions loaded).
+    m_positionSection = new QWidget(form);
+    {
+        auto* section = new QVBoxLayout(m_positionSection);
+        section->setContentsMargins(0, 0, 0, 0);
+        section->setSpacing(6);
+        section->addWidget(new BCTextLabel("Position", [] { return BC::Typography::footnote(); }, BC::Colors::muted,
+                                           m_positionSection));
+        auto* row = new QHBoxLayout;
+        row->addWidget(new BCTextLabel("Plays at this event", [] { return BC::Typography::body(); }, BC::Colors::ink,
+                                       m_positionSection));
+        m_positionPicker = new QComboBox(m_positionSection);
+        m_positionPicker->setObjectName("response-event-position");
+        m_positionPicker->setAccessibleName("Plays at this event");
+        row->addWidget(m_positionPicker, 1);
+        section->addLayout(row);
+        m_positionErrorLabel = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger,
+                                               m_positionSection);
+        m_positionErrorLabel->setTextFormat(Qt::PlainText);
+        m_positionErrorLabel->setWordWrap(true);
+        section->addWidget(m_positionErrorLabel);
+        auto* footer = new BCTextLabel("Only for this event. Their season positions stay the same.",
+                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_positionSection);
+        footer->setWordWrap(true);
+        section->addWidget(footer);
+        connect(m_positionPicker, &QComboBox::activated, this, [this](int index) {
+            const QVariant value = m_positionPicker->itemData(index);
+            setPosition(value.isNull() ? std::nullopt : std::optional(value.toString()));
+        });
+    }
+    layout->addWidget(m_positionSection);
+
+    // A guest's removal or conversion.
+    m_guestSection = new QWidget(form);
+    {
+        auto* section = new QVBoxLayout(m_guestSection);
+        section->setContentsMargins(0, 0, 0, 0);
+        section->setSpacing(6);
+        m_convertButton = new QPushButton("Convert to team member", m_guestSection);
+        m_convertButton->setObjectName("convert-guest-button");
+        m_removeButton = new QPushButton("Remove guest from event", m_guestSection);
+        m_removeButton->setAccessibleName("Remove guest from event");
+        connect(m_convertButton, &QPushButton::clicked, this, [this] { confirmConversion(); });
+        connect(m_removeButton, &QPushButton::clicked, this, [this] { confirmRemoval(); });
+        section->addWidget(m_convertButton);
+        section->addWidget(m_removeButton);
+    }
+    layout->addWidget(m_guestSection);
+
     m_errorBlock = new eventsui::RecoveryBlock("Response not saved", form);
     m_errorBlock->setObjectName("response-error");
     m_errorBlock->setRetry([this] { save(); });
@@ -97,6 +150,10 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
     m_progress = eventsui::progressLine(QString::fromUtf8("Saving response…"), form);
     m_progress->setObjectName("response-progress");
     layout->addWidget(m_progress);
+    m_removalErrorLabel = new BCTextLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger, form);
+    m_removalErrorLabel->setTextFormat(Qt::PlainText);
+    m_removalErrorLabel->setWordWrap(true);
+    layout->addWidget(m_removalErrorLabel);
     layout->addStretch(1);
     setContent(form);
 
@@ -107,6 +164,9 @@ ResponseSheet::ResponseSheet(AppStore& store, ResponseDraft draft, std::function
         if (BCEnvironment::instance().isAccessibilitySize())
             setDetent(Detent::large);
     });
+    for (auto signal : {&AppStore::eventPositionsChanged, &AppStore::eventWritesChanged, &AppStore::bootstrapChanged,
+                        &AppStore::activeTeamChanged})
+        connect(&m_store, signal, this, [this] { refreshCoachSections(); });
     refresh();
     applyDetent();
 }
@@ -180,6 +240,164 @@ void ResponseSheet::refresh() {
     if (m_error)
         m_errorBlock->setMessage(stillMarkedMessage() + " " + *m_error);
     m_progress->setVisible(m_saving);
+    refreshCoachSections();
+}
+
+QMessageBox* ResponseSheet::currentAlert() const { return m_alert.data(); }
+
+QString ResponseSheet::positionLabel(const QString& code) {
+    static const QList<std::pair<QString, QString>> labels{
+        {"OUTSIDE", "Outside hitter"}, {"OPPOSITE", "Opposite"}, {"SETTER", "Setter"},
+        {"MIDDLE", "Middle blocker"},  {"LIBERO", "Libero"},     {"UNIVERSAL", "Universal"}};
+    for (const auto& [known, label] : labels)
+        if (known == code)
+            return label;
+    QStringList words = QString(code).replace(u'_', u' ').split(u' ');
+    for (QString& word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(u' ');
+}
+
+void ResponseSheet::refreshCoachSections() {
+    const bool coach = m_store.isCoach();
+    std::optional<EventPositions> positions;
+    if (m_draft.memberID && !m_draft.isGuest && coach) {
+        const auto all = m_store.eventPositions();
+        if (const auto event = all.constFind(m_draft.eventID); event != all.cend())
+            if (const auto found = event->constFind(*m_draft.memberID); found != event->cend())
+                positions = *found;
+    }
+    m_positionSection->setVisible(positions.has_value());
+    if (positions) {
+        const QSignalBlocker quiet(m_positionPicker);
+        m_positionPicker->clear();
+        m_positionPicker->addItem("Season position (" +
+                                      (positions->seasonPosition ? positionLabel(*positions->seasonPosition)
+                                                                 : QStringLiteral("none")) +
+                                      ")",
+                                  QVariant());
+        for (const QString code : {"OUTSIDE", "OPPOSITE", "SETTER", "MIDDLE", "LIBERO", "UNIVERSAL"})
+            m_positionPicker->addItem(positionLabel(code), code);
+        const int index = positions->eventPosition ? m_positionPicker->findData(*positions->eventPosition) : 0;
+        m_positionPicker->setCurrentIndex(std::max(index, 0));
+        m_positionPicker->setEnabled(!m_store.eventWrites().contains(m_draft.eventID));
+    }
+    m_positionErrorLabel->setVisible(m_positionError.has_value());
+    m_positionErrorLabel->setText(m_positionError.value_or(QString()));
+    m_guestSection->setVisible(m_draft.isGuest && coach);
+    m_removalErrorLabel->setVisible(m_removalError.has_value());
+    m_removalErrorLabel->setText(m_removalError.value_or(QString()));
+}
+
+void ResponseSheet::openAlert(const QString& title, const QString& message, const QString& confirm, bool destructive,
+                              std::function<void()> action) {
+    if (m_alert)
+        return;
+    QMessageBox* box = BCAlert::make(this, title, message,
+                                     {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                                      {confirm, destructive ? BCAlert::Role::destructive : BCAlert::Role::confirm,
+                                       std::move(action)}});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = box;
+    box->open();
+}
+
+void ResponseSheet::confirmRemoval() {
+    const QString name = m_draft.memberName.value_or(QStringLiteral("guest"));
+    openAlert("Remove " + name + "?", "Removes their response from this event. Their other events are unchanged.",
+              "Remove guest", true, [this] { removeGuest(); });
+}
+
+void ResponseSheet::confirmConversion() {
+    const QString name = m_draft.memberName.value_or(QStringLiteral("guest"));
+    openAlert("Convert " + name + " to team member?",
+              "Adds them to the team roster as an unclaimed member. Their points and attendance history will be "
+              "preserved.",
+              "Convert", false, [this] { convertGuest(); });
+}
+
+void ResponseSheet::setPosition(std::optional<QString> position) {
+    if (!m_draft.memberID)
+        return;
+    m_positionError.reset();
+    refreshCoachSections();
+    eventsui::detachedTasks().keep(
+        runPosition(QPointer(this), &m_store, m_draft.eventID, *m_draft.memberID, std::move(position)));
+}
+
+QCoro::Task<void> ResponseSheet::runPosition(QPointer<ResponseSheet> self, AppStore* store, QString eventID,
+                                             QString memberID, std::optional<QString> position) {
+    std::exception_ptr failure;
+    try {
+        co_await store->setEventPosition(std::move(eventID), std::move(memberID), std::move(position));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        BCAnnouncer::announce("Position saved", self);
+    } else if (!storesupport::isCancelled(failure)) {
+        self->m_positionError = APIError::userMessage(failure);
+    }
+    self->refreshCoachSections();
+}
+
+void ResponseSheet::removeGuest() {
+    if (m_saving || !m_draft.memberID)
+        return;
+    m_saving = true;
+    m_removalError.reset();
+    refresh();
+    eventsui::detachedTasks().keep(runGuestAct(QPointer(this), &m_store, GuestAct::removal, m_draft.eventID,
+                                               *m_draft.memberID, m_draft.memberName));
+}
+
+void ResponseSheet::convertGuest() {
+    if (m_saving || !m_draft.memberID)
+        return;
+    m_saving = true;
+    m_removalError.reset();
+    refresh();
+    eventsui::detachedTasks().keep(runGuestAct(QPointer(this), &m_store, GuestAct::conversion, m_draft.eventID,
+                                               *m_draft.memberID, m_draft.ownName));
+}
+
+QCoro::Task<void> ResponseSheet::runGuestAct(QPointer<ResponseSheet> self, AppStore* store, GuestAct act,
+                                             QString eventID, QString memberID, std::optional<QString> name) {
+    std::exception_ptr failure;
+    try {
+        if (act == GuestAct::removal) {
+            co_await store->removeGuest(std::move(eventID), memberID);
+        } else {
+            // The guest's own name, or none: never a name made up for display.
+            const std::optional<QString> noPosition;
+            co_await store->convertGuest(memberID, std::move(name), noPosition, QString());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_saving = false;
+    self->setDismissRefused(false);
+    if (!failure || storesupport::isCancelled(failure)) {
+        if (!failure && act == GuestAct::conversion && self->m_onSaved) {
+            self->m_onSaved();
+            if (!self)
+                co_return;
+        }
+        if (!failure)
+            self->accept();
+        else
+            self->reject();
+        co_return;
+    }
+    self->m_removalError = APIError::userMessage(failure);
+    self->m_detent = Detent::large;
+    self->applyDetent();
+    self->refresh();
 }
 
 void ResponseSheet::save() {

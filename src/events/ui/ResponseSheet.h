@@ -13,7 +13,10 @@
 
 class AppStore;
 class QAbstractButton;
+class QComboBox;
+class QMessageBox;
 class QPlainTextEdit;
+class QPushButton;
 class BCTextLabel;
 namespace eventsui { class RecoveryBlock; }
 
@@ -28,6 +31,9 @@ struct ResponseDraft {
     QString previousReason;
     std::optional<ResponseStatus> selected;
     bool isGuest = false;
+    // The member's own stored name when it is not blank; `memberName` may be the e-mail
+    // address or "Team member" shown in its place, which must never become a guest's name.
+    std::optional<QString> ownName;
     bool operator==(const ResponseDraft&) const = default;
 };
 
@@ -58,8 +64,28 @@ public:
     // Starts the save (the "Save" button's action).
     void save();
 
+    // A coach's actions: the position for this event, and a guest's removal or conversion.
+    static QString positionLabel(const QString& code);
+    void setPosition(std::optional<QString> position);
+    void removeGuest();
+    void convertGuest();
+    void confirmRemoval();
+    void confirmConversion();
+    std::optional<QString> positionError() const { return m_positionError; }
+    std::optional<QString> removalError() const { return m_removalError; }
+    // The open confirmation, if any (tests press its buttons).
+    QMessageBox* currentAlert() const;
+
 private:
     void refresh();
+    void refreshCoachSections();
+    void openAlert(const QString& title, const QString& message, const QString& confirm, bool destructive,
+                   std::function<void()> action);
+    enum class GuestAct { removal, conversion };
+    static QCoro::Task<void> runGuestAct(QPointer<ResponseSheet> self, AppStore* store, GuestAct act, QString eventID,
+                                         QString memberID, std::optional<QString> name);
+    static QCoro::Task<void> runPosition(QPointer<ResponseSheet> self, AppStore* store, QString eventID,
+                                         QString memberID, std::optional<QString> position);
     void applyDetent();
     static QCoro::Task<void> runSave(QPointer<ResponseSheet> self, AppStore* store, QString eventID,
                                      std::optional<QString> memberID, ResponseStatus status, QString reason);
@@ -79,4 +105,15 @@ private:
     QPlainTextEdit* m_reasonField = nullptr;
     eventsui::RecoveryBlock* m_errorBlock = nullptr;
     QWidget* m_progress = nullptr;
+
+    std::optional<QString> m_positionError;
+    std::optional<QString> m_removalError;
+    QPointer<QMessageBox> m_alert;
+    QWidget* m_positionSection = nullptr;
+    QComboBox* m_positionPicker = nullptr;
+    BCTextLabel* m_positionErrorLabel = nullptr;
+    QWidget* m_guestSection = nullptr;
+    QPushButton* m_convertButton = nullptr;
+    QPushButton* m_removeButton = nullptr;
+    BCTextLabel* m_removalErrorLabel = nullptr;
 };

@@ -32,4 +32,11 @@ bool anyOpen(const QWidget* root) {
     return false;
 }
 
+void clear(QWidget* root) {
+    root->setProperty(scoutingModalProperty, false);
+    const auto parts = root->findChildren<QWidget*>();
+    for (QWidget* part : parts)
+        part->setProperty(scoutingModalProperty, false);
+}
+
 } // namespace ScoutingModalKey

@@ -16,4 +16,7 @@ void report(QWidget* part, bool open);
 bool isOpen(const QWidget* part);
 // True when any widget under `root` (root excluded) is marked open.
 bool anyOpen(const QWidget* root);
+// Unmarks `root` and everything under it, without telling a host (a part being
+// removed takes its modals with it).
+void clear(QWidget* root);
 } // namespace ScoutingModalKey

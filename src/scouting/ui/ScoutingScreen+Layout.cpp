@@ -161,9 +161,11 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     right->setMinimumWidth(390);
     right->setMaximumWidth(520);
     auto* rightColumn = new QVBoxLayout(right);
+    m_rightColumn = rightColumn;
     rightColumn->setContentsMargins(8, 0, 0, 0);
     rightColumn->setSpacing(6);
     if (QWidget* log = m_env.parts.touchLog ? m_env.parts.touchLog(*m_workspace) : nullptr) {
+        m_touchLog = log;
         log->setParent(right);
         rightColumn->addWidget(log, 1);
     } else {
@@ -237,9 +239,18 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     m_content->addWidget(m_split);
+    // Theater: the filling video panel, and the touch log beside it while shown there.
     m_theaterPage = new QWidget(m_content);
-    auto* theater = new QVBoxLayout(m_theaterPage);
+    auto* theater = new QHBoxLayout(m_theaterPage);
     theater->setContentsMargins(0, 0, 0, 0);
+    theater->setSpacing(8);
+    m_theaterLogPane = new QWidget(m_theaterPage);
+    m_theaterLogPane->setMinimumWidth(390);
+    m_theaterLogPane->setMaximumWidth(520);
+    auto* theaterLog = new QVBoxLayout(m_theaterLogPane);
+    theaterLog->setContentsMargins(0, 0, 0, 0);
+    m_theaterLogPane->hide();
+    theater->addWidget(m_theaterLogPane);
     m_content->addWidget(m_theaterPage);
     column->addWidget(m_content, 1);
 }
@@ -249,23 +260,51 @@ void ScoutingScreen::refreshParts() {
     auto& parts = m_env.parts;
     const bool theaterOn = m_theater.value();
     // Theater swaps the content: the video panel fills it with the theater stage inside.
-    if (m_videoPanel) {
-        m_videoPanel->deleteLater();
-        m_videoPanel = nullptr;
-    }
+    dropPart(m_videoPanel);
     if (parts.videoPanel) {
         QWidget* stage = nullptr;
         if (theaterOn && parts.theaterStage)
             stage = parts.theaterStage(*m_workspace, *m_voice, &m_theaterTouchLog, [this] { turnOnVoice(); });
         m_videoPanel = parts.videoPanel(*m_video, m_workspace->draft().eventID, theaterOn, stage);
         if (theaterOn) {
-            m_theaterPage->layout()->addWidget(m_videoPanel);
+            m_videoPanel->setParent(m_theaterPage);
+            static_cast<QBoxLayout*>(m_theaterPage->layout())->insertWidget(0, m_videoPanel, 1);
         } else {
             m_videoPanel->setParent(m_leftColumn->parentWidget());
             m_leftColumn->insertWidget(0, m_videoPanel, 1);
         }
     }
+    placeTouchLog();
     m_content->setCurrentWidget(theaterOn ? m_theaterPage : static_cast<QWidget*>(m_split));
+}
+
+// The one touch log: beside the entry area, or beside the theater while theater shows it.
+void ScoutingScreen::placeTouchLog() {
+    const bool beside = m_theater.value() && m_theaterTouchLog.value();
+    if (m_touchLog) {
+        QWidget* home = beside ? m_theaterLogPane : m_rightColumn->parentWidget();
+        if (m_touchLog->parentWidget() != home) {
+            if (beside) {
+                m_rightColumn->removeWidget(m_touchLog);
+                m_theaterLogPane->layout()->addWidget(m_touchLog);
+            } else {
+                m_theaterLogPane->layout()->removeWidget(m_touchLog);
+                m_rightColumn->insertWidget(0, m_touchLog, 1);
+            }
+            m_touchLog->show();
+        }
+    }
+    m_theaterLogPane->setVisible(beside && m_touchLog);
+}
+
+void ScoutingScreen::dropPart(QWidget*& part) {
+    if (!part)
+        return;
+    ScoutingModalKey::clear(part);
+    part->hide();
+    part->deleteLater();
+    part = nullptr;
+    scoutingModalChanged();
 }
 
 void ScoutingScreen::rebuildWarnings() {
@@ -377,16 +416,21 @@ void ScoutingScreen::refreshContent() {
     // Left pane strips, each made again when what it shows changes.
     const auto rally = m_workspace->currentRallyCheck();
     const bool showCheck = draft.record.readFromVideo.value_or(false) && isDraft && rally;
-    const QString checkKey = showCheck ? rally->identity() : QString();
-    if (checkKey != m_rallyCheckKey) {
-        m_rallyCheckKey = checkKey;
-        if (m_rallyCheckStrip)
-            m_rallyCheckStrip->deleteLater();
-        m_rallyCheckStrip = nullptr;
-        if (showCheck && parts.rallyCheckStrip) {
-            m_rallyCheckStrip = parts.rallyCheckStrip(*m_workspace, *rally);
-            m_rallyCheckStrip->setParent(m_leftColumn->parentWidget());
-            m_leftColumn->insertWidget(m_videoPanel && !m_theater.value() ? 1 : 0, m_rallyCheckStrip);
+    const auto shownRally = showCheck ? rally : std::nullopt;
+    if (shownRally != m_rallyCheckShown) {
+        // The shown strip follows the current rally (its dialogs stay); without a way
+        // to hand it the rally, or once none is to be shown, it goes.
+        const bool update = shownRally && m_rallyCheckStrip && parts.updateRallyCheckStrip;
+        m_rallyCheckShown = shownRally;
+        if (update) {
+            parts.updateRallyCheckStrip(m_rallyCheckStrip, *shownRally);
+        } else {
+            dropPart(m_rallyCheckStrip);
+            if (shownRally && parts.rallyCheckStrip) {
+                m_rallyCheckStrip = parts.rallyCheckStrip(*m_workspace, *shownRally);
+                m_rallyCheckStrip->setParent(m_leftColumn->parentWidget());
+                m_leftColumn->insertWidget(m_videoPanel && !m_theater.value() ? 1 : 0, m_rallyCheckStrip);
+            }
         }
     }
     const bool voiceShown = m_voice->state().kind != VoiceInput::State::Case::off;
@@ -395,17 +439,14 @@ void ScoutingScreen::refreshContent() {
         m_voiceStrip->setParent(m_leftColumn->parentWidget());
         m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_voiceStrip);
     } else if (!voiceShown && m_voiceStrip) {
-        m_voiceStrip->deleteLater();
-        m_voiceStrip = nullptr;
+        dropPart(m_voiceStrip);
     }
     auto question = m_workspace->rallyInsertWinnerQuestion();
     if (!question)
         question = m_workspace->winnerQuestion();
     if (question != m_winnerKey) {
         m_winnerKey = question;
-        if (m_winnerPrompt)
-            m_winnerPrompt->deleteLater();
-        m_winnerPrompt = nullptr;
+        dropPart(m_winnerPrompt);
         if (question && parts.winnerPrompt) {
             m_winnerPrompt = parts.winnerPrompt(*m_workspace, *question);
             m_winnerPrompt->setParent(m_leftColumn->parentWidget());
@@ -420,9 +461,7 @@ void ScoutingScreen::refreshContent() {
         m_rallyCallField->setParent(m_leftColumn->parentWidget());
         m_leftColumn->insertWidget(m_leftColumn->count() - 1, m_rallyCallField);
     } else if (!showField && m_rallyCallField) {
-        ScoutingModalKey::report(m_rallyCallField, false);
-        m_rallyCallField->deleteLater();
-        m_rallyCallField = nullptr;
+        dropPart(m_rallyCallField);
     }
 
     // Right pane.

@@ -112,7 +112,10 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
         refreshParts();
         later();
     });
-    m_flagNotifiers[3] = m_theaterTouchLog.addNotifier(later);
+    m_flagNotifiers[3] = m_theaterTouchLog.addNotifier([this, later] {
+        placeTouchLog();
+        later();
+    });
     connect(m_voice.get(), &VoiceInput::stateChanged, this, later);
     connect(m_video, &ScoutingVideo::playbackChanged, this, later);
     connect(m_video, &ScoutingVideo::associationChanged, this, [this] {
@@ -145,6 +148,9 @@ ScoutingScreen::~ScoutingScreen() {
     m_workspace->currentVideoTimeMs = [] { return std::optional<qint64>(); };
     m_workspace->seekVideo = [](qint64) {};
     m_workspace->playVideo = [](qint64) {};
+    // The embedded views go before the video they draw from.
+    delete m_content;
+    m_content = nullptr;
 }
 
 std::optional<QString> ScoutingScreen::currentAccountID() const {
@@ -183,7 +189,8 @@ void ScoutingScreen::scoutingModalChanged() {
     if (open == m_partModalOpen)
         return;
     m_partModalOpen = open;
-    m_watcher->schedule();
+    if (m_watcher)
+        m_watcher->schedule();
 }
 
 // ---- lifecycle -----------------------------------------------------------------------

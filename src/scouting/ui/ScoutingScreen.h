@@ -122,6 +122,9 @@ private:
     void buildContent(QVBoxLayout* column);
     void refreshContent();
     void refreshParts();
+    void placeTouchLog();
+    // Takes an embedded view off the screen, with any modal it had open.
+    void dropPart(QWidget*& part);
     void rebuildWarnings();
     void hostStateChanged();
     void reactToChanges();
@@ -182,11 +185,14 @@ private:
     // content
     QStackedWidget* m_content = nullptr;
     QWidget* m_theaterPage = nullptr;
+    QWidget* m_theaterLogPane = nullptr;
+    QWidget* m_touchLog = nullptr;
+    QVBoxLayout* m_rightColumn = nullptr;
     QSplitter* m_split = nullptr;
     QVBoxLayout* m_leftColumn = nullptr;
     QWidget* m_videoPanel = nullptr;
     QWidget* m_rallyCheckStrip = nullptr;
-    QString m_rallyCheckKey;
+    std::optional<ScoutingWorkspace::RallyCheck> m_rallyCheckShown;
     QWidget* m_voiceStrip = nullptr;
     QWidget* m_winnerPrompt = nullptr;
     std::optional<ScoutingWorkspace::WinnerQuestion> m_winnerKey;

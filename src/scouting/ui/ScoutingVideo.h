@@ -11,6 +11,7 @@
 #include <optional>
 
 class MatchVideoStore;
+class TheaterVideoSource;
 
 class ScoutingVideo : public QObject {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     virtual void pause() = 0;
     // Stops the video for good (the screen is leaving).
     virtual void stop() = 0;
+    // Where theater mode draws the picture from; none while there is no player.
+    virtual TheaterVideoSource* theaterSource() { return nullptr; }
 
     // Set by the screen on appear.
     ScoutVideoAssociation association() const { return m_association; }

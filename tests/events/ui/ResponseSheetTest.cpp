@@ -21,7 +21,7 @@ namespace {
 
 ResponseDraft ownDraft(std::optional<ResponseStatus> previous, QString reason, std::optional<ResponseStatus> selected) {
     return ResponseDraft{QUuid::createUuid(), "e1", "Event e1", std::nullopt, std::nullopt, previous, std::move(reason),
-                         selected, false};
+                         selected, false, std::nullopt};
 }
 
 class ResponseSheetTest : public EventViewTest {

@@ -72,6 +72,8 @@ protected:
     IdleTranscriber transcriber;
     int dismissed = 0;
     std::optional<QString> account = QStringLiteral("u1");
+    // The embedded views (set before show(); the video is always the scripted one).
+    ScoutingScreenParts parts = ScoutingScreenParts::placeholders();
 
     void SetUp() override {
         WorkspaceTest::SetUp();
@@ -91,6 +93,7 @@ protected:
         commands = new ScoutingCommands(window.get());
         window->menuBar()->addMenu(commands->menu());
         ScoutingScreenEnvironment env;
+        env.parts = parts;
         env.dismiss = [this] { ++dismissed; };
         env.transcriber = &transcriber;
         env.remoteTransport = ScoutingRemoteTransport::unavailable();

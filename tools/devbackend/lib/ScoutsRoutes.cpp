@@ -6,6 +6,8 @@
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchStatistics.h"
 #include "scouting/PlayerMatchTouches.h"
+#include "scouting/RallyCheck.h"
+#include "scouting/services/RallyCall.h"
 #include "scouting/services/PrivateMatchScout.h"
 
 #include <QJsonArray>
@@ -27,14 +29,48 @@ struct PublishedScout {
                                                   coding::field("document", &PublishedScout::document));
 };
 
+// One teammate's answer to one question of a rally of an AI scout draft.
+struct RallyAnswerRecord {
+    QUuid draftId;
+    QString userId;
+    qint64 rallyStartMs = 0;
+    RallyCheck::Question question = RallyCheck::Question::winner;
+    std::optional<RallyCheck::Side> winner;
+    std::optional<qint64> endMs;
+    bool cantTell = false;
+    bool operator==(const RallyAnswerRecord&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("draftId", &RallyAnswerRecord::draftId), coding::field("userId", &RallyAnswerRecord::userId),
+        coding::field("rallyStartMs", &RallyAnswerRecord::rallyStartMs),
+        coding::field("question", &RallyAnswerRecord::question), coding::field("winner", &RallyAnswerRecord::winner),
+        coding::field("endMs", &RallyAnswerRecord::endMs), coding::field("cantTell", &RallyAnswerRecord::cantTell));
+};
+
+// The body of an answer as the client sends it.
+struct RallyAnswerIn {
+    RallyCheck::Question question = RallyCheck::Question::winner;
+    qint64 rallyStartMs = 0;
+    std::optional<RallyCheck::Side> winner;
+    std::optional<qint64> endMs;
+    std::optional<bool> cantTell;
+    static constexpr auto coding = coding::fields(
+        coding::field("question", &RallyAnswerIn::question), coding::field("rallyStartMs", &RallyAnswerIn::rallyStartMs),
+        coding::field("winner", &RallyAnswerIn::winner), coding::field("endMs", &RallyAnswerIn::endMs),
+        coding::field("cantTell", &RallyAnswerIn::cantTell));
+};
+
 struct ScoutsState {
     QList<PrivateMatchScout> drafts;
     QList<PublishedScout> published;
     QList<QString> mutations; // applied mutation identifiers: a repeat answers the draft as it is
+    QList<QString> answersRequired; // teams whose Rally Check answers are required
+    QList<RallyAnswerRecord> rallyAnswers;
     bool operator==(const ScoutsState&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("drafts", &ScoutsState::drafts), coding::field("published", &ScoutsState::published),
-                       coding::field("mutations", &ScoutsState::mutations));
+                       coding::field("mutations", &ScoutsState::mutations),
+                       coding::field("answersRequired", &ScoutsState::answersRequired).orDefault(),
+                       coding::field("rallyAnswers", &ScoutsState::rallyAnswers).orDefault());
 };
 
 QList<PlayerMatch::SetScore> setScoresOf(const MatchScoutDocument& document) {
@@ -46,18 +82,70 @@ public:
     QString name() const override { return QStringLiteral("matchScouts"); }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
-        // One published scout of the first team's latest past match, by the coach.
+        // Every past match of the first team has the coach's published scout; the one
+        // before the latest also has a DataVolley import, and the coach keeps a private
+        // scout of it that two devices saved differently.
         const DemoTeam& team = world.teams.first();
-        const Event* match = nullptr;
+        QList<const Event*> matches;
         for (const Event& event : world.events)
             if (event.teamId == team.id && event.type == u"GAME" && event.date < now)
-                match = &event;
-        if (!match)
+                matches.append(&event);
+        if (matches.isEmpty())
             return;
+        const DemoPerson& coach = world.people.first();
+        QList<PublishedScout> published;
+        for (qsizetype i = 0; i < matches.size(); ++i) {
+            const Event& match = *matches[i];
+            const bool latest = i == matches.size() - 1;
+            const int rallies = 6 + int(i % 4) * 3;
+            PublishedScout scout;
+            scout.document = MatchScoutDocument::build(demoRecord(team, opponentOf(match), rallies, int(i)), match.date,
+                                                       std::nullopt, true);
+            const QString id = latest ? QStringLiteral("scout-demo-1") : QStringLiteral("scout-demo-%1").arg(i + 2);
+            scout.scout = scoutFor(id, match, scout.document, coach.id, coach.name, match.date.addSecs(3 * 3600));
+            published.append(scout);
+        }
+        if (matches.size() >= 2) {
+            const Event& match = *matches[matches.size() - 2];
+            PublishedScout imported;
+            imported.document = MatchScoutDocument::build(demoRecord(team, opponentOf(match), 9, 7), match.date,
+                                                          std::nullopt, false);
+            imported.scout = scoutFor(QStringLiteral("scout-dv-1"), match, imported.document, coach.id, coach.name,
+                                      match.date.addSecs(5 * 3600));
+            imported.scout.source = PlayerMatch::Source::dvw;
+            published.append(imported);
+
+            PrivateMatchScout draft;
+            draft.id = QUuid::fromString(QStringLiteral("6d0c1a52-3b7e-4f0e-9a51-2f4c8e0d7a11"));
+            draft.authorId = coach.id;
+            draft.eventId = match.id;
+            draft.teamId = team.id;
+            draft.revision = 4;
+            draft.hasConflicts = true;
+            draft.activeVersion = demoVersion(demoRecord(team, opponentOf(match), 12, 3), match, QStringLiteral("Bench laptop"),
+                                              now.addSecs(-2 * 86400));
+            draft.alternatives = {demoVersion(demoRecord(team, opponentOf(match), 9, 3), match,
+                                              QStringLiteral("Home desktop"), now.addSecs(-86400))};
+            draft.createdAt = now.addSecs(-3 * 86400);
+            draft.updatedAt = now.addSecs(-86400);
+            state.drafts = {draft};
+        }
+        state.published = published;
+    }
+
+    static QString opponentOf(const Event& match) {
+        for (const QString separator : {QStringLiteral(" vs. "), QStringLiteral(" vs ")})
+            if (const qsizetype at = match.title.lastIndexOf(separator); at >= 0)
+                return match.title.mid(at + separator.size());
+        return QStringLiteral("Riverside VC");
+    }
+
+    // A short scout: one set start, then `rallies` rallies of a serve and a point.
+    static ScoutRecord demoRecord(const DemoTeam& team, const QString& opponent, int rallies, int seed) {
         QList<qint64> numbers;
         ScoutRecord record;
         record.homeName = team.name;
-        record.awayName = QStringLiteral("Riverside VC");
+        record.awayName = opponent;
         record.rules = SetRules::standard();
         for (const TeamMember& member : team.members)
             if (member.jerseyNumber && numbers.size() < 6 && !numbers.contains(*member.jerseyNumber)) {
@@ -75,21 +163,28 @@ public:
             away.slots_.append(ScoutPlayer{20 + i, std::nullopt});
         }
         record.actions.append(ScoutingAction::startSet(home, away, ScoutSide::home));
-        for (int rally = 0; rally < 6; ++rally) {
+        for (int rally = 0; rally < rallies; ++rally) {
             ScoutTouchInput serve;
-            serve.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-0000000000%1").arg(10 + rally));
+            serve.id = QUuid::fromString(
+                QStringLiteral("00000000-0000-4000-8000-%1").arg(qint64(seed) * 1000 + 10 + rally, 12, 10, QLatin1Char('0')));
             serve.side = ScoutSide::home;
             serve.player = ScoutPlayer{numbers[rally % 6], std::nullopt};
             serve.skill = ScoutSkill::serve;
-            serve.quality = rally % 3 == 0 ? ScoutQuality::perfect : ScoutQuality::positive;
+            serve.quality = (rally + seed) % 3 == 0 ? ScoutQuality::perfect : ScoutQuality::positive;
             record.actions.append(ScoutingAction::touch(serve));
-            record.actions.append(ScoutingAction::awardPoint(rally % 2 ? ScoutSide::away : ScoutSide::home));
+            record.actions.append(ScoutingAction::awardPoint((rally + seed) % 2 ? ScoutSide::away : ScoutSide::home));
         }
-        PublishedScout published;
-        published.document = MatchScoutDocument::build(record, match->date, std::nullopt, true);
-        published.scout = scoutFor(QStringLiteral("scout-demo-1"), *match, published.document,
-                                   world.people.first().id, world.people.first().name, match->date);
-        state.published = {published};
+        return record;
+    }
+
+    static PrivateMatchScout::Version demoVersion(const ScoutRecord& record, const Event& match, const QString& device,
+                                                  const QDateTime& at) {
+        PrivateMatchScout::Version version;
+        version.id = QUuid::createUuidV5(QUuid(), device + match.id);
+        version.document = MatchScoutDocument::build(record, match.date, std::nullopt, true);
+        version.sourceDevice = {device.toLower().replace(u' ', u'-'), device};
+        version.createdAt = at;
+        return version;
     }
 
     static PlayerMatch::Scout scoutFor(const QString& id, const Event& event, const MatchScoutDocument& document,
@@ -139,11 +234,62 @@ public:
         backend.on("POST", "match-scout-drafts/{}/publish", [this](Call& call) { return publish(call); });
         backend.on("POST", "match-scout-drafts/{}/versions/{}/select", [this](Call& call) { return version(call, false); });
         backend.on("DELETE", "match-scout-drafts/{}/versions/{}", [this](Call& call) { return version(call, true); });
-        backend.on("POST", "match-scout-drafts/{}/rally-calls", [](Call&) {
-            // No speech recognition here: the client takes the service as unavailable.
-            return DevBackend::error(503, "RallyCallsUnavailable");
+        backend.on("POST", "match-scout-drafts/{}/rally-calls", [this](Call& call) {
+            if (!own(call, call.param(0)))
+                return DevBackend::error(404, "NotFound");
+            const auto body = DevBackend::body<RallyCallRequest>(call.request);
+            if (!body)
+                return DevBackend::error(400, "BadRequest");
+            return DevBackend::reply(readRallyCall(body->words));
         });
-        backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", false}}); });
+        backend.on("GET", "rally-calls", [](Call&) { return ServerReply::json(200, QJsonObject{{"available", true}}); });
+        backend.on("GET", "events/{}/rally-check", [this](Call& call) {
+            if (!visible(call, call.param(0)))
+                return DevBackend::error(404, "NotFound");
+            const std::optional<RallyCheck::Check> check = rallyCheckOf(call.param(0), call.accountID);
+            return ServerReply::json(200, QJsonObject{{"rallyCheck", check ? coding::encodeJson(*check, coding::wire())
+                                                                           : QJsonValue(QJsonValue::Null)}});
+        });
+        backend.on("POST", "match-scout-drafts/{}/rally-answers", [this](Call& call) {
+            const QUuid draftID = QUuid::fromString(call.param(0));
+            const auto draft = std::find_if(state.drafts.cbegin(), state.drafts.cend(),
+                                            [&](const PrivateMatchScout& d) { return d.id == draftID; });
+            if (draft == state.drafts.cend() || !visible(call, draft->eventId))
+                return DevBackend::error(404, "NotFound");
+            const auto body = DevBackend::body<RallyAnswerIn>(call.request);
+            if (!body)
+                return DevBackend::error(400, "BadRequest");
+            const QString eventID = draft->eventId;
+            state.rallyAnswers.removeIf([&](const RallyAnswerRecord& a) {
+                return a.draftId == draftID && a.userId == call.accountID && a.rallyStartMs == body->rallyStartMs &&
+                       a.question == body->question;
+            });
+            state.rallyAnswers.append({draftID, call.accountID, body->rallyStartMs, body->question, body->winner,
+                                       body->endMs, body->cantTell.value_or(false)});
+            const auto check = rallyCheckOf(eventID, call.accountID);
+            if (check)
+                for (const RallyCheck::Rally& rally : check->rallies)
+                    if (rally.startMs == body->rallyStartMs)
+                        return ServerReply::json(200, QJsonObject{{"rally", coding::encodeJson(rally, coding::wire())},
+                                                                  {"tokensEarned", 1}});
+            return DevBackend::error(404, "NotFound");
+        });
+        backend.on("GET", "teams/{}/rally-check-settings", [this](Call& call) {
+            if (!m_backend->world().member(call.param(0), call.accountID))
+                return DevBackend::error(403, "Forbidden");
+            return DevBackend::reply(settingsOf(call.param(0)));
+        });
+        backend.on("PATCH", "teams/{}/rally-check-settings", [this](Call& call) {
+            if (!m_backend->world().isCoach(call.param(0), call.accountID))
+                return DevBackend::error(403, "Forbidden");
+            const auto body = DevBackend::body<RallyCheck::Settings>(call.request);
+            if (!body)
+                return DevBackend::error(400, "BadRequest");
+            state.answersRequired.removeAll(call.param(0));
+            if (body->answersRequired)
+                state.answersRequired.append(call.param(0));
+            return DevBackend::reply(settingsOf(call.param(0)));
+        });
 
         backend.on("GET", "events/{}/match-scouts", [this](Call& call) {
             if (!visible(call, call.param(0)))
@@ -250,6 +396,127 @@ public:
     }
 
 private:
+    // The Rally Check of an event: the rallies of a private scout read from the match
+    // video that has video times, with the viewer's answers and what teammates agree on.
+    std::optional<RallyCheck::Check> rallyCheckOf(const QString& eventID, const QString& viewer) const {
+        for (const PrivateMatchScout& draft : state.drafts) {
+            const MatchScoutDocument& document = draft.activeVersion.document;
+            if (draft.eventId != eventID || !document.readFromVideo.value_or(false) || !draft.activeVersion.videoRecordingId)
+                continue;
+            RallyCheck::Check check;
+            check.draftId = draft.id.toString(QUuid::WithoutBraces);
+            check.eventId = eventID;
+            check.videoId = *draft.activeVersion.videoRecordingId;
+            check.answersRequired = state.answersRequired.contains(draft.teamId);
+            check.ownSide = document.ownSide == ScoutSide::home ? RallyCheck::Side::home : RallyCheck::Side::away;
+            check.teams = {{document.teams.home.name}, {document.teams.away.name}};
+            for (const auto& touch : document.touches) {
+                if (!touch.videoTimeMs)
+                    continue;
+                if (check.rallies.isEmpty() || check.rallies.last().setNumber != touch.setNumber ||
+                    check.rallies.last().rallyNumber != touch.rallyIndex) {
+                    RallyCheck::Rally rally;
+                    rally.setNumber = touch.setNumber;
+                    rally.rallyNumber = touch.rallyIndex;
+                    rally.startMs = *touch.videoTimeMs;
+                    const auto score = touch.score.value_or(MatchScoutDocument::Score{});
+                    rally.scoreBefore = {score.home, score.away};
+                    rally.open.winner = true;
+                    check.rallies.append(rally);
+                }
+                RallyCheck::Rally& rally = check.rallies.last();
+                rally.endMs = std::max(rally.endMs, *touch.videoTimeMs + 2000);
+                rally.touches.append({touch.side == ScoutSide::home ? RallyCheck::Side::home : RallyCheck::Side::away,
+                                      touch.skill ? std::optional<QString>(coding::encodeJson(*touch.skill, coding::wire()).toString())
+                                                  : std::nullopt,
+                                      *touch.videoTimeMs});
+            }
+            for (RallyCheck::Rally& rally : check.rallies) {
+                QHash<int, int> votes;
+                for (const RallyAnswerRecord& answer : state.rallyAnswers) {
+                    if (answer.draftId != draft.id || answer.rallyStartMs != rally.startMs ||
+                        answer.question != RallyCheck::Question::winner)
+                        continue;
+                    if (answer.userId == viewer)
+                        rally.mine.winner = answer.cantTell || !answer.winner
+                                                ? RallyCheck::Answer<RallyCheck::Side>::cantTell()
+                                                : RallyCheck::Answer<RallyCheck::Side>::of(*answer.winner);
+                    if (answer.winner && !answer.cantTell)
+                        votes[int(*answer.winner)] += 1;
+                }
+                for (auto it = votes.cbegin(); it != votes.cend(); ++it)
+                    if (it.value() >= 2)
+                        rally.agreed.winner = RallyCheck::Side(it.key());
+            }
+            return check;
+        }
+        return std::nullopt;
+    }
+
+    RallyCheck::SettingsPayload settingsOf(const QString& teamID) const {
+        return RallyCheck::SettingsPayload{RallyCheck::Settings{state.answersRequired.contains(teamID)}};
+    }
+
+    // A small reading of typed or spoken words, enough to try Rally Calls here: "7 serve
+    // ace", "them attack error", "point us". Numbers name the player of the next touch,
+    // skill words start a touch, quality words grade the last one.
+    static RallyCallResult readRallyCall(const QList<QString>& words) {
+        static const QList<std::pair<const char*, ScoutSkill>> skills{
+            {"serve", ScoutSkill::serve},     {"reception", ScoutSkill::reception}, {"pass", ScoutSkill::reception},
+            {"set", ScoutSkill::set},         {"attack", ScoutSkill::attack},       {"spike", ScoutSkill::attack},
+            {"block", ScoutSkill::block},     {"dig", ScoutSkill::dig},             {"freeball", ScoutSkill::freeball}};
+        static const QList<std::pair<const char*, ScoutQuality>> qualities{
+            {"ace", ScoutQuality::perfect},   {"kill", ScoutQuality::perfect},  {"perfect", ScoutQuality::perfect},
+            {"good", ScoutQuality::positive}, {"positive", ScoutQuality::positive}, {"ok", ScoutQuality::ok},
+            {"bad", ScoutQuality::negative},  {"negative", ScoutQuality::negative}, {"poor", ScoutQuality::poor},
+            {"blocked", ScoutQuality::poor},  {"error", ScoutQuality::error},   {"out", ScoutQuality::error}};
+        RallyCallResult result;
+        RallyCallSide side = RallyCallSide::own;
+        std::optional<qint64> player;
+        bool point = false;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString word = words[i].toLower();
+            bool number = false;
+            const qint64 value = word.toLongLong(&number);
+            if (number && value >= 0 && value <= 99) {
+                player = value;
+                continue;
+            }
+            if (word == u"us" || word == u"we") {
+                side = RallyCallSide::own;
+                if (point)
+                    result.pointWinner = RallyCallSide::own;
+                continue;
+            }
+            if (word == u"them" || word == u"they" || word == u"opponent") {
+                side = RallyCallSide::opponent;
+                if (point)
+                    result.pointWinner = RallyCallSide::opponent;
+                continue;
+            }
+            if (word == u"point") {
+                point = true;
+                continue;
+            }
+            for (const auto& [name, skill] : skills)
+                if (word == QLatin1String(name)) {
+                    RallyCallResult::Touch touch;
+                    touch.word = i;
+                    touch.side = side;
+                    touch.player = side == RallyCallSide::own ? player : std::nullopt;
+                    touch.skill = skill;
+                    if (!touch.player && side == RallyCallSide::own)
+                        touch.guessed.append(GuessedField::player);
+                    result.touches.append(touch);
+                    player.reset();
+                }
+            for (const auto& [name, quality] : qualities)
+                if (word == QLatin1String(name) && !result.touches.isEmpty())
+                    result.touches.last().quality = quality;
+        }
+        return result;
+    }
+
     bool visible(const Call& call, const QString& eventID) const {
         const Event* event = m_backend->world().event(eventID);
         return event && m_backend->world().canSee(call.accountID, *event);

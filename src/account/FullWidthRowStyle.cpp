@@ -1,0 +1,14 @@
+#include "account/FullWidthRowStyle.h"
+
+#include <QHBoxLayout>
+#include <QWidget>
+
+QWidget* fullWidthRowStyle(QWidget* content) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(0);
+    layout->addWidget(content, 1, Qt::AlignLeading | Qt::AlignVCenter);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return row;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The signed-in person's own referee duties; nothing while they have none.
+#include <QWidget>
+
+class AppStore;
+class QVBoxLayout;
+
+class RefereeDutySection : public QWidget {
+    Q_OBJECT
+public:
+    explicit RefereeDutySection(AppStore& store, QWidget* parent = nullptr);
+    int shownCount() const { return m_count; }
+
+private:
+    void refresh();
+    AppStore& m_store;
+    QVBoxLayout* m_layout;
+    int m_count = -1;
+};

@@ -1,0 +1,284 @@
+#include "events/ui/EventEditorView.h"
+
+#include "api/APIError.h"
+#include "design/BCAlert.h"
+#include "design/BCAnnouncer.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+const QList<std::optional<qint64>>& eventEditorReminders() {
+    static const QList<std::optional<qint64>> choices{120, 360, 1440, 2880, 4320, 10080, std::nullopt};
+    return choices;
+}
+
+BCTextLabel* eventEditorHeader(const QString& text, QWidget* parent) {
+    return new BCTextLabel(text, [] { return BC::Typography::footnote(); }, BC::Colors::muted, parent);
+}
+} // namespace
+
+QString responseReminderLabel(std::optional<qint64> minutes) {
+    if (!minutes)
+        return QStringLiteral("Off");
+    switch (*minutes) {
+    case 120: return QStringLiteral("2 hours before");
+    case 360: return QStringLiteral("6 hours before");
+    case 1440: return QStringLiteral("1 day before");
+    case 2880: return QStringLiteral("2 days before");
+    case 4320: return QStringLiteral("3 days before");
+    case 10080: return QStringLiteral("1 week before");
+    default: break;
+    }
+    const qint64 hours = *minutes >= 0 ? *minutes / 60 : -((-*minutes + 59) / 60);
+    return QString::number(hours) + QStringLiteral(" hours before");
+}
+
+EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::function<void(const Event&)> onSaved,
+                                 QWidget* parent)
+    : BCSheet(draft.eventID ? QStringLiteral("Edit event") : QStringLiteral("New event"), parent), m_store(store),
+      m_draft(std::move(draft)), m_onSaved(std::move(onSaved)), m_initialBody(m_draft.body()) {
+    setObjectName("event-editor");
+    setMinimumSize(520, 620);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_form = new QWidget(m_scroll);
+    auto* layout = new QVBoxLayout(m_form);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(14);
+
+    m_errorBlock = new eventsui::RecoveryBlock(QStringLiteral("Event not saved"), m_form);
+    m_errorBlock->setObjectName("event-save-error");
+    m_errorBlock->setRetry([this] { save(); });
+    layout->addWidget(m_errorBlock);
+
+    auto* basics = new QFormLayout;
+    auto* team = new BCTextLabel(m_draft.teamName, [] { return BC::Typography::body(); }, BC::Colors::ink, m_form);
+    team->setTextFormat(Qt::PlainText);
+    basics->addRow(QStringLiteral("Team"), team);
+    m_title = new QLineEdit(m_draft.title, m_form);
+    m_title->setObjectName("event-title");
+    m_title->setAccessibleName(QStringLiteral("Title"));
+    m_title->setPlaceholderText(QStringLiteral("Title"));
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString& t) { setTitle(t); });
+    basics->addRow(QStringLiteral("Title"), m_title);
+    m_type = new QComboBox(m_form);
+    m_type->setAccessibleName(QStringLiteral("Event type"));
+    m_type->addItem(QStringLiteral("Training"), QStringLiteral("TRAINING"));
+    m_type->addItem(QStringLiteral("Match"), QStringLiteral("GAME"));
+    m_type->setCurrentIndex(m_type->findData(m_draft.type));
+    connect(m_type, &QComboBox::activated, this, [this](int i) { setType(m_type->itemData(i).toString()); });
+    basics->addRow(QStringLiteral("Event type"), m_type);
+    layout->addLayout(basics);
+
+    layout->addWidget(eventEditorHeader(QStringLiteral("When and where"), m_form));
+    auto* where = new QFormLayout;
+    m_date = new QDateTimeEdit(m_draft.date.toLocalTime(), m_form);
+    m_date->setAccessibleName(QStringLiteral("Starts"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    connect(m_date, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
+        m_draft.date = d;
+        refresh();
+    });
+    where->addRow(QStringLiteral("Starts"), m_date);
+    m_location = new QLineEdit(m_draft.location, m_form);
+    m_location->setObjectName("event-location");
+    m_location->setAccessibleName(QStringLiteral("Location (optional)"));
+    connect(m_location, &QLineEdit::textEdited, this, [this](const QString& t) { setLocation(t); });
+    where->addRow(QStringLiteral("Location (optional)"), m_location);
+    layout->addLayout(where);
+
+    layout->addWidget(eventEditorHeader(QStringLiteral("Response reminder"), m_form));
+    m_reminder = new QComboBox(m_form);
+    m_reminder->setObjectName("event-rsvp-reminder");
+    m_reminder->setAccessibleName(QStringLiteral("Remind"));
+    connect(m_reminder, &QComboBox::activated, this, [this](int i) {
+        const QVariant v = m_reminder->itemData(i);
+        setReminder(v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong()));
+    });
+    auto* remind = new QFormLayout;
+    remind->addRow(QStringLiteral("Remind"), m_reminder);
+    layout->addLayout(remind);
+    auto* reminderFooter = eventEditorHeader(QString::fromUtf8("Team members who haven’t answered get a notification."), m_form);
+    reminderFooter->setWordWrap(true);
+    layout->addWidget(reminderFooter);
+
+    layout->addWidget(eventEditorHeader(QStringLiteral("Description (optional)"), m_form));
+    m_description = new QPlainTextEdit(m_draft.description, m_form);
+    m_description->setObjectName("event-description");
+    m_description->setAccessibleName(QStringLiteral("Description"));
+    m_description->setPlaceholderText(QStringLiteral("What should your team know?"));
+    m_description->setTabChangesFocus(true);
+    const int line = QFontMetrics(m_description->font()).lineSpacing();
+    m_description->setMinimumHeight(line * 3 + 16);
+    m_description->setMaximumHeight(line * 8 + 16);
+    connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_description->toPlainText() != m_draft.description) {
+            m_draft.description = m_description->toPlainText();
+            refresh();
+        }
+    });
+    layout->addWidget(m_description);
+
+    m_validation = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger, m_form);
+    m_validation->setObjectName("event-validation");
+    layout->addWidget(m_validation);
+    auto* note = new BCTextLabel(
+        m_draft.eventID ? QStringLiteral("Changes apply to this event only. Team membership, event eligibility, and "
+                                         "existing responses are preserved.")
+                        : QString::fromUtf8("Creates one event for this team. Training uses the team’s existing "
+                                            "automatic response rules."),
+        [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_form);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    m_progress = eventsui::progressLine(QString::fromUtf8("Saving event…"), m_form);
+    layout->addWidget(m_progress);
+    layout->addStretch(1);
+    m_scroll->setWidget(m_form);
+    setContent(m_scroll);
+    setConfirm(QStringLiteral("Save"), [this] { save(); });
+    resize(520, 620);
+    refresh();
+}
+
+bool EventEditorView::hasChanges() const { return m_draft.body() != m_initialBody; }
+
+bool EventEditorView::canSave() const {
+    return !m_saving && !m_draft.validationMessage() && (!m_draft.eventID || hasChanges());
+}
+
+void EventEditorView::setTitle(const QString& title) {
+    m_draft.title = title;
+    if (m_title->text() != title)
+        m_title->setText(title);
+    refresh();
+}
+
+void EventEditorView::setType(const QString& type) {
+    m_draft.setType(type);
+    refresh();
+}
+
+void EventEditorView::setReminder(std::optional<qint64> minutes) {
+    m_draft.setReminder(minutes);
+    refresh();
+}
+
+void EventEditorView::setLocation(const QString& location) {
+    m_draft.location = location;
+    if (m_location->text() != location)
+        m_location->setText(location);
+    refresh();
+}
+
+QMessageBox* EventEditorView::discardQuestion() const { return m_discard.data(); }
+
+void EventEditorView::refresh() {
+    m_form->setEnabled(!m_saving);
+    cancelButton()->setEnabled(!m_saving);
+    setConfirmEnabled(canSave());
+    // The window's close button and Escape would lose the edits: they go through reject().
+    setDismissRefused(m_saving || hasChanges());
+    m_errorBlock->setVisible(m_error.has_value());
+    if (m_error)
+        m_errorBlock->setMessage(*m_error);
+    const auto message = m_draft.validationMessage();
+    m_validation->setVisible(message && !m_draft.title.isEmpty());
+    m_validation->setText(message.value_or(QString()));
+    m_progress->setVisible(m_saving);
+    m_type->setCurrentIndex(m_type->findData(m_draft.type));
+    {
+        const QSignalBlocker quiet(m_reminder);
+        m_reminder->clear();
+        for (const auto& choice : eventEditorReminders())
+            m_reminder->addItem(responseReminderLabel(choice), choice ? QVariant(*choice) : QVariant());
+        const auto current = m_draft.rsvpReminderMinutesBefore;
+        int index = -1;
+        for (int i = 0; i < eventEditorReminders().size(); ++i)
+            if (eventEditorReminders()[i] == current)
+                index = i;
+        if (index < 0) {
+            // A value outside the list shows its own label without a row of its own.
+            m_reminder->setEditable(true);
+            m_reminder->setEditText(responseReminderLabel(current));
+        } else {
+            m_reminder->setEditable(false);
+            m_reminder->setCurrentIndex(index);
+        }
+    }
+}
+
+void EventEditorView::reject() {
+    if (m_saving)
+        return;
+    if (hasChanges() && !m_discarding) {
+        if (m_discard)
+            return;
+        QMessageBox* box = BCAlert::make(this, QStringLiteral("Discard event changes?"), QString(),
+                                         {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                                          {QStringLiteral("Discard changes"), BCAlert::Role::destructive, [this] {
+                                               m_discarding = true;
+                                               reject();
+                                           }}});
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        m_discard = box;
+        box->open();
+        return;
+    }
+    setDismissRefused(false);
+    BCSheet::reject();
+}
+
+void EventEditorView::save() {
+    if (m_saving || m_draft.validationMessage())
+        return;
+    m_saving = true;
+    m_error.reset();
+    refresh();
+    eventsui::detachedTasks().keep(runSave(QPointer(this), &m_store, m_draft));
+}
+
+QCoro::Task<void> EventEditorView::runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft) {
+    std::exception_ptr failure;
+    Event saved;
+    try {
+        saved = co_await store->saveEvent(std::move(draft));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_saving = false;
+    if (!failure) {
+        if (self->m_onSaved)
+            self->m_onSaved(saved);
+        if (!self)
+            co_return;
+        BCAnnouncer::announce("Event saved", self);
+        self->setDismissRefused(false);
+        self->accept();
+        co_return;
+    }
+    if (storesupport::isCancelled(failure)) {
+        self->setDismissRefused(false);
+        self->BCSheet::reject();
+        co_return;
+    }
+    self->m_error = APIError::userMessage(failure);
+    self->refresh();
+    self->m_scroll->verticalScrollBar()->setValue(0);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The sheet in which a coach creates an event for the active team or changes one.
+#include "design/BCSheet.h"
+#include "events/EventDraft.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QMessageBox;
+class QPlainTextEdit;
+class QScrollArea;
+namespace eventsui { class RecoveryBlock; }
+
+// "Off", "2 hours before" … "1 week before", or the whole hours of any other value.
+QString responseReminderLabel(std::optional<qint64> minutes);
+
+class EventEditorView : public BCSheet {
+    Q_OBJECT
+public:
+    EventEditorView(AppStore& store, EventDraft draft, std::function<void(const Event&)> onSaved = {},
+                    QWidget* parent = nullptr);
+
+    const EventDraft& draft() const { return m_draft; }
+    bool hasChanges() const;
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> error() const { return m_error; }
+    bool canSave() const;
+    void save();
+    void setTitle(const QString& title);
+    void setType(const QString& type);
+    void setReminder(std::optional<qint64> minutes);
+    void setLocation(const QString& location);
+    QMessageBox* discardQuestion() const;
+
+public slots:
+    void reject() override;
+
+private:
+    void refresh();
+    static QCoro::Task<void> runSave(QPointer<EventEditorView> self, AppStore* store, EventDraft draft);
+
+    AppStore& m_store;
+    EventDraft m_draft;
+    std::function<void(const Event&)> m_onSaved;
+    EventDraft::Body m_initialBody;
+    bool m_saving = false;
+    bool m_discarding = false;
+    std::optional<QString> m_error;
+    QPointer<QMessageBox> m_discard;
+
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_form = nullptr;
+    eventsui::RecoveryBlock* m_errorBlock = nullptr;
+    QLineEdit* m_title = nullptr;
+    QComboBox* m_type = nullptr;
+    QDateTimeEdit* m_date = nullptr;
+    QLineEdit* m_location = nullptr;
+    QComboBox* m_reminder = nullptr;
+    QPlainTextEdit* m_description = nullptr;
+    BCTextLabel* m_validation = nullptr;
+    QWidget* m_progress = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "scouting/lists/ScoutListTexts.h"
+
+#include "api/APIError.h"
+#include "scouting/ScoutingError.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+
+#include <QSet>
+
+namespace scoutlists {
+
+
+QString statusText(const MatchScoutDraft& draft) {
+    const bool hasServer = draft.sync && draft.sync->server;
+    if (hasServer && draft.sync->server->hasConflicts)
+        return QString::fromUtf8("Choose a version · both are kept");
+    if (draft.lastSyncError)
+        return QString::fromUtf8("Saved locally · ") + *draft.lastSyncError;
+    switch (draft.status) {
+    case MatchScoutDraft::Status::synced:
+        return QStringLiteral("Done and saved for the team");
+    case MatchScoutDraft::Status::queued:
+        return QStringLiteral("Done, waiting to reach the team");
+    case MatchScoutDraft::Status::draft:
+        break;
+    }
+    if (hasServer && draft.sync->pending.isEmpty())
+        return QString::fromUtf8("Private · synchronized on your devices");
+    return QString::fromUtf8("Saved locally · waiting to synchronize");
+}
+
+QString sourceName(PlayerMatch::Source source) {
+    switch (source) {
+    case PlayerMatch::Source::app:
+        return QStringLiteral("Scouted in the app");
+    case PlayerMatch::Source::vsm:
+        return QStringLiteral("VolleyStation");
+    case PlayerMatch::Source::dvw:
+        return QStringLiteral("DataVolley");
+    }
+    return QString();
+}
+
+QString teamScoutDetail(const PlayerMatch::Scout& scout) {
+    const QString scores = scout.setScoreText();
+    const QString shown = scores.trimmed().isEmpty() ? QStringLiteral("no score") : scores;
+    return sourceName(scout.source) + QString::fromUtf8(" · ") + shown;
+}
+
+QString videoReadSummary(const MatchScoutDocument& document, const QLocale& locale) {
+    QSet<QPair<qint64, qint64>> rallies;
+    qint64 touches = 0;
+    for (const auto& touch : document.touches) {
+        if (!touch.skill)
+            continue;
+        ++touches;
+        rallies.insert({touch.setNumber, touch.rallyIndex});
+    }
+    const qint64 rallyCount = rallies.size();
+    return locale.toString(rallyCount) + (rallyCount == 1 ? QStringLiteral(" Rally") : QStringLiteral(" Rallies")) +
+           QString::fromUtf8(" · ") + locale.toString(touches) +
+           (touches == 1 ? QStringLiteral(" Touch") : QStringLiteral(" Touches"));
+}
+
+QString openingReason(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScoutingError& scouting) {
+        return scoutingErrorMessage(scouting);
+    } catch (...) {
+        return APIError::userMessage(error);
+    }
+}
+
+} // namespace scoutlists

@@ -1,0 +1,260 @@
+#include "scouting/lists/ui/NewMatchScoutView.h"
+
+#include "base/PercentEncoding.h"
+#include "api/contracts/MemberContracts.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "scouting/lists/NewScoutDraft.h"
+#include "scouting/lists/ScoutListTexts.h"
+#include "scouting/lists/ui/ScoutListRows.h"
+#include "scouting/lists/ui/ScoutListParts.h"
+#include "store/AppStore.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+BCTextLabel* newScoutText(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, std::move(font), color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* newScoutSection(const QString& header, const QString& footer, QLayout* body, QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!header.isEmpty())
+        layout->addWidget(newScoutText(header, [] { return BC::Typography::footnote(); }, BC::Assets::secondaryText,
+                                       section));
+    layout->addLayout(body);
+    if (!footer.isEmpty())
+        layout->addWidget(newScoutText(footer, [] { return BC::Typography::footnote(); }, BC::Assets::secondaryText,
+                                       section));
+    return section;
+}
+
+// The members of the active team, for a coach; anyone else gets none.
+QCoro::Task<QList<TeamMember>> newScoutMembers(AppStore* store) {
+    const auto team = store->activeTeam();
+    const auto boot = store->bootstrap();
+    if (!team || !boot || !team->isCoach(boot->user))
+        co_return QList<TeamMember>();
+    const auto segment = percentEncodePathSegment(team->id);
+    if (!segment)
+        co_return QList<TeamMember>();
+    try {
+        const QString path = QStringLiteral("teams/") + *segment + QStringLiteral("/members");
+        const APIContracts::Roster roster = co_await store->api().get<APIContracts::Roster>(path);
+        co_return roster.members;
+    } catch (...) {
+        // Without the roster only the event's guests are offered; numbers can still be typed.
+        co_return QList<TeamMember>();
+    }
+}
+
+} // namespace
+
+NewMatchScoutView::NewMatchScoutView(AppStore& store, QString eventID, std::optional<MatchScoutDocument> videoRead,
+                                     std::function<void(const MatchScoutDraft&)> onCreate, QWidget* parent)
+    : BCSheet(videoRead ? QStringLiteral("New AI draft") : QStringLiteral("New scout"), parent), m_store(store),
+      m_eventID(std::move(eventID)), m_videoRead(std::move(videoRead)), m_onCreate(std::move(onCreate)) {
+    setObjectName(QStringLiteral("scoutNewSheet"));
+    setMinimumSize(480, 420);
+    resize(600, 640);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setSpacing(20);
+
+    auto* match = new QFormLayout;
+    m_side = BCSegmentedControl::create<int>(
+        QStringLiteral("Your team is"), {0, 1}, 0,
+        [](const int& side) { return side == 0 ? QStringLiteral("Home") : QStringLiteral("Away"); }, form);
+    m_side->setObjectName(QStringLiteral("scoutOwnSide"));
+    connect(m_side, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& v) { m_ownSide = v.toInt() == 0 ? ScoutSide::home : ScoutSide::away; });
+    match->addRow(QStringLiteral("Your team is"), m_side);
+    m_ownName = new QLineEdit(form);
+    m_ownName->setObjectName(QStringLiteral("scoutOwnName"));
+    m_ownName->setAccessibleName(QStringLiteral("Your team"));
+    match->addRow(QStringLiteral("Your team"), m_ownName);
+    m_opponentName = new QLineEdit(form);
+    m_opponentName->setObjectName(QStringLiteral("scoutOpponentName"));
+    m_opponentName->setAccessibleName(QStringLiteral("Opponent"));
+    match->addRow(QStringLiteral("Opponent"), m_opponentName);
+    m_competition = new QLineEdit(form);
+    m_competition->setObjectName(QStringLiteral("scoutCompetition"));
+    m_competition->setAccessibleName(QStringLiteral("Competition (optional)"));
+    match->addRow(QStringLiteral("Competition (optional)"), m_competition);
+    column->addWidget(newScoutSection(QStringLiteral("Match"), QString(), match, form));
+
+    if (m_videoRead) {
+        auto* read = new QFormLayout;
+        auto* value = newScoutText(summary(*m_videoRead), [] { return BC::Typography::body(); },
+                                   BC::Assets::primaryText, form);
+        value->setTextFormat(Qt::PlainText);
+        value->setObjectName(QStringLiteral("scoutVideoReadSummary"));
+        read->addRow(QStringLiteral("Read from the video"), value);
+        column->addWidget(newScoutSection(
+            QString(),
+            QStringLiteral("Team and skill of each Touch come from the video analysis and can be wrong. It reads no "
+                           "players and no Quality, so you check every Rally before the scout is done. Reports leave "
+                           "it out until then."),
+            read, form));
+    }
+
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(4);
+    column->addWidget(newScoutSection(
+        QStringLiteral("Who can play"),
+        QStringLiteral("Players without a number stay out of this scout. Numbers can be 0 to 99, each used once."),
+        m_rows, form));
+    m_failureLine = scoutlists::failureLine(QStringLiteral("scoutNewFailure"), form);
+    column->addWidget(m_failureLine);
+    column->addStretch(1);
+    scroll->setWidget(form);
+    setContent(scroll);
+
+    BCButton* createButton = setConfirm(QStringLiteral("Create"), [this] { create(); });
+    createButton->setObjectName(QStringLiteral("scoutCreate"));
+}
+
+QString NewMatchScoutView::summary(const MatchScoutDocument& document) {
+    return scoutlists::videoReadSummary(document);
+}
+
+void NewMatchScoutView::showEvent(QShowEvent* event) {
+    BCSheet::showEvent(event);
+    if (!m_started && !event->spontaneous()) {
+        m_started = true;
+        scoutlists::listTasks().keep(load());
+    }
+}
+
+void NewMatchScoutView::setOwnSide(ScoutSide side) {
+    m_ownSide = side;
+    m_side->setSelection(side == ScoutSide::home ? 0 : 1);
+}
+
+QCoro::Task<void> NewMatchScoutView::load() {
+    if (m_loaded)
+        co_return;
+    m_loaded = true;
+    QPointer<NewMatchScoutView> self(this);
+    AppStore* store = &m_store;
+    const QString eventID = m_eventID;
+    const QList<TeamMember> members = co_await newScoutMembers(store);
+    if (!self)
+        co_return;
+    try {
+        co_await store->loadAttendance(eventID);
+    } catch (...) {
+        // The store keeps its own errors; the guests are then simply missing.
+    }
+    if (!self)
+        co_return;
+    const QList<Attendee> attendees = store->attendees().value(eventID);
+    QMap<QString, EventPositions> positions;
+    const auto byUser = store->eventPositions().value(eventID);
+    for (auto it = byUser.cbegin(); it != byUser.cend(); ++it)
+        positions.insert(it.key(), it.value());
+    m_candidates = ScoutRosterCandidate::candidates(members, attendees, positions);
+    const auto team = store->activeTeam();
+    m_ownName->setText(team ? team->name : QString());
+    const auto details = store->details();
+    const auto detail = details.constFind(eventID);
+    const QString title = detail != details.cend() ? detail->event.title : QString();
+    m_opponentName->setText(opponentName(title).value_or(QString()));
+    if (m_videoRead) {
+        setOwnSide(m_videoRead->ownSide);
+        if (m_opponentName->text().isEmpty())
+            m_opponentName->setText(m_videoRead->ownSide == ScoutSide::home ? m_videoRead->teams.away.name
+                                                                            : m_videoRead->teams.home.name);
+    }
+    renderCandidates();
+}
+
+void NewMatchScoutView::renderCandidates() {
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < m_candidates.size(); ++i) {
+        const ScoutRosterCandidate& candidate = m_candidates[i];
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("scoutCandidate"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        auto* names = new QVBoxLayout;
+        names->setSpacing(0);
+        auto* name = newScoutText(candidate.name, [] { return BC::Typography::body(); }, BC::Assets::primaryText, row);
+        name->setTextFormat(Qt::PlainText);
+        names->addWidget(name);
+        const QString tag = candidate.isGuest ? QStringLiteral("Guest")
+                            : candidate.isCoach ? QStringLiteral("Coach")
+                                                : QString();
+        if (!tag.isEmpty()) {
+            auto* tagLabel = newScoutText(tag, [] { return BC::Typography::caption(); }, BC::Assets::secondaryText, row);
+            tagLabel->setObjectName(QStringLiteral("scoutCandidateTag"));
+            names->addWidget(tagLabel);
+        }
+        line->addLayout(names, 1);
+        auto* number = new QLineEdit(row);
+        number->setObjectName(QStringLiteral("scoutCandidateNumber"));
+        number->setPlaceholderText(QStringLiteral("No."));
+        number->setAlignment(Qt::AlignRight);
+        number->setFixedWidth(64);
+        number->setAccessibleName(QStringLiteral("Jersey number for ") + candidate.name);
+        if (candidate.jersey)
+            number->setText(QLocale().toString(*candidate.jersey));
+        connect(number, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            if (i >= m_candidates.size())
+                return;
+            bool ok = false;
+            const qint64 value = QLocale().toLongLong(text.trimmed(), &ok);
+            m_candidates[i].jersey = ok ? std::optional<qint64>(value) : std::nullopt;
+        });
+        line->addWidget(number);
+        m_rows->addWidget(row);
+    }
+}
+
+void NewMatchScoutView::create() {
+    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    const auto team = m_store.activeTeam();
+    if (!library || !team)
+        return;
+    scoutlists::NewScoutInput input;
+    input.ownSide = m_ownSide;
+    input.ownName = m_ownName->text();
+    input.opponentName = m_opponentName->text();
+    input.competition = m_competition->text();
+    input.candidates = m_candidates;
+    const auto details = m_store.details();
+    const auto detail = details.constFind(m_eventID);
+    const std::optional<QDateTime> startDate =
+        detail != details.cend() ? std::optional<QDateTime>(detail->event.date) : std::nullopt;
+    try {
+        const MatchScoutDraft draft =
+            scoutlists::createNewScout(*library, *team, m_eventID, input, m_videoRead, startDate);
+        // The opener learns of the draft before the sheet finishes, so it opens it on closing.
+        if (m_onCreate)
+            m_onCreate(draft);
+        accept();
+    } catch (const scoutlists::NewScoutFailure& failure) {
+        m_failure = failure.text;
+        m_failureLine->setText(failure.text);
+        m_failureLine->show();
+    }
+}

@@ -1,0 +1,188 @@
+#include "scouting/lists/ui/ScoutListRows.h"
+
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/ScreenContent.h"
+#include "scouting/lists/ScoutListTexts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace scoutlists {
+
+QString relativeDateText(const QDateTime& date, const QDateTime& now) {
+    const qint64 seconds = date.secsTo(now);
+    const bool past = seconds >= 0;
+    const qint64 span = past ? seconds : -seconds;
+    if (span < 60)
+        return QStringLiteral("now");
+    const auto phrase = [past](qint64 count, const char* one, const char* many) {
+        const QString unit = QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
+        return past ? unit + QStringLiteral(" ago") : QStringLiteral("in ") + unit;
+    };
+    if (span < 3600)
+        return phrase(span / 60, "minute", "minutes");
+    if (span < 86400)
+        return phrase(span / 3600, "hour", "hours");
+    const qint64 days = span / 86400;
+    if (days == 1)
+        return past ? QStringLiteral("yesterday") : QStringLiteral("tomorrow");
+    if (days < 7)
+        return phrase(days, "day", "days");
+    if (days < 30)
+        return phrase(days / 7, "week", "weeks");
+    if (days < 365)
+        return phrase(days / 30, "month", "months");
+    return phrase(days / 365, "year", "years");
+}
+
+QWidget* rowList(const QList<QWidget*>& rows, QWidget* parent) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bool first = true;
+    for (QWidget* row : rows) {
+        if (!first) {
+            auto* divider = new QFrame(column);
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShadow(QFrame::Plain);
+            divider->setFixedHeight(1);
+            auto* inset = new QHBoxLayout;
+            inset->setContentsMargins(16, 0, 0, 0);
+            inset->addWidget(divider);
+            layout->addLayout(inset);
+        }
+        first = false;
+        layout->addWidget(row);
+    }
+    StudioSurface* surface = studioSurface(column);
+    surface->setParent(parent);
+    return surface;
+}
+
+BCTextLabel* failureLine(const QString& identifier, QWidget* parent) {
+    auto* label = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Assets::notGoing, parent);
+    label->setObjectName(identifier);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+} // namespace scoutlists
+
+namespace {
+
+QString draftRowSymbol(MatchScoutDraft::Status status) {
+    switch (status) {
+    case MatchScoutDraft::Status::draft:
+        return QStringLiteral("pencil.circle");
+    case MatchScoutDraft::Status::queued:
+        return QStringLiteral("icloud.slash");
+    case MatchScoutDraft::Status::synced:
+        return QStringLiteral("checkmark.icloud");
+    }
+    return QStringLiteral("pencil.circle");
+}
+
+QWidget* draftRowSymbolBox(const QString& symbol, BCColor color, QWidget* parent) {
+    auto* mark = new BCSymbolLabel(symbol, [] { return BC::Typography::title3(); }, color, parent);
+    mark->setFixedWidth(28);
+    return mark;
+}
+
+} // namespace
+
+ScoutDraftRow::ScoutDraftRow(const MatchScoutDraft& draft, const QDateTime& now, QWidget* parent)
+    : QAbstractButton(parent), m_draft(draft), m_symbol(draftRowSymbol(draft.status)) {
+    setObjectName(QStringLiteral("scoutDraft"));
+    setCursor(Qt::PointingHandCursor);
+    const QString title = draft.record.homeName + QStringLiteral(" vs ") + draft.record.awayName;
+    setAccessibleName(title);
+    setAccessibleDescription(QStringLiteral("Opens the scout"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setMinimumHeight(44);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* mark = draftRowSymbolBox(m_symbol, BC::Assets::rallyBlue, this);
+    mark->setObjectName(QStringLiteral("scoutDraftSymbol"));
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new BCTextLabel(title, [] { return BC::Typography::body(); }, BC::Assets::primaryText, this);
+    name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("scoutDraftTitle"));
+    texts->addWidget(name);
+    m_status = new BCTextLabel(scoutlists::statusText(draft) + QString::fromUtf8(" · ") +
+                                   scoutlists::relativeDateText(draft.updatedAt, now),
+                               [] { return BC::Typography::footnote(); }, BC::Assets::secondaryText, this);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setObjectName(QStringLiteral("scoutDraftStatus"));
+    m_status->setWordWrap(true);
+    texts->addWidget(m_status);
+    row->addLayout(texts, 1);
+    row->addSpacing(4);
+    auto* chevron = new BCSymbolLabel(QStringLiteral("chevron.right"), [] { return BC::Typography::footnote(); },
+                                      BC::Desktop::Colors::textTertiary, this);
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString ScoutDraftRow::statusLine() const {
+    return m_status->text();
+}
+
+QString ScoutDraftRow::symbol() const {
+    return m_symbol;
+}
+
+void ScoutDraftRow::paintEvent(QPaintEvent*) {
+    if (!isDown())
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), BC::Assets::selectedSurface.resolve(BCEnvironment::instance().colorScheme()));
+}
+
+TeamScoutRow::TeamScoutRow(const PlayerMatch::Scout& scout, QWidget* parent) : QWidget(parent), m_scout(scout) {
+    setObjectName(QStringLiteral("scoutTeamScout"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setMinimumHeight(44);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    const bool app = scout.source == PlayerMatch::Source::app;
+    row->addWidget(draftRowSymbolBox(app ? QStringLiteral("icloud.and.arrow.down") : QStringLiteral("doc.text"),
+                                     BC::Assets::secondaryText, this),
+                   0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new BCTextLabel(scout.teams.home + QStringLiteral(" vs ") + scout.teams.away,
+                                 [] { return BC::Typography::body(); }, BC::Assets::primaryText, this);
+    name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("scoutTeamScoutTitle"));
+    texts->addWidget(name);
+    m_detail = new BCTextLabel(scoutlists::teamScoutDetail(scout), [] { return BC::Typography::footnote(); },
+                               BC::Assets::secondaryText, this);
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setObjectName(QStringLiteral("scoutTeamScoutDetail"));
+    texts->addWidget(m_detail);
+    row->addLayout(texts, 1);
+    row->addSpacing(4);
+    if (app) {
+        m_edit = new BCButton(QStringLiteral("Edit"), QString(), BCButton::Variant::outline, BCButton::Size::small,
+                              false, false, [this] { emit editRequested(); }, this);
+        m_edit->setObjectName(QStringLiteral("scoutEditTeamScout"));
+        row->addWidget(m_edit, 0, Qt::AlignVCenter);
+    }
+}
+
+QString TeamScoutRow::detailLine() const {
+    return m_detail->text();
+}

@@ -1,0 +1,90 @@
+// Turning an event's guest into a member of the team roster.
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include "api/contracts/MemberContracts.h"
+#include "base/async/Cancellation.h"
+
+#include <QPointer>
+
+using namespace storesupport;
+
+namespace {
+
+// Empty (no number) or a whole number 1–99 of ASCII digits, leading zeros allowed.
+std::optional<QString> guestConversionJersey(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool digits = trimmed.size() <= 4;
+    for (const QChar c : trimmed)
+        digits = digits && c >= u'0' && c <= u'9';
+    const int value = digits ? trimmed.toInt() : 0;
+    if (value < 1 || value > 99)
+        throw APIError::server(400, QStringLiteral("Jersey number must be between 1 and 99."));
+    return trimmed;
+}
+
+} // namespace
+
+QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QString> name,
+                                               std::optional<QString> position, QString jerseyNumber) {
+    const std::optional<QString> jersey = guestConversionJersey(jerseyNumber);
+    const auto team = activeTeam();
+    if (!isCoach() || !team)
+        throw APIError::accessDenied();
+    const QString key = QStringLiteral("convert-") + guestID;
+    if (rosterWrites().contains(key))
+        throw APIError::server(409, QStringLiteral("A player is already being added."));
+    MobileAPI::StringBody body;
+    body.insert(QStringLiteral("guestUserId"), guestID);
+    if (name && !name->trimmed().isEmpty())
+        body.insert(QStringLiteral("name"), name->trimmed());
+    if (position && !position->isEmpty())
+        body.insert(QStringLiteral("position"), *position);
+    if (jersey)
+        body.insert(QStringLiteral("jerseyNumber"), *jersey);
+    const QString path = QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/members");
+    const QUuid captured = scope();
+    editRosterWrites([&](IdSet& set) { set.insert(key); });
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    TeamMember created;
+    try {
+        const APIContracts::MemberMutation mutation =
+            co_await guarded(apiSend<APIContracts::MemberMutation>(path, QStringLiteral("POST"), body));
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+        created = mutation.member;
+        setRosterVersion(QUuid::createUuid());
+        editTeamMembers([&](QList<TeamMember>& members) {
+            members.removeIf([&](const TeamMember& m) { return m.userId == guestID; });
+            members.append(created);
+        });
+        setRosterLoaded(true);
+        const QStringList loaded = details().keys();
+        for (const QString& eventID : loaded) {
+            co_await guarded(loadAttendance(eventID));
+            if (!self)
+                throw CancelledError();
+        }
+        if (activeTeam())
+            co_await guarded(loadLeaderboard());
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && scope() == captured) {
+        if (failure)
+            handleSessionExpiry(failure);
+        editRosterWrites([&](IdSet& set) { set.remove(key); });
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return created;
+}

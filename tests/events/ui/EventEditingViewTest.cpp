@@ -1,0 +1,271 @@
+// The coach's flows from the event screen: the actions menu, the editor, the hall move
+// and the deletion; and the attendees preview.
+#include "EventViewFixture.h"
+
+#include "design/BCAlert.h"
+#include "design/BCAnnouncer.h"
+#include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/BCTextLabel.h"
+#include "events/ui/EventDetailView.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/EventViewSupport.h"
+#include "events/ui/HallClosureNoteView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace eventviewtest;
+using testsupport::await;
+using testsupport::spinUntil;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+QJsonObject eventEditingAttendee(const QString& id, const QString& name, const QString& status) {
+    return QJsonObject{{"id", "r-" + id}, {"status", status}, {"user", QJsonObject{{"id", id}, {"name", name}, {"isGuest", false}}}};
+}
+
+class EventEditingViewTest : public EventViewTest {
+protected:
+    QJsonObject shown = event("e1", "t1", "2026-03-03T18:00:00Z", "GAME");
+    QJsonArray answered{eventEditingAttendee("a", "Zoe", "YES"), eventEditingAttendee("b", "Aaron", "MAYBE"),
+                        eventEditingAttendee("c", "Anna 10", "YES"), eventEditingAttendee("d", "Anna 2", "YES"),
+                        eventEditingAttendee("e", "Nick", "NO")};
+    QJsonArray hallOptions;
+    bool holdDelete = false;
+
+    void SetUp() override {
+        EventViewTest::SetUp();
+        details = [this](const HTTPRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith("/attendance") || path.endsWith("/attendees"))
+                return FakeReply::json(200, QJsonObject{{"attendees", answered}, {"noResponse", QJsonArray{}}});
+            if (path.endsWith("/hall-move"))
+                return FakeReply::json(200, QJsonObject{{"note", shown["hallClosure"]}, {"options", hallOptions}});
+            return FakeReply::json(200, detail(shown, viewerStatus));
+        };
+        transport->on("DELETE", storetest::kApi + "events/e1", [this](const HTTPRequest&) {
+            const FakeReply reply = FakeReply::json(200, QJsonObject{{"success", true}});
+            return holdDelete ? storetest::held(reply) : reply;
+        });
+        BCAnnouncer::instance().clear();
+    }
+    std::unique_ptr<EventDetailView> open() {
+        auto view = std::make_unique<EventDetailView>(*store, "e1");
+        view->resize(700, 900);
+        view->show();
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return store->details().contains("e1") && store->attendees().contains("e1");
+        }));
+        settle();
+        return view;
+    }
+    static QStringList actionTitles(const EventDetailView& view) {
+        QStringList titles;
+        for (QAction* a : view.eventActions())
+            titles << a->text();
+        return titles;
+    }
+    static QAction* action(const EventDetailView& view, const QString& title) {
+        for (QAction* a : view.eventActions())
+            if (a->text() == title)
+                return a;
+        return nullptr;
+    }
+    void withHallClosure() {
+        shown.insert("type", "TRAINING");
+        shown.insert("hallClosure", QJsonObject{{"id", "c1"}, {"place", "Hall <b>A</b>"}, {"reason", "Floor works"},
+                                                {"startsOn", "2026-03-02"}, {"endsOn", "2026-03-04"}});
+    }
+};
+
+TEST_F(EventEditingViewTest, APlayerSeesThreeAttendeesAndTheCountLinkButNoCoachParts) {
+    signInAs("PLAYER");
+    auto view = open();
+    // Going first, names by value (Anna 2 before Anna 10); the first three of five.
+    const auto rows = findAll(view.get(), "event-attendee-");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]->objectName(), "event-attendee-r-d");
+    EXPECT_EQ(rows[1]->objectName(), "event-attendee-r-c");
+    EXPECT_EQ(rows[2]->objectName(), "event-attendee-r-a");
+    auto* link = find<QPushButton>(view.get(), "event-attendance-link");
+    EXPECT_EQ(link->accessibleName(), "View all 5 responses");
+    QSignalSpy asked(view.get(), &EventDetailView::destinationRequested);
+    link->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().at(0).toString(), "attendance");
+    EXPECT_FALSE(view->actionsButton()->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "event-coach-tools")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-match-section")->isVisibleTo(view.get()));
+}
+
+TEST_F(EventEditingViewTest, TheActionsMenuFollowsTheNoteAndTheEventsWrites) {
+    signInAs("COACH");
+    auto view = open();
+    EXPECT_EQ(find<QPushButton>(view.get(), "event-attendance-link")->accessibleName(), "Manage attendance");
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-coach-tools")->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->actionsButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(actionTitles(*view), (QStringList{"Edit event", "Delete event"}));
+    store->editSaving([](auto& set) { set.insert("e1"); });
+    settle();
+    EXPECT_FALSE(view->actionsButton()->isEnabled());
+    store->setSaving({});
+    settle();
+    EXPECT_TRUE(view->actionsButton()->isEnabled());
+
+    withHallClosure();
+    await(store->loadEventDetail("e1"));
+    settle();
+    EXPECT_EQ(actionTitles(*view), (QStringList{"Edit event", "Move to a free hall time", "Delete event"}));
+    auto* note = find<BCBanner>(view.get(), "hallClosureNote");
+    EXPECT_EQ(note->titleLabel()->text(), "Hall <b>A</b> closed");
+    EXPECT_EQ(note->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(note->messageLabel()->text().endsWith("Nothing is cancelled until you do."));
+    EXPECT_EQ(HallClosureNoteView::message({"c", "Gym", "Works", "2026-03-02", "2026-03-02"}, false).right(44),
+              "Your coach moves the training or cancels it.");
+}
+
+TEST_F(EventEditingViewTest, DeletingAsksFirstThenLeavesTheScreenOrShowsWhyNot) {
+    signInAs("COACH");
+    auto view = open();
+    QSignalSpy dismissed(view.get(), &EventDetailView::dismissRequested);
+    action(*view, "Delete event")->trigger();
+    ASSERT_TRUE(view->deleteQuestion());
+    EXPECT_EQ(view->deleteQuestion()->text(), "Delete this event?");
+    BCAlert::button(view->deleteQuestion(), "Cancel")->click();
+    settle();
+    EXPECT_EQ(transport->count("DELETE", storetest::kApi + "events/e1"), 0);
+
+    holdDelete = true;
+    ASSERT_TRUE(waitFor([&] { settle(); return !view->deleteQuestion(); }));
+    view->confirmDelete();
+    ASSERT_TRUE(view->deleteQuestion());
+    BCAlert::button(view->deleteQuestion(), "Delete event")->click();
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; })) << view->deleteError().value_or("").toStdString();
+    settle();
+    EXPECT_TRUE(view->isDeleting());
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-deleting")->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->actionsButton()->isEnabled());
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return dismissed.size() == 1; }));
+    EXPECT_FALSE(store->details().contains("e1"));
+}
+
+TEST_F(EventEditingViewTest, AFailedDeletionStaysWithItsTextAndItsRetryAsksAgain) {
+    signInAs("COACH");
+    auto view = open();
+    store->editEventWrites([](auto& set) { set.insert("e1"); }); // another change of the event runs
+    view->deleteEvent();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->deleteError().has_value(); }));
+    EXPECT_EQ(*view->deleteError(), "A change is already being saved.");
+    auto* block = find<eventsui::RecoveryBlock>(view.get(), "event-delete-error");
+    EXPECT_TRUE(block->isVisibleTo(view.get()));
+    block->retryButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->deleteQuestion() != nullptr; }));
+    BCAlert::button(view->deleteQuestion(), "Cancel")->click();
+}
+
+TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDroppingThem) {
+    signInAs("COACH");
+    transport->on("PATCH", storetest::kApi + "events/e1", [this](const HTTPRequest& r) {
+        const QJsonObject body = FakeTransport::bodyObject(r);
+        shown.insert("title", body["title"]);
+        QJsonObject saved = shown;
+        return FakeReply::json(200, QJsonObject{{"event", saved}});
+    });
+    auto view = open();
+    action(*view, "Edit event")->trigger();
+    settle();
+    EventEditorView* editor = view->editor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->confirmButton()->isEnabled()); // unchanged
+    editor->setTitle("  Event e1  ");                     // surrounding spaces are no change
+    EXPECT_FALSE(editor->hasChanges());
+    editor->setLocation("Hall B ");
+    EXPECT_TRUE(editor->hasChanges());
+    editor->setTitle("   ");
+    EXPECT_FALSE(editor->confirmButton()->isEnabled());
+    EXPECT_EQ(find<QLabel>(editor, "event-validation")->text(), "Enter an event title.");
+    EXPECT_TRUE(find<QLabel>(editor, "event-validation")->isVisibleTo(editor));
+
+    // Cancel with changes asks first.
+    editor->reject();
+    ASSERT_TRUE(editor->discardQuestion());
+    EXPECT_EQ(editor->discardQuestion()->text(), "Discard event changes?");
+    BCAlert::button(editor->discardQuestion(), "Cancel")->click();
+    settle();
+    ASSERT_TRUE(view->editor());
+
+    editor->setTitle("Final");
+    ASSERT_TRUE(editor->confirmButton()->isEnabled());
+    editor->save();
+    ASSERT_TRUE(waitFor([&] { settle(); return !view->editor(); }));
+    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Event saved"));
+    const auto patch = transport->matching("PATCH", storetest::kApi + "events/e1");
+    ASSERT_EQ(patch.size(), 1);
+    EXPECT_EQ(FakeTransport::bodyObject(patch.first())["title"], "Final");
+    EXPECT_EQ(FakeTransport::bodyObject(patch.first())["location"], "Hall B ");
+    EXPECT_EQ(store->details().value("e1").event.title, "Final");
+}
+
+TEST_F(EventEditingViewTest, ANewEventsReminderFollowsItsTypeUntilOneIsPicked) {
+    signInAs("COACH");
+    EventDraft draft(teamNamed("t1"), std::nullopt, now);
+    EventEditorView editor(*store, draft);
+    EXPECT_FALSE(editor.confirmButton()->isEnabled());
+    EXPECT_FALSE(find<QLabel>(&editor, "event-validation")->isVisibleTo(&editor)); // title empty: no message yet
+    editor.setType("GAME");
+    EXPECT_EQ(editor.draft().rsvpReminderMinutesBefore, 2880);
+    editor.setType("TRAINING");
+    EXPECT_EQ(editor.draft().rsvpReminderMinutesBefore, 1440);
+    editor.setReminder(std::nullopt);
+    editor.setType("GAME");
+    EXPECT_FALSE(editor.draft().rsvpReminderMinutesBefore);
+    EXPECT_EQ(responseReminderLabel(std::nullopt), "Off");
+    EXPECT_EQ(responseReminderLabel(10080), "1 week before");
+    EXPECT_EQ(responseReminderLabel(150), "2 hours before");
+    EXPECT_EQ(responseReminderLabel(600), "10 hours before");
+    editor.setTitle(QString(151, 'x'));
+    EXPECT_EQ(find<QLabel>(&editor, "event-validation")->text(), "Keep the title within 150 characters.");
+}
+
+TEST_F(EventEditingViewTest, TheHallMoveListsFreeTimesAndMovesOrLeavesForTheEditor) {
+    signInAs("COACH");
+    withHallClosure();
+    hallOptions = QJsonArray{QJsonObject{{"hallId", "h1"}, {"hallSectionId", "s1"}, {"place", "Hall B"},
+                                         {"startTime", "19:00"}, {"endTime", "20:30"}, {"freeFrom", "18:00"},
+                                         {"freeUntil", "22:00"}}};
+    transport->on("POST", storetest::kApi + "events/e1/hall-move",
+                  [](const HTTPRequest&) { return storetest::serverError(409, "HallTimeTaken"); });
+    auto view = open();
+    view->openHallMove();
+    HallMoveSheet* sheet = view->hallMoveSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->options().has_value(); }));
+    const auto rows = sheet->findChildren<QPushButton*>("hallMoveOption");
+    ASSERT_EQ(rows.size(), 1);
+    rows.first()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->error().has_value() && !sheet->moving(); }));
+    EXPECT_EQ(*sheet->error(), "That time was just taken. Choose another one.");
+    EXPECT_EQ(transport->count("GET", storetest::kApi + "events/e1/hall-move"), 2); // reloaded under the sentence
+
+    hallOptions = {};
+    shown.remove("hallClosure");
+    sheet->otherTimeOrPlace();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->editor() != nullptr; }));
+    EXPECT_FALSE(view->hallMoveSheet());
+    view->editor()->reject();
+}
+
+} // namespace

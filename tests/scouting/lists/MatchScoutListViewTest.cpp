@@ -1,0 +1,297 @@
+// The list of a match's scouts, offscreen by identifier: its sections, opening (from the
+// draft on disk, conflicts to the versions sheet), creating, importing, editing,
+// deleting, and loads that overlap.
+#include "ScoutListViewFixture.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "scouting/lists/ui/MatchScoutListView.h"
+#include "scouting/lists/ui/MatchScoutVersionsView.h"
+#include "scouting/lists/ui/NewMatchScoutView.h"
+#include "scouting/lists/ui/ScoutListRows.h"
+
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace listviewtest;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::waitFor;
+
+class MatchScoutListViewTest : public ScoutListViewTest {
+protected:
+    std::unique_ptr<MatchScoutListView> view;
+
+    MatchScoutListView& showList() {
+        view = std::make_unique<MatchScoutListView>(*store, "e1", parts);
+        view->resize(700, 900);
+        view->show();
+        EXPECT_TRUE(waitFor([&] { return view->overview().has_value(); }));
+        testsupport::ui::settle();
+        return *view;
+    }
+
+    QList<ScoutDraftRow*> draftRows() const { return view->findChildren<ScoutDraftRow*>(); }
+    QList<TeamScoutRow*> teamRows() const { return view->findChildren<TeamScoutRow*>(); }
+    QString failureText() const { return find<BCTextLabel>(view.get(), "scoutListFailure")->text(); }
+    void TearDown() override {
+        view.reset();
+        ScoutListViewTest::TearDown();
+    }
+};
+
+TEST_F(MatchScoutListViewTest, AnEventWithoutScoutsShowsTheButtonsAndTheSettingSection) {
+    showList();
+    EXPECT_TRUE(find<QWidget>(view.get(), "scoutHeader")->isVisibleTo(view.get()));
+    EXPECT_EQ(find<BCTextLabel>(view.get(), "scoutEventTitle")->text(), "Lions vs Ridge Hawks");
+    EXPECT_TRUE(find<BCButton>(view.get(), "scoutNew")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<BCButton>(view.get(), "scoutImportAIDraft")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutLoading")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutPrivateScouts")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutTeamScouts")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "scoutCheckingSection")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "scoutVideoReviews")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutTeamError")->isVisibleTo(view.get()));
+}
+
+TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
+    MatchScoutDraft mine = localDraft();
+    mine.remoteScoutID = QStringLiteral("s-app-1");
+    mine = scouts().store().write(mine);
+    published = {teamScout("s-app-1", PlayerMatch::Source::app), teamScout("s-app-2", PlayerMatch::Source::app),
+                 teamScout("s-dvw", PlayerMatch::Source::dvw, {}),
+                 teamScout("s-vsm", PlayerMatch::Source::vsm, {{1, 25, 20}})};
+    showList();
+
+    ASSERT_EQ(draftRows().size(), 1);
+    EXPECT_EQ(draftRows()[0]->draft().id, mine.id);
+    EXPECT_EQ(draftRows()[0]->symbol(), "pencil.circle");
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Saved locally · waiting to synchronize · ")));
+    EXPECT_EQ(draftRows()[0]->accessibleDescription(), "Opens the scout");
+
+    QStringList teamIDs;
+    for (TeamScoutRow* row : teamRows())
+        teamIDs << row->scout().id;
+    EXPECT_EQ(teamIDs, (QStringList{"s-app-2", "s-dvw", "s-vsm"}));
+    EXPECT_TRUE(teamRows()[0]->editButton());
+    EXPECT_FALSE(teamRows()[1]->editButton());
+    EXPECT_EQ(teamRows()[1]->detailLine(), QString::fromUtf8("DataVolley · no score"));
+    EXPECT_EQ(teamRows()[2]->detailLine(), QString::fromUtf8("VolleyStation · 25:20"));
+
+    // The reviews get every in-app scout, also the one a private draft stands for.
+    QWidget* reviews = find<QWidget>(view.get(), "scoutVideoReviewsSection");
+    EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
+}
+
+TEST_F(MatchScoutListViewTest, TeamScoutsThatFailShowTheirLineAndKeepThePrivateScouts) {
+    localDraft();
+    publishedReply = storetest::serverError(500, "Broken");
+    showList();
+    EXPECT_EQ(draftRows().size(), 1);
+    EXPECT_TRUE(teamRows().isEmpty());
+    auto* line = find<BCTextLabel>(view.get(), "scoutTeamError");
+    EXPECT_TRUE(line->isVisibleTo(view.get()));
+    EXPECT_TRUE(line->text().startsWith(QString::fromUtf8("The team’s scouts couldn’t load. ")));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutVideoReviews")->isVisibleTo(view.get()));
+}
+
+TEST_F(MatchScoutListViewTest, OpeningUsesTheDraftAsStoredNow) {
+    const MatchScoutDraft listed = localDraft();
+    showList();
+    // Another window changed the scout after the list was read.
+    MatchScoutDraft changed = listed;
+    changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+    scouts().store().write(changed);
+    QTest::mouseClick(draftRows()[0], Qt::LeftButton);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].record.actions, changed.record.actions);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_FALSE(view->failure());
+}
+
+TEST_F(MatchScoutListViewTest, AScoutThatDoesNotReplayShowsWhyItCannotOpen) {
+    localDraft(libfx::brokenRecord());
+    showList();
+    QTest::mouseClick(draftRows()[0], Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(view->failure());
+    EXPECT_TRUE(failureText().startsWith(QString::fromUtf8("This scout couldn’t be opened. ")));
+    EXPECT_NE(failureText(), QString::fromUtf8("This scout couldn’t be opened. Please try again."));
+    EXPECT_TRUE(find<BCTextLabel>(view.get(), "scoutListFailure")->isVisibleTo(view.get()));
+}
+
+TEST_F(MatchScoutListViewTest, AConflictOpensTheVersionsSheetInstead) {
+    MatchScoutDraft draft = localDraft();
+    PrivateMatchScout& copy = server.make(draft.id, "t1", "e1", draft.document());
+    copy.hasConflicts = true;
+    copy.alternatives = {server.version(draft.document(), QString("video-1"))};
+    MatchScoutDraftSync sync;
+    sync.server = copy;
+    draft.sync = sync;
+    draft.lastSyncError = QStringLiteral("Offline");
+    scouts().store().write(draft);
+    showList();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Choose a version · both are kept · ")));
+    QMenu* menu = view->contextMenuFor(draftRows()[0]->draft());
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Recover saved versions…"), "Retry synchronization", "Delete scout"}));
+    delete menu;
+    QTest::mouseClick(draftRows()[0], Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_TRUE(qobject_cast<MatchScoutVersionsView*>(view->currentDialog()));
+}
+
+TEST_F(MatchScoutListViewTest, ACreatedScoutOpensOnlyAfterTheSheetCloses) {
+    showList();
+    QTest::mouseClick(find<BCButton>(view.get(), "scoutNew"), Qt::LeftButton);
+    auto* sheet = qobject_cast<NewMatchScoutView*>(view->currentDialog());
+    ASSERT_TRUE(sheet);
+    sheet->reject();
+    testsupport::ui::settle();
+    EXPECT_TRUE(opened.isEmpty());
+
+    QTest::mouseClick(find<BCButton>(view.get(), "scoutNew"), Qt::LeftButton);
+    sheet = qobject_cast<NewMatchScoutView*>(view->currentDialog());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->candidates().size() == 7; }));
+    QTest::mouseClick(find<BCButton>(sheet, "scoutCreate"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_FALSE(view->currentDialog());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].record.roster.size(), 6);
+    EXPECT_EQ(scouts().store().drafts("t1", "e1").size(), 1);
+}
+
+TEST_F(MatchScoutListViewTest, ImportRefusesAFileWithoutSkilledTouchesAndOpensTheSheetForAGoodOne) {
+    showList();
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, bool skill) {
+        QJsonObject touch{{"setNumber", 1}, {"rallyIndex", 1}, {"touchIndex", 0}, {"side", "home"}};
+        if (skill)
+            touch.insert("skill", "S");
+        const QJsonObject document{{"version", 1},
+                                   {"ownSide", "away"},
+                                   {"teams", QJsonObject{{"home", QJsonObject{{"name", "Ridge"}, {"players", QJsonArray()}}},
+                                                         {"away", QJsonObject{{"name", "Lions"}, {"players", QJsonArray()}}}}},
+                                   {"touches", QJsonArray{touch}}};
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(document).toJson());
+        return file.fileName();
+    };
+    testsupport::await(view->importVideoRead(write("none.json", false)));
+    EXPECT_EQ(failureText(), QString::fromUtf8("This file isn’t a Match Scout document from the scout engine."));
+    EXPECT_FALSE(view->currentDialog());
+    testsupport::await(view->importVideoRead(std::nullopt));
+    EXPECT_TRUE(view->failure());
+
+    testsupport::await(view->importVideoRead(write("good.json", true)));
+    EXPECT_FALSE(view->failure());
+    auto* sheet = qobject_cast<NewMatchScoutView*>(view->currentDialog());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(find<BCTextLabel>(sheet, "scoutVideoReadSummary")->text(), QString::fromUtf8("1 Rally · 1 Touch"));
+    ASSERT_TRUE(waitFor([&] { return sheet->isLoaded() && sheet->candidates().size() == 7; }));
+    // The event's title names the opponent, so the video read's name is not taken.
+    EXPECT_EQ(find<QLineEdit>(sheet, "scoutOpponentName")->text(), "Ridge Hawks");
+
+    QTest::mouseClick(find<BCButton>(view.get(), "scoutImportAIDraft"), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<QFileDialog*>(view->currentDialog()));
+}
+
+TEST_F(MatchScoutListViewTest, EditStartsOnceAndExplainsAScoutThatCannotBeEdited) {
+    published = {teamScout("s-app-1", PlayerMatch::Source::app), teamScout("s-app-2", PlayerMatch::Source::app)};
+    reopenReply = storetest::held(storetest::serverError(404, "NotFound"));
+    showList();
+    transport->requests.clear();
+    QTest::mouseClick(teamRows()[0]->editButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->isBusy());
+    EXPECT_FALSE(teamRows()[1]->editButton()->isEnabled());
+    QTest::mouseClick(teamRows()[1]->editButton(), Qt::LeftButton);
+    EXPECT_EQ(sentStartingWith("GET", "match-scouts/"), 1);
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return !view->isBusy(); }));
+    ASSERT_TRUE(view->failure());
+    EXPECT_TRUE(opened.isEmpty());
+
+    // A scout without an in-app record cannot be taken back.
+    QJsonObject detail = coding::encodeJson(published[0], coding::wire()).toObject();
+    detail.insert("source", "dvw");
+    reopenReply = FakeReply::json(200, detail);
+    testsupport::await(view->edit(published[0]));
+    EXPECT_EQ(failureText(), QString::fromUtf8("Only the Coach’s own in-app scouts can be edited."));
+}
+
+TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
+    localDraft();
+    showList();
+    ASSERT_EQ(draftRows().size(), 1);
+    QMenu* menu = view->contextMenuFor(draftRows()[0]->draft());
+    menu->actions().last()->trigger();
+    auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Delete this scout?");
+    BCAlert::button(box, "Delete scout")->click();
+    ASSERT_TRUE(waitFor([&] { return draftRows().isEmpty(); }));
+    EXPECT_FALSE(view->failure());
+    EXPECT_TRUE(scouts().store().drafts("t1", "e1").isEmpty());
+}
+
+TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
+    published = {teamScout("s-app-2", PlayerMatch::Source::app)};
+    showList();
+    QMenu* menu = view->contextMenuFor(teamRows()[0]->scout());
+    menu->actions().last()->trigger();
+    auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QString::fromUtf8("Delete the team’s scout?"));
+    BCAlert::button(box, "Delete scout")->click();
+    ASSERT_TRUE(waitFor([&] { return teamRows().isEmpty(); }));
+    EXPECT_EQ(sent("DELETE", "match-scouts/s-app-2"), 1);
+}
+
+TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {
+    showList();
+    published = {teamScout("old", PlayerMatch::Source::app)};
+    publishedReply = storetest::held(FakeReply::json(
+        200, QJsonObject{{"scouts", QJsonArray{coding::encodeJson(published[0], coding::wire())}}}));
+    auto first = view->load();
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() == 1; }));
+    publishedReply.reset();
+    published = {teamScout("new", PlayerMatch::Source::app)};
+    testsupport::await(view->load());
+    EXPECT_EQ(teamRows()[0]->scout().id, "new");
+    transport->release();
+    testsupport::await(std::move(first));
+    testsupport::ui::settle();
+    ASSERT_EQ(teamRows().size(), 1);
+    EXPECT_EQ(teamRows()[0]->scout().id, "new");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
+    MatchScoutDraft draft = localDraft();
+    showList();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Saved locally · waiting to synchronize")));
+    int reloads = 0;
+    QObject::connect(view.get(), &MatchScoutListView::overviewChanged, view.get(), [&reloads] { ++reloads; });
+    draft = scouts().queueSave(draft);
+    EXPECT_FALSE(testsupport::await(scouts().send(draft, false)));
+    ASSERT_TRUE(waitFor([&] { return reloads >= 1; }));
+    testsupport::ui::settle();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices")));
+}
+
+} // namespace

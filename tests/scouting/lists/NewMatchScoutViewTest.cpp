@@ -1,0 +1,73 @@
+// The new-scout sheet: who can play (members and the event's guests, tagged), the
+// number fields, and a refusal that keeps the sheet open.
+#include "ScoutListViewFixture.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "scouting/lists/ui/NewMatchScoutView.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using namespace listviewtest;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::waitFor;
+
+class NewMatchScoutViewTest : public ScoutListViewTest {
+protected:
+    std::unique_ptr<NewMatchScoutView> sheet;
+    std::optional<MatchScoutDraft> created;
+
+    NewMatchScoutView& showSheet() {
+        testsupport::await(store->loadEventDetail("e1"));
+        sheet = std::make_unique<NewMatchScoutView>(*store, "e1", std::nullopt,
+                                                    [this](const MatchScoutDraft& d) { created = d; });
+        sheet->open();
+        EXPECT_TRUE(waitFor([&] { return sheet->isLoaded() && !sheet->candidates().isEmpty(); }));
+        testsupport::ui::settle();
+        return *sheet;
+    }
+    void TearDown() override {
+        sheet.reset();
+        ScoutListViewTest::TearDown();
+    }
+};
+
+TEST_F(NewMatchScoutViewTest, FillsTheNamesAndListsWhoCanPlay) {
+    showSheet();
+    EXPECT_EQ(find<QLineEdit>(sheet.get(), "scoutOwnName")->text(), store->activeTeam()->name);
+    EXPECT_EQ(find<QLineEdit>(sheet.get(), "scoutOpponentName")->text(), "Ridge Hawks");
+    const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
+    ASSERT_EQ(numbers.size(), 7);
+    EXPECT_EQ(numbers[0]->accessibleName(), "Jersey number for Player A");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(numbers[6])->text(), "");
+    const QList<QWidget*> tags = findAll(sheet.get(), "scoutCandidateTag");
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(tags[0])->text(), "Coach");
+}
+
+TEST_F(NewMatchScoutViewTest, RefusesTooFewNumbersAndKeepsTheSheetOpen) {
+    showSheet();
+    const QList<QWidget*> numbers = findAll(sheet.get(), "scoutCandidateNumber");
+    qobject_cast<QLineEdit*>(numbers[0])->clear();
+    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(sheet->isVisible());
+    auto* failure = find<BCTextLabel>(sheet.get(), "scoutNewFailure");
+    EXPECT_TRUE(failure->isVisibleTo(sheet.get()));
+    EXPECT_EQ(failure->text(), "Give at least six players a jersey number.");
+
+    qobject_cast<QLineEdit*>(numbers[6])->setText("3");
+    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
+    EXPECT_EQ(failure->text(), "Two players wear #3.");
+    qobject_cast<QLineEdit*>(numbers[6])->setText("42");
+    QTest::mouseClick(find<BCButton>(sheet.get(), "scoutCreate"), Qt::LeftButton);
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(created->record.roster.size(), 6);
+    EXPECT_EQ(created->record.awayName, "Ridge Hawks");
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// A coach's changes to one event: deleting it, its guests (added as going, removed, or
+// turned into team members) and moving a training out of a closed hall. A guest is a
+// place of the team with the status "GUEST": seen in the event's answers, never in the
+// team's own lists.
+#include "Routes.h"
+
+#include "api/contracts/EventContracts.h"
+#include "api/contracts/MemberContracts.h"
+#include "api/contracts/Mutation.h"
+#include "api/contracts/Success.h"
+#include "events/HallMove.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace devbackend {
+
+namespace {
+
+struct EventEditingGuestBody {
+    QString name;
+    static constexpr auto coding = coding::fields(coding::field("name", &EventEditingGuestBody::name));
+};
+
+struct EventEditingMoveBody {
+    QString hallSectionId;
+    QString startTime;
+    QString endTime;
+    static constexpr auto coding = coding::fields(coding::field("hallSectionId", &EventEditingMoveBody::hallSectionId),
+                                                  coding::field("startTime", &EventEditingMoveBody::startTime),
+                                                  coding::field("endTime", &EventEditingMoveBody::endTime));
+};
+
+struct EventEditingConvertBody {
+    QString guestUserId;
+    std::optional<QString> name;
+    std::optional<QString> position;
+    std::optional<QString> jerseyNumber;
+    static constexpr auto coding = coding::fields(
+        coding::field("guestUserId", &EventEditingConvertBody::guestUserId),
+        coding::field("name", &EventEditingConvertBody::name), coding::field("position", &EventEditingConvertBody::position),
+        coding::field("jerseyNumber", &EventEditingConvertBody::jerseyNumber));
+};
+
+struct EventEditingMoved {
+    QString id;
+    static constexpr auto coding = coding::fields(coding::field("id", &EventEditingMoved::id));
+};
+
+// The free hall times of the demo club on any day.
+QList<HallMoveOption> eventEditingFreeTimes() {
+    return {HallMoveOption{"hall-north", "hall-north-b", "North Hall, court B", "18:30", "20:00", "17:00", "22:00"},
+            HallMoveOption{"hall-school", "hall-school-1", "School Gym", "19:00", "20:30", "18:00", "21:30"}};
+}
+
+class EventEditingArea : public Area {
+public:
+    QString name() const override { return QStringLiteral("eventEditing"); }
+
+    void seed(DemoWorld& world, const QDateTime& now) override {
+        // Each team's next training lies in a closed hall, waiting for its coach.
+        QSet<QString> done;
+        for (Event& event : world.events) {
+            if (event.type != u"TRAINING" || event.date < now || !event.teamId || done.contains(*event.teamId))
+                continue;
+            done.insert(*event.teamId);
+            if (event.hallClosure)
+                continue;
+            const QString day = event.date.toUTC().date().toString(Qt::ISODate);
+            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, QStringLiteral("Main Hall"),
+                                                QStringLiteral("Floor repairs"), day, day};
+        }
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        DevBackend* b = &backend;
+        // The event, when the account coaches its team.
+        const auto coached = [b](Call& call, ServerReply& refusal) -> Event* {
+            DemoWorld& world = b->world();
+            const auto found = std::find_if(world.events.begin(), world.events.end(),
+                                            [&](const Event& e) { return e.id == call.param(0); });
+            if (found == world.events.end() || !world.canSee(call.accountID, *found)) {
+                refusal = DevBackend::error(404, QStringLiteral("NotFound"));
+                return nullptr;
+            }
+            if (!world.isCoach(*found->teamId, call.accountID)) {
+                refusal = DevBackend::error(403, QStringLiteral("Forbidden"));
+                return nullptr;
+            }
+            return &*found;
+        };
+
+        backend.on("DELETE", "events/{}", [b, coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            DemoWorld& world = b->world();
+            const QString id = event->id;
+            world.responses.removeIf([&](const DemoResponse& r) { return r.eventId == id; });
+            world.events.removeIf([&](const Event& e) { return e.id == id; });
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+
+        backend.on("GET", "events/{}/guests", [b, coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            APIContracts::PredefinedGuests guests;
+            for (const TeamMember& member : b->world().team(*event->teamId)->members)
+                if (member.status == u"GUEST")
+                    guests.guests.append(PredefinedGuest{member.userId, member.user.name.value_or(QString())});
+            return DevBackend::reply(guests);
+        });
+
+        backend.on("POST", "events/{}/guests", [b, coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            const auto body = DevBackend::body<EventEditingGuestBody>(call.request);
+            const QString name = body ? body->name.trimmed() : QString();
+            if (name.isEmpty() || name.size() > 100)
+                return DevBackend::error(400, QStringLiteral("InvalidName"));
+            DemoWorld& world = b->world();
+            DemoTeam* team = world.team(*event->teamId);
+            // A guest of the same name is reused.
+            QString guestId;
+            for (const TeamMember& member : team->members)
+                if (member.status == u"GUEST" && member.user.name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
+                    guestId = member.userId;
+            if (guestId.isEmpty()) {
+                guestId = b->newID(QStringLiteral("guest"));
+                TeamMember guest;
+                guest.id = b->newID(QStringLiteral("place"));
+                guest.userId = guestId;
+                guest.role = QStringLiteral("PLAYER");
+                guest.status = QStringLiteral("GUEST");
+                guest.user.id = guestId;
+                guest.user.name = name;
+                guest.user.isGuest = true;
+                team->members.append(guest);
+            }
+            DemoResponse response;
+            response.eventId = event->id;
+            response.userId = guestId;
+            response.status = ResponseStatus::going;
+            response.updatedAt = b->now();
+            world.setResponse(response);
+            return DevBackend::reply(
+                APIContracts::Mutation{APIContracts::Mutation::Response{ResponseStatus::going, std::nullopt, guestId}});
+        });
+
+        backend.on("DELETE", "events/{}/guests/{}", [b, coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            const QList<TeamMember>& places = b->world().team(*event->teamId)->members;
+            const bool guest = std::any_of(places.cbegin(), places.cend(), [&](const TeamMember& m) {
+                return m.userId == call.param(1) && m.user.isGuest;
+            });
+            if (!guest)
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            const QString id = event->id;
+            const QString guestId = call.param(1);
+            b->world().responses.removeIf([&](const DemoResponse& r) { return r.eventId == id && r.userId == guestId; });
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+
+        backend.on("GET", "events/{}/hall-move", [coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            HallMoveOptions answer;
+            answer.note = event->hallClosure;
+            if (event->hallClosure)
+                answer.options = eventEditingFreeTimes();
+            return DevBackend::reply(answer);
+        });
+
+        backend.on("POST", "events/{}/hall-move", [b, coached](Call& call) {
+            ServerReply refusal;
+            Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            if (!event->hallClosure)
+                return DevBackend::error(409, QStringLiteral("TrainingNotClosed"));
+            const auto body = DevBackend::body<EventEditingMoveBody>(call.request);
+            const QList<HallMoveOption> free = eventEditingFreeTimes();
+            const auto option = std::find_if(free.cbegin(), free.cend(), [&](const HallMoveOption& o) {
+                return body && o.hallSectionId == body->hallSectionId && o.startTime == body->startTime;
+            });
+            if (option == free.cend())
+                return DevBackend::error(409, QStringLiteral("HallTimeTaken"));
+            // The training keeps its day; the time is read in the day's own zone.
+            const QDateTime local = event->date.toLocalTime();
+            const QTime start = QTime::fromString(option->startTime, QStringLiteral("HH:mm"));
+            event->date = QDateTime(local.date(), start, local.timeZone()).toUTC();
+            event->location = option->place;
+            event->hallClosure.reset();
+            const QString id = event->id;
+            std::stable_sort(b->world().events.begin(), b->world().events.end(),
+                             [](const Event& x, const Event& y) { return x.date < y.date; });
+            return DevBackend::reply(EventEditingMoved{id});
+        });
+
+        backend.on("POST", "teams/{}/members", [b](Call& call) {
+            DemoWorld& world = b->world();
+            DemoTeam* team = world.team(call.param(0));
+            if (!team || !world.isCoach(team->id, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            const auto body = DevBackend::body<EventEditingConvertBody>(call.request);
+            if (!body || body->guestUserId.isEmpty())
+                return DevBackend::error(400, QStringLiteral("InvalidMember"));
+            const auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {
+                return m.userId == body->guestUserId && m.status == u"GUEST";
+            });
+            if (found == team->members.end())
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            if (body->jerseyNumber) {
+                const qint64 number = body->jerseyNumber->toLongLong();
+                for (const TeamMember& m : team->members)
+                    if (m.jerseyNumber == number)
+                        return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));
+                found->jerseyNumber = number;
+            }
+            found->status = QStringLiteral("ACTIVE");
+            found->user.isGuest = false;
+            found->user.isUnclaimed = true;
+            if (body->name)
+                found->user.name = body->name;
+            if (body->position)
+                found->position = body->position;
+            return DevBackend::reply(APIContracts::MemberMutation{*found}, 201);
+        });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeEventEditingArea() {
+    return std::make_unique<EventEditingArea>();
+}
+
+} // namespace devbackend

@@ -282,7 +282,7 @@ void ProfileView::rebuildTeamBlock() {
         auto* context = new QWidget;
         auto* contextLayout = new QVBoxLayout(context);
         contextLayout->setContentsMargins(16, 4, 16, 4);
-        contextLayout->addWidget(new TeamContextView(&m_store, true));
+        contextLayout->addWidget(new TeamContextView(m_store, true));
         card->layout()->addWidget(context);
         card->layout()->addWidget(profileDivider(16));
         m_role = new BCTextLabel(ProfileText::readable(team->membership.role), [] { return BC::Typography::body(); },

@@ -124,11 +124,13 @@ TEST_F(ProfileViewTest, MembershipRowsAndThePlayerPage) {
                                           << (v.teamBlock() ? v.teamBlock()->metaObject()->className() : "none");
         EXPECT_EQ(v.roleValue()->text(), "Coach");
         EXPECT_EQ(v.positionValue() != nullptr, c.position.has_value());
-        if (c.position)
+        if (c.position) {
             EXPECT_EQ(v.positionValue()->text(), "Middle blocker");
+        }
         EXPECT_EQ(v.membershipValue() != nullptr, c.status != "ACTIVE") << c.status.toStdString();
-        if (c.status == "INVITED")
+        if (c.status == "INVITED") {
             EXPECT_EQ(v.membershipValue()->text(), "Invited");
+        }
         EXPECT_EQ(v.playerPageButton()->isVisibleTo(&v), c.playerPage);
         EXPECT_EQ(v.nameLabel()->text(), "Sam");
         EXPECT_FALSE(v.emailPromptButton()->isVisibleTo(&v));

@@ -1,5 +1,7 @@
 // The tab stack: pushes, the fresh root after a team switch, requests taken only by the
 // stack of their tab, and the destination builder behind every push.
+#include "account/DevicesView.h"
+#include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
@@ -121,6 +123,14 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::attendance) {
             EXPECT_TRUE(qobject_cast<AttendanceView*>(screen.get()));
+            continue;
+        }
+        if (c == C::devices) {
+            EXPECT_TRUE(qobject_cast<DevicesView*>(screen.get()));
+            continue;
+        }
+        if (c == C::notifications) {
+            EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(screen.get()));
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -10,6 +10,9 @@
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/Navigation.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "scouting/lists/ui/OfflineMatchScoutsView.h"
+#include "scouting/ui/ScoutingScreen.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -23,7 +26,30 @@ QWidget* signIn(AppStore& store) {
 QWidget* accountDeleted(AppStore&) { return new PlaceholderScreen; }
 QWidget* memberTakeover(AppStore& store) { return new MemberTakeoverView(store); }
 QWidget* guestRoot(AppStore&) { return new PlaceholderScreen; }
-QWidget* offlineMatchScouts(AppStore&) { return new PlaceholderScreen; }
+QWidget* offlineMatchScouts(AppStore& store, const LocalVideoGrant& grant, std::function<void()> onClose) {
+    ScoutListParts parts = ScoutListParts::shared();
+    AppStore* shown = &store;
+    parts.scoutingScreen = [shown](std::shared_ptr<QObject> opened, QWidget* parent) -> QWidget* {
+        const auto workspace = std::dynamic_pointer_cast<ScoutingWorkspace>(opened);
+        if (!workspace)
+            return new PlaceholderScreen(QString(), parent);
+        ScoutingScreenEnvironment env;
+        env.store = shown;
+        env.parts = ScoutingScreenParts::standard();
+        auto* screen = new ScoutingScreen(workspace, std::move(env), parent);
+        // Leaving the scouting screen goes back to the list of offline scouts.
+        QPointer<QWidget> self(screen);
+        screen->setDismiss([self] {
+            for (QWidget* w = self; w; w = w->parentWidget())
+                if (auto* list = qobject_cast<OfflineMatchScoutsView*>(w)) {
+                    list->closeScouting();
+                    return;
+                }
+        });
+        return screen;
+    };
+    return new OfflineMatchScoutsView(store, grant, std::move(onClose), std::move(parts));
+}
 QWidget* claimSheet(AppStore& store) { return new ClaimSheet(store); }
 QWidget* webSignIn(AppStore& store, const QString& code) {
     auto* holder = new QWidget;

@@ -1,7 +1,10 @@
 #pragma once
 // The screens of the root view that other areas provide. Each is built here, in one
 // place, so a finished screen replaces its placeholder with a one-line change.
+#include "video/LocalVideoGrant.h"
+
 #include <QString>
+#include <functional>
 
 class AppStore;
 class QWidget;
@@ -11,7 +14,9 @@ QWidget* signIn(AppStore& store);
 QWidget* accountDeleted(AppStore& store);
 QWidget* memberTakeover(AppStore& store);
 QWidget* guestRoot(AppStore& store);
-QWidget* offlineMatchScouts(AppStore& store);
+// The scouts of a video grant's event while the server cannot be reached; `onClose`
+// leaves the screen.
+QWidget* offlineMatchScouts(AppStore& store, const LocalVideoGrant& grant, std::function<void()> onClose);
 // Sheet contents.
 QWidget* claimSheet(AppStore& store);
 QWidget* webSignIn(AppStore& store, const QString& code);

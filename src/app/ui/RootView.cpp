@@ -201,7 +201,8 @@ void RootView::refreshScreen() {
             [this](const LocalVideoGrant& grant) { setOfflineScoutGrant(grant); });
         break;
     case Screen::offlineScouts:
-        screen = PhaseScreens::offlineMatchScouts(m_store);
+        screen = PhaseScreens::offlineMatchScouts(m_store, *m_offlineScoutGrant,
+                                                  [this] { setOfflineScoutGrant(std::nullopt); });
         break;
     }
     if (m_current) {

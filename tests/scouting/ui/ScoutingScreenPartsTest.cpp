@@ -94,7 +94,8 @@ TEST_F(ScoutingScreenPartsTest, TheScreenShowsTheRealViewsAndTheStripFollowsTheR
     workspace->keepTouch(strip->rally().touches.last().id);
     settle();
     EXPECT_FALSE(workspace->currentRallyCheck());
-    EXPECT_FALSE(strip->isVisibleTo(window.get()));
+    // The strip is hidden now and deleted later; the deletion may already have run.
+    EXPECT_TRUE(!same || !same->isVisibleTo(window.get()));
     partsFlushDeletes();
     EXPECT_FALSE(same);
 }

@@ -7,6 +7,7 @@
 #include "account/ClaimLinkView.h"
 #include "account/ClaimSheet.h"
 #include "account/DevicesView.h"
+#include "account/ProfileView.h"
 #include "account/NotificationSettingsView.h"
 #include "account/PlayerConfirmationCard.h"
 #include "account/PlayerEmailView.h"
@@ -166,6 +167,15 @@ TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
     settle();
     EXPECT_EQ(root->screen(), RootView::Screen::main);
     EXPECT_EQ(store->bootstrap()->user.email, QString("coach@brindlecot.test"));
+
+    // 4. The profile shows the signed-in person from the server's answer.
+    {
+        ProfileView profile(*store, [](ProfileView::Link, QString) {});
+        settle();
+        EXPECT_EQ(profile.nameLabel()->text(), ProfileView::displayName(*store));
+        EXPECT_FALSE(profile.nameLabel()->text().isEmpty());
+        EXPECT_EQ(profile.emailLabel()->text(), QString("coach@brindlecot.test"));
+    }
 
     // 5. Devices, in the settings window's Devices tab.
     MacSettingsView settings(*store);

@@ -380,6 +380,49 @@ TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
 
 namespace {
 
+struct DevBackendPositionBody {
+    std::optional<QString> position;
+    static constexpr auto coding = coding::fields(coding::field("position", &DevBackendPositionBody::position));
+};
+
+TEST_F(DevBackendTest, ACoachSetsAndClearsAMembersPositionAtAnEvent) {
+    Client coach(backend.origin());
+    signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
+    const QList<Event> listed = allEvents(*coach.api);
+    ASSERT_FALSE(listed.isEmpty());
+    const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(listed.first().id);
+    const auto before = await(coach.api->get<APIContracts::CoachAttendance>(path + QStringLiteral("/attendance")));
+    ASSERT_TRUE(before.positions && !before.positions->isEmpty());
+    const EventPositions member = before.positions->first();
+    EXPECT_FALSE(member.eventPosition);
+    const QString positionPath = path + QStringLiteral("/positions/") + MobileAPI::pathSegment(member.userId);
+
+    const auto set = await(coach.api->requestWith<APIContracts::EventPositionMutation>(
+        positionPath, "PUT", DevBackendPositionBody{QStringLiteral("LIBERO")}));
+    EXPECT_EQ(set.positions.eventPosition, "LIBERO");
+    EXPECT_EQ(set.positions.position, "LIBERO");
+    const auto after = await(coach.api->get<APIContracts::CoachAttendance>(path + QStringLiteral("/attendance")));
+    const auto shown = std::find_if(after.positions->cbegin(), after.positions->cend(),
+                                    [&](const EventPositions& p) { return p.userId == member.userId; });
+    ASSERT_NE(shown, after.positions->cend());
+    EXPECT_EQ(shown->eventPosition, "LIBERO");
+
+    const auto cleared = await(coach.api->requestWith<APIContracts::EventPositionMutation>(
+        positionPath, "PUT", DevBackendPositionBody{std::nullopt}));
+    EXPECT_FALSE(cleared.positions.eventPosition);
+    EXPECT_EQ(cleared.positions.position, member.seasonPosition);
+
+    // Only a coach sets positions, and only for the team's own players.
+    Client kira(backend.origin());
+    signIn(kira, QStringLiteral("kira@brindlecot.test"));
+    EXPECT_THROW(await(kira.api->requestWith<APIContracts::EventPositionMutation>(
+                     positionPath, "PUT", DevBackendPositionBody{QStringLiteral("LIBERO")})),
+                 APIError);
+    EXPECT_THROW(await(coach.api->requestWith<APIContracts::EventPositionMutation>(
+                     path + QStringLiteral("/positions/nobody"), "PUT", DevBackendPositionBody{QStringLiteral("LIBERO")})),
+                 APIError);
+}
+
 TEST_F(DevBackendTest, TheCalendarFeedServesTheAccountsEventsAtASecretAddress) {
     Client kira(backend.origin());
     signIn(kira, QStringLiteral("kira@brindlecot.test"));

@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 
+#include <QJsonObject>
 #include <algorithm>
 
 namespace devbackend {
@@ -353,6 +354,27 @@ Team DemoWorld::teamFor(const DemoTeam& team, const QString& userId) const {
     if (const TeamMember* found = member(team.id, userId))
         result.membership = Team::Membership{found->role, found->status, found->position};
     return result;
+}
+
+// Kept with the areas' own state, so a saved club keeps them.
+static const QString demoEventPositionsKey = QStringLiteral("eventPositions");
+
+std::optional<QString> DemoWorld::eventPosition(const QString& eventId, const QString& userId) const {
+    const auto found = areas.find(demoEventPositionsKey);
+    if (found == areas.end())
+        return std::nullopt;
+    const QJsonValue position = found->second.toObject().value(eventId + u'/' + userId);
+    return position.isString() ? std::optional<QString>(position.toString()) : std::nullopt;
+}
+
+void DemoWorld::setEventPosition(const QString& eventId, const QString& userId,
+                                 const std::optional<QString>& position) {
+    QJsonObject positions = areas[demoEventPositionsKey].toObject();
+    if (position)
+        positions.insert(eventId + u'/' + userId, *position);
+    else
+        positions.remove(eventId + u'/' + userId);
+    areas[demoEventPositionsKey] = positions;
 }
 
 } // namespace devbackend

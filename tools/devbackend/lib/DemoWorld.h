@@ -121,6 +121,9 @@ struct DemoWorld {
     const TeamMember* member(const QString& teamId, const QString& userId) const;
     // Active members of the team with the role "COACH".
     bool isCoach(const QString& teamId, const QString& userId) const;
+    // A member's position at one event, when the coach set one.
+    std::optional<QString> eventPosition(const QString& eventId, const QString& userId) const;
+    void setEventPosition(const QString& eventId, const QString& userId, const std::optional<QString>& position);
     // The teams in which the account holds an active place.
     QList<const DemoTeam*> teamsOf(const QString& userId) const;
     // Whether the account may see the event (it belongs to one of its teams).

@@ -22,6 +22,11 @@ struct EventEditingGuestBody {
     static constexpr auto coding = coding::fields(coding::field("name", &EventEditingGuestBody::name));
 };
 
+struct EventEditingPositionBody {
+    std::optional<QString> position;
+    static constexpr auto coding = coding::fields(coding::field("position", &EventEditingPositionBody::position));
+};
+
 struct EventEditingMoveBody {
     QString hallSectionId;
     QString startTime;
@@ -167,6 +172,28 @@ public:
             const QString guestId = call.param(1);
             b->world().responses.removeIf([&](const DemoResponse& r) { return r.eventId == id && r.userId == guestId; });
             return DevBackend::reply(APIContracts::Success{true});
+        });
+
+        backend.on("PUT", "events/{}/positions/{}", [b, coached](Call& call) {
+            ServerReply refusal;
+            const Event* event = coached(call, refusal);
+            if (!event)
+                return refusal;
+            const auto body = DevBackend::body<EventEditingPositionBody>(call.request);
+            if (!body || (body->position && (body->position->isEmpty() || body->position->size() > 40)))
+                return DevBackend::error(400, QStringLiteral("InvalidPosition"));
+            DemoWorld& world = b->world();
+            const QList<TeamMember>& places = world.team(*event->teamId)->members;
+            const auto member = std::find_if(places.cbegin(), places.cend(), [&](const TeamMember& m) {
+                return m.userId == call.param(1) && m.status == u"ACTIVE" && m.role != u"COACH";
+            });
+            if (member == places.cend())
+                return DevBackend::error(404, QStringLiteral("MemberNotFound"));
+            world.setEventPosition(event->id, member->userId, body->position);
+            EventPositions positions{member->userId, member->position,
+                                     member->secondaryPositions.value_or(QList<QString>()), body->position,
+                                     body->position ? body->position : member->position};
+            return DevBackend::reply(APIContracts::EventPositionMutation{positions});
         });
 
         backend.on("GET", "events/{}/hall-move", [coached](Call& call) {

@@ -103,10 +103,12 @@ public:
                     continue;
                 if (!world.response(event->id, member.userId))
                     answer.noResponse.append(memberOf(member));
-                if (member.role != u"COACH")
+                if (member.role != u"COACH") {
+                    const std::optional<QString> atEvent = world.eventPosition(event->id, member.userId);
                     positions.append(EventPositions{member.userId, member.position,
-                                                    member.secondaryPositions.value_or(QList<QString>()),
-                                                    std::nullopt, member.position});
+                                                    member.secondaryPositions.value_or(QList<QString>()), atEvent,
+                                                    atEvent ? atEvent : member.position});
+                }
             }
             answer.positions = positions;
             return DevBackend::reply(answer);

@@ -134,7 +134,7 @@ public:
     }
 
     static QString opponentOf(const Event& match) {
-        for (const QString separator : {QStringLiteral(" vs. "), QStringLiteral(" vs ")})
+        for (const QString& separator : {QStringLiteral(" vs. "), QStringLiteral(" vs ")})
             if (const qsizetype at = match.title.lastIndexOf(separator); at >= 0)
                 return match.title.mid(at + separator.size());
         return QStringLiteral("Riverside VC");

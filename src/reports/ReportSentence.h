@@ -2,6 +2,7 @@
 // The filter sentence of the serve, reception and attack reports: whose touches,
 // with which qualities, after which touch, grouped by what. A plain value; the
 // report store sends it as query items and saved reports carry it as JSON.
+#include "base/coding/Coding.h"
 #include "reports/ReportKind.h"
 #include "scouting/ScoutQuality.h"
 #include "scouting/ScoutSkill.h"

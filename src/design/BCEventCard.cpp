@@ -15,7 +15,7 @@
 
 namespace {
 
-QString localized(const char* text) {
+QString eventCardText(const char* text) {
     return QCoreApplication::translate("BCEventCard", text);
 }
 
@@ -91,7 +91,7 @@ QWidget* makeEventText(const BCEventSummary& e, QWidget* parent) {
         row->addWidget(
             new BCSymbolLabel(QStringLiteral("lock"), &BC::Typography::subheadline, BC::Colors::muted, time),
             0, Qt::AlignVCenter);
-        row->addWidget(text(localized("Started \u00B7 responses closed")), 1, Qt::AlignVCenter);
+        row->addWidget(text(eventCardText("Started \u00B7 responses closed")), 1, Qt::AlignVCenter);
         timeLayout->addLayout(row);
         break;
     }
@@ -138,7 +138,7 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
             auto* button = new BCParticipationButton(this);
             button->setObjectName(QStringLiteral("event-participation"));
             button->setAccessibleName(*participation);
-            button->setAccessibleDescription(localized("Opens attendance management"));
+            button->setAccessibleDescription(eventCardText("Opens attendance management"));
             connect(button, &QAbstractButton::clicked, this,
                     [tap = std::move(onParticipationTap)] { tap(); });
             row = button;
@@ -175,8 +175,8 @@ BCEventCard::BCEventCard(BCEventSummary event, QStringList participants, std::op
     }
 
     if (m_onCardTap) {
-        setAccessibleName(localized("Open event, %1").arg(m_event.title));
-        setAccessibleDescription(localized("Opens event"));
+        setAccessibleName(eventCardText("Open event, %1").arg(m_event.title));
+        setAccessibleDescription(eventCardText("Opens event"));
         BCKit::setButtonTrait(this);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -233,7 +233,7 @@ QString BCEventCard::timeLineText(const BCEventSummary& e) {
     case BCEventSummary::Status::Kind::past:
         return e.location ? e.timeText + QLatin1Char('\n') + *e.location : e.timeText;
     case BCEventSummary::Status::Kind::locked:
-        return localized("Started \u00B7 responses closed");
+        return eventCardText("Started \u00B7 responses closed");
     case BCEventSummary::Status::Kind::cancelled:
         return e.status.reason ? e.timeText + kMiddleDot + *e.status.reason : e.timeText;
     }

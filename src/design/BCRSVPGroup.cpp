@@ -18,7 +18,7 @@
 
 namespace {
 
-QString localized(const char* text) {
+QString rsvpText(const char* text) {
     return QCoreApplication::translate("BCRSVPGroup", text);
 }
 
@@ -153,7 +153,7 @@ private:
         m_pending->setVisible(m_isPending);
         m_title->setColorToken(m_filled ? BC::Colors::onAction
                                         : (isEnabled() ? BC::Colors::ink : BC::Colors::subtle));
-        BCKit::setValue(this, m_isPending ? localized("Saving") : QString());
+        BCKit::setValue(this, m_isPending ? rsvpText("Saving") : QString());
         setMinimumHeight(static_cast<int>(m_stacked ? kStackedMinHeight : BC::Size::target));
         setMinimumWidth(minimumSizeHint().width());
         updateGeometry();
@@ -182,7 +182,7 @@ BCRSVPGroup::BCRSVPGroup(std::optional<ResponseStatus> saved, BCRSVPState state,
     m_column->setSpacing(8);
 
     m_options = new QWidget(this);
-    m_options->setAccessibleName(localized("Your response"));
+    m_options->setAccessibleName(rsvpText("Your response"));
     m_optionsLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_options);
     m_optionsLayout->setContentsMargins(0, 0, 0, 0);
     m_optionsLayout->setSpacing(8);
@@ -330,7 +330,7 @@ void BCRSVPGroup::rebuildStatusLine() {
     bool failed = false;
     switch (m_state.kind()) {
     case BCRSVPState::Kind::saving:
-        text = localized("Saving your response\u2026");
+        text = rsvpText("Saving your response\u2026");
         break;
     case BCRSVPState::Kind::failed:
         text = m_state.message();
@@ -338,7 +338,7 @@ void BCRSVPGroup::rebuildStatusLine() {
         break;
     case BCRSVPState::Kind::idle:
         if (!m_saved && m_showsNoResponseHint)
-            text = localized("You haven't responded. Your coach sees this as no response.");
+            text = rsvpText("You haven't responded. Your coach sees this as no response.");
         else
             return;
         break;
@@ -362,7 +362,7 @@ void BCRSVPGroup::rebuildStatusLine() {
     status->label = label;
     if (failed && m_onRetry) {
         auto* retry = new BCButton(
-            localized("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false, false,
+            rsvpText("Try again"), QString(), BCButton::Variant::link, BCButton::Size::small, false, false,
             [this] {
                 if (m_onRetry)
                     m_onRetry();

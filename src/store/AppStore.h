@@ -373,6 +373,9 @@ public:
     void invalidateEvent(QString eventID);
     void recordResponse(APIContracts::Mutation::Response response, QString eventID, std::optional<Attendee::Member> member);
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
+    // A coach's past events of the active team, page by page, newest first.
+    QCoro::Task<void> loadPastEvents(bool more);
+    QCoro::Task<void> fetchPastEvents(bool more);
     // A coach's writes to one event: deletion, guests, positions, the event itself, hall moves
     QCoro::Task<void> deleteEvent(QString eventID);
     QCoro::Task<QList<PredefinedGuest>> loadEventGuests(QString eventID);

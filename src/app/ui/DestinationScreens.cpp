@@ -4,6 +4,9 @@
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "events/desktop/MacAttendanceView.h"
+#include "events/desktop/MacCalendarView.h"
+#include "events/desktop/MacTrainingsView.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
@@ -11,6 +14,7 @@
 #include "scouting/ui/ScoutingScreen.h"
 
 #include <QPointer>
+#include <QSettings>
 #include <QVariant>
 
 // The screens of these destinations and sections arrive with their own areas; until
@@ -79,8 +83,37 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     return screen;
 }
 
-QWidget* sectionScreen(MacSection section, AppStore&) {
-    auto* screen = new PlaceholderScreen(section == MacSection::squad ? QStringLiteral("Squad") : QString());
+// The desktop event screens ask for other screens by a destination case name and an id.
+static void openEventDestination(QWidget* from, const QString& name, const QString& eventID) {
+    for (int i = 0; i < Destination::caseCount; ++i)
+        if (Destination::caseName(Destination::Case(i)) == name)
+            AppStack::openDestination(from, Destination::withID(Destination::Case(i), eventID));
+}
+
+QWidget* sectionScreen(MacSection section, AppStore& store) {
+    QWidget* screen = nullptr;
+    if (section == MacSection::calendar) {
+        auto* calendar = new MacCalendarView(store);
+        QObject::connect(calendar, &MacCalendarView::destinationRequested, calendar,
+                         [calendar](const QString& name, const QString& id) { openEventDestination(calendar, name, id); });
+        screen = calendar;
+    } else if (section == MacSection::attendance) {
+        auto* history = new MacAttendanceView(store, std::make_shared<QSettings>());
+        QObject::connect(history, &MacAttendanceView::destinationRequested, history,
+                         [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
+        screen = history;
+    } else if (section == MacSection::trainings) {
+        // The planner is not here yet: its seam opens the placeholder.
+        screen = new MacTrainingsView(store, PlannerSeam::unavailable([](QWidget* parent) -> QWidget* {
+            auto* placeholder = new PlaceholderScreen(QString(), parent);
+            return placeholder;
+        }));
+    }
+    if (screen) {
+        screen->setProperty("section", MacSections::rawValue(section));
+        return screen;
+    }
+    screen = new PlaceholderScreen(section == MacSection::squad ? QStringLiteral("Squad") : QString());
     screen->setProperty("section", MacSections::rawValue(section));
     return screen;
 }

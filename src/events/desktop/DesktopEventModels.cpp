@@ -1,0 +1,230 @@
+#include "events/desktop/DesktopEventModels.h"
+
+#include "events/HallMove.h"
+#include "store/AppStore.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+
+namespace desktopevents {
+
+// ---- Calendar ----
+
+QList<Event> calendarRows(const QList<Event>& periodEvents, const QString& filter, const CalendarSort& sort) {
+    QList<Event> rows;
+    for (const Event& event : periodEvents)
+        if (filter == u"ALL" || event.type == filter)
+            rows.append(event);
+    std::stable_sort(rows.begin(), rows.end(), [&sort](const Event& a, const Event& b) {
+        if (sort.key == CalendarSortKey::date)
+            return sort.ascending ? a.date < b.date : b.date < a.date;
+        return sort.ascending ? attendance::namesInOrder(a.title, b.title) : attendance::namesInOrder(b.title, a.title);
+    });
+    return rows;
+}
+
+QString calendarSubtitle(bool showingPast, qsizetype needingResponse) {
+    if (showingPast)
+        return QStringLiteral("Past events");
+    if (needingResponse == 0)
+        return QStringLiteral("Nothing to answer in the next two weeks");
+    if (needingResponse == 1)
+        return QStringLiteral("1 event in the next two weeks needs your response");
+    return QString::number(needingResponse) + QStringLiteral(" events in the next two weeks need your response");
+}
+
+ResponseCell responseCell(const std::optional<ResponseStatus>& status) {
+    if (!status)
+        return {QStringLiteral("No response"), QStringLiteral("ellipsis.circle"), true};
+    switch (*status) {
+    case ResponseStatus::going:
+        return {QStringLiteral("Going"), QStringLiteral("checkmark.circle.fill"), false};
+    case ResponseStatus::maybe:
+        return {QStringLiteral("Maybe"), QStringLiteral("questionmark.circle.fill"), false};
+    case ResponseStatus::notGoing:
+        break;
+    }
+    return {QStringLiteral("Not going"), QStringLiteral("minus.circle.fill"), false};
+}
+
+std::optional<qint64> answerCount(const QHash<QString, EventDetail>& details, const QString& eventID,
+                                  const QString& wireStatus) {
+    const auto found = details.constFind(eventID);
+    if (found == details.cend())
+        return std::nullopt;
+    const auto count = found->rsvpSummary.find(wireStatus);
+    return count == found->rsvpSummary.end() ? 0 : count->second;
+}
+
+WhereCell whereCell(const Event& event) {
+    WhereCell cell;
+    cell.text = event.location.value_or(QString());
+    if (event.hallClosure) {
+        cell.closed = true;
+        cell.tooltip = event.hallClosure->place + QStringLiteral(" closed");
+        cell.accessibleText = cell.text + QStringLiteral(", ") + cell.tooltip;
+    } else {
+        cell.accessibleText = cell.text;
+    }
+    return cell;
+}
+
+QString hallClosureLine(const HallClosureNote& note) {
+    const QString dot = QString::fromUtf8(" · ");
+    return note.place + QStringLiteral(" closed") + dot + note.reason + dot +
+           HallTimes::dayRangeText(note.startsOn, note.endsOn);
+}
+
+QString stillMarkedSentence(const std::optional<ResponseStatus>& current) {
+    if (!current)
+        return QStringLiteral("You still have no saved response.");
+    return QString::fromUtf8("You’re still marked as ") + ResponseStatuses::label(*current).toLower() + QStringLiteral(".");
+}
+
+// ---- Attendance history ----
+
+int attendanceCount(const QVariant& stored) {
+    bool ok = false;
+    const int value = stored.toInt(&ok);
+    if (ok && (value == 5 || value == 10 || value == 20))
+        return value;
+    return 10;
+}
+
+QList<Event> historyTrainings(const QList<Event>& pastEvents, int count) {
+    QList<Event> trainings;
+    for (const Event& event : pastEvents)
+        if (event.type == u"TRAINING")
+            trainings.append(event);
+    std::stable_sort(trainings.begin(), trainings.end(), [](const Event& a, const Event& b) { return a.date > b.date; });
+    if (trainings.size() > count)
+        trainings.resize(std::max(0, count));
+    std::reverse(trainings.begin(), trainings.end());
+    return trainings;
+}
+
+QList<HistoryPerson> historyPeople(const AppStore& store, const QList<Event>& trainings) {
+    QList<HistoryPerson> people;
+    QSet<QString> seen;
+    for (const Event& training : trainings) {
+        for (const AttendanceEntry& entry : store.attendanceEntries(training.id)) {
+            if (seen.contains(entry.user.id))
+                continue;
+            seen.insert(entry.user.id);
+            people.append({entry.user.id, entry.user.displayName(), entry.user.image, entry.user.isGuest});
+        }
+    }
+    std::stable_sort(people.begin(), people.end(), [](const HistoryPerson& a, const HistoryPerson& b) {
+        if (a.isGuest != b.isGuest)
+            return !a.isGuest;
+        return attendance::namesInOrder(a.name, b.name);
+    });
+    return people;
+}
+
+std::optional<ResponseStatus> historyMark(const QHash<QString, QList<Attendee>>& attendees, const QString& personID,
+                                          const QString& trainingID) {
+    const auto found = attendees.constFind(trainingID);
+    if (found == attendees.cend())
+        return std::nullopt;
+    for (const Attendee& attendee : *found)
+        if (attendee.user.id == personID)
+            return attendee.status;
+    return std::nullopt;
+}
+
+HistoryRate historyRate(const QHash<QString, QList<Attendee>>& attendees, const QString& personID,
+                        const QList<Event>& trainings) {
+    HistoryRate result;
+    for (const Event& training : trainings)
+        if (historyMark(attendees, personID, training.id) == ResponseStatus::going)
+            ++result.attended;
+    result.rate = trainings.isEmpty() ? 0.0 : double(result.attended) / double(trainings.size());
+    return result;
+}
+
+std::optional<qint64> historyStreak(const std::optional<Leaderboard>& leaderboard, const QString& personID) {
+    if (!leaderboard)
+        return std::nullopt;
+    for (const Leaderboard::Entry& entry : leaderboard->leaderboard)
+        if (entry.id == personID)
+            return entry.currentStreak;
+    return std::nullopt;
+}
+
+int historyGoingCount(const QHash<QString, QList<Attendee>>& attendees, const QString& trainingID) {
+    const auto found = attendees.constFind(trainingID);
+    if (found == attendees.cend())
+        return 0;
+    return int(std::count_if(found->cbegin(), found->cend(),
+                             [](const Attendee& a) { return a.status == ResponseStatus::going; }));
+}
+
+QString historySubtitle(qsizetype trainings) {
+    if (trainings == 1)
+        return QStringLiteral("Last training");
+    return QStringLiteral("Last ") + QString::number(trainings) + QStringLiteral(" trainings");
+}
+
+MarkLook markLook(const std::optional<ResponseStatus>& mark) {
+    if (!mark)
+        return {QStringLiteral("No response"), QStringLiteral("circle.dashed")};
+    switch (*mark) {
+    case ResponseStatus::going:
+        return {QStringLiteral("Attended"), QStringLiteral("checkmark.circle.fill")};
+    case ResponseStatus::maybe:
+        return {QStringLiteral("Maybe"), QStringLiteral("questionmark.circle")};
+    case ResponseStatus::notGoing:
+        break;
+    }
+    return {QStringLiteral("Not going"), QStringLiteral("minus.circle")};
+}
+
+// ---- Trainings ----
+
+QList<Event> upcomingTrainings(const QList<Event>& events) {
+    QList<Event> trainings;
+    for (const Event& event : events)
+        if (event.type == u"TRAINING")
+            trainings.append(event);
+    std::stable_sort(trainings.begin(), trainings.end(), [](const Event& a, const Event& b) { return a.date < b.date; });
+    return trainings;
+}
+
+QList<Event> pastTrainings(const QList<Event>& pastEvents) {
+    QList<Event> trainings;
+    for (const Event& event : pastEvents)
+        if (event.type == u"TRAINING")
+            trainings.append(event);
+    std::stable_sort(trainings.begin(), trainings.end(), [](const Event& a, const Event& b) { return a.date > b.date; });
+    return trainings;
+}
+
+QDateTime weekStart(const QDateTime& date, Qt::DayOfWeek firstDay) {
+    const QDateTime local = date.toLocalTime();
+    const QDate day = local.date();
+    const int back = (day.dayOfWeek() - int(firstDay) + 7) % 7;
+    return day.addDays(-back).startOfDay();
+}
+
+QString weekTitle(const QDateTime& start, const QDateTime& now, Qt::DayOfWeek firstDay, const QLocale& locale) {
+    if (weekStart(now, firstDay) == start)
+        return QStringLiteral("This week");
+    if (weekStart(now.addDays(7), firstDay) == start)
+        return QStringLiteral("Next week");
+    return QStringLiteral("Week of ") + locale.toString(start.date(), QStringLiteral("d MMM"));
+}
+
+QList<TrainingWeek> trainingWeeks(const QList<Event>& upcoming, Qt::DayOfWeek firstDay) {
+    QMap<QDateTime, QList<Event>> groups;
+    for (const Event& training : upcoming)
+        groups[weekStart(training.date, firstDay)].append(training);
+    QList<TrainingWeek> weeks;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        weeks.append({it.key(), it.value()});
+    return weeks;
+}
+
+} // namespace desktopevents

@@ -1,0 +1,456 @@
+#include "events/desktop/MacAttendanceView.h"
+
+#include "base/async/WaitUntil.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/views/AvatarView.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+BCColor historyMarkColor(const std::optional<ResponseStatus>& mark) {
+    if (!mark)
+        return BC::Colors::subtle;
+    switch (*mark) {
+    case ResponseStatus::going:
+        return BC::Colors::success;
+    case ResponseStatus::maybe:
+        return BC::Colors::warning;
+    case ResponseStatus::notGoing:
+        break;
+    }
+    return BC::Colors::muted;
+}
+
+QString historyShortDate(const QDateTime& date) {
+    return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+BCTextLabel* historyText(const QString& text, QFont font, BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, [font] { return font; }, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    return label;
+}
+
+QCoro::Task<void> historyAttendance(AppStore* store, QString id, bool force, CancellationToken token) {
+    // Wait for a load of this training that runs already, so a forced reload follows it
+    // instead of being dropped by the store.
+    // Named: a temporary passed straight into a coroutine is destroyed twice by g++ 12.
+    std::function<bool()> idle = [store, id] { return !store->loadingAttendance().contains(id); };
+    co_await waitUntil(idle, token);
+    if (token.isCancelled())
+        co_return;
+    if (!force && store->attendees().contains(id))
+        co_return;
+    try {
+        co_await store->loadAttendance(id);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> historyLeaderboard(AppStore* store) {
+    try {
+        co_await store->loadLeaderboard();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+MacAttendanceView::MacAttendanceView(AppStore& store, std::shared_ptr<QSettings> settings, QWidget* parent)
+    : QWidget(parent), m_store(store), m_settings(std::move(settings)) {
+    setProperty("navigationTitle", QStringLiteral("Attendance"));
+    setWindowTitle(QStringLiteral("Attendance"));
+    if (m_settings)
+        m_count = desktopevents::attendanceCount(m_settings->value(QLatin1String(countKey)));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 8, 20, 8);
+    m_subtitle = historyText(QString(), BC::Typography::subheadline(), BC::Colors::muted, this);
+    m_subtitle->setAccessibleName(QStringLiteral("Subtitle"));
+    bar->addWidget(m_subtitle, 1);
+    m_countPicker = new QComboBox(this);
+    m_countPicker->setAccessibleName(QStringLiteral("Trainings"));
+    for (const int n : {5, 10, 20})
+        m_countPicker->addItem(QStringLiteral("Last ") + QString::number(n), n);
+    connect(m_countPicker, &QComboBox::activated, this,
+            [this](int i) { setCount(m_countPicker->itemData(i).toInt()); });
+    bar->addWidget(m_countPicker);
+    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Colors::ink.resolve()),
+                                QStringLiteral("Refresh"), this);
+    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    bar->addWidget(m_refresh);
+    outer->addLayout(bar);
+
+    m_content = new QStackedWidget(this);
+    outer->addWidget(m_content, 1);
+    m_coachesOnly = new BCEmptyState(QStringLiteral("Coaches only"), QStringLiteral("Attendance history is for coaches."),
+                                     QStringLiteral("lock"), nullptr, m_content);
+    auto* retry = new QPushButton(QStringLiteral("Try again"));
+    retry->setAccessibleName(QStringLiteral("Try again"));
+    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    auto* error = new BCEmptyState(QString::fromUtf8("Trainings couldn’t load"), QString(),
+                                   QStringLiteral("wifi.exclamationmark"), retry, m_content);
+    m_errorText = error->messageLabel();
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorPage = error;
+    m_noPast = new BCEmptyState(QStringLiteral("No past trainings"),
+                                QStringLiteral("Attendance appears here once trainings have taken place."),
+                                QStringLiteral("checklist"), nullptr, m_content);
+
+    m_gridPage = new QWidget(m_content);
+    auto* gridPage = new QGridLayout(m_gridPage);
+    gridPage->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(m_gridPage);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    auto* page = new QWidget(m_scroll);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(20, 20, 20, 20);
+    pageLayout->setSpacing(14);
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(16);
+    for (const std::optional<ResponseStatus> mark : {std::optional(ResponseStatus::going), std::optional(ResponseStatus::maybe),
+                                                     std::optional(ResponseStatus::notGoing),
+                                                     std::optional<ResponseStatus>()}) {
+        const auto look = desktopevents::markLook(mark);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(new BCSymbolLabel(look.symbol, [] { return BC::Typography::callout(); },
+                                          historyMarkColor(mark), page));
+        pair->addWidget(historyText(look.word, BC::Typography::callout(), BC::Colors::ink, page));
+        legend->addLayout(pair);
+    }
+    legend->addStretch(1);
+    legend->addWidget(historyText(QStringLiteral("Click a date or a mark to correct that training."),
+                                  BC::Typography::callout(), BC::Colors::muted, page));
+    pageLayout->addLayout(legend);
+    m_grid = new QFrame(page);
+    m_grid->setAccessibleName(QStringLiteral("Attendance grid"));
+    m_grid->setAutoFillBackground(true);
+    m_gridLayout = new QGridLayout(m_grid);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_gridLayout->setSpacing(0);
+    pageLayout->addWidget(m_grid, 0, Qt::AlignLeft | Qt::AlignTop);
+    pageLayout->addStretch(1);
+    m_scroll->setWidget(page);
+    gridPage->addWidget(m_scroll, 0, 0);
+    m_loadingCapsule = new QWidget(m_gridPage);
+    auto* capsule = new QHBoxLayout(m_loadingCapsule);
+    capsule->setContentsMargins(8, 8, 8, 8);
+    auto* busy = new QProgressBar(m_loadingCapsule);
+    busy->setRange(0, 0);
+    busy->setMaximumWidth(60);
+    capsule->addWidget(busy);
+    auto* busyText = historyText(QString::fromUtf8("Loading attendance…"), BC::Typography::callout(), BC::Colors::ink,
+                                 m_loadingCapsule);
+    capsule->addWidget(busyText);
+    m_loadingCapsule->setAccessibleName(QString::fromUtf8("Loading attendance…"));
+    gridPage->addWidget(m_loadingCapsule, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    for (QWidget* w : {m_coachesOnly, m_errorPage, m_gridPage, m_noPast})
+        m_content->addWidget(w);
+
+    for (auto signal : {&AppStore::pastEventsChanged, &AppStore::pastEventsLoadedChanged,
+                        &AppStore::pastEventsErrorChanged, &AppStore::attendeesChanged, &AppStore::noResponseChanged,
+                        &AppStore::leaderboardChanged, &AppStore::bootstrapChanged, &AppStore::activeTeamChanged})
+        connect(&m_store, signal, this, [this] { scheduleRender(); });
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(
+        QStringLiteral("load"),
+        [this](CancellationToken token) { return load(this, &m_store, false, m_count, std::move(token)); },
+        loadKey());
+    // A team switch loads the new team's history too.
+    // Queued: the store renews the scope before it sets the new team.
+    connect(&m_store, &AppStore::scopeChanged, this, [this] { m_tasks->setKey(QStringLiteral("load"), loadKey()); },
+            Qt::QueuedConnection);
+    render();
+}
+
+QVariant MacAttendanceView::loadKey() const {
+    return QStringList{QString::number(m_count), m_store.scope().toString()};
+}
+
+void MacAttendanceView::setCount(int count) {
+    count = desktopevents::attendanceCount(count);
+    if (m_settings)
+        m_settings->setValue(QLatin1String(countKey), count);
+    if (count == m_count)
+        return;
+    m_count = count;
+    render();
+    m_tasks->setKey(QStringLiteral("load"), loadKey());
+}
+
+QList<Event> MacAttendanceView::trainings() const {
+    return desktopevents::historyTrainings(m_store.pastEvents(), m_count);
+}
+
+QList<desktopevents::HistoryPerson> MacAttendanceView::people() const {
+    return desktopevents::historyPeople(m_store, trainings());
+}
+
+QString MacAttendanceView::subtitle() const { return desktopevents::historySubtitle(trainings().size()); }
+
+void MacAttendanceView::refresh() {
+    eventsui::detachedTasks().keep(load(this, &m_store, true, m_count));
+}
+
+QCoro::Task<void> MacAttendanceView::load(QPointer<MacAttendanceView> self, AppStore* store, bool force, int count,
+                                          CancellationToken token) {
+    if (!store->isCoach())
+        co_return;
+    if (self) {
+        ++self->m_runs;
+        self->render();
+    }
+    std::function<bool()> pagesIdle = [store] { return !store->pastEventsLoading(); };
+    co_await waitUntil(pagesIdle, token);
+    if (!token.isCancelled() && (force || !store->pastEventsLoaded())) {
+        try {
+            co_await store->loadPastEvents(false);
+        } catch (...) {
+        }
+    }
+    const auto trainingCount = [store] {
+        const QList<Event> past = store->pastEvents();
+        return std::count_if(past.cbegin(), past.cend(), [](const Event& e) { return e.type == u"TRAINING"; });
+    };
+    while (!token.isCancelled() && trainingCount() < count && store->pastEventsCursor()) {
+        const std::optional<QString> before = store->pastEventsCursor();
+        try {
+            co_await store->loadPastEvents(true);
+        } catch (...) {
+        }
+        // A page that failed (or moved nothing) ends the paging instead of asking again.
+        if (store->pastEventsCursor() == before)
+            break;
+    }
+    if (!token.isCancelled()) {
+        auto leaderboard = historyLeaderboard(store);
+        std::vector<QCoro::Task<void>> children;
+        for (const Event& training : desktopevents::historyTrainings(store->pastEvents(), count)) {
+            if (!force && store->attendees().contains(training.id))
+                continue;
+            children.push_back(historyAttendance(store, training.id, force, token));
+        }
+        for (auto& child : children)
+            co_await std::move(child);
+        co_await std::move(leaderboard);
+    }
+    if (self) {
+        --self->m_runs;
+        self->render();
+    }
+}
+
+void MacAttendanceView::scheduleRender() {
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+MacAttendanceView::GridModel MacAttendanceView::computeGrid() const {
+    GridModel model;
+    model.trainings = trainings();
+    model.people = desktopevents::historyPeople(m_store, model.trainings);
+    const auto attendees = m_store.attendees();
+    const auto leaderboard = m_store.leaderboard();
+    for (const auto& person : model.people) {
+        QList<std::optional<ResponseStatus>> row;
+        for (const Event& training : model.trainings)
+            row.append(desktopevents::historyMark(attendees, person.id, training.id));
+        model.marks.append(row);
+        model.streaks.append(desktopevents::historyStreak(leaderboard, person.id));
+    }
+    for (const Event& training : model.trainings)
+        model.going.append(desktopevents::historyGoingCount(attendees, training.id));
+    return model;
+}
+
+void MacAttendanceView::render() {
+    m_renderQueued = false;
+    m_subtitle->setText(subtitle());
+    setProperty("navigationSubtitle", m_subtitle->text());
+    m_countPicker->setCurrentIndex(m_countPicker->findData(m_count));
+    m_refresh->setEnabled(!isLoading());
+    m_loadingCapsule->setVisible(isLoading());
+    if (!m_store.isCoach()) {
+        m_content->setCurrentWidget(m_coachesOnly);
+        return;
+    }
+    const auto error = m_store.pastEventsError();
+    if (error && m_store.pastEvents().isEmpty()) {
+        m_errorText->setText(*error);
+        m_content->setCurrentWidget(m_errorPage);
+        return;
+    }
+    const GridModel model = computeGrid();
+    if (m_store.pastEventsLoaded() && model.trainings.isEmpty()) {
+        m_content->setCurrentWidget(m_noPast);
+        return;
+    }
+    m_content->setCurrentWidget(m_gridPage);
+    if (m_shownGrid != model) {
+        rebuildGrid(model);
+        m_shownGrid = model;
+    }
+}
+
+void MacAttendanceView::rebuildGrid(const GridModel& model) {
+    while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const int columns = int(model.trainings.size()) + 3;
+    const QLocale locale;
+    const QFont caption = [] {
+        QFont f = BC::Typography::caption();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }();
+    const auto fixedCell = [this](QWidget* cell, int width, Qt::Alignment align) {
+        cell->setFixedWidth(width);
+        if (auto* label = qobject_cast<QLabel*>(cell))
+            label->setAlignment(align | Qt::AlignVCenter);
+        (void)this;
+        return cell;
+    };
+    const auto openTraining = [this](const QString& id) { emit destinationRequested(QStringLiteral("attendance"), id); };
+
+    // Header.
+    int row = 0;
+    auto* player = historyText(QStringLiteral("Player"), caption, BC::Colors::muted, m_grid);
+    player->setContentsMargins(12, 8, 0, 8);
+    m_gridLayout->addWidget(fixedCell(player, 220, Qt::AlignLeft), row, 0);
+    for (int c = 0; c < model.trainings.size(); ++c) {
+        const Event& training = model.trainings[c];
+        const QDateTime local = training.date.toLocalTime();
+        auto* date = new QPushButton(QString::number(local.date().day()) + QChar(u'\n') +
+                                         locale.toString(local.date(), QStringLiteral("MMM")),
+                                     m_grid);
+        date->setFlat(true);
+        date->setFixedWidth(56);
+        date->setToolTip(training.title);
+        date->setAccessibleName(training.title + QStringLiteral(", ") + historyShortDate(training.date) +
+                                QStringLiteral(". Open attendance"));
+        const QString id = training.id;
+        connect(date, &QPushButton::clicked, this, [openTraining, id] { openTraining(id); });
+        m_gridLayout->addWidget(date, row, c + 1, Qt::AlignCenter);
+    }
+    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Attended"), caption, BC::Colors::muted, m_grid), 80,
+                                      Qt::AlignHCenter),
+                            row, columns - 2);
+    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Streak"), caption, BC::Colors::muted, m_grid), 64,
+                                      Qt::AlignHCenter),
+                            row, columns - 1);
+    const auto divider = [this, columns](int at) {
+        auto* line = new QFrame(m_grid);
+        line->setFrameShape(QFrame::HLine);
+        m_gridLayout->addWidget(line, at, 0, 1, columns);
+    };
+    divider(++row);
+
+    // One row per person.
+    for (int p = 0; p < model.people.size(); ++p) {
+        ++row;
+        const auto& person = model.people[p];
+        if (p % 2 == 1) {
+            auto* shade = new QWidget(m_grid);
+            shade->setAutoFillBackground(true);
+            QPalette palette = shade->palette();
+            QColor faint = BC::Colors::ink.resolve();
+            faint.setAlphaF(0.04f);
+            palette.setColor(QPalette::Window, faint);
+            shade->setPalette(palette);
+            shade->setProperty("oddRow", true);
+            m_gridLayout->addWidget(shade, row, 0, 1, columns);
+        }
+        auto* name = new QWidget(m_grid);
+        name->setFixedWidth(220);
+        auto* nameLayout = new QHBoxLayout(name);
+        nameLayout->setContentsMargins(12, 0, 0, 0);
+        nameLayout->setSpacing(8);
+        nameLayout->addWidget(new AvatarView(&m_store, person.name, person.image, person.id, false, 24, name));
+        auto* nameText = historyText(person.name, BC::Typography::body(), BC::Colors::ink, name);
+        nameText->setAccessibleName(person.name);
+        nameLayout->addWidget(nameText, 1);
+        if (person.isGuest)
+            nameLayout->addWidget(historyText(QStringLiteral("Guest"), BC::Typography::caption(), BC::Colors::muted, name));
+        m_gridLayout->addWidget(name, row, 0);
+        for (int c = 0; c < model.trainings.size(); ++c) {
+            const auto mark = model.marks[p][c];
+            const auto look = desktopevents::markLook(mark);
+            auto* cell = new QToolButton(m_grid);
+            cell->setAutoRaise(true);
+            cell->setFixedSize(56, 36);
+            cell->setIcon(BCIcon::icon(look.symbol, BC::Typography::callout().pixelSize(), historyMarkColor(mark).resolve()));
+            cell->setAccessibleName(person.name + QStringLiteral(", ") + historyShortDate(model.trainings[c].date) +
+                                    QStringLiteral(": ") + look.word);
+            const QString id = model.trainings[c].id;
+            connect(cell, &QToolButton::clicked, this, [openTraining, id] { openTraining(id); });
+            m_gridLayout->addWidget(cell, row, c + 1, Qt::AlignCenter);
+        }
+        int attended = 0;
+        for (const auto& mark : model.marks[p])
+            attended += mark == ResponseStatus::going ? 1 : 0;
+        const double rate = model.trainings.isEmpty() ? 0.0 : double(attended) / double(model.trainings.size());
+        QFont rateFont = BC::Typography::body();
+        rateFont.setWeight(QFont::DemiBold);
+        auto* rateText = historyText(locale.toString(qRound(rate * 100)) + locale.percent(), rateFont,
+                                     rate < 0.6 ? BC::Colors::warning : BC::Colors::ink, m_grid);
+        rateText->setAccessibleName(QStringLiteral("Attended ") + QString::number(attended) + QStringLiteral(" of ") +
+                                    QString::number(model.trainings.size()));
+        m_gridLayout->addWidget(fixedCell(rateText, 80, Qt::AlignHCenter), row, columns - 2);
+        const auto streak = model.streaks[p];
+        auto* streakText = historyText(streak ? QString::number(*streak) : QString(QChar(0x2013)),
+                                       BC::Typography::body(), BC::Colors::ink, m_grid);
+        m_gridLayout->addWidget(fixedCell(streakText, 64, Qt::AlignHCenter), row, columns - 1);
+    }
+    divider(++row);
+
+    // Footer: each training's head count.
+    ++row;
+    auto* attendedTitle = historyText(QStringLiteral("Attended"), BC::Typography::headline(), BC::Colors::ink, m_grid);
+    attendedTitle->setContentsMargins(12, 8, 0, 8);
+    m_gridLayout->addWidget(fixedCell(attendedTitle, 220, Qt::AlignLeft), row, 0);
+    for (int c = 0; c < model.trainings.size(); ++c) {
+        auto* going = historyText(locale.toString(model.going[c]), BC::Typography::body(), BC::Colors::muted, m_grid);
+        going->setAccessibleName(QStringLiteral("Going count ") + model.trainings[c].id);
+        m_gridLayout->addWidget(fixedCell(going, 56, Qt::AlignHCenter), row, c + 1);
+    }
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid), 80,
+                                      Qt::AlignHCenter),
+                            row, columns - 2);
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid), 64,
+                                      Qt::AlignHCenter),
+                            row, columns - 1);
+}

@@ -1,0 +1,615 @@
+#include "events/desktop/MacCalendarView.h"
+
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "events/desktop/MacEventSummary.h"
+#include "events/desktop/MatchRatingSeam.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString calendarWireStatus[] = {QStringLiteral("YES"), QStringLiteral("MAYBE"), QStringLiteral("NO")};
+
+// A pane leaves the screen at once and is deleted after the current turn of the loop.
+void calendarDiscardPane(QWidget* pane) {
+    pane->hide();
+    pane->setParent(nullptr);
+    pane->deleteLater();
+}
+
+QCoro::Task<void> calendarLoadEarlier(AppStore* store) {
+    try {
+        co_await store->loadPastEvents(true);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> calendarLoadDetail(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadEventDetail(std::move(eventID));
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---- Table model -----------------------------------------------------------------------
+
+MacCalendarTableModel::MacCalendarTableModel(AppStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store) {}
+
+void MacCalendarTableModel::setRows(QList<Event> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void MacCalendarTableModel::refreshAnswers() {
+    if (m_rows.isEmpty())
+        return;
+    emit dataChanged(index(0, response), index(int(m_rows.size()) - 1, where));
+}
+
+int MacCalendarTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int MacCalendarTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
+
+QVariant MacCalendarTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList titles{QStringLiteral("Date"),  QStringLiteral("Event"), QStringLiteral("Your response"),
+                                    QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going"),
+                                    QStringLiteral("Where")};
+    return titles.value(section);
+}
+
+QVariant MacCalendarTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Event& event = m_rows[index.row()];
+    if (role == idRole)
+        return event.id;
+    const QColor secondary = BC::Colors::muted.resolve();
+    switch (index.column()) {
+    case date: {
+        if (role == Qt::DisplayRole) {
+            const QLocale locale;
+            const QDateTime local = event.date.toLocalTime();
+            return locale.toString(local, QStringLiteral("ddd d MMM")) + QChar(u'\n') +
+                   locale.toString(local.time(), QLocale::ShortFormat);
+        }
+        break;
+    }
+    case Column::event:
+        if (role == Qt::DisplayRole)
+            return event.title;
+        if (role == Qt::DecorationRole)
+            return BCIcon::icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill")
+                                                     : QStringLiteral("figure.volleyball"),
+                                14, secondary);
+        break;
+    case response: {
+        const auto cell = desktopevents::responseCell(m_store.responseStatus(event));
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return cell.text;
+        if (role == Qt::DecorationRole)
+            return BCIcon::icon(cell.symbol, 14, cell.secondary ? secondary : BC::Colors::ink.resolve());
+        if (role == Qt::ForegroundRole && cell.secondary)
+            return secondary;
+        break;
+    }
+    case going:
+    case maybe:
+    case notGoing: {
+        const auto count =
+            desktopevents::answerCount(m_store.details(), event.id, calendarWireStatus[index.column() - going]);
+        if (role == Qt::DisplayRole)
+            return count ? QLocale().toString(*count) : QString(QChar(0x2013));
+        if (role == Qt::AccessibleTextRole) {
+            static const QStringList words{QStringLiteral("Going"), QStringLiteral("Maybe"), QStringLiteral("Not going")};
+            return count ? QString::number(*count) + QStringLiteral(" ") + words[index.column() - going]
+                         : QStringLiteral("Not loaded");
+        }
+        if (role == Qt::ForegroundRole && !count)
+            return BC::Colors::subtle.resolve();
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        break;
+    }
+    case where: {
+        const auto cell = desktopevents::whereCell(event);
+        if (role == Qt::DisplayRole)
+            return cell.text;
+        if (role == Qt::ForegroundRole)
+            return secondary;
+        if (role == Qt::DecorationRole && cell.closed)
+            return BCIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), 14, BC::Colors::warning.resolve());
+        if (role == Qt::ToolTipRole && cell.closed)
+            return cell.tooltip;
+        if (role == Qt::AccessibleTextRole)
+            return cell.accessibleText;
+        break;
+    }
+    default:
+        break;
+    }
+    return {};
+}
+
+// ---- Screen ----------------------------------------------------------------------------
+
+QList<Event> MacCalendarView::eventsNeedingResponse(const AppStore& store) { return store.eventsNeedingResponse(); }
+
+MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+    setObjectName(QStringLiteral("macCalendarWorkspace"));
+    setProperty("navigationTitle", QStringLiteral("Calendar"));
+    setWindowTitle(QStringLiteral("Calendar"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Toolbar: the subtitle, then the period, the type and the new event.
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 8, 20, 8);
+    bar->setSpacing(12);
+    m_subtitle = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::muted, this);
+    m_subtitle->setObjectName(QStringLiteral("macCalendar-subtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    bar->addWidget(m_subtitle, 1);
+    m_period = new QWidget(this);
+    m_period->setObjectName(QStringLiteral("macCalendar-period"));
+    m_period->setAccessibleName(QStringLiteral("Period"));
+    auto* period = new QHBoxLayout(m_period);
+    period->setContentsMargins(0, 0, 0, 0);
+    period->setSpacing(0);
+    m_upcomingButton = new QPushButton(QStringLiteral("Upcoming"), m_period);
+    m_pastButton = new QPushButton(QStringLiteral("Past"), m_period);
+    for (auto* button : {m_upcomingButton, m_pastButton}) {
+        button->setCheckable(true);
+        period->addWidget(button);
+    }
+    m_upcomingButton->setObjectName(QStringLiteral("macCalendar-upcoming"));
+    m_pastButton->setObjectName(QStringLiteral("macCalendar-past"));
+    connect(m_upcomingButton, &QPushButton::clicked, this, [this] { setShowingPast(false); });
+    connect(m_pastButton, &QPushButton::clicked, this, [this] { setShowingPast(true); });
+    bar->addWidget(m_period);
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("macCalendar-type"));
+    m_type->setAccessibleName(QStringLiteral("Event type"));
+    m_type->addItem(QStringLiteral("All events"), QStringLiteral("ALL"));
+    m_type->addItem(QStringLiteral("Trainings"), QStringLiteral("TRAINING"));
+    m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
+    connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
+    bar->addWidget(m_type);
+    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink.resolve()),
+                            QStringLiteral("New event"), this);
+    m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
+    connect(m_new, &QPushButton::clicked, this, [this] { newEvent(); });
+    bar->addWidget(m_new);
+    outer->addLayout(bar);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    outer->addWidget(split, 1);
+
+    auto* upper = new QWidget(split);
+    upper->setMinimumHeight(260);
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(0);
+
+    // The rating banner.
+    m_banner = new QWidget(upper);
+    m_banner->setObjectName(QStringLiteral("macCalendar-ratingBanner"));
+    m_banner->setAutoFillBackground(true);
+    {
+        QPalette palette = m_banner->palette();
+        palette.setColor(QPalette::Window, BC::Colors::violetSurface.resolve());
+        m_banner->setPalette(palette);
+    }
+    auto* banner = new QHBoxLayout(m_banner);
+    banner->setContentsMargins(20, 12, 20, 12);
+    banner->setSpacing(12);
+    banner->addWidget(new BCSymbolLabel(QStringLiteral("star.bubble.fill"), [] { return BC::Typography::title2(); },
+                                        BC::Colors::violet, m_banner));
+    auto* bannerTexts = new QVBoxLayout;
+    bannerTexts->setSpacing(2);
+    m_bannerTitle = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, m_banner);
+    m_bannerTitle->setObjectName(QStringLiteral("macCalendar-ratingTitle"));
+    m_bannerMessage = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted, m_banner);
+    m_bannerMessage->setObjectName(QStringLiteral("macCalendar-ratingMessage"));
+    for (auto* label : {m_bannerTitle, m_bannerMessage}) {
+        label->setTextFormat(Qt::PlainText);
+        bannerTexts->addWidget(label);
+    }
+    banner->addLayout(bannerTexts);
+    banner->addStretch(1);
+    auto* rate = new QPushButton(QStringLiteral("Rate match"), m_banner);
+    rate->setObjectName(QStringLiteral("macCalendar-rateMatch"));
+    rate->setDefault(false);
+    connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
+    banner->addWidget(rate);
+    upperLayout->addWidget(m_banner);
+
+    // The table region: the error, the empty state or the table.
+    m_region = new QStackedWidget(upper);
+    auto* retryButton = new QPushButton(QStringLiteral("Try again"));
+    retryButton->setObjectName(QStringLiteral("macCalendar-retry"));
+    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    auto* error = new BCEmptyState(QString::fromUtf8("Events couldn’t load"), QString(),
+                                   QStringLiteral("wifi.exclamationmark"), retryButton, m_region);
+    error->setObjectName(QStringLiteral("macCalendar-error"));
+    m_errorText = error->messageLabel();
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorPage = error;
+    auto* empty = new BCEmptyState(QString(), QString(), QStringLiteral("calendar"), nullptr, m_region);
+    empty->setObjectName(QStringLiteral("macCalendar-empty"));
+    m_emptyTitle = empty->titleLabel();
+    m_emptyText = empty->messageLabel();
+    m_emptyPage = empty;
+    m_tablePage = new QWidget(m_region);
+    auto* tableLayout = new QVBoxLayout(m_tablePage);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->setSpacing(0);
+    m_model = new MacCalendarTableModel(m_store, this);
+    m_table = new QTableView(m_tablePage);
+    m_table->setObjectName(QStringLiteral("macCalendar-table"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(40);
+    m_table->setShowGrid(false);
+    auto* header = m_table->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(true);
+    const int widths[] = {120, 260, 140, 70, 70, 80};
+    for (int column = 0; column < 6; ++column)
+        header->resizeSection(column, widths[column]);
+    header->setMinimumSectionSize(60);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == MacCalendarTableModel::date)
+            sortBy(desktopevents::CalendarSortKey::date);
+        else if (column == MacCalendarTableModel::event)
+            sortBy(desktopevents::CalendarSortKey::title);
+        else
+            render(); // only two columns sort; put the indicator back
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_syncingSelection || !current.isValid())
+                    return;
+                select(m_model->data(current, MacCalendarTableModel::idRole).toString());
+            });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        openEvent({m_model->data(index, MacCalendarTableModel::idRole).toString()});
+    });
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_table->indexAt(at);
+        QStringList ids;
+        if (index.isValid())
+            ids << m_model->data(index, MacCalendarTableModel::idRole).toString();
+        QMenu* menu = contextMenuFor(ids, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!menu->isEmpty())
+            menu->popup(m_table->viewport()->mapToGlobal(at));
+        else
+            menu->deleteLater();
+    });
+    tableLayout->addWidget(m_table, 1);
+    m_earlier = new QPushButton(QStringLiteral("Load earlier events"), m_tablePage);
+    m_earlier->setObjectName(QStringLiteral("macCalendar-loadEarlier"));
+    connect(m_earlier, &QPushButton::clicked, this, [this] { loadEarlier(); });
+    auto* earlierRow = new QHBoxLayout;
+    earlierRow->setContentsMargins(8, 8, 8, 8);
+    earlierRow->addStretch(1);
+    earlierRow->addWidget(m_earlier);
+    earlierRow->addStretch(1);
+    tableLayout->addLayout(earlierRow);
+    m_region->addWidget(m_errorPage);
+    m_region->addWidget(m_emptyPage);
+    m_region->addWidget(m_tablePage);
+    upperLayout->addWidget(m_region, 1);
+
+    // The detail region.
+    m_detail = new QStackedWidget(split);
+    m_detail->setMinimumHeight(220);
+    m_noSelection = new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar"),
+                                     nullptr, m_detail);
+    m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
+    m_detail->addWidget(m_noSelection);
+    split->addWidget(upper);
+    split->addWidget(m_detail);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({400, 300});
+
+    for (auto signal : {&AppStore::eventsChanged, &AppStore::eventsLoadedChanged, &AppStore::eventsErrorChanged,
+                        &AppStore::pastEventsChanged, &AppStore::pastEventsCursorChanged,
+                        &AppStore::pastEventsLoadedChanged, &AppStore::pastEventsErrorChanged,
+                        &AppStore::detailsChanged, &AppStore::confirmedResponsesChanged,
+                        &AppStore::pendingMatchRatingsChanged, &AppStore::activeTeamChanged,
+                        &AppStore::bootstrapChanged})
+        connect(&m_store, signal, this, [this] { scheduleRender(); });
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("period"), [this](CancellationToken token) { return loadPeriod(std::move(token)); },
+                  periodKey());
+    // A team switch loads the listed period again for the new team.
+    // Queued: the store renews the scope before it sets the new team.
+    connect(&m_store, &AppStore::scopeChanged, this,
+            [this] { m_tasks->setKey(QStringLiteral("period"), periodKey()); }, Qt::QueuedConnection);
+    m_tasks->task(QStringLiteral("preload"),
+                  [this](CancellationToken token) { return preloadDetails(std::move(token)); }, m_rowIDs);
+    render();
+}
+
+QVariant MacCalendarView::periodKey() const {
+    return QStringList{m_showingPast ? QStringLiteral("past") : QStringLiteral("upcoming"),
+                       m_store.scope().toString()};
+}
+
+QList<Event> MacCalendarView::rows() const {
+    return desktopevents::calendarRows(m_showingPast ? m_store.pastEvents() : m_store.events(), m_filter, m_sort);
+}
+
+QString MacCalendarView::subtitle() const {
+    return desktopevents::calendarSubtitle(m_showingPast, eventsNeedingResponse(m_store).size());
+}
+
+void MacCalendarView::setShowingPast(bool past) {
+    if (past && !m_store.isCoach())
+        return;
+    if (past == m_showingPast) {
+        render();
+        return;
+    }
+    m_showingPast = past;
+    // A period change sorts by date again: newest first for the past.
+    m_sort = {desktopevents::CalendarSortKey::date, !past};
+    render();
+    m_tasks->setKey(QStringLiteral("period"), periodKey());
+}
+
+void MacCalendarView::setFilter(const QString& filter) {
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    render();
+}
+
+void MacCalendarView::sortBy(desktopevents::CalendarSortKey key) {
+    if (m_sort.key == key)
+        m_sort.ascending = !m_sort.ascending;
+    else
+        m_sort = {key, true};
+    render();
+}
+
+void MacCalendarView::select(const QString& eventID) {
+    if (m_selection == eventID)
+        return;
+    m_selection = eventID;
+    render();
+}
+
+void MacCalendarView::newEvent() {
+    const auto team = m_store.activeTeam();
+    if (!m_store.isCoach() || !team || m_editor)
+        return;
+    auto* editor = new EventEditorView(m_store, EventDraft(*team, std::nullopt), [](const Event&) {}, this);
+    editor->setMinimumSize(480, 560);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor = editor;
+    editor->open();
+}
+
+QCoro::Task<void> MacCalendarView::runPeriodLoad(AppStore* store, bool past) {
+    try {
+        if (past) {
+            co_await store->loadPastEvents(false);
+        } else {
+            // Both start before either is awaited.
+            auto events = store->loadEvents();
+            auto ratings = store->loadPendingMatchRatings();
+            co_await std::move(events);
+            co_await std::move(ratings);
+        }
+    } catch (...) {
+        // The store keeps its errors; a cancelled load shows nothing.
+    }
+}
+
+void MacCalendarView::retry() { eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast)); }
+
+void MacCalendarView::loadEarlier() {
+    eventsui::detachedTasks().keep(calendarLoadEarlier(&m_store));
+}
+
+void MacCalendarView::rateMatch() {
+    const auto ratings = m_store.pendingMatchRatings();
+    if (m_showingPast || ratings.isEmpty() || m_ratingSheet)
+        return;
+    m_ratingSheet = desktopevents::openRatingSheet(m_store, ratings.constFirst().event.id, this);
+}
+
+void MacCalendarView::openEvent(const QStringList& ids) {
+    if (ids.isEmpty() || ids.constFirst().isEmpty())
+        return;
+    emit destinationRequested(QStringLiteral("event"), ids.constFirst());
+}
+
+QMenu* MacCalendarView::contextMenuFor(const QStringList& ids, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    if (!ids.isEmpty()) {
+        QAction* open = menu->addAction(QStringLiteral("Open event"));
+        open->setObjectName(QStringLiteral("macCalendar-openEvent"));
+        connect(open, &QAction::triggered, this, [this, ids] { openEvent(ids); });
+    }
+    return menu;
+}
+
+QCoro::Task<void> MacCalendarView::loadPeriod(CancellationToken token) {
+    const bool past = m_showingPast;
+    AppStore* store = &m_store;
+    if (!past && !store->activeTeam()) {
+        try {
+            co_await store->loadPendingMatchRatings();
+        } catch (...) {
+        }
+        co_return;
+    }
+    (void)token;
+    co_await runPeriodLoad(store, past);
+}
+
+QCoro::Task<void> MacCalendarView::preloadDetails(CancellationToken token) {
+    QPointer<MacCalendarView> self(this);
+    AppStore* store = &m_store;
+    const QStringList ids = m_rowIDs.mid(0, 30);
+    for (const QString& id : ids) {
+        if (!self || token.isCancelled())
+            co_return;
+        if (store->details().contains(id) || store->loadingDetails().contains(id))
+            continue;
+        co_await calendarLoadDetail(store, id);
+    }
+}
+
+void MacCalendarView::scheduleRender() {
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+void MacCalendarView::render() {
+    m_renderQueued = false;
+    const bool coach = m_store.isCoach();
+    if (m_showingPast && !coach) {
+        // A coach who stops being one goes back to the upcoming events.
+        setShowingPast(false);
+        return;
+    }
+    m_subtitle->setText(subtitle());
+    setProperty("navigationSubtitle", m_subtitle->text());
+    m_period->setVisible(coach);
+    m_upcomingButton->setChecked(!m_showingPast);
+    m_pastButton->setChecked(m_showingPast);
+    m_type->setCurrentIndex(m_type->findData(m_filter));
+    m_new->setVisible(coach && m_store.activeTeam().has_value());
+
+    const auto ratings = m_store.pendingMatchRatings();
+    const bool banner = !m_showingPast && !ratings.isEmpty();
+    m_banner->setVisible(banner);
+    if (banner) {
+        const PendingMatchRating& first = ratings.constFirst();
+        m_bannerTitle->setText(QString::fromUtf8("Rate your match “") + first.event.title + QString::fromUtf8("”"));
+        m_bannerMessage->setText(first.blocking ? QStringLiteral("Your responses wait for this rating.")
+                                                : QString::fromUtf8("Your coach sees your rating; it takes a minute."));
+    }
+
+    const QList<Event> period = m_showingPast ? m_store.pastEvents() : m_store.events();
+    const QList<Event> shown = desktopevents::calendarRows(period, m_filter, m_sort);
+    const std::optional<QString> error = m_showingPast ? m_store.pastEventsError() : m_store.eventsError();
+    const bool loaded = m_showingPast ? m_store.pastEventsLoaded() : m_store.eventsLoaded();
+    if (error && period.isEmpty()) {
+        m_errorText->setText(*error);
+        m_region->setCurrentWidget(m_errorPage);
+    } else if (loaded && shown.isEmpty()) {
+        m_emptyTitle->setText(m_showingPast ? QStringLiteral("No past events") : QStringLiteral("No upcoming events"));
+        m_emptyText->setText(m_filter == u"ALL" ? QStringLiteral("Events your coach creates appear here.")
+                                                : QStringLiteral("No events of this type."));
+        m_region->setCurrentWidget(m_emptyPage);
+    } else {
+        m_region->setCurrentWidget(m_tablePage);
+    }
+    m_earlier->setVisible(m_showingPast && m_store.pastEventsCursor().has_value());
+
+    QStringList ids;
+    ids.reserve(shown.size());
+    for (const Event& event : shown)
+        ids.append(event.id);
+    if (shown != m_model->rows())
+        m_model->setRows(shown);
+    else
+        m_model->refreshAnswers();
+    auto* header = m_table->horizontalHeader();
+    header->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? MacCalendarTableModel::date
+                                                                                : MacCalendarTableModel::event,
+                             m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+
+    // The selection follows the rows: kept while listed, else the first row.
+    if (ids != m_rowIDs || !m_selection || !ids.contains(*m_selection)) {
+        if (!m_selection || !ids.contains(*m_selection))
+            m_selection = ids.isEmpty() ? std::nullopt : std::optional(ids.constFirst());
+    }
+    if (ids != m_rowIDs) {
+        m_rowIDs = ids;
+        m_tasks->setKey(QStringLiteral("preload"), m_rowIDs);
+    }
+    m_syncingSelection = true;
+    const int row = m_selection ? int(ids.indexOf(*m_selection)) : -1;
+    if (row >= 0) {
+        const QModelIndex current = m_model->index(row, 0);
+        if (m_table->selectionModel()->currentIndex().row() != row || !m_table->selectionModel()->hasSelection())
+            m_table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                                    QItemSelectionModel::Rows);
+    } else {
+        m_table->selectionModel()->clear();
+    }
+    m_syncingSelection = false;
+    renderDetail();
+}
+
+void MacCalendarView::renderDetail() {
+    // The pane is looked up in the period's events, not in the filtered rows.
+    std::optional<Event> selected;
+    if (m_selection)
+        for (const Event& event : m_showingPast ? m_store.pastEvents() : m_store.events())
+            if (event.id == *m_selection) {
+                selected = event;
+                break;
+            }
+    if (!selected) {
+        if (m_summary) {
+            calendarDiscardPane(m_summary);
+            m_summary = nullptr;
+        }
+        m_detail->setCurrentWidget(m_noSelection);
+        return;
+    }
+    // One pane per event (and period): another event makes a fresh pane.
+    if (m_summary && m_summary->event().id == selected->id && m_summary->editable() == !m_showingPast)
+        return;
+    if (m_summary)
+        calendarDiscardPane(m_summary);
+    m_summary = new MacEventSummary(m_store, *selected, !m_showingPast, m_detail);
+    connect(m_summary, &MacEventSummary::destinationRequested, this, &MacCalendarView::destinationRequested);
+    m_detail->addWidget(m_summary);
+    m_detail->setCurrentWidget(m_summary);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The calendar screen of the desktop window: the active team's upcoming (or, for a
+// coach, past) events in a sortable table filtered by type, the summary pane of the
+// selected event below it, the reminder of a match still to rate, and a coach's new event.
+#include "base/async/Cancellation.h"
+#include "events/desktop/DesktopEventModels.h"
+
+#include "events/ui/EventEditorView.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class BCViewTasks;
+class EventEditorView;
+class MacEventSummary;
+class QComboBox;
+class QDialog;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+
+// The event table's rows as cells; the answer cells read the store when drawn.
+class MacCalendarTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { date, event, response, going, maybe, notGoing, where, columnCount_ };
+    static constexpr int idRole = Qt::UserRole + 1;
+
+    explicit MacCalendarTableModel(AppStore& store, QObject* parent = nullptr);
+    void setRows(QList<Event> rows);
+    const QList<Event>& rows() const { return m_rows; }
+    // The answers or details changed: every cell but the fixed ones is drawn again.
+    void refreshAnswers();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    AppStore& m_store;
+    QList<Event> m_rows;
+};
+
+class MacCalendarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MacCalendarView(AppStore& store, QWidget* parent = nullptr);
+
+    // The events of the next two weeks that still need the signed-in user's answer.
+    static QList<Event> eventsNeedingResponse(const AppStore& store);
+
+    bool showingPast() const { return m_showingPast; }
+    void setShowingPast(bool past);
+    const QString& filter() const { return m_filter; }
+    void setFilter(const QString& filter);
+    std::optional<QString> selection() const { return m_selection; }
+    void select(const QString& eventID);
+    const desktopevents::CalendarSort& sortOrder() const { return m_sort; }
+    void sortBy(desktopevents::CalendarSortKey key);
+    QString subtitle() const;
+    QList<Event> rows() const;
+
+    // Actions of the screen.
+    void newEvent();
+    void retry();
+    void loadEarlier();
+    void rateMatch();
+    void openEvent(const QStringList& ids);
+    QMenu* contextMenuFor(const QStringList& ids, QWidget* parent);
+
+    QTableView* table() const { return m_table; }
+    MacEventSummary* summary() const { return m_summary; }
+    EventEditorView* editor() const { return m_editor; }
+    QDialog* ratingSheet() const { return m_ratingSheet; }
+
+signals:
+    // A destination case name and an event id.
+    void destinationRequested(const QString& destination, const QString& eventID);
+
+private:
+    void scheduleRender();
+    void render();
+    void renderDetail();
+    QVariant periodKey() const;
+    QCoro::Task<void> loadPeriod(CancellationToken token);
+    QCoro::Task<void> preloadDetails(CancellationToken token);
+    static QCoro::Task<void> runPeriodLoad(AppStore* store, bool past);
+
+    AppStore& m_store;
+    bool m_showingPast = false;
+    QString m_filter = QStringLiteral("ALL");
+    std::optional<QString> m_selection;
+    desktopevents::CalendarSort m_sort;
+    QStringList m_rowIDs;
+    bool m_renderQueued = false;
+    bool m_syncingSelection = false;
+    QPointer<EventEditorView> m_editor;
+    QPointer<QDialog> m_ratingSheet;
+
+    BCViewTasks* m_tasks = nullptr;
+    MacCalendarTableModel* m_model = nullptr;
+    BCTextLabel* m_subtitle = nullptr;
+    QWidget* m_period = nullptr;
+    QPushButton* m_upcomingButton = nullptr;
+    QPushButton* m_pastButton = nullptr;
+    QComboBox* m_type = nullptr;
+    QPushButton* m_new = nullptr;
+    QWidget* m_banner = nullptr;
+    BCTextLabel* m_bannerTitle = nullptr;
+    BCTextLabel* m_bannerMessage = nullptr;
+    QStackedWidget* m_region = nullptr;
+    QWidget* m_errorPage = nullptr;
+    BCTextLabel* m_errorText = nullptr;
+    QWidget* m_emptyPage = nullptr;
+    BCTextLabel* m_emptyTitle = nullptr;
+    BCTextLabel* m_emptyText = nullptr;
+    QWidget* m_tablePage = nullptr;
+    QTableView* m_table = nullptr;
+    QPushButton* m_earlier = nullptr;
+    QStackedWidget* m_detail = nullptr;
+    QWidget* m_noSelection = nullptr;
+    MacEventSummary* m_summary = nullptr;
+};

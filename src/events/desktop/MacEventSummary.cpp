@@ -1,0 +1,348 @@
+#include "events/desktop/MacEventSummary.h"
+
+#include "api/APIError.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "events/desktop/DesktopEventModels.h"
+#include "events/desktop/MatchRatingSeam.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <array>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* summaryIconLine(const QString& symbol, BCColor color, BCTextLabel** text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new BCSymbolLabel(symbol, [] { return BC::Typography::body(); }, color, row), 0, Qt::AlignTop);
+    *text = new BCTextLabel(QString(), [] { return BC::Typography::body(); }, color, row);
+    (*text)->setTextFormat(Qt::PlainText);
+    (*text)->setWordWrap(true);
+    layout->addWidget(*text, 1);
+    return row;
+}
+
+QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadEventDetail(std::move(eventID));
+    } catch (...) {
+        // The store keeps the failure in its detail errors.
+    }
+}
+
+} // namespace
+
+MacEventSummary::MacEventSummary(AppStore& store, Event event, bool editable, QWidget* parent)
+    : QWidget(parent), m_store(store), m_event(std::move(event)), m_editable(editable) {
+    setObjectName(QStringLiteral("macEventSummary"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(32);
+
+    auto* column = new QWidget(this);
+    column->setMinimumWidth(280);
+    column->setMaximumWidth(420);
+    auto* summary = new QVBoxLayout(column);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setSpacing(8);
+    auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title2(); }, BC::Colors::ink, column);
+    title->setObjectName(QStringLiteral("macEventSummary-title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
+    summary->addWidget(title);
+
+    BCTextLabel* when = nullptr;
+    summary->addWidget(summaryIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, column));
+    const QLocale locale;
+    when->setText(locale.toString(m_event.date.toLocalTime(),
+                                  QStringLiteral("dddd d MMMM, ") + locale.timeFormat(QLocale::ShortFormat)));
+    when->setObjectName(QStringLiteral("macEventSummary-date"));
+    if (m_event.location && !m_event.location->trimmed().isEmpty()) {
+        BCTextLabel* place = nullptr;
+        summary->addWidget(summaryIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &place, column));
+        place->setText(*m_event.location);
+        place->setObjectName(QStringLiteral("macEventSummary-location"));
+    }
+    if (m_event.hallClosure) {
+        BCTextLabel* closure = nullptr;
+        QWidget* line =
+            summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &closure, column);
+        closure->setText(desktopevents::hallClosureLine(*m_event.hallClosure));
+        line->setObjectName(QStringLiteral("hallClosureNote"));
+        line->setAccessibleName(closure->text());
+        summary->addWidget(line);
+    }
+    m_summary = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::muted, column);
+    m_summary->setObjectName(QStringLiteral("macEventSummary-answers"));
+    m_summary->setTextFormat(Qt::PlainText);
+    summary->addWidget(m_summary);
+    m_detailError = new eventsui::RecoveryBlock(QString::fromUtf8("Event couldn’t load"), column);
+    m_detailError->setObjectName(QStringLiteral("macEventSummary-detailError"));
+    m_detailError->setRetryTask([store = &m_store, id = m_event.id] { return summaryLoadDetail(store, id); });
+    summary->addWidget(m_detailError);
+    if (m_event.description && !m_event.description->trimmed().isEmpty()) {
+        auto* description =
+            new BCTextLabel(*m_event.description, [] { return BC::Typography::callout(); }, BC::Colors::ink, column);
+        description->setObjectName(QStringLiteral("macEventSummary-description"));
+        description->setTextFormat(Qt::PlainText);
+        description->setWordWrap(true);
+        description->setContentsMargins(0, 4, 0, 0);
+        // At most three lines.
+        description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
+        summary->addWidget(description);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 6, 0, 0);
+    buttons->setSpacing(8);
+    const auto linkButton = [&](const QString& text, const QString& destination) {
+        auto* button = new QPushButton(text, column);
+        button->setFlat(true);
+        button->setObjectName(QStringLiteral("macEventSummary-") + destination);
+        connect(button, &QPushButton::clicked, this,
+                [this, destination] { emit destinationRequested(destination, m_event.id); });
+        buttons->addWidget(button);
+        return button;
+    };
+    linkButton(QStringLiteral("Open event"), QStringLiteral("event"));
+    m_attendance = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
+    if (m_event.type == u"GAME")
+        linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
+    buttons->addStretch(1);
+    summary->addLayout(buttons);
+    summary->addStretch(1);
+    row->addWidget(column, 0, Qt::AlignTop);
+
+    if (m_editable) {
+        m_form = new QWidget(this);
+        m_form->setObjectName(QStringLiteral("macEventSummary-form"));
+        m_form->setMaximumWidth(520);
+        auto* form = new QVBoxLayout(m_form);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setSpacing(12);
+
+        m_lock = new QWidget(m_form);
+        auto* lock = new QVBoxLayout(m_lock);
+        lock->setContentsMargins(0, 0, 0, 0);
+        lock->addWidget(summaryIconLine(QStringLiteral("lock.fill"), BC::Colors::ink, &m_lockText, m_lock));
+        m_lockText->setObjectName(QStringLiteral("macEventSummary-lock"));
+        auto* rate = new QPushButton(QStringLiteral("Rate match"), m_lock);
+        rate->setObjectName(QStringLiteral("macEventSummary-rateMatch"));
+        connect(rate, &QPushButton::clicked, this, [this] { rateMatch(); });
+        lock->addWidget(rate, 0, Qt::AlignLeft);
+        form->addWidget(m_lock);
+
+        m_editor = new QWidget(m_form);
+        auto* editor = new QVBoxLayout(m_editor);
+        editor->setContentsMargins(0, 0, 0, 0);
+        editor->setSpacing(8);
+        auto* picker = new QWidget(m_editor);
+        picker->setObjectName(QStringLiteral("macEventSummary-picker"));
+        picker->setAccessibleName(QStringLiteral("Your response"));
+        auto* segments = new QHBoxLayout(picker);
+        segments->setContentsMargins(0, 0, 0, 0);
+        segments->setSpacing(0);
+        // The pane sets the checks itself: it follows `choice`, which may be none.
+        auto* group = new QButtonGroup(picker);
+        group->setExclusive(false);
+        for (const ResponseStatus status : {ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing}) {
+            auto* segment = new QPushButton(ResponseStatuses::label(status), picker);
+            segment->setCheckable(true);
+            segment->setObjectName(QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(status));
+            group->addButton(segment);
+            connect(segment, &QPushButton::clicked, this, [this, status] { choose(status); });
+            segments->addWidget(segment);
+            m_segments.append(segment);
+        }
+        editor->addWidget(picker);
+        m_reasonField = new QLineEdit(m_editor);
+        m_reasonField->setObjectName(QStringLiteral("macEventSummary-reason"));
+        m_reasonField->setAccessibleName(QStringLiteral("Reason (optional)"));
+        m_reasonField->setPlaceholderText(QStringLiteral("e.g. arriving 20 minutes late"));
+        connect(m_reasonField, &QLineEdit::textEdited, this, [this](const QString& text) { setReason(text); });
+        connect(m_reasonField, &QLineEdit::returnPressed, this, [this] {
+            if (canSave())
+                save();
+        });
+        editor->addWidget(m_reasonField);
+        auto* footer = new QHBoxLayout;
+        auto* note = new BCTextLabel(QStringLiteral("Members who can view this event can see the saved reason."),
+                                     [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_editor);
+        note->setWordWrap(true);
+        footer->addWidget(note, 1);
+        m_save = new QPushButton(QStringLiteral("Save response"), m_editor);
+        m_save->setObjectName(QStringLiteral("macEventSummary-save"));
+        m_save->setDefault(true);
+        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+        footer->addWidget(m_save);
+        editor->addLayout(footer);
+        m_errorRow = summaryIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::danger, &m_errorText,
+                                     m_editor);
+        m_errorText->setObjectName(QStringLiteral("macEventSummary-error"));
+        editor->addWidget(m_errorRow);
+        form->addWidget(m_editor);
+        form->addStretch(1);
+        row->addWidget(m_form, 1, Qt::AlignTop);
+    }
+    row->addStretch(0);
+
+    for (auto signal : {&AppStore::detailsChanged, &AppStore::detailErrorsChanged, &AppStore::loadingDetailsChanged,
+                        &AppStore::confirmedResponsesChanged,
+                        &AppStore::eventsChanged, &AppStore::pendingMatchRatingsChanged, &AppStore::bootstrapChanged,
+                        &AppStore::activeTeamChanged})
+        connect(&m_store, signal, this, [this] { scheduleRender(); });
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("detail"), [store = &m_store, id = m_event.id](CancellationToken) {
+        return summaryLoadDetail(store, id);
+    });
+    render();
+}
+
+void MacEventSummary::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    // On appearing the form starts from what the store holds.
+    m_appeared = true;
+    m_choice = m_store.responseStatus(m_event);
+    m_followedStatus = m_choice;
+    m_reason = savedReason();
+    if (m_reasonField)
+        m_reasonField->setText(m_reason);
+    render();
+}
+
+QString MacEventSummary::savedReason() const {
+    const auto confirmed = m_store.confirmedResponses();
+    const auto found = confirmed.constFind(m_event.id);
+    if (found != confirmed.cend() && found->reason)
+        return *found->reason;
+    const auto details = m_store.details();
+    const auto detail = details.constFind(m_event.id);
+    if (detail != details.cend() && detail->viewerRsvp && detail->viewerRsvp->reason)
+        return *detail->viewerRsvp->reason;
+    return QString();
+}
+
+bool MacEventSummary::canSave() const {
+    if (m_saving || !m_choice)
+        return false;
+    if (m_choice == m_store.responseStatus(m_event) && m_reason == savedReason())
+        return false;
+    // While the detail is (re)loading the store would refuse the answer: wait for it.
+    return m_store.details().contains(m_event.id) && !m_store.loadingDetails().contains(m_event.id);
+}
+
+void MacEventSummary::choose(ResponseStatus status) {
+    if (m_saving)
+        return;
+    m_choice = status;
+    render();
+}
+
+void MacEventSummary::setReason(const QString& reason) {
+    if (m_saving)
+        return;
+    m_reason = reason;
+    if (m_reasonField && m_reasonField->text() != reason)
+        m_reasonField->setText(reason);
+    render();
+}
+
+void MacEventSummary::save() {
+    if (!m_choice || m_saving)
+        return;
+    m_saving = true;
+    m_error.reset();
+    render();
+    eventsui::detachedTasks().keep(runSave(this, &m_store, m_event.id, *m_choice, m_reason));
+}
+
+QCoro::Task<void> MacEventSummary::runSave(QPointer<MacEventSummary> self, AppStore* store, QString eventID,
+                                           ResponseStatus status, QString reason) {
+    std::exception_ptr failure;
+    try {
+        co_await store->saveResponse(eventID, std::nullopt, status, reason);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A pane discarded meanwhile shows nothing; the store keeps the outcome.
+    if (!self)
+        co_return;
+    if (failure) {
+        const auto current = store->responseStatus(self->m_event);
+        self->m_error = desktopevents::stillMarkedSentence(current) + QStringLiteral(" ") + APIError::userMessage(failure);
+    }
+    self->m_saving = false;
+    self->render();
+}
+
+void MacEventSummary::rateMatch() {
+    const auto blocking = m_store.blockingMatchRating(m_event);
+    if (!blocking || m_ratingSheet)
+        return;
+    m_ratingSheet = desktopevents::openRatingSheet(m_store, blocking->event.id, this);
+}
+
+void MacEventSummary::scheduleRender() {
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+void MacEventSummary::render() {
+    m_renderQueued = false;
+    const auto details = m_store.details();
+    const auto detail = details.constFind(m_event.id);
+    const bool loaded = detail != details.cend();
+    m_summary->setVisible(loaded);
+    if (loaded)
+        m_summary->setText(detail->summaryText());
+    const auto errors = m_store.detailErrors();
+    const bool failed = !loaded && errors.contains(m_event.id);
+    m_detailError->setVisible(failed);
+    if (failed)
+        m_detailError->setMessage(errors.value(m_event.id));
+    m_attendance->setVisible(m_store.isCoach());
+    if (!m_editable)
+        return;
+
+    // The choice follows the store's answer after appearing, except during a save.
+    const auto current = m_store.responseStatus(m_event);
+    if (m_appeared && current != m_followedStatus) {
+        m_followedStatus = current;
+        if (!m_saving)
+            m_choice = current;
+    }
+    const auto blocking = m_store.blockingMatchRating(m_event);
+    m_lock->setVisible(blocking.has_value());
+    m_editor->setVisible(!blocking);
+    if (blocking)
+        m_lockText->setText(QStringLiteral("Rate ") +
+                            blocking->event.phrase(QDateTime::currentDateTime(), QTimeZone::systemTimeZone()) +
+                            QStringLiteral(" to respond to this training."));
+    const std::array statuses{ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing};
+    for (int i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setChecked(m_choice == statuses[size_t(i)]);
+    m_form->setEnabled(!m_saving);
+    m_save->setText(m_saving ? QString::fromUtf8("Saving…") : QStringLiteral("Save response"));
+    m_save->setEnabled(canSave());
+    m_errorRow->setVisible(m_error.has_value());
+    if (m_error)
+        m_errorText->setText(*m_error);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The summary pane of the calendar: one event's title, start, place, closure, answers
+// and description with the ways to its other screens, and, for upcoming events, the
+// signed-in user's own answer form (or the lock of an unrated match).
+#include "base/async/Cancellation.h"
+#include "records/Event.h"
+#include "records/ResponseStatus.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class BCViewTasks;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+namespace eventsui { class RecoveryBlock; }
+
+class MacEventSummary : public QWidget {
+    Q_OBJECT
+public:
+    MacEventSummary(AppStore& store, Event event, bool editable, QWidget* parent = nullptr);
+
+    const Event& event() const { return m_event; }
+    bool editable() const { return m_editable; }
+    std::optional<ResponseStatus> choice() const { return m_choice; }
+    const QString& reason() const { return m_reason; }
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> error() const { return m_error; }
+    bool canSave() const;
+    QString savedReason() const;
+
+    void choose(ResponseStatus status);
+    void setReason(const QString& reason);
+    void save();
+    void rateMatch();
+    QDialog* ratingSheet() const { return m_ratingSheet; }
+
+signals:
+    // A destination case name ("event", "attendance", "matchPlan") and the event's id.
+    void destinationRequested(const QString& destination, const QString& eventID);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void scheduleRender();
+    void render();
+    static QCoro::Task<void> runSave(QPointer<MacEventSummary> self, AppStore* store, QString eventID,
+                                     ResponseStatus status, QString reason);
+
+    AppStore& m_store;
+    Event m_event;
+    bool m_editable;
+    std::optional<ResponseStatus> m_choice;
+    QString m_reason;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    bool m_appeared = false;
+    bool m_renderQueued = false;
+    std::optional<ResponseStatus> m_followedStatus;
+    QPointer<QDialog> m_ratingSheet;
+
+    BCViewTasks* m_tasks = nullptr;
+    BCTextLabel* m_summary = nullptr;
+    eventsui::RecoveryBlock* m_detailError = nullptr;
+    QPushButton* m_attendance = nullptr;
+    QWidget* m_form = nullptr;
+    QWidget* m_lock = nullptr;
+    BCTextLabel* m_lockText = nullptr;
+    QWidget* m_editor = nullptr;
+    QList<QPushButton*> m_segments;
+    QLineEdit* m_reasonField = nullptr;
+    QPushButton* m_save = nullptr;
+    BCTextLabel* m_errorText = nullptr;
+    QWidget* m_errorRow = nullptr;
+};

@@ -1,0 +1,448 @@
+#include "events/desktop/MacTrainingPreview.h"
+
+#include "api/APIError.h"
+#include "design/BCAdaptiveGridLayout.h"
+#include "design/BCAlert.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/EventViewSupport.h"
+#include "events/ui/HallClosureNoteView.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QFrame>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* previewIconLine(const QString& symbol, BCColor color, BCTextLabel** text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new BCSymbolLabel(symbol, [] { return BC::Typography::callout(); }, color, row));
+    *text = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, color, row);
+    (*text)->setTextFormat(Qt::PlainText);
+    layout->addWidget(*text);
+    return row;
+}
+
+QCoro::Task<void> previewLoadDetail(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadEventDetail(std::move(eventID));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> previewLoadPlan(std::shared_ptr<TrainingPlanner> planner) { co_await planner->load(); }
+
+bool previewHasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
+
+// The floor of a block's court: a half court is square, a full court twice as tall as wide.
+class PreviewCourtFloor : public QWidget {
+public:
+    PreviewCourtFloor(QString mode, QWidget* parent) : QWidget(parent), m_mode(std::move(mode)) {
+        setFixedHeight(150);
+        setMinimumWidth(60);
+    }
+    double aspect() const { return m_mode == u"HALF" ? 1.0 : 0.5; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double h = height();
+        const double w = std::min(double(width()), h * aspect());
+        const QRectF court((width() - w) / 2, 0, w, h);
+        QPainterPath clip;
+        clip.addRoundedRect(court, 6, 6);
+        painter.setClipPath(clip);
+        painter.fillRect(court, QColor(0xE8, 0xB9, 0x7A));
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(court.adjusted(4, 4, -4, -4));
+        if (m_mode != u"HALF")
+            painter.drawLine(QPointF(court.left() + 4, court.center().y()), QPointF(court.right() - 4, court.center().y()));
+    }
+
+private:
+    QString m_mode;
+};
+
+// The plan on a time line: the headline, its length and end, and the blocks in order.
+class PreviewSessionTimeline : public QWidget {
+public:
+    PreviewSessionTimeline(const QList<TrainingPlanner::Block>& blocks, const QDateTime& start, QWidget* parent)
+        : QWidget(parent), m_blocks(blocks) {
+        setObjectName(QStringLiteral("macSessionTimeline"));
+        qint64 total = 0;
+        for (const auto& block : blocks)
+            total += std::max<qint64>(0, block.durationMin.value_or(0));
+        m_total = total;
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 16);
+        auto* head = new QHBoxLayout;
+        auto* title = new BCTextLabel(QStringLiteral("Session"), [] { return BC::Typography::headline(); },
+                                      BC::Colors::ink, this);
+        head->addWidget(title);
+        head->addStretch(1);
+        const QDateTime end = start.addSecs(total * 60).toLocalTime();
+        auto* length = new BCTextLabel(QString::number(total) + QStringLiteral(" min · ends ") +
+                                           QLocale().toString(end.time(), QLocale::ShortFormat),
+                                       [] { return BC::Typography::callout(); }, BC::Colors::muted, this);
+        length->setObjectName(QStringLiteral("macSessionTimeline-total"));
+        head->addWidget(length);
+        layout->addLayout(head);
+        layout->addSpacing(24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BC::Colors::muted.resolve().lighter(170));
+        painter.drawRoundedRect(rect(), 12, 12);
+        if (m_total <= 0)
+            return;
+        const QRectF line(16, height() - 28, width() - 32, 12);
+        double x = line.left();
+        int i = 0;
+        for (const auto& block : m_blocks) {
+            const double w = line.width() * double(std::max<qint64>(0, block.durationMin.value_or(0))) / double(m_total);
+            painter.setBrush(i++ % 2 ? BC::Colors::violet.resolve() : BC::Colors::violet.resolve().lighter(140));
+            painter.drawRect(QRectF(x, line.top(), w, line.height()));
+            x += w;
+        }
+    }
+
+private:
+    QList<TrainingPlanner::Block> m_blocks;
+    qint64 m_total = 0;
+};
+
+} // namespace
+
+MacTrainingPreview::MacTrainingPreview(AppStore& store, Event event, std::shared_ptr<TrainingPlanner> planner,
+                                       std::function<void()> open, QWidget* parent)
+    : QWidget(parent), m_store(store), m_event(std::move(event)), m_planner(std::move(planner)),
+      m_openAction(std::move(open)) {
+    setObjectName(QStringLiteral("macTrainingPreview"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    auto* title = new BCTextLabel(m_event.title, [] { return BC::Typography::title1(); }, BC::Colors::ink, page);
+    title->setObjectName(QStringLiteral("macTrainingPreview-title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
+    titles->addWidget(title);
+    auto* labels = new QHBoxLayout;
+    labels->setSpacing(14);
+    BCTextLabel* when = nullptr;
+    labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, page));
+    const QLocale locale;
+    when->setText(locale.toString(m_event.date.toLocalTime(),
+                                  QStringLiteral("dddd d MMMM, ") + locale.timeFormat(QLocale::ShortFormat)));
+    if (previewHasText(m_event.location)) {
+        BCTextLabel* place = nullptr;
+        labels->addWidget(previewIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &place, page));
+        place->setText(*m_event.location);
+        place->setObjectName(QStringLiteral("macTrainingPreview-location"));
+    }
+    m_answersLine = previewIconLine(QStringLiteral("person.2"), BC::Colors::muted, &m_answers, page);
+    m_answers->setObjectName(QStringLiteral("macTrainingPreview-answers"));
+    labels->addWidget(m_answersLine);
+    labels->addStretch(1);
+    titles->addLayout(labels);
+    header->addLayout(titles, 1);
+    m_open = new QPushButton(page);
+    m_open->setObjectName(QStringLiteral("openTrainingPlanner"));
+    m_open->setIcon(BCIcon::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), 14, BC::Colors::ink.resolve()));
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (m_openAction)
+            m_openAction();
+    });
+    header->addWidget(m_open, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    // Hall closure.
+    if (m_event.hallClosure) {
+        m_closure = new HallClosureNoteView(*m_event.hallClosure, m_store.isCoach(), [this] { moveTraining(); },
+                                            [this] { confirmCancel(); }, page);
+        m_closure->setObjectName(QStringLiteral("macTrainingPreview-closure"));
+        column->addWidget(m_closure);
+        m_cancelErrorLine =
+            previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_cancelErrorText, page);
+        m_cancelErrorText->setObjectName(QStringLiteral("macTrainingPreview-cancelError"));
+        column->addWidget(m_cancelErrorLine);
+        m_editErrorLine =
+            previewIconLine(QStringLiteral("exclamationmark.circle.fill"), BC::Colors::danger, &m_editErrorText, page);
+        m_editErrorText->setObjectName(QStringLiteral("macTrainingPreview-editError"));
+        column->addWidget(m_editErrorLine);
+    }
+
+    m_plan = new QWidget(page);
+    m_planLayout = new QVBoxLayout(m_plan);
+    m_planLayout->setContentsMargins(0, 0, 0, 0);
+    m_planLayout->setSpacing(20);
+    column->addWidget(m_plan);
+    column->addStretch(1);
+
+    for (auto signal : {&AppStore::detailsChanged, &AppStore::detailErrorsChanged, &AppStore::eventWritesChanged,
+                        &AppStore::bootstrapChanged, &AppStore::activeTeamChanged})
+        connect(&m_store, signal, this, [this] { scheduleRender(); });
+    if (m_planner)
+        connect(m_planner.get(), &TrainingPlanner::changed, this, [this] { scheduleRender(); });
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("detail"), [store = &m_store, id = m_event.id](CancellationToken) {
+        return previewLoadDetail(store, id);
+    });
+    render();
+}
+
+void MacTrainingPreview::moveTraining() {
+    if (m_moveSheet || !m_event.hallClosure)
+        return;
+    QPointer<MacTrainingPreview> self(this);
+    // The sheet closes first; the editor opens after that turn of the loop.
+    auto* sheet = new HallMoveSheet(m_store, m_event.id, [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, [self] {
+                if (self)
+                    self->otherTimeOrPlace();
+            }, Qt::QueuedConnection);
+    }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_moveSheet = sheet;
+    sheet->open();
+}
+
+void MacTrainingPreview::otherTimeOrPlace() {
+    if (!m_store.activeTeam())
+        return;
+    if (m_store.details().contains(m_event.id)) {
+        openEditorNow();
+        return;
+    }
+    // The save needs the loaded detail: wait for it, and ask for it again.
+    m_editWanted = true;
+    eventsui::detachedTasks().keep(previewLoadDetail(&m_store, m_event.id));
+    render();
+}
+
+void MacTrainingPreview::openEditorNow() {
+    m_editWanted = false;
+    const auto team = m_store.activeTeam();
+    if (!team || m_editor)
+        return;
+    const auto details = m_store.details();
+    const auto detail = details.constFind(m_event.id);
+    const Event base = detail != details.cend() ? detail->event : m_event;
+    auto* editor = new EventEditorView(m_store, EventDraft(*team, base), [](const Event&) {}, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor = editor;
+    editor->open();
+}
+
+void MacTrainingPreview::confirmCancel() {
+    if (m_cancelQuestion)
+        return;
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Cancel this training?"),
+        QString::fromUtf8("Players hear it’s cancelled. Its responses and plan are deleted with it."),
+        {{QStringLiteral("Cancel Training"), BCAlert::Role::destructive, [this] { cancelTraining(); }}});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_cancelQuestion = box;
+    box->open();
+}
+
+void MacTrainingPreview::cancelTraining() {
+    m_cancelError.reset();
+    render();
+    eventsui::detachedTasks().keep(runCancel(this, &m_store, m_event.id));
+}
+
+QCoro::Task<void> MacTrainingPreview::runCancel(QPointer<MacTrainingPreview> self, AppStore* store, QString eventID) {
+    std::exception_ptr failure;
+    try {
+        co_await store->deleteEvent(eventID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !failure || storesupport::isCancelled(failure))
+        co_return;
+    self->m_cancelError = APIError::userMessage(failure);
+    self->render();
+}
+
+void MacTrainingPreview::retryPlan() {
+    if (!m_planner)
+        return;
+    eventsui::detachedTasks().keep(previewLoadPlan(m_planner));
+}
+
+void MacTrainingPreview::scheduleRender() {
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+void MacTrainingPreview::render() {
+    m_renderQueued = false;
+    const auto details = m_store.details();
+    const auto detail = details.constFind(m_event.id);
+    const bool loaded = detail != details.cend();
+    m_answersLine->setVisible(loaded);
+    if (loaded)
+        m_answers->setText(detail->summaryText());
+    if (m_editWanted) {
+        const auto errors = m_store.detailErrors();
+        if (loaded) {
+            QMetaObject::invokeMethod(this, [self = QPointer(this)] {
+                if (self && self->m_editWanted)
+                    self->openEditorNow();
+            }, Qt::QueuedConnection);
+        } else if (errors.contains(m_event.id) && !m_store.loadingDetails().contains(m_event.id)) {
+            // The detail could not be read: say so instead of opening an editor that can't save.
+            m_editWanted = false;
+            if (m_editErrorText)
+                m_editErrorText->setText(errors.value(m_event.id));
+        }
+    }
+    if (m_closure) {
+        m_closure->setEnabled(!m_store.eventWrites().contains(m_event.id));
+        m_cancelErrorLine->setVisible(m_cancelError.has_value());
+        if (m_cancelError)
+            m_cancelErrorText->setText(*m_cancelError);
+        m_editErrorLine->setVisible(!m_editWanted && !m_editErrorText->text().isEmpty() && !loaded);
+    }
+    const bool manage = m_planner && m_planner->canManage();
+    m_open->setText(manage ? QStringLiteral("Open planner") : QStringLiteral("View plan"));
+    m_open->setEnabled(m_planner && m_planner->loaded());
+    rebuildPlan();
+}
+
+void MacTrainingPreview::rebuildPlan() {
+    // A key of what the plan area shows, so it is rebuilt only when that changes.
+    QString key;
+    if (!m_planner)
+        key = QStringLiteral("loading");
+    else if (m_planner->error())
+        key = QStringLiteral("error:") + *m_planner->error();
+    else if (!m_planner->loaded())
+        key = QStringLiteral("loading");
+    else if (m_planner->blocks().isEmpty())
+        key = QStringLiteral("empty:") + (m_planner->canManage() ? QStringLiteral("1") : QStringLiteral("0"));
+    else {
+        key = QStringLiteral("plan");
+        for (const auto& block : m_planner->blocks())
+            key += QChar(0x1F) + block.id + QChar(0x1E) + block.title.value_or(QString()) + QChar(0x1E) +
+                   block.objective.value_or(QString()) + QChar(0x1E) +
+                   (block.durationMin ? QString::number(*block.durationMin) : QString()) + QChar(0x1E) + block.courtMode;
+    }
+    if (key == m_planShown)
+        return;
+    m_planShown = key;
+    while (QLayoutItem* item = m_planLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_planner && m_planner->error()) {
+        BCTextLabel* text = nullptr;
+        QWidget* line = previewIconLine(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, &text, m_plan);
+        text->setText(*m_planner->error());
+        text->setObjectName(QStringLiteral("macTrainingPreview-planError"));
+        m_planLayout->addWidget(line);
+        auto* retry = new QPushButton(QStringLiteral("Try again"), m_plan);
+        retry->setObjectName(QStringLiteral("macTrainingPreview-retryPlan"));
+        connect(retry, &QPushButton::clicked, this, [this] { retryPlan(); });
+        m_planLayout->addWidget(retry, 0, Qt::AlignLeft);
+        return;
+    }
+    if (!m_planner || !m_planner->loaded()) {
+        QWidget* loading = eventsui::progressLine(QString::fromUtf8("Loading training plan…"), m_plan);
+        loading->setObjectName(QStringLiteral("macTrainingPreview-loading"));
+        m_planLayout->addWidget(loading);
+        return;
+    }
+    const QList<TrainingPlanner::Block> blocks = m_planner->blocks();
+    if (blocks.isEmpty()) {
+        auto* empty = new BCEmptyState(QStringLiteral("No plan yet"),
+                                       m_planner->canManage()
+                                           ? QStringLiteral("Open the planner to add blocks from the library or the court.")
+                                           : QString::fromUtf8("Your coach hasn’t added a plan for this training."),
+                                       QStringLiteral("rectangle.dashed"), nullptr, m_plan);
+        empty->setObjectName(QStringLiteral("macTrainingPreview-empty"));
+        m_planLayout->addWidget(empty);
+        return;
+    }
+    m_planLayout->addWidget(new PreviewSessionTimeline(blocks, m_event.date, m_plan));
+    m_planLayout->addWidget(new BCTextLabel(QStringLiteral("Blocks"), [] { return BC::Typography::headline(); },
+                                            BC::Colors::ink, m_plan));
+    auto* grid = new QWidget(m_plan);
+    auto* cards = new BCAdaptiveGridLayout(grid);
+    cards->setMinimumColumnWidth(220);
+    cards->setColumnSpacing(14);
+    cards->setRowSpacing(14);
+    for (int i = 0; i < blocks.size(); ++i) {
+        const auto& block = blocks[i];
+        auto* card = new QFrame(grid);
+        card->setObjectName(QStringLiteral("macTrainingPreview-block-") + block.id);
+        card->setFrameShape(QFrame::StyledPanel);
+        auto* lines = new QVBoxLayout(card);
+        lines->setContentsMargins(12, 12, 12, 12);
+        lines->setSpacing(6);
+        auto* court = new PreviewCourtFloor(block.courtMode, card);
+        court->setObjectName(QStringLiteral("macTrainingPreview-court"));
+        lines->addWidget(court);
+        auto* titleRow = new QHBoxLayout;
+        const QString name = previewHasText(block.title) ? *block.title : QStringLiteral("Untitled block");
+        auto* title = new BCTextLabel(QString::number(i + 1) + QStringLiteral(". ") + name,
+                                      [] { return BC::Typography::body(); }, BC::Colors::ink, card);
+        title->setObjectName(QStringLiteral("macTrainingPreview-blockTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::DemiBold); });
+        titleRow->addWidget(title, 1);
+        if (block.durationMin) {
+            auto* minutes = new BCTextLabel(QString::number(*block.durationMin) + QStringLiteral(" min"),
+                                            [] { return BC::Typography::caption(); }, BC::Colors::muted, card);
+            minutes->setObjectName(QStringLiteral("macTrainingPreview-blockMinutes"));
+            titleRow->addWidget(minutes);
+        }
+        lines->addLayout(titleRow);
+        if (previewHasText(block.objective)) {
+            auto* objective =
+                new BCTextLabel(*block.objective, [] { return BC::Typography::caption(); }, BC::Colors::muted, card);
+            objective->setTextFormat(Qt::PlainText);
+            objective->setWordWrap(true);
+            objective->setMaximumHeight(QFontMetrics(BC::Typography::caption()).lineSpacing() * 2 + 2);
+            lines->addWidget(objective);
+        }
+        cards->addWidget(card);
+    }
+    m_planLayout->addWidget(grid);
+}

@@ -1,0 +1,395 @@
+#include "events/desktop/MacTrainingsView.h"
+
+#include "base/async/SharedTask.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "events/desktop/DesktopEventModels.h"
+#include "events/desktop/MacTrainingPreview.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/EventViewSupport.h"
+#include "store/AppStore.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int trainingsIdRole = Qt::UserRole + 1;
+
+QWidget* trainingsRow(const Event& training, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(10);
+    const QLocale locale;
+    const QDateTime local = training.date.toLocalTime();
+    auto* tile = new QWidget(row);
+    tile->setFixedWidth(34);
+    auto* tileLayout = new QVBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->setSpacing(0);
+    auto* weekday = new BCTextLabel(locale.toString(local.date(), QStringLiteral("ddd")).toUpper(),
+                                    [] { return BC::Typography::caption(); }, BC::Colors::muted, tile);
+    weekday->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
+    auto* day = new BCTextLabel(QString::number(local.date().day()), [] { return BC::Typography::headline(); },
+                                BC::Colors::ink, tile);
+    for (auto* label : {weekday, day}) {
+        label->setAlignment(Qt::AlignHCenter);
+        tileLayout->addWidget(label);
+    }
+    layout->addWidget(tile);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new BCTextLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(false);
+    title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
+    auto* time = new BCTextLabel(locale.toString(local.time(), QLocale::ShortFormat),
+                                 [] { return BC::Typography::caption(); }, BC::Colors::muted, row);
+    texts->addWidget(title);
+    texts->addWidget(time);
+    layout->addLayout(texts, 1);
+    for (QWidget* child : row->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
+}
+
+// A page leaves the screen at once and is deleted after the current turn of the loop.
+void trainingsDiscard(QWidget* page) {
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+}
+
+QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+MacTrainingsView::MacTrainingsView(AppStore& store, PlannerSeam seam, QWidget* parent)
+    : QWidget(parent), m_store(store), m_seam(std::move(seam)) {
+    setObjectName(QStringLiteral("macTrainings"));
+    setProperty("navigationTitle", QStringLiteral("Trainings"));
+    setWindowTitle(QStringLiteral("Trainings"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    m_listPage = new QWidget(m_pages);
+    auto* listPage = new QVBoxLayout(m_listPage);
+    listPage->setContentsMargins(0, 0, 0, 0);
+    listPage->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 8, 20, 8);
+    bar->addStretch(1);
+    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink.resolve()),
+                            QStringLiteral("New training"), m_listPage);
+    m_new->setObjectName(QStringLiteral("macTrainings-newTraining"));
+    connect(m_new, &QPushButton::clicked, this, [this] { newTraining(); });
+    bar->addWidget(m_new);
+    listPage->addLayout(bar);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_list = new QListWidget(m_listPage);
+    m_list->setObjectName(QStringLiteral("macTrainings-list"));
+    m_list->setFixedWidth(300);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (m_syncingList || !item)
+            return;
+        const QString id = item->data(trainingsIdRole).toString();
+        if (!id.isEmpty())
+            select(id);
+    });
+    body->addWidget(m_list);
+    auto* divider = new QFrame(m_listPage);
+    divider->setFrameShape(QFrame::VLine);
+    body->addWidget(divider);
+    m_detail = new QStackedWidget(m_listPage);
+    m_noSelection = new BCEmptyState(QStringLiteral("No training selected"),
+                                     QStringLiteral("Choose a training to see its plan."),
+                                     QStringLiteral("figure.volleyball"), nullptr, m_detail);
+    m_noSelection->setObjectName(QStringLiteral("macTrainings-noSelection"));
+    m_loadingPlan = eventsui::progressLine(QString::fromUtf8("Loading training plan…"), m_detail);
+    m_loadingPlan->setObjectName(QStringLiteral("macTrainings-loadingPlan"));
+    m_detail->addWidget(m_noSelection);
+    m_detail->addWidget(m_loadingPlan);
+    body->addWidget(m_detail, 1);
+    listPage->addLayout(body, 1);
+    m_pages->addWidget(m_listPage);
+
+    for (auto signal : {&AppStore::eventsChanged, &AppStore::eventsLoadedChanged, &AppStore::pastEventsChanged,
+                        &AppStore::activeTeamChanged, &AppStore::bootstrapChanged})
+        connect(&m_store, signal, this, [this] { scheduleRender(); });
+    // Queued: the store renews the scope before it sets the new team.
+    connect(&m_store, &AppStore::scopeChanged, this, [this] { teamChanged(); }, Qt::QueuedConnection);
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("load"), [this](CancellationToken token) { return loadTrainings(std::move(token)); },
+                  m_store.scope().toString());
+    m_tasks->task(QStringLiteral("preview"),
+                  [this](CancellationToken token) { return preparePreview(std::move(token)); }, previewKey());
+    render();
+}
+
+MacTrainingsView::~MacTrainingsView() {
+    // Leaving with a plan store that is not in the full planner: its edits are sent.
+    if (m_planner && !m_planning)
+        eventsui::detachedTasks().keep(closePlanner(m_planner));
+}
+
+QVariant MacTrainingsView::previewKey() const {
+    return QStringList{m_selection.value_or(QString()), m_selection ? QStringLiteral("1") : QStringLiteral("0"),
+                       m_store.scope().toString(), m_planning ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void MacTrainingsView::select(const std::optional<QString>& trainingID) {
+    if (!trainingID || m_selection == trainingID)
+        return;
+    m_selection = trainingID;
+    render();
+    m_tasks->setKey(QStringLiteral("preview"), previewKey());
+}
+
+std::optional<Event> MacTrainingsView::selectedTraining() const {
+    if (!m_selection)
+        return std::nullopt;
+    for (const Event& training : desktopevents::upcomingTrainings(m_store.events()))
+        if (training.id == *m_selection)
+            return training;
+    for (const Event& training : desktopevents::pastTrainings(m_store.pastEvents()))
+        if (training.id == *m_selection)
+            return training;
+    return std::nullopt;
+}
+
+void MacTrainingsView::setPlanning(bool planning) {
+    if (planning == m_planning)
+        return;
+    if (planning && (!m_planner || !selectedTraining()))
+        return;
+    m_planning = planning;
+    if (m_plannerPage) {
+        trainingsDiscard(m_plannerPage);
+        m_plannerPage = nullptr;
+    }
+    if (m_planning && m_seam.plannerView) {
+        QPointer<MacTrainingsView> self(this);
+        m_plannerPage = m_seam.plannerView(m_planner, *selectedTraining(), [self] {
+            if (self)
+                self->setPlanning(false);
+        }, m_pages);
+        m_plannerPage->setObjectName(m_plannerPage->objectName().isEmpty() ? QStringLiteral("macPlanner")
+                                                                           : m_plannerPage->objectName());
+        m_pages->addWidget(m_plannerPage);
+        m_pages->setCurrentWidget(m_plannerPage);
+    } else {
+        m_pages->setCurrentWidget(m_listPage);
+    }
+    m_tasks->setKey(QStringLiteral("preview"), previewKey());
+}
+
+void MacTrainingsView::newTraining() {
+    const auto team = m_store.activeTeam();
+    if (!m_store.isCoach() || !team || m_editor)
+        return;
+    auto* editor = new EventEditorView(m_store, EventDraft(*team, std::nullopt), [](const Event&) {}, this);
+    editor->setMinimumSize(480, 560);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor = editor;
+    editor->open();
+}
+
+void MacTrainingsView::teamChanged() {
+    // Another team: the plan store is suspended (it keeps its draft on the device), the
+    // planner is left and the new team's first training is chosen once it has loaded.
+    if (m_planner)
+        m_planner->suspend();
+    m_planner.reset();
+    setPlanning(false);
+    m_selection.reset();
+    render();
+    m_tasks->setKey(QStringLiteral("load"), m_store.scope().toString());
+    m_tasks->setKey(QStringLiteral("preview"), previewKey());
+}
+
+void MacTrainingsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_planner && !m_planning)
+        eventsui::detachedTasks().keep(closePlanner(m_planner));
+}
+
+QCoro::Task<void> MacTrainingsView::closePlanner(std::shared_ptr<TrainingPlanner> planner) {
+    planner->cancelAutosave();
+    while (!planner->suspended() && planner->hasSaveInFlight())
+        co_await planner->saveInFlightEnded();
+    if (planner->suspended())
+        co_return;
+    co_await planner->saveNow();
+    planner->suspend();
+}
+
+QCoro::Task<void> MacTrainingsView::loadTrainings(CancellationToken token) {
+    QPointer<MacTrainingsView> self(this);
+    AppStore* store = &m_store;
+    const QUuid scope = store->scope();
+    auto events = trainingsIgnoreFailure(store->loadEvents());
+    auto past = trainingsIgnoreFailure(store->loadPastEvents(false));
+    co_await std::move(events);
+    co_await std::move(past);
+    if (!self || token.isCancelled() || store->scope() != scope || self->m_selection)
+        co_return;
+    const QList<Event> upcoming = desktopevents::upcomingTrainings(store->events());
+    const QList<Event> older = desktopevents::pastTrainings(store->pastEvents());
+    if (!upcoming.isEmpty())
+        self->select(upcoming.constFirst().id);
+    else if (!older.isEmpty())
+        self->select(older.constFirst().id);
+}
+
+QCoro::Task<void> MacTrainingsView::preparePreview(CancellationToken token) {
+    if (m_planning)
+        co_return;
+    QPointer<MacTrainingsView> self(this);
+    AppStore* store = &m_store;
+    const QUuid scope = store->scope();
+    std::shared_ptr<TrainingPlanner> old = std::move(m_planner);
+    m_planner.reset();
+    renderDetail();
+    if (old) {
+        // The close runs on by itself: a newer selection never stops it before the save.
+        SharedTask<void> closing(closePlanner(old));
+        try {
+            co_await closing.result(token);
+        } catch (...) {
+        }
+    }
+    if (!self || token.isCancelled() || store->scope() != scope || self->m_planning)
+        co_return;
+    const auto training = self->selectedTraining();
+    if (!training || !self->m_seam.makeTrainingPlanner)
+        co_return;
+    std::shared_ptr<TrainingPlanner> planner = self->m_seam.makeTrainingPlanner(*store, *training);
+    if (!planner)
+        co_return;
+    self->m_planner = planner;
+    self->renderDetail();
+    co_await planner->load();
+    const bool keep = self && !token.isCancelled() && store->scope() == scope &&
+                      self->m_selection == training->id && self->m_planner == planner;
+    if (!keep)
+        planner->suspend();
+}
+
+void MacTrainingsView::scheduleRender() {
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
+}
+
+void MacTrainingsView::render() {
+    m_renderQueued = false;
+    m_new->setVisible(m_store.isCoach() && m_store.activeTeam().has_value());
+    const QList<Event> upcoming = desktopevents::upcomingTrainings(m_store.events());
+    const QList<Event> past = desktopevents::pastTrainings(m_store.pastEvents()).mid(0, 20);
+    const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Line {
+        QString header;
+        std::optional<Event> training;
+    };
+    QList<Line> lines;
+    for (const auto& week : desktopevents::trainingWeeks(upcoming, firstDay)) {
+        lines.append({desktopevents::weekTitle(week.start, now, firstDay, QLocale()), std::nullopt});
+        for (const Event& training : week.trainings)
+            lines.append({QString(), training});
+    }
+    if (!past.isEmpty()) {
+        lines.append({QStringLiteral("Past"), std::nullopt});
+        for (const Event& training : past)
+            lines.append({QString(), training});
+    }
+    const bool none = upcoming.isEmpty() && past.isEmpty() && m_store.eventsLoaded();
+    QString key = none ? QStringLiteral("none") : QString();
+    for (const Line& line : lines)
+        key += QChar(0x1F) + (line.training ? line.training->id + QChar(0x1E) + line.training->title + QChar(0x1E) +
+                                                  line.training->date.toString(Qt::ISODate)
+                                            : line.header);
+    m_syncingList = true;
+    if (key != m_listShown) {
+        m_listShown = key;
+        m_list->clear();
+        for (const Line& line : lines) {
+            auto* item = new QListWidgetItem(m_list);
+            if (!line.training) {
+                item->setText(line.header);
+                item->setFlags(Qt::ItemIsEnabled);
+                QFont font = BC::Typography::caption();
+                font.setWeight(QFont::DemiBold);
+                item->setFont(font);
+                continue;
+            }
+            item->setData(trainingsIdRole, line.training->id);
+            item->setData(Qt::AccessibleTextRole, line.training->title);
+            QWidget* row = trainingsRow(*line.training, m_list);
+            item->setSizeHint(row->sizeHint());
+            m_list->setItemWidget(item, row);
+        }
+        if (none) {
+            auto* item = new QListWidgetItem(QStringLiteral("No trainings yet."), m_list);
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setForeground(BC::Colors::muted.resolve());
+        }
+    }
+    // The list highlights the selected training, or nothing when it is not listed.
+    QListWidgetItem* current = nullptr;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_selection && m_list->item(i)->data(trainingsIdRole).toString() == *m_selection)
+            current = m_list->item(i);
+    if (current)
+        m_list->setCurrentItem(current);
+    else
+        m_list->clearSelection();
+    m_syncingList = false;
+    renderDetail();
+}
+
+void MacTrainingsView::renderDetail() {
+    const auto training = selectedTraining();
+    QWidget* shown = m_noSelection;
+    if (training && m_planner && m_planner->eventID() == training->id) {
+        if (!m_preview || m_preview->event().id != training->id || m_preview->planner() != m_planner.get()) {
+            if (m_preview)
+                trainingsDiscard(m_preview);
+            QPointer<MacTrainingsView> self(this);
+            m_preview = new MacTrainingPreview(m_store, *training, m_planner, [self] {
+                if (self)
+                    self->setPlanning(true);
+            }, m_detail);
+            m_detail->addWidget(m_preview);
+        }
+        shown = m_preview;
+    } else {
+        if (m_preview) {
+            trainingsDiscard(m_preview);
+            m_preview = nullptr;
+        }
+        if (training)
+            shown = m_loadingPlan;
+    }
+    m_detail->setCurrentWidget(shown);
+}

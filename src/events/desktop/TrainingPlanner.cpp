@@ -1,0 +1,93 @@
+#include "events/desktop/TrainingPlanner.h"
+
+#include "store/AppStore.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QCoro::Task<void> TrainingPlanner::saveInFlightEnded() { co_return; }
+
+void TrainingPlanner::setLoaded(bool loaded) {
+    if (m_loaded == loaded)
+        return;
+    m_loaded = loaded;
+    emit changed();
+}
+
+void TrainingPlanner::setError(std::optional<QString> error) {
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    emit changed();
+}
+
+void TrainingPlanner::setCanManage(bool canManage) {
+    if (m_canManage == canManage)
+        return;
+    m_canManage = canManage;
+    emit changed();
+}
+
+void TrainingPlanner::setSuspended(bool suspended) {
+    if (m_suspended == suspended)
+        return;
+    m_suspended = suspended;
+    emit changed();
+}
+
+void TrainingPlanner::setBlocks(QList<Block> blocks) {
+    if (m_blocks == blocks)
+        return;
+    m_blocks = std::move(blocks);
+    emit changed();
+}
+
+bool mayPlanTraining(const AppStore& store, const Event& training) {
+    const auto team = store.activeTeam();
+    return store.bootstrap().has_value() && team && training.teamId == team->id;
+}
+
+namespace {
+
+// No planner yet: no plan to read, so a load finds an empty one; a coach may open the
+// planner (the placeholder), nothing is ever saved.
+class UnavailableTrainingPlanner : public TrainingPlanner {
+public:
+    UnavailableTrainingPlanner(QString eventID, bool coach) : TrainingPlanner(std::move(eventID)) {
+        setCanManage(coach);
+    }
+    QCoro::Task<void> load() override {
+        if (!suspended())
+            setLoaded(true);
+        co_return;
+    }
+    QCoro::Task<void> saveNow() override { co_return; }
+    void suspend() override { setSuspended(true); }
+};
+
+} // namespace
+
+PlannerSeam PlannerSeam::unavailable(std::function<QWidget*(QWidget* parent)> placeholder) {
+    PlannerSeam seam;
+    seam.makeTrainingPlanner = [](AppStore& store, const Event& training) -> std::shared_ptr<TrainingPlanner> {
+        if (!mayPlanTraining(store, training))
+            return nullptr;
+        return std::make_shared<UnavailableTrainingPlanner>(training.id, store.isCoach());
+    };
+    seam.plannerView = [placeholder](std::shared_ptr<TrainingPlanner> planner, const Event&,
+                                     std::function<void()> leave, QWidget* parent) -> QWidget* {
+        auto* page = new QWidget(parent);
+        auto* layout = new QVBoxLayout(page);
+        auto* back = new QPushButton(QStringLiteral("Back to trainings"), page);
+        back->setObjectName(QStringLiteral("backToTrainings"));
+        QObject::connect(back, &QPushButton::clicked, page, [planner, leave] {
+            planner->suspend();
+            leave();
+        });
+        layout->addWidget(back, 0, Qt::AlignLeft);
+        layout->addWidget(placeholder(page), 1);
+        return page;
+    };
+    return seam;
+}

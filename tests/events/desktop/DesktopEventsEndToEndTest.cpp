@@ -1,0 +1,174 @@
+// The desktop event screens against the development backend on a loopback port: the
+// coach's calendar for a month with both periods and an answer from the summary pane,
+// and the attendance history, loaded again for the other team after a switch.
+#include "../../devbackend/DevBackendFixture.h"
+
+#include "events/desktop/MacAttendanceView.h"
+#include "events/desktop/MacCalendarView.h"
+#include "events/desktop/MacEventSummary.h"
+#include "store/AppStore.h"
+#include "support/ui/ViewFixture.h"
+#include "video/LocalVideoAccess.h"
+#include "video/LocalVideoLibrary.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <QTest>
+
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kDesktopE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class DesktopEventsEndToEndTest : public ::testing::Test {
+protected:
+    PrintedLines printed;
+    std::unique_ptr<DevBackend> backend;
+    QTemporaryDir support;
+    std::shared_ptr<MobileAPI> api;
+    std::unique_ptr<AppStore> store;
+
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        DevBackend::Options options;
+        options.today = kDesktopE2ENow.date();
+        options.zone = QTimeZone::utc();
+        options.print = [this](const QString& line) { printed.lines << line; };
+        options.now = [] { return kDesktopE2ENow; };
+        backend = std::make_unique<DevBackend>(options);
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w))
+                w->close();
+        settle();
+    }
+
+    void signIn(const QString& email) {
+        store.reset();
+        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
+                                                          std::make_shared<MemoryLocalVideoAccess>(),
+                                                          [] { return kDesktopE2ENow; });
+        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
+        store->setNow([] { return kDesktopE2ENow; });
+        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
+        await(api->supabaseAuth().requestCode(email));
+        const QString code = *printed.codeFor(email);
+        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
+        await(store->authenticate(verify));
+        ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    }
+
+    Team otherTeam() const {
+        const auto boot = store->bootstrap();
+        for (const Team& team : boot->teams)
+            if (team.id != store->activeTeam()->id)
+                return team;
+        return {};
+    }
+};
+
+TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFromTheSummary) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    MacCalendarView calendar(*store);
+    calendar.resize(1200, 900);
+    calendar.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->eventsLoaded(); }, std::chrono::seconds(10)));
+    settle();
+    // Six weeks of trainings and matches ahead, soonest first.
+    const int upcoming = calendar.table()->model()->rowCount();
+    ASSERT_GT(upcoming, 10);
+    EXPECT_EQ(calendar.rows().constFirst().id, calendar.selection());
+    EXPECT_LE(calendar.rows().constFirst().date, calendar.rows().constLast().date);
+
+    // The past: newest first, for this team only.
+    calendar.setShowingPast(true);
+    ASSERT_TRUE(waitFor([&] { settle(); return store->pastEventsLoaded(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(calendar.subtitle(), "Past events");
+    const QList<Event> past = calendar.rows();
+    ASSERT_FALSE(past.isEmpty());
+    EXPECT_GE(past.constFirst().date, past.constLast().date);
+    for (const Event& event : past) {
+        EXPECT_LT(event.date, kDesktopE2ENow);
+        EXPECT_EQ(event.teamId, store->activeTeam()->id);
+    }
+    ASSERT_TRUE(calendar.summary());
+    EXPECT_FALSE(calendar.summary()->editable());
+
+    // Back to the coming trainings; the coach answers the first one from the pane.
+    calendar.setShowingPast(false);
+    calendar.setFilter("TRAINING");
+    settle();
+    const Event training = calendar.rows().constFirst();
+    ASSERT_EQ(training.type, "TRAINING");
+    ASSERT_EQ(calendar.selection(), training.id);
+    MacEventSummary* pane = calendar.summary();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains(training.id); }, std::chrono::seconds(10)));
+    const std::optional<ResponseStatus> wanted =
+        store->responseStatus(training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
+    pane->choose(*wanted);
+    QLineEdit* reason = find<QLineEdit>(pane, "macEventSummary-reason");
+    reason->clear();
+    QTest::keyClicks(reason, "Video call until 7");
+    // The answer can be saved once no detail load of the event runs.
+    ASSERT_TRUE(waitFor([&] { settle(); return pane->canSave(); }, std::chrono::seconds(10)));
+    QTest::mouseClick(find<QPushButton>(pane, "macEventSummary-save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !pane->isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(pane->error()) << pane->error().value_or("").toStdString();
+    const devbackend::DemoResponse* saved = backend->world().response(training.id, store->bootstrap()->user.id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, *wanted);
+    EXPECT_EQ(saved->reason, "Video call until 7");
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->loadingDetails().contains(training.id); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(calendar.table()->model()->index(0, MacCalendarTableModel::response).data().toString(),
+              ResponseStatuses::label(*wanted));
+    EXPECT_FALSE(pane->canSave());
+}
+
+TEST_F(DesktopEventsEndToEndTest, TheAttendanceHistoryLoadsAgainForTheOtherTeam) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    auto settings = std::make_shared<QSettings>(support.filePath("history.ini"), QSettings::IniFormat);
+    settings->setValue(QLatin1String(MacAttendanceView::countKey), 5);
+    MacAttendanceView history(*store, settings);
+    history.resize(1200, 800);
+    history.show();
+    const auto ready = [&] {
+        settle();
+        if (history.isLoading() || history.trainings().size() != 5)
+            return false;
+        for (const Event& training : history.trainings())
+            if (!store->attendees().contains(training.id))
+                return false;
+        return !history.people().isEmpty();
+    };
+    ASSERT_TRUE(waitFor(ready, std::chrono::seconds(15)));
+    const QString firstTeam = store->activeTeam()->id;
+    EXPECT_EQ(history.subtitle(), "Last 5 trainings");
+    for (const Event& training : history.trainings())
+        EXPECT_EQ(training.teamId, firstTeam);
+
+    await(store->selectTeam(otherTeam()));
+    ASSERT_NE(store->activeTeam()->id, firstTeam);
+    ASSERT_TRUE(waitFor(ready, std::chrono::seconds(15)));
+    for (const Event& training : history.trainings())
+        EXPECT_EQ(training.teamId, store->activeTeam()->id);
+    EXPECT_EQ(history.subtitle(), "Last 5 trainings");
+}
+
+} // namespace

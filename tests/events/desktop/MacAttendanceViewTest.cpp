@@ -1,0 +1,173 @@
+// The attendance history grid, offscreen against the in-memory transport.
+#include "DesktopFixture.h"
+#include <QTest>
+
+#include "design/BCFeedback.h"
+#include "events/desktop/MacAttendanceView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+
+using namespace desktoptest;
+using testsupport::await;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+QJsonObject historyMember(const QString& id, const QString& name, bool guest = false) {
+    return QJsonObject{{"id", id}, {"name", name}, {"isGuest", guest}};
+}
+
+QJsonObject historyAnswer(const QString& person, const QString& name, const QString& status, bool guest = false) {
+    return QJsonObject{{"id", "row-" + person}, {"status", status}, {"user", historyMember(person, name, guest)}};
+}
+
+class MacAttendanceViewTest : public DesktopTest {
+protected:
+    std::shared_ptr<QSettings> settings;
+    std::unique_ptr<MacAttendanceView> view;
+    QStringList opened;
+
+    void SetUp() override {
+        DesktopTest::SetUp();
+        settings = std::make_shared<QSettings>(support.filePath("history.ini"), QSettings::IniFormat);
+        pastPages[""] = page({dated("p3", "2026-02-27T18:00:00Z"), dated("m", "2026-02-26T18:00:00Z", "GAME"),
+                              dated("p2", "2026-02-24T18:00:00Z")},
+                             QString("more"));
+        pastPages["more"] = page({dated("p1", "2026-02-20T18:00:00Z")});
+        attendance["p1"] = QJsonObject{{"attendees", QJsonArray{historyAnswer("a", "Ann 10", "YES"),
+                                                                historyAnswer("b", "Ann 2", "MAYBE")}},
+                                       {"noResponse", QJsonArray{}}};
+        attendance["p2"] = QJsonObject{{"attendees", QJsonArray{historyAnswer("a", "Ann 10", "YES"),
+                                                                historyAnswer("g", "Gus", "YES", true)}},
+                                       {"noResponse", QJsonArray{historyMember("c", "  ")}}};
+        attendance["p3"] = QJsonObject{{"attendees", QJsonArray{historyAnswer("a", "Ann 10", "NO")}},
+                                       {"noResponse", QJsonArray{}}};
+        QJsonObject entry{{"id", "a"}, {"name", "Ann 10"}, {"totalPoints", 0}, {"monthlyAttendance", 0}, {"currentStreak", 4}};
+        leaderboard = emptyLeaderboard();
+        leaderboard.insert("leaderboard", QJsonArray{entry});
+    }
+    void TearDown() override {
+        view.reset();
+        DesktopTest::TearDown();
+    }
+    void show() {
+        view = std::make_unique<MacAttendanceView>(*store, settings);
+        QObject::connect(view.get(), &MacAttendanceView::destinationRequested, view.get(),
+                [this](const QString& d, const QString& id) { opened << d + ":" + id; });
+        view->resize(1200, 700);
+        view->show();
+        settle();
+    }
+    bool idle() {
+        settle();
+        return !view->isLoading();
+    }
+    QWidget* named(const QString& accessibleName) {
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if (w->accessibleName() == accessibleName)
+                return w;
+        ADD_FAILURE() << "no widget named " << accessibleName.toStdString();
+        return nullptr;
+    }
+    QStringList peopleNames() const {
+        QStringList names;
+        for (const auto& p : view->people())
+            names << p.name;
+        return names;
+    }
+};
+
+TEST_F(MacAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATraining) {
+    settings->setValue("macAttendanceCount", 7); // not a choice: reads as 10
+    signIn("COACH");
+    show();
+    EXPECT_EQ(view->count(), 10);
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().size() == 3 && store->leaderboard(); }))
+        << view->isLoading() << " " << store->attendees().size() << " " << store->leaderboard().has_value() << " "
+        << store->ranksError().value_or("").toStdString() << " " << store->pastEvents().size();
+    settle();
+    // Paged on until every past page was read, since fewer than 10 trainings exist.
+    EXPECT_FALSE(store->pastEventsCursor());
+    EXPECT_EQ(view->subtitle(), "Last 3 trainings");
+    QStringList columns;
+    for (const Event& t : view->trainings())
+        columns << t.id;
+    EXPECT_EQ(columns, (QStringList{"p1", "p2", "p3"}));
+    // Members before guests, numbers by value; a blank name reads "Team member".
+    EXPECT_EQ(peopleNames(), (QStringList{"Ann 2", "Ann 10", "Team member", "Gus"}));
+
+    const QString p1Date = QLocale().toString(view->trainings()[0].date.toLocalTime().date(), QLocale::ShortFormat);
+    EXPECT_TRUE(named("Ann 2, " + p1Date + ": Maybe"));
+    EXPECT_TRUE(named("Team member, " + p1Date + ": No response"));
+    EXPECT_TRUE(named("Attended 1 of 3"));
+    auto* rate = qobject_cast<QLabel*>(named("Attended 1 of 3"));
+    ASSERT_TRUE(rate);
+    EXPECT_EQ(rate->text(), "33%");
+    EXPECT_EQ(qobject_cast<QLabel*>(named("Going count p2"))->text(), "2");
+
+    auto* header = qobject_cast<QAbstractButton*>(named("Event p1, " + p1Date + ". Open attendance"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->toolTip(), "Event p1");
+    QTest::mouseClick(header, Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(named("Ann 2, " + p1Date + ": Maybe")), Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{"attendance:p1", "attendance:p1"}));
+
+    // Fewer columns need no request for past events; the choice is kept.
+    const int pastBefore = pastRequests("t1");
+    view->setCount(5);
+    EXPECT_EQ(settings->value("macAttendanceCount").toInt(), 5);
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
+    EXPECT_EQ(pastRequests("t1"), pastBefore);
+}
+
+TEST_F(MacAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {
+    pastPagesT2[""] = page({dated("q1", "2026-02-25T18:00:00Z", "TRAINING", "t2")});
+    attendance["q1"] = QJsonObject{{"attendees", QJsonArray{historyAnswer("z", "Zoe", "YES")}},
+                                   {"noResponse", QJsonArray{}}};
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().size() == 3; }));
+    await(store->selectTeam(teamNamed("t2")));
+    ASSERT_TRUE(waitFor([&] { return idle() && store->attendees().contains("q1"); }));
+    settle();
+    EXPECT_EQ(view->subtitle(), "Last training");
+    EXPECT_EQ(peopleNames(), (QStringList{"Zoe"}));
+}
+
+TEST_F(MacAttendanceViewTest, PlayersFailuresAndEmptyHistories) {
+    signIn("PLAYER");
+    show();
+    auto* pages = view->findChild<QStackedWidget*>();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(qobject_cast<BCEmptyState*>(pages->currentWidget())->titleLabel()->text(), "Coaches only");
+    view->refresh();
+    EXPECT_FALSE(view->isLoading());
+
+    view.reset();
+    restart();
+    signIn("COACH");
+    transport->on("GET", kApi + "events?period=past*", [](const HTTPRequest&) { return offline(); });
+    show();
+    ASSERT_TRUE(waitFor([&] { return idle() && store->pastEventsError(); }));
+    pages = view->findChild<QStackedWidget*>();
+    auto* failed = qobject_cast<BCEmptyState*>(pages->currentWidget());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->titleLabel()->text(), QString::fromUtf8("Trainings couldn’t load"));
+    EXPECT_EQ(failed->messageLabel()->text(), QString::fromUtf8("Try again when you’re connected."));
+
+    // Only matches in the past: no trainings to show.
+    pastPages[""] = page({dated("m", "2026-02-26T18:00:00Z", "GAME")});
+    routes();
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(named("Try again")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return idle() && store->pastEventsLoaded() && !store->pastEventsError(); }));
+    settle();
+    EXPECT_EQ(qobject_cast<BCEmptyState*>(pages->currentWidget())->titleLabel()->text(), "No past trainings");
+}
+
+} // namespace

@@ -1,0 +1,279 @@
+// The calendar screen and its summary pane, offscreen against the in-memory transport.
+#include "DesktopFixture.h"
+#include <QTest>
+
+#include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/BCTextLabel.h"
+#include "events/desktop/MacCalendarView.h"
+#include "events/desktop/MacEventSummary.h"
+#include "events/ui/EventViewSupport.h"
+#include "events/ui/EventEditorView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+using namespace desktoptest;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+class MacCalendarViewTest : public DesktopTest {
+protected:
+    std::unique_ptr<MacCalendarView> view;
+
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // now: 2 March 2026, 08:00 at UTC+1.
+        upcoming = {dated("e1", "2026-03-03T18:00:00Z"), dated("e2", "2026-03-05T18:00:00Z", "GAME"),
+                    dated("e3", "2026-03-20T18:00:00Z")};
+    }
+    void TearDown() override {
+        view.reset();
+        DesktopTest::TearDown();
+    }
+    void show() {
+        view = std::make_unique<MacCalendarView>(*store);
+        view->resize(1000, 800);
+        view->show();
+        settle();
+    }
+    QString text(const QString& name) { return find<QLabel>(view.get(), name)->text(); }
+    QString cell(int row, int column) {
+        return view->table()->model()->index(row, column).data().toString();
+    }
+    bool detailsLoaded(const QStringList& ids) {
+        for (const QString& id : ids)
+            if (!store->details().contains(id))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
+    signIn("PLAYER");
+    show();
+    EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
+    EXPECT_EQ(text("macCalendar-subtitle"), view->subtitle());
+    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    ASSERT_EQ(view->table()->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event e1");
+    EXPECT_EQ(cell(0, MacCalendarTableModel::response), "No response");
+    // The first row is selected and shown in the pane.
+    EXPECT_EQ(view->selection(), "e1");
+    ASSERT_TRUE(view->summary());
+    EXPECT_EQ(text("macEventSummary-title"), "Event e1");
+
+    // The details of the rows arrive one after another; the counts follow.
+    ASSERT_TRUE(waitFor([&] { settle(); return detailsLoaded({"e1", "e2", "e3"}); }));
+    settle();
+    EXPECT_EQ(cell(0, MacCalendarTableModel::going), "1");
+    EXPECT_EQ(cell(0, MacCalendarTableModel::notGoing), "0");
+    EXPECT_EQ(view->table()->model()->index(0, MacCalendarTableModel::maybe).data(Qt::AccessibleTextRole).toString(),
+              "0 Maybe");
+
+    // Matches only: the selection moves to the first listed match, which has a plan.
+    view->setFilter("GAME");
+    settle();
+    EXPECT_EQ(view->table()->model()->rowCount(), 1);
+    EXPECT_EQ(view->selection(), "e2");
+    EXPECT_TRUE(find<QPushButton>(view.get(), "macEventSummary-matchPlan")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QPushButton>(view.get(), "macEventSummary-attendance")->isVisibleTo(view.get()));
+
+    // Sorting by title and back; the context menu and a double-click open the event.
+    QStringList opened;
+    QObject::connect(view.get(), &MacCalendarView::destinationRequested, view.get(),
+            [&](const QString& d, const QString& id) { opened << d + ":" + id; });
+    std::unique_ptr<QMenu> menu(view->contextMenuFor({"e2"}, nullptr));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().constFirst()->text(), "Open event");
+    menu->actions().constFirst()->trigger();
+    EXPECT_TRUE(std::unique_ptr<QMenu>(view->contextMenuFor({}, nullptr))->actions().isEmpty());
+    emit view->table()->doubleClicked(view->table()->model()->index(0, 0));
+    EXPECT_EQ(opened, (QStringList{"event:e2", "event:e2"}));
+
+    // A filter without rows after the load: the placeholder names the type.
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    await(store->loadEvents());
+    settle();
+    auto* region = find<QWidget>(view.get(), "macCalendar-empty");
+    EXPECT_TRUE(region->isVisibleTo(view.get()));
+    EXPECT_EQ(static_cast<BCEmptyState*>(region)->titleLabel()->text(), "No upcoming events");
+    EXPECT_EQ(static_cast<BCEmptyState*>(region)->messageLabel()->text(), "No events of this type.");
+    EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-noSelection")->isVisibleTo(view.get()));
+}
+
+TEST_F(MacCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThePastLoadsAgain) {
+    pastPages[""] = page({dated("p1", "2026-02-20T18:00:00Z"), dated("p2", "2026-02-27T18:00:00Z", "GAME")},
+                         QString("next"));
+    pastPages["next"] = page({dated("p0", "2026-02-10T18:00:00Z")});
+    pastPagesT2[""] = page({dated("q1", "2026-02-21T18:00:00Z", "TRAINING", "t2")});
+    signIn("COACH");
+    show();
+    EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
+    view->newEvent();
+    ASSERT_TRUE(view->editor());
+    EXPECT_EQ(view->editor()->draft().type, "TRAINING");
+    EXPECT_FALSE(view->editor()->draft().eventID);
+    view->editor()->close();
+    settle();
+    view->sortBy(desktopevents::CalendarSortKey::title);
+
+    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-past"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return store->pastEventsLoaded(); }));
+    settle();
+    EXPECT_EQ(view->subtitle(), "Past events");
+    EXPECT_EQ(view->sortOrder(), (desktopevents::CalendarSort{desktopevents::CalendarSortKey::date, false}));
+    ASSERT_EQ(view->table()->model()->rowCount(), 2);
+    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event p2");
+    EXPECT_EQ(view->selection(), "p2");
+    ASSERT_TRUE(view->summary());
+    EXPECT_FALSE(view->summary()->editable());
+    EXPECT_FALSE(view->findChild<QWidget*>("macEventSummary-form"));
+    auto* earlier = find<QPushButton>(view.get(), "macCalendar-loadEarlier");
+    EXPECT_TRUE(earlier->isVisibleTo(view.get()));
+    QTest::mouseClick(earlier, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
+    EXPECT_FALSE(earlier->isVisibleTo(view.get()));
+
+    // Another team: the listed past period loads again, for that team.
+    await(store->selectTeam(teamNamed("t2")));
+    ASSERT_TRUE(waitFor([&] { settle(); return pastRequests("t2") == 1 && store->pastEventsLoaded(); }));
+    settle();
+    ASSERT_EQ(view->table()->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event q1");
+
+    view->setShowingPast(false);
+    settle();
+    EXPECT_EQ(view->sortOrder(), (desktopevents::CalendarSort{desktopevents::CalendarSortKey::date, true}));
+    EXPECT_NE(view->subtitle(), "Past events");
+}
+
+TEST_F(MacCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
+    const QList<QJsonObject> listed = upcoming;
+    upcoming.clear();
+    signInAs("PLAYER");
+    routes();
+    transport->on("GET", kApi + "events?limit=50*", [](const HTTPRequest&) { return offline(); });
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->eventsError().has_value(); }));
+    settle();
+    EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-error")->isVisibleTo(view.get()));
+    EXPECT_EQ(static_cast<BCEmptyState*>(find<QWidget>(view.get(), "macCalendar-error"))->messageLabel()->text(),
+              QString::fromUtf8("Try again when you’re connected."));
+    upcoming = listed;
+    transport->on("GET", kApi + "events?limit=50*", [this](const HTTPRequest& r) { return events(r); });
+    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-retry"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->table()->model()->rowCount() == 3; }));
+    EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
+}
+
+TEST_F(MacCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
+    pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
+                                                        {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
+                                  {"blocking", true}}};
+    signIn("PLAYER");
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->pendingMatchRatings().isEmpty(); }));
+    settle();
+    EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-ratingBanner")->isVisibleTo(view.get()));
+    EXPECT_EQ(text("macCalendar-ratingTitle"), QString::fromUtf8("Rate your match “U18 vs. Falcons”"));
+    EXPECT_EQ(text("macCalendar-ratingMessage"), "Your responses wait for this rating.");
+    QTest::mouseClick(find<QPushButton>(view.get(), "macCalendar-rateMatch"), Qt::LeftButton);
+    ASSERT_TRUE(view->ratingSheet());
+    EXPECT_EQ(view->ratingSheet()->property("eventID").toString(), "m1");
+
+    // The blocked training's pane shows the lock instead of the form.
+    ASSERT_TRUE(waitFor([&] { settle(); return view->summary() && find<QLabel>(view.get(), "macEventSummary-lock")->isVisibleTo(view.get()); }));
+    EXPECT_TRUE(text("macEventSummary-lock").startsWith("Rate "));
+    EXPECT_TRUE(text("macEventSummary-lock").endsWith(" to respond to this training."));
+}
+
+class MacEventSummaryTest : public DesktopTest {};
+
+TEST_F(MacEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    failingDetails.insert("e1"); // no detail at first
+    signIn("COACH");
+    Event listedEvent = listed("e1");
+    listedEvent.location = "  ";
+    MacEventSummary pane(*store, listedEvent, true);
+    pane.resize(900, 400);
+    pane.show();
+    settle();
+    // Nothing chosen and no detail yet: nothing to save; no location line for blanks.
+    EXPECT_FALSE(pane.canSave());
+    EXPECT_FALSE(pane.findChild<QWidget*>("macEventSummary-location"));
+    pane.choose(ResponseStatus::maybe);
+    EXPECT_FALSE(pane.canSave()) << "the detail is not loaded yet";
+    failingDetails.clear();
+    await(store->loadEventDetail("e1"));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    EXPECT_TRUE(pane.canSave());
+    EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-answers")->text(), "1 going");
+    EXPECT_TRUE(find<QPushButton>(&pane, "macEventSummary-attendance")->isVisibleTo(&pane));
+
+    QTest::keyClicks(find<QLineEdit>(&pane, "macEventSummary-reason"), "Late");
+    QTest::mouseClick(find<QPushButton>(&pane, "macEventSummary-save"), Qt::LeftButton);
+    EXPECT_TRUE(pane.isSaving());
+    EXPECT_EQ(find<QPushButton>(&pane, "macEventSummary-save")->text(), QString::fromUtf8("Saving…"));
+    ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
+    const HTTPRequest* write = lastWrite();
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->method, "PUT");
+    EXPECT_EQ(FakeTransport::bodyObject(*write), (QJsonObject{{"status", "MAYBE"}, {"reason", "Late"}}));
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->loadingDetails().contains("e1"); }));
+    settle();
+    EXPECT_EQ(store->responseStatus(listed("e1")), ResponseStatus::maybe);
+    EXPECT_FALSE(pane.canSave()) << "the saved answer is what is entered";
+    pane.setReason("Late ");
+    EXPECT_TRUE(pane.canSave()) << "a trailing space is a change";
+
+    rsvp = [](const HTTPRequest&) { return serverError(500, "Broken"); };
+    pane.choose(ResponseStatus::notGoing);
+    pane.save();
+    ASSERT_TRUE(waitFor([&] { settle(); return !pane.isSaving(); }));
+    settle();
+    EXPECT_EQ(pane.error(), QString::fromUtf8("You’re still marked as maybe. That didn’t work. Refresh and try again."));
+    EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-error")->text(), *pane.error());
+    EXPECT_EQ(pane.choice(), ResponseStatus::notGoing);
+}
+
+TEST_F(MacEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    failingDetails.insert("e1");
+    signIn("PLAYER");
+    Event shown = listed("e1");
+    shown.description = "Bring <i>both</i> shirts %1";
+    MacEventSummary pane(*store, shown, true);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->detailErrors().contains("e1"); }));
+    settle();
+    auto* error = find<eventsui::RecoveryBlock>(&pane, "macEventSummary-detailError");
+    EXPECT_TRUE(error->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.canSave());
+    auto* description = find<QLabel>(&pane, "macEventSummary-description");
+    EXPECT_EQ(description->text(), "Bring <i>both</i> shirts %1");
+    EXPECT_EQ(description->textFormat(), Qt::PlainText);
+
+    failingDetails.clear();
+    ASSERT_TRUE(error->retryButton());
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1"); }));
+    settle();
+    EXPECT_FALSE(error->isVisibleTo(&pane));
+    EXPECT_TRUE(find<QLabel>(&pane, "macEventSummary-answers")->isVisibleTo(&pane));
+}
+
+} // namespace

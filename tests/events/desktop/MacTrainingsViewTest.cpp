@@ -1,0 +1,320 @@
+// The trainings list and the training preview, with a scripted plan store behind the
+// planner seam.
+#include "DesktopFixture.h"
+#include <QTest>
+
+#include "design/BCAlert.h"
+#include "design/BCFeedback.h"
+#include "events/desktop/DesktopEventModels.h"
+#include "events/desktop/MacTrainingPreview.h"
+#include "events/desktop/MacTrainingsView.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/HallClosureNoteView.h"
+
+#include <QCoro/QCoroSignal>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace desktoptest;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+// A plan store whose load, save and autosave the test drives.
+class ScriptedPlanner : public TrainingPlanner {
+    Q_OBJECT
+public:
+    ScriptedPlanner(QString eventID, QList<QString>* log) : TrainingPlanner(std::move(eventID)), m_log(log) {}
+
+    bool autosavePending = false;
+    bool unsaved = false;
+    bool holdSave = false;
+    bool holdLoad = false;
+    bool manage = true;
+    QList<Block> plan;
+    std::optional<QString> loadError;
+
+    bool hasPendingAutosave() const override { return autosavePending; }
+    void cancelAutosave() override {
+        if (autosavePending)
+            m_log->append("cancelAutosave " + eventID());
+        autosavePending = false;
+    }
+    QCoro::Task<void> load() override {
+        if (suspended() || loaded())
+            co_return;
+        m_log->append("load " + eventID());
+        if (holdLoad)
+            co_await waitUntilReleased();
+        setCanManage(manage);
+        setError(loadError);
+        if (!loadError) {
+            setBlocks(plan);
+            setLoaded(true);
+        }
+    }
+    QCoro::Task<void> saveNow() override {
+        if (suspended() || !unsaved)
+            co_return;
+        m_log->append("save " + eventID());
+        if (holdSave)
+            co_await waitUntilReleased();
+        if (!suspended()) {
+            unsaved = false;
+            m_log->append("saved " + eventID());
+        }
+    }
+    void suspend() override {
+        if (!suspended())
+            m_log->append("suspend " + eventID());
+        setSuspended(true);
+    }
+    void release() {
+        holdSave = holdLoad = false;
+        emit released();
+    }
+    void setPlanLoaded() { setLoaded(true); }
+
+private:
+    QCoro::Task<void> waitUntilReleased() {
+        while (holdSave || holdLoad)
+            co_await qCoro(this, &ScriptedPlanner::released);
+    }
+    QList<QString>* m_log;
+
+signals:
+    void released();
+};
+
+class MacTrainingsViewTest : public DesktopTest {
+protected:
+    QList<QString> log;
+    QHash<QString, std::shared_ptr<ScriptedPlanner>> made;
+    std::function<void(ScriptedPlanner&)> prepare = [](ScriptedPlanner&) {};
+    std::unique_ptr<MacTrainingsView> view;
+
+    void SetUp() override {
+        DesktopTest::SetUp();
+        // now: Monday 2 March 2026.
+        upcoming = {dated("t-b", "2026-03-05T18:00:00Z"), dated("m", "2026-03-04T18:00:00Z", "GAME"),
+                    dated("t-a", "2026-03-03T18:00:00Z")};
+    }
+    void TearDown() override {
+        view.reset();
+        settle();
+        DesktopTest::TearDown();
+    }
+    PlannerSeam seam() {
+        PlannerSeam s;
+        s.makeTrainingPlanner = [this](AppStore& st, const Event& training) -> std::shared_ptr<TrainingPlanner> {
+            if (!mayPlanTraining(st, training))
+                return nullptr;
+            auto planner = std::make_shared<ScriptedPlanner>(training.id, &log);
+            prepare(*planner);
+            made[training.id] = planner;
+            return planner;
+        };
+        s.plannerView = [this](std::shared_ptr<TrainingPlanner> planner, const Event& training,
+                               std::function<void()> leave, QWidget* parent) -> QWidget* {
+            log << "planner " + training.id;
+            auto* page = new QPushButton("Back to trainings", parent);
+            page->setObjectName("fakePlanner");
+            QObject::connect(page, &QPushButton::clicked, page, [planner, leave] {
+                planner->suspend();
+                leave();
+            });
+            return page;
+        };
+        return s;
+    }
+    void show() {
+        view = std::make_unique<MacTrainingsView>(*store, seam());
+        view->resize(1100, 800);
+        view->show();
+        settle();
+    }
+    bool previewFor(const QString& id) {
+        settle();
+        return view->preview() && view->preview()->event().id == id && view->planner() &&
+               view->planner()->loaded();
+    }
+    QStringList listTexts() const {
+        QStringList texts;
+        for (int i = 0; i < view->list()->count(); ++i) {
+            const QListWidgetItem* item = view->list()->item(i);
+            texts << (item->text().isEmpty() ? item->data(Qt::AccessibleTextRole).toString() : item->text());
+        }
+        return texts;
+    }
+};
+
+TEST_F(MacTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPlan) {
+    pastPages[""] = page({dated("old", "2026-02-24T18:00:00Z")});
+    prepare = [](ScriptedPlanner& p) {
+        p.plan = {{"b1", QString("  "), QString("Serve receive"), 0, "HALF"}, {"b2", QString("Sixes"), std::nullopt, std::nullopt, "FULL"}};
+    };
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    EXPECT_EQ(view->selection(), "t-a");
+    const Qt::DayOfWeek firstDay = QLocale().firstDayOfWeek();
+    const QString week = desktopevents::weekTitle(desktopevents::weekStart(listed("t-a").date, firstDay),
+                                                  QDateTime::currentDateTime(), firstDay, QLocale());
+    EXPECT_EQ(listTexts(), (QStringList{week, "Event t-a", "Event t-b", "Past", "Event old"}));
+    EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
+
+    MacTrainingPreview* preview = view->preview();
+    auto* open = find<QPushButton>(preview, "openTrainingPlanner");
+    EXPECT_EQ(open->text(), "Open planner");
+    EXPECT_TRUE(open->isEnabled());
+    QStringList titles;
+    for (QLabel* label : preview->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
+        titles << label->text();
+    EXPECT_EQ(titles, (QStringList{"1. Untitled block", "2. Sixes"}));
+    EXPECT_EQ(preview->findChildren<QLabel*>("macTrainingPreview-blockMinutes").size(), 1);
+    EXPECT_EQ(preview->findChild<QLabel*>("macTrainingPreview-blockMinutes")->text(), "0 min");
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("t-a"); }));
+    settle();
+    EXPECT_EQ(find<QLabel>(preview, "macTrainingPreview-answers")->text(), "1 going");
+
+    // Opening the planner hands it the same store; leaving makes a fresh one.
+    QTest::mouseClick(open, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(view->isPlanning());
+    EXPECT_TRUE(log.contains("planner t-a"));
+    auto first = made["t-a"];
+    QTest::mouseClick(find<QPushButton>(view.get(), "fakePlanner"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a") && view->planner().get() != first.get(); }));
+    EXPECT_TRUE(first->suspended());
+}
+
+TEST_F(MacTrainingsViewTest, AnotherSelectionSavesTheOldPlanEvenWhenSelectedAgainMeanwhile) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    auto old = made["t-a"];
+    old->autosavePending = true;
+    old->unsaved = true;
+    old->holdSave = true;
+    view->select("t-b");
+    settle();
+    EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-loadingPlan")->isVisibleTo(view.get()));
+    ASSERT_TRUE(waitFor([&] { settle(); return log.contains("save t-a"); }));
+    // A newer choice cancels the waiting preview task, but not the save of the old plan.
+    view->select("t-a");
+    settle();
+    old->release();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a") && view->planner().get() != old.get(); }));
+    EXPECT_GE(log.indexOf("cancelAutosave t-a"), 0);
+    EXPECT_LT(log.indexOf("cancelAutosave t-a"), log.indexOf("save t-a"));
+    EXPECT_TRUE(log.contains("saved t-a"));
+    EXPECT_LT(log.indexOf("saved t-a"), log.indexOf("suspend t-a"));
+    EXPECT_TRUE(old->suspended());
+
+    // Clicking nothing keeps the selection.
+    view->select(std::nullopt);
+    EXPECT_EQ(view->selection(), "t-a");
+}
+
+TEST_F(MacTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeamsTraining) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    view->setPlanning(true);
+    settle();
+    auto planner = made["t-a"];
+    planner->unsaved = true;
+    upcoming = {dated("u1", "2026-03-06T18:00:00Z", "TRAINING", "t2")};
+    await(store->selectTeam(teamNamed("t2")));
+    EXPECT_FALSE(view->isPlanning());
+    EXPECT_TRUE(planner->suspended());
+    ASSERT_TRUE(waitFor([&] { return previewFor("u1"); }));
+    EXPECT_EQ(view->selection(), "u1");
+}
+
+TEST_F(MacTrainingsViewTest, LeavingTheScreenSendsTheUnsavedPlan) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    auto planner = made["t-a"];
+    planner->unsaved = true;
+    view.reset();
+    ASSERT_TRUE(waitFor([&] { settle(); return planner->suspended(); }));
+    EXPECT_TRUE(log.contains("saved t-a"));
+}
+
+TEST_F(MacTrainingsViewTest, PlayersSeeNoNewTrainingAndAViewOnlyPlan) {
+    prepare = [](ScriptedPlanner& p) { p.manage = false; };
+    signIn("PLAYER");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    EXPECT_FALSE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
+    EXPECT_EQ(find<QPushButton>(view->preview(), "openTrainingPlanner")->text(), "View plan");
+    auto* empty = find<BCEmptyState>(view->preview(), "macTrainingPreview-empty");
+    EXPECT_EQ(empty->messageLabel()->text(), QString::fromUtf8("Your coach hasn’t added a plan for this training."));
+    EXPECT_EQ(pastRequests("t1"), 0);
+}
+
+TEST_F(MacTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
+    prepare = [](ScriptedPlanner& p) { p.loadError = QString("The plan couldn’t load."); };
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view->preview() && view->preview()->findChild<QLabel*>("macTrainingPreview-planError"); }));
+    EXPECT_FALSE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
+    made["t-a"]->loadError.reset();
+    QTest::mouseClick(find<QPushButton>(view->preview(), "macTrainingPreview-retryPlan"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    EXPECT_TRUE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
+}
+
+class MacTrainingPreviewTest : public MacTrainingsViewTest {};
+
+TEST_F(MacTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReportsRefusals) {
+    signIn("COACH");
+    Event training = listed("t-a");
+    training.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
+    auto planner = std::make_shared<ScriptedPlanner>("t-a", &log);
+    planner->setPlanLoaded();
+    // The detail stays away at first.
+    failingDetails.insert("t-a");
+    MacTrainingPreview preview(*store, training, planner, [] {});
+    preview.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->detailErrors().contains("t-a"); }));
+
+    // Cancelling before the detail is loaded is refused by the store, and says so.
+    preview.confirmCancel();
+    ASSERT_TRUE(preview.cancelQuestion());
+    EXPECT_EQ(preview.cancelQuestion()->text(), "Cancel this training?");
+    BCAlert::button(preview.cancelQuestion(), "Cancel Training")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return preview.cancelError().has_value(); }));
+    // The store's own refusal text.
+    ASSERT_TRUE(preview.cancelError());
+    EXPECT_FALSE(preview.cancelError()->isEmpty());
+    EXPECT_TRUE(find<QLabel>(&preview, "macTrainingPreview-cancelError")->isVisibleTo(&preview));
+
+    // Another time or place: no editor until the detail is there.
+    failingDetails.clear();
+    preview.otherTimeOrPlace();
+    EXPECT_TRUE(preview.waitsForDetailToEdit() || preview.editor());
+    ASSERT_TRUE(waitFor([&] { settle(); return preview.editor() != nullptr; }));
+    EXPECT_TRUE(store->details().contains("t-a"));
+    EXPECT_EQ(preview.editor()->draft().eventID, "t-a");
+    preview.editor()->close();
+    settle();
+
+    // With the detail loaded the cancel deletes the training and no text remains.
+    transport->on("DELETE", kApi + "events/*", [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); });
+    preview.confirmCancel();
+    BCAlert::button(preview.cancelQuestion(), "Cancel Training")->click();
+    EXPECT_FALSE(preview.cancelError());
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->details().contains("t-a"); }));
+    EXPECT_FALSE(preview.cancelError());
+}
+
+} // namespace
+
+#include "MacTrainingsViewTest.moc"

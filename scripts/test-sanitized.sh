@@ -1,13 +1,48 @@
 #!/usr/bin/env bash
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+# The test suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# in build-asan/ (or $BUILD_DIR).
+#
+#   scripts/test-sanitized.sh                  the whole suite
+#   scripts/test-sanitized.sh store api        only these ctest entries (and their programs)
+#   scripts/test-sanitized.sh store -- -V      what follows -- goes to ctest
+#
+# $JOBS bounds the build's parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-export BUILD_DIR="$root/build-asan"
+build="${BUILD_DIR:-$root/build-asan}"
+
+tests=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  tests+=("$1")
+  shift
+done
+[ "${1:-}" = "--" ] && shift
+
 # Leaks count: only what Qt and the system libraries keep on their own is suppressed,
 # each with its reason, in scripts/lsan-suppressions.txt.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-"$root/scripts/build.sh" -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF
+
+jobs=()
+[ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
+if [ ${#tests[@]} -eq 0 ]; then
+  BUILD_DIR="$build" "$root/scripts/build.sh" -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF
+  selection=()
+else
+  "$root/scripts/setup-debian.sh"
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF >/dev/null
+  targets=()
+  for name in "${tests[@]}"; do
+    targets+=("test_$name")
+  done
+  cmake --build "$build" "${jobs[@]}" --target "${targets[@]}"
+  pattern="$(IFS='|'; echo "${tests[*]}")"
+  selection=(-R "^($pattern)\$")
+fi
+
 exec "$root/scripts/with-secret-service.sh" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${selection[@]}" "$@"

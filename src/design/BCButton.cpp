@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -162,9 +163,14 @@ BCButton::BCButton(const QString& title, const QString& systemImage, Variant var
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_pending)
             return;
+        // Either may delete this button (a row's button removing its row): touch
+        // nothing of it afterwards, and run a copy of the action, which dies with it.
+        const QPointer<BCButton> self(this);
         emit activated();
-        if (m_action)
-            m_action();
+        if (!self || !m_action)
+            return;
+        const std::function<void()> action = m_action;
+        action();
     });
     BCKit::onTypeSizeChanged(this, [this] { refreshGeometry(); });
     refreshGeometry();
@@ -340,9 +346,12 @@ bool BCButton::hitButton(const QPoint& pos) const {
 }
 
 void BCButton::mouseReleaseEvent(QMouseEvent* event) {
+    // The click this release makes may delete the button.
+    const QPointer<BCButton> self(this);
     m_releasing = true;
     QAbstractButton::mouseReleaseEvent(event);
-    m_releasing = false;
+    if (self)
+        m_releasing = false;
 }
 
 void BCButton::keyReleaseEvent(QKeyEvent* event) {

@@ -24,6 +24,9 @@ QCoro::Task<void> CoalescedLoads::run(QString key, Operation operation) {
     // Tasks start eagerly; the chain may even finish before its handle is stored.
     entry->task.emplace(chain(m_state, key, entry, std::move(operation)));
     co_await *entry->task;
+    // The chain has ended and its waiters are resuming. Its task keeps the chain's frame,
+    // which holds the entry, which holds the task: let go, or none of them is ever freed.
+    entry->task.reset();
 }
 
 QCoro::Task<void> CoalescedLoads::chain(std::weak_ptr<State> state, QString key,

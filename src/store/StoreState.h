@@ -37,6 +37,15 @@ void edit(Property& property, Edit&& change) {
     property.notify();
 }
 
+// Qt 6.4 keeps the binding data of an object's properties in one table, which grows
+// when a binding first reads a property. Announcing a change holds a pointer into that
+// table while the bindings re-evaluate, so a binding that first read another property
+// then made the announcement read freed memory. Every property takes its entry when the
+// store is made, and the table never grows afterwards.
+struct Reserve {
+    Reserve(QObject* owner, QUntypedPropertyData* property) { owner->bindingStorage()->bindingData(property, true); }
+};
+
 } // namespace storestate
 
 #define BC_STATE_IMPL(Type, name, Name, always)                                                 \
@@ -49,7 +58,8 @@ Q_SIGNALS:                                                                      
     void name##Changed();                                                                      \
                                                                                                \
 private:                                                                                       \
-    Q_OBJECT_BINDABLE_PROPERTY(AppStore, Type, m_##name, &AppStore::name##Changed)
+    Q_OBJECT_BINDABLE_PROPERTY(AppStore, Type, m_##name, &AppStore::name##Changed)              \
+    storestate::Reserve m_##name##Reserved{this, &m_##name};
 
 #define BC_STATE(Type, name, Name)                                                              \
 public:                                                                                        \

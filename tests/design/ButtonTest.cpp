@@ -3,7 +3,9 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +169,38 @@ TEST_F(ButtonTest, PendingIgnoresClicksButStaysEnabledAndAnnouncesProgress) {
     b.setPending(true);
     b.setEnabled(false);
     EXPECT_EQ(b.pendingIndicator()->tint(), BC::Colors::onAction);
+}
+
+// A row's button may remove its row: the action deletes the button while its click
+// is still being delivered. The sanitized build catches any touch of it afterwards.
+TEST_F(ButtonTest, AnActionMayDeleteItsButton) {
+    const std::function<void(BCButton*)> triggers[] = {
+        [](BCButton* b) { QTest::mouseClick(b, Qt::LeftButton); },
+        [](BCButton* b) { QTest::keyClick(b, Qt::Key_Space); },
+        [](BCButton* b) { b->click(); },
+    };
+    for (const auto& trigger : triggers) {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        int ran = 0;
+        BCButton* button = nullptr;
+        // Reads its captures after the delete: they must outlive the button.
+        button = new BCButton(QStringLiteral("Remove"), QString(), V::secondary, S::medium, false, false,
+                              [&ran, &button] {
+                                  delete button;
+                                  button = nullptr;
+                                  ++ran;
+                              });
+        layout->addWidget(button);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        const QPointer<BCButton> watched(button);
+        button->setFocus();
+        trigger(button);
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_TRUE(row.findChildren<BCButton*>().isEmpty());
+    }
 }
 
 TEST_F(ButtonTest, PressScaleAndIndicatorFollowReduceMotion) {

@@ -54,6 +54,38 @@ TEST(AppStoreState, ReadsInsideABindingAreTracked) {
     EXPECT_FALSE(busy.value());
 }
 
+// A view's binding that first reads more of the store while a change is announced
+// (the announcement must not read the store's binding table from before it grew).
+TEST(AppStoreState, ABindingMayReadMoreStateWhileAChangeIsAnnounced) {
+    AppStore store(QStringLiteral("/tmp/app-support"));
+    int evaluations = 0;
+    QProperty<int> seen;
+    seen.setBinding([&] {
+        ++evaluations;
+        if (!store.signingOut())
+            return 0;
+        // First reads of many other properties while signingOut's change is announced.
+        int loaded = int(store.eventsLoaded()) + int(store.eventsLoading()) + int(store.ranksLoading()) +
+                     int(store.squadLoading()) + int(store.squadWriting()) + int(store.clubLoading()) +
+                     int(store.leagueLoading()) + int(store.leagueWriting()) + int(store.rosterLoaded()) +
+                     int(store.rosterLoading()) + int(store.teammatesLoaded()) + int(store.pastEventsLoading()) +
+                     int(store.hallTimesLoading()) + int(store.fineBoardLoading()) + int(store.accountDeleted()) +
+                     int(store.refereeDutiesLoading()) + int(store.refereeLicencesLoading());
+        loaded += store.authError() ? 1 : 0;
+        loaded += store.eventsError() ? 1 : 0;
+        return 1 + loaded;
+    });
+    // A second observer of the same property, notified after the binding.
+    int changes = 0;
+    const QPropertyNotifier notifier = store.bindableSigningOut().addNotifier([&] { ++changes; });
+    store.setSigningOut(true);
+    EXPECT_EQ(seen.value(), 1);
+    EXPECT_EQ(changes, 1);
+    store.setEventsLoading(true);
+    EXPECT_EQ(seen.value(), 2);
+    EXPECT_EQ(evaluations, 3);
+}
+
 TEST(AppStoreState, SessionExpiryResetsOnlyForAnExpiredSession) {
     const std::exception_ptr ignored[] = {
         std::make_exception_ptr(APIError::accessDenied()),

@@ -12,3 +12,5 @@ QString EventDetail::summaryText() const {
     }
     return pieces.isEmpty() ? QStringLiteral("No responses yet") : pieces.join(QStringLiteral(" \u00b7 "));
 }
+
+BC_CODING_INSTANTIATE(EventDetail);

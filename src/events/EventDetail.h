@@ -35,3 +35,4 @@ struct EventDetail {
                                                   coding::field("viewerRsvp", &EventDetail::viewerRsvp),
                                                   coding::field("rsvpSummary", &EventDetail::rsvpSummary));
 };
+BC_CODING_EXTERN(EventDetail);

@@ -69,3 +69,5 @@ size_t qHash(const Event& event, size_t seed) {
         hash = qHash(*event.hallClosure, hash);
     return hash;
 }
+
+BC_CODING_INSTANTIATE(Event);

@@ -64,6 +64,7 @@ struct Event {
         coding::field("rsvpReminderMinutesBefore", &Event::rsvpReminderMinutesBefore),
         coding::field("hallClosure", &Event::hallClosure));
 };
+BC_CODING_EXTERN(Event);
 
 // The short weekday and time ("Sat 18:30", "Sat 6:30 PM") in the given locale and zone.
 QString weekdayTimeText(const QDateTime& date, const QTimeZone& timeZone, const QLocale& locale);

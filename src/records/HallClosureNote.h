@@ -20,5 +20,6 @@ struct HallClosureNote {
         coding::field("reason", &HallClosureNote::reason), coding::field("startsOn", &HallClosureNote::startsOn),
         coding::field("endsOn", &HallClosureNote::endsOn));
 };
+BC_CODING_EXTERN(HallClosureNote);
 
 size_t qHash(const HallClosureNote& note, size_t seed = 0);

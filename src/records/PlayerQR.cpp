@@ -8,3 +8,8 @@ bool InvitationStatus::isSameInvitation(const InvitationStatus& other) const {
     return apart < 10 && claimedAt.has_value() == other.claimedAt.has_value() &&
            revokedAt.has_value() == other.revokedAt.has_value();
 }
+
+BC_CODING_INSTANTIATE(PlayerQRLanding);
+BC_CODING_INSTANTIATE(PendingPlayerQRClaim);
+BC_CODING_INSTANTIATE(PlayerQRInvitation);
+BC_CODING_INSTANTIATE(InvitationStatus);

@@ -25,6 +25,7 @@ struct PlayerQRLanding {
         coding::field("organizationName", &PlayerQRLanding::organizationName),
         coding::field("teamId", &PlayerQRLanding::teamId));
 };
+BC_CODING_EXTERN(PlayerQRLanding);
 
 // A claim started on this device that the server has not yet been seen to complete;
 // it lives inside the session tokens so that it survives a restart.
@@ -37,6 +38,7 @@ struct PendingPlayerQRClaim {
     static constexpr auto coding = coding::fields(coding::field("token", &PendingPlayerQRClaim::token),
                                                   coding::field("landing", &PendingPlayerQRClaim::landing));
 };
+BC_CODING_EXTERN(PendingPlayerQRClaim);
 
 // An invitation as its issuer sees it.
 struct PlayerQRInvitation {
@@ -54,6 +56,7 @@ struct PlayerQRInvitation {
         coding::field("claimedAt", &PlayerQRInvitation::claimedAt),
         coding::field("revokedAt", &PlayerQRInvitation::revokedAt));
 };
+BC_CODING_EXTERN(PlayerQRInvitation);
 
 // The dates of an invitation without its token and link.
 struct InvitationStatus {
@@ -71,6 +74,7 @@ struct InvitationStatus {
                                                   coding::field("claimedAt", &InvitationStatus::claimedAt),
                                                   coding::field("revokedAt", &InvitationStatus::revokedAt));
 };
+BC_CODING_EXTERN(InvitationStatus);
 
 // The coach's action on a member's player QR; never sent.
 enum class PlayerQRAction { create, share, replace, revoke, reset };

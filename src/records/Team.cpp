@@ -16,3 +16,5 @@ size_t qHash(const Team::Membership& membership, size_t seed) {
 size_t qHash(const Team& team, size_t seed) {
     return qHashMulti(seed, team.id, team.name, team.membership);
 }
+
+BC_CODING_INSTANTIATE(Team);

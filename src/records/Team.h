@@ -33,6 +33,7 @@ struct Team {
     static constexpr auto coding = coding::fields(coding::field("id", &Team::id), coding::field("name", &Team::name),
                                                   coding::field("membership", &Team::membership));
 };
+BC_CODING_EXTERN(Team);
 
 size_t qHash(const Team::Membership& membership, size_t seed = 0);
 size_t qHash(const Team& team, size_t seed = 0);

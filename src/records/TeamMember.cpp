@@ -55,3 +55,5 @@ void markTeamSetup(const QString& teamID, const QString& accountID, QSettings& d
         return;
     defaults.setValue(teamSetupKey(teamID, accountID), QStringList());
 }
+
+BC_CODING_INSTANTIATE(TeamMember);

@@ -64,6 +64,7 @@ struct TeamMember {
         coding::field("qrInvitationStatus", &TeamMember::qrInvitationStatus),
         coding::field("claimLinkStatus", &TeamMember::claimLinkStatus));
 };
+BC_CODING_EXTERN(TeamMember);
 
 // The user-defaults key of the team setup marker: "teamSetup." + account + "." + team.
 QString teamSetupKey(const QString& teamID, const QString& accountID);

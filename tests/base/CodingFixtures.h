@@ -122,6 +122,12 @@ struct Versioned {
 
 } // namespace fixture
 
+// Inner (in lists, optionals, tolerant keys), a variant case and a hand-written
+// type are coded out of line (CodingFixtures.cpp), so that every table below also
+// runs through types compiled elsewhere; the rest compile where they are used.
+BC_CODING_EXTERN(fixture::Inner);
+BC_CODING_EXTERN(fixture::AwardPoint);
+
 template <> struct coding::Enum<fixture::Status> {
     static constexpr std::array cases{std::pair{fixture::Status::going, "YES"},
                                       std::pair{fixture::Status::maybe, "MAYBE"},
@@ -174,3 +180,5 @@ struct CardSave {
 };
 
 } // namespace fixture
+
+BC_CODING_EXTERN(fixture::Answer);

@@ -54,6 +54,7 @@ struct AccountDeletionSummary {
                        coding::field("openFines", &AccountDeletionSummary::openFines),
                        coding::field("organization", &AccountDeletionSummary::organization));
 };
+BC_CODING_EXTERN(AccountDeletionSummary);
 
 // Feeds `id`, then `name`.
 inline size_t qHash(const AccountDeletionSummary::TeamRef& team, size_t seed = 0) {

@@ -27,3 +27,6 @@ struct CoachAttendance {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Attendees);
+BC_CODING_EXTERN(APIContracts::CoachAttendance);

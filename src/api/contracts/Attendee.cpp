@@ -113,3 +113,5 @@ bool attendance::matches(AttendanceFilter filter, const AttendanceEntry& entry) 
     }
     return false;
 }
+
+BC_CODING_INSTANTIATE(Attendee);

@@ -42,6 +42,7 @@ struct Attendee {
         coding::fields(coding::field("id", &Attendee::id), coding::field("status", &Attendee::status),
                        coding::field("reason", &Attendee::reason), coding::field("user", &Attendee::user));
 };
+BC_CODING_EXTERN(Attendee);
 
 // One row of the coach's attendance list: a person and, if they answered, their response.
 struct AttendanceEntry {

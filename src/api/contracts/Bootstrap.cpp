@@ -15,3 +15,5 @@ std::optional<Team> Bootstrap::initialTeam() const {
 }
 
 } // namespace APIContracts
+
+BC_CODING_INSTANTIATE(APIContracts::Bootstrap);

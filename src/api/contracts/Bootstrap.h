@@ -32,3 +32,5 @@ struct Bootstrap {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Bootstrap);

@@ -55,3 +55,4 @@ struct Club {
         coding::field("teams", &Club::teams), coding::field("administrators", &Club::administrators),
         coding::field("people", &Club::people));
 };
+BC_CODING_EXTERN(Club);

@@ -24,3 +24,6 @@ struct EventPositionMutation {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::EventMutation);
+BC_CODING_EXTERN(APIContracts::EventPositionMutation);

@@ -20,3 +20,5 @@ struct Events {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Events);

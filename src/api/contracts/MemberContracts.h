@@ -40,3 +40,8 @@ struct PositionsMutation {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Roster);
+BC_CODING_EXTERN(APIContracts::MemberMutation);
+BC_CODING_EXTERN(APIContracts::ClaimMutation);
+BC_CODING_EXTERN(APIContracts::PositionsMutation);

@@ -30,3 +30,5 @@ struct Mutation {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Mutation);

@@ -23,3 +23,5 @@ struct PredefinedGuests {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::PredefinedGuests);

@@ -20,3 +20,5 @@ struct Sessions {
 };
 
 } // namespace APIContracts
+
+BC_CODING_EXTERN(APIContracts::Sessions);

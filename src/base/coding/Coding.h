@@ -66,6 +66,13 @@
 //
 // Decoding is reentrant and thread-safe (no shared state); hostile input gives
 // a DecodeError naming the path ("events[2].date"), never a crash.
+//
+// A type decoded or encoded in many files can have its coding compiled once, in
+// its own source, instead of in every file that uses it: name it after the type
+// in its header, outside any namespace, and instantiate it in its .cpp:
+//   BC_CODING_EXTERN(APIContracts::Roster);        // Roster.h
+//   BC_CODING_INSTANTIATE(APIContracts::Roster);   // Roster.cpp
+// Nothing else changes; types without these lines compile where they are used.
 #include "base/coding/CodingEngine.h"
 #include "base/coding/CodingTypes.h"
 
@@ -98,3 +105,13 @@ template <class T> QByteArray encode(const T& value, Context context) {
 }
 
 } // namespace coding
+
+// The three entry points of one type's coding, declared (extern) or instantiated.
+#define BC_CODING_TEMPLATES_(prefix, ...)                                                                  \
+    prefix template __VA_ARGS__ coding::detail::decodeAs<__VA_ARGS__, QJsonValue>(                         \
+        const QJsonValue&, QJsonValue::Type, coding::detail::Ctx&);                                        \
+    prefix template __VA_ARGS__ coding::detail::decodeAs<__VA_ARGS__, QJsonValueConstRef>(                 \
+        const QJsonValueConstRef&, QJsonValue::Type, coding::detail::Ctx&);                                \
+    prefix template QJsonValue coding::detail::encodeValue<__VA_ARGS__>(const __VA_ARGS__&, coding::detail::Ctx&)
+#define BC_CODING_EXTERN(...) BC_CODING_TEMPLATES_(extern, __VA_ARGS__)
+#define BC_CODING_INSTANTIATE(...) BC_CODING_TEMPLATES_(, __VA_ARGS__)

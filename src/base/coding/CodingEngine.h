@@ -383,16 +383,11 @@ template <class T, JsonNode V> T decodeCustom(const V& v, Ctx& c) {
 
 template <class Case, JsonNode V> Case decodeCase(const V& v, Ctx& c) {
     requireObject(v, c);
-    if constexpr (HasCustomCoding<Case>) {
-        return decodeCustom<Case>(v, c);
-    } else if constexpr (HasTable<Case>) {
-        Case out{};
-        const QJsonObject o = v.toObject();
-        decodeFields(out, o, c, Case::coding);
-        return out;
-    } else {
+    // Through decodeAs, so that a case type coded out of line is not compiled here again.
+    if constexpr (HasCustomCoding<Case> || HasTable<Case>)
+        return decodeAs<Case>(v, QJsonValue::Object, c);
+    else
         return Case{}; // a case without payload: {}
-    }
 }
 
 template <class Case> QJsonValue encodeCase(const Case& value, Ctx& c) {

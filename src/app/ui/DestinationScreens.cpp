@@ -46,15 +46,15 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         // Links of the match section that push a view of their own; a view that is not built
         // yet opens the placeholder.
         QObject::connect(detail, &EventDetailView::screenRequested, detail,
-                         [detail, &store](const QString& name, const QString& eventID) {
+                         [detail, shown = &store](const QString& name, const QString& eventID) {
                              QWidget* pushed = nullptr;
                              if (name == QLatin1String("matchScouts")) {
-                                 pushed = matchScoutList(store, eventID);
+                                 pushed = matchScoutList(*shown, eventID);
                              } else if (name == QLatin1String("matchSelfRatings")) {
-                                 auto* overview = new MatchSelfRatingsView(store, eventID);
+                                 auto* overview = new MatchSelfRatingsView(*shown, eventID);
                                  QObject::connect(overview, &MatchSelfRatingsView::detailRequested, overview,
-                                                  [overview, &store](const MatchRatings::Entry& entry) {
-                                                      AppStack::openScreen(overview, new MatchRatingDetailView(&store, entry));
+                                                  [overview, shown](const MatchRatings::Entry& entry) {
+                                                      AppStack::openScreen(overview, new MatchRatingDetailView(shown, entry));
                                                   });
                                  pushed = overview;
                              } else {

@@ -47,19 +47,23 @@ std::optional<QString> PendingMatchRating::Match::opponentName() const {
 }
 
 QString PendingMatchRating::Match::phrase(const QDateTime& now, const QTimeZone& zone) const {
-    const QLocale english(QLocale::English);
-    const QDate matchDay = date.toTimeZone(zone).date();
-    const QDate today = now.toTimeZone(zone).date();
+    // One English locale for every phrase, whatever the device's language.
+    static const QLocale english(QLocale::English);
+    // `zone` decides the day count; the names are read in the device's own time zone.
+    const QDate matchDay = date.isValid() ? date.toTimeZone(zone).date() : QDate();
+    const QDate today = now.isValid() ? now.toTimeZone(zone).date() : QDate();
+    const QDate shownDay = date.toTimeZone(QTimeZone::systemTimeZone()).date();
+    const bool counted = matchDay.isValid() && today.isValid();
+    const qint64 days = counted ? matchDay.daysTo(today) : -1;
     QString opening;
-    const qint64 days = matchDay.daysTo(today);
-    if (days == 0)
+    if (counted && days == 0)
         opening = QStringLiteral("today\u2019s");
-    else if (days == 1)
+    else if (counted && days == 1)
         opening = QStringLiteral("yesterday\u2019s");
-    else if (days >= 2 && days <= 6)
-        opening = english.dayName(matchDay.dayOfWeek(), QLocale::LongFormat) + QStringLiteral("\u2019s");
+    else if (counted && days >= 2 && days <= 6 && shownDay.isValid())
+        opening = english.dayName(shownDay.dayOfWeek(), QLocale::LongFormat) + QStringLiteral("\u2019s");
     else
-        opening = QStringLiteral("the ") + english.toString(matchDay, QStringLiteral("MMM d"));
+        opening = QStringLiteral("the ") + english.toString(shownDay, QStringLiteral("MMM d"));
     QString text = opening + QStringLiteral(" match");
     if (auto opponent = opponentName())
         text += QStringLiteral(" vs ") + *opponent;

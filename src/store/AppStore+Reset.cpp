@@ -6,6 +6,7 @@ void AppStore::resetTeamState() {
     m_loads.reset();
 
     setEvents({});
+    setGuestInvitations({});
     setEventsLoaded(false);
     setEventsLoading(false);
     setEventsError(std::nullopt);
@@ -170,6 +171,7 @@ void AppStore::resetToSignedOut() {
     setGuestHomeLoading(false);
     setGuestHomeError(std::nullopt);
     setGuestHome(std::nullopt);
+    setGuestEvents({});
     setGuestAnswering({});
     setCelebratedRanksUnlocks({});
 

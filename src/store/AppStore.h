@@ -20,6 +20,7 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
+#include "events/GuestInvitationSheet.h"
 #include "base/async/SingleFlight.h"
 #include "events/EventDraft.h"
 #include "events/HallMove.h"
@@ -219,6 +220,8 @@ public:
     BC_STATE(IdSet, guestAnswering, GuestAnswering)
     BC_STATE(IdSet, celebratedRanksUnlocks, CelebratedRanksUnlocks)
     BC_STATE(std::optional<GuestHome>, guestHome, GuestHome)
+    BC_STATE(IdMap<GuestEventDetail>, guestEvents, GuestEvents)
+    BC_STATE(IdMap<GuestInvitationSheet>, guestInvitations, GuestInvitations)
 
     // --- Device sessions
     BC_STATE(bool, sessionsLoaded, SessionsLoaded)
@@ -389,6 +392,10 @@ public:
     void checkEventWrite(const QString& eventID) const;
     // Drops `key` from `eventWrites` only while the scope is still `capturedScope`.
     void finishEventWrite(const QString& key, const QUuid& capturedScope);
+    // Guests: the guest's own home and invited events; a coach's invitation of a training
+    QCoro::Task<void> loadGuestHome();
+    QCoro::Task<void> loadGuestEvent(QString eventID);
+    QCoro::Task<GuestInvitationSheet> loadGuestInvitation(QString eventID);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions

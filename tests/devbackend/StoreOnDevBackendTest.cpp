@@ -209,3 +209,25 @@ TEST_F(StoreOnDevBackendTest, ANewAddressIsOnboardedWithATeamOfItsOwn) {
 }
 
 } // namespace
+
+TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHomeLoadsEmpty) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_TRUE(store->isCoach());
+    const QString training = firstEvent("TRAINING")->id;
+    const GuestInvitationSheet sheet = await(store->loadGuestInvitation(training));
+    EXPECT_EQ(store->guestInvitations().value(training), sheet) << "the sheet is kept under its event";
+    EXPECT_FALSE(sheet.candidates.isEmpty()) << "the other team's players are offered";
+    EXPECT_EQ(sheet.places.maxPlayers, 14);
+    EXPECT_FALSE(sheet.invitation);
+
+    // Guests come only to trainings.
+    const QString match = firstEvent("GAME")->id;
+    EXPECT_THROW(await(store->loadGuestInvitation(match)), APIError);
+    EXPECT_FALSE(store->guestInvitations().contains(match));
+
+    await(store->loadGuestHome());
+    EXPECT_FALSE(store->guestHomeError());
+    ASSERT_TRUE(store->guestHome());
+    EXPECT_TRUE(store->guestHome()->events.isEmpty());
+    EXPECT_FALSE(store->guestHomeLoading());
+}

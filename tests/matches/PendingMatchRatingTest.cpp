@@ -67,3 +67,11 @@ TEST(PendingMatchRatingPhrase, DayWordsWeekdaysAndDates) {
 }
 
 } // namespace
+
+TEST(PendingMatchRatingPhrase, WithoutADayCountTheDatedFormIsUsed) {
+    const QTimeZone zone("Europe/Berlin");
+    // No count at all is never "today’s", which an unknown day would otherwise give.
+    PendingMatchRating::Match m{"m", "Home game", QDateTime(QDate(2026, 3, 7), QTime(18, 0), zone), {}, "t"};
+    EXPECT_TRUE(m.phrase(QDateTime(), zone).startsWith("the ")) << m.phrase(QDateTime(), zone).toStdString();
+    EXPECT_TRUE(m.phrase(QDateTime(), zone).endsWith(" match"));
+}

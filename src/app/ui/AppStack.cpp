@@ -66,6 +66,23 @@ void AppStack::push(const Destination& destination) {
     emit pathChanged();
 }
 
+void AppStack::openScreen(QWidget* from, QWidget* screen) {
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<AppStack*>(w)) {
+            stack->pushScreen(screen);
+            return;
+        }
+    delete screen;
+}
+
+void AppStack::pushScreen(QWidget* screen) {
+    m_path.append(m_path.isEmpty() ? Destination::withID(Destination::Case::event, QString()) : m_path.last());
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    refreshBar();
+    emit pathChanged();
+}
+
 void AppStack::pop() {
     if (m_path.isEmpty())
         return;

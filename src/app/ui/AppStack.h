@@ -27,8 +27,14 @@ public:
     // Pushes onto the stack around `from`; does nothing when there is none.
     static void openDestination(QWidget* from, const Destination& destination);
 
+    // Pushes a screen that no navigation value names (a link that pushes its own view) onto
+    // the stack around `from`; the stack takes `screen`, or deletes it when there is none.
+    static void openScreen(QWidget* from, QWidget* screen);
+
     const QList<Destination>& path() const { return m_path; }
     void push(const Destination& destination);
+    // The path repeats the destination the screen was opened from, so Back pops it as usual.
+    void pushScreen(QWidget* screen);
     void pop();
     void setPath(QList<Destination> path);
 

@@ -9,6 +9,7 @@
 #include "events/desktop/MacTrainingsView.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
+#include "matches/ui/MatchSelfRatingsView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -16,6 +17,21 @@
 #include <QPointer>
 #include <QSettings>
 #include <QVariant>
+
+namespace {
+
+QWidget* matchScoutList(AppStore& store, const QString& eventID) {
+    ScoutListParts parts = ScoutListParts::shared();
+    parts.openScouting = [](QWidget* from, std::shared_ptr<QObject> workspace) {
+        AppStack::openDestination(from, Destination::scouting(ScoutingRoute{std::move(workspace)}));
+    };
+    parts.rallyAnswersSetting = [](AppStore& shown, QWidget* parent) -> QWidget* {
+        return new RallyAnswersRequiredToggle(shown, parent);
+    };
+    return new MatchScoutListView(store, eventID, parts);
+}
+
+} // namespace
 
 // The screens of these destinations and sections arrive with their own areas; until
 // then each opens the placeholder. The destination stays on the screen for inspection.
@@ -30,6 +46,27 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                              for (int i = 0; i < Destination::caseCount; ++i)
                                  if (Destination::caseName(Destination::Case(i)) == name)
                                      AppStack::openDestination(detail, Destination::withID(Destination::Case(i), eventID));
+                         });
+        // Links of the match section that push a view of their own; a view that is not built
+        // yet opens the placeholder.
+        QObject::connect(detail, &EventDetailView::screenRequested, detail,
+                         [detail, shown = &store](const QString& name, const QString& eventID) {
+                             QWidget* pushed = nullptr;
+                             if (name == QLatin1String("matchScouts")) {
+                                 pushed = matchScoutList(*shown, eventID);
+                             } else if (name == QLatin1String("matchSelfRatings")) {
+                                 auto* overview = new MatchSelfRatingsView(*shown, eventID);
+                                 QObject::connect(overview, &MatchSelfRatingsView::detailRequested, overview,
+                                                  [overview, shown](const MatchRatings::Entry& entry) {
+                                                      AppStack::openScreen(overview, new MatchRatingDetailView(shown, entry));
+                                                  });
+                                 pushed = overview;
+                             } else {
+                                 pushed = new PlaceholderScreen();
+                             }
+                             pushed->setProperty("screen", name);
+                             pushed->setProperty("destinationID", eventID);
+                             AppStack::openScreen(detail, pushed);
                          });
         QObject::connect(detail, &EventDetailView::dismissRequested, detail, [detail] {
             for (QWidget* w = detail->parentWidget(); w; w = w->parentWidget())
@@ -47,14 +84,7 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::match) {
-        ScoutListParts parts = ScoutListParts::shared();
-        parts.openScouting = [](QWidget* from, std::shared_ptr<QObject> workspace) {
-            AppStack::openDestination(from, Destination::scouting(ScoutingRoute{std::move(workspace)}));
-        };
-        parts.rallyAnswersSetting = [](AppStore& shown, QWidget* parent) -> QWidget* {
-            return new RallyAnswersRequiredToggle(shown, parent);
-        };
-        screen = new MatchScoutListView(store, destination.identifier(), parts);
+        screen = matchScoutList(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {
         screen = new DevicesView(store);
     } else if (destination.kind() == Destination::Case::notifications) {

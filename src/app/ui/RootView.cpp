@@ -364,7 +364,9 @@ QCoro::Task<void> RootView::openRoute(NotificationRoute route) {
         co_return;
     }
     if (route.kind == NotificationKind::guestInvitation) {
-        // The guest home arrives with the guest area; its load is not here yet.
+        co_await store->loadGuestHome();
+        if (!self)
+            co_return;
         if (!store->isGuestOnly())
             m_selection = AppTab::home;
         co_return;

@@ -12,13 +12,19 @@
 #include "design/BCSurface.h"
 #include "events/ui/AttendeeRow.h"
 #include "events/ui/EventEditorView.h"
+#include "events/ui/FeaturedEventView.h"
 #include "events/ui/HallClosureNoteView.h"
+#include "design/views/DisclosureRow.h"
+#include "matches/ui/MatchPlanEntry.h"
+#include "matches/ui/MatchRatingsSection.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include "design/BCSymbolLabel.h"
 
 #include <QFrame>
 #include <QLocale>
@@ -58,6 +64,14 @@ QCoro::Task<void> loadMatchRatings(AppStore* store, QString eventID) {
     }
 }
 
+QCoro::Task<void> loadGuestInvitation(AppStore* store, QString eventID) {
+    try {
+        co_await store->loadGuestInvitation(std::move(eventID));
+    } catch (...) {
+        // The coach's invitation tools read it when it is there; a failure here says nothing.
+    }
+}
+
 QCoro::Task<void> loadEventCards(AppStore* store, QString eventID) {
     try {
         co_await store->loadEventCards(std::move(eventID));
@@ -90,6 +104,17 @@ std::optional<QString> storedType(const AppStore& store, const QString& eventID)
     if (found == details.cend())
         return std::nullopt;
     return found->event.type;
+}
+
+// Listed among the upcoming events, or (not listed) a stored detail that starts later than now.
+bool isUpcoming(const AppStore& store, const QString& eventID) {
+    const QList<Event> events = store.events();
+    for (const Event& e : events)
+        if (e.id == eventID)
+            return true;
+    const auto details = store.details();
+    const auto found = details.constFind(eventID);
+    return found != details.cend() && found->event.date > QDateTime::currentDateTime();
 }
 
 } // namespace
@@ -168,6 +193,10 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
         m_cardLayout->addWidget(label);
     }
     layout->addWidget(m_card);
+    m_featuredHolder = new QWidget(column);
+    m_featuredHolder->setLayout(new QVBoxLayout);
+    m_featuredHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_featuredHolder);
 
     m_hallNote = new QWidget(column);
     m_hallNote->setLayout(new QVBoxLayout);
@@ -209,14 +238,67 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
         blockLayout->addWidget(card);
         return block;
     };
-    QVBoxLayout* matchLayout = nullptr;
-    m_matchSection = section(QStringLiteral("Match"), &matchLayout);
+    // The match section: each row is a card of its own.
+    m_matchSection = new QWidget(column);
     m_matchSection->setObjectName("event-match-section");
-    auto* matchRow = eventDetailLinkRow(QStringLiteral("Video, statistics and your touches"), QString(), m_matchSection);
-    matchRow->setObjectName("event-match-page");
-    connect(matchRow, &QPushButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("match"), m_eventID); });
-    matchLayout->addWidget(matchRow);
+    auto* matchLayout = new QVBoxLayout(m_matchSection);
+    matchLayout->setContentsMargins(0, 0, 0, 0);
+    matchLayout->setSpacing(8);
+    auto* matchHeading = new BCTextLabel(QStringLiteral("Match"), [] { return BC::Typography::headline(); },
+                                         BC::Colors::ink, m_matchSection);
+    matchHeading->setAccessibleName(QStringLiteral("Match"));
+    matchLayout->addWidget(matchHeading);
+    const auto rowCard = [this](QWidget* row) {
+        auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, m_matchSection);
+        auto* inner = new QVBoxLayout(card);
+        inner->setContentsMargins(0, 0, 0, 0);
+        row->setParent(card);
+        inner->addWidget(row);
+        return card;
+    };
+    auto* planEntry = new MatchPlanEntry(m_store, m_eventID, m_matchSection);
+    connect(planEntry, &MatchPlanEntry::planRequested, this,
+            [this](const QString& id) { emit destinationRequested(QStringLiteral("matchPlan"), id); });
+    matchLayout->addWidget(planEntry);
+    m_matchPage = new DisclosureButton(new DisclosureRow(QStringLiteral("Video, statistics and your touches"),
+                                                         QStringLiteral("Watch the match and relive your own touches"),
+                                                         QStringLiteral("play.rectangle.on.rectangle"), false,
+                                                         std::nullopt));
+    m_matchPage->setObjectName("event-match-page");
+    connect(m_matchPage, &QAbstractButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("match"), m_eventID); });
+    matchLayout->addWidget(rowCard(m_matchPage));
+    auto* videoImport = new QPushButton;
+    videoImport->setObjectName("event-match-video-import");
+    videoImport->setFlat(true);
+    videoImport->setAccessibleName(QStringLiteral("Import and upload match video"));
+    auto* videoRow = new QHBoxLayout(videoImport);
+    videoRow->setContentsMargins(16, 12, 16, 12);
+    videoRow->setSpacing(8);
+    videoRow->addWidget(new BCSymbolLabel(QStringLiteral("video.badge.plus"), [] { return BC::Typography::body(); },
+                                          BC::Colors::accent, videoImport));
+    videoRow->addWidget(new BCTextLabel(QStringLiteral("Import and upload match video"),
+                                        [] { return BC::Typography::body(); }, BC::Colors::ink, videoImport), 1);
+    videoImport->setMinimumHeight(44);
+    connect(videoImport, &QPushButton::clicked, this,
+            [this] { emit screenRequested(QStringLiteral("matchVideoImport"), m_eventID); });
+    m_videoImportCard = rowCard(videoImport);
+    matchLayout->addWidget(m_videoImportCard);
+    auto* scout = new DisclosureButton(new DisclosureRow(QStringLiteral("Scout this match"),
+                                                         QStringLiteral("Enter every Touch from the video, in landscape"),
+                                                         QStringLiteral("sportscourt"), false, std::nullopt));
+    scout->setObjectName("scoutMatch");
+    connect(scout, &QAbstractButton::clicked, this,
+            [this] { emit screenRequested(QStringLiteral("matchScouts"), m_eventID); });
+    m_scoutCard = rowCard(scout);
+    matchLayout->addWidget(m_scoutCard);
     layout->addWidget(m_matchSection);
+
+    // The ratings of a match once it has begun.
+    m_ratingsHolder = new QWidget(column);
+    m_ratingsHolder->setLayout(new QVBoxLayout);
+    m_ratingsHolder->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_ratingsHolder);
 
     m_attendeesSection = section(QStringLiteral("Attendees"), &m_attendeesLayout);
     m_attendeesSection->setObjectName("event-attendees-section");
@@ -285,20 +367,35 @@ void EventDetailView::apply(const Model& model) {
     m_team->setVisible(loaded && !model.training && model.teamName.has_value());
     m_team->setText(model.teamName.value_or(QString()));
     m_card->setVisible(loaded);
+    m_featuredHolder->setVisible(false);
     m_descriptionBlock->setVisible(loaded && !model.training && model.description.has_value());
     m_description->setText(model.description.value_or(QString()));
     applyExtras();
     if (!loaded)
         return;
-    m_cardTitle->setText(model.event->title);
-    m_cardWhen->setText(QLocale().toString(model.event->date.toLocalTime(), QLocale::LongFormat));
-    if (!m_controls || m_controls->property("training").toBool() != model.training) {
+    // A training keeps its short card with the answer under its heading, as the training
+    // inspector shows it; every other event gets the featured card.
+    m_card->setVisible(model.training);
+    if (model.training) {
+        delete m_featured;
+        m_featured = nullptr;
+        m_cardTitle->setText(model.event->title);
+        m_cardWhen->setText(QLocale().toString(model.event->date.toLocalTime(), QLocale::LongFormat));
+        if (!m_controls) {
+            m_controls = new ResponseControls(m_store, *model.event, true, m_card);
+            m_cardLayout->addWidget(m_controls);
+        }
+    } else {
         delete m_controls;
-        // The desktop shows a training's answer under its heading, as the training inspector does.
-        m_controls = new ResponseControls(m_store, *model.event, model.training, m_card);
-        m_controls->setProperty("training", model.training);
-        m_cardLayout->addWidget(m_controls);
+        m_controls = nullptr;
+        if (!m_featured) {
+            m_featured = new FeaturedEventView(m_store, *model.event, m_featuredHolder);
+            m_featuredHolder->layout()->addWidget(m_featured);
+        } else {
+            m_featured->setEvent(*model.event);
+        }
     }
+    m_featuredHolder->setVisible(!model.training);
 }
 
 QCoro::Task<void> EventDetailView::loadOnAppear(CancellationToken token) {
@@ -308,11 +405,15 @@ QCoro::Task<void> EventDetailView::loadOnAppear(CancellationToken token) {
     co_await loadDetail(store, eventID);
     if (!self || token.isCancelled())
         co_return;
-    co_await loadAttendance(store, eventID);
-    if (!self || token.isCancelled())
-        co_return;
-    if (storedType(*store, eventID) == QStringLiteral("GAME"))
+    // The attendance loads alongside what the event's type needs.
+    QCoro::Task<void> attendance = loadAttendance(store, eventID);
+    const std::optional<QString> type = storedType(*store, eventID);
+    if (type == QStringLiteral("GAME")) {
         co_await loadMatchPlan(store, eventID);
+    } else if (type == QStringLiteral("TRAINING") && store->isCoach() && isUpcoming(*store, eventID)) {
+        co_await loadGuestInvitation(store, eventID);
+    }
+    co_await attendance;
 }
 
 QCoro::Task<void> EventDetailView::refresh() {
@@ -378,20 +479,24 @@ void EventDetailView::applyExtras() {
     m_trainingBlock->setVisible(training && m_planPreview);
 
     m_matchSection->setVisible(loaded && game);
+    const bool played = game && event->date <= QDateTime::currentDateTime();
     if (game) {
-        auto* row = m_matchSection->findChild<QPushButton*>("event-match-page");
-        const bool future = event->date > QDateTime::currentDateTime();
-        auto labels = row->findChildren<BCTextLabel*>();
-        const QString subtitle = future ? QStringLiteral("Here after the match: watch it and relive your touches")
-                                        : QStringLiteral("Watch the match and relive your own touches");
-        if (labels.size() < 2) {
-            auto* sub = new BCTextLabel(subtitle, [] { return BC::Typography::footnote(); }, BC::Colors::muted, row);
-            sub->setObjectName("event-match-page-subtitle");
-            row->layout()->addWidget(sub);
-        } else {
-            labels.last()->setText(subtitle);
-        }
+        m_matchPage->row()->subtitleLabel()->setText(
+            played ? QStringLiteral("Watch the match and relive your own touches")
+                   : QStringLiteral("Here after the match: watch it and relive your touches"));
+        m_videoImportCard->setVisible(coach);
+        m_scoutCard->setVisible(coach);
     }
+    if (played && !m_ratings) {
+        m_ratings = new MatchRatingsSection(m_store, m_eventID, m_ratingsHolder);
+        connect(m_ratings, &MatchRatingsSection::selfRatingsRequested, this,
+                [this](const QString& id) { emit screenRequested(QStringLiteral("matchSelfRatings"), id); });
+        m_ratingsHolder->layout()->addWidget(m_ratings);
+    } else if (!played && m_ratings) {
+        delete m_ratings;
+        m_ratings = nullptr;
+    }
+    m_ratingsHolder->setVisible(played);
     m_attendeesSection->setVisible(loaded && !training);
     if (loaded && !training)
         rebuildAttendees(*event);

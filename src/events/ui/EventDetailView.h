@@ -21,6 +21,9 @@ class ResponseControls;
 class EventEditorView;
 class HallMoveSheet;
 class QMenu;
+class DisclosureButton;
+class FeaturedEventView;
+class MatchRatingsSection;
 class QMessageBox;
 class QToolButton;
 namespace eventsui { class RecoveryBlock; }
@@ -56,6 +59,8 @@ public:
     HallMoveSheet* hallMoveSheet() const;
     QMessageBox* deleteQuestion() const;
     QToolButton* actionsButton() const { return m_actions; }
+    FeaturedEventView* featuredEvent() const { return m_featured; }
+    MatchRatingsSection* ratingsSection() const { return m_ratings; }
     // The actions of the "Event actions" menu, as it offers them now.
     QList<QAction*> eventActions() const;
 
@@ -66,6 +71,9 @@ public:
 signals:
     // Navigation the screen asks of the stack around it: a destination case name and the event.
     void destinationRequested(const QString& destination, const QString& eventID);
+    // A screen that no navigation value names, pushed by a link of the match section:
+    // "matchVideoImport", "matchScouts" or "matchSelfRatings".
+    void screenRequested(const QString& screen, const QString& eventID);
     // The event is gone (deleted, or the team changed under the deletion).
     void dismissRequested();
 
@@ -104,6 +112,13 @@ private:
     bool m_hallNoteDecides = false;
     QVBoxLayout* m_columnLayout = nullptr;
     QWidget* m_matchSection = nullptr;
+    DisclosureButton* m_matchPage = nullptr;
+    QWidget* m_videoImportCard = nullptr;
+    QWidget* m_scoutCard = nullptr;
+    QWidget* m_ratingsHolder = nullptr;
+    MatchRatingsSection* m_ratings = nullptr;
+    QWidget* m_featuredHolder = nullptr;
+    FeaturedEventView* m_featured = nullptr;
     QWidget* m_attendeesSection = nullptr;
     QVBoxLayout* m_attendeesLayout = nullptr;
     QWidget* m_coachTools = nullptr;

@@ -7,6 +7,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "events/ui/EventViewSupport.h"
+#include "matches/ui/MatchRatingSheet.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -78,8 +79,10 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
       m_sheet(this, &m_draft,
               [this](const ResponseDraft& draft) -> QDialog* { return new ResponseSheet(m_store, draft, {}); }),
       m_ratingSheet(this, &m_rating,
-                    [](const MatchRatingTarget& target) -> QDialog* {
-                        return ratingBuilder() ? ratingBuilder()(target) : nullptr;
+                    [this](const MatchRatingTarget& target) -> QDialog* {
+                        if (ratingBuilder())
+                            return ratingBuilder()(target);
+                        return new MatchRatingSheet(m_store, target.eventID, {});
                     }),
       m_render(this, [this] { return compute(m_store, m_event, QDateTime::currentDateTime()); },
                [this](const Model& model) { apply(model); }) {

@@ -27,7 +27,7 @@ struct MatchRatingTarget {
 class ResponseControls : public QWidget {
     Q_OBJECT
 public:
-    // Builds the match-rating sheet; none while that subsystem is not part of the program.
+    // Builds the match-rating sheet in place of the standard one (tests).
     using RatingSheetBuilder = std::function<QDialog*(const MatchRatingTarget&)>;
 
     ResponseControls(AppStore& store, Event event, bool showsHeading, QWidget* parent = nullptr);

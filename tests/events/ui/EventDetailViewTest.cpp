@@ -39,6 +39,8 @@ protected:
         return view;
     }
     static QString title(const QWidget* view) { return view->property("navigationTitle").toString(); }
+    // A training keeps its short card; every other event shows the featured card.
+    QString shownCard() const { return shown["type"].toString() == "TRAINING" ? "event-card" : "featured-event"; }
 };
 
 TEST_F(EventDetailViewTest, TitleComesFromTheDetailThenTheListThenEvent) {
@@ -59,7 +61,7 @@ TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
     shown.insert("team", QJsonObject{{"id", "t1"}, {"name", "Team <b>One</b>"}});
     shown.insert("description", "  Bring the white shirts\n");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-loading")->isVisibleTo(view.get()));
     auto* team = find<QLabel>(view.get(), "event-team");
     EXPECT_EQ(team->text(), "Team <b>One</b>");
@@ -72,7 +74,7 @@ TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
 TEST_F(EventDetailViewTest, BlankDescriptionAndNoTeamShowNeitherBlock) {
     shown.insert("description", " \n\t ");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-team")->isVisibleTo(view.get()));
 }
@@ -88,21 +90,21 @@ TEST_F(EventDetailViewTest, AFailedLoadOffersARetryAndAFailedRefreshKeepsTheCont
 
     details = [this](const HTTPRequest&) { return FakeReply::json(200, detail(shown, viewerStatus)); };
     loadError->retryButton()->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
     EXPECT_FALSE(loadError->isVisibleTo(view.get()));
 
     details = [](const HTTPRequest&) { return offline(); };
     await(view->refresh());
     settle();
     EXPECT_TRUE(find<QWidget>(view.get(), "event-refresh-error")->isVisibleTo(view.get()));
-    EXPECT_TRUE(find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()));
 }
 
 TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndNoDescription) {
     shown = event("e1", "t1", "2026-03-03T18:00:00Z", "TRAINING");
     shown.insert("description", "Hall B");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
     auto* controls = find<ResponseControls>(view.get(), "response-controls");
     bool heading = false;

@@ -3,6 +3,8 @@
 // offers and takes it over. A web sign-in started in a browser can be looked at and
 // approved.
 #include "Routes.h"
+#include "events/GuestHome.h"
+#include "events/GuestInvitationSheet.h"
 
 #include "api/WebSignIn.h"
 #include "api/contracts/RequestBodies.h"
@@ -14,6 +16,37 @@
 namespace devbackend {
 
 namespace {
+
+// A coach's offer of a training's free places: the other teams' players of the club are the
+// candidates, nothing is sent yet.
+GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& event) {
+    constexpr qint64 places = 14;
+    GuestInvitationSheet sheet;
+    qint64 going = 0;
+    for (const DemoResponse& response : world.responsesTo(event.id))
+        if (response.status == ResponseStatus::going && world.member(*event.teamId, response.userId))
+            ++going;
+    sheet.places = GuestPlaces{places, going, 0, std::max<qint64>(0, places - going)};
+    sheet.draft = GuestInvitationSheet::Draft{sheet.places.openPlaces,
+                                              QStringLiteral("We have free places at ") + event.title +
+                                                  QStringLiteral(". Want to join us?")};
+    for (const DemoTeam& team : world.teams) {
+        if (team.id == *event.teamId)
+            continue;
+        for (const TeamMember& member : team.members) {
+            if (member.status != u"ACTIVE" || member.role == u"COACH")
+                continue;
+            GuestCandidate candidate;
+            candidate.id = member.userId;
+            candidate.name = member.user.name.value_or(QStringLiteral("Player"));
+            candidate.hasAccount = true;
+            candidate.team = GuestCandidate::TeamRef{team.id, team.name};
+            candidate.position = member.position;
+            sheet.candidates.append(candidate);
+        }
+    }
+    return sheet;
+}
 
 constexpr qint64 kValidDays = 7;
 
@@ -150,6 +183,19 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
+        // Guests: the demo club has no guest accounts, so every guest home is empty.
+        backend.on("GET", "guest", [](Call&) { return DevBackend::reply(GuestHome{}); });
+        backend.on("GET", "guest/events/{}", [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
+        backend.on("GET", "events/{}/guest-invitation", [b](Call& call) {
+            const Event* event = b->world().event(call.param(0));
+            if (!event || !event->teamId || !b->world().canSee(call.accountID, *event))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(*event->teamId, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (event->type != u"TRAINING")
+                return DevBackend::error(400, QStringLiteral("NotATraining"));
+            return DevBackend::reply(guestInvitationSheet(b->world(), *event));
+        });
         backend.on("GET", "claim/{}", [this, b](Call& call) {
             const Invitation* invitation = find(QStringLiteral("claim"), call.param(0));
             if (!invitation)

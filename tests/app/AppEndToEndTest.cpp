@@ -15,6 +15,7 @@
 #include "app/ui/TeamCrest.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
+#include "design/BCImageLoader.h"
 
 #include <QAction>
 #include <QLabel>
@@ -261,6 +262,42 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     recovery->signOutButton()->click();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+}
+
+TEST_F(ShellTest, ActivatingTheWindowRetriesTheMatchScoutsWaitingToBeSent) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    const auto library = store().matchScouts();
+    ASSERT_TRUE(library);
+    ASSERT_TRUE(waitFor([&] { return !library->retryRunning(); }));
+    int retries = 0;
+    QObject::connect(library.get(), &MatchScoutLibrary::stateChanged, [&] { retries += library->retryRequested() ? 1 : 0; });
+    root().windowActivated();
+    EXPECT_GE(retries, 1) << "an immediate retry was scheduled";
+}
+
+TEST_F(ShellTest, PicturesAreLoadedUnderTheAPIOriginsRule) {
+    // Behind the development backend (on loopback), its plain-http picture links load.
+    ASSERT_TRUE(app->images());
+    EXPECT_EQ(BCImageLoader::shared(), app->images());
+    EXPECT_TRUE(app->images()->fetches(QUrl("http://127.0.0.1:9/p.png")));
+    EXPECT_TRUE(app->images()->fetches(QUrl("https://cdn.example.test/p.png")));
+    app.reset();
+    EXPECT_FALSE(BCImageLoader::shared());
+
+    // Behind a real server, a plain-http link to this machine is refused.
+    BrindlecotApp::Overrides overrides;
+    overrides.tokenStorage = tokens;
+    overrides.localVideoAccess = std::make_shared<MemoryLocalVideoAccess>();
+    overrides.updater = std::make_unique<FakeUpdater>();
+    overrides.appSupport = folder.path() + QStringLiteral("/real");
+    overrides.sceneStorage = scene;
+    BrindlecotApp real(BundleSettings::load(QMap<QString, QString>{{"BrindleAPIOrigin", "https://api.example.test"}}), std::move(overrides));
+    ASSERT_TRUE(real.images());
+    EXPECT_EQ(BCImageLoader::shared(), real.images());
+    EXPECT_FALSE(real.images()->fetches(QUrl("http://127.0.0.1:9/p.png")));
+    EXPECT_TRUE(real.images()->fetches(QUrl("https://cdn.example.test/p.png")));
 }
 
 TEST_F(ShellTest, ServerNotConfigured) {

@@ -8,6 +8,7 @@
 #include "app/ui/SoftwareUpdates.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
+#include "design/BCImageLoader.h"
 #include "platform/NotificationPermission.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "store/AppStore.h"
@@ -45,6 +46,11 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         auto localVideos = std::make_shared<LocalVideoLibrary>(appSupport, m_storageOrigin, access,
                                                                [] { return QDateTime::currentDateTimeUtc(); });
         auto session = URLSessionTransport::makeEphemeralSession();
+        // Pictures come over the same session, under the same origin rule as every
+        // other server-given link.
+        m_session = session;
+        m_images = std::make_unique<BCImageLoader>(session.get(), *apiOrigin);
+        BCImageLoader::setShared(m_images.get());
         auto api = std::make_shared<MobileAPI>(*apiOrigin, settings.webOrigin(), tokens,
                                                std::make_shared<URLSessionTransport>(session));
         auto matchVideos = std::make_shared<MatchVideoStore>();

@@ -16,6 +16,8 @@
 #include <memory>
 
 class AppStore;
+class BCImageLoader;
+class QNetworkAccessManager;
 class LocalVideoAccess;
 class MacSettingsView;
 class NotificationPermission;
@@ -48,6 +50,8 @@ public:
     QWidget* settingsWindow() const { return m_settings.get(); }
     MacSettingsView* settingsView() const;
     RootView* rootView() const { return m_root; }
+    // The picture loader views use (also BCImageLoader::shared()); none without a server.
+    BCImageLoader* images() const { return m_images.get(); }
     const QString& storageOrigin() const { return m_storageOrigin; }
 
     void show();
@@ -61,6 +65,8 @@ private:
     std::unique_ptr<SoftwareUpdates> m_updates;
     QString m_storageOrigin;
     std::shared_ptr<QSettings> m_sceneStorage;
+    std::shared_ptr<QNetworkAccessManager> m_session;
+    std::unique_ptr<BCImageLoader> m_images;
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<QMainWindow> m_main;
     std::unique_ptr<QWidget> m_settings;

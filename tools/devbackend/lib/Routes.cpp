@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeTrainingArea());
     areas.push_back(makeCalendarArea());
     areas.push_back(makeScoutsArea());
+    areas.push_back(makeClubArea());
     return areas;
 }
 

@@ -25,5 +25,6 @@ std::unique_ptr<Area> makeCalendarArea();
 std::unique_ptr<Area> makeScoutsArea();
 std::unique_ptr<Area> makeProfileArea();
 std::unique_ptr<Area> makeEventEditingArea();
+std::unique_ptr<Area> makeClubArea();
 
 } // namespace devbackend

@@ -137,6 +137,7 @@ void AppStore::resetToSignedOut() {
     setClubLoading(false);
     setClubError(std::nullopt);
     setClubWrites({});
+    setDeletedLastTeam(std::nullopt);
     setHallTimesLoading(false);
     setHallTimesError(std::nullopt);
 

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The named actions of one widget, kept as its child so they go with it.
+class BCAccessibleActionList : public QObject {
+public:
+    explicit BCAccessibleActionList(QWidget* owner) : QObject(owner) {
+        setObjectName(QStringLiteral("bc.a11y.actions"));
+    }
+    QList<BCAccessible::Action> actions;
+};
+
+BCAccessibleActionList* accessibleActionsOf(const QWidget* w) {
+    return w ? w->findChild<BCAccessibleActionList*>(QStringLiteral("bc.a11y.actions"), Qt::FindDirectChildrenOnly)
+             : nullptr;
+}
+
 bool hasOwnTraits(const QWidget* w) {
     for (const QByteArray& name : w->dynamicPropertyNames())
         if (name.startsWith("bc.a11y."))
@@ -70,6 +84,10 @@ public:
         QStringList names = QAccessibleWidget::actionNames();
         if (qobject_cast<QAbstractButton*>(widget()) || BCKit::hasButtonTrait(widget()))
             names.prepend(pressAction());
+        if (const auto* list = accessibleActionsOf(widget()))
+            for (const BCAccessible::Action& action : list->actions)
+                if (!names.contains(action.name))
+                    names.append(action.name);
         return names;
     }
 
@@ -79,7 +97,26 @@ public:
                 button->click();
             return;
         }
+        if (const auto* list = accessibleActionsOf(widget())) {
+            for (const BCAccessible::Action& action : list->actions) {
+                if (action.name != name)
+                    continue;
+                // The handler may replace the list (and so this copy's owner): run a copy.
+                const std::function<void()> perform = action.perform;
+                if (perform)
+                    perform();
+                return;
+            }
+        }
         QAccessibleWidget::doAction(name);
+    }
+
+    QString localizedActionName(const QString& name) const override {
+        if (const auto* list = accessibleActionsOf(widget()))
+            for (const BCAccessible::Action& action : list->actions)
+                if (action.name == name)
+                    return name; // already the user's words
+        return QAccessibleWidget::localizedActionName(name);
     }
 
     int childCount() const override {
@@ -96,6 +133,22 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (!w || !(hasOwnTraits(w) || QByteArray(w->metaObject()->className()).startsWith("BC")))
         return nullptr;
     return new BCAccessibleWidget(w);
+}
+
+// Qt asks the newest factory first for each class name, so for Qt's own classes (a plain
+// QWidget, QPushButton) its widget factory answers before ours. A widget given named
+// actions needs our interface whatever its class: this second factory, installed once the
+// application exists, comes before Qt's.
+QAccessibleInterface* actionsFactory(const QString&, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || !w->property("bc.a11y.actions").toBool())
+        return nullptr;
+    return new BCAccessibleWidget(w);
+}
+
+void installActionsFactory() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(actionsFactory); });
 }
 
 QAccessibleInterface* iface(QWidget* w) {
@@ -166,6 +219,36 @@ void setCombined(QWidget* widget, bool combined) {
     BCKit::setCombined(widget, combined);
     if (widget)
         recreate(widget);
+}
+
+void setActions(QWidget* widget, QList<Action> actions) {
+    if (!widget)
+        return;
+    BCAccessibleActionList* list = accessibleActionsOf(widget);
+    if (!list && actions.isEmpty())
+        return;
+    if (!list)
+        list = new BCAccessibleActionList(widget);
+    list->actions = std::move(actions);
+    // The marker makes the factories choose our interface for any widget.
+    installActionsFactory();
+    widget->setProperty("bc.a11y.actions", !list->actions.isEmpty());
+    recreate(widget);
+}
+
+QStringList actionNames(QWidget* widget) {
+    auto* i = iface(widget);
+    QAccessibleActionInterface* actions = i ? i->actionInterface() : nullptr;
+    return actions ? actions->actionNames() : QStringList();
+}
+
+bool performAction(QWidget* widget, const QString& name) {
+    auto* i = iface(widget);
+    QAccessibleActionInterface* actions = i ? i->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(name))
+        return false;
+    actions->doAction(name);
+    return true;
 }
 
 QString label(QWidget* widget) {

@@ -2,7 +2,10 @@
 // Accessibility beyond what Qt widgets carry: values, selected, heading, hidden, combined and
 // button traits live in "bc.a11y.*" properties (see BCComponentKit), and one interface factory
 // exposes them to assistive technologies. Identifier = objectName; label = accessibleName.
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -19,6 +22,14 @@ void setHeading(QWidget* widget, bool heading = true);
 void setHidden(QWidget* widget, bool hidden = true);
 void setCombined(QWidget* widget, bool combined = true);
 
+// A named action assistive technologies offer beside the widget's own (a button's press).
+struct Action {
+    QString name;
+    std::function<void()> perform;
+};
+// Replaces the widget's named actions; an empty list removes them.
+void setActions(QWidget* widget, QList<Action> actions);
+
 // What assistive technologies read, through the installed interfaces.
 QString label(QWidget* widget);
 QString value(QWidget* widget);
@@ -26,4 +37,7 @@ QString hint(QWidget* widget);
 bool isHeading(QWidget* widget);
 bool isSelected(QWidget* widget);
 bool isHidden(QWidget* widget);
+// The action names offered, and performing one by name (false: not offered).
+QStringList actionNames(QWidget* widget);
+bool performAction(QWidget* widget, const QString& name);
 } // namespace BCAccessible

@@ -12,6 +12,7 @@ list(APPEND DESIGN_SOURCES
   BCRows.h BCRows.cpp "BCRows+Roster.cpp" "BCRows+Stats.cpp"
   BCEventCard.h BCEventCard.cpp
   brand/brand.qrc
+  BCSpring.h BCSpring.cpp
 )
 # The brand artwork is SVG; link the renderer once the library exists.
 cmake_language(DEFER CALL target_link_libraries brindlecot_design PUBLIC Qt6::Svg)

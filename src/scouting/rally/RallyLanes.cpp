@@ -1,6 +1,7 @@
 #include "scouting/rally/RallyLanes.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCSpring.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyTexts.h"
 #include "scouting/rally/RallyTouchCell.h"
@@ -128,6 +129,8 @@ RallyLanes::RallyLanes(ScoutingWorkspace& workspace, const ScoutingWorkspace::Ra
     m_content = new RallyLanesCanvas(m_scroll);
     m_scroll->setWidget(m_content);
     m_scroll->setFixedHeight(lanesHeight);
+    m_scrollMotion = new BCSpringMotion(
+        this, [this](const QVariant& v) { m_scroll->horizontalScrollBar()->setValue(v.toInt()); });
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     row->addWidget(m_scroll, 1);
@@ -211,6 +214,15 @@ void RallyLanes::followSelection() {
     if (!selected)
         return;
     refresh();
-    if (RallyTouchCell* cell = m_cells.value(*selected))
-        m_scroll->ensureWidgetVisible(cell, 0, 0);
+    RallyTouchCell* cell = m_cells.value(*selected);
+    if (!cell)
+        return;
+    // Qt finds where the cell is in view; the spring takes the lanes there.
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    m_scrollMotion->stop();
+    const int from = bar->value();
+    m_scroll->ensureWidgetVisible(cell, 0, 0);
+    const int to = bar->value();
+    bar->setValue(from);
+    m_scrollMotion->move(from, to);
 }

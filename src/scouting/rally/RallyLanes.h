@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QWidget>
 
+class BCSpringMotion;
 class QScrollArea;
 class RallyTouchCell;
 class RallyWorkspaceWatch;
@@ -34,6 +35,8 @@ public:
     const ScoutingWorkspace::RallyCheck& rally() const { return m_rally; }
     QList<RallyTouchCell*> cells() const;
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The spring that scrolls to the selected touch (tests move its clock).
+    BCSpringMotion* scrollMotion() const { return m_scrollMotion; }
 
 private:
     void refresh();
@@ -46,4 +49,5 @@ private:
     class RallyLaneNames* m_names;
     QMap<QUuid, RallyTouchCell*> m_cells;
     std::optional<QUuid> m_selected;
+    BCSpringMotion* m_scrollMotion;
 };

@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCPaint.h"
+#include "design/BCSpring.h"
 #include "scouting/rally/RallyTexts.h"
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -61,7 +62,8 @@ RallyTouchCell::Model RallyTouchCell::compute(const ScoutingWorkspace& workspace
 
 RallyTouchCell::RallyTouchCell(ScoutingWorkspace& workspace, const ScoutTouch& touch, double otherLane,
                                QWidget* parent)
-    : QAbstractButton(parent), m_workspace(workspace), m_touch(touch), m_otherLane(otherLane) {
+    : QAbstractButton(parent), m_workspace(workspace), m_touch(touch), m_otherLane(otherLane),
+      m_dragMotion(new BCSpringMotion(this, [this](const QVariant& v) { setDrag(v.toDouble()); })) {
     setObjectName(QStringLiteral("scoutRallyTouch"));
     setFixedSize(cellWidth, cellHeight);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,6 +94,13 @@ void RallyTouchCell::applyAccessibility() {
     setAccessibleName(m_model.spoken);
     BCAccessible::setLabel(this, m_model.spoken);
     BCAccessible::setSelected(this, m_model.look == Look::selected);
+    // Offered even when the scout is done: the workspace refuses it with its own sentence.
+    QPointer<ScoutingWorkspace> workspace(&m_workspace);
+    const QUuid id = m_touch.id;
+    BCAccessible::setActions(this, {{tr("Move to ") + m_model.otherTeamName, [workspace, id] {
+                                         if (workspace)
+                                             workspace->moveTouchToOtherSide(id);
+                                     }}});
 }
 
 QMenu* RallyTouchCell::contextMenu() {
@@ -114,7 +123,22 @@ QMenu* RallyTouchCell::contextMenu() {
 }
 
 void RallyTouchCell::setRestPosition(QPoint position) {
+    if (position != m_rest && m_dragMotion->isRunning()) {
+        // A touch given to the other team while its card springs back: it goes on from where
+        // it is drawn to its new place, without a jump.
+        const double shown = m_rest.y() + m_drag;
+        m_rest = position;
+        m_dragMotion->move(shown - m_rest.y(), 0.0);
+        return;
+    }
     m_rest = position;
+    move(m_rest + QPoint(0, int(std::lround(m_drag))));
+}
+
+void RallyTouchCell::setDrag(double drag) {
+    m_drag = drag;
+    if (m_drag != 0)
+        raise();
     move(m_rest + QPoint(0, int(std::lround(m_drag))));
 }
 
@@ -128,18 +152,15 @@ void RallyTouchCell::activate() {
 void RallyTouchCell::updateDrag(double translation) {
     if (!m_model.editable || m_otherLane == 0)
         return;
+    m_dragMotion->stop();
     const double ratio = std::clamp(translation / m_otherLane, 0.0, 1.0);
-    m_drag = ratio * m_otherLane;
-    if (m_drag != 0)
-        raise();
-    move(m_rest + QPoint(0, int(std::lround(m_drag))));
+    setDrag(ratio * m_otherLane);
 }
 
 void RallyTouchCell::endDrag(double translation) {
     const double ratio = m_otherLane == 0 ? 0 : translation / m_otherLane;
-    // Back to rest (the spring is the lanes' look; the touch moves lanes on the redraw).
-    m_drag = 0;
-    move(m_rest);
+    // Back to rest on the spring; a touch that changes teams moves lanes on the redraw.
+    m_dragMotion->move(m_drag, 0.0);
     if (ratio > 0.5 && m_model.editable)
         m_workspace.moveTouchToOtherSide(m_touch.id);
 }

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+class BCSpringMotion;
 class QMenu;
 class ScoutingWorkspace;
 
@@ -44,6 +45,8 @@ public:
     void refresh();
     const Model& model() const { return m_model; }
     double drag() const { return m_drag; }
+    // The spring that takes the card back after a drag (tests move its clock).
+    BCSpringMotion* dragMotion() const { return m_dragMotion; }
 
     // The context menu: "Move to <team>" and "Continue Rally from Here".
     QMenu* contextMenu();
@@ -68,6 +71,7 @@ protected:
 private:
     void activate();
     void applyAccessibility();
+    void setDrag(double drag);
 
     ScoutingWorkspace& m_workspace;
     ScoutTouch m_touch;
@@ -75,6 +79,7 @@ private:
     Model m_model;
     QPoint m_rest;
     double m_drag = 0;
+    BCSpringMotion* m_dragMotion;
     std::optional<QPointF> m_pressAt;
     bool m_dragging = false;
     QPointer<QMenu> m_menu;

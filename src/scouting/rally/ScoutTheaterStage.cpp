@@ -95,6 +95,20 @@ QString ScoutTheaterStage::earlierWords(const QList<TimedWord>& words) {
     return joined;
 }
 
+ScoutTheaterStage::WordsLine ScoutTheaterStage::fitWordsLine(const QString& earlier, const QString& last,
+                                                              const QFont& font, int width) {
+    const QString whole = earlier + last;
+    const QString shown = RallyViewSupport::headElided(whole, font, width, 2);
+    if (shown == whole)
+        return {earlier, last};
+    // `shown` is "…" and the tail of `whole`: split that tail back into its two tones.
+    const qsizetype cut = whole.size() - (shown.size() - 1);
+    const QString ellipsis = QStringLiteral("\u2026");
+    if (cut < earlier.size())
+        return {ellipsis + earlier.mid(cut), last};
+    return {ellipsis, last.mid(cut - earlier.size())};
+}
+
 ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* voice, bool touchLogShown,
                                      std::function<void()> turnOnVoice, QWidget* parent)
     : QWidget(parent), m_workspace(workspace), m_voice(voice), m_turnOnVoice(std::move(turnOnVoice)),
@@ -252,6 +266,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
                            QStringLiteral("scoutTheaterWords"));
     m_words->setTextFormat(Qt::RichText); // built from escaped words only, for the two tones
     m_words->setWordWrap(true);
+    m_words->installEventFilter(this); // the cut follows the width
     voiceRow->addWidget(m_words, 1);
     m_voiceStatus = theaterLabel(QString(), theaterTitle3, BC::Assets::secondaryText, m_voiceLine,
                                  QStringLiteral("scoutTheaterVoiceStatus"));
@@ -426,16 +441,17 @@ void ScoutTheaterStage::refresh() {
     m_words->setVisible(!open.isEmpty());
     m_voiceStatus->setVisible(open.isEmpty());
     if (!open.isEmpty()) {
-        const QColor secondary = RallyViewSupport::resolved(this, BC::Assets::secondaryText);
-        m_words->setText(QStringLiteral("<span style=\"color:%1\">").arg(secondary.name()) +
-                         earlierWords(open).toHtmlEscaped() + QStringLiteral("</span>") +
-                         open.last().text.toHtmlEscaped());
+        m_heardEarlier = earlierWords(open);
+        m_heardLast = open.last().text;
+        fitWords();
         QStringList all;
         for (const TimedWord& w : open)
             all << w.text;
         m_words->setAccessibleName(tr("Heard: ") + all.join(QLatin1Char(' ')));
         BCAccessible::setLabel(m_words, tr("Heard: ") + all.join(QLatin1Char(' ')));
     } else {
+        m_heardEarlier.clear();
+        m_heardLast.clear();
         m_voiceStatus->setText(voiceStatusText(voice));
     }
     m_closeHeard->setVisible(!open.isEmpty());
@@ -443,4 +459,21 @@ void ScoutTheaterStage::refresh() {
 
     m_hud->setVisible(theater.lastEntered || theater.next || theater.failed || question || voiceShown);
     reportModal();
+}
+
+// Two lines at most: the oldest words give way at the head, so the newest stay in view.
+void ScoutTheaterStage::fitWords() {
+    if (m_heardLast.isEmpty() && m_heardEarlier.isEmpty())
+        return;
+    const int width = m_words->contentsRect().width() > 0 ? m_words->contentsRect().width() : 600;
+    const WordsLine line = fitWordsLine(m_heardEarlier, m_heardLast, m_words->font(), width);
+    const QColor secondary = RallyViewSupport::resolved(this, BC::Assets::secondaryText);
+    m_words->setText(QStringLiteral("<span style=\"color:%1\">").arg(secondary.name()) +
+                     line.earlier.toHtmlEscaped() + QStringLiteral("</span>") + line.last.toHtmlEscaped());
+}
+
+bool ScoutTheaterStage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_words && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitWords();
+    return QWidget::eventFilter(watched, event);
 }

@@ -39,8 +39,19 @@ public:
     static QString voiceStatusText(const VoiceInputState& state);
     // The secondary part of the words line: at most 30 words before the last, then a space.
     static QString earlierWords(const QList<TimedWord>& words);
+    // The words line as drawn: the earlier words and the last one, cut at the head behind
+    // "…" so that the whole takes at most two lines of `width` in `font`.
+    struct WordsLine {
+        QString earlier;
+        QString last;
+        bool operator==(const WordsLine&) const = default;
+    };
+    static WordsLine fitWordsLine(const QString& earlier, const QString& last, const QFont& font, int width);
 
     void closeHeard();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     // The touch log button asks the screen to show the touch log.
@@ -52,6 +63,7 @@ private:
     void refreshPills(const std::optional<ScoutingWorkspace::Theater::Entered>& entered);
     void editWords(const RallyCall& call);
     void reportModal();
+    void fitWords();
 
     ScoutingWorkspace& m_workspace;
     QPointer<VoiceInput> m_voice;
@@ -85,6 +97,8 @@ private:
     QWidget* m_voiceLine;
     BCSymbolLabel* m_waveform;
     BCTextLabel* m_words;
+    QString m_heardEarlier;
+    QString m_heardLast;
     BCTextLabel* m_voiceStatus;
     BCButton* m_closeHeard;
     BCButton* m_tryAgain;

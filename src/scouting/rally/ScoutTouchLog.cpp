@@ -4,6 +4,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCPaint.h"
+#include "design/BCSpring.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
 #include "scouting/rally/RallyTexts.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +226,8 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
         contextMenuFor(m_model->row(index.row()).touch.id)->popup(m_list->viewport()->mapToGlobal(at));
     });
     column->addWidget(m_list, 1);
+    m_scrollMotion =
+        new BCSpringMotion(this, [this](const QVariant& v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
 
     m_empty = new BCTextLabel(QString(), touchLogCaption, BC::Assets::secondaryText, m_list);
     m_empty->setObjectName(QStringLiteral("scoutTouchLogEmpty"));
@@ -464,6 +468,14 @@ void ScoutTouchLog::followSelection() {
         return;
     refresh();
     const int row = m_model->rowOf(*selected);
-    if (row >= 0)
-        m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
+    if (row < 0)
+        return;
+    // Qt finds the offset that centres the row; the spring takes the list there.
+    QScrollBar* bar = m_list->verticalScrollBar();
+    m_scrollMotion->stop();
+    const int from = bar->value();
+    m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
+    const int to = bar->value();
+    bar->setValue(from);
+    m_scrollMotion->move(from, to);
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class BCButton;
+class BCSpringMotion;
 class BCTextLabel;
 class QListView;
 class QMenu;
@@ -70,6 +71,8 @@ public:
     QListView* list() const { return m_list; }
     QMessageBox* deleteDialog() const { return m_deleteDialog; }
     RallyCallEditor* editor() const { return m_editor; }
+    // The spring that centres the selected touch (tests move its clock).
+    BCSpringMotion* scrollMotion() const { return m_scrollMotion; }
     // The context menu of a touch row: "Continue Rally from Here".
     QMenu* contextMenuFor(const QUuid& touchID);
     // Opens the Rally Call editor for a rally (what Edit Words and Type Rally Call do).
@@ -104,4 +107,5 @@ private:
     bool m_reviewing = false;
     bool m_lastModal = false;
     std::optional<QUuid> m_selected;
+    BCSpringMotion* m_scrollMotion;
 };

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,15 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     : QWidget(parent), m_workspace(workspace), m_call(std::move(call)) {
     setObjectName(QStringLiteral("scoutRallyCallRow"));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // What a click does, offered by name to assistive technologies.
+    {
+        QPointer<ScoutingWorkspace> ws(&workspace);
+        const QUuid callID = m_call.id;
+        BCAccessible::setActions(this, {{tr("Play in the video"), [ws, callID] {
+                                             if (ws)
+                                                 ws->playRallyCall(callID);
+                                         }}});
+    }
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = contextMenu();
         if (!menu->isEmpty())

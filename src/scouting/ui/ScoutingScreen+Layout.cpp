@@ -2,6 +2,8 @@
 // entry bar, and how each follows the workspace.
 #include "design/BCAccessible.h"
 #include "design/BCIcon.h"
+#include "design/BCSpring.h"
+#include "design/BCSymbolLabel.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/remote/ScoutingRemoteHost.h"
 #include "scouting/remote/ui/ScoutingRemoteStatusPanel.h"
@@ -213,6 +215,11 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     m_statusRow = new QWidget(right);
     m_statusRow->setMinimumHeight(88);
     auto* status = new QHBoxLayout(m_statusRow);
+    // The label's symbol: whether the done scout reached the team.
+    m_statusSymbol = new BCSymbolLabel(QStringLiteral("icloud.slash"),
+                                       [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+                                       BC::Assets::primaryText, m_statusRow);
+    status->addWidget(m_statusSymbol);
     m_statusNote = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::primaryText,
                                   m_statusRow);
     m_statusNote->setObjectName(QStringLiteral("scoutStatusNote"));
@@ -251,6 +258,14 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     theaterLog->setContentsMargins(0, 0, 0, 0);
     m_theaterLogPane->hide();
     theater->addWidget(m_theaterLogPane);
+    // The pane opens by widening from nothing on the spring, then keeps its usual limits.
+    m_theaterLogReveal = new BCSpringMotion(this, [this](const QVariant& width) {
+        m_theaterLogPane->setFixedWidth(std::max(0, width.toInt()));
+    });
+    connect(m_theaterLogReveal, &BCSpringMotion::finished, this, [this] {
+        m_theaterLogPane->setMinimumWidth(390);
+        m_theaterLogPane->setMaximumWidth(520);
+    });
     m_content->addWidget(m_theaterPage);
     column->addWidget(m_content, 1);
 }
@@ -294,7 +309,20 @@ void ScoutingScreen::placeTouchLog() {
             m_touchLog->show();
         }
     }
-    m_theaterLogPane->setVisible(beside && m_touchLog);
+    const bool show = beside && m_touchLog;
+    const bool opens = show && m_theaterLogPane->isHidden();
+    if (!show)
+        m_theaterLogReveal->stop();
+    m_theaterLogPane->setVisible(show);
+    if (opens) {
+        m_theaterLogPane->setMinimumWidth(390);
+        m_theaterLogPane->setMaximumWidth(520);
+        const int width = std::clamp(m_theaterLogPane->sizeHint().width(), 390, 520);
+        m_theaterLogReveal->move(0, width);
+    } else if (!show) {
+        m_theaterLogPane->setMinimumWidth(390);
+        m_theaterLogPane->setMaximumWidth(520);
+    }
 }
 
 void ScoutingScreen::dropPart(QWidget*& part) {
@@ -493,6 +521,9 @@ void ScoutingScreen::refreshContent() {
     if (!isDraft) {
         const auto note = m_workspace->statusMessage();
         m_statusNote->setText(note.value_or(QStringLiteral("Done")));
+        m_statusSymbol->setSymbol(m_workspace->draft().status == MatchScoutDraft::Status::synced
+                                      ? QStringLiteral("checkmark.icloud")
+                                      : QStringLiteral("icloud.slash"));
     }
     const bool showPanel = remoteReplaces || remoteAbove;
     if (showPanel && (!m_remotePanel || m_remotePanelHost != m_remoteHost.get())) {

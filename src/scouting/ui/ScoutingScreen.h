@@ -17,6 +17,8 @@
 #include <optional>
 
 class AppStore;
+class BCSpringMotion;
+class BCSymbolLabel;
 class BCFlagPresentationCore;
 class QLabel;
 class QMenu;
@@ -77,6 +79,8 @@ public:
     bool theater() const { return m_theater.value(); }
     void setTheater(bool on) { m_theater = on; }
     bool theaterTouchLog() const { return m_theaterTouchLog.value(); }
+    // The spring that opens the touch log beside theater mode (tests move its clock).
+    BCSpringMotion* theaterLogReveal() const { return m_theaterLogReveal; }
     bool partModalOpen() const { return m_partModalOpen; }
     QDialog* currentSheet() const;
     QDialog* currentConfirmation() const;
@@ -186,6 +190,7 @@ private:
     QStackedWidget* m_content = nullptr;
     QWidget* m_theaterPage = nullptr;
     QWidget* m_theaterLogPane = nullptr;
+    BCSpringMotion* m_theaterLogReveal = nullptr;
     QWidget* m_touchLog = nullptr;
     QVBoxLayout* m_rightColumn = nullptr;
     QSplitter* m_split = nullptr;
@@ -206,6 +211,7 @@ private:
     QToolButton* m_promptFixScore = nullptr;
     QWidget* m_statusRow = nullptr;
     QLabel* m_statusNote = nullptr;
+    BCSymbolLabel* m_statusSymbol = nullptr;
     QWidget* m_remotePanel = nullptr;
     ScoutingRemoteHost* m_remotePanelHost = nullptr;
     QVBoxLayout* m_remotePanelSlot = nullptr;

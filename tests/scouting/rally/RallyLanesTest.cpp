@@ -1,10 +1,12 @@
 #include "RallyWorkspaceFixture.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCSpring.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyLanes.h"
 #include "scouting/rally/RallyTouchCell.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +29,13 @@ protected:
     void TearDown() override {
         lanes.reset();
         RallyWorkspaceTest::TearDown();
+    }
+    // What the check strip does after a change: hands the lanes the rally holding `touch` anew.
+    void followRallyOf(const QUuid& touch) {
+        for (const ScoutingWorkspace::RallyCheck& rally : workspace->rallyChecks())
+            for (const ScoutTouch& t : rally.touches)
+                if (t.id == touch)
+                    lanes->setRally(rally);
     }
 };
 
@@ -199,6 +208,101 @@ TEST_F(RallyLanesTest, SelectingATouchOfThisRallyScrollsItIntoView) {
     workspace->selectTouch(touches().last().id);
     settle();
     EXPECT_GT(bar->value(), 0);
+}
+
+TEST_F(RallyLanesTest, WithMotionTheLanesSpringToTheSelectedTouch) {
+    QList<ScoutingAction> actions{rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1)};
+    for (int i = 0; i < 11; ++i)
+        actions << rallyTouch(i % 2 ? ScoutSide::home : ScoutSide::away, ScoutSkill::dig, ScoutQuality::ok);
+    open(actions);
+    BCEnvironment::instance().setReduceMotion(false);
+    show(workspace->rallyChecks().first(), 400);
+    QScrollBar* bar = lanes->scrollArea()->horizontalScrollBar();
+    workspace->selectTouch(touches().last().id);
+    BCSpringAnimation* spring = lanes->scrollMotion()->animation();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(bar->value(), 0); // on its way, not there at once
+    spring->setCurrentTime(spring->duration() / 5);
+    const int partWay = bar->value();
+    EXPECT_GT(partWay, 0);
+    EXPECT_LT(partWay, bar->maximum());
+    spring->setCurrentTime(spring->duration());
+    EXPECT_EQ(bar->value(), bar->maximum()); // the last card sits at the trailing edge
+    EXPECT_FALSE(lanes->scrollMotion()->isRunning());
+
+    // Back to the first touch: it ends at the start, where Qt would put it.
+    workspace->selectTouch(touches()[0].id);
+    ASSERT_TRUE(lanes->scrollMotion()->animation());
+    lanes->scrollMotion()->animation()->setCurrentTime(lanes->scrollMotion()->animation()->duration());
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(RallyLanesTest, ADraggedCardSpringsBackAndATouchGivenAwayGoesOnFromWhereItWasDropped) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1),
+          rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12)});
+    BCEnvironment::instance().setReduceMotion(false);
+    show(workspace->rallyChecks().first());
+    RallyTouchCell* reception = lanes->cells()[1]; // opponent: upper lane, other lane +60
+    const QUuid id = reception->touch().id;
+    reception->updateDrag(20);
+    EXPECT_EQ(reception->y(), 20);
+    reception->endDrag(20); // a third of the way: stays with its team, springs back
+    BCSpringAnimation* spring = reception->dragMotion()->animation();
+    ASSERT_NE(spring, nullptr);
+    spring->setCurrentTime(spring->duration() / 10);
+    EXPECT_GT(reception->drag(), 0);
+    EXPECT_LT(reception->drag(), 20);
+    spring->setCurrentTime(spring->duration());
+    EXPECT_EQ(reception->drag(), 0);
+    EXPECT_EQ(reception->geometry(), QRect(100, 0, 78, 44));
+    EXPECT_EQ(touches()[1].side, ScoutSide::away);
+
+    // Two thirds of the way: the touch changes teams and the card goes on from y 40 to its new lane.
+    reception->updateDrag(40);
+    reception->endDrag(40);
+    ASSERT_TRUE(reception->dragMotion()->animation());
+    reception->dragMotion()->animation()->pause(); // holds the card where it was dropped
+    settle();
+    const int dropped = reception->y();
+    EXPECT_EQ(dropped, 40);
+    followRallyOf(id);
+    EXPECT_EQ(touches()[1].side, ScoutSide::home);
+    ASSERT_EQ(lanes->cells()[1], reception); // the same card, kept by the touch's id
+    EXPECT_EQ(reception->touch().id, id);
+    EXPECT_EQ(reception->y(), dropped); // no jump to the new lane
+    ASSERT_TRUE(reception->dragMotion()->animation());
+    reception->dragMotion()->animation()->setCurrentTime(reception->dragMotion()->animation()->duration());
+    EXPECT_EQ(reception->drag(), 0);
+    EXPECT_EQ(reception->geometry(), QRect(100, 60, 78, 44));
+}
+
+TEST_F(RallyLanesTest, TheMoveIsANamedAccessibilityActionEvenOnADoneScout) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1),
+          rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12)});
+    show(workspace->rallyChecks().first());
+    RallyTouchCell* reception = lanes->cells()[1];
+    const QUuid id = reception->touch().id;
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(reception);
+    ASSERT_TRUE(a11y && a11y->actionInterface());
+    EXPECT_TRUE(a11y->actionInterface()->actionNames().contains("Move to Lions"));
+    a11y->actionInterface()->doAction("Move to Lions");
+    settle();
+    followRallyOf(id);
+    EXPECT_EQ(touches()[1].side, ScoutSide::home);
+    // Now the own team's: the action names the other side again.
+    reception = lanes->cells()[1];
+    EXPECT_TRUE(BCAccessible::actionNames(reception).contains("Move to Bears"));
+    EXPECT_FALSE(BCAccessible::actionNames(reception).contains("Move to Lions"));
+
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::queued;
+    workspace->replaceDraft(done);
+    settle();
+    // Never disabled: the workspace refuses it and says why.
+    ASSERT_TRUE(BCAccessible::performAction(lanes->cells()[1], "Move to Bears"));
+    settle();
+    EXPECT_EQ(touches()[1].side, ScoutSide::home);
+    EXPECT_EQ(workspace->failure(), std::optional<QString>("This scout is done. Reopen it to make changes."));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace testsupport::ui;
@@ -218,6 +220,90 @@ TEST_F(ScoutTheaterStageTest, OpenWordsShowWithTheCloseButtonWhichClosesThem) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().text(), "ace left");
     EXPECT_TRUE(shown("scoutTheaterNextStatus"));
+}
+
+int theaterLinesAt(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST(ScoutTheaterWordsLine, CutAtTheHeadToTwoLinesKeepingTheNewestWords) {
+    QFont font = BC::font(BC::TextStyle::title2, QFont::DemiBold);
+    struct Case {
+        const char* name;
+        int words;
+        int width;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a short call stays whole", 3, 600, false},
+        {"a long call at a wide line", 40, 600, true},
+        {"a long call at a narrow line", 40, 220, true},
+        {"the last word alone at a very narrow line", 40, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TimedWord> words;
+        for (int i = 1; i <= c.words; ++i)
+            words.append({QStringLiteral("attack%1").arg(i), std::nullopt});
+        const QString earlier = ScoutTheaterStage::earlierWords(words);
+        const QString last = words.last().text;
+        const auto line = ScoutTheaterStage::fitWordsLine(earlier, last, font, c.width);
+        const QString shown = line.earlier + line.last;
+        EXPECT_LE(theaterLinesAt(shown, font, c.width), 2);
+        EXPECT_EQ(shown.startsWith(QStringLiteral("\u2026")), c.cut);
+        if (!c.cut) {
+            EXPECT_EQ(line.earlier, earlier);
+            EXPECT_EQ(line.last, last);
+            continue;
+        }
+        // What stays is the end of the words, the newest, and it ends with the last word.
+        EXPECT_TRUE((earlier + last).endsWith(shown.mid(1)));
+        if (c.width >= 220) {
+            EXPECT_EQ(line.last, last);
+            EXPECT_TRUE(line.earlier.contains(QStringLiteral("attack39")));
+            EXPECT_FALSE(line.earlier.contains(QStringLiteral("attack10 ")));
+        }
+    }
+}
+
+TEST_F(ScoutTheaterStageTest, ALongRallyCallShowsItsNewestWordsInTwoLines) {
+    open({});
+    QList<TimedWord> heard;
+    for (int i = 1; i <= 40; ++i)
+        heard.append({QStringLiteral("reception%1").arg(i), 1000 + i});
+    workspace->bindableOpenRallyCall().setValue(heard);
+    show();
+    auto* words = find<BCTextLabel>(stage.get(), "scoutTheaterWords");
+    ASSERT_GT(words->contentsRect().width(), 100);
+    QTextDocument document;
+    document.setHtml(words->text());
+    const QString shown = document.toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("\u2026"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("reception39 reception40"))) << shown.toStdString();
+    EXPECT_LE(theaterLinesAt(shown, words->font(), words->contentsRect().width()), 2);
+    EXPECT_LE(words->heightForWidth(words->contentsRect().width()), 2 * QFontMetrics(words->font()).lineSpacing() + 2);
+    // Only the label carries every word.
+    EXPECT_TRUE(words->accessibleName().startsWith("Heard: reception1 reception2 "));
+
+    // Narrower, fewer words fit; the newest stay.
+    stage->resize(700, 700);
+    settle();
+    document.setHtml(words->text());
+    const QString narrower = document.toPlainText();
+    EXPECT_LT(narrower.size(), shown.size());
+    EXPECT_TRUE(narrower.endsWith(QStringLiteral("reception40")));
+    EXPECT_LE(theaterLinesAt(narrower, words->font(), words->contentsRect().width()), 2);
 }
 
 TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {

@@ -2,11 +2,14 @@
 
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCSpring.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/rally/ScoutTouchLogRows.h"
 
+#include <QAccessible>
 #include <QListView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -307,6 +310,52 @@ TEST_F(ScoutTouchLogTest, AThousandTouchesAreModelRowsNotWidgets) {
     settle();
     const QRect rect = log->list()->visualRect(log->model()->index(999));
     EXPECT_TRUE(log->list()->viewport()->rect().intersects(rect));
+}
+
+TEST_F(ScoutTouchLogTest, WithMotionTheLogSpringsToCentreTheSelectedTouch) {
+    QList<ScoutingAction> actions;
+    for (int i = 0; i < 200; ++i)
+        actions << rallyTouch(i % 2 ? ScoutSide::away : ScoutSide::home, ScoutSkill::dig, ScoutQuality::ok);
+    open(actions);
+    BCEnvironment::instance().setReduceMotion(false);
+    show();
+    QScrollBar* bar = log->list()->verticalScrollBar();
+    const int start = bar->value();
+    workspace->selectTouch(touches()[100].id); // half-way down the newest-first list
+    BCSpringAnimation* spring = log->scrollMotion()->animation();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(bar->value(), start);
+    spring->setCurrentTime(spring->duration() / 5);
+    const int partWay = bar->value();
+    spring->setCurrentTime(spring->duration());
+    const int end = bar->value();
+    EXPECT_GT(partWay, start);
+    EXPECT_LT(partWay, end);
+    EXPECT_FALSE(log->scrollMotion()->isRunning());
+    // The row ends in the vertical centre of the list.
+    const int row = log->model()->rowOf(touches()[100].id);
+    const QRect rect = log->list()->visualRect(log->model()->index(row));
+    EXPECT_NEAR(rect.center().y(), log->list()->viewport()->rect().center().y(), rect.height());
+
+    // Clearing the selection does not scroll.
+    workspace->bindableSelectedTouchID().setValue(std::nullopt);
+    EXPECT_FALSE(log->scrollMotion()->isRunning());
+    EXPECT_EQ(bar->value(), end);
+}
+
+TEST_F(ScoutTouchLogTest, ARallyCallRowOffersPlayingItAsANamedAction) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 42000);
+    open({serve}, rallyRecord(),
+         QList<RallyCall>{rallyCallOf("serve one", RallyCall::State::applied, {rallyTouchID(serve)})});
+    show();
+    auto* row = find<ScoutRallyCallRow>(log.get(), "scoutRallyCallRow");
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(row);
+    ASSERT_TRUE(a11y && a11y->actionInterface());
+    EXPECT_TRUE(a11y->actionInterface()->actionNames().contains("Play in the video"));
+    a11y->actionInterface()->doAction("Play in the video");
+    EXPECT_EQ(played, QList<qint64>{39000}); // like a click: from 3 s before the touch
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(played, (QList<qint64>{39000, 39000}));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // the hint after every key; keys that are refused; the space bar; the menu.
 #include "ScoutingScreenFixture.h"
 
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+
 #include "scouting/ui/ScoutingUiKit.h"
 
 #include <QDialog>
@@ -23,6 +26,39 @@ struct KeyStep {
     QString score;
     QString hint;
 };
+
+TEST_F(ScoutingScreenTest, ADoneScoutsStatusRowSaysWhetherItReachedTheTeam) {
+    show(started());
+    auto* note = find<QLabel>(screen, "scoutStatusNote");
+    auto* symbol = note->parentWidget()->findChild<BCSymbolLabel*>();
+    ASSERT_NE(symbol, nullptr);
+    struct Case {
+        MatchScoutDraft::Status status;
+        std::optional<QString> error;
+        const char* symbol;
+        QString text;
+    };
+    const Case cases[] = {
+        {MatchScoutDraft::Status::synced, std::nullopt, "checkmark.icloud", "Done and saved for the team."},
+        {MatchScoutDraft::Status::queued, std::nullopt, "icloud.slash",
+         "Done and saved on this phone. It reaches the team once you’re online."},
+        {MatchScoutDraft::Status::queued, QString("The server is busy."), "icloud.slash",
+         "Done and saved on this phone. Not yet sent to the team: The server is busy."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol + (" " + c.text).toStdString());
+        MatchScoutDraft done = workspace->draft();
+        done.status = c.status;
+        done.lastSyncError = c.error;
+        workspace->replaceDraft(done);
+        settle();
+        EXPECT_TRUE(note->isVisibleTo(screen));
+        EXPECT_TRUE(symbol->isVisibleTo(screen));
+        EXPECT_EQ(note->text(), c.text);
+        EXPECT_EQ(symbol->symbol(), c.symbol);
+        EXPECT_TRUE(BCIcon::isKnown(symbol->symbol()));
+    }
+}
 
 } // namespace
 

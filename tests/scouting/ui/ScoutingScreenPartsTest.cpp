@@ -4,6 +4,7 @@
 #include "ScoutingScreenFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCSpring.h"
 #include "scouting/rally/RallyCallField.h"
 #include "scouting/rally/RallyCheckStrip.h"
 #include "scouting/rally/ScoutTheaterStage.h"
@@ -216,6 +217,41 @@ TEST_F(ScoutingScreenPartsTest, TheaterShowsTheStageAndTheTouchLogBesideIt) {
     EXPECT_TRUE(touchLog->isVisibleTo(window.get()));
     EXPECT_TRUE(find<QWidget>(screen, "scoutRallyCallField")->isVisibleTo(window.get()));
     EXPECT_TRUE(keysPublished());
+}
+
+TEST_F(ScoutingScreenPartsTest, TheTouchLogOpensBesideTheaterOnTheSpring) {
+    BCEnvironment::instance().setReduceMotion(false);
+    show(started());
+    auto* touchLog = find<ScoutTouchLog>(screen, "scoutTouchLog");
+    screen->setTheater(true);
+    settle();
+    auto* stage = find<ScoutTheaterStage>(screen, "scoutTheaterStage");
+    find<BCButton>(stage, "scoutTheaterTouchLog")->click();
+    BCSpringAnimation* spring = screen->theaterLogReveal()->animation();
+    ASSERT_NE(spring, nullptr);
+    QWidget* pane = touchLog->parentWidget();
+    spring->setCurrentTime(spring->duration() / 10);
+    const int opening = pane->maximumWidth();
+    EXPECT_GT(opening, 0);
+    EXPECT_LT(opening, 390);
+    spring->setCurrentTime(spring->duration());
+    EXPECT_FALSE(screen->theaterLogReveal()->isRunning());
+    EXPECT_EQ(pane->minimumWidth(), 390);
+    EXPECT_EQ(pane->maximumWidth(), 520);
+    settle();
+    EXPECT_TRUE(touchLog->isVisibleTo(window.get()));
+    EXPECT_GE(touchLog->width(), 380);
+
+    // Hidden while it opens: it closes at once and opens from nothing again next time.
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(touchLog->isVisibleTo(window.get()));
+    find<BCButton>(stage, "scoutTheaterTouchLog")->click();
+    ASSERT_TRUE(screen->theaterLogReveal()->animation());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(screen->theaterLogReveal()->isRunning());
+    EXPECT_EQ(pane->minimumWidth(), 390);
+    EXPECT_EQ(pane->maximumWidth(), 520);
 }
 
 } // namespace

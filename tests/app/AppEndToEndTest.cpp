@@ -255,6 +255,9 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    // The events load opens the first event, and a coach's training records a grant for it.
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
+    const QString opened = videoAccess->state.grants.first().eventTitle;
 
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
@@ -268,7 +271,14 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     const QString description = find<QLabel>(recovery, "recoveryScreen-description")->text();
     EXPECT_EQ(description, store().authError().value_or("Please try again."));
     EXPECT_EQ(find<QLabel>(recovery, "recoveryScreen-description")->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(recovery->offlineEntries().isEmpty());
+    auto entries = [&] {
+        QStringList titles;
+        for (BCButton* entry : recovery->offlineEntries())
+            titles << entry->title();
+        return titles;
+    };
+    EXPECT_TRUE(waitFor([&] { return entries() == QStringList{"Offline video: " + opened}; }))
+        << entries().join(" | ").toStdString();
     EXPECT_TRUE(recovery->retryButton()->isEnabled());
 
     recovery->signOutButton()->click();
@@ -285,6 +295,9 @@ TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
     // Events opened on this device: two fresh ones (the away game verified later), one
     // too old and one of another account; only the home game has a scout kept here.
     ASSERT_TRUE(waitFor([&] { return videoAccess->state.sessionAccountID == account; }));
+    // The first event's grant is written by the events load; let it land before the list
+    // is replaced, or it would be added to the list below.
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     videoAccess->state.grants = {LocalVideoGrant{account, teamID, "event-a", "Home game", now.addSecs(-7200)},
                                  LocalVideoGrant{account, teamID, "event-b", "Away game", now.addSecs(-3600)},

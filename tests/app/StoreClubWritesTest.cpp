@@ -351,8 +351,10 @@ protected:
         ASSERT_TRUE(store->refereeLicences());
     }
     QStringList holders() const {
+        // The register comes back by value: keep it alive while walking its licences.
+        const std::optional<RefereeLicences> register_ = store->refereeLicences();
         QStringList names;
-        for (const auto& licence : store->refereeLicences()->licences)
+        for (const auto& licence : register_->licences)
             names << licence.id;
         return names;
     }

@@ -12,7 +12,14 @@ build="${BUILD_DIR:-$root/build}"
 app="$build/src/app/brindlecot"
 
 if [ -z "${BC_RUN_IN_SESSION:-}" ]; then
-  "$root/scripts/build.sh"
+  # Only what the run needs: the application and the development backend (the test
+  # suite is built by the test command).
+  "$root/scripts/setup-debian.sh"
+  export CCACHE_BASEDIR="$root"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$build" --target brindlecot brindlecot_devserver
   if [ -n "${BRINDLE_API_ORIGIN:-}" ]; then
     export BrindleAPIOrigin="$BRINDLE_API_ORIGIN"
     exec "$app" "$@"

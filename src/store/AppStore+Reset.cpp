@@ -138,6 +138,7 @@ void AppStore::resetToSignedOut() {
     setClubLoading(false);
     setClubError(std::nullopt);
     setClubWrites({});
+    setDeletedLastTeam(std::nullopt);
     setHallTimesLoading(false);
     setHallTimesError(std::nullopt);
 

@@ -13,6 +13,7 @@
 #include "records/Team.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
+#include "api/contracts/DeletedLastTeam.h"
 #include "api/contracts/Events.h"
 #include "api/contracts/PredefinedGuest.h"
 #include "api/contracts/Mutation.h"
@@ -38,6 +39,7 @@
 #include "store/StoreModels.h"
 #include "store/ClaimLinkInvite.h"
 #include "club/RefereeModels.h"
+#include "club/RefereeInputs.h"
 #include "video/LocalVideoLibrary.h"
 #include "video/ReviewCopyDownloads.h"
 
@@ -85,6 +87,8 @@ public:
     BC_STATE(Phase, phase, Phase)
     BC_STATE(OptionalText, onboardingEmail, OnboardingEmail)
     BC_STATE(bool, accountDeleted, AccountDeleted)
+    // The team and club of a deleted last team; the onboarding phase shows its outcome.
+    BC_STATE(std::optional<DeletedLastTeam>, deletedLastTeam, DeletedLastTeam)
     BC_STATE(qint64, setupRevision, SetupRevision)
 
     // --- Upcoming events
@@ -355,6 +359,31 @@ public:
     QCoro::Task<void> loadOwnRefereeLicences();
     QCoro::Task<void> loadRefereeLicences();
     QCoro::Task<void> fetchRefereeLicences();
+    // Club changes: one write per key at a time; each reloads the club when it succeeds.
+    QCoro::Task<void> createClubTeam(QString name);
+    QCoro::Task<void> addCoach(QString teamID, QString personID);
+    // "PUT" makes the person an administrator, "DELETE" removes them.
+    QCoro::Task<void> changeAdministrator(QString personID, QString method);
+    // Refereed matches of the duty board; each successful write reloads the board (and the
+    // licence register when it is loaded).
+    QCoro::Task<QList<RefereeDutyCandidate>> refereeDutyCandidates(QString day, QString time, RefereeDutyRole role,
+                                                                   std::optional<RefereeLicenceLevel> minLevel);
+    QCoro::Task<void> createRefereedMatch(RefereedMatchInput input);
+    QCoro::Task<void> updateRefereedMatch(QString id, RefereedMatchInput input);
+    QCoro::Task<void> deleteRefereedMatch(QString id);
+    // Licences of the register; a save merges the saved licence into the loaded register.
+    QCoro::Task<void> createRefereeLicence(RefereeLicenceInput input);
+    QCoro::Task<void> updateRefereeLicence(QString id, RefereeLicenceInput input);
+    QCoro::Task<void> deleteRefereeLicence(QString id);
+    void applySavedRefereeLicence(const RefereeLicences::Licence& saved);
+    // The shared guards. A key lives in its write set while its write runs; one that ends
+    // after a team switch still gives its key back, one that ends after a sign-out leaves
+    // the new session's keys alone.
+    template <typename T>
+    QCoro::Task<T> writeClub(QString key, std::function<QCoro::Task<T>()> operation);
+    QCoro::Task<void> writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation);
+    template <typename T>
+    QCoro::Task<T> writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation);
     // Ready with guest teams only (no team of its own).
     bool isGuestOnly() const;
     // Events of the next 14 days the signed-in account has not answered.

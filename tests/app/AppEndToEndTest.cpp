@@ -12,11 +12,15 @@
 #include "app/ui/OnboardingView.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "app/ui/RecoveryScreen.h"
+#include "scouting/ScoutRecord.h"
+#include "store/MatchScoutLibrary.h"
 #include "app/ui/TeamCrest.h"
+#include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCImageLoader.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +51,14 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     ASSERT_TRUE(main);
     ASSERT_TRUE(waitFor([&] { return main->shown() == MacSection::calendar; }));
     EXPECT_EQ(scene->value("macSection").toString(), "calendar");
+
+    // The coach is the club's administrator: the sidebar keeps the duty board loaded and
+    // "Referees" counts its open duties.
+    ASSERT_TRUE(store().isClubAdministrator());
+    ASSERT_TRUE(waitFor([&] { return store().refereeDuties().has_value(); }));
+    ASSERT_GT(store().openRefereeDutyCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return !testsupport::ui::findAllExact(main, "macSidebar-badge-clubReferees").isEmpty(); }));
+    EXPECT_EQ(find<BCBadge>(main, "macSidebar-badge-clubReferees")->text(), QString::number(store().openRefereeDutyCount()));
 
     // Every section the sidebar offers opens its screen in the detail column.
     const QList<MacSection> allowed = MacRootView::allowedSections(store());
@@ -243,6 +255,9 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    // The events load opens the first event, and a coach's training records a grant for it.
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
+    const QString opened = videoAccess->state.grants.first().eventTitle;
 
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
@@ -256,12 +271,86 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     const QString description = find<QLabel>(recovery, "recoveryScreen-description")->text();
     EXPECT_EQ(description, store().authError().value_or("Please try again."));
     EXPECT_EQ(find<QLabel>(recovery, "recoveryScreen-description")->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(recovery->offlineEntries().isEmpty());
+    auto entries = [&] {
+        QStringList titles;
+        for (BCButton* entry : recovery->offlineEntries())
+            titles << entry->title();
+        return titles;
+    };
+    EXPECT_TRUE(waitFor([&] { return entries() == QStringList{"Offline video: " + opened}; }))
+        << entries().join(" | ").toStdString();
     EXPECT_TRUE(recovery->retryButton()->isEnabled());
 
     recovery->signOutButton()->click();
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+}
+
+TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    const QString account = store().bootstrap()->user.id;
+    const QString teamID = store().activeTeam()->id;
+    // Events opened on this device: two fresh ones (the away game verified later), one
+    // too old and one of another account; only the home game has a scout kept here.
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.sessionAccountID == account; }));
+    // The first event's grant is written by the events load; let it land before the list
+    // is replaced, or it would be added to the list below.
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    videoAccess->state.grants = {LocalVideoGrant{account, teamID, "event-a", "Home game", now.addSecs(-7200)},
+                                 LocalVideoGrant{account, teamID, "event-b", "Away game", now.addSecs(-3600)},
+                                 LocalVideoGrant{account, teamID, "event-c", "Old game", now.addSecs(-86400)},
+                                 LocalVideoGrant{"someone-else", teamID, "event-d", "Their game", now}};
+    ScoutRecord record;
+    record.homeName = "Harbour";
+    record.awayName = "Northside";
+    ASSERT_TRUE(store().matchScouts());
+    store().matchScouts()->store().create(teamID, "event-a", record, std::nullopt, std::nullopt);
+
+    backend->route("GET", "/api/mobile/bootstrap",
+                   [](const testsupport::ServerRequest&) { return testsupport::ServerReply::error(500, "Oops"); });
+    app.reset();
+    launch();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::recovery));
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
+    auto entries = [&] {
+        QStringList titles;
+        if (auto* recovery = qobject_cast<RecoveryScreen*>(root().currentScreen()))
+            for (BCButton* entry : recovery->offlineEntries())
+                titles << entry->title();
+        return titles;
+    };
+    const QStringList expected{"Offline video: Away game", "Offline video: Home game", "Offline scouting: Home game"};
+    ASSERT_TRUE(waitFor([&] { return entries() == expected; })) << entries().join(" | ").toStdString();
+
+    // The scouting entry replaces the screen by the offline scouts until they are closed.
+    auto* recovery = qobject_cast<RecoveryScreen*>(root().currentScreen());
+    recovery->offlineEntries().last()->click();
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::offlineScouts; }));
+    QWidget* scouts = root().currentScreen();
+    ASSERT_TRUE(waitFor([&] { return !testsupport::ui::findAllExact(scouts, "scoutOfflineDraft").isEmpty(); }));
+    EXPECT_EQ(find<QAbstractButton>(scouts, "scoutOfflineDraft")->text(), "Harbour vs Northside");
+    find<BCButton>(scouts, "scoutOfflineClose")->click();
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::recovery; }));
+    EXPECT_TRUE(waitFor([&] { return entries() == expected; })) << entries().join(" | ").toStdString();
+}
+
+TEST_F(ShellTest, TheTeamDeletedScreenLeadsBackToOnboarding) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn("newcomer@brindlecot.test");
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::onboarding));
+    store().setDeletedLastTeam(DeletedLastTeam{"Falcons", QString("Brindlecot Volleyball Club")});
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::teamDeleted; }));
+    EXPECT_EQ(find<QLabel>(root().currentScreen(), "outcome-title")->text(), "Falcons is deleted");
+    find<BCButton>(root().currentScreen(), "start-new-team")->click();
+    EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::onboarding; }));
+
+    // A sign-out forgets it.
+    store().setDeletedLastTeam(DeletedLastTeam{"Falcons", std::nullopt});
+    store().resetToSignedOut();
+    EXPECT_FALSE(store().deletedLastTeam());
 }
 
 TEST_F(ShellTest, ActivatingTheWindowRetriesTheMatchScoutsWaitingToBeSent) {

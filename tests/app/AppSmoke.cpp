@@ -1,6 +1,7 @@
 // Smoke run of the application's real windows on an X server: the development backend in
 // process, the coach signs in through the store's sign-in runner, and the signed-in main
-// window is saved as a picture. Exits 0 when the main window showed the calendar.
+// window is saved as a picture; then every section of the sidebar is opened in turn. Exits 0
+// when the main window showed the calendar and every section opened its screen.
 #include "DevBackend.h"
 
 #include "api/InMemoryTokenStorage.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 QCoro::Task<void> signIn(AppStore* store, QString email, QString code) {
@@ -72,11 +74,33 @@ int main(int argc, char** argv) {
             return;
         poll.stop();
         // One more turn so the loaded data is drawn.
-        QTimer::singleShot(300, &application, [&] {
+        QTimer::singleShot(300, &application, [&, main] {
             const QPixmap shot = app.mainWindow()->grab();
-            result = shot.save(picture) ? 0 : 1;
+            if (!shot.save(picture)) {
+                application.exit(1);
+                return;
+            }
             std::printf("app_smoke: saved %s (%dx%d)\n", qPrintable(picture), shot.width(), shot.height());
-            application.exit(result);
+            // Every section the sidebar offers, each given a moment to load and draw.
+            const QList<MacSection> sections = MacRootView::allowedSections(*app.store());
+            auto* visit = new QTimer(&application);
+            auto next = std::make_shared<int>(0);
+            QObject::connect(visit, &QTimer::timeout, &application, [&, main, sections, visit, next] {
+                if (*next > 0 && main->shown() != sections.at(*next - 1)) {
+                    std::fprintf(stderr, "app_smoke: %s did not open\n", qPrintable(MacSections::rawValue(sections.at(*next - 1))));
+                    application.exit(1);
+                    return;
+                }
+                if (*next == sections.size()) {
+                    visit->stop();
+                    std::printf("app_smoke: opened %lld sections\n", qint64(sections.size()));
+                    application.exit(0);
+                    return;
+                }
+                main->select(sections.at((*next)++));
+                main->repaint();
+            });
+            visit->start(250);
         });
     });
     poll.start(50);

@@ -62,7 +62,7 @@ protected:
         environment.insert(QStringLiteral("BrindleAPIOrigin"), backend->origin().toString());
         BrindlecotApp::Overrides overrides;
         overrides.tokenStorage = tokens;
-        overrides.localVideoAccess = std::make_shared<MemoryLocalVideoAccess>();
+        overrides.localVideoAccess = videoAccess; // kept across starts, like the keychain
         auto updater = std::make_unique<FakeUpdater>();
         fakeUpdater = updater.get();
         overrides.updater = std::move(updater);
@@ -95,6 +95,7 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<InMemoryTokenStorage> tokens = std::make_shared<InMemoryTokenStorage>();
+    std::shared_ptr<MemoryLocalVideoAccess> videoAccess = std::make_shared<MemoryLocalVideoAccess>();
     std::shared_ptr<QSettings> scene = std::make_shared<QSettings>(folder.path() + QStringLiteral("/scene.ini"),
                                                                    QSettings::IniFormat);
     std::unique_ptr<devbackend::DevBackend> backend;

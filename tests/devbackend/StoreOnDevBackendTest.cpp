@@ -231,3 +231,43 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_TRUE(store->guestHome()->events.isEmpty());
     EXPECT_FALSE(store->guestHomeLoading());
 }
+
+namespace {
+
+TEST_F(StoreOnDevBackendTest, TheClubItsRefereeBoardsAndEachAccountsOwnLicencesAndDuties) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    ASSERT_TRUE(store->canManageClub());
+    await(store->loadClub());
+    await(store->loadRefereeLicences());
+    await(store->loadRefereeDuties());
+    await(store->loadOwnRefereeLicences());
+    await(store->loadOwnRefereeDuties());
+    EXPECT_FALSE(store->clubError());
+    EXPECT_FALSE(store->refereeLicencesError());
+    EXPECT_FALSE(store->refereeDutiesError());
+    ASSERT_TRUE(store->club());
+    EXPECT_EQ(store->club()->teams.size(), 2);
+    EXPECT_EQ(store->clubName(), store->club()->organization.name);
+    ASSERT_TRUE(store->refereeLicences());
+    EXPECT_EQ(store->refereeLicences()->licences.size(), 3);
+    ASSERT_TRUE(store->refereeDuties());
+    ASSERT_FALSE(store->refereeDuties()->matches.isEmpty());
+    // One duty of the first game is the coach's; the rest are open.
+    const qint64 duties = store->refereeDuties()->matches.size() * 3;
+    EXPECT_EQ(store->refereeDuties()->openCount, duties - 1);
+    EXPECT_EQ(store->openRefereeDutyCount(), duties - 1);
+    ASSERT_EQ(store->ownRefereeLicences().size(), 1);
+    EXPECT_EQ(store->ownRefereeLicences().first().level, RefereeLicenceLevel::c);
+    ASSERT_EQ(store->ownRefereeDuties().size(), 1);
+    EXPECT_EQ(store->ownRefereeDuties().first().role, RefereeDutyRole::firstReferee);
+
+    // A player manages no club: the club's boards stay closed, its own lists are empty.
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    EXPECT_FALSE(store->canManageClub());
+    await(store->loadOwnRefereeDuties());
+    EXPECT_TRUE(store->ownRefereeDuties().isEmpty());
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 #include "base/coding/Coding.h"
 
 #include <QList>
+#include <QLocale>
+#include <QStringList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 // The account's club: its identity (which the bootstrap and the club replies carry on
@@ -29,6 +32,16 @@ struct Club {
         QList<Person> coaches;
         qint64 memberCount = 0;
         bool operator==(const TeamRow&) const = default;
+        // The coaches as one line: "No coach yet", else their names (a blank one reads
+        // "Unnamed") as the locale's "and" list.
+        QString coachNames(const QLocale& locale = QLocale()) const {
+            if (coaches.isEmpty())
+                return QStringLiteral("No coach yet");
+            QStringList names;
+            for (const Person& coach : coaches)
+                names.append(coach.name && !coach.name->trimmed().isEmpty() ? *coach.name : QStringLiteral("Unnamed"));
+            return locale.createSeparatedList(names);
+        }
         static constexpr auto coding =
             coding::fields(coding::field("id", &TeamRow::id), coding::field("name", &TeamRow::name),
                            coding::field("coaches", &TeamRow::coaches), coding::field("memberCount", &TeamRow::memberCount));
@@ -50,6 +63,14 @@ struct Club {
     QList<Member> people;
 
     bool operator==(const Club&) const = default;
+    // The club's people whose id is none of `persons`' ids, in the club's order.
+    QList<Member> peopleExcluding(const QList<Person>& persons) const {
+        QList<Member> result;
+        for (const Member& member : people)
+            if (std::none_of(persons.cbegin(), persons.cend(), [&](const Person& p) { return p.id == member.id; }))
+                result.append(member);
+        return result;
+    }
     static constexpr auto coding = coding::fields(
         coding::field("organization", &Club::organization), coding::field("canEdit", &Club::canEdit),
         coding::field("teams", &Club::teams), coding::field("administrators", &Club::administrators),

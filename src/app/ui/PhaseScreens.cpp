@@ -9,6 +9,7 @@
 #include "account/WebSignInApproval.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/Navigation.h"
+#include "app/ui/OutcomeScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "scouting/lists/ui/OfflineMatchScoutsView.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -23,7 +24,7 @@ namespace PhaseScreens {
 QWidget* signIn(AppStore& store) {
     return new SignInView(store);
 }
-QWidget* accountDeleted(AppStore&) { return new PlaceholderScreen; }
+QWidget* accountDeleted(AppStore& store) { return new AccountDeletedView(store); }
 QWidget* memberTakeover(AppStore& store) { return new MemberTakeoverView(store); }
 QWidget* guestRoot(AppStore&) { return new PlaceholderScreen; }
 QWidget* offlineMatchScouts(AppStore& store, const LocalVideoGrant& grant, std::function<void()> onClose) {

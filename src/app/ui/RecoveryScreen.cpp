@@ -6,6 +6,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
+#include "store/MatchScoutLibrary.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -62,6 +63,12 @@ RecoveryScreen::RecoveryScreen(AppStore& store, GrantAction openVideo, GrantActi
     // The entries are worked out again each time the screen is built or shown, and after
     // every restore.
     QPointer<RecoveryScreen> self(this);
+    // Recovery opens the session account's scout library after the phase is set: the
+    // entries are worked out again when it arrives.
+    auto grantsKey = [this] {
+        return QVariant(QStringList{m_store.authenticating() ? QStringLiteral("1") : QStringLiteral("0"),
+                                    QString::number(quintptr(m_store.matchScouts().get()))});
+    };
     m_tasks->task(QStringLiteral("grants"), [self](CancellationToken token) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -69,9 +76,10 @@ RecoveryScreen::RecoveryScreen(AppStore& store, GrantAction openVideo, GrantActi
         if (!self || token.isCancelled())
             co_return;
         self->showGrants(grants);
-    }, QVariant(store.authenticating()));
-    connect(&store, &AppStore::authenticatingChanged, this,
-            [this] { m_tasks->setKey(QStringLiteral("grants"), QVariant(m_store.authenticating())); }, Qt::QueuedConnection);
+    }, grantsKey());
+    for (auto signal : {&AppStore::authenticatingChanged, &AppStore::matchScoutsChanged})
+        connect(&store, signal, this, [this, grantsKey] { m_tasks->setKey(QStringLiteral("grants"), grantsKey()); },
+                Qt::QueuedConnection);
     m_render.flush();
 }
 
@@ -99,6 +107,17 @@ void RecoveryScreen::apply(const Model& model) {
     m_retry->setEnabled(model.retryEnabled);
 }
 
+bool RecoveryScreen::hasLocalScouts(const AppStore& store, const LocalVideoGrant& grant) {
+    const auto library = store.matchScouts();
+    if (!library)
+        return false;
+    try {
+        return !library->store().drafts(grant.teamID, grant.eventID).isEmpty();
+    } catch (...) {
+        return false; // a folder that can't be listed offers no entry; the video one stays
+    }
+}
+
 void RecoveryScreen::showGrants(const QList<LocalVideoGrant>& grants) {
     for (BCButton* entry : m_entries)
         entry->deleteLater();
@@ -107,10 +126,17 @@ void RecoveryScreen::showGrants(const QList<LocalVideoGrant>& grants) {
         auto* video = new BCButton(QStringLiteral("Offline video: ") + grant.eventTitle, QString(),
                                    BCButton::Variant::secondary, BCButton::Size::medium, false, false,
                                    [this, grant] { m_openVideo(grant); });
+        video->setObjectName(QStringLiteral("recoveryScreen-offlineVideo"));
         m_actions->addWidget(video, 0, Qt::AlignHCenter);
         m_entries.append(video);
-        // Scouts kept on this device are listed by the scouting area's draft store, which
-        // does not exist yet: no grant offers an offline scouting entry until it does.
+        if (!hasLocalScouts(m_store, grant))
+            continue;
+        auto* scouting = new BCButton(QStringLiteral("Offline scouting: ") + grant.eventTitle, QString(),
+                                      BCButton::Variant::secondary, BCButton::Size::medium, false, false,
+                                      [this, grant] { m_openScouting(grant); });
+        scouting->setObjectName(QStringLiteral("recoveryScreen-offlineScouting"));
+        m_actions->addWidget(scouting, 0, Qt::AlignHCenter);
+        m_entries.append(scouting);
     }
     emit entriesChanged();
 }

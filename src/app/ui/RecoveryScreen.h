@@ -33,6 +33,9 @@ public:
     // The offline entries: none unless recovering with stored session tokens; else the
     // fresh grants of the session account, newest first.
     static QCoro::Task<QList<LocalVideoGrant>> offlineGrants(AppStore* store);
+    // Whether scouts of the grant's event are kept on this device (a listing that fails
+    // counts as none).
+    static bool hasLocalScouts(const AppStore& store, const LocalVideoGrant& grant);
 
     BCButton* retryButton() const { return m_retry; }
     BCButton* signOutButton() const { return m_signOut; }

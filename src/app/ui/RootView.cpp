@@ -2,6 +2,7 @@
 
 #include "app/ui/MacRootView.h"
 #include "app/ui/OnboardingView.h"
+#include "app/ui/OutcomeScreens.h"
 #include "app/ui/PhaseScreens.h"
 #include "app/ui/RecoveryScreen.h"
 #include "app/ui/ShellTasks.h"
@@ -51,7 +52,7 @@ RootView::Screen RootView::screenFor(const AppStore& store, bool offlineScoutGra
     case AppStore::Phase::signedOut:
         return store.accountDeleted() ? Screen::accountDeleted : Screen::signIn;
     case AppStore::Phase::onboarding:
-        return Screen::onboarding;
+        return store.deletedLastTeam() ? Screen::teamDeleted : Screen::onboarding;
     case AppStore::Phase::confirmingMember:
         return Screen::memberTakeover;
     case AppStore::Phase::ready:
@@ -73,7 +74,8 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
     // Screens are built after the change is announced, never inside the store's property
     // notification: a binding made while another is being notified corrupts Qt's
     // observer lists.
-    for (auto signal : {&AppStore::phaseChanged, &AppStore::accountDeletedChanged, &AppStore::bootstrapChanged})
+    for (auto signal : {&AppStore::phaseChanged, &AppStore::accountDeletedChanged, &AppStore::deletedLastTeamChanged,
+                        &AppStore::bootstrapChanged})
         connect(&store, signal, this, &RootView::refreshScreen, Qt::QueuedConnection);
     refreshScreen();
 
@@ -182,6 +184,9 @@ void RootView::refreshScreen() {
         break;
     case Screen::onboarding:
         screen = new OnboardingView(m_store);
+        break;
+    case Screen::teamDeleted:
+        screen = new TeamDeletedView(m_store, m_store.deletedLastTeam().value_or(DeletedLastTeam{}));
         break;
     case Screen::memberTakeover:
         screen = PhaseScreens::memberTakeover(m_store);

@@ -26,7 +26,7 @@ class RootView : public QWidget {
     Q_OBJECT
 public:
     enum class Screen {
-        loading, accountDeleted, signIn, onboarding, memberTakeover, guestRoot, main, recovery, offlineScouts
+        loading, accountDeleted, signIn, onboarding, teamDeleted, memberTakeover, guestRoot, main, recovery, offlineScouts
     };
 
     RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent = nullptr);

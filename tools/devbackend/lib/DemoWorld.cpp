@@ -75,6 +75,7 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
     coach.email = QString::fromLatin1(coachEmail);
     coach.emailVerified = since;
     coach.isCoach = true;
+    coach.role = QStringLiteral("ADMIN"); // the club's administrator too
     world.people.append(coach);
     for (const PlayerSeed& seed : kPlayers) {
         DemoPerson player;
@@ -341,6 +342,7 @@ Account DemoWorld::account(const QString& userId) const {
         account.email = found->email;
         account.emailVerified = found->emailVerified;
         account.isCoach = found->isCoach;
+        account.role = found->role;
         if (!teamsOf(userId).isEmpty())
             account.organizationId = organization.id;
     }

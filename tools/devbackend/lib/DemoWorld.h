@@ -30,6 +30,8 @@ struct DemoPerson {
     std::optional<QString> email;
     std::optional<QDateTime> emailVerified;
     bool isCoach = false;
+    // "ADMIN" for the club's administrator.
+    std::optional<QString> role;
     std::optional<QString> locale;
     std::map<QString, bool> notifications;
 
@@ -37,7 +39,8 @@ struct DemoPerson {
     static constexpr auto coding = coding::fields(
         coding::field("id", &DemoPerson::id), coding::field("name", &DemoPerson::name),
         coding::field("email", &DemoPerson::email), coding::field("emailVerified", &DemoPerson::emailVerified),
-        coding::field("isCoach", &DemoPerson::isCoach), coding::field("locale", &DemoPerson::locale),
+        coding::field("isCoach", &DemoPerson::isCoach), coding::field("role", &DemoPerson::role),
+        coding::field("locale", &DemoPerson::locale),
         coding::field("notifications", &DemoPerson::notifications).orDefault());
 };
 

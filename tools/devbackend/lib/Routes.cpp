@@ -19,6 +19,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeScoutsArea());
     areas.push_back(makeProfileArea());
     areas.push_back(makeEventEditingArea());
+    areas.push_back(makeClubArea());
     areas.push_back(makeMyReportsArea());
     return areas;
 }

@@ -25,6 +25,7 @@ std::unique_ptr<Area> makeCalendarArea();
 std::unique_ptr<Area> makeScoutsArea();
 std::unique_ptr<Area> makeProfileArea();
 std::unique_ptr<Area> makeEventEditingArea();
+std::unique_ptr<Area> makeClubArea();
 std::unique_ptr<Area> makeMyReportsArea();
 
 } // namespace devbackend

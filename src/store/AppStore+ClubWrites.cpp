@@ -1,0 +1,368 @@
+// Changes to the club, its referee duty board and its licence register.
+//
+// The write sets belong to the account, not to a team: a team switch keeps them. A write
+// that ends after a team switch reports a cancellation but still gives its key back (a
+// key kept would refuse that change until sign-out); one that ends after a sign-out finds
+// the set emptied by the reset and leaves the keys of the new session alone.
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace storesupport;
+
+namespace {
+
+QString clubWriteBusyText() {
+    return QStringLiteral("A change is already being saved.");
+}
+
+// The replies of the changes: decoded only to check them.
+struct ClubTeamReply {
+    Club::TeamRow team;
+    static constexpr auto coding = coding::fields(coding::field("team", &ClubTeamReply::team));
+};
+struct ClubAdministratorReply {
+    QString id;
+    bool isAdministrator = false;
+    static constexpr auto coding = coding::fields(coding::field("id", &ClubAdministratorReply::id),
+                                                  coding::field("isAdministrator", &ClubAdministratorReply::isAdministrator));
+};
+struct ClubTeamName {
+    QString name;
+    static constexpr auto coding = coding::fields(coding::field("name", &ClubTeamName::name));
+};
+struct RefereeMatchSaved {
+    RefereeDuties::Match match;
+    static constexpr auto coding = coding::fields(coding::field("match", &RefereeMatchSaved::match));
+};
+struct RefereeCandidatesReply {
+    QList<RefereeDutyCandidate> candidates;
+    static constexpr auto coding = coding::fields(coding::field("candidates", &RefereeCandidatesReply::candidates));
+};
+struct RefereeRemoved {
+    QString id;
+    static constexpr auto coding = coding::fields(coding::field("id", &RefereeRemoved::id));
+};
+struct RefereeLicenceSaved {
+    RefereeLicences::Licence licence;
+    static constexpr auto coding = coding::fields(coding::field("licence", &RefereeLicenceSaved::licence));
+};
+
+// The name a licence sorts by: the holder's name when it shows anything, else "Unnamed".
+QString refereeLicenceSortName(const RefereeLicences::Licence& licence) {
+    const auto& name = licence.holder.name;
+    return name && !name->trimmed().isEmpty() ? *name : QStringLiteral("Unnamed");
+}
+
+// File-browser order: digit runs compare by their value, letters without regard to case.
+int refereeLicenceNameOrder(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Compare the runs by value without converting them: leading zeros dropped,
+            // then the longer run is the larger number.
+            QStringView ra = QStringView(a).mid(i, ei - i);
+            QStringView rb = QStringView(b).mid(j, ej - j);
+            while (ra.size() > 1 && ra.front() == u'0')
+                ra = ra.mid(1);
+            while (rb.size() > 1 && rb.front() == u'0')
+                rb = rb.mid(1);
+            if (ra.size() != rb.size())
+                return ra.size() < rb.size() ? -1 : 1;
+            if (const int c = ra.compare(rb); c != 0)
+                return c < 0 ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char32_t ca = a[i].toCaseFolded().unicode();
+        const char32_t cb = b[j].toCaseFolded().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+// A day ("2025-03-08") or time ("15:00") goes into the query as it is; anything else is
+// percent-encoded, so no text can add to the query.
+QString refereeQueryText(const QString& text) {
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u':';
+    });
+    return plain ? text : queryValue(text);
+}
+
+} // namespace
+
+// --- Club ------------------------------------------------------------------------------
+
+template <typename T>
+QCoro::Task<T> AppStore::writeClub(QString key, std::function<QCoro::Task<T>()> operation) {
+    if (clubWrites().contains(key))
+        throw APIError::server(409, clubWriteBusyText());
+    const QUuid captured = scope();
+    const QUuid account = accountScope();
+    setClubWrites(clubWrites() + IdSet{key});
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    T value{};
+    try {
+        value = co_await guarded(operation());
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && accountScope() == account) {
+        IdSet keys = clubWrites();
+        keys.remove(key);
+        setClubWrites(keys);
+    }
+    if (failure) {
+        if (self && scope() == captured)
+            handleSessionExpiry(failure);
+        std::rethrow_exception(failure);
+    }
+    co_return value;
+}
+
+QCoro::Task<void> AppStore::createClubTeam(QString name) {
+    const auto loaded = club();
+    if (!loaded || !loaded->canEdit)
+        throw APIError::accessDenied();
+    const ClubTeamName body{name.trimmed()};
+    std::function<QCoro::Task<bool>()> operation = [this, body]() -> QCoro::Task<bool> {
+        if (!m_api)
+            throw CancelledError();
+        co_await guarded(m_api->requestWith<ClubTeamReply>(QStringLiteral("club/teams"), QStringLiteral("POST"), body));
+        co_return true;
+    };
+    co_await guarded(writeClub<bool>(QStringLiteral("team"), operation));
+    co_await guarded(loadClub());
+}
+
+QCoro::Task<void> AppStore::addCoach(QString teamID, QString personID) {
+    const auto loaded = club();
+    if (!loaded || !loaded->canEdit)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("club/teams/") + pathID(teamID) + QStringLiteral("/coaches/") + pathID(personID);
+    std::function<QCoro::Task<bool>()> operation = [this, path]() -> QCoro::Task<bool> {
+        co_await guarded(apiSend<ClubTeamReply>(path, QStringLiteral("PUT"), std::nullopt));
+        co_return true;
+    };
+    co_await guarded(writeClub<bool>(QStringLiteral("coach-") + teamID, operation));
+    co_await guarded(loadClub());
+}
+
+QCoro::Task<void> AppStore::changeAdministrator(QString personID, QString method) {
+    const auto loaded = club();
+    if (!loaded || !loaded->canEdit)
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("club/administrators/") + pathID(personID);
+    std::function<QCoro::Task<bool>()> operation = [this, path, method]() -> QCoro::Task<bool> {
+        co_await guarded(apiSend<ClubAdministratorReply>(path, method, std::nullopt));
+        co_return true;
+    };
+    co_await guarded(writeClub<bool>(QStringLiteral("admin-") + personID, operation));
+    co_await guarded(loadClub());
+}
+
+// --- Referee duties ----------------------------------------------------------------------
+
+QCoro::Task<QList<RefereeDutyCandidate>> AppStore::refereeDutyCandidates(QString day, QString time, RefereeDutyRole role,
+                                                                        std::optional<RefereeLicenceLevel> minLevel) {
+    const auto board = refereeDuties();
+    if (!board || !board->canEdit)
+        throw APIError::accessDenied();
+    QString query = QStringLiteral("date=") + refereeQueryText(day) + QStringLiteral("&time=") + refereeQueryText(time) +
+                    QStringLiteral("&role=") + coding::raw(role);
+    if (role != RefereeDutyRole::scorer && minLevel)
+        query += QStringLiteral("&minLevel=") + coding::raw(*minLevel);
+    RefereeCandidatesReply reply = co_await guarded(
+        apiSend<RefereeCandidatesReply>(QStringLiteral("club/referee-duties/candidates?") + query, QStringLiteral("GET"), std::nullopt));
+    QList<RefereeDutyCandidate> candidates = reply.candidates;
+    co_return candidates;
+}
+
+QCoro::Task<void> AppStore::writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation) {
+    const auto board = refereeDuties();
+    if (!board || !board->canEdit)
+        throw APIError::accessDenied();
+    if (refereeDutyWrites().contains(key))
+        throw APIError::server(409, clubWriteBusyText());
+    const QUuid captured = scope();
+    const QUuid account = accountScope();
+    setRefereeDutyWrites(refereeDutyWrites() + IdSet{key});
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await guarded(operation());
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+        // The reloads' failures show in their own error texts, not here.
+        co_await guarded(loadRefereeDuties());
+        if (!self)
+            throw CancelledError();
+        if (refereeLicences())
+            co_await guarded(loadRefereeLicences());
+        if (!self)
+            throw CancelledError();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && accountScope() == account) {
+        IdSet keys = refereeDutyWrites();
+        keys.remove(key);
+        setRefereeDutyWrites(keys);
+    }
+    if (failure) {
+        if (self && scope() == captured)
+            handleSessionExpiry(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AppStore::createRefereedMatch(RefereedMatchInput input) {
+    std::function<QCoro::Task<void>()> operation = [this, input]() -> QCoro::Task<void> {
+        if (!m_api)
+            throw CancelledError();
+        co_await guarded(m_api->requestWith<RefereeMatchSaved>(QStringLiteral("club/referee-duties"), QStringLiteral("POST"), input));
+    };
+    co_await guarded(writeRefereeDuty(QStringLiteral("new"), operation));
+}
+
+QCoro::Task<void> AppStore::updateRefereedMatch(QString id, RefereedMatchInput input) {
+    const QString path = QStringLiteral("club/referee-duties/") + pathID(id);
+    std::function<QCoro::Task<void>()> operation = [this, path, input]() -> QCoro::Task<void> {
+        if (!m_api)
+            throw CancelledError();
+        co_await guarded(m_api->requestWith<RefereeMatchSaved>(path, QStringLiteral("PUT"), input));
+    };
+    co_await guarded(writeRefereeDuty(id, operation));
+}
+
+QCoro::Task<void> AppStore::deleteRefereedMatch(QString id) {
+    const QString path = QStringLiteral("club/referee-duties/") + pathID(id);
+    std::function<QCoro::Task<void>()> operation = [this, path]() -> QCoro::Task<void> {
+        co_await guarded(apiSend<RefereeRemoved>(path, QStringLiteral("DELETE"), std::nullopt));
+    };
+    co_await guarded(writeRefereeDuty(id, operation));
+}
+
+// --- Referee licences --------------------------------------------------------------------
+
+template <typename T>
+QCoro::Task<T> AppStore::writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation) {
+    const auto register_ = refereeLicences();
+    if (!register_ || !register_->canEdit)
+        throw APIError::accessDenied();
+    if (refereeLicenceWrites().contains(key))
+        throw APIError::server(409, clubWriteBusyText());
+    const QUuid captured = scope();
+    const QUuid account = accountScope();
+    setRefereeLicenceWrites(refereeLicenceWrites() + IdSet{key});
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    T value{};
+    try {
+        value = co_await guarded(operation());
+        if (!self)
+            throw CancelledError();
+        if (scope() != captured)
+            throw ScopeChanged();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && accountScope() == account) {
+        IdSet keys = refereeLicenceWrites();
+        keys.remove(key);
+        setRefereeLicenceWrites(keys);
+    }
+    if (failure) {
+        if (self && scope() == captured)
+            handleSessionExpiry(failure);
+        std::rethrow_exception(failure);
+    }
+    co_return value;
+}
+
+QCoro::Task<void> AppStore::createRefereeLicence(RefereeLicenceInput input) {
+    const RefereeLicenceInput body = input.normalized();
+    std::function<QCoro::Task<RefereeLicences::Licence>()> operation =
+        [this, body]() -> QCoro::Task<RefereeLicences::Licence> {
+        if (!m_api)
+            throw CancelledError();
+        RefereeLicenceSaved saved = co_await guarded(
+            m_api->requestWith<RefereeLicenceSaved>(QStringLiteral("club/referee-licences"), QStringLiteral("POST"), body));
+        RefereeLicences::Licence licence = saved.licence;
+        co_return licence;
+    };
+    RefereeLicences::Licence saved = co_await guarded(writeRefereeLicence<RefereeLicences::Licence>(QStringLiteral("new"), operation));
+    applySavedRefereeLicence(saved);
+}
+
+QCoro::Task<void> AppStore::updateRefereeLicence(QString id, RefereeLicenceInput input) {
+    const RefereeLicenceInput body = input.normalized();
+    const QString path = QStringLiteral("club/referee-licences/") + pathID(id);
+    std::function<QCoro::Task<RefereeLicences::Licence>()> operation =
+        [this, path, body]() -> QCoro::Task<RefereeLicences::Licence> {
+        if (!m_api)
+            throw CancelledError();
+        RefereeLicenceSaved saved = co_await guarded(m_api->requestWith<RefereeLicenceSaved>(path, QStringLiteral("PUT"), body));
+        RefereeLicences::Licence licence = saved.licence;
+        co_return licence;
+    };
+    RefereeLicences::Licence saved = co_await guarded(writeRefereeLicence<RefereeLicences::Licence>(id, operation));
+    applySavedRefereeLicence(saved);
+}
+
+QCoro::Task<void> AppStore::deleteRefereeLicence(QString id) {
+    const QString path = QStringLiteral("club/referee-licences/") + pathID(id);
+    std::function<QCoro::Task<bool>()> operation = [this, path]() -> QCoro::Task<bool> {
+        co_await guarded(apiSend<RefereeRemoved>(path, QStringLiteral("DELETE"), std::nullopt));
+        co_return true;
+    };
+    co_await guarded(writeRefereeLicence<bool>(id, operation));
+    // The reply's identifier is not used: every licence with the requested one goes.
+    if (auto register_ = refereeLicences()) {
+        register_->licences.removeIf([&](const RefereeLicences::Licence& l) { return l.id == id; });
+        setRefereeLicences(std::move(register_));
+    }
+}
+
+void AppStore::applySavedRefereeLicence(const RefereeLicences::Licence& saved) {
+    auto register_ = refereeLicences();
+    if (!register_)
+        return;
+    QList<RefereeLicences::Licence>& licences = register_->licences;
+    const auto found = std::find_if(licences.begin(), licences.end(),
+                                    [&](const RefereeLicences::Licence& l) { return l.id == saved.id; });
+    if (found != licences.end())
+        *found = saved;
+    else
+        licences.append(saved);
+    std::stable_sort(licences.begin(), licences.end(), [](const RefereeLicences::Licence& a, const RefereeLicences::Licence& b) {
+        return refereeLicenceNameOrder(refereeLicenceSortName(a), refereeLicenceSortName(b)) < 0;
+    });
+    setRefereeLicences(std::move(register_));
+}

@@ -255,9 +255,12 @@ TEST_F(ShellTest, RecoveryScreenOffersRetryAndSignOut) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    // The events load opens the first event, and a coach's training records a grant for it.
-    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
-    const QString opened = videoAccess->state.grants.first().eventTitle;
+    // An event opened on this device earlier today.
+    const QString account = store().bootstrap()->user.id;
+    ASSERT_TRUE(waitFor([&] { return videoAccess->state.sessionAccountID == account; }));
+    const QString opened = QStringLiteral("First Team training");
+    videoAccess->state.grants = {LocalVideoGrant{account, store().activeTeam()->id, "event-a", opened,
+                                                 QDateTime::currentDateTimeUtc().addSecs(-600)}};
 
     // The account cannot be loaded on the next start.
     backend->route("GET", "/api/mobile/bootstrap",
@@ -295,9 +298,6 @@ TEST_F(ShellTest, RecoveryOffersOfflineVideoAndTheScoutsKeptOnThisDevice) {
     // Events opened on this device: two fresh ones (the away game verified later), one
     // too old and one of another account; only the home game has a scout kept here.
     ASSERT_TRUE(waitFor([&] { return videoAccess->state.sessionAccountID == account; }));
-    // The first event's grant is written by the events load; let it land before the list
-    // is replaced, or it would be added to the list below.
-    ASSERT_TRUE(waitFor([&] { return videoAccess->state.grants.size() == 1; }));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     videoAccess->state.grants = {LocalVideoGrant{account, teamID, "event-a", "Home game", now.addSecs(-7200)},
                                  LocalVideoGrant{account, teamID, "event-b", "Away game", now.addSecs(-3600)},

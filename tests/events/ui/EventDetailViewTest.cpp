@@ -74,7 +74,12 @@ TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
 TEST_F(EventDetailViewTest, BlankDescriptionAndNoTeamShowNeitherBlock) {
     shown.insert("description", " \n\t ");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
+    // The match card fills its blocks once the detail is shown; wait for them, not only the card.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()) &&
+               view->findChild<QWidget*>("event-team") && view->findChild<QWidget*>("event-description-block");
+    }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-team")->isVisibleTo(view.get()));
 }

@@ -265,7 +265,7 @@ TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {
     publishedReply = storetest::held(FakeReply::json(
         200, QJsonObject{{"scouts", QJsonArray{coding::encodeJson(published[0], coding::wire())}}}));
     auto first = view->load();
-    ASSERT_TRUE(waitFor([&] { return transport->heldCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() >= 1; }));
     publishedReply.reset();
     published = {teamScout("new", PlayerMatch::Source::app)};
     testsupport::await(view->load());

@@ -4,11 +4,7 @@
 
 #include "club/RefereeInputs.h"
 #include "store/AppStore.h"
-#include "video/LocalVideoAccess.h"
-#include "video/LocalVideoLibrary.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -20,37 +16,14 @@ namespace {
 
 const QDateTime kStoreNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class StoreOnDevBackendTest : public ::testing::Test {
+class StoreOnDevBackendTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
 protected:
-    PrintedLines printed;
-    std::unique_ptr<DevBackend> backend;
-    QTemporaryDir support;
-    std::shared_ptr<MobileAPI> api;
-    std::unique_ptr<AppStore> store;
+    StoreOnDevBackendTest() : DevBackendSession(kStoreNow) {}
 
-    void SetUp() override {
-        DevBackend::Options options;
-        options.today = kStoreNow.date();
-        options.zone = QTimeZone::utc();
-        options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kStoreNow; };
-        backend = std::make_unique<DevBackend>(options);
-    }
+    void SetUp() override { startBackend(); }
 
     void signIn(const QString& email) {
-        store.reset();
-        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
-                                                          std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kStoreNow; });
-        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kStoreNow; });
-        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-        await(api->supabaseAuth().requestCode(email));
-        const QString code = *printed.codeFor(email);
-        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
-        await(store->authenticate(verify));
+        DevBackendSession::signIn(email);
         ASSERT_FALSE(store->authError()) << store->authError()->toStdString();
     }
 

@@ -216,6 +216,7 @@ StartMatchPlanSheet::StartMatchPlanSheet(AppStore& store, QString eventID, QWidg
     scroll->setWidget(m_form);
     setContent(scroll);
     setConfirm(QStringLiteral("Start"), [this] { start(); });
+    resize(480, 560); // a presenter may frame it otherwise
 
     for (auto signal : {&AppStore::opponentsChanged, &AppStore::opponentsLoadedChanged})
         connect(&m_store, signal, this, [this] { refresh(); });

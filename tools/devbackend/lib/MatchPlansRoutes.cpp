@@ -47,14 +47,14 @@ MatchPlan::Opponent leagueOpponent(const QString& name) {
                                leagueTeamID(name)};
 }
 
-std::optional<MatchPlan::Person> personOf(const DemoWorld& world, const QString& teamId, const QString& userId) {
+std::optional<MatchPlan::Person> planPersonOf(const DemoWorld& world, const QString& teamId, const QString& userId) {
     const TeamMember* member = world.member(teamId, userId);
     if (!member)
         return std::nullopt;
     return MatchPlan::Person{member->userId, member->user.name.value_or(QString())};
 }
 
-std::optional<MatchPlan::Person> coachOf(const DemoTeam& team) {
+std::optional<MatchPlan::Person> planCoachOf(const DemoTeam& team) {
     std::optional<MatchPlan::Person> coach;
     for (const TeamMember& member : team.members)
         if (member.role == u"COACH")
@@ -62,7 +62,7 @@ std::optional<MatchPlan::Person> coachOf(const DemoTeam& team) {
     return coach;
 }
 
-QList<MatchPlan::Section> emptySections(const QDateTime& now) {
+QList<MatchPlan::Section> emptyPlanSections(const QDateTime& now) {
     QList<MatchPlan::Section> sections;
     for (MatchPlan::SectionKey key : MatchPlan::allSectionKeys)
         sections.append(MatchPlan::Section{key, QString(), 0, std::nullopt, now});
@@ -72,7 +72,7 @@ QList<MatchPlan::Section> emptySections(const QDateTime& now) {
 // A plan the coach wrote the day before `written`, shared with the team when `shared`.
 MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& written, bool shared) {
     const DemoTeam* team = world.team(*event.teamId);
-    const std::optional<MatchPlan::Person> coach = coachOf(*team);
+    const std::optional<MatchPlan::Person> coach = planCoachOf(*team);
 
     MatchPlan plan;
     plan.id = event.id + QStringLiteral("-plan");
@@ -80,7 +80,7 @@ MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& w
     plan.teamId = team->id;
     plan.opponent = leagueOpponent(opponentNameOf(event));
     plan.event = MatchPlan::EventInfo{event.id, event.title, event.date, event.location};
-    plan.sections = emptySections(written);
+    plan.sections = emptyPlanSections(written);
     const std::pair<MatchPlan::SectionKey, const char*> texts[] = {
         {MatchPlan::SectionKey::general, "Start aggressive from the serve line and keep the first ball high."},
         {MatchPlan::SectionKey::serveTargets, "Zone 1 and the seam between their outside and libero."},
@@ -304,8 +304,8 @@ public:
             plan.opponent = *opponent;
             plan.matchNumber = number && !number->isEmpty() ? number : std::nullopt;
             plan.event = MatchPlan::EventInfo{event->id, event->title, event->date, event->location};
-            plan.sections = emptySections(now);
-            plan.createdBy = personOf(b->world(), teamId, call.accountID);
+            plan.sections = emptyPlanSections(now);
+            plan.createdBy = planPersonOf(b->world(), teamId, call.accountID);
             plan.createdAt = now;
             plan.updatedAt = now;
 

@@ -4,54 +4,24 @@
 #include "DevBackendFixture.h"
 
 #include "store/AppStore.h"
-#include "store/StoreSupport.h"
-#include "video/LocalVideoAccess.h"
-#include "video/LocalVideoLibrary.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
-using devbackend::DevBackend;
-using devbackendtest::PrintedLines;
 using testsupport::await;
 
 namespace {
 
 const QDateTime kPlanNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class MatchPlanStartRoutes : public ::testing::Test {
+class MatchPlanStartRoutes : public ::testing::Test, protected devbackendtest::DevBackendSession {
 protected:
-    PrintedLines printed;
-    std::unique_ptr<DevBackend> backend;
-    QTemporaryDir support;
-    std::shared_ptr<MobileAPI> api;
-    std::unique_ptr<AppStore> store;
+    MatchPlanStartRoutes() : DevBackendSession(kPlanNow) {}
 
-    void SetUp() override {
-        DevBackend::Options options;
-        options.today = kPlanNow.date();
-        options.zone = QTimeZone::utc();
-        options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kPlanNow; };
-        backend = std::make_unique<DevBackend>(options);
-    }
+    void SetUp() override { startBackend(); }
 
     void signIn(const QString& email) {
-        store.reset();
-        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
-                                                          std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kPlanNow; });
-        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kPlanNow; });
-        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-        await(api->supabaseAuth().requestCode(email));
-        const QString code = *printed.codeFor(email);
-        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
-        await(store->authenticate(verify));
+        DevBackendSession::signIn(email);
         ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     }
 

@@ -64,13 +64,15 @@ function(bc_target_sources target)
   endif()
 endfunction()
 
-# Precompiled headers: gcc only (clang rejects a header built with other flags
-# instead of ignoring it, and the fuzz build adds per-target sanitizer flags).
-set(_bc_pch_default OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(_bc_pch_default ON)
+# Precompiled headers: off by default. With unity batches few compile units are left,
+# and each one mapping the large shared header cost more system time than the parsing
+# it saved (a clean build of the whole tree took longer with them than without). gcc
+# only (clang rejects a header built with other flags instead of ignoring it, and the
+# fuzz build adds per-target sanitizer flags).
+option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets (gcc)" OFF)
+if(BC_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(BC_PCH OFF)
 endif()
-option(BC_PCH "Share precompiled Qt, QCoro and GoogleTest headers between targets" ${_bc_pch_default})
 
 # Test and benchmark programs keep line tables (enough for backtraces and
 # sanitizer reports) but not full variable info, which costs most of their compile time.
@@ -111,6 +113,20 @@ function(bc_program_flags target)
   endif()
 endfunction()
 
+# Test programs: their own code is fixtures and assertions, which -O1 compiles about a
+# third faster than -O2 (the heaviest test batch: 98 s against 67 s of CPU; -O0 was
+# slower than -O1, for its far larger output). The code under test, in the libraries,
+# keeps the build type's flags.
+option(BC_TEST_O1 "Compile the test programs' own code with -O1 in optimized builds" ON)
+function(bc_test_flags target)
+  bc_program_flags(${target})
+  if(BC_TEST_O1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # At -O1 gcc 12 warns of std::optional members "maybe used uninitialized" where
+    # they are not (its flow analysis stops short); -O2 and the libraries keep the warning.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -Wno-maybe-uninitialized>)
+  endif()
+endfunction()
+
 # One precompiled header per kind of target. gcc only accepts a header built with
 # the same code model, so libraries (-fPIC) and programs (-fPIE) have their own.
 # The provider targets compile one empty source; the others reuse their header.
@@ -122,7 +138,11 @@ function(_bc_pch_provider kind)
   if(ARG_PROGRAM)
     file(CONFIGURE OUTPUT "${source}" CONTENT "int main() { return 0; }\n")
     add_executable(${target} "${source}")
-    bc_program_flags(${target})
+    if(kind MATCHES "^test")
+      bc_test_flags(${target})
+    else()
+      bc_program_flags(${target})
+    endif()
   else()
     file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the shared precompiled header.\n")
     add_library(${target} OBJECT "${source}")

@@ -110,15 +110,14 @@ QString refereeQueryText(const QString& text) {
 
 } // namespace
 
-// --- Club ------------------------------------------------------------------------------
-
 template <typename T>
-QCoro::Task<T> AppStore::writeClub(QString key, std::function<QCoro::Task<T>()> operation) {
-    if (clubWrites().contains(key))
+QCoro::Task<T> AppStore::writeKeyed(WriteSet set, QString key, std::function<QCoro::Task<T>()> operation,
+                                    std::function<QCoro::Task<void>()> whileHeld) {
+    if ((this->*set.get)().contains(key))
         throw APIError::server(409, clubWriteBusyText());
     const QUuid captured = scope();
     const QUuid account = accountScope();
-    setClubWrites(clubWrites() + IdSet{key});
+    (this->*set.set)((this->*set.get)() + IdSet{key});
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     T value{};
@@ -128,13 +127,18 @@ QCoro::Task<T> AppStore::writeClub(QString key, std::function<QCoro::Task<T>()> 
             throw CancelledError();
         if (scope() != captured)
             throw ScopeChanged();
+        if (whileHeld) {
+            co_await guarded(whileHeld());
+            if (!self)
+                throw CancelledError();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (self && accountScope() == account) {
-        IdSet keys = clubWrites();
+        IdSet keys = (this->*set.get)();
         keys.remove(key);
-        setClubWrites(keys);
+        (this->*set.set)(keys);
     }
     if (failure) {
         if (self && scope() == captured)
@@ -142,6 +146,15 @@ QCoro::Task<T> AppStore::writeClub(QString key, std::function<QCoro::Task<T>()> 
         std::rethrow_exception(failure);
     }
     co_return value;
+}
+
+// --- Club ------------------------------------------------------------------------------
+
+template <typename T>
+QCoro::Task<T> AppStore::writeClub(QString key, std::function<QCoro::Task<T>()> operation) {
+    const WriteSet writes{&AppStore::clubWrites, &AppStore::setClubWrites};
+    const std::function<QCoro::Task<void>()> nothingWhileHeld;
+    co_return co_await guarded(writeKeyed<T>(writes, key, operation, nothingWhileHeld));
 }
 
 QCoro::Task<void> AppStore::createClubTeam(QString name) {
@@ -206,40 +219,21 @@ QCoro::Task<void> AppStore::writeRefereeDuty(QString key, std::function<QCoro::T
     const auto board = refereeDuties();
     if (!board || !board->canEdit)
         throw APIError::accessDenied();
-    if (refereeDutyWrites().contains(key))
-        throw APIError::server(409, clubWriteBusyText());
-    const QUuid captured = scope();
-    const QUuid account = accountScope();
-    setRefereeDutyWrites(refereeDutyWrites() + IdSet{key});
-    QPointer<AppStore> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await guarded(operation());
-        if (!self)
-            throw CancelledError();
-        if (scope() != captured)
-            throw ScopeChanged();
-        // The reloads' failures show in their own error texts, not here.
+    std::function<QCoro::Task<bool>()> write = [operation]() -> QCoro::Task<bool> {
+        co_await operation();
+        co_return true;
+    };
+    // The reloads' failures show in their own error texts, not here.
+    std::function<QCoro::Task<void>()> reload = [this]() -> QCoro::Task<void> {
+        QPointer<AppStore> self(this);
         co_await guarded(loadRefereeDuties());
         if (!self)
             throw CancelledError();
         if (refereeLicences())
             co_await guarded(loadRefereeLicences());
-        if (!self)
-            throw CancelledError();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && accountScope() == account) {
-        IdSet keys = refereeDutyWrites();
-        keys.remove(key);
-        setRefereeDutyWrites(keys);
-    }
-    if (failure) {
-        if (self && scope() == captured)
-            handleSessionExpiry(failure);
-        std::rethrow_exception(failure);
-    }
+    };
+    const WriteSet writes{&AppStore::refereeDutyWrites, &AppStore::setRefereeDutyWrites};
+    co_await guarded(writeKeyed<bool>(writes, key, write, reload));
 }
 
 QCoro::Task<void> AppStore::createRefereedMatch(RefereedMatchInput input) {
@@ -276,34 +270,9 @@ QCoro::Task<T> AppStore::writeRefereeLicence(QString key, std::function<QCoro::T
     const auto register_ = refereeLicences();
     if (!register_ || !register_->canEdit)
         throw APIError::accessDenied();
-    if (refereeLicenceWrites().contains(key))
-        throw APIError::server(409, clubWriteBusyText());
-    const QUuid captured = scope();
-    const QUuid account = accountScope();
-    setRefereeLicenceWrites(refereeLicenceWrites() + IdSet{key});
-    QPointer<AppStore> self(this);
-    std::exception_ptr failure;
-    T value{};
-    try {
-        value = co_await guarded(operation());
-        if (!self)
-            throw CancelledError();
-        if (scope() != captured)
-            throw ScopeChanged();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && accountScope() == account) {
-        IdSet keys = refereeLicenceWrites();
-        keys.remove(key);
-        setRefereeLicenceWrites(keys);
-    }
-    if (failure) {
-        if (self && scope() == captured)
-            handleSessionExpiry(failure);
-        std::rethrow_exception(failure);
-    }
-    co_return value;
+    const WriteSet writes{&AppStore::refereeLicenceWrites, &AppStore::setRefereeLicenceWrites};
+    const std::function<QCoro::Task<void>()> nothingWhileHeld;
+    co_return co_await guarded(writeKeyed<T>(writes, key, operation, nothingWhileHeld));
 }
 
 QCoro::Task<void> AppStore::createRefereeLicence(RefereeLicenceInput input) {

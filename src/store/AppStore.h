@@ -384,6 +384,16 @@ public:
     QCoro::Task<void> writeRefereeDuty(QString key, std::function<QCoro::Task<void>()> operation);
     template <typename T>
     QCoro::Task<T> writeRefereeLicence(QString key, std::function<QCoro::Task<T>()> operation);
+    // One of the store's write sets: the getter and setter of its keys.
+    struct WriteSet {
+        IdSet (AppStore::*get)() const;
+        void (AppStore::*set)(IdSet);
+    };
+    // The keyed write the guards above share: takes `key` in `set` (refusing a second
+    // write with it), runs `operation`, then `whileHeld` (if any) before giving the key back.
+    template <typename T>
+    QCoro::Task<T> writeKeyed(WriteSet set, QString key, std::function<QCoro::Task<T>()> operation,
+                              std::function<QCoro::Task<void>()> whileHeld);
     // Ready with guest teams only (no team of its own).
     bool isGuestOnly() const;
     // Events of the next 14 days the signed-in account has not answered.

@@ -140,3 +140,24 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
+    AppStack stack(store, content);
+    stack.resize(800, 600);
+    stack.show();
+    auto* tall = new QLabel(QStringLiteral("tall"));
+    tall->setMinimumHeight(3000);
+    AppStack::openScreen(stack.rootContent(), tall);
+    testsupport::ui::settle();
+    ASSERT_EQ(stack.topScreen(), tall);
+    EXPECT_LT(stack.minimumSizeHint().height(), 600);
+    EXPECT_EQ(stack.height(), 600);
+    EXPECT_GE(tall->height(), 3000);
+    // The way back from a pushed screen still finds the stack.
+    AppStack::openDestination(tall, Destination::event("e1"));
+    EXPECT_EQ(stack.path().size(), 2);
+}
+
+} // namespace

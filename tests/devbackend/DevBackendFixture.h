@@ -8,25 +8,12 @@
 #include "api/URLSessionTransport.h"
 #include "api/contracts/Bootstrap.h"
 #include "support/Await.h"
+#include "support/devbackend/DevBackendSession.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 
 namespace devbackendtest {
-
-// Everything the backend printed, and the last code it printed for an address.
-struct PrintedLines {
-    QStringList lines;
-    std::optional<QString> codeFor(const QString& email) const {
-        const QRegularExpression pattern(QStringLiteral("^Sign-in code for ") + QRegularExpression::escape(email) +
-                                         QStringLiteral(": (\\d{6})$"));
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-            if (const auto match = pattern.match(*it); match.hasMatch())
-                return match.captured(1);
-        return std::nullopt;
-    }
-};
 
 struct Client {
     std::shared_ptr<InMemoryTokenStorage> storage = std::make_shared<InMemoryTokenStorage>();

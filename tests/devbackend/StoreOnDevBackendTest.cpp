@@ -2,12 +2,9 @@
 // application starts decodes and shows the demo club, and the writes go through.
 #include "DevBackendFixture.h"
 
+#include "club/RefereeInputs.h"
 #include "store/AppStore.h"
-#include "video/LocalVideoAccess.h"
-#include "video/LocalVideoLibrary.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -19,37 +16,14 @@ namespace {
 
 const QDateTime kStoreNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class StoreOnDevBackendTest : public ::testing::Test {
+class StoreOnDevBackendTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
 protected:
-    PrintedLines printed;
-    std::unique_ptr<DevBackend> backend;
-    QTemporaryDir support;
-    std::shared_ptr<MobileAPI> api;
-    std::unique_ptr<AppStore> store;
+    StoreOnDevBackendTest() : DevBackendSession(kStoreNow) {}
 
-    void SetUp() override {
-        DevBackend::Options options;
-        options.today = kStoreNow.date();
-        options.zone = QTimeZone::utc();
-        options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kStoreNow; };
-        backend = std::make_unique<DevBackend>(options);
-    }
+    void SetUp() override { startBackend(); }
 
     void signIn(const QString& email) {
-        store.reset();
-        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
-                                                          std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kStoreNow; });
-        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kStoreNow; });
-        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-        await(api->supabaseAuth().requestCode(email));
-        const QString code = *printed.codeFor(email);
-        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
-        await(store->authenticate(verify));
+        DevBackendSession::signIn(email);
         ASSERT_FALSE(store->authError()) << store->authError()->toStdString();
     }
 
@@ -268,6 +242,60 @@ TEST_F(StoreOnDevBackendTest, TheClubItsRefereeBoardsAndEachAccountsOwnLicencesA
     EXPECT_FALSE(store->canManageClub());
     await(store->loadOwnRefereeDuties());
     EXPECT_TRUE(store->ownRefereeDuties().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreOnDevBackendTest, TheAdministratorsClubAndRefereeChangesComeBackInTheReloadedBoards) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    await(store->loadClub());
+    await(store->loadRefereeLicences());
+    await(store->loadRefereeDuties());
+    ASSERT_TRUE(store->club() && store->refereeLicences() && store->refereeDuties());
+
+    await(store->createClubTeam(QStringLiteral(" Beach Four ")));
+    ASSERT_EQ(store->club()->teams.size(), 3);
+    const Club::TeamRow team = store->club()->teams.last();
+    EXPECT_EQ(team.name, "Beach Four");
+    await(store->addCoach(team.id, QStringLiteral("player-ben")));
+    EXPECT_EQ(store->club()->teams.last().coaches, (QList<Club::Person>{{QStringLiteral("player-ben"), QStringLiteral("Ben Okafor")}}));
+    await(store->changeAdministrator(QStringLiteral("player-ben"), QStringLiteral("PUT")));
+    EXPECT_EQ(store->club()->administrators.size(), 2);
+    EXPECT_TRUE(store->clubWrites().isEmpty());
+
+    RefereeLicenceInput licence;
+    licence.holderId = QStringLiteral("player-ben");
+    licence.level = RefereeLicenceLevel::b;
+    licence.number = QStringLiteral("  B-77 ");
+    licence.validUntil = kStoreNow.date().addYears(1).toString(Qt::ISODate);
+    await(store->createRefereeLicence(licence));
+    const auto added = std::find_if(store->refereeLicences()->licences.cbegin(), store->refereeLicences()->licences.cend(),
+                                    [](const RefereeLicences::Licence& l) { return l.number == u"B-77"; });
+    ASSERT_NE(added, store->refereeLicences()->licences.cend());
+    const QString licenceID = added->id;
+
+    // A match whose first referee is the new licence: the board and the register reload.
+    const qint64 open = store->refereeDuties()->openCount;
+    RefereedMatchInput match;
+    match.date = kStoreNow.date().addDays(20).toString(Qt::ISODate);
+    match.time = QStringLiteral("15:00");
+    match.title = QStringLiteral("Cup: Harbour – Northside");
+    match.duties = RefereedMatchInput::defaultDuties();
+    match.duties.first().licenceId = licenceID;
+    await(store->createRefereedMatch(match));
+    EXPECT_EQ(store->refereeDuties()->openCount, open + 2);
+    const auto reloaded = std::find_if(store->refereeLicences()->licences.cbegin(), store->refereeLicences()->licences.cend(),
+                                       [&](const RefereeLicences::Licence& l) { return l.id == licenceID; });
+    ASSERT_NE(reloaded, store->refereeLicences()->licences.cend());
+    EXPECT_EQ(reloaded->dutyCount, 1);
+
+    await(store->deleteRefereeLicence(licenceID));
+    await(store->loadRefereeDuties());
+    EXPECT_EQ(store->refereeDuties()->openCount, open + 3) << "the removed licence's duty is open again";
+    EXPECT_TRUE(store->refereeLicenceWrites().isEmpty());
+    EXPECT_TRUE(store->refereeDutyWrites().isEmpty());
 }
 
 } // namespace

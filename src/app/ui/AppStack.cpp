@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,8 +41,17 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     layout->addWidget(m_bar);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack, 1);
+    // A screen taller than the window (a long event, say) scrolls inside it rather than
+    // forcing the window past the screen's edge.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("appStack-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_stack = new QStackedWidget;
+    scroll->setWidget(m_stack);
+    m_stack->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
     rebuildRoot();
 
     connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged, Qt::QueuedConnection);

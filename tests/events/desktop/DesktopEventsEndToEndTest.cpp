@@ -1,15 +1,13 @@
 // The desktop event screens against the development backend on a loopback port: the
 // coach's calendar for a month with both periods and an answer from the summary pane,
 // and the attendance history, loaded again for the other team after a switch.
-#include "../../devbackend/DevBackendFixture.h"
+#include "support/devbackend/DevBackendSession.h"
 
 #include "events/desktop/MacAttendanceView.h"
 #include "events/desktop/MacCalendarView.h"
 #include "events/desktop/MacEventSummary.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
-#include "video/LocalVideoAccess.h"
-#include "video/LocalVideoLibrary.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,8 +18,6 @@
 #include <QTest>
 
 using devbackend::DemoWorld;
-using devbackend::DevBackend;
-using devbackendtest::PrintedLines;
 using testsupport::await;
 using testsupport::ui::find;
 using testsupport::ui::settle;
@@ -31,22 +27,13 @@ namespace {
 
 const QDateTime kDesktopE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class DesktopEventsEndToEndTest : public ::testing::Test {
+class DesktopEventsEndToEndTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
 protected:
-    PrintedLines printed;
-    std::unique_ptr<DevBackend> backend;
-    QTemporaryDir support;
-    std::shared_ptr<MobileAPI> api;
-    std::unique_ptr<AppStore> store;
+    DesktopEventsEndToEndTest() : DevBackendSession(kDesktopE2ENow) {}
 
     void SetUp() override {
         testsupport::ui::resetEnvironment();
-        DevBackend::Options options;
-        options.today = kDesktopE2ENow.date();
-        options.zone = QTimeZone::utc();
-        options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kDesktopE2ENow; };
-        backend = std::make_unique<DevBackend>(options);
+        startBackend();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,19 +43,7 @@ protected:
     }
 
     void signIn(const QString& email) {
-        store.reset();
-        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
-                                                          std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kDesktopE2ENow; });
-        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kDesktopE2ENow; });
-        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-        await(api->supabaseAuth().requestCode(email));
-        const QString code = *printed.codeFor(email);
-        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
-        await(store->authenticate(verify));
+        DevBackendSession::signIn(email);
         ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     }
 

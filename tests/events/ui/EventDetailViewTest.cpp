@@ -38,6 +38,11 @@ protected:
         settle();
         return view;
     }
+    // Whether `name` exists and is shown; the featured card is made only once the event loads.
+    static bool shows(const QWidget* view, const QString& name) {
+        const auto* widget = view->findChild<QWidget*>(name);
+        return widget && widget->isVisibleTo(view);
+    }
     static QString title(const QWidget* view) { return view->property("navigationTitle").toString(); }
     // A training keeps its short card; every other event shows the featured card.
     QString shownCard() const { return shown["type"].toString() == "TRAINING" ? "event-card" : "featured-event"; }
@@ -61,7 +66,15 @@ TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
     shown.insert("team", QJsonObject{{"id", "t1"}, {"name", "Team <b>One</b>"}});
     shown.insert("description", "  Bring the white shirts\n");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
+    // The card may first show the event as the list knows it; the team and the
+    // description come with the detail.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return shows(view.get(), shownCard()) && shows(view.get(), "event-team") &&
+               shows(view.get(), "event-description-block") &&
+               sent("GET", "events/e1/attendance") + sent("GET", "events/e1/attendees") >= 1;
+    }));
+    settle();
     EXPECT_FALSE(find<QWidget>(view.get(), "event-loading")->isVisibleTo(view.get()));
     auto* team = find<QLabel>(view.get(), "event-team");
     EXPECT_EQ(team->text(), "Team <b>One</b>");
@@ -74,11 +87,9 @@ TEST_F(EventDetailViewTest, ALoadedMatchShowsTeamCardAnswerAndDescription) {
 TEST_F(EventDetailViewTest, BlankDescriptionAndNoTeamShowNeitherBlock) {
     shown.insert("description", " \n\t ");
     auto view = open();
-    // The match card fills its blocks once the detail is shown; wait for them, not only the card.
     ASSERT_TRUE(waitFor([&] {
         settle();
-        return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()) &&
-               view->findChild<QWidget*>("event-team") && view->findChild<QWidget*>("event-description-block");
+        return store->details().contains("e1") && shows(view.get(), shownCard());
     }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-team")->isVisibleTo(view.get()));
@@ -95,7 +106,7 @@ TEST_F(EventDetailViewTest, AFailedLoadOffersARetryAndAFailedRefreshKeepsTheCont
 
     details = [this](const HTTPRequest&) { return FakeReply::json(200, detail(shown, viewerStatus)); };
     loadError->retryButton()->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return shows(view.get(), shownCard()); }));
     EXPECT_FALSE(loadError->isVisibleTo(view.get()));
 
     details = [](const HTTPRequest&) { return offline(); };
@@ -109,7 +120,7 @@ TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndNoDescription
     shown = event("e1", "t1", "2026-03-03T18:00:00Z", "TRAINING");
     shown.insert("description", "Hall B");
     auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return shows(view.get(), shownCard()); }));
     EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
     auto* controls = find<ResponseControls>(view.get(), "response-controls");
     bool heading = false;

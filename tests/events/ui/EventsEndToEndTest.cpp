@@ -1,7 +1,7 @@
 // One season of the demo club through the event screens, against the development
 // backend on a loopback port: a player answers a training, the coach records an answer
 // and a guest, then creates, edits, moves and deletes events.
-#include "../../devbackend/DevBackendFixture.h"
+#include "support/devbackend/DevBackendSession.h"
 
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
@@ -13,8 +13,6 @@
 #include "events/ui/ResponseSheet.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
-#include "video/LocalVideoAccess.h"
-#include "video/LocalVideoLibrary.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -24,8 +22,6 @@
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
-using devbackend::DevBackend;
-using devbackendtest::PrintedLines;
 using testsupport::await;
 using testsupport::ui::find;
 using testsupport::ui::settle;
@@ -35,22 +31,13 @@ namespace {
 
 const QDateTime kEventsE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class EventsEndToEndTest : public ::testing::Test {
+class EventsEndToEndTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
 protected:
-    PrintedLines printed;
-    std::unique_ptr<DevBackend> backend;
-    QTemporaryDir support;
-    std::shared_ptr<MobileAPI> api;
-    std::unique_ptr<AppStore> store;
+    EventsEndToEndTest() : DevBackendSession(kEventsE2ENow) {}
 
     void SetUp() override {
         testsupport::ui::resetEnvironment();
-        DevBackend::Options options;
-        options.today = kEventsE2ENow.date();
-        options.zone = QTimeZone::utc();
-        options.print = [this](const QString& line) { printed.lines << line; };
-        options.now = [] { return kEventsE2ENow; };
-        backend = std::make_unique<DevBackend>(options);
+        startBackend();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -60,19 +47,7 @@ protected:
     }
 
     void signIn(const QString& email) {
-        store.reset();
-        api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
-                                                          std::make_shared<MemoryLocalVideoAccess>(),
-                                                          [] { return kEventsE2ENow; });
-        store = std::make_unique<AppStore>(api, videos, nullptr, support.path());
-        store->setNow([] { return kEventsE2ENow; });
-        store->setSetupDefaults(std::make_shared<QSettings>(support.filePath("defaults.ini"), QSettings::IniFormat));
-        await(api->supabaseAuth().requestCode(email));
-        const QString code = *printed.codeFor(email);
-        const std::function<QCoro::Task<void>()> verify = [this, email, code] { return store->verify(email, code); };
-        await(store->authenticate(verify));
+        DevBackendSession::signIn(email);
         ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     }
 

@@ -379,32 +379,22 @@ void MatchScoutListView::openLater(const MatchScoutDraft& draft) {
 
 QCoro::Task<void> MatchScoutListView::deleteDraft(MatchScoutDraft draft) {
     const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
-    if (!library)
-        co_return;
-    QPointer<MatchScoutListView> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await library->discard(draft);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        setFailure(QString::fromUtf8("The scout wasn’t deleted. ") + APIError::userMessage(failure));
-    else
-        setFailure(std::nullopt);
-    co_await load();
+    if (library)
+        co_await finishDeletion(library->discard(std::move(draft)));
 }
 
 QCoro::Task<void> MatchScoutListView::deleteTeamScout(PlayerMatch::Scout scout) {
     const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
-    if (!library)
-        co_return;
+    if (library)
+        co_await finishDeletion(library->deletePublishedScout(scout.id));
+}
+
+// Shows why a deletion failed, or clears an older failure, and lists the scouts again.
+QCoro::Task<void> MatchScoutListView::finishDeletion(QCoro::Task<void> deletion) {
     QPointer<MatchScoutListView> self(this);
     std::exception_ptr failure;
     try {
-        co_await library->deletePublishedScout(scout.id);
+        co_await std::move(deletion);
     } catch (...) {
         failure = std::current_exception();
     }

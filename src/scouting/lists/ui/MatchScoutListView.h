@@ -49,6 +49,7 @@ public:
     void open(const MatchScoutDraft& draft);
     QCoro::Task<void> deleteDraft(MatchScoutDraft draft);
     QCoro::Task<void> deleteTeamScout(PlayerMatch::Scout scout);
+    QCoro::Task<void> finishDeletion(QCoro::Task<void> deletion);
     QCoro::Task<void> edit(PlayerMatch::Scout scout);
     QCoro::Task<void> retrySynchronization(MatchScoutDraft draft);
     // The file chooser's result: a path, or none when the choice failed or was cancelled.

@@ -1,0 +1,7 @@
+#pragma once
+// A five-set scout of about 1,500 touches, the same every run: long sets (whoever
+// trails wins more often), rallies of three to a dozen touches, a score correction
+// now and then. The benchmarks of the scouting engine share it.
+#include "scouting/ScoutRecord.h"
+
+ScoutRecord fiveSetScout();

@@ -1,0 +1,50 @@
+#pragma once
+// The development backend in process on a loopback port, on a fixed day, and a store
+// signed in to it the way the application signs in: with the code the backend prints.
+#include "DevBackend.h"
+
+#include "store/AppStore.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace devbackendtest {
+
+// Everything the backend printed, and the last code it printed for an address.
+struct PrintedLines {
+    QStringList lines;
+    std::optional<QString> codeFor(const QString& email) const {
+        const QRegularExpression pattern(QStringLiteral("^Sign-in code for ") + QRegularExpression::escape(email) +
+                                         QStringLiteral(": (\\d{6})$"));
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (const auto match = pattern.match(*it); match.hasMatch())
+                return match.captured(1);
+        return std::nullopt;
+    }
+};
+
+class DevBackendSession {
+public:
+    // The backend's club is generated for `now`'s day in UTC, and both clocks stand at `now`.
+    explicit DevBackendSession(QDateTime now) : m_now(std::move(now)) {}
+
+    void startBackend();
+    // A fresh store (the last one goes) asks for a code and signs in with it. Whether that
+    // worked shows in the store: its phase and its authError.
+    void signIn(const QString& email);
+
+    PrintedLines printed;
+    std::unique_ptr<devbackend::DevBackend> backend;
+    QTemporaryDir support;
+    std::shared_ptr<MobileAPI> api;
+    std::unique_ptr<AppStore> store;
+
+private:
+    QDateTime m_now;
+};
+
+} // namespace devbackendtest

@@ -87,7 +87,7 @@ HTTPRequest MobileAPI::buildRequest(const QString& path, const QString& method, 
 
 QCoro::Task<HTTPResult> MobileAPI::mapCancellation(QCoro::Task<HTTPResult> task) {
     try {
-        co_return co_await std::move(task);
+        co_return co_await std::move(task); // outside the client
     } catch (const URLError& error) {
         if (error.code() == URLError::cancelled)
             throw CancelledError();
@@ -306,6 +306,7 @@ QCoro::Task<void> MobileAPI::signOut() {
         m_background.start([auth, accessToken](CancellationToken cancel) -> QCoro::Task<void> {
             try {
                 const SupabaseAuth::Pairs none;
+                // outside the client
                 co_await auth->supabasePost(QStringLiteral("logout?scope=local"), none, accessToken, false, cancel);
             } catch (...) {
             }

@@ -1,5 +1,7 @@
 #include "design/BCComponentKit.h"
 
+#include <QHBoxLayout>
+
 namespace BCKit {
 
 namespace {
@@ -58,6 +60,18 @@ void onTypeSizeChanged(QObject* context, std::function<void()> fn) {
 
 void onReduceMotionChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::reduceMotionChanged, context, std::move(fn));
+}
+
+void addCentredColumn(QBoxLayout* outer, QWidget* column) {
+    // Stretches on both sides keep the column at its preferred width; a row measures its
+    // height at the width each item really gets.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(column);
+    row->addStretch(1);
+    outer->addLayout(row);
 }
 
 } // namespace BCKit

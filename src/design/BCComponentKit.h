@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QBoxLayout;
+
 namespace BCKit {
 
 // The concrete colour of a token for the scheme `widget` is drawn in.
@@ -44,5 +46,10 @@ bool hasButtonTrait(const QWidget* widget);
 void onTypeSizeChanged(QObject* context, std::function<void()> fn);
 // Runs `fn` whenever the reduce-motion setting changes.
 void onReduceMotionChanged(QObject* context, std::function<void()> fn);
+
+// Adds `column` to `outer`, centred at its preferred width (up to its maximum). An item
+// placed with an alignment alone is measured at the layout's whole width, so a column of
+// wrapped text came out shorter than it needs at its real width and its rows were squeezed.
+void addCentredColumn(QBoxLayout* outer, QWidget* column);
 
 } // namespace BCKit

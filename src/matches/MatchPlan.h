@@ -128,6 +128,68 @@ struct MatchPlan {
             coding::field("name", &PlayerInput::name), coding::field("position", &PlayerInput::position));
     };
 
+    // What a coach is offered when starting a plan: the league's opponent of the match, and
+    // earlier plans of the team that can be copied.
+    struct OpponentSuggestion {
+        struct SuggestedOpponent {
+            std::optional<QString> id; // set when the team already knows this opponent
+            QString name;
+            std::optional<QString> samsTeamUuid;
+            bool operator==(const SuggestedOpponent&) const = default;
+            static constexpr auto coding = coding::fields(coding::field("id", &SuggestedOpponent::id),
+                                                          coding::field("name", &SuggestedOpponent::name),
+                                                          coding::field("samsTeamUuid", &SuggestedOpponent::samsTeamUuid));
+        };
+        SuggestedOpponent opponent;
+        std::optional<QString> matchNumber;
+        QDateTime startsAt;
+        bool operator==(const OpponentSuggestion&) const = default;
+        static constexpr auto coding = coding::fields(coding::field("opponent", &OpponentSuggestion::opponent),
+                                                      coding::field("matchNumber", &OpponentSuggestion::matchNumber),
+                                                      coding::field("startsAt", &OpponentSuggestion::startsAt));
+    };
+
+    struct CopySource {
+        struct EventRef {
+            QString id;
+            QString title;
+            QDateTime date;
+            bool operator==(const EventRef&) const = default;
+            static constexpr auto coding = coding::fields(coding::field("id", &EventRef::id),
+                                                          coding::field("title", &EventRef::title),
+                                                          coding::field("date", &EventRef::date));
+        };
+        QString planId;
+        QString opponentId;
+        EventRef event;
+        bool shared = false;
+        bool operator==(const CopySource&) const = default;
+        static constexpr auto coding = coding::fields(
+            coding::field("planId", &CopySource::planId), coding::field("opponentId", &CopySource::opponentId),
+            coding::field("event", &CopySource::event), coding::field("shared", &CopySource::shared));
+    };
+
+    struct StartOptions {
+        std::optional<OpponentSuggestion> suggestion;
+        QList<CopySource> copySources;
+        bool operator==(const StartOptions&) const = default;
+    };
+
+    // The opponent of a plan being started: a known one by id, or a new one by name (with
+    // the league's id of that team when it came from the league).
+    struct OpponentChoice {
+        enum class Kind { existing, newOpponent };
+        Kind kind = Kind::existing;
+        QString id;
+        QString name;
+        std::optional<QString> samsTeamUuid;
+        static OpponentChoice existing(QString id) { return {Kind::existing, std::move(id), {}, std::nullopt}; }
+        static OpponentChoice newOpponent(QString name, std::optional<QString> samsTeamUuid) {
+            return {Kind::newOpponent, {}, std::move(name), std::move(samsTeamUuid)};
+        }
+        bool operator==(const OpponentChoice&) const = default;
+    };
+
     QString id;
     QString eventId;
     QString teamId;

@@ -219,8 +219,8 @@ QCoro::Task<void> AppStore::writeRefereeDuty(QString key, std::function<QCoro::T
     const auto board = refereeDuties();
     if (!board || !board->canEdit)
         throw APIError::accessDenied();
-    std::function<QCoro::Task<bool>()> write = [operation]() -> QCoro::Task<bool> {
-        co_await operation();
+    std::function<QCoro::Task<bool>()> write = [this, operation]() -> QCoro::Task<bool> {
+        co_await guarded(operation());
         co_return true;
     };
     // The reloads' failures show in their own error texts, not here.

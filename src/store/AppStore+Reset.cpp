@@ -99,6 +99,7 @@ void AppStore::resetTeamState() {
     setMatchPlanWrites({});
     setOfflineMatchPlans({});
     setOpponentsLoaded(false);
+    setOpponents({});
 
     setPlayerCovers({});
     setPlayerCoversLoadedAt(std::nullopt);

@@ -190,6 +190,7 @@ public:
     BC_STATE(IdSet, matchPlanWrites, MatchPlanWrites)
     BC_STATE(IdMap<QDateTime>, offlineMatchPlans, OfflineMatchPlans)
     BC_STATE(bool, opponentsLoaded, OpponentsLoaded)
+    BC_STATE(QList<MatchPlan::Opponent>, opponents, Opponents)
 
     // --- Notifications
     BC_STATE(std::optional<NotificationAuthorization>, notificationAuthorization, NotificationAuthorization)
@@ -468,6 +469,15 @@ public:
     enum class MatchPlanFlag { loading, writes };
     void endMatchPlanFlag(MatchPlanFlag flag, const QString& eventID, const QUuid& capturedScope);
     const std::optional<MatchPlanCache>& matchPlanCache() const { return m_matchPlanCache; }
+    // Starting a plan: the team's known opponents, the event's start options, the start.
+    QCoro::Task<void> loadOpponents();
+    QCoro::Task<MatchPlan::StartOptions> loadMatchPlanStartOptions(QString eventID);
+    QCoro::Task<std::optional<MatchPlan::CopySource>> startMatchPlan(QString eventID, MatchPlan::OpponentChoice choice,
+                                                                     QString matchNumber, bool startEmpty);
+    // Runs one write of an event's plan under the per-event `matchPlanWrites` mark and keeps
+    // the plan it returns (none after a deletion) as the event's plan.
+    using MatchPlanWrite = std::function<QCoro::Task<std::optional<MatchPlan>>()>;
+    QCoro::Task<void> writeMatchPlan(QString eventID, MatchPlanWrite operation);
 
     // The answer of "auth/me": only the account's e-mail address is read.
     struct Identity {
@@ -564,6 +574,10 @@ private:
     void applySavedResponse(const APIContracts::Mutation::Response& rsvp, const QString& eventID);
     bool reloadsSquadFor(const QString& eventID) const;
     QCoro::Task<void> fetchEventCards(QString eventID);
+    // Throws unless the account may manage the event's plan.
+    void checkMatchPlanManage(const QString& eventID) const;
+    QCoro::Task<std::optional<MatchPlan>> sendMatchPlanStart(QString eventID, MatchPlanContracts::Start body,
+                                                             std::shared_ptr<std::optional<MatchPlan::CopySource>> copied);
     // Runs one squad write under the store-wide `squadWriting` flag.
     template <typename T>
     QCoro::Task<T> writeSquad(std::function<QCoro::Task<T>()> operation);

@@ -7,7 +7,6 @@
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
-#include "scouting/lists/ui/MatchScoutListView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -113,12 +112,6 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         EXPECT_EQ(screen->property("destinationID").toString(), destination.identifier());
         if (c == C::event) {
             EXPECT_TRUE(qobject_cast<EventDetailView*>(screen.get()));
-            continue;
-        }
-        if (c == C::match) {
-            auto* list = qobject_cast<MatchScoutListView*>(screen.get());
-            ASSERT_TRUE(list);
-            EXPECT_EQ(list->eventID(), destination.identifier());
             continue;
         }
         if (c == C::attendance) {

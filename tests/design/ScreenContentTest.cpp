@@ -1,5 +1,6 @@
 // The screen containers: column geometry of both families, sections, the studio surface.
 #include "design/ScreenContent.h"
+#include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
@@ -83,6 +84,37 @@ TEST_F(ScreenContentTest, StudioSurfaceBorderStaysInsideAndPassesClicks) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(100, 0));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(surface->childAt(QPoint(100, 0)), button);
+}
+
+} // namespace
+
+namespace {
+
+// A narrow column of wrapped text in a wide screen: its height is measured at the width it
+// gets, so nothing in it is squeezed below its height.
+TEST_F(ScreenContentTest, ACentredColumnIsAsTallAsItsWrappedTextNeeds) {
+    QWidget screen;
+    auto* outer = new QVBoxLayout(&screen);
+    auto* column = new QWidget(&screen);
+    column->setMaximumWidth(300);
+    auto* columnLayout = new QVBoxLayout(column);
+    auto* text = new BCTextLabel(QString("A hall closed for floor repairs. ").repeated(12),
+                                 [] { return BC::Typography::body(); }, BC::Colors::ink, column);
+    QWidget* fixed = block(44);
+    columnLayout->addWidget(text);
+    columnLayout->addWidget(fixed);
+    BCKit::addCentredColumn(outer, column);
+    outer->addStretch(1);
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    settle();
+    EXPECT_LE(column->width(), 300);
+    EXPECT_EQ(column->x() + column->width() / 2, screen.width() / 2);
+    EXPECT_GT(text->heightForWidth(text->width()), text->heightForWidth(1200)); // it does wrap
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_EQ(fixed->height(), 44);
+    EXPECT_LE(column->y(), 12);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "api/URLSessionTransport.h"
 #include "app/ui/MacSettingsView.h"
 #include "app/ui/RootView.h"
+#include "app/ui/ScreenSeams.h"
 #include "app/ui/SoftwareUpdates.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 
 BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides) {
+    installScreenSeams();
     // Software updates first: the menu item exists even without a server.
     std::unique_ptr<SoftwareUpdater> updater = overrides.updater
                                                    ? std::move(overrides.updater)

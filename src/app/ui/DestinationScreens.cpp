@@ -83,8 +83,6 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = detail;
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
-    } else if (destination.kind() == Destination::Case::match) {
-        screen = matchScoutList(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {
         screen = new DevicesView(store);
     } else if (destination.kind() == Destination::Case::notifications) {

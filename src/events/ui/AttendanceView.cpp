@@ -1,4 +1,5 @@
 #include "events/ui/AttendanceView.h"
+#include "design/BCComponentKit.h"
 
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
@@ -79,7 +80,7 @@ AttendanceView::AttendanceView(AppStore& store, QString eventID, QWidget* parent
     pageLayout->setContentsMargins(20, 8, 20, 24);
     auto* column = new QWidget(page);
     column->setMaximumWidth(600);
-    pageLayout->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    BCKit::addCentredColumn(pageLayout, column);
     pageLayout->addStretch(1);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);

@@ -1,4 +1,5 @@
 #include "events/ui/EventDetailView.h"
+#include "design/BCComponentKit.h"
 
 #include "api/AccountRecords.h"
 #include "design/BCTextLabel.h"
@@ -154,7 +155,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     outer->setContentsMargins(20, 4, 20, 24);
     auto* column = new QWidget(this);
     column->setMaximumWidth(600);
-    outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    BCKit::addCentredColumn(outer, column);
     outer->addStretch(1);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "design/BCComponentKit.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -72,7 +73,7 @@ MatchSelfRatingsView::MatchSelfRatingsView(AppStore& store, QString eventID, QWi
     outer->setContentsMargins(20, 4, 20, 24);
     auto* column = new QWidget(this);
     column->setMaximumWidth(600);
-    outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    BCKit::addCentredColumn(outer, column);
     outer->addStretch(1);
     m_layout = new QVBoxLayout(column);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -261,6 +262,6 @@ MatchRatingDetailView::MatchRatingDetailView(AppStore* store, const MatchRatings
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MatchRatingCard(store, entry, MatchRatingVisibility::privateToCoaches(), column));
-    outer->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
+    BCKit::addCentredColumn(outer, column);
     outer->addStretch(1);
 }

@@ -10,6 +10,7 @@
 #include "scouting/workspace/WorkspaceFixture.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTest>

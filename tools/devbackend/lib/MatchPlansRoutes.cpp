@@ -1,34 +1,86 @@
-// Match plans: the coach's plan for each team's next match, shared with the players.
+// Match plans: the coach's plans of recent matches and of the next one, the team's known
+// opponents, what the league suggests for a match, and starting a plan, empty or copied
+// from an earlier one against the same opponent.
 #include "Routes.h"
 
 #include "matches/MatchPlanContracts.h"
+
+#include <QUuid>
+#include <algorithm>
 
 namespace devbackend {
 
 namespace {
 
-struct PlansState {
-    QList<MatchPlan> plans;
-    bool operator==(const PlansState&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("plans", &PlansState::plans));
+// An opponent a team has prepared for; the league's teams also carry the league's id.
+struct TeamOpponent {
+    QString teamId;
+    MatchPlan::Opponent opponent;
+    bool operator==(const TeamOpponent&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("teamId", &TeamOpponent::teamId),
+                                                  coding::field("opponent", &TeamOpponent::opponent));
 };
 
-MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& now) {
-    const DemoTeam* team = world.team(*event.teamId);
+struct PlansState {
+    QList<MatchPlan> plans;
+    QList<TeamOpponent> opponents;
+    bool operator==(const PlansState&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("plans", &PlansState::plans),
+                                                  coding::field("opponents", &PlansState::opponents).orDefault());
+};
+
+constexpr qsizetype kOpponentNameLimit = 120;
+constexpr qsizetype kMatchNumberLimit = 40;
+
+QString opponentNameOf(const Event& event) {
+    return event.title.section(QStringLiteral(" vs. "), 1);
+}
+
+// The league service's id of an opponent team: stable per name.
+QString leagueTeamID(const QString& name) {
+    static const QUuid league(QStringLiteral("6f1c2a4e-93b0-4d55-8a1e-4b7de0c2f3a1"));
+    return QUuid::createUuidV5(league, name).toString(QUuid::WithoutBraces);
+}
+
+MatchPlan::Opponent leagueOpponent(const QString& name) {
+    return MatchPlan::Opponent{QStringLiteral("opponent-") + QString::number(stableHash(name) % 10000), name,
+                               leagueTeamID(name)};
+}
+
+std::optional<MatchPlan::Person> planPersonOf(const DemoWorld& world, const QString& teamId, const QString& userId) {
+    const TeamMember* member = world.member(teamId, userId);
+    if (!member)
+        return std::nullopt;
+    return MatchPlan::Person{member->userId, member->user.name.value_or(QString())};
+}
+
+std::optional<MatchPlan::Person> planCoachOf(const DemoTeam& team) {
     std::optional<MatchPlan::Person> coach;
-    for (const TeamMember& member : team->members)
+    for (const TeamMember& member : team.members)
         if (member.role == u"COACH")
             coach = MatchPlan::Person{member.userId, member.user.name.value_or(QString())};
-    const QString opponent = event.title.section(QStringLiteral(" vs. "), 1);
-    const QDateTime written = now.addDays(-1);
+    return coach;
+}
+
+QList<MatchPlan::Section> emptyPlanSections(const QDateTime& now) {
+    QList<MatchPlan::Section> sections;
+    for (MatchPlan::SectionKey key : MatchPlan::allSectionKeys)
+        sections.append(MatchPlan::Section{key, QString(), 0, std::nullopt, now});
+    return sections;
+}
+
+// A plan the coach wrote the day before `written`, shared with the team when `shared`.
+MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& written, bool shared) {
+    const DemoTeam* team = world.team(*event.teamId);
+    const std::optional<MatchPlan::Person> coach = planCoachOf(*team);
 
     MatchPlan plan;
     plan.id = event.id + QStringLiteral("-plan");
     plan.eventId = event.id;
     plan.teamId = team->id;
-    plan.opponent = MatchPlan::Opponent{QStringLiteral("opponent-") + QString::number(stableHash(opponent) % 10000),
-                                        opponent, std::nullopt};
+    plan.opponent = leagueOpponent(opponentNameOf(event));
     plan.event = MatchPlan::EventInfo{event.id, event.title, event.date, event.location};
+    plan.sections = emptyPlanSections(written);
     const std::pair<MatchPlan::SectionKey, const char*> texts[] = {
         {MatchPlan::SectionKey::general, "Start aggressive from the serve line and keep the first ball high."},
         {MatchPlan::SectionKey::serveTargets, "Zone 1 and the seam between their outside and libero."},
@@ -36,7 +88,9 @@ MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& n
         {MatchPlan::SectionKey::blockStrategy, "Commit on the quick middle, read the outsides."},
     };
     for (const auto& [key, text] : texts)
-        plan.sections.append(MatchPlan::Section{key, QString::fromUtf8(text), 1, coach, written});
+        for (MatchPlan::Section& section : plan.sections)
+            if (section.key == key)
+                section = MatchPlan::Section{key, QString::fromUtf8(text), 1, coach, written};
     MatchPlan::Card card;
     card.id = plan.id + QStringLiteral("-card-1");
     card.label = QStringLiteral("Rotation 1");
@@ -50,8 +104,10 @@ MatchPlan planFor(const DemoWorld& world, const Event& event, const QDateTime& n
     card.lastEditedBy = coach;
     card.updatedAt = written;
     plan.cards.append(card);
-    plan.sharedAt = written;
-    plan.sharedBy = coach;
+    if (shared) {
+        plan.sharedAt = written;
+        plan.sharedBy = coach;
+    }
     plan.createdBy = coach;
     plan.createdAt = written.addDays(-1);
     plan.updatedAt = written;
@@ -63,25 +119,223 @@ public:
     QString name() const override { return QStringLiteral("matchPlans"); }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
-        for (const DemoTeam& team : world.teams)
+        for (const DemoTeam& team : world.teams) {
+            // The plans of the last four weeks' matches (the latest never shared), and the
+            // plan of the next match; the matches after it still wait for theirs.
+            QList<const Event*> recent;
+            for (const Event& event : world.events)
+                if (event.teamId == team.id && event.type == u"GAME" && event.date <= now &&
+                    event.date > now.addDays(-28))
+                    recent.append(&event);
+            for (const Event* event : recent)
+                state.plans.append(planFor(world, *event, event->date.addDays(-1), event != recent.last()));
             for (const Event& event : world.events)
                 if (event.teamId == team.id && event.type == u"GAME" && event.date > now) {
-                    state.plans.append(planFor(world, event, now));
+                    state.plans.append(planFor(world, event, now.addDays(-1), true));
                     break;
                 }
+        }
+        for (const MatchPlan& plan : state.plans)
+            if (!opponentFor(plan.teamId, plan.opponent.id))
+                state.opponents.append(TeamOpponent{plan.teamId, plan.opponent});
+    }
+
+    // The team's opponents by name; those of plans kept from before the list existed too.
+    QList<MatchPlan::Opponent> opponentsOf(const QString& teamId) const {
+        QList<MatchPlan::Opponent> list;
+        const auto add = [&list](const MatchPlan::Opponent& opponent) {
+            for (const MatchPlan::Opponent& known : list)
+                if (known.id == opponent.id)
+                    return;
+            list.append(opponent);
+        };
+        for (const TeamOpponent& entry : state.opponents)
+            if (entry.teamId == teamId)
+                add(entry.opponent);
+        for (const MatchPlan& plan : state.plans)
+            if (plan.teamId == teamId)
+                add(plan.opponent);
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+        });
+        return list;
+    }
+
+    std::optional<MatchPlan::Opponent> opponentFor(const QString& teamId, const QString& id) const {
+        for (const MatchPlan::Opponent& opponent : opponentsOf(teamId))
+            if (opponent.id == id)
+                return opponent;
+        return std::nullopt;
+    }
+
+    const MatchPlan* planOf(const QString& eventId) const {
+        for (const MatchPlan& plan : state.plans)
+            if (plan.eventId == eventId)
+                return &plan;
+        return nullptr;
+    }
+
+    // The team's plans of matches before this one, the latest first.
+    QList<MatchPlan::CopySource> copySources(const Event& event) const {
+        QList<const MatchPlan*> earlier;
+        for (const MatchPlan& plan : state.plans)
+            if (plan.teamId == *event.teamId && plan.eventId != event.id && plan.event.date < event.date)
+                earlier.append(&plan);
+        std::stable_sort(earlier.begin(), earlier.end(),
+                         [](const MatchPlan* a, const MatchPlan* b) { return a->event.date > b->event.date; });
+        QList<MatchPlan::CopySource> sources;
+        for (const MatchPlan* plan : earlier)
+            sources.append(MatchPlan::CopySource{plan->id, plan->opponent.id,
+                                                 MatchPlan::CopySource::EventRef{plan->event.id, plan->event.title,
+                                                                                 plan->event.date},
+                                                 plan->sharedAt.has_value()});
+        return sources;
+    }
+
+    // The league's view of the match: its opponent (with the team's id for it when known),
+    // the match number of the team's season and the start.
+    MatchPlan::OpponentSuggestion suggestionFor(const DemoWorld& world, const Event& event) const {
+        const QString name = opponentNameOf(event);
+        const QString league = leagueTeamID(name);
+        MatchPlan::OpponentSuggestion suggestion;
+        suggestion.opponent.name = name;
+        suggestion.opponent.samsTeamUuid = league;
+        for (const MatchPlan::Opponent& known : opponentsOf(*event.teamId))
+            if (known.samsTeamUuid == league)
+                suggestion.opponent.id = known.id;
+        int round = 0;
+        for (const Event& other : world.events)
+            if (other.teamId == event.teamId && other.type == u"GAME" && other.date <= event.date)
+                ++round;
+        suggestion.matchNumber = QString::number(100 + round);
+        suggestion.startsAt = event.date;
+        return suggestion;
     }
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
+        // A visible match of a team the caller coaches, or the refusal.
+        const auto coachedMatch = [b](Call& call, const Event*& found) -> std::optional<ServerReply> {
+            const Event* event = b->world().event(call.param(0));
+            if (!event || !event->teamId || !b->world().canSee(call.accountID, *event))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(*event->teamId, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (event->type != u"GAME")
+                return DevBackend::error(400, QStringLiteral("NotAMatch"));
+            found = event;
+            return std::nullopt;
+        };
+
         backend.on("GET", "events/{}/match-plan", [this, b](Call& call) {
             const Event* event = b->world().event(call.param(0));
             if (!event || event->type != u"GAME" || !b->world().canSee(call.accountID, *event))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
             MatchPlanContracts::Read answer;
             answer.canManage = b->world().isCoach(*event->teamId, call.accountID);
-            for (const MatchPlan& plan : state.plans)
-                if (plan.eventId == event->id && (answer.canManage || plan.sharedAt))
-                    answer.plan = plan;
+            if (const MatchPlan* plan = planOf(event->id); plan && (answer.canManage || plan->sharedAt))
+                answer.plan = *plan;
+            return DevBackend::reply(answer);
+        });
+
+        backend.on("GET", "teams/{}/opponents", [this, b](Call& call) {
+            if (!b->world().team(call.param(0)))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(call.param(0), call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            return DevBackend::reply(MatchPlanContracts::Opponents{opponentsOf(call.param(0))});
+        });
+
+        backend.on("GET", "events/{}/match-plan/opponent-suggestion", [this, b, coachedMatch](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedMatch(call, event))
+                return *refusal;
+            return DevBackend::reply(MatchPlanContracts::Suggestion{suggestionFor(b->world(), *event)});
+        });
+
+        backend.on("GET", "events/{}/match-plan/copy-sources", [this, coachedMatch](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedMatch(call, event))
+                return *refusal;
+            return DevBackend::reply(MatchPlanContracts::CopySources{copySources(*event)});
+        });
+
+        backend.on("POST", "events/{}/match-plan", [this, b, coachedMatch](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedMatch(call, event))
+                return *refusal;
+            if (planOf(event->id))
+                return DevBackend::error(409, QStringLiteral("MatchPlanExists"));
+            const auto start = DevBackend::body<MatchPlanContracts::Start>(call.request);
+            if (!start || start->opponentId.has_value() == start->opponent.has_value())
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            const QString teamId = *event->teamId;
+            const std::optional<QString> number =
+                start->matchNumber ? std::optional(start->matchNumber->trimmed()) : std::nullopt;
+            if (number && number->size() > kMatchNumberLimit)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+
+            std::optional<MatchPlan::Opponent> opponent;
+            if (start->opponentId) {
+                opponent = opponentFor(teamId, *start->opponentId);
+            } else {
+                const QString name = start->opponent->name.trimmed();
+                if (name.isEmpty() || name.size() > kOpponentNameLimit)
+                    return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+                const std::optional<QString> league = start->opponent->samsTeamUuid;
+                // The league's id finds the same team under any spelling; a typed name
+                // finds a team of the same name.
+                for (const MatchPlan::Opponent& known : opponentsOf(teamId))
+                    if (league ? known.samsTeamUuid == league : known.name.compare(name, Qt::CaseInsensitive) == 0)
+                        opponent = known;
+                if (!opponent) {
+                    opponent = MatchPlan::Opponent{b->newID(QStringLiteral("opponent")), name, league};
+                    state.opponents.append(TeamOpponent{teamId, *opponent});
+                }
+            }
+            if (!opponent)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+
+            const QDateTime now = b->now();
+            MatchPlan plan;
+            plan.id = b->newID(QStringLiteral("plan"));
+            plan.eventId = event->id;
+            plan.teamId = teamId;
+            plan.opponent = *opponent;
+            plan.matchNumber = number && !number->isEmpty() ? number : std::nullopt;
+            plan.event = MatchPlan::EventInfo{event->id, event->title, event->date, event->location};
+            plan.sections = emptyPlanSections(now);
+            plan.createdBy = planPersonOf(b->world(), teamId, call.accountID);
+            plan.createdAt = now;
+            plan.updatedAt = now;
+
+            MatchPlanContracts::Started answer;
+            if (!start->startEmpty.value_or(false)) {
+                for (const MatchPlan::CopySource& source : copySources(*event)) {
+                    if (source.opponentId != opponent->id)
+                        continue;
+                    const MatchPlan* earlier = planOf(source.event.id);
+                    for (MatchPlan::Section& section : plan.sections)
+                        if (const auto copied = earlier->section(section.key))
+                            section.text = copied->text;
+                    int serial = 0;
+                    for (MatchPlan::Card card : earlier->cards) {
+                        card.id = plan.id + QStringLiteral("-card-") + QString::number(++serial);
+                        for (qsizetype i = 0; i < card.players.size(); ++i)
+                            card.players[i].id = card.id + QStringLiteral("-p") + QString::number(i + 1);
+                        for (MatchPlan::AttackDirection& arrow : card.attackDirections)
+                            arrow.id = card.id + u'-' + arrow.id.section(u'-', -1);
+                        card.revision = 0;
+                        card.lastEditedBy = plan.createdBy;
+                        card.updatedAt = now;
+                        plan.cards.append(card);
+                    }
+                    answer.copiedFrom = source;
+                    break;
+                }
+            }
+            state.plans.append(plan);
+            answer.plan = plan;
             return DevBackend::reply(answer);
         });
     }

@@ -1,0 +1,5 @@
+#pragma once
+// The screens that areas built apart reach through seams: the sheet that starts a match
+// plan from an event's match plan entry, and the match rating sheet of the desktop calendar
+// and its summary pane. Installed once at start-up, before any window is built.
+void installScreenSeams();

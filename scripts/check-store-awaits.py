@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Refuses a co_await in the store's operations that does not go through guarded().
+"""Refuses a co_await in the store's or the API client's operations that does not go
+through guarded().
 
-A store coroutine can outlive the store (a request aborted on the way out, a late
-answer). guarded() ends such a coroutine without resuming it once the store is gone;
-a bare co_await resumes it into freed memory. A wait that touches nothing of the store
-afterwards (a detached lambda holding its own pointers) is marked on its line or the
-line above with the comment "// outside the store".
-Usage: check-store-awaits.py [file...] (default: src/store/AppStore*.cpp and AppStore.h).
+A coroutine of the store or of the API client can outlive its object (a request aborted
+on the way out, a late answer). guarded() ends such a coroutine without resuming it once
+the object is gone; a bare co_await resumes it into freed memory. A wait that touches
+nothing of the object afterwards (a detached lambda holding its own pointers, a static
+helper) is marked on its line or the line above with the comment "// outside the store"
+or "// outside the client".
+Usage: check-store-awaits.py [file...] (default: src/store/AppStore*.cpp, AppStore.h,
+src/api/MobileAPI*.cpp, MobileAPI.h and SupabaseAuth.cpp).
 """
 import glob
 import os
@@ -14,7 +17,7 @@ import re
 import sys
 
 AWAIT = re.compile(r"\bco_await\s+(?!(?:[A-Za-z_]\w*\s*->\s*)?guarded\s*\()")
-MARK = "// outside the store"
+MARKS = ("// outside the store", "// outside the client")
 
 
 def code_of(line):
@@ -26,8 +29,11 @@ def code_of(line):
 
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    files = argv[1:] or sorted(glob.glob(os.path.join(root, "src/store/AppStore*.cpp"))) + [
-        os.path.join(root, "src/store/AppStore.h")]
+    files = argv[1:] or (
+        sorted(glob.glob(os.path.join(root, "src/store/AppStore*.cpp")))
+        + [os.path.join(root, "src/store/AppStore.h")]
+        + sorted(glob.glob(os.path.join(root, "src/api/MobileAPI*.cpp")))
+        + [os.path.join(root, "src/api/MobileAPI.h"), os.path.join(root, "src/api/SupabaseAuth.cpp")])
     faults = []
     for path in files:
         with open(path, encoding="utf-8") as f:
@@ -35,13 +41,13 @@ def main(argv):
         for number, line in enumerate(lines, 1):
             if not AWAIT.search(code_of(line)):
                 continue
-            if MARK in line or (number > 1 and MARK in lines[number - 2]):
+            if any(mark in line or (number > 1 and mark in lines[number - 2]) for mark in MARKS):
                 continue
             faults.append(f"{os.path.relpath(path, root)}:{number}: co_await without guarded(): {line.strip()}")
     for fault in faults:
         print(fault)
     if faults:
-        print("Await the store's work through guarded(...) (see src/store/Liveness.h).")
+        print("Await the work through guarded(...) (see src/base/async/Liveness.h).")
     return 1 if faults else 0
 
 

@@ -57,8 +57,9 @@ QCoro::Task<void> MobileAPI::signIn(QString email, QString code) {
     }
     m_tokens.reset();
     bool deleted = true;
+    const std::shared_ptr<TokenStorage> storage = m_storage;
     try {
-        co_await m_storage->save(std::nullopt);
+        co_await guarded(storage->save(std::nullopt));
     } catch (...) {
         deleted = false;
     }
@@ -66,10 +67,11 @@ QCoro::Task<void> MobileAPI::signIn(QString email, QString code) {
         throw APIError::storage();
 
     const QUuid generation = m_generation;
-    const SessionTokens verified = co_await m_auth->verify(email, code);
+    const std::shared_ptr<SupabaseAuth> auth = m_auth;
+    const SessionTokens verified = co_await guarded(auth->verify(email, code));
     if (m_generation != generation)
         throw CancelledError();
-    co_await m_storage->save(verified);
+    co_await guarded(storage->save(verified));
     // A sign-out that began during the save deleted after it: leave memory empty.
     if (m_generation != generation)
         throw CancelledError();
@@ -85,13 +87,13 @@ QCoro::Task<void> MobileAPI::adoptVerifiedAccount(QString accountID) {
         next.verifiedAccountID = accountID;
         return next;
     };
-    co_await updateTokens(change, m_generation, true);
+    co_await guarded(updateTokens(change, m_generation, true));
 }
 
 QCoro::Task<QString> MobileAPI::requestAccountEmail(QString email) {
     const std::optional<StringBody> body = emailBody(email);
     const Requested reply =
-        co_await request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body);
+        co_await guarded(request<Requested>(QStringLiteral("auth/email"), QStringLiteral("POST"), body));
     co_return reply.pendingEmail;
 }
 
@@ -101,7 +103,7 @@ QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
     fields.insert(QStringLiteral("code"), code);
     const std::optional<StringBody> body = fields;
     const Verified reply =
-        co_await request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body);
+        co_await guarded(request<Verified>(QStringLiteral("auth/email/verify"), QStringLiteral("POST"), body));
     if (m_generation != generation || !m_tokens || !m_tokens->verifiedAccountID)
         throw CancelledError();
     const VerifiedTokens fresh = reply.tokens;
@@ -109,24 +111,24 @@ QCoro::Task<void> MobileAPI::verifyAccountEmail(QString email, QString code) {
         return SessionTokens{fresh.accessToken, fresh.refreshToken, held->verifiedAccountID,
                              held->pendingPlayerQRClaim};
     };
-    co_await updateTokens(change, generation, true);
+    co_await guarded(updateTokens(change, generation, true));
 }
 
 QCoro::Task<void> MobileAPI::confirmMemberTakeover() {
     const std::optional<StringBody> empty = StringBody();
-    co_await request<Confirmed>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty);
+    co_await guarded(request<Confirmed>(QStringLiteral("auth/member-takeover"), QStringLiteral("POST"), empty));
 }
 
 QCoro::Task<PlayerQRLanding> MobileAPI::claimLinkLanding(QString token) {
     const QString path = QStringLiteral("claim/") + pathSegment(token);
-    co_return co_await publicLanding(path);
+    co_return co_await guarded(publicLanding(path));
 }
 
 QCoro::Task<QString> MobileAPI::checkClaimEmail(QString code, QString email) {
     const QString path = QStringLiteral("claim/") + pathSegment(code) + QStringLiteral("/email");
     const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
     const Headers none;
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("POST"), body, none, false);
+    const HTTPResult result = co_await guarded(sendOnce(path, QStringLiteral("POST"), body, none, false));
     co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
 }
 
@@ -134,18 +136,18 @@ QCoro::Task<QString> MobileAPI::reserveClaimEmail(QString code, QString email) {
     const QString path = QStringLiteral("claim/") + pathSegment(code);
     const std::optional<QByteArray> body = encodeStringBody(emailBody(email));
     const Headers none;
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("POST"), body, none, false);
+    const HTTPResult result = co_await guarded(sendOnce(path, QStringLiteral("POST"), body, none, false));
     co_return coding::decode<EmailReply>(result.data, coding::wire()).email;
 }
 
 QCoro::Task<void> MobileAPI::claimLink(QString code) {
     const QString path = QStringLiteral("claim/") + pathSegment(code);
     const std::optional<StringBody> noBody;
-    co_await request<Claimed>(path, QStringLiteral("POST"), noBody);
+    co_await guarded(request<Claimed>(path, QStringLiteral("POST"), noBody));
 }
 
 QCoro::Task<QUrl> MobileAPI::calendarFeedURL() {
-    const Feed feed = co_await get<Feed>(QStringLiteral("account/calendar-feed"));
+    const Feed feed = co_await guarded(get<Feed>(QStringLiteral("account/calendar-feed")));
     const QUrl reference(feed.path);
     if (!reference.isValid())
         throw APIError::invalidResponse();

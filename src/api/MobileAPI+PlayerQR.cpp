@@ -19,14 +19,14 @@ struct BootstrapIdentity {
 QCoro::Task<PlayerQRLanding> MobileAPI::publicLanding(QString path) {
     const std::optional<QByteArray> noBody;
     const Headers none;
-    const HTTPResult result = co_await sendOnce(path, QStringLiteral("GET"), noBody, none, false);
+    const HTTPResult result = co_await guarded(sendOnce(path, QStringLiteral("GET"), noBody, none, false));
     auto decode = [data = result.data] { return coding::decode<PlayerQRLanding>(data, coding::wire()); };
-    co_return co_await offMainThread(std::move(decode));
+    co_return co_await guarded(offMainThread(std::move(decode)));
 }
 
 QCoro::Task<PlayerQRLanding> MobileAPI::playerQRLanding(QString token) {
     const QString path = QStringLiteral("player-qr/") + pathSegment(token);
-    co_return co_await publicLanding(path);
+    co_return co_await guarded(publicLanding(path));
 }
 
 QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landing) {
@@ -35,15 +35,16 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
 
     // A store that cannot be read is no proof that no session exists: an anonymous
     // sign-up here could replace a real one, so the failure ends the claim.
-    const std::optional<SessionTokens> stored = co_await m_storage->load();
+    const std::shared_ptr<TokenStorage> storage = m_storage;
+    const std::optional<SessionTokens> stored = co_await guarded(storage->load());
 
     if (stored && stored->pendingPlayerQRClaim) {
         if (!m_tokens)
-            co_await restoreSession();
+            co_await guarded(restoreSession());
         if (stored->pendingPlayerQRClaim->token != token) {
             bool established = false;
             try {
-                co_await bootstrap<BootstrapIdentity>();
+                co_await guarded(bootstrap<BootstrapIdentity>());
                 established = true;
             } catch (const APIError& error) {
                 if (error != APIError::accessDenied())
@@ -55,9 +56,9 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
                 const TokenChange change = [claim](const std::optional<SessionTokens>& held) {
                     return SessionTokens{held->accessToken, held->refreshToken, std::nullopt, claim};
                 };
-                co_await updateTokens(change, m_generation, true);
+                co_await guarded(updateTokens(change, m_generation, true));
             }
-            const std::optional<SessionTokens> again = co_await m_storage->load();
+            const std::optional<SessionTokens> again = co_await guarded(storage->load());
             if (!again || !again->pendingPlayerQRClaim || again->pendingPlayerQRClaim->token != token)
                 throw APIError::accessDenied();
         }
@@ -66,21 +67,22 @@ QCoro::Task<void> MobileAPI::claimPlayerQR(QString token, PlayerQRLanding landin
         throw APIError::accessDenied();
     } else {
         const QUuid generation = m_generation;
-        const SessionTokens anonymous = co_await m_auth->signUp();
+        const std::shared_ptr<SupabaseAuth> auth = m_auth;
+        const SessionTokens anonymous = co_await guarded(auth->signUp());
         if (m_generation != generation)
             throw CancelledError();
-        const std::optional<SessionTokens> now = co_await m_storage->load();
+        const std::optional<SessionTokens> now = co_await guarded(storage->load());
         if (m_generation != generation || now || m_tokens)
             throw CancelledError();
         const SessionTokens next{anonymous.accessToken, anonymous.refreshToken, std::nullopt, claim};
-        co_await m_storage->save(next);
+        co_await guarded(storage->save(next));
         if (m_generation != generation)
             throw CancelledError();
         m_tokens = next;
     }
 
     const std::optional<StringBody> empty = StringBody();
-    co_await request<QRClaimed>(path, QStringLiteral("POST"), empty);
+    co_await guarded(request<QRClaimed>(path, QStringLiteral("POST"), empty));
 }
 
 QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {
@@ -91,5 +93,5 @@ QCoro::Task<void> MobileAPI::clearPendingPlayerQRClaim() {
         next.pendingPlayerQRClaim.reset();
         return next;
     };
-    co_await updateTokens(change, m_generation, true);
+    co_await guarded(updateTokens(change, m_generation, true));
 }

@@ -19,8 +19,8 @@ QCoro::Task<WebSignIn::Inspection> MobileAPI::inspectWebSignIn(QString code) {
     StringBody fields;
     fields.insert(QStringLiteral("code"), code);
     const std::optional<StringBody> body = fields;
-    co_return co_await request<WebSignIn::Inspection>(QStringLiteral("web-sign-in/inspect"), QStringLiteral("POST"),
-                                                      body);
+    co_return co_await guarded(
+        request<WebSignIn::Inspection>(QStringLiteral("web-sign-in/inspect"), QStringLiteral("POST"), body));
 }
 
 QCoro::Task<bool> MobileAPI::approveWebSignIn(WebSignIn::Request request) {
@@ -29,6 +29,6 @@ QCoro::Task<bool> MobileAPI::approveWebSignIn(WebSignIn::Request request) {
     body.code = request.code;
     body.next = request.next;
     const QString path = QStringLiteral("web-sign-in/approve");
-    const Success reply = co_await requestWith<Success>(path, QStringLiteral("POST"), body);
+    const Success reply = co_await guarded(requestWith<Success>(path, QStringLiteral("POST"), body));
     co_return reply.success;
 }

@@ -22,10 +22,13 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 MobileAPI::MobileAPI(QUrl baseURL, std::optional<QUrl> webURL, std::shared_ptr<TokenStorage> storage,
                      std::shared_ptr<HTTPTransport> transport)
     : m_baseURL(std::move(baseURL)), m_webURL(webURL.value_or(m_baseURL)), m_storage(std::move(storage)),
-      m_transport(std::move(transport)), m_auth(std::make_unique<SupabaseAuth>(m_baseURL, m_transport)),
+      m_transport(std::move(transport)), m_auth(std::make_shared<SupabaseAuth>(m_baseURL, m_transport)),
       m_generation(QUuid::createUuid()) {}
 
 MobileAPI::~MobileAPI() {
+    // First: whatever resumes from here on (the refresh's waiters below included) ends
+    // as cancelled without touching the client.
+    m_liveness.end();
     if (m_refresh)
         m_refresh->cancel->cancel();
 }
@@ -84,7 +87,7 @@ HTTPRequest MobileAPI::buildRequest(const QString& path, const QString& method, 
 
 QCoro::Task<HTTPResult> MobileAPI::mapCancellation(QCoro::Task<HTTPResult> task) {
     try {
-        co_return co_await std::move(task);
+        co_return co_await std::move(task); // outside the client
     } catch (const URLError& error) {
         if (error.code() == URLError::cancelled)
             throw CancelledError();
@@ -106,7 +109,8 @@ void MobileAPI::validate(const QByteArray& body, int status) {
 QCoro::Task<HTTPResult> MobileAPI::sendOnce(QString path, QString method, std::optional<QByteArray> body,
                                             Headers headers, bool authorized) {
     const HTTPRequest request = buildRequest(path, method, body, headers, authorized);
-    HTTPResult result = co_await mapCancellation(m_transport->send(request));
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    HTTPResult result = co_await guarded(mapCancellation(transport->send(request)));
     if (!authorized)
         validate(result.data, result.status);
     co_return result;
@@ -118,7 +122,7 @@ QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optio
     const std::optional<QString> sentToken =
         m_tokens ? std::optional<QString>(m_tokens->accessToken) : std::nullopt;
 
-    HTTPResult first = co_await sendOnce(path, method, body, headers, true);
+    HTTPResult first = co_await guarded(sendOnce(path, method, body, headers, true));
     if (first.status != 401) {
         if (m_generation != generation)
             throw CancelledError();
@@ -136,11 +140,11 @@ QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optio
     const std::optional<QString> heldToken =
         m_tokens ? std::optional<QString>(m_tokens->accessToken) : std::nullopt;
     if (heldToken == sentToken)
-        co_await refreshSession();
+        co_await guarded(refreshSession());
     if (m_generation != generation)
         throw CancelledError();
 
-    HTTPResult retry = co_await sendOnce(path, method, body, headers, true);
+    HTTPResult retry = co_await guarded(sendOnce(path, method, body, headers, true));
     if (m_generation != generation)
         throw CancelledError();
     if (retry.status == 401 || retry.status == 403)
@@ -150,11 +154,13 @@ QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optio
 }
 
 QCoro::Task<HTTPResult> MobileAPI::sendRaw(HTTPRequest request) {
-    co_return co_await mapCancellation(m_transport->send(std::move(request)));
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    co_return co_await guarded(mapCancellation(transport->send(std::move(request))));
 }
 
 QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString destination) {
-    co_return co_await mapCancellation(m_transport->download(std::move(request), std::move(destination)));
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    co_return co_await guarded(mapCancellation(transport->download(std::move(request), std::move(destination))));
 }
 
 // ---------------------------------------------------------------------------------
@@ -164,7 +170,7 @@ QCoro::Task<void> MobileAPI::refreshSession() {
     if (m_refresh) {
         const SharedTask<void> running = m_refresh->task;
         const CancellationToken token = m_refresh->cancel->token();
-        co_await running.result(token);
+        co_await guarded(running.result(token));
         co_return;
     }
     if (!m_tokens)
@@ -176,7 +182,7 @@ QCoro::Task<void> MobileAPI::refreshSession() {
     m_refresh = RefreshSlot{id, task, cancel};
     std::exception_ptr failure;
     try {
-        co_await task.result(cancel->token());
+        co_await guarded(task.result(cancel->token()));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -191,7 +197,8 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
     SessionTokens fresh;
     bool refused = false;
     try {
-        fresh = co_await m_auth->refresh(refreshToken);
+        const std::shared_ptr<SupabaseAuth> auth = m_auth;
+        fresh = co_await guarded(auth->refresh(refreshToken));
     } catch (const APIError& error) {
         if (error != APIError::sessionExpired())
             throw;
@@ -207,8 +214,9 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
         // The service refused the refresh token: the session is over.
         m_tokens.reset();
         bool deleted = true;
+        const std::shared_ptr<TokenStorage> storage = m_storage;
         try {
-            co_await m_storage->save(std::nullopt);
+            co_await guarded(storage->save(std::nullopt));
         } catch (...) {
             deleted = false;
         }
@@ -222,7 +230,7 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
                              held ? held->pendingPlayerQRClaim : std::nullopt};
     };
     try {
-        co_await updateTokens(change, generation, false);
+        co_await guarded(updateTokens(change, generation, false));
     } catch (const CancelledError&) {
         throw;
     } catch (...) {
@@ -242,7 +250,8 @@ QCoro::Task<void> MobileAPI::updateTokens(TokenChange change, QUuid generation, 
             throw APIError::sessionExpired();
         const std::optional<SessionTokens> base = m_tokens;
         const SessionTokens next = change(base);
-        co_await m_storage->save(next);
+        const std::shared_ptr<TokenStorage> storage = m_storage;
+        co_await guarded(storage->save(next));
         // The store runs operations in order: a sign-out that began during the save
         // deletes after it, so only the generation needs checking.
         if (m_generation != generation)
@@ -257,13 +266,14 @@ QCoro::Task<void> MobileAPI::updateTokens(TokenChange change, QUuid generation, 
 
 QCoro::Task<bool> MobileAPI::restoreSession() {
     const QUuid generation = m_generation;
-    std::optional<SessionTokens> stored = co_await m_storage->load();
+    const std::shared_ptr<TokenStorage> storage = m_storage;
+    std::optional<SessionTokens> stored = co_await guarded(storage->load());
     if (m_generation != generation)
         throw CancelledError();
     m_tokens = std::move(stored);
     if (!m_tokens)
         co_return false;
-    co_await refreshSession();
+    co_await guarded(refreshSession());
     co_return true;
 }
 
@@ -282,19 +292,21 @@ QCoro::Task<void> MobileAPI::signOut() {
     // the service is told; the service logout is best effort.
     resetSession();
     bool deleted = true;
+    const std::shared_ptr<TokenStorage> storage = m_storage;
     try {
-        co_await m_storage->save(std::nullopt);
+        co_await guarded(storage->save(std::nullopt));
     } catch (...) {
         deleted = false;
     }
     if (held) {
-        // Ends with the client: the keeper's token aborts the request when the client goes,
-        // so nothing of it outlives the client.
-        SupabaseAuth* auth = m_auth.get();
+        // Ends with the client: the keeper's token aborts the request when the client goes.
+        // The request holds the auth client until it has ended.
+        const std::shared_ptr<SupabaseAuth> auth = m_auth;
         const QString accessToken = held->accessToken;
         m_background.start([auth, accessToken](CancellationToken cancel) -> QCoro::Task<void> {
             try {
                 const SupabaseAuth::Pairs none;
+                // outside the client
                 co_await auth->supabasePost(QStringLiteral("logout?scope=local"), none, accessToken, false, cancel);
             } catch (...) {
             }
@@ -305,8 +317,9 @@ QCoro::Task<void> MobileAPI::signOut() {
 }
 
 QCoro::Task<MatchUpdates::Credentials> MobileAPI::realtimeCredentials() {
-    co_await get<Identified>(QStringLiteral("auth/me"));
-    const SupabaseAuth::Configuration configuration = co_await m_auth->loadConfiguration();
+    co_await guarded(get<Identified>(QStringLiteral("auth/me")));
+    const std::shared_ptr<SupabaseAuth> auth = m_auth;
+    const SupabaseAuth::Configuration configuration = co_await guarded(auth->loadConfiguration());
     if (!m_tokens)
         throw APIError::sessionExpired();
     co_return MatchUpdates::Credentials{configuration.url, configuration.anonKey, m_tokens->accessToken};

@@ -6,7 +6,8 @@
 // generation that voids results of a superseded session).
 //
 // Confined to the main thread. Cancellation (a superseded session, a cancelled
-// transfer) ends an operation with CancelledError.
+// transfer, the client destroyed while the operation waits) ends an operation with
+// CancelledError.
 #include "api/AcceptLanguage.h"
 #include "api/APIError.h"
 #include "api/HTTPTransport.h"
@@ -18,6 +19,7 @@
 #include "api/TokenStorage.h"
 #include "api/WebSignIn.h"
 #include "base/async/Cancellation.h"
+#include "base/async/Liveness.h"
 #include "base/async/SharedTask.h"
 #include "base/async/TaskKeeper.h"
 #include "base/coding/Coding.h"
@@ -154,17 +156,26 @@ private:
                              const Headers& headers, bool authorized) const;
     static QByteArray encodeStringBody(const StringBody& body);
     static QCoro::Task<HTTPResult> mapCancellation(QCoro::Task<HTTPResult> task);
+    // Every co_await in the client's coroutines goes through guarded(): a wait that ends
+    // after the client is gone ends its coroutine as cancelled instead of resuming it.
+    // A coroutine awaiting a collaborator (auth, storage, transport) also holds it in a
+    // local, so the collaborator outlives its own work when the client goes first.
+    template <class T>
+    liveness_detail::Guarded<T> guarded(QCoro::Task<T> task) const {
+        return m_liveness.guard(std::move(task));
+    }
 
     QUrl m_baseURL;
     QUrl m_webURL;
     std::shared_ptr<TokenStorage> m_storage;
     std::shared_ptr<HTTPTransport> m_transport;
-    std::unique_ptr<SupabaseAuth> m_auth;
+    std::shared_ptr<SupabaseAuth> m_auth;
     std::optional<SessionTokens> m_tokens;
     std::optional<RefreshSlot> m_refresh;
     quint64 m_refreshCounter = 0;
     QUuid m_generation;
     TaskKeeper m_background; // best-effort work (the service logout)
+    Liveness m_liveness;
 };
 
 template <class T>
@@ -172,29 +183,33 @@ QCoro::Task<T> MobileAPI::request(QString path, QString method, std::optional<St
     std::optional<QByteArray> bytes;
     if (body)
         bytes = encodeStringBody(*body);
-    HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
+    const Headers none;
+    HTTPResult result = co_await guarded(send(std::move(path), std::move(method), std::move(bytes), none));
     auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await offMainThread(std::move(decode));
+    co_return co_await guarded(offMainThread(std::move(decode)));
 }
 
 template <class T, class Body>
 QCoro::Task<T> MobileAPI::requestWith(QString path, QString method, Body body) {
     std::optional<QByteArray> bytes = coding::encode(body, coding::wire());
-    HTTPResult result = co_await send(std::move(path), std::move(method), std::move(bytes), {});
+    const Headers none;
+    HTTPResult result = co_await guarded(send(std::move(path), std::move(method), std::move(bytes), none));
     auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await offMainThread(std::move(decode));
+    co_return co_await guarded(offMainThread(std::move(decode)));
 }
 
 template <class T>
 QCoro::Task<T> MobileAPI::get(QString path) {
-    HTTPResult result = co_await send(std::move(path), QStringLiteral("GET"), std::nullopt, {});
+    const std::optional<QByteArray> noBody;
+    const Headers none;
+    HTTPResult result = co_await guarded(send(std::move(path), QStringLiteral("GET"), noBody, none));
     auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await offMainThread(std::move(decode));
+    co_return co_await guarded(offMainThread(std::move(decode)));
 }
 
 template <class Bootstrap>
 QCoro::Task<Bootstrap> MobileAPI::bootstrap() {
-    Bootstrap value = co_await get<Bootstrap>(QStringLiteral("bootstrap"));
-    co_await adoptVerifiedAccount(value.user.id);
+    Bootstrap value = co_await guarded(get<Bootstrap>(QStringLiteral("bootstrap")));
+    co_await guarded(adoptVerifiedAccount(value.user.id));
     co_return value;
 }

@@ -82,7 +82,8 @@ QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
     request.url = backendURL(QStringLiteral("api/mobile/auth/config"));
     request.timeout = std::chrono::seconds(60);
     request.method = QStringLiteral("GET");
-    const HTTPResult result = co_await m_transport->send(request);
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    const HTTPResult result = co_await guarded(transport->send(request));
     checkStatus(result);
     Configuration configuration = coding::decode<Configuration>(result.data, coding::wire());
     if (!isAcceptableServiceURL(configuration.url, m_apiOrigin))
@@ -93,7 +94,7 @@ QCoro::Task<SupabaseAuth::Configuration> SupabaseAuth::loadConfiguration() {
 
 QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std::optional<QString> bearer,
                                                    bool refusalEndsSession, CancellationToken cancel) {
-    const Configuration configuration = co_await loadConfiguration();
+    const Configuration configuration = co_await guarded(loadConfiguration());
     QUrl base = configuration.url;
     if (!base.path().endsWith('/'))
         base.setPath(base.path() + '/');
@@ -113,7 +114,8 @@ QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std
     request.body = jsonObject(body);
     request.cancel = cancel;
 
-    const HTTPResult result = co_await m_transport->send(request);
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    const HTTPResult result = co_await guarded(transport->send(request));
     if (refusalEndsSession && (result.status == 400 || result.status == 401 || result.status == 403))
         throw APIError::sessionExpired();
     checkStatus(result);
@@ -121,14 +123,17 @@ QCoro::Task<QByteArray> SupabaseAuth::supabasePost(QString path, Pairs body, std
 }
 
 QCoro::Task<SessionTokens> SupabaseAuth::signUp() {
-    const QByteArray reply = co_await supabasePost(QStringLiteral("signup"), Pairs(), std::nullopt, false);
+    const Pairs none;
+    const std::optional<QString> noBearer;
+    const QByteArray reply = co_await guarded(supabasePost(QStringLiteral("signup"), none, noBearer, false));
     co_return tokens(reply);
 }
 
 QCoro::Task<void> SupabaseAuth::requestCode(QString email) {
     Pairs body;
     body.insert(QStringLiteral("email"), email);
-    co_await supabasePost(QStringLiteral("otp"), body, std::nullopt, false);
+    const std::optional<QString> noBearer;
+    co_await guarded(supabasePost(QStringLiteral("otp"), body, noBearer, false));
 }
 
 QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
@@ -138,7 +143,8 @@ QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
     body.insert(QStringLiteral("type"), QStringLiteral("email"));
     std::exception_ptr refusal;
     try {
-        const QByteArray reply = co_await supabasePost(QStringLiteral("verify"), body, std::nullopt, false);
+        const std::optional<QString> noBearer;
+        const QByteArray reply = co_await guarded(supabasePost(QStringLiteral("verify"), body, noBearer, false));
         co_return tokens(reply);
     } catch (const APIError& error) {
         if (!error.isServer() || error.status() < 400 || error.status() > 499)
@@ -146,7 +152,7 @@ QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
         refusal = std::current_exception();
     }
     try {
-        co_return co_await appReviewSignIn(body);
+        co_return co_await guarded(appReviewSignIn(body));
     } catch (...) {
         // The user learns why the service refused the code, not why the fallback did.
     }
@@ -156,8 +162,9 @@ QCoro::Task<SessionTokens> SupabaseAuth::verify(QString email, QString code) {
 QCoro::Task<SessionTokens> SupabaseAuth::refresh(QString refreshToken) {
     Pairs body;
     body.insert(QStringLiteral("refresh_token"), refreshToken);
+    const std::optional<QString> noBearer;
     const QByteArray reply =
-        co_await supabasePost(QStringLiteral("token?grant_type=refresh_token"), body, std::nullopt, true);
+        co_await guarded(supabasePost(QStringLiteral("token?grant_type=refresh_token"), body, noBearer, true));
     co_return tokens(reply);
 }
 
@@ -169,7 +176,8 @@ QCoro::Task<SessionTokens> SupabaseAuth::appReviewSignIn(Pairs body) {
     request.setHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     request.setHeader(QStringLiteral("User-Agent"), QString::fromLatin1(userAgent));
     request.body = jsonObject(body);
-    const HTTPResult result = co_await m_transport->send(request);
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    const HTTPResult result = co_await guarded(transport->send(request));
     checkStatus(result);
     co_return tokens(result.data);
 }

@@ -4,6 +4,7 @@
 // no refresh-and-retry.
 #include "api/HTTPTransport.h"
 #include "api/SessionTokens.h"
+#include "base/async/Liveness.h"
 #include "base/coding/Coding.h"
 
 #include <QMap>
@@ -72,10 +73,17 @@ public:
     static constexpr auto userAgent = "Brindle for Apple (Mac)";
 
 private:
+    // Every wait goes through guarded(): one that ends after this client is gone ends its
+    // coroutine as cancelled instead of resuming it.
+    template <class T>
+    liveness_detail::Guarded<T> guarded(QCoro::Task<T> task) const {
+        return m_liveness.guard(std::move(task));
+    }
     QUrl backendURL(const QString& path) const;
     static SessionTokens tokens(const QByteArray& body);
 
     QUrl m_apiOrigin;
     std::shared_ptr<HTTPTransport> m_transport;
     std::optional<Configuration> m_configuration;
+    Liveness m_liveness;
 };

@@ -3,7 +3,7 @@
 // Views read its properties (tracked bindable reads); its operations are the only
 // writers. Operations live in per-feature files (AppStore+<Feature>.cpp).
 #include "store/CoalescedLoads.h"
-#include "store/Liveness.h"
+#include "base/async/Liveness.h"
 #include "store/StoreState.h"
 
 #include "records/EventPositions.h"

@@ -145,4 +145,56 @@ TEST_F(SupabaseAuthTest, ARefusedCodeIsOfferedToAppReviewOnceAndKeepsItsOwnError
     EXPECT_EQ(transport->count("POST", "/api/mobile/auth/app-review"), before);
 }
 
+TEST_F(SupabaseAuthTest, AnswersAfterTheClientIsGoneResumeNothingOfIt) {
+    // rows: the wait is the configuration fetch (the code request follows it), or the
+    // refused code (the review sign-in follows it); both go on inside the client
+    const struct {
+        const char* name;
+        QString heldMethod;
+        QString heldPath;
+        FakeReply reply;
+        bool verify;
+    } rows[] = {
+        {"code request", "GET", "/api/mobile/auth/config",
+         FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}}), false},
+        {"refused code", "POST", "/base/auth/v1/verify", FakeReply::json(400, QJsonObject{{"msg", "expired"}}), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto client = std::make_unique<SupabaseAuth>(QUrl("https://api.example.test"), transport);
+        FakeReply held = row.reply;
+        held.hold = true;
+        transport->on(row.heldMethod, row.heldPath, [held](const HTTPRequest&) { return held; });
+
+        QString outcome;
+        auto record = [](QCoro::Task<void> operation, QString* into) -> QCoro::Task<void> {
+            try {
+                co_await std::move(operation);
+                *into = "done";
+            } catch (const CancelledError&) {
+                *into = "cancelled";
+            } catch (...) {
+                *into = "error";
+            }
+        };
+        auto operation = [&]() -> QCoro::Task<void> {
+            if (row.verify)
+                co_await client->verify("a@example.test", "123456");
+            else
+                co_await client->requestCode("a@example.test");
+        };
+        auto running = record(operation(), &outcome);
+        ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+
+        const qsizetype sent = transport->requests.size();
+        client.reset();
+        transport->release();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !outcome.isEmpty(); }));
+        EXPECT_EQ(outcome, "cancelled");
+        // Nothing was sent after the answer: the client that would send it is gone.
+        EXPECT_EQ(transport->requests.size(), sent);
+        config("https://auth.example.test/base");
+    }
+}
+
 } // namespace

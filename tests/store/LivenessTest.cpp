@@ -1,4 +1,4 @@
-#include "store/Liveness.h"
+#include "base/async/Liveness.h"
 
 #include "Gate.h"
 #include "support/Await.h"

@@ -137,7 +137,8 @@ void OnboardingView::create() {
     m_error = std::nullopt;
     const QString name = trimmedName(m_teamName.value());
     QPointer<OnboardingView> self(this);
-    AppStore* store = &m_store;
+    // The store may go (the app closing) while the team is being created.
+    QPointer<AppStore> store(&m_store);
     shellTasks().start([self, store, name](CancellationToken) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
@@ -148,7 +149,7 @@ void OnboardingView::create() {
         // An expired session returns to sign-in like on every other screen; a
         // cancellation shows nothing.
         std::optional<QString> text;
-        if (failure)
+        if (failure && store)
             text = store->shownError(failure);
         // The screen may be gone already: a created team or a sign-out changes the phase.
         if (!self)

@@ -28,6 +28,12 @@ protected:
         team.id = QStringLiteral("t1");
         team.name = QStringLiteral("Lions");
     }
+    // A new scout queues its first save at once: let that run out, so that no save is
+    // left waiting on an event loop that never turns again.
+    void TearDown() override {
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !library->retryRunning() && !library->retryRequested(); }));
+        LibraryTest::TearDown();
+    }
 };
 
 } // namespace

@@ -418,14 +418,8 @@ void MacCalendarView::select(const QString& eventID) {
 }
 
 void MacCalendarView::newEvent() {
-    const auto team = m_store.activeTeam();
-    if (!m_store.isCoach() || !team || m_editor)
-        return;
-    auto* editor = new EventEditorView(m_store, EventDraft(*team, std::nullopt), [](const Event&) {}, this);
-    editor->setMinimumSize(480, 560);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    m_editor = editor;
-    editor->open();
+    if (!m_editor)
+        m_editor = EventEditorView::openNewEvent(m_store, this);
 }
 
 QCoro::Task<void> MacCalendarView::runPeriodLoad(AppStore* store, bool past) {

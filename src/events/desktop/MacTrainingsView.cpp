@@ -203,14 +203,8 @@ void MacTrainingsView::setPlanning(bool planning) {
 }
 
 void MacTrainingsView::newTraining() {
-    const auto team = m_store.activeTeam();
-    if (!m_store.isCoach() || !team || m_editor)
-        return;
-    auto* editor = new EventEditorView(m_store, EventDraft(*team, std::nullopt), [](const Event&) {}, this);
-    editor->setMinimumSize(480, 560);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    m_editor = editor;
-    editor->open();
+    if (!m_editor)
+        m_editor = EventEditorView::openNewEvent(m_store, this);
 }
 
 void MacTrainingsView::teamChanged() {

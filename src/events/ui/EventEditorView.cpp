@@ -46,6 +46,17 @@ QString responseReminderLabel(std::optional<qint64> minutes) {
     return QString::number(hours) + QStringLiteral(" hours before");
 }
 
+EventEditorView* EventEditorView::openNewEvent(AppStore& store, QWidget* parent) {
+    const auto team = store.activeTeam();
+    if (!store.isCoach() || !team)
+        return nullptr;
+    auto* editor = new EventEditorView(store, EventDraft(*team, std::nullopt), [](const Event&) {}, parent);
+    editor->setMinimumSize(480, 560);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
+    return editor;
+}
+
 EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::function<void(const Event&)> onSaved,
                                  QWidget* parent)
     : BCSheet(draft.eventID ? QStringLiteral("Edit event") : QStringLiteral("New event"), parent), m_store(store),

@@ -27,6 +27,10 @@ public:
     EventEditorView(AppStore& store, EventDraft draft, std::function<void(const Event&)> onSaved = {},
                     QWidget* parent = nullptr);
 
+    // Opens a new event of the active team as a sheet of the main window's screens (at
+    // least 480 by 560); none for a viewer who is not a coach or has no team.
+    static EventEditorView* openNewEvent(AppStore& store, QWidget* parent);
+
     const EventDraft& draft() const { return m_draft; }
     bool hasChanges() const;
     bool isSaving() const { return m_saving; }

@@ -1,7 +1,7 @@
 // The desktop event screens against the development backend on a loopback port: the
 // coach's calendar for a month with both periods and an answer from the summary pane,
 // and the attendance history, loaded again for the other team after a switch.
-#include "support/devbackend/DevBackendSession.h"
+#include "support/devbackend/DevBackendViewTest.h"
 
 #include "events/desktop/MacAttendanceView.h"
 #include "events/desktop/MacCalendarView.h"
@@ -27,25 +27,9 @@ namespace {
 
 const QDateTime kDesktopE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class DesktopEventsEndToEndTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
+class DesktopEventsEndToEndTest : public devbackendtest::DevBackendViewTest {
 protected:
-    DesktopEventsEndToEndTest() : DevBackendSession(kDesktopE2ENow) {}
-
-    void SetUp() override {
-        testsupport::ui::resetEnvironment();
-        startBackend();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w))
-                w->close();
-        settle();
-    }
-
-    void signIn(const QString& email) {
-        DevBackendSession::signIn(email);
-        ASSERT_EQ(store->phase(), AppStore::Phase::ready);
-    }
+    DesktopEventsEndToEndTest() : DevBackendViewTest(kDesktopE2ENow) {}
 
     Team otherTeam() const {
         const auto boot = store->bootstrap();

@@ -1,7 +1,7 @@
 // One season of the demo club through the event screens, against the development
 // backend on a loopback port: a player answers a training, the coach records an answer
 // and a guest, then creates, edits, moves and deletes events.
-#include "support/devbackend/DevBackendSession.h"
+#include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
@@ -31,25 +31,9 @@ namespace {
 
 const QDateTime kEventsE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 
-class EventsEndToEndTest : public ::testing::Test, protected devbackendtest::DevBackendSession {
+class EventsEndToEndTest : public devbackendtest::DevBackendViewTest {
 protected:
-    EventsEndToEndTest() : DevBackendSession(kEventsE2ENow) {}
-
-    void SetUp() override {
-        testsupport::ui::resetEnvironment();
-        startBackend();
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(w))
-                w->close();
-        settle();
-    }
-
-    void signIn(const QString& email) {
-        DevBackendSession::signIn(email);
-        ASSERT_EQ(store->phase(), AppStore::Phase::ready);
-    }
+    EventsEndToEndTest() : DevBackendViewTest(kEventsE2ENow) {}
 
     // The training the demo club put in a closed hall.
     Event nextTraining() const {

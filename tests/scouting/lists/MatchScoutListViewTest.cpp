@@ -2,6 +2,7 @@
 // draft on disk, conflicts to the versions sheet), creating, importing, editing,
 // deleting, and loads that overlap.
 #include "ScoutListViewFixture.h"
+#include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
@@ -235,6 +236,7 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
     localDraft();
     showList();
     ASSERT_EQ(draftRows().size(), 1);
+    EXPECT_TRUE(BCAccessible::actionNames(draftRows()[0]).contains("Delete scout"));
     QMenu* menu = view->contextMenuFor(draftRows()[0]->draft());
     menu->actions().last()->trigger();
     auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
@@ -249,8 +251,8 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
 TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
     published = {teamScout("s-app-2", PlayerMatch::Source::app)};
     showList();
-    QMenu* menu = view->contextMenuFor(teamRows()[0]->scout());
-    menu->actions().last()->trigger();
+    // Assistive technologies reach the same confirmation through the row's named action.
+    ASSERT_TRUE(BCAccessible::performAction(teamRows()[0], "Delete scout"));
     auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QString::fromUtf8("Delete the team’s scout?"));

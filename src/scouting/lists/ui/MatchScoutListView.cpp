@@ -1,6 +1,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 
 #include "api/APIError.h"
+#include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QTimer>
@@ -209,9 +211,10 @@ void MatchScoutListView::render() {
         connect(row, &QWidget::customContextMenuRequested, this, [this, row, draft](const QPoint& at) {
             contextMenuFor(draft)->popup(row->mapToGlobal(at));
         });
-        auto* remove = new QAction(QStringLiteral("Delete scout"), row);
-        connect(remove, &QAction::triggered, this, [this, draft] { confirmDelete(draft); });
-        row->addAction(remove);
+        BCAccessible::setActions(row, {{QStringLiteral("Delete scout"), [self = QPointer(this), draft] {
+                                             if (self)
+                                                 self->confirmDelete(draft);
+                                         }}});
         drafts.append(row);
     }
     m_privateSlot->setVisible(!drafts.isEmpty());
@@ -230,9 +233,10 @@ void MatchScoutListView::render() {
         connect(row, &QWidget::customContextMenuRequested, this, [this, row, scout](const QPoint& at) {
             contextMenuFor(scout)->popup(row->mapToGlobal(at));
         });
-        auto* remove = new QAction(QStringLiteral("Delete scout"), row);
-        connect(remove, &QAction::triggered, this, [this, scout] { confirmDeleteTeamScout(scout); });
-        row->addAction(remove);
+        BCAccessible::setActions(row, {{QStringLiteral("Delete scout"), [self = QPointer(this), scout] {
+                                             if (self)
+                                                 self->confirmDeleteTeamScout(scout);
+                                         }}});
         teamRows.append(row);
     }
     m_teamSlot->setVisible(!teamRows.isEmpty());

@@ -25,7 +25,11 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppression
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 jobs=()
-[ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
+if [ -n "${JOBS:-}" ]; then
+  jobs=(-j "$JOBS")
+  # scripts/build.sh runs a bare `cmake --build`, which reads the bound from here.
+  export CMAKE_BUILD_PARALLEL_LEVEL="$JOBS"
+fi
 if [ ${#tests[@]} -eq 0 ]; then
   BUILD_DIR="$build" "$root/scripts/build.sh" -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF
   selection=()

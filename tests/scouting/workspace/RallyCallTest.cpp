@@ -460,8 +460,9 @@ TEST_F(WorkspaceTest, TypedRallyCallCarriesTheVideoTime) {
     auto ws = open(newDraft());
     ws->currentVideoTimeMs = [] { return std::optional<qint64>(61200); };
     testsupport::await(ws->closeTypedRallyCall(QStringLiteral("Aufschlag  Anna")));
-    ASSERT_EQ(ws->draft().rallyCalls->size(), 1);
-    for (const auto& w : ws->draft().rallyCalls->first().words)
+    const MatchScoutDraft typed = ws->draft();
+    ASSERT_EQ(typed.rallyCalls->size(), 1);
+    for (const auto& w : typed.rallyCalls->first().words)
         EXPECT_EQ(w.videoTimeMs, 61200);
     testsupport::await(ws->closeTypedRallyCall(QStringLiteral("   ")));
     EXPECT_EQ(ws->draft().rallyCalls->size(), 1);

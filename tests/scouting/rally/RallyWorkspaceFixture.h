@@ -104,6 +104,10 @@ protected:
             workspace->close();
         workspace.reset();
         library.reset();
+        // A request still held would never resume and would leak its waiting frames:
+        // answer it now, its owners are gone and the answer must end without them.
+        transport->release();
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return transport->heldCount() == 0; }));
         EnglishViewTest::TearDown();
     }
 

@@ -85,6 +85,7 @@ protected:
         commands = nullptr;
         workspace.reset();
         testsupport::ui::settle();
+        WorkspaceTest::TearDown();
     }
 
     // Opens `draft` on a screen in an active window.

@@ -155,6 +155,13 @@ protected:
         ASSERT_TRUE(testsupport::await(api->restoreSession()));
         makeLibrary();
     }
+    // A request still held would never resume and would leak its waiting frames:
+    // answer it once its owners are gone; the answer must end without them.
+    void TearDown() override {
+        library.reset();
+        transport->release();
+        EXPECT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 0; }));
+    }
 
     // Scout saves, publications and deletions answered by a small draft server.
     void serveDrafts() {

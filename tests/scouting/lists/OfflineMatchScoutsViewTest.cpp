@@ -42,9 +42,12 @@ protected:
         parts.scoutingScreen = {};
         view->resize(600, 700);
         bool loaded = false;
-        QObject::connect(view.get(), &OfflineMatchScoutsView::draftsLoaded, view.get(), [&loaded] { loaded = true; });
+        // Only this first load: `loaded` is gone once this returns, later loads must not write it.
+        const auto firstLoad = QObject::connect(view.get(), &OfflineMatchScoutsView::draftsLoaded, view.get(),
+                                                [&loaded] { loaded = true; });
         view->show();
         EXPECT_TRUE(waitFor([&] { return loaded; }));
+        QObject::disconnect(firstLoad);
         testsupport::ui::settle();
         return *view;
     }

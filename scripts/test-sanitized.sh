@@ -20,7 +20,9 @@ done
 
 # Leaks count: only what Qt and the system libraries keep on their own is suppressed,
 # each with its reason, in scripts/lsan-suppressions.txt.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# Stack use after return too: a signal connected to a lambda that holds a helper's local
+# by reference writes into a stack that has moved on, which nothing else reports.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 

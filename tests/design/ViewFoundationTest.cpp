@@ -119,6 +119,9 @@ TEST_F(ViewFoundationTest, ViewTasksRunWhileShownAndRestartOnKeyChange) {
     view.show();
     EXPECT_EQ(tasks.starts(QStringLiteral("load")), 3) << "each appearance restarts it";
     EXPECT_EQ(finished, 0);
+    // The last run counts into this test's locals: let it end before they go.
+    view.hide();
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return cancelled == 3; }));
 }
 
 TEST_F(ViewFoundationTest, PresentationOpensClosesAndResetsState) {

@@ -1,9 +1,29 @@
 #include "base/async/WaitUntil.h"
 
-#include <QCoro/QCoroSignal>
 #include <QProperty>
 #include <QTimer>
+#include <coroutine>
 #include <memory>
+
+namespace {
+
+// Resumes the waiter on the timer's next timeout. Not qCoro(): its slot takes the timer's
+// private signal tag by reference, and Qt passes that tag as a null pointer.
+struct WaitUntilWake {
+    QTimer* timer;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(timer, &QTimer::timeout, timer, [connection, waiter] {
+            const std::coroutine_handle<> resumed = waiter;
+            QObject::disconnect(*connection);
+            resumed.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 QCoro::Task<void> waitUntil(std::function<bool()> condition, CancellationToken token) {
     if (token.isCancelled())
@@ -22,7 +42,8 @@ QCoro::Task<void> waitUntil(std::function<bool()> condition, CancellationToken t
     const QPropertyNotifier notifier = holds->addNotifier([wakeTimer] { wakeTimer->start(); });
     const CancellationRegistration cancelled = token.onCancel([wakeTimer] { wakeTimer->start(); });
     while (true) {
-        co_await qCoro(wakeTimer, &QTimer::timeout);
+        WaitUntilWake woken{wakeTimer};
+        co_await woken;
         if (token.isCancelled())
             co_return;
         const bool now = holds->value();

@@ -72,6 +72,8 @@ RallyTouchCell::RallyTouchCell(ScoutingWorkspace& workspace, const ScoutTouch& t
     BCAccessible::setHint(this, tr("Plays this Touch in the video and loads it into the entry bar to check it"));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { contextMenu()->popup(mapToGlobal(at)); });
+    // Space and the accessibility press reach the card as a click, like the mouse.
+    connect(this, &QAbstractButton::clicked, this, [this] { activate(); });
     refresh();
 }
 
@@ -198,11 +200,10 @@ void RallyTouchCell::mouseReleaseEvent(QMouseEvent* event) {
     m_dragging = false;
     setDown(false);
     event->accept();
-    QPointer<RallyTouchCell> self(this);
     if (dragged)
         endDrag(delta.y());
     else
-        activate();
+        click();
 }
 
 void RallyTouchCell::paintEvent(QPaintEvent*) {

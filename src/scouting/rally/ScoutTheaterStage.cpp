@@ -209,6 +209,9 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_failedWords = theaterLabel(QString(), theaterCaptionItalic, BC::Assets::secondaryText, failedTexts,
                                  QStringLiteral("scoutTheaterFailedWords"));
     m_failedWords->setWordWrap(false);
+    // One line, cut at its tail: a long note must not push the fixes out of the panel.
+    m_failedWords->setMinimumWidth(1);
+    m_failedWords->installEventFilter(this);
     failedColumn->addWidget(m_failedTitle);
     failedColumn->addWidget(m_failedWords);
     BCAccessible::setCombined(failedTexts, true);
@@ -411,7 +414,8 @@ void ScoutTheaterStage::refresh() {
         QString words = QStringLiteral("“") + theater.failed->rallyCall.text() + QStringLiteral("”");
         if (theater.failed->rallyCall.note)
             words += QLatin1Char(' ') + *theater.failed->rallyCall.note;
-        m_failedWords->setText(words);
+        m_failedWordsFull = words;
+        fitFailedWords();
         BCAccessible::setLabel(m_failedRow, title + QStringLiteral(", ") + words);
         const bool available = m_workspace.rallyCallsAvailable();
         m_failedButtons->setVisible(isDraft);
@@ -472,8 +476,16 @@ void ScoutTheaterStage::fitWords() {
                      line.earlier.toHtmlEscaped() + QStringLiteral("</span>") + line.last.toHtmlEscaped());
 }
 
+void ScoutTheaterStage::fitFailedWords() {
+    const int width = m_failedWords->contentsRect().width();
+    m_failedWords->setText(width > 1 ? RallyViewSupport::tailElided(m_failedWordsFull, m_failedWords->font(), width, 1)
+                                     : m_failedWordsFull);
+}
+
 bool ScoutTheaterStage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_words && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitWords();
+    if (watched == m_failedWords && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitFailedWords();
     return QWidget::eventFilter(watched, event);
 }

@@ -64,6 +64,7 @@ private:
     void editWords(const RallyCall& call);
     void reportModal();
     void fitWords();
+    void fitFailedWords();
 
     ScoutingWorkspace& m_workspace;
     QPointer<VoiceInput> m_voice;
@@ -87,6 +88,7 @@ private:
     QWidget* m_failedRow;
     BCTextLabel* m_failedTitle;
     BCTextLabel* m_failedWords;
+    QString m_failedWordsFull;
     QWidget* m_failedButtons;
     BCButton* m_retry;
     BCButton* m_editWords;

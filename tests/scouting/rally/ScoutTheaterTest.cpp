@@ -1,5 +1,6 @@
 #include "RallyWorkspaceFixture.h"
 
+#include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
@@ -304,6 +305,34 @@ TEST_F(ScoutTheaterStageTest, ALongRallyCallShowsItsNewestWordsInTwoLines) {
     EXPECT_LT(narrower.size(), shown.size());
     EXPECT_TRUE(narrower.endsWith(QStringLiteral("reception40")));
     EXPECT_LE(theaterLinesAt(narrower, words->font(), words->contentsRect().width()), 2);
+}
+
+TEST_F(ScoutTheaterStageTest, ALongFailedNoteTakesOneLineAndLeavesTheFixesInThePanel) {
+    const QString note = QStringLiteral("The server could not read this Rally Call: ").repeated(12);
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf("serve long", RallyCall::State::failed, {}, note)});
+    show();
+    auto* words = find<BCTextLabel>(stage.get(), "scoutTheaterFailedWords");
+    EXPECT_TRUE(words->text().startsWith(QStringLiteral("“serve long” The server"))) << words->text().toStdString();
+    EXPECT_TRUE(words->text().endsWith(QStringLiteral("\u2026"))) << words->text().toStdString();
+    EXPECT_LE(QFontMetrics(words->font()).horizontalAdvance(words->text()), words->contentsRect().width());
+    // The fixes sit inside the panel, and the row still reads the whole note.
+    QWidget* hud = find(stage.get(), "scoutTheaterHUD");
+    for (const char* id : {"scoutTheaterRetry", "scoutTheaterEditWords", "scoutTheaterDelete"}) {
+        QWidget* button = find(stage.get(), id);
+        const QRect inHud(button->mapTo(hud, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(hud->rect().contains(inHud)) << id;
+    }
+    EXPECT_TRUE(BCAccessible::label(find(stage.get(), "scoutTheaterFailed")).endsWith(note));
+
+    // Wider, the cut moves on; a short note is shown whole.
+    stage->resize(1400, 700);
+    settle();
+    EXPECT_LE(QFontMetrics(words->font()).horizontalAdvance(words->text()), words->contentsRect().width());
+    MatchScoutDraft draft = workspace->draft();
+    draft.rallyCalls = QList<RallyCall>{rallyCallOf("mumble", RallyCall::State::failed, {}, QString("Try again."))};
+    workspace->replaceDraft(draft);
+    settle();
+    EXPECT_EQ(words->text(), "“mumble” Try again.");
 }
 
 TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {

@@ -13,6 +13,7 @@
 #include "scouting/rally/ScoutTouchLogRows.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -130,6 +131,9 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
         return r.kind == Kind::touch ? r.texts.code : r.rallyCall.text();
     case Qt::AccessibleTextRole:
         return r.kind == Kind::touch ? r.texts.accessibleLabel : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return r.kind == Kind::touch ? tr("Plays this Touch in the video and loads it into the entry bar to correct it")
+                                     : QVariant();
     case Qt::ToolTipRole:
         return r.kind == Kind::touch && r.texts.uncertainty ? QVariant(*r.texts.uncertainty) : QVariant();
     case IdentifierRole:
@@ -219,6 +223,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index); });
+    m_list->installEventFilter(this); // Return, Enter and Space act on the current row like a click
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_list->indexAt(at);
         if (!index.isValid() || m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
@@ -350,6 +355,13 @@ void ScoutTouchLog::refresh() {
     } else if (m_workspace.session().state().touches.isEmpty() && draft.rallyCalls.value_or(QList<RallyCall>()).isEmpty()) {
         note = tr("Touches appear here. Click one to play it again.");
     }
+    // The selected touch is the list's selection too, so assistive technologies read it as selected.
+    const int selectedRow = m_workspace.selectedTouchID() ? m_model->rowOf(*m_workspace.selectedTouchID()) : -1;
+    if (selectedRow >= 0)
+        m_list->selectionModel()->select(m_model->index(selectedRow), QItemSelectionModel::ClearAndSelect);
+    else
+        m_list->selectionModel()->clearSelection();
+
     m_empty->setText(note);
     m_empty->setVisible(!note.isEmpty());
     m_empty->setGeometry(m_list->viewport()->geometry());
@@ -374,6 +386,18 @@ void ScoutTouchLog::rebuildRowWidgets() {
             m_list->setIndexWidget(index, widget);
     }
     m_list->doItemsLayout();
+}
+
+bool ScoutTouchLog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            m_list->currentIndex().isValid()) {
+            activate(m_list->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScoutTouchLog::activate(const QModelIndex& index) {

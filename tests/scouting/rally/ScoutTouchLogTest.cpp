@@ -230,6 +230,47 @@ TEST_F(ScoutTouchLogTest, DeleteActsOnTheTouchSelectedWhenTheDialogOpened) {
     EXPECT_FALSE(modal);
 }
 
+TEST_F(ScoutTouchLogTest, TheKeyboardOpensTheCurrentRowAndAssistiveTechnologiesReadTheSelection) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 12000);
+    open({a, b});
+    show();
+    QListView* list = log->list();
+    const int rowOfA = log->model()->rowOf(rallyTouchID(a));
+    list->setFocus();
+    list->setCurrentIndex(log->model()->index(rowOfA));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(played, QList<qint64>{6000});
+    EXPECT_EQ(workspace->selectedTouchID(), std::optional<QUuid>(rallyTouchID(a)));
+    EXPECT_TRUE(workspace->touchEdit().has_value());
+
+    // A listening assistive technology is told of every model reset; here nothing listens, so
+    // the list's interface (with its cached cells) is asked for afresh.
+    const auto cell = [&](QUuid id) -> QAccessibleInterface* {
+        if (QAccessibleInterface* stale = QAccessible::queryAccessibleInterface(list))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(stale));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        return table && table->tableInterface() ? table->tableInterface()->cellAt(log->model()->rowOf(id), 0)
+                                                : nullptr;
+    };
+    ASSERT_TRUE(cell(rallyTouchID(a)));
+    EXPECT_TRUE(cell(rallyTouchID(a))->state().selected);
+    EXPECT_FALSE(cell(rallyTouchID(b))->state().selected);
+    EXPECT_EQ(cell(rallyTouchID(b))->text(QAccessible::Description),
+              "Plays this Touch in the video and loads it into the entry bar to correct it");
+
+    // The selection follows the workspace, also when it changes elsewhere.
+    workspace->selectTouch(rallyTouchID(b));
+    settle();
+    ASSERT_TRUE(cell(rallyTouchID(b)));
+    EXPECT_FALSE(cell(rallyTouchID(a))->state().selected);
+    EXPECT_TRUE(cell(rallyTouchID(b))->state().selected);
+    find<BCButton>(log.get(), "scoutTouchDone")->click();
+    settle();
+    EXPECT_FALSE(cell(rallyTouchID(b))->state().selected);
+}
+
 TEST_F(ScoutTouchLogTest, ClicksPlayAndEditAndTheMenuContinuesTheRally) {
     ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
     open({a});

@@ -4,8 +4,12 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
+class BCSymbolLabel;
+class QVariantAnimation;
 class QWidget;
 class TaskKeeper;
 
@@ -35,3 +39,28 @@ QIcon symbolIcon(const QString& sfName);
 inline QColor opponentGrey() { return QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f); }
 
 } // namespace RallyViewSupport
+
+// The listening waveform's variable-colour effect: while playing, the symbol's colour fades
+// to a third and back, over and over. Still under reduce motion; stopping restores the full
+// colour, so an owner that recolours the symbol does so after setPlaying().
+class RallyListeningPulse : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int cycleMs = 1200;
+    static constexpr double faintest = 0.35;
+
+    RallyListeningPulse(BCSymbolLabel* symbol, BCColor color);
+
+    void setPlaying(bool playing);
+    bool isPlaying() const { return m_playing; }
+    // Runs only while playing with motion (tests move its clock).
+    QVariantAnimation* animation() const { return m_animation; }
+
+private:
+    void apply();
+
+    QPointer<BCSymbolLabel> m_symbol;
+    BCColor m_color;
+    QVariantAnimation* m_animation;
+    bool m_playing = false;
+};

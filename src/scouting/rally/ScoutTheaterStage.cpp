@@ -264,6 +264,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     voiceRow->setSpacing(12);
     m_waveform = new BCSymbolLabel(QStringLiteral("waveform"), theaterTitle2, BC::Assets::rallyBlue, m_voiceLine);
     m_waveform->setObjectName(QStringLiteral("scoutTheaterWaveform"));
+    m_pulse = new RallyListeningPulse(m_waveform, BC::Assets::rallyBlue);
     voiceRow->addWidget(m_waveform, 0, Qt::AlignTop);
     m_words = theaterLabel(QString(), theaterTitle2, BC::Assets::primaryText, m_voiceLine,
                            QStringLiteral("scoutTheaterWords"));
@@ -442,6 +443,7 @@ void ScoutTheaterStage::refresh() {
     const bool listening = voice.kind == Case::listening;
     m_waveform->setAccessibleName(listening ? tr("Listening") : tr("Voice"));
     BCAccessible::setLabel(m_waveform, listening ? tr("Listening") : tr("Voice"));
+    m_pulse->setPlaying(listening);
     m_words->setVisible(!open.isEmpty());
     m_voiceStatus->setVisible(open.isEmpty());
     if (!open.isEmpty()) {

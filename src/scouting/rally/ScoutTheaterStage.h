@@ -17,6 +17,7 @@ class BCSymbolLabel;
 class BCTextLabel;
 class QHBoxLayout;
 class RallyCallEditor;
+class RallyListeningPulse;
 class RallyWinnerPrompt;
 class ScoutTheaterScore;
 class TheaterTouchPill;
@@ -34,6 +35,8 @@ public:
     bool isModalOpen() const;
     RallyCallEditor* editor() const { return m_editor; }
     QList<TheaterTouchPill*> pills() const { return m_pills; }
+    // The waveform's effect while listening.
+    RallyListeningPulse* listeningPulse() const { return m_pulse; }
 
     // "Downloading the speech model · 42 %" and the other voice status texts.
     static QString voiceStatusText(const VoiceInputState& state);
@@ -98,6 +101,7 @@ private:
     QWidget* m_divider;
     QWidget* m_voiceLine;
     BCSymbolLabel* m_waveform;
+    RallyListeningPulse* m_pulse;
     BCTextLabel* m_words;
     QString m_heardEarlier;
     QString m_heardLast;

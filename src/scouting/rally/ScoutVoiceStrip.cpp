@@ -30,6 +30,8 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
     row->setSpacing(8);
 
     m_symbol = new BCSymbolLabel(QStringLiteral("mic"), voiceStripFont, BC::Assets::secondaryText, this);
+    m_symbol->setObjectName(QStringLiteral("scoutVoiceSymbol"));
+    m_pulse = new RallyListeningPulse(m_symbol, BC::Assets::rallyBlue);
     m_spinner = new BCPendingIndicator(BC::Assets::secondaryText, this);
     m_text = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
     m_text->setTextFormat(Qt::PlainText);
@@ -96,6 +98,7 @@ void ScoutVoiceStrip::refresh() {
     const VoiceInputState state = m_voice ? m_voice->state() : VoiceInputState::off();
     const QList<SpokenWord> transcript = m_voice ? m_voice->transcript() : QList<SpokenWord>();
 
+    m_pulse->setPlaying(state.kind == Case::listening); // before the state's colours below
     bool symbol = false, text = false, progress = false, spinner = false, tryAgain = false, settings = false;
     QString accessible;
     m_cutAtHead = false;

@@ -15,6 +15,7 @@ class BCPendingIndicator;
 class BCSymbolLabel;
 class BCTextLabel;
 class QProgressBar;
+class RallyListeningPulse;
 
 class ScoutVoiceStrip : public QWidget {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     std::function<void(const QUrl&)> openURL;
 
     QSize minimumSizeHint() const override;
+    // The waveform's effect while listening.
+    RallyListeningPulse* listeningPulse() const { return m_pulse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,7 @@ private:
     BCPendingIndicator* m_spinner;
     BCButton* m_tryAgain;
     BCButton* m_openSettings;
+    RallyListeningPulse* m_pulse;
     QString m_fullText;
     bool m_cutAtHead = false;
 };

@@ -2,9 +2,12 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
 #include "scouting/rally/RallyCallField.h"
+#include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/RallyWinnerPrompt.h"
 #include "scouting/rally/ScoutTheaterScore.h"
 #include "scouting/rally/ScoutTheaterStage.h"
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 using namespace testsupport::ui;
@@ -221,6 +225,21 @@ TEST_F(ScoutTheaterStageTest, OpenWordsShowWithTheCloseButtonWhichClosesThem) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().text(), "ace left");
     EXPECT_TRUE(shown("scoutTheaterNextStatus"));
+
+    // The waveform is still while not listening; listening (with motion) it pulses.
+    BCEnvironment::instance().setReduceMotion(false);
+    EXPECT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Stopped);
+    voice.bindableState().setValue(VoiceInputState::listening());
+    settle();
+    EXPECT_EQ(find(stage.get(), "scoutTheaterWaveform")->accessibleName(), "Listening");
+    ASSERT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Running);
+    stage->listeningPulse()->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    auto* waveform = find<BCSymbolLabel>(stage.get(), "scoutTheaterWaveform");
+    EXPECT_LT(waveform->colorToken().darkOpacity, 0.5);
+    voice.bindableState().setValue(VoiceInputState::off());
+    settle();
+    EXPECT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(waveform->colorToken(), BC::Assets::rallyBlue);
 }
 
 int theaterLinesAt(const QString& text, const QFont& font, int width) {

@@ -1,11 +1,14 @@
 #include "RallyViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/ScoutVoiceStrip.h"
 
 #include <QProgressBar>
+#include <QVariantAnimation>
 
 using namespace testsupport::ui;
 
@@ -76,6 +79,34 @@ TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
         EXPECT_GE(strip->minimumSizeHint().height(), 44);
     }
     EXPECT_EQ(find(strip.get(), "scoutVoiceStrip"), strip.get());
+}
+
+TEST_F(ScoutVoiceStripTest, WhileListeningTheWaveformPulsesUnlessMotionIsReduced) {
+    RallyListeningPulse* pulse = strip->listeningPulse();
+    auto* symbol = find<BCSymbolLabel>(strip.get(), "scoutVoiceSymbol");
+    set(VoiceInputState::listening());
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped); // reduce motion: still
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::rallyBlue);
+
+    BCEnvironment::instance().setReduceMotion(false);
+    ASSERT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    EXPECT_NEAR(symbol->colorToken().lightOpacity, RallyListeningPulse::faintest, 1e-6);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs * 3); // it goes round and round
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_NEAR(symbol->colorToken().lightOpacity, 1.0, 1e-6);
+
+    // Another state stops it and shows its own colour; reduce motion stops it in full colour.
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    set(VoiceInputState::failed("The microphone stopped."));
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::notGoing);
+    set(VoiceInputState::listening());
+    ASSERT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    BCEnvironment::instance().setReduceMotion(true);
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::rallyBlue);
 }
 
 TEST_F(ScoutVoiceStripTest, ProgressBarFollowsTheFraction) {

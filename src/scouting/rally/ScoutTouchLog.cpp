@@ -35,8 +35,12 @@ public:
     explicit ScoutTouchLogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (QWidget* widget = m_view->indexWidget(index))
-            return QSize(option.rect.width(), widget->sizeHint().height());
+        if (QWidget* widget = m_view->indexWidget(index)) {
+            // As high as its wrapped texts need at the list's width.
+            const int width = std::max(1, m_view->viewport()->width() - 2 * m_view->spacing());
+            const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+            return QSize(option.rect.width(), std::max(height, widget->minimumSizeHint().height()));
+        }
         const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
         if (model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
             return QSize(option.rect.width(), 44);
@@ -192,14 +196,17 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_review->setToolTip(tr("Show only the Uncertain Touches and points without Touches"));
     connect(m_review, &QToolButton::toggled, this, [this](bool on) { setReviewing(on); });
     headerRow->addWidget(m_review);
-    m_confirm = new BCButton(tr("Confirm"), QStringLiteral("checkmark.circle"), BCButton::Variant::outline,
-                             BCButton::Size::small, false, false, [this] { confirmSelected(); });
+    // Labels of the header show their icon only; the titles are what assistive technologies read.
+    m_confirm = BCButton::iconOnly(QStringLiteral("checkmark.circle"), tr("Confirm"), BCButton::Variant::outline,
+                                   BCButton::Size::small);
+    m_confirm->setAction([this] { confirmSelected(); });
     m_confirm->setObjectName(QStringLiteral("scoutTouchConfirm"));
     m_confirm->setToolTip(tr("Keep this Touch as it is"));
     m_confirm->setMinimumSize(44, 44);
     headerRow->addWidget(m_confirm);
-    m_delete = new BCButton(tr("Delete"), QStringLiteral("trash"), BCButton::Variant::danger, BCButton::Size::small,
-                            false, false, [this] { askDelete(); });
+    m_delete = BCButton::iconOnly(QStringLiteral("trash"), tr("Delete"), BCButton::Variant::danger,
+                                  BCButton::Size::small);
+    m_delete->setAction([this] { askDelete(); });
     m_delete->setObjectName(QStringLiteral("scoutTouchDelete"));
     m_delete->setMinimumSize(44, 44);
     headerRow->addWidget(m_delete);
@@ -215,6 +222,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ScoutTouchLogDelegate(m_list));
     m_list->setUniformItemSizes(false);
+    m_list->setResizeMode(QListView::Adjust); // rows with wrapped texts are measured again at a new width
     m_list->setSpacing(1);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,13 +20,61 @@ QFont touchLogRowFootnote() { return BC::font(BC::TextStyle::footnote, QFont::No
 QFont touchLogRowWords() { return RallyViewSupport::styleFont(BC::TextStyle::footnote, QFont::Normal, true); }
 QFont touchLogRowCaption2() { return BC::font(BC::TextStyle::caption2, QFont::Normal); }
 
+// The row's buttons show their icon only (the title is what assistive technologies read), so
+// the words keep room in a narrow log.
 BCButton* touchLogRowButton(const QString& title, const QString& symbol, const QString& id, const QString& help,
                             BCButton::Variant variant, std::function<void()> action) {
-    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small, false, false, std::move(action));
+    auto* button = BCButton::iconOnly(symbol, title, variant, BCButton::Size::small);
+    button->setAction(std::move(action));
     button->setObjectName(id);
     button->setToolTip(help);
     return button;
 }
+
+// Wrapped text of at most `maxLines` lines at the width it is given, cut at its tail; its
+// height follows the width, so the log sizes the row to the lines shown.
+class TouchLogRowText : public BCTextLabel {
+public:
+    TouchLogRowText(const QString& text, int maxLines, FontFunction font, BCColor color, QWidget* parent)
+        : BCTextLabel(text, std::move(font), color, parent), m_full(text), m_maxLines(maxLines) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setMinimumWidth(1);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    const QString& fullText() const { return m_full; }
+
+    int heightForWidth(int width) const override {
+        const QString shown = RallyViewSupport::tailElided(m_full, font(), width, m_maxLines);
+        QTextLayout layout(shown, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::max(1, lines) * QFontMetrics(font()).lineSpacing() + 1;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        BCTextLabel::resizeEvent(event);
+        const QString shown = RallyViewSupport::tailElided(m_full, font(), width(), m_maxLines);
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+    int m_maxLines;
+};
 
 QWidget* touchLogStatusIcon(const QString& symbol, BCColor color, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -79,17 +128,13 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* words = new BCTextLabel(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), touchLogRowWords,
-                                  BC::Assets::primaryText, texts);
+    auto* words = new TouchLogRowText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
+                                      BC::Assets::primaryText, texts);
     words->setObjectName(QStringLiteral("scoutRallyCallWordsText"));
-    words->setTextFormat(Qt::PlainText);
-    words->setWordWrap(true);
     column->addWidget(words);
     if (status.text) {
-        auto* statusLabel = new BCTextLabel(*status.text, touchLogRowCaption2, tone, texts);
+        auto* statusLabel = new TouchLogRowText(*status.text, 3, touchLogRowCaption2, tone, texts);
         statusLabel->setObjectName(QStringLiteral("scoutRallyCallStatus"));
-        statusLabel->setTextFormat(Qt::PlainText);
-        statusLabel->setWordWrap(true);
         column->addWidget(statusLabel);
     }
     BCAccessible::setCombined(texts, true);
@@ -165,10 +210,8 @@ ScoutPointWithoutTouchesRow::ScoutPointWithoutTouchesRow(ScoutingWorkspace& work
     row->addWidget(touchLogStatusIcon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, this), 0,
                    Qt::AlignTop);
     const QString text = rally.point ? ScoutTouchLogTexts::pointText(workspace, *rally.point) : QString();
-    auto* label = new BCTextLabel(text, touchLogRowFootnote, BC::Assets::primaryText, this);
+    auto* label = new TouchLogRowText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
     label->setObjectName(QStringLiteral("scoutPointText"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAccessibleName(tr("Point without Touches. ") + text);
     BCAccessible::setLabel(label, tr("Point without Touches. ") + text);
     row->addWidget(label, 1);

@@ -1,5 +1,6 @@
 #include "RallyWorkspaceFixture.h"
 
+#include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCSpring.h"
@@ -199,6 +200,12 @@ TEST_F(ScoutTouchLogTest, HeaderOffersConfirmDeleteAndDoneOnlyForASelectedTouchO
     workspace->selectTouch(rallyTouchID(a));
     settle();
     EXPECT_TRUE(shown("scoutTouchConfirm"));
+    // Icons only, read by their titles; "Done" is text.
+    for (const auto& [id, title] : {std::pair{"scoutTouchConfirm", "Confirm"}, std::pair{"scoutTouchDelete", "Delete"}}) {
+        EXPECT_TRUE(find<BCButton>(log.get(), id)->isIconOnly()) << id;
+        EXPECT_EQ(find<BCButton>(log.get(), id)->accessibleName(), title);
+    }
+    EXPECT_EQ(find<BCButton>(log.get(), "scoutTouchDone")->title(), "Done");
     find<BCButton>(log.get(), "scoutTouchConfirm")->click();
     settle();
     EXPECT_FALSE(workspace->uncertainTouches().size());
@@ -326,6 +333,35 @@ TEST_F(ScoutTouchLogTest, RallyCallRowsShowStatusAndOfferFixesOnlyWhileRecogniti
     log->editor()->reject();
     settle();
     EXPECT_FALSE(log->isModalOpen());
+}
+
+TEST_F(ScoutTouchLogTest, ALongFailedCallKeepsItsWordsToTwoLinesItsStatusToThreeAndIsNotClipped) {
+    const QString spoken = QStringLiteral("ace left then a long reception by the libero ").repeated(4).trimmed();
+    const QString note = QStringLiteral("The server could not find any touch in these words.");
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf(spoken, RallyCall::State::failed, {}, note)});
+    show();
+    log->resize(360, 700);
+    settle();
+    auto* words = find<BCTextLabel>(log.get(), "scoutRallyCallWordsText");
+    auto* status = find<BCTextLabel>(log.get(), "scoutRallyCallStatus");
+    const int line = QFontMetrics(words->font()).lineSpacing();
+    // The fixes show their icons only, so the texts keep most of the row.
+    for (const char* id : {"scoutRallyCallRetry", "scoutRallyCallEdit", "scoutRallyCallDelete"})
+        EXPECT_TRUE(find<BCButton>(log.get(), id)->isIconOnly()) << id;
+    EXPECT_EQ(find<BCButton>(log.get(), "scoutRallyCallRetry")->accessibleName(), "Retry");
+    EXPECT_GT(words->width(), 150);
+    // Two lines of words at most, cut at the tail; the status whole in its three lines.
+    EXPECT_TRUE(words->text().endsWith(QStringLiteral("\u2026"))) << words->text().toStdString();
+    EXPECT_LE(words->heightForWidth(words->width()), 2 * line + 1);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Couldn’t turn into Touches. ") + note));
+    // Each text has the height its lines need: nothing is clipped.
+    EXPECT_GE(words->height(), words->heightForWidth(words->width()));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_GE(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing());
+    QWidget* row = find(log.get(), "scoutRallyCallRow");
+    EXPECT_LE(status->mapTo(row, QPoint(0, status->height())).y(), row->height());
+    // The row still reads every word.
+    EXPECT_TRUE(BCAccessible::label(words->parentWidget()).contains(spoken));
 }
 
 TEST_F(ScoutTouchLogTest, ADoneScoutListsFailedCallsWithoutFixes) {

@@ -109,13 +109,13 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
     workspace->bindableRallyAgreements().setValue({winner});
     show(rally);
     const RallyCheckStrip::Header before = RallyCheckStrip::header(*workspace, rally);
-    if (rally.touches.last().guessed && rally.touches.last().guessed->contains(GuessedField::pointWinner)) {
-        EXPECT_EQ(before.status, RallyCheckStrip::PointStatus::guessed);
-        EXPECT_TRUE(shown("scoutRallyKeepPoint"));
-        find<BCButton>(strip.get(), "scoutRallyKeepPoint")->click();
-        strip->setRally(workspace->rallyChecks().first());
-        settle();
-    }
+    ASSERT_TRUE(rally.touches.last().guessed && rally.touches.last().guessed->contains(GuessedField::pointWinner));
+    EXPECT_EQ(before.status, RallyCheckStrip::PointStatus::guessed);
+    EXPECT_TRUE(shown("scoutRallyKeepPoint"));
+    find<BCButton>(strip.get(), "scoutRallyKeepPoint")->click();
+    strip->setRally(workspace->rallyChecks().first());
+    settle();
+    EXPECT_FALSE(workspace->rallyChecks().first().touches.last().guessed.has_value()); // the guess is kept
     const auto after = workspace->rallyChecks().first();
     EXPECT_EQ(RallyCheckStrip::header(*workspace, after).status, RallyCheckStrip::PointStatus::settled);
     EXPECT_TRUE(shown("scoutRallySettledByTeam"));

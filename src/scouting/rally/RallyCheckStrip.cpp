@@ -124,6 +124,9 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     m_stretch = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this,
                                 QStringLiteral("scoutRallyVideoStretch"));
     header->addWidget(m_stretch);
+    m_agreedEndSymbol = new BCSymbolLabel(QStringLiteral("person.2.fill"), rallyCheckSubheadline, BC::Colors::warning, this);
+    m_agreedEndSymbol->setObjectName(QStringLiteral("scoutRallyAgreedEndSymbol"));
+    header->addWidget(m_agreedEndSymbol);
     m_agreedEnd = rallyCheckLabel(rallyCheckSubheadline, BC::Colors::warning, this, QStringLiteral("scoutRallyAgreedEnd"));
     header->addWidget(m_agreedEnd);
     m_toCheckSymbol = new BCSymbolLabel(QStringLiteral("questionmark.circle.fill"), rallyCheckSubheadline,
@@ -140,6 +143,10 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     m_decided = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this, QStringLiteral("scoutRallyDecided"));
     m_decided->setText(tr("Decided by its last Touch"));
     header->addWidget(m_decided);
+    m_settledSymbol = new BCSymbolLabel(QStringLiteral("person.2.fill"), rallyCheckSubheadline,
+                                        BC::Assets::secondaryText, this);
+    m_settledSymbol->setObjectName(QStringLiteral("scoutRallySettledSymbol"));
+    header->addWidget(m_settledSymbol);
     m_settled = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this,
                                 QStringLiteral("scoutRallySettledByTeam"));
     m_settled->setToolTip(tr("Teammates watching the video agreed on this point. Choose the other team if they’re wrong."));
@@ -314,6 +321,7 @@ void RallyCheckStrip::refresh() {
     m_stretch->setVisible(h.videoStretch.has_value());
     m_stretch->setText(h.videoStretch.value_or(QString()));
     m_agreedEnd->setVisible(h.agreedEnd.has_value());
+    m_agreedEndSymbol->setVisible(h.agreedEnd.has_value());
     m_agreedEnd->setText(h.agreedEnd.value_or(QString()));
     m_agreedEnd->setToolTip(h.agreedEndHelp.value_or(QString()));
     m_toCheck->setText(h.toCheck);
@@ -347,6 +355,7 @@ void RallyCheckStrip::refresh() {
 
     m_decided->setVisible(h.status == PointStatus::decided);
     m_settled->setVisible(h.status == PointStatus::settled);
+    m_settledSymbol->setVisible(h.status == PointStatus::settled);
     m_settled->setText(QStringLiteral("Settled by ") + QString::number(h.settledAnswers) + QStringLiteral(" teammates"));
     m_guessed->setVisible(h.status == PointStatus::guessed);
     m_keepPoint->setEnabled(isDraft);

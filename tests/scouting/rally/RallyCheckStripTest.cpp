@@ -86,6 +86,15 @@ TEST_F(RallyCheckStripTest, AgreedEndShowsFromHalfASecondWithItsSign) {
         end.answers = 3;
         workspace->bindableRallyAgreements().setValue({end});
         EXPECT_EQ(RallyCheckStrip::header(*workspace, rally).agreedEnd, c.shown) << c.endMs;
+        if (!strip)
+            show(rally);
+        settle();
+        // The label is the teammates' symbol and the text.
+        EXPECT_EQ(shown("scoutRallyAgreedEndSymbol"), c.shown.has_value()) << c.endMs;
+        EXPECT_EQ(shown("scoutRallyAgreedEnd"), c.shown.has_value()) << c.endMs;
+        if (c.shown) {
+            EXPECT_EQ(text("scoutRallyAgreedEnd"), *c.shown);
+        }
     }
 }
 
@@ -119,6 +128,7 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
     const auto after = workspace->rallyChecks().first();
     EXPECT_EQ(RallyCheckStrip::header(*workspace, after).status, RallyCheckStrip::PointStatus::settled);
     EXPECT_TRUE(shown("scoutRallySettledByTeam"));
+    EXPECT_TRUE(shown("scoutRallySettledSymbol"));
     EXPECT_EQ(text("scoutRallySettledByTeam"), "Settled by 4 teammates");
 }
 

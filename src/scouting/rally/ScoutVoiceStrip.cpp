@@ -20,7 +20,7 @@ QFont voiceStripFont() { return BC::font(BC::TextStyle::callout, QFont::Normal);
 } // namespace
 
 ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn, QWidget* parent)
-    : QWidget(parent), openURL([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_voice(voice),
+    : QWidget(parent), openURL(defaultOpenURL), m_voice(voice),
       m_turnOn(std::move(turnOn)) {
     setObjectName(QStringLiteral("scoutVoiceStrip"));
     BCAccessible::setCombined(this, true);
@@ -82,6 +82,14 @@ QString ScoutVoiceStrip::percentText(double progress) {
     QString figure = locale.toString(qint64(std::llround(std::clamp(value, -1e9, 1e9))));
     figure += locale.percent();
     return figure;
+}
+
+void ScoutVoiceStrip::defaultOpenURL(const QUrl& url) {
+    // This desktop has no settings page behind the system-settings scheme; handing it on would
+    // only make the URL handler complain.
+    if (url.scheme() == QLatin1String("x-apple.systempreferences"))
+        return;
+    QDesktopServices::openUrl(url);
 }
 
 QUrl ScoutVoiceStrip::microphoneSettingsURL() {

@@ -29,8 +29,10 @@ public:
     // The microphone page of the system's privacy settings.
     static QUrl microphoneSettingsURL();
 
-    // How a URL is opened (the desktop's handler by default; tests record it).
+    // How a URL is opened (defaultOpenURL unless a test records it).
     std::function<void(const QUrl&)> openURL;
+    // The desktop's handler, except for the system-settings link, which has no page here.
+    static void defaultOpenURL(const QUrl& url);
 
     QSize minimumSizeHint() const override;
     // The waveform's effect while listening.

@@ -3,6 +3,9 @@
 #include "scouting/voice/VoiceInput.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QObject>
+#include <QUrl>
+
 namespace rallytest {
 
 // A transcriber that never runs: the tests set the voice input's state directly.
@@ -13,6 +16,15 @@ public:
     QCoro::Task<void> start(QStringList, WordsHandler, ErrorHandler) override { co_return; }
     void stop() override {}
     std::optional<qint64> audioTimeMs() const override { return std::nullopt; }
+};
+
+// Receives the links the desktop's URL handling would open (QDesktopServices::setUrlHandler).
+class RallyUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void handle(const QUrl& url) { urls.append(url); }
 };
 
 inline QList<SpokenWord> rallyTestWords(int count) {

@@ -7,6 +7,7 @@
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/ScoutVoiceStrip.h"
 
+#include <QDesktopServices>
 #include <QProgressBar>
 #include <QVariantAnimation>
 
@@ -158,6 +159,17 @@ TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
     EXPECT_EQ(opened.first().toString(),
               "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
     EXPECT_EQ(turnOns, 1);
+
+    // The desktop has no such settings page: the default opener hands that link to no handler,
+    // other links still go to the desktop's.
+    rallytest::RallyUrlRecorder handler;
+    for (const char* scheme : {"x-apple.systempreferences", "https"})
+        QDesktopServices::setUrlHandler(scheme, &handler, "handle");
+    ScoutVoiceStrip::defaultOpenURL(ScoutVoiceStrip::microphoneSettingsURL());
+    ScoutVoiceStrip::defaultOpenURL(QUrl("https://example.test/help"));
+    for (const char* scheme : {"x-apple.systempreferences", "https"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(handler.urls, QList<QUrl>{QUrl("https://example.test/help")});
 }
 
 } // namespace

@@ -23,7 +23,7 @@ RallyWinnerPrompt::RallyWinnerPrompt(ScoutingWorkspace& workspace, ScoutingWorks
                                      QWidget* parent)
     : QGroupBox(parent), m_workspace(workspace), m_question(question) {
     setObjectName(QStringLiteral("scoutWinnerQuestion"));
-    BCAccessible::setCombined(this, true);
+    // One element with its label that contains the buttons: not combined, they stay reachable.
     auto* row = new QHBoxLayout(this);
     row->setSpacing(8);
     row->addWidget(new BCSymbolLabel(QStringLiteral("questionmark.bubble"), winnerPromptFont, BC::Assets::primaryText, this));

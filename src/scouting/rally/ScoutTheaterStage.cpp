@@ -145,7 +145,8 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_hud = new TheaterCard(16, this);
     m_hud->setObjectName(QStringLiteral("scoutTheaterHUD"));
     m_hud->setMaximumWidth(920);
-    BCAccessible::setCombined(m_hud, true);
+    // The panel and the failed row contain their controls (not combined: the fixes, the pills and
+    // the winner buttons stay reachable).
     auto* hud = new QVBoxLayout(m_hud);
     hud->setContentsMargins(16, 16, 16, 16);
     hud->setSpacing(10);
@@ -193,7 +194,6 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
 
     m_failedRow = new QWidget(m_hud);
     m_failedRow->setObjectName(QStringLiteral("scoutTheaterFailed"));
-    BCAccessible::setCombined(m_failedRow, true);
     auto* failed = new QHBoxLayout(m_failedRow);
     failed->setContentsMargins(0, 0, 0, 0);
     failed->setSpacing(8);

@@ -23,7 +23,7 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
     : QWidget(parent), openURL(defaultOpenURL), m_voice(voice),
       m_turnOn(std::move(turnOn)) {
     setObjectName(QStringLiteral("scoutVoiceStrip"));
-    BCAccessible::setCombined(this, true);
+    // One element with its label that contains its buttons: not combined, they stay reachable.
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);

@@ -3,6 +3,7 @@
 #include "scouting/voice/VoiceInput.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
 #include <QObject>
 #include <QUrl>
 
@@ -26,6 +27,22 @@ public:
 public Q_SLOTS:
     void handle(const QUrl& url) { urls.append(url); }
 };
+
+// Whether assistive technologies reach `target` going down from `root` through the
+// accessibility tree (a combined element hides its children, a container does not).
+inline bool rallyReachable(QAccessibleInterface* root, const QWidget* target, int depth = 0) {
+    if (!root || depth > 12)
+        return false;
+    if (root->object() == target)
+        return true;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (rallyReachable(root->child(i), target, depth + 1))
+            return true;
+    return false;
+}
+inline bool rallyReachable(QWidget* root, const QWidget* target) {
+    return rallyReachable(QAccessible::queryAccessibleInterface(root), target);
+}
 
 inline QList<SpokenWord> rallyTestWords(int count) {
     QList<SpokenWord> words;

@@ -145,6 +145,10 @@ TEST_F(ScoutTheaterStageTest, EnteredCallWithPillsAFailedCallAndTheVoiceLine) {
     EXPECT_TRUE(shown("scoutTheaterRetry"));
     EXPECT_TRUE(shown("scoutTheaterEditWords"));
     EXPECT_FALSE(shown("scoutTheaterDivider")); // voice off, no words
+    // The panel and the failed row contain their controls; the pills and fixes stay reachable.
+    for (const char* id : {"scoutTheaterRetry", "scoutTheaterEditWords", "scoutTheaterDelete"})
+        EXPECT_TRUE(rallyReachable(stage.get(), find(stage.get(), id))) << id;
+    EXPECT_TRUE(rallyReachable(stage.get(), stage->pills()[0]));
 
     voice.bindableState().setValue(VoiceInputState::failed("The microphone stopped."));
     settle();
@@ -528,6 +532,10 @@ TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
     EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears");
     EXPECT_EQ(prompt.sideButtons()[1]->title(), "Opponent");
     EXPECT_EQ(prompt.sideButtons()[0]->toolTip(), "Award Rally 7 to Bears");
+    // One element with its label that contains the buttons: they stay reachable.
+    EXPECT_EQ(BCAccessible::label(&prompt), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
+    for (BCButton* button : prompt.sideButtons())
+        EXPECT_TRUE(rallyReachable(&prompt, button)) << button->title().toStdString();
 }
 
 TEST_F(RallyCallFieldTest, FocusInTheFieldReportsAModal) {

@@ -146,8 +146,11 @@ TEST_F(ScoutVoiceStripTest, LongWordsKeepTheNewestAtTheEndOfTwoLines) {
 TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
     set(VoiceInputState::failed("x"));
     for (auto* button : strip->findChildren<BCButton*>())
-        if (button->title() == "Try Again")
+        if (button->title() == "Try Again") {
+            // The strip is one element that contains its buttons: assistive technologies reach them.
+            EXPECT_TRUE(rallytest::rallyReachable(strip.get(), button));
             button->click();
+        }
     EXPECT_EQ(turnOns, 1);
     EXPECT_TRUE(opened.isEmpty());
 

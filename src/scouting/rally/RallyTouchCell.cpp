@@ -111,8 +111,11 @@ QMenu* RallyTouchCell::contextMenu() {
     m_menu = new QMenu(this);
     const QUuid id = m_touch.id;
     QPointer<RallyTouchCell> self(this);
+    // A team name is shown as typed: an "&" in it is no mnemonic.
+    QString team = m_model.otherTeamName;
+    team.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* move = m_menu->addAction(RallyViewSupport::symbolIcon(QStringLiteral("arrow.up.arrow.down")),
-                                      tr("Move to ") + m_model.otherTeamName);
+                                      tr("Move to ") + team);
     move->setObjectName(QStringLiteral("moveToOtherTeam"));
     move->setEnabled(m_model.editable);
     ScoutingWorkspace* workspace = &m_workspace;

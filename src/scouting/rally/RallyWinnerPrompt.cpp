@@ -8,6 +8,7 @@
 #include "scouting/rally/RallyWorkspaceWatch.h"
 
 #include <QHBoxLayout>
+#include <QTextDocument>
 
 namespace {
 QFont winnerPromptFont() { return RallyViewSupport::styleFont(BC::TextStyle::callout, QFont::DemiBold); }
@@ -58,8 +59,10 @@ void RallyWinnerPrompt::refresh() {
     for (int i = 0; i < 2; ++i) {
         const QString name = m_workspace.teamName(sides[i]);
         m_buttons[i]->setTitle(name);
-        m_buttons[i]->setToolTip(QStringLiteral("Award Rally ") + QString::number(m_question.rallyNumber) +
-                                 QStringLiteral(" to ") + name);
+        // Tool tips read markup; the team name is shown as typed.
+        m_buttons[i]->setToolTip(Qt::convertFromPlainText(QStringLiteral("Award Rally ") +
+                                                          QString::number(m_question.rallyNumber) +
+                                                          QStringLiteral(" to ") + name));
         const ScoutSide side = sides[i];
         m_buttons[i]->setAction([workspace, side] { workspace->awardPoint(side); });
     }

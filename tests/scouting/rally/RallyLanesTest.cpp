@@ -195,7 +195,7 @@ TEST_F(RallyLanesTest, ADoneScoutNeitherDragsNorEditsAndItsMenuIsDisabled) {
     EXPECT_EQ(touches()[0].side, ScoutSide::home);
     QMenu* menu = serve->contextMenu();
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->text(), "Move to Bears");
+    EXPECT_EQ(menu->actions()[0]->iconText(), "Move to Bears");
     EXPECT_EQ(menu->actions()[1]->text(), "Continue Rally from Here");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
@@ -296,6 +296,15 @@ TEST_F(RallyLanesTest, ADraggedCardSpringsBackAndATouchGivenAwayGoesOnFromWhereI
     reception->dragMotion()->animation()->setCurrentTime(reception->dragMotion()->animation()->duration());
     EXPECT_EQ(reception->drag(), 0);
     EXPECT_EQ(reception->geometry(), QRect(100, 60, 78, 44));
+}
+
+TEST_F(RallyLanesTest, TheMenuShowsATeamNameWithAnAmpersandAsTyped) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1)},
+         rallyRecord(ScoutSide::home, "Lions", "Smith & Sons"));
+    show(workspace->rallyChecks().first());
+    RallyTouchCell* serve = lanes->cells()[0];
+    EXPECT_EQ(serve->contextMenu()->actions()[0]->iconText(), "Move to Smith & Sons"); // not a mnemonic
+    EXPECT_TRUE(BCAccessible::actionNames(serve).contains("Move to Smith & Sons"));
 }
 
 TEST_F(RallyLanesTest, TheMoveIsANamedAccessibilityActionEvenOnADoneScout) {

@@ -517,7 +517,7 @@ TEST_F(RallyCallFieldTest, SendsTypedWordsAndClosesHeardOnes) {
 }
 
 TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
-    open({}, rallyRecord(ScoutSide::away, " ", "Bears"), std::nullopt, MatchScoutDraft::Status::synced);
+    open({}, rallyRecord(ScoutSide::away, " ", "Bears & <i>Co</i>"), std::nullopt, MatchScoutDraft::Status::synced);
     RallyCallField field(*workspace);
     EXPECT_FALSE(field.isEnabled());
     RallyWinnerPrompt prompt(*workspace, {QUuid::createUuid(), 2, 7});
@@ -529,9 +529,16 @@ TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
     EXPECT_EQ(RallyWinnerPrompt::accessibleLabel({std::nullopt, 2, 7}), "Who won Rally 7? Its Touches don’t decide it.");
     // Own side (away) first; the blank home name falls back.
     ASSERT_EQ(prompt.sideButtons().size(), 2);
-    EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears");
+    EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears & <i>Co</i>");
     EXPECT_EQ(prompt.sideButtons()[1]->title(), "Opponent");
-    EXPECT_EQ(prompt.sideButtons()[0]->toolTip(), "Award Rally 7 to Bears");
+    // The tool tip shows the name as typed, markup and all.
+    const QString tip = prompt.sideButtons()[0]->toolTip();
+    QTextDocument shownTip;
+    if (Qt::mightBeRichText(tip))
+        shownTip.setHtml(tip);
+    else
+        shownTip.setPlainText(tip);
+    EXPECT_EQ(shownTip.toPlainText(), "Award Rally 7 to Bears & <i>Co</i>");
     // One element with its label that contains the buttons: they stay reachable.
     EXPECT_EQ(BCAccessible::label(&prompt), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
     for (BCButton* button : prompt.sideButtons())

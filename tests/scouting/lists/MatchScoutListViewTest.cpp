@@ -145,6 +145,7 @@ TEST_F(MatchScoutListViewTest, AConflictOpensTheVersionsSheetInstead) {
     for (QAction* action : menu->actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Recover saved versions…"), "Retry synchronization", "Delete scout"}));
+    EXPECT_FALSE(menu->actions().last()->icon().isNull()) << "the trash symbol";
     delete menu;
     QTest::mouseClick(draftRows()[0], Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());
@@ -251,6 +252,11 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
 TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
     published = {teamScout("s-app-2", PlayerMatch::Source::app)};
     showList();
+    QMenu* menu = view->contextMenuFor(teamRows()[0]->scout());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Delete scout");
+    EXPECT_FALSE(menu->actions()[0]->icon().isNull()) << "the trash symbol";
+    delete menu;
     // Assistive technologies reach the same confirmation through the row's named action.
     ASSERT_TRUE(BCAccessible::performAction(teamRows()[0], "Delete scout"));
     auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
@@ -259,6 +265,30 @@ TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
     BCAlert::button(box, "Delete scout")->click();
     ASSERT_TRUE(waitFor([&] { return teamRows().isEmpty(); }));
     EXPECT_EQ(sent("DELETE", "match-scouts/s-app-2"), 1);
+}
+
+TEST_F(MatchScoutListViewTest, AFailedDeletionSaysWhyAndACancelledOneSaysNothing) {
+    published = {teamScout("s-app-2", PlayerMatch::Source::app)};
+    FakeReply deleteReply = storetest::serverError(500, "Broken");
+    transport->on("DELETE", storetest::kApi + "match-scouts/*", [&](const HTTPRequest&) { return deleteReply; });
+    showList();
+    testsupport::await(view->deleteTeamScout(published[0]));
+    ASSERT_TRUE(view->failure());
+    EXPECT_TRUE(failureText().startsWith(QString::fromUtf8("The scout wasn’t deleted. ")));
+    EXPECT_EQ(teamRows().size(), 1) << "the list was read again and still holds the scout";
+
+    deleteReply = FakeReply::json(200, QJsonObject{{"success", true}});
+    testsupport::await(view->deleteTeamScout(published[0]));
+    EXPECT_FALSE(view->failure()) << "a deletion that worked clears the line";
+
+    // The session ends while the request is out: the request is cancelled, which is no failure.
+    deleteReply = storetest::held(FakeReply::json(200, QJsonObject{{"success", true}}));
+    auto deletion = view->deleteTeamScout(published[0]);
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() >= 1; }));
+    store->api().resetSession();
+    transport->release();
+    testsupport::await(std::move(deletion));
+    EXPECT_FALSE(view->failure());
 }
 
 TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {

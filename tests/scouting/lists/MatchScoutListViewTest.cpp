@@ -150,7 +150,19 @@ TEST_F(MatchScoutListViewTest, AConflictOpensTheVersionsSheetInstead) {
     QTest::mouseClick(draftRows()[0], Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(made.isEmpty());
-    EXPECT_TRUE(qobject_cast<MatchScoutVersionsView*>(view->currentDialog()));
+    auto* versions = qobject_cast<MatchScoutVersionsView*>(view->currentDialog());
+    ASSERT_TRUE(versions);
+
+    // Continuing with a version settles the conflict; that draft opens once the sheet is gone.
+    int reloads = 0;
+    QObject::connect(view.get(), &MatchScoutListView::overviewChanged, view.get(), [&reloads] { ++reloads; });
+    QTest::mouseClick(find<BCButton>(versions, "scoutContinueAlternative"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_FALSE(view->currentDialog());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].id, draft.id);
+    EXPECT_FALSE(made[0].sync->server->hasConflicts);
+    EXPECT_TRUE(waitFor([&] { return reloads >= 1; })) << "the list reloads when the sheet closes";
 }
 
 TEST_F(MatchScoutListViewTest, ACreatedScoutOpensOnlyAfterTheSheetCloses) {

@@ -339,3 +339,28 @@ TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MatchScoutListViewTest, RetryingSendsAgainAndListsTheOutcome) {
+    MatchScoutDraft draft = scouts().queueSave(localDraft());
+    draft.lastSyncError = QStringLiteral("The connection was lost.");
+    scouts().store().write(draft);
+    showList();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Saved locally · The connection was lost.")));
+    QMenu* menu = view->contextMenuFor(draftRows()[0]->draft());
+    QAction* retry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Retry synchronization")
+            retry = action;
+    ASSERT_TRUE(retry);
+    retry->trigger();
+    delete menu;
+    ASSERT_TRUE(waitFor([&] {
+        return draftRows().size() == 1 &&
+               draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices"));
+    }));
+    EXPECT_GE(sentStartingWith("POST", "events/e1/match-scout-drafts"), 1);
+}
+
+} // namespace

@@ -281,8 +281,10 @@ TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
 
 TEST_F(MatchScoutListViewTest, AFailedDeletionSaysWhyAndACancelledOneSaysNothing) {
     published = {teamScout("s-app-2", PlayerMatch::Source::app)};
-    FakeReply deleteReply = storetest::serverError(500, "Broken");
-    transport->on("DELETE", storetest::kApi + "match-scouts/*", [&](const HTTPRequest&) { return deleteReply; });
+    // Shared with the route, which the transport keeps beyond this test's body.
+    auto reply = std::make_shared<FakeReply>(storetest::serverError(500, "Broken"));
+    FakeReply& deleteReply = *reply;
+    transport->on("DELETE", storetest::kApi + "match-scouts/*", [reply](const HTTPRequest&) { return *reply; });
     showList();
     testsupport::await(view->deleteTeamScout(published[0]));
     ASSERT_TRUE(view->failure());

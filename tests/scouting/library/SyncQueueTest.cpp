@@ -50,6 +50,7 @@ TEST_F(LibraryTest, ARefusedSaveMakesWayForNewContent) {
 }
 
 TEST_F(LibraryTest, AnotherDraftAwaitingAccessRecoveryBlocksNewSaves) {
+    const MatchScoutDraft earlier = library->queueSave(newDraft(3));
     MatchScoutDraft locked = library->queueSave(newDraft());
     locked.sync->requiresAccessRecovery = true;
     locked.lastSyncError = QStringLiteral("You don’t have access");
@@ -59,6 +60,16 @@ TEST_F(LibraryTest, AnotherDraftAwaitingAccessRecoveryBlocksNewSaves) {
     EXPECT_TRUE(other.sync->blocked);
     EXPECT_TRUE(other.sync->needsAccessRecovery());
     EXPECT_EQ(other.lastSyncError, locked.lastSyncError);
+
+    // An editor change outside the document (its Rally Calls) queues nothing new,
+    // but still reaches the file with the editor's new edit identifier.
+    MatchScoutDraft changed = stored(earlier);
+    changed.rallyCalls = QList<RallyCall>{};
+    const MatchScoutDraft saved = library->saveAndQueue(changed);
+    EXPECT_EQ(kinds(saved), QList<Kind>{Kind::save});
+    EXPECT_EQ(saved.lastSyncError, locked.lastSyncError);
+    EXPECT_EQ(stored(earlier).rallyCalls, changed.rallyCalls);
+    EXPECT_EQ(stored(earlier).editID, saved.editID);
 }
 
 TEST_F(LibraryTest, SendingTheQueueAppliesAnswersAndRebasesFollowers) {

@@ -50,10 +50,14 @@ QCoro::Task<MatchScoutDraft> MatchScoutLibrary::chooseVersion(QUuid versionID, M
     choice.versionID = versionID;
     // The choice goes ahead of the publications it unblocks: a publication waiting
     // on conflicting versions could never be sent before it. A chosen version is
-    // what they publish once the choice is confirmed.
-    for (auto& op : sync.pending)
-        if (!op.attempted && !discard)
+    // what they publish once the choice is confirmed, also one that was attempted
+    // (stopped on the conflict, it never left the device; had the server taken it,
+    // the same mutation identifier gets the answer it gave then).
+    if (!discard)
+        for (auto& op : sync.pending) {
             op.dependsOn = choice.id;
+            op.attempted = false;
+        }
     sync.pending.prepend(choice);
     sync.blocked = false;
     draft = m_store.write(draft);

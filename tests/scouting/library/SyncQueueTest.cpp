@@ -252,6 +252,22 @@ TEST_F(LibraryTest, AVersionChoiceGoesAheadOfThePublicationItUnblocks) {
     EXPECT_TRUE(chosen.sync->pending.isEmpty());
     EXPECT_EQ(chosen.status, MatchScoutDraft::Status::synced);
     EXPECT_FALSE(chosen.sync->server->hasConflicts);
+
+    // Marked done before the conflict was known: the publication takes this
+    // device's version, stops on the conflict, and then publishes the version
+    // chosen instead, on the revision of the choice.
+    MatchScoutDraft second = library->queueSave(newDraft(1));
+    second = testsupport::await(library->markDone(second));
+    ASSERT_EQ(kinds(second), QList<Kind>{Kind::publish});
+    ASSERT_TRUE(second.sync->blocked);
+    ASSERT_EQ(second.lastSyncError, MatchScoutLibrary::conflictText);
+    ASSERT_EQ(second.sync->pending.first().versionID, second.sync->server->alternatives.first().id);
+    const QUuid theirs = second.sync->server->activeVersion.id;
+    second = testsupport::await(library->chooseVersion(theirs, second, false));
+    EXPECT_EQ(server.calls.last(), "POST match-scout-drafts/" + uuidText(second.id) + "/publish");
+    EXPECT_EQ(server.bodies.last().value("versionId").toString(), uuidText(theirs));
+    EXPECT_EQ(server.bodies.last().value("baseRevision").toInt(), server.drafts[second.id].revision - 1);
+    EXPECT_EQ(second.status, MatchScoutDraft::Status::synced);
 }
 
 TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {

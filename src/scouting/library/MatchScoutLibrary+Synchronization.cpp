@@ -133,12 +133,17 @@ QCoro::Task<void> MatchScoutLibrary::discard(MatchScoutDraft given) {
                     if (!(error.isServer() && error.status() == 404))
                         throw;
                 }
+                // A library dropped meanwhile (sign-out) deletes nothing more.
+                if (!self)
+                    throw CancelledError();
             }
             const std::optional<QString> published = haveKnown && known.publishedScoutId ? known.publishedScoutId
                                                                                          : draft.remoteScoutID;
             if (published) {
                 const QString scoutID = *published;
                 co_await deletePublishedScout(scoutID);
+                if (!self)
+                    throw CancelledError();
             }
             if (haveKnown) {
                 const qint64 revision = known.revision;
@@ -148,9 +153,10 @@ QCoro::Task<void> MatchScoutLibrary::discard(MatchScoutDraft given) {
                     if (!(error.isServer() && error.status() == 404))
                         throw;
                 }
+                if (!self)
+                    throw CancelledError();
             }
-            if (self)
-                m_store.remove(draft);
+            m_store.remove(draft);
         }
     } catch (...) {
         failure = std::current_exception();

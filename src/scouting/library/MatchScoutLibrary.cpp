@@ -182,7 +182,16 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
 MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {
     const MatchScoutDraft prepared = m_store.prepareSave(changed);
     bool written = false;
-    const MatchScoutDraft queued = queueSave(prepared, written);
+    MatchScoutDraft queued;
+    try {
+        queued = queueSave(prepared, written);
+    } catch (...) {
+        // The change is on the device even when its save cannot be queued (a log
+        // the document cannot be built from): the next pass records the failure.
+        if (!written)
+            m_store.write(prepared);
+        throw;
+    }
     // queueSave writes nothing when the same content is queued already, though it
     // may still hand back a changed copy (a sibling's access-recovery error): the
     // editor's changes reach the file either way.

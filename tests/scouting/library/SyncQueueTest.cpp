@@ -186,6 +186,14 @@ TEST_F(LibraryTest, OneBadDraftNeverStopsTheOthers) {
     EXPECT_TRUE(sent.sync->pending.isEmpty());
     EXPECT_EQ(sent.sync->server->revision, 2);
     EXPECT_FALSE(library->storageError());
+
+    // An editor change whose document cannot be built still reaches the file;
+    // only its save is not queued.
+    MatchScoutDraft edited = sent;
+    edited.record = brokenRecord();
+    EXPECT_ANY_THROW(library->saveAndQueue(edited));
+    EXPECT_EQ(stored(good).record, edited.record);
+    EXPECT_TRUE(stored(good).sync->pending.isEmpty());
 }
 
 TEST_F(LibraryTest, MarkingDonePublishesTheSavedVersion) {

@@ -51,6 +51,8 @@ protected:
 
 private:
     void rebuildRoot();
+    void addScreen(QWidget* screen);
+    void removeTopScreen();
     void teamMaybeChanged();
     void takeRequest();
     void refreshBar();

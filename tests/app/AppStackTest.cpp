@@ -173,4 +173,20 @@ TEST_F(AppStackTest, AScreenOverATallOneIsMeasuredOnItsOwn) {
     EXPECT_EQ(stack.topScreen(), tall);
 }
 
+TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
+    AppStack stack(store, content);
+    stack.show();
+    auto* back = testsupport::ui::find<QWidget>(&stack, "appStack-back");
+    auto* own = new QLabel(QStringLiteral("scouting"));
+    own->setProperty("navigationTitle", QStringLiteral("Match scout"));
+    own->setProperty("navigationBackHidden", true);
+    AppStack::openScreen(stack.rootContent(), new QLabel(QStringLiteral("list")));
+    EXPECT_TRUE(back->isVisible());
+    AppStack::openScreen(stack.rootContent(), own);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(testsupport::ui::find<QLabel>(&stack, "appStack-title")->text(), "Match scout");
+    stack.pop();
+    EXPECT_TRUE(back->isVisible());
+}
+
 } // namespace

@@ -163,8 +163,8 @@ void AppStack::takeRequest() {
 }
 
 void AppStack::refreshBar() {
-    m_back->setVisible(!m_path.isEmpty());
     QWidget* top = topScreen();
+    m_back->setVisible(!m_path.isEmpty() && !(top && top->property("navigationBackHidden").toBool()));
     const QString title = top ? top->property("navigationTitle").toString() : QString();
     m_title->setText(title);
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());

@@ -121,3 +121,41 @@ void RallyListeningPulse::apply() {
     if (m_symbol)
         m_symbol->setColorToken(m_color); // still again, in full colour
 }
+
+RallyClampedText::RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color,
+                                   QWidget* parent)
+    : BCTextLabel(text, std::move(font), color, parent), m_full(text), m_maxLines(maxLines) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setMinimumWidth(1);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void RallyClampedText::setFullText(const QString& text) {
+    if (text == m_full)
+        return;
+    m_full = text;
+    setText(text);
+    fit();
+    updateGeometry();
+}
+
+int RallyClampedText::heightForWidth(int width) const {
+    const QString shown = RallyViewSupport::tailElided(m_full, font(), width, m_maxLines);
+    return std::max(1, rallyViewLinesNeeded(shown, font(), width)) * QFontMetrics(font()).lineSpacing() + 1;
+}
+
+void RallyClampedText::resizeEvent(QResizeEvent* event) {
+    BCTextLabel::resizeEvent(event);
+    fit();
+}
+
+void RallyClampedText::fit() {
+    if (width() <= 1)
+        return;
+    const QString shown = RallyViewSupport::tailElided(m_full, font(), width(), m_maxLines);
+    if (shown != text())
+        setText(shown);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // Small widget helpers shared by the rally views.
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 
 #include <QFont>
@@ -63,4 +64,26 @@ private:
     BCColor m_color;
     QVariantAnimation* m_animation;
     bool m_playing = false;
+};
+
+// Wrapped plain text of at most `maxLines` lines at the width it is given, cut at its tail;
+// its height follows the width, so layouts give it the lines it shows and no more.
+class RallyClampedText : public BCTextLabel {
+    Q_OBJECT
+public:
+    RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color, QWidget* parent = nullptr);
+
+    // The whole text (the label shows it cut to its lines).
+    const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text);
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+
+    QString m_full;
+    int m_maxLines;
 };

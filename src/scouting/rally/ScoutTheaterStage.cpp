@@ -272,9 +272,9 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_words->setWordWrap(true);
     m_words->installEventFilter(this); // the cut follows the width
     voiceRow->addWidget(m_words, 1);
-    m_voiceStatus = theaterLabel(QString(), theaterTitle3, BC::Assets::secondaryText, m_voiceLine,
-                                 QStringLiteral("scoutTheaterVoiceStatus"));
-    m_voiceStatus->setWordWrap(true);
+    // Two lines at most: a long voice failure is cut at its tail.
+    m_voiceStatus = new RallyClampedText(QString(), 2, theaterTitle3, BC::Assets::secondaryText, m_voiceLine);
+    m_voiceStatus->setObjectName(QStringLiteral("scoutTheaterVoiceStatus"));
     voiceRow->addWidget(m_voiceStatus, 1);
     voiceRow->addSpacing(12);
     m_closeHeard = new BCButton(tr("Close Rally Call"), QString(), BCButton::Variant::ghost, BCButton::Size::small,
@@ -458,7 +458,7 @@ void ScoutTheaterStage::refresh() {
     } else {
         m_heardEarlier.clear();
         m_heardLast.clear();
-        m_voiceStatus->setText(voiceStatusText(voice));
+        m_voiceStatus->setFullText(voiceStatusText(voice));
     }
     m_closeHeard->setVisible(!open.isEmpty());
     m_tryAgain->setVisible(voice.kind == Case::failed);

@@ -17,6 +17,7 @@ class BCSymbolLabel;
 class BCTextLabel;
 class QHBoxLayout;
 class RallyCallEditor;
+class RallyClampedText;
 class RallyListeningPulse;
 class RallyWinnerPrompt;
 class ScoutTheaterScore;
@@ -105,7 +106,7 @@ private:
     BCTextLabel* m_words;
     QString m_heardEarlier;
     QString m_heardLast;
-    BCTextLabel* m_voiceStatus;
+    RallyClampedText* m_voiceStatus;
     BCButton* m_closeHeard;
     BCButton* m_tryAgain;
     QPointer<RallyCallEditor> m_editor;

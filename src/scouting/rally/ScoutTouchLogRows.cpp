@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,50 +30,6 @@ BCButton* touchLogRowButton(const QString& title, const QString& symbol, const Q
     return button;
 }
 
-// Wrapped text of at most `maxLines` lines at the width it is given, cut at its tail; its
-// height follows the width, so the log sizes the row to the lines shown.
-class TouchLogRowText : public BCTextLabel {
-public:
-    TouchLogRowText(const QString& text, int maxLines, FontFunction font, BCColor color, QWidget* parent)
-        : BCTextLabel(text, std::move(font), color, parent), m_full(text), m_maxLines(maxLines) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setMinimumWidth(1);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    const QString& fullText() const { return m_full; }
-
-    int heightForWidth(int width) const override {
-        const QString shown = RallyViewSupport::tailElided(m_full, font(), width, m_maxLines);
-        QTextLayout layout(shown, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++lines;
-        }
-        layout.endLayout();
-        return std::max(1, lines) * QFontMetrics(font()).lineSpacing() + 1;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        BCTextLabel::resizeEvent(event);
-        const QString shown = RallyViewSupport::tailElided(m_full, font(), width(), m_maxLines);
-        if (shown != text())
-            setText(shown);
-    }
-
-private:
-    QString m_full;
-    int m_maxLines;
-};
 
 QWidget* touchLogStatusIcon(const QString& symbol, BCColor color, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -128,12 +83,12 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* words = new TouchLogRowText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
+    auto* words = new RallyClampedText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
                                       BC::Assets::primaryText, texts);
     words->setObjectName(QStringLiteral("scoutRallyCallWordsText"));
     column->addWidget(words);
     if (status.text) {
-        auto* statusLabel = new TouchLogRowText(*status.text, 3, touchLogRowCaption2, tone, texts);
+        auto* statusLabel = new RallyClampedText(*status.text, 3, touchLogRowCaption2, tone, texts);
         statusLabel->setObjectName(QStringLiteral("scoutRallyCallStatus"));
         column->addWidget(statusLabel);
     }
@@ -210,7 +165,7 @@ ScoutPointWithoutTouchesRow::ScoutPointWithoutTouchesRow(ScoutingWorkspace& work
     row->addWidget(touchLogStatusIcon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, this), 0,
                    Qt::AlignTop);
     const QString text = rally.point ? ScoutTouchLogTexts::pointText(workspace, *rally.point) : QString();
-    auto* label = new TouchLogRowText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
+    auto* label = new RallyClampedText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
     label->setObjectName(QStringLiteral("scoutPointText"));
     label->setAccessibleName(tr("Point without Touches. ") + text);
     BCAccessible::setLabel(label, tr("Point without Touches. ") + text);

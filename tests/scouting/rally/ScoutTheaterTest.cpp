@@ -358,6 +358,30 @@ TEST_F(ScoutTheaterStageTest, ALongFailedNoteTakesOneLineAndLeavesTheFixesInTheP
     EXPECT_EQ(words->text(), "“mumble” Try again.");
 }
 
+TEST_F(ScoutTheaterStageTest, ALongTeamNameTakesOneLineAndALongVoiceFailureTwo) {
+    const QString longName = QStringLiteral("Volleyball Club ").repeated(20).trimmed();
+    open({}, rallyRecord(ScoutSide::home, longName, "Bears"));
+    const QString failure = QStringLiteral("The speech model could not be read from the disk. ").repeated(6).trimmed();
+    voice.bindableState().setValue(VoiceInputState::failed(failure));
+    show();
+    // The score card gives way to the window instead of widening it.
+    EXPECT_LT(stage->minimumSizeHint().width(), 1200);
+    auto* home = find<BCTextLabel>(stage.get(), "scoutTheaterHomeName");
+    EXPECT_TRUE(home->text().endsWith(QStringLiteral("\u2026"))) << home->text().toStdString();
+    EXPECT_LE(home->heightForWidth(home->width()), QFontMetrics(home->font()).lineSpacing() + 1);
+    EXPECT_TRUE(shown("scoutTheaterTouchLog"));
+    QWidget* button = find(stage.get(), "scoutTheaterTouchLog");
+    EXPECT_TRUE(stage->rect().contains(QRect(button->mapTo(stage.get(), QPoint(0, 0)), button->size())));
+    EXPECT_EQ(find<BCTextLabel>(stage.get(), "scoutTheaterAwayName")->text(), "Bears");
+
+    auto* status = find<BCTextLabel>(stage.get(), "scoutTheaterVoiceStatus");
+    EXPECT_TRUE(status->text().startsWith("The speech model could not be read"));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("\u2026"))) << status->text().toStdString();
+    EXPECT_LE(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing() + 1);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_TRUE(shown("scoutTheaterTryAgain"));
+}
+
 TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {
     open({});
     FakeTheaterSource source;

@@ -337,18 +337,26 @@ void RallyCheckStrip::refresh() {
     QVariant winner;
     if (!m_rally.touches.isEmpty() && m_rally.touches.last().pointWinner)
         winner = int(m_rally.touches.last().pointWinner.value());
-    auto* replacement = new BCSegmentedControl(
-        tr("Point"), {int(sides[0]), int(sides[1])}, winner,
-        [names, sides](const QVariant& v) { return v.toInt() == int(sides[0]) ? names[0] : names[1]; }, this);
-    replacement->setObjectName(QStringLiteral("scoutRallyPoint"));
-    if (auto* layout = m_point->parentWidget()->layout())
-        delete layout->replaceWidget(m_point, replacement);
-    m_point->deleteLater();
-    m_point = replacement;
-    connect(m_point, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& v) {
-        if (v.isValid())
-            choosePoint(ScoutSide(v.toInt()));
-    });
+    // The picker is made anew only when its segments change (the own side or a team name), so
+    // it keeps the keyboard focus and its glide across other changes.
+    const QStringList pointSegments{QString::number(int(sides[0])), names[0], names[1]};
+    if (pointSegments != m_pointSegments) {
+        m_pointSegments = pointSegments;
+        auto* replacement = new BCSegmentedControl(
+            tr("Point"), {int(sides[0]), int(sides[1])}, winner,
+            [names, sides](const QVariant& v) { return v.toInt() == int(sides[0]) ? names[0] : names[1]; }, this);
+        replacement->setObjectName(QStringLiteral("scoutRallyPoint"));
+        if (auto* layout = m_point->parentWidget()->layout())
+            delete layout->replaceWidget(m_point, replacement);
+        m_point->deleteLater();
+        m_point = replacement;
+        connect(m_point, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& v) {
+            if (v.isValid())
+                choosePoint(ScoutSide(v.toInt()));
+        });
+    } else if (m_point->selection() != winner) {
+        m_point->setSelection(winner);
+    }
     const bool decided = m_rally.isDecidedByLastTouch();
     m_point->setEnabled(!decided && isDraft);
     m_point->setToolTip(decided ? tr("The Quality of its last Touch decides this Rally") : tr("Who won this Rally (⌘1, ⌘2)"));

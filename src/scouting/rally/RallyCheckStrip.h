@@ -67,6 +67,7 @@ private:
     BCTextLabel* m_toCheck;
     BCSymbolLabel* m_toCheckSymbol;
     BCSegmentedControl* m_point;
+    QStringList m_pointSegments; // own side and the two names the picker was made with
     BCTextLabel* m_decided;
     BCSymbolLabel* m_settledSymbol;
     BCTextLabel* m_settled;

@@ -7,6 +7,8 @@
 #include "scouting/rally/RallyCheckStrip.h"
 #include "scouting/rally/SetRallyStrip.h"
 
+#include <QPointer>
+
 using namespace testsupport::ui;
 using namespace rallytest;
 
@@ -130,6 +132,37 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
     EXPECT_TRUE(shown("scoutRallySettledByTeam"));
     EXPECT_TRUE(shown("scoutRallySettledSymbol"));
     EXPECT_EQ(text("scoutRallySettledByTeam"), "Settled by 4 teammates");
+}
+
+TEST_F(RallyCheckStripTest, ThePointPickerIsKeptAcrossChangesAndMadeAnewOnlyForNewNames) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000);
+    ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);
+    open({serve, reception, ScoutingAction::awardPoint(ScoutSide::home)});
+    show(workspace->rallyChecks().first());
+    QPointer<BCSegmentedControl> picker = find<BCSegmentedControl>(strip.get(), "scoutRallyPoint");
+    ASSERT_EQ(picker->segmentCount(), 2);
+    EXPECT_EQ(picker->selection(), QVariant(int(ScoutSide::home)));
+    picker->segment(1)->click(); // the other team, Bears
+    settle();
+    strip->setRally(workspace->rallyChecks().first());
+    settle();
+    EXPECT_EQ(touches().last().pointWinner, std::optional<ScoutSide>(ScoutSide::away));
+    // The same control (a keyboard user keeps the focus on it), showing the new winner.
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(find<BCSegmentedControl>(strip.get(), "scoutRallyPoint"), picker.data());
+    EXPECT_EQ(picker->selection(), QVariant(int(ScoutSide::away)));
+    workspace->selectTouch(rallyTouchID(serve)); // any other change keeps it too
+    settle();
+    EXPECT_EQ(find<BCSegmentedControl>(strip.get(), "scoutRallyPoint"), picker.data());
+
+    // A renamed team is a new segment label.
+    MatchScoutDraft renamed = workspace->draft();
+    renamed.record.awayName = "Wolves";
+    workspace->replaceDraft(renamed);
+    settle();
+    auto* now = find<BCSegmentedControl>(strip.get(), "scoutRallyPoint");
+    EXPECT_EQ(now->segment(1)->text(), "Wolves");
+    EXPECT_EQ(now->selection(), QVariant(int(ScoutSide::away)));
 }
 
 TEST_F(RallyCheckStripTest, FooterActionsAndTheRemovalDialog) {

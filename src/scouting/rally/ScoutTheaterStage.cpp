@@ -13,6 +13,7 @@
 #include "scouting/rally/ScoutTheaterScore.h"
 #include "scouting/rally/TheaterTouchPill.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -45,6 +46,55 @@ protected:
 
 private:
     double m_radius;
+};
+
+QFont theaterKeyCapFont() { return RallyViewSupport::styleFont(BC::TextStyle::caption, QFont::Bold); }
+
+// The words line's close button, plain: a key cap "." (the scouting screen's key) and its title
+// in the secondary colour.
+class TheaterCloseButton : public QAbstractButton {
+public:
+    TheaterCloseButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override {
+        const QSizeF cap = keyCap();
+        const QFontMetrics label(theaterCaptionPlain());
+        return {int(std::ceil(cap.width() + 6 + label.horizontalAdvance(text()))),
+                int(std::ceil(std::max(cap.height(), double(label.height()))))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor ink = RallyViewSupport::resolved(this, BC::Assets::secondaryText);
+        if (isDown())
+            ink.setAlphaF(ink.alphaF() * 0.6f);
+        const QSizeF cap = keyCap();
+        const QRectF capRect(0, (height() - cap.height()) / 2, cap.width(), cap.height());
+        QColor fill = RallyViewSupport::resolved(this, BC::Assets::primaryText);
+        fill.setAlphaF(0.1f); // the quaternary fill
+        p.fillPath(BC::roundedRect(capRect, 6), fill);
+        p.setPen(ink);
+        p.setFont(theaterKeyCapFont());
+        p.drawText(capRect, Qt::AlignCenter, QStringLiteral("."));
+        p.setFont(theaterCaptionPlain());
+        p.drawText(QRectF(cap.width() + 6, 0, width() - cap.width() - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
+        if (hasFocus())
+            BC::strokeInside(p, QRectF(rect()), 6, RallyViewSupport::resolved(this, BC::Assets::rallyBlue), 1);
+    }
+
+private:
+    // "." padded 6 on the left and right, at least 18 high.
+    static QSizeF keyCap() {
+        const QFontMetricsF metrics(theaterKeyCapFont());
+        return {metrics.horizontalAdvance(QStringLiteral(".")) + 12, std::max(18.0, metrics.height())};
+    }
 };
 
 BCTextLabel* theaterLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent,
@@ -277,8 +327,8 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_voiceStatus->setObjectName(QStringLiteral("scoutTheaterVoiceStatus"));
     voiceRow->addWidget(m_voiceStatus, 1);
     voiceRow->addSpacing(12);
-    m_closeHeard = new BCButton(tr("Close Rally Call"), QString(), BCButton::Variant::ghost, BCButton::Size::small,
-                                false, false, [this] { closeHeard(); });
+    m_closeHeard = new TheaterCloseButton(tr("Close Rally Call"), m_voiceLine);
+    connect(m_closeHeard, &QAbstractButton::clicked, this, [this] { closeHeard(); });
     m_closeHeard->setObjectName(QStringLiteral("scoutTheaterCloseRallyCall"));
     m_closeHeard->setToolTip(tr("End the spoken Rally Call and turn it into Touches (.)"));
     m_closeHeard->setAccessibleName(tr("Close Rally Call"));

@@ -12,6 +12,7 @@
 #include <functional>
 
 class BCButton;
+class QAbstractButton;
 class BCPendingIndicator;
 class BCSymbolLabel;
 class BCTextLabel;
@@ -107,7 +108,7 @@ private:
     QString m_heardEarlier;
     QString m_heardLast;
     RallyClampedText* m_voiceStatus;
-    BCButton* m_closeHeard;
+    QAbstractButton* m_closeHeard;
     BCButton* m_tryAgain;
     QPointer<RallyCallEditor> m_editor;
     bool m_lastModal = false;

@@ -222,7 +222,11 @@ TEST_F(ScoutTheaterStageTest, OpenWordsShowWithTheCloseButtonWhichClosesThem) {
     EXPECT_FALSE(shown("scoutTheaterVoiceStatus"));
     EXPECT_EQ(find(stage.get(), "scoutTheaterWords")->accessibleName(), "Heard: ace left");
     EXPECT_EQ(find(stage.get(), "scoutTheaterWaveform")->accessibleName(), "Voice");
-    find<BCButton>(stage.get(), "scoutTheaterCloseRallyCall")->click();
+    auto* close = find<QAbstractButton>(stage.get(), "scoutTheaterCloseRallyCall");
+    EXPECT_EQ(close->accessibleName(), "Close Rally Call");
+    EXPECT_EQ(close->toolTip(), "End the spoken Rally Call and turn it into Touches (.)");
+    EXPECT_GE(close->height(), 18); // the key cap's least height
+    close->click();
     settle();
     EXPECT_TRUE(workspace->openRallyCall().isEmpty());
     const QList<RallyCall> calls = workspace->draft().rallyCalls.value_or(QList<RallyCall>());

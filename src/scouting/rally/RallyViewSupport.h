@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class BCSymbolLabel;
 class QVariantAnimation;
@@ -86,4 +87,13 @@ private:
 
     QString m_full;
     int m_maxLines;
+};
+
+// A plain container of the rally views with a class of its own, so the design system's
+// accessibility traits (a combined element) apply to it: for a plain QWidget Qt's own
+// interface answers first and the traits are not read.
+class RallyGroup : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
 };

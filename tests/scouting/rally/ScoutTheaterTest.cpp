@@ -149,6 +149,11 @@ TEST_F(ScoutTheaterStageTest, EnteredCallWithPillsAFailedCallAndTheVoiceLine) {
     for (const char* id : {"scoutTheaterRetry", "scoutTheaterEditWords", "scoutTheaterDelete"})
         EXPECT_TRUE(rallyReachable(stage.get(), find(stage.get(), id))) << id;
     EXPECT_TRUE(rallyReachable(stage.get(), stage->pills()[0]));
+    // The headline and the failed call's texts are each read as one element.
+    for (const char* id : {"scoutTheaterEnteredRally", "scoutTheaterFailedTitle", "scoutTheaterFailedWords"})
+        EXPECT_FALSE(rallyReachable(stage.get(), find(stage.get(), id))) << id;
+    QWidget* headline = find(stage.get(), "scoutTheaterEnteredRally")->parentWidget()->parentWidget();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(headline)->text(QAccessible::Name), "Entered, Rally 1");
 
     voice.bindableState().setValue(VoiceInputState::failed("The microphone stopped."));
     settle();

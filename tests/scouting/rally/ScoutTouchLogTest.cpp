@@ -360,8 +360,11 @@ TEST_F(ScoutTouchLogTest, ALongFailedCallKeepsItsWordsToTwoLinesItsStatusToThree
     EXPECT_GE(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing());
     QWidget* row = find(log.get(), "scoutRallyCallRow");
     EXPECT_LE(status->mapTo(row, QPoint(0, status->height())).y(), row->height());
-    // The row still reads every word.
+    // The texts are read as one element that still has every word; the fixes stay reachable.
     EXPECT_TRUE(BCAccessible::label(words->parentWidget()).contains(spoken));
+    EXPECT_FALSE(rallyReachable(row, words));
+    EXPECT_FALSE(rallyReachable(row, status));
+    EXPECT_TRUE(rallyReachable(row, find(log.get(), "scoutRallyCallRetry")));
 }
 
 TEST_F(ScoutTouchLogTest, ADoneScoutListsFailedCallsWithoutFixes) {

@@ -108,12 +108,8 @@ QCoro::Task<void> RallyCheckStore::runLoad() {
         fail(error, true);
         co_return;
     }
-    // A stream link is played only over https (plain http only to this machine, and only
-    // while the API itself is on this machine, in development).
-    const bool linkAllowed = URLSessionTransport::isServerGivenURLAllowed(link.readUrl, m_api->baseURL()) &&
-                             (link.readUrl.scheme() == u"https" ||
-                              URLSessionTransport::isLoopbackHost(link.readUrl.host()));
-    if (!linkAllowed) {
+    // A stream link is played only over https (plain http only to this machine in development).
+    if (!URLSessionTransport::isServerGivenURLAllowed(link.readUrl, m_api->baseURL())) {
         fail(std::make_exception_ptr(APIError::invalidResponse()), true);
         co_return;
     }

@@ -1,4 +1,5 @@
 #include "events/desktop/MacCalendarView.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -95,7 +96,7 @@ QVariant MacCalendarTableModel::data(const QModelIndex& index, int role) const {
             const QLocale locale;
             const QDateTime local = event.date.toLocalTime();
             return locale.toString(local, QStringLiteral("ddd d MMM")) + QChar(u'\n') +
-                   locale.toString(local.time(), QLocale::ShortFormat);
+                   shortTimeText(local, locale);
         }
         break;
     }

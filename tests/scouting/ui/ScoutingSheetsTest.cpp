@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -35,6 +37,26 @@ QStringList options(QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out.append(box->itemText(i));
+    return out;
+}
+
+ScoutingAction sheetsAce(qint64 server, bool guessed) {
+    ScoutTouchInput input;
+    input.id = QUuid::createUuid();
+    input.side = ScoutSide::home;
+    input.skill = ScoutSkill::serve;
+    input.quality = ScoutQuality::perfect;
+    input.player = ScoutPlayer{server, std::nullopt};
+    if (guessed)
+        input.guessed = QList<GuessedField>{GuessedField::quality};
+    return ScoutingAction::touch(input);
+}
+
+QStringList shownLabels(QWidget* w) {
+    QStringList out;
+    for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->isVisibleTo(w) && !label->text().isEmpty())
+            out.append(label->text());
     return out;
 }
 
@@ -269,4 +291,97 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     find<QToolButton>(screen, "scoutClose")->click();
     EXPECT_EQ(dismissed, 1);
     EXPECT_GE(video->stops, 1);
+}
+
+TEST_F(ScoutingScreenTest, TheToolbarAndStatusViewsFollowTheSets) {
+    // Before the first set: no score, no serving ball, "Start set 1" without "Fix score".
+    show(open(newDraft()));
+    screen->setSheet(std::nullopt);
+    settle();
+    auto* score = find<QWidget>(screen, "scoutScore");
+    EXPECT_EQ(shownLabels(score).first(), "No set yet");
+    EXPECT_EQ(score->accessibleName(), "No set started");
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled()); // nothing to undo yet
+    auto* next = find<QToolButton>(screen, "scoutNextSet");
+    EXPECT_EQ(next->text(), "Start set 1");
+    const auto fixScoreShown = [this] {
+        for (QToolButton* b : screen->findChildren<QToolButton*>())
+            if (b->text() == "Fix score" && b->isVisibleTo(screen))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(fixScoreShown());
+    EXPECT_FALSE(find<QLabel>(screen, "scoutSetOver")->isVisibleTo(screen));
+
+    // A set ended: the set-over line, "Next set" and "Fix score".
+    workspace->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+    workspace->endSet(ScoutSide::away);
+    settle();
+    EXPECT_EQ(find<QLabel>(screen, "scoutSetOver")->text(), "Set 1 is over \u00b7 Bears won 0:0");
+    EXPECT_EQ(next->text(), "Next set");
+    EXPECT_TRUE(fixScoreShown());
+    next->click();
+    settle();
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::setup);
+    screen->setSheet(std::nullopt);
+    settle();
+
+    // Marking done swaps the More menu's items; theater hides the score.
+    QMenu* more = find<QToolButton>(screen, "scoutMore")->menu();
+    const auto moreShows = [more](const QString& title) {
+        for (QAction* a : more->actions())
+            if (a->text() == title)
+                return a->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(moreShows("Mark scout done\u2026"));
+    EXPECT_FALSE(moreShows("Reopen to correct"));
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::queued;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(moreShows("Mark scout done\u2026"));
+    EXPECT_TRUE(moreShows("Reopen to correct"));
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutVoice")->isEnabled());
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+    screen->setTheater(true);
+    settle();
+    EXPECT_FALSE(score->isVisibleTo(screen));
+}
+
+TEST_F(ScoutingScreenTest, TheAIDraftStatusCountsCheckedRallies) {
+    struct Case {
+        QList<bool> guessed; // one ace per rally, its quality guessed or not
+        QString count;
+        int value;
+        int maximum;
+    };
+    const Case cases[] = {
+        {{}, "0 of 0 Rallies checked", 0, 1},
+        {{false, true, false}, "2 of 3 Rallies checked", 2, 3},
+        {{true, true, false, false, false, false}, "4 of 6 Rallies checked", 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        ScoutRecord record = workspaceRecord();
+        record.readFromVideo = true;
+        record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home)};
+        for (bool g : c.guessed)
+            record.actions.append(sheetsAce(1, g));
+        show(open(newDraft(record)));
+        auto* status = find<QWidget>(screen, "scoutAIDraftStatus");
+        ASSERT_TRUE(status->isVisibleTo(screen));
+        EXPECT_EQ(shownLabels(status),
+                  (QStringList{"AI draft", c.count, "Not in Reports until you mark it done"}));
+        auto* bar = status->findChild<QProgressBar*>();
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_EQ(bar->maximum(), c.maximum);
+        // A done scout read from video shows no draft status.
+        MatchScoutDraft done = workspace->draft();
+        done.status = MatchScoutDraft::Status::synced;
+        workspace->replaceDraft(done);
+        settle();
+        EXPECT_FALSE(status->isVisibleTo(screen));
+        window.reset();
+    }
 }

@@ -9,6 +9,9 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
+#include "scouting/remote/RemotePhone.h"
+#include "scouting/remote/ScoutingRemoteHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -384,4 +387,60 @@ TEST_F(ScoutingScreenTest, TheAIDraftStatusCountsCheckedRallies) {
         EXPECT_FALSE(status->isVisibleTo(screen));
         window.reset();
     }
+}
+
+TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
+    auto network = InMemoryScoutingRemoteNetwork::make();
+    remoteTransport = network->transport();
+    show(started());
+    find<QToolButton>(screen, "scoutUseRemote")->click();
+    settle();
+    ASSERT_TRUE(screen->remoteHost());
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUseRemote")->isVisibleTo(screen));
+    const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
+    const auto panelShown = [this] {
+        auto* panel = screen->findChild<QWidget*>("scoutRemoteStatus");
+        return panel && panel->isVisibleTo(screen);
+    };
+
+    // A phone joins: the pairing sheet closes by itself and the panel replaces the entry bar.
+    auto phone = std::make_unique<remotefx::RemotePhone>(network->transport(), pairing);
+    phone->hello(pairing, QStringLiteral("u1"), QUuid::createUuid(), QStringLiteral("Anna\u2019s phone"));
+    settle();
+    ASSERT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::connected);
+    EXPECT_FALSE(screen->sheet());
+    EXPECT_TRUE(screen->remoteHost()); // closing the sheet with a phone on keeps the host
+    EXPECT_TRUE(panelShown());
+    EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
+
+    // A correction brings the entry bar back while the phone stays connected.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    key('#');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(log(), "set Sh1#");
+    workspace->editTouch(workspace->session().state().touches.first().id);
+    settle();
+    EXPECT_TRUE(screen->inputPanel()->isVisibleTo(screen));
+    EXPECT_FALSE(panelShown());
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
+
+    // The phone drops out: the panel stands above the entry bar.
+    phone.reset();
+    settle();
+    ASSERT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::interrupted);
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(screen->inputPanel()->isVisibleTo(screen));
+
+    // A scout that is done keeps no host.
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::synced;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(screen->remoteHost());
+    EXPECT_FALSE(network->hasListener(pairing.serviceName));
 }

@@ -12,6 +12,7 @@
 #include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
 #include "scouting/remote/RemotePhone.h"
 #include "scouting/remote/ScoutingRemoteHost.h"
+#include "scouting/voice/VoiceInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,4 +444,38 @@ TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
     settle();
     EXPECT_FALSE(screen->remoteHost());
     EXPECT_FALSE(network->hasListener(pairing.serviceName));
+}
+
+TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) {
+    show(started());
+    auto* voiceButton = find<QToolButton>(screen, "scoutVoice");
+    const auto listening = [this] { return screen->voice().state().kind == VoiceInput::State::Case::listening; };
+    voiceButton->click();
+    settle();
+    ASSERT_TRUE(listening());
+    EXPECT_TRUE(voiceButton->isChecked());
+
+    // The server stops offering Rally Calls: listening ends and the toggle goes.
+    library->setRallyCallsAvailable(false);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    EXPECT_FALSE(voiceButton->isVisibleTo(screen));
+
+    // Marking done stops it too; reopening does not start it again.
+    library->setRallyCallsAvailable(true);
+    settle();
+    voiceButton->click();
+    settle();
+    ASSERT_TRUE(listening());
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::queued;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    MatchScoutDraft reopened = workspace->draft();
+    reopened.status = MatchScoutDraft::Status::draft;
+    workspace->replaceDraft(reopened);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    EXPECT_EQ(transcriber.starts, 2);
 }

@@ -134,6 +134,17 @@ TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     key('#');
     key(Qt::Key_Return);
     EXPECT_EQ(log(), "");
+    // However the screen's and the bar's redraws fall, the bar stays off until the set starts.
+    window->activateWindow();
+    screen->setConfirmingDelete(true);
+    screen->setConfirmingDelete(false);
+    workspace->bindableFailure().setValue(QStringLiteral("Start the set first."));
+    settle();
+    EXPECT_FALSE(screen->inputPanel()->isEnabled());
+    workspace->bindableFailure().setValue(std::nullopt);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(find<QToolButton>(screen, "scoutNextSet")->isVisibleTo(screen));
     EXPECT_EQ(find<QToolButton>(screen, "scoutNextSet")->text(), "Start set 1");
 

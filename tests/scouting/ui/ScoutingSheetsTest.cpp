@@ -286,10 +286,12 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Delete this scout?");
+    EXPECT_EQ(box->informativeText(), "The team\u2019s copy and the copy on this phone are removed.");
     EXPECT_TRUE(BCAlert::button(box, "Delete scout"));
     EXPECT_FALSE(screen->controls().has_value());
     screen->setConfirmingDelete(false);
     settle();
+    EXPECT_EQ(dismissed, 0);
 
     // The back button leaves: video stopped, dismissed.
     find<QToolButton>(screen, "scoutClose")->click();
@@ -478,4 +480,18 @@ TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) 
     settle();
     EXPECT_FALSE(screen->voice().state().isActive());
     EXPECT_EQ(transcriber.starts, 2);
+}
+
+TEST_F(ScoutingScreenTest, DeletingTheScoutLeavesTheScreen) {
+    serveDrafts();
+    show(started());
+    screen->setConfirmingDelete(true);
+    settle();
+    auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
+    ASSERT_TRUE(box);
+    BCAlert::button(box, "Delete scout")->click();
+    EXPECT_TRUE(testsupport::ui::waitFor([this] { return dismissed > 0; }));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_GE(video->stops, 1);
+    EXPECT_FALSE(workspace->failure());
 }

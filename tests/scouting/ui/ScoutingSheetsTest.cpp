@@ -495,3 +495,49 @@ TEST_F(ScoutingScreenTest, DeletingTheScoutLeavesTheScreen) {
     EXPECT_GE(video->stops, 1);
     EXPECT_FALSE(workspace->failure());
 }
+
+TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {
+    // A log from elsewhere whose second set starts before the rules end the first.
+    ScoutRecord record = workspaceRecord();
+    ScoutTouchInput ace;
+    ace.id = QUuid::createUuid();
+    ace.player = ScoutPlayer{1, QStringLiteral("m1")};
+    ace.quality = ScoutQuality::perfect;
+    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), ScoutingAction::touch(ace),
+                      ScoutingAction::correctScore(10, 12),
+                      ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::away)};
+    show(open(newDraft(record)));
+    workspace->awardPoint(ScoutSide::home);
+    settle();
+    const auto issues = workspace->setEndWarnings();
+    ASSERT_EQ(issues.size(), 1);
+    const auto rows = [this] {
+        QList<QWidget*> shown;
+        for (QWidget* w : screen->findChildren<QWidget*>("scoutSetEndWarning"))
+            if (w->isVisibleTo(screen))
+                shown.append(w);
+        return shown;
+    };
+    ASSERT_EQ(rows().size(), 1);
+    QWidget* row = rows().first();
+    EXPECT_EQ(shownLabels(row), QStringList{"Set 1 ended at 10:12, before the rules end it: set 2 starts there."});
+    QStringList buttons;
+    for (QToolButton* b : row->findChildren<QToolButton*>())
+        buttons.append(b->text());
+    EXPECT_EQ(buttons, (QStringList{"Review", "Keep"})); // "Fix score" only for the set being played
+
+    for (QToolButton* b : row->findChildren<QToolButton*>())
+        if (b->text() == "Review")
+            b->click();
+    settle();
+    ASSERT_TRUE(workspace->selectedTouch());
+    EXPECT_EQ(workspace->selectedTouch()->setNumber, 1);
+    workspace->bindableSelectedTouchID().setValue(std::nullopt);
+    settle();
+
+    for (QToolButton* b : rows().first()->findChildren<QToolButton*>())
+        if (b->text() == "Keep")
+            b->click();
+    settle();
+    EXPECT_TRUE(rows().isEmpty());
+}

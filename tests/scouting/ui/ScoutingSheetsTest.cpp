@@ -113,6 +113,51 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     EXPECT_EQ(current.home.lineup.slots_.at(5).number, 7);
 }
 
+TEST_F(ScoutingScreenTest, SetSetupPrefillsFromTheLastSetsStart) {
+    struct Case {
+        QList<qint64> away; // the opponent's lineup the last set started with
+        bool starterLeft;   // #3 has left the roster since
+        QStringList own;
+        bool knows;
+        QStringList opponent;
+    };
+    const Case cases[] = {
+        {{11, 12, 13, 14, 15, 16}, false, {"#1 P1", "#2 P2", "#3 P3", "#4 P4", "#5 P5", "#6 P6"}, true,
+         {"11", "12", "13", "14", "15", "16"}},
+        {{-1, -2, -3, -4, -5, -6}, true, {"#1 P1", "#2 P2", "Choose", "#4 P4", "#5 P5", "#6 P6"}, false,
+         {"", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knows);
+        auto ws = started(c.away);
+        ws->substitute(ScoutSide::home, 2, 7); // the next set starts from the lineup the last one started with
+        ws->endSet(ScoutSide::home);
+        ASSERT_FALSE(ws->failure()) << ws->failure()->toStdString();
+        ASSERT_EQ(ws->session().state().sets.size(), 1);
+        if (c.starterLeft) {
+            MatchScoutDraft draft = ws->draft();
+            draft.record.roster.removeAt(2);
+            ws->replaceDraft(draft);
+        }
+        show(std::move(ws));
+        auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowTitle(), "Set 2 lineup");
+        // One set finished: the side that did not serve first in set 1 serves first now.
+        EXPECT_EQ(find<ScoutSegmented>(sheet, "scoutFirstServer")->value(), int(ScoutSide::away));
+        QStringList own;
+        for (int p = 1; p <= 6; ++p)
+            own.append(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p))->currentText());
+        EXPECT_EQ(own, c.own);
+        EXPECT_EQ(find<QCheckBox>(sheet, "scoutKnowsOpponent")->isChecked(), c.knows);
+        QStringList opponent;
+        for (int p = 1; p <= 6; ++p)
+            opponent.append(sheet->opponentFields()->field(p)->text());
+        EXPECT_EQ(opponent, c.opponent);
+        window.reset();
+    }
+}
+
 TEST_F(ScoutingScreenTest, SetSetupShowsARefusalAndStaysOpen) {
     auto ws = open(newDraft());
     show(std::move(ws));

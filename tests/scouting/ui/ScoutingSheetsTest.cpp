@@ -278,6 +278,44 @@ TEST_F(ScoutingScreenTest, DraftLineupSaveNeedsARallyWithTouches) {
               (QStringList{"No Position", "Outside hitter", "Opposite", "Setter", "Middle blocker", "Universal"}));
 }
 
+TEST_F(ScoutingScreenTest, DraftLineupPrefillsAndSavesThePositions) {
+    ScoutRecord record = workspaceRecord();
+    record.readFromVideo = true;
+    ScoutingAction serve = sheetsAce(1, true);
+    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), serve};
+    auto ws = open(newDraft(record));
+    const auto rally = ws->currentRallyCheck();
+    ASSERT_TRUE(rally);
+    ScoutDraftLineupSheet sheet(*ws, *rally);
+    sheet.show();
+    settle();
+    EXPECT_EQ(sheet.windowTitle(), "Lions lineup");
+    QStringList players, positions;
+    for (int p = 1; p <= 6; ++p) {
+        players.append(find<QComboBox>(&sheet, "scoutDraftLineup-" + QString::number(p))->currentText());
+        positions.append(find<QComboBox>(&sheet, "scoutDraftLineupPosition-" + QString::number(p))->currentText());
+    }
+    EXPECT_EQ(players, (QStringList{"#1 P1", "#2 P2", "#3 P3", "#4 P4", "#5 P5", "#6 P6"}));
+    EXPECT_EQ(positions, (QStringList{"Setter", "Outside hitter", "Middle blocker", "Opposite", "Outside hitter",
+                                      "Middle blocker"}));
+    // #7, the libero, comes in for #6 and keeps no position; #1's position is taken away.
+    choose(find<QComboBox>(&sheet, "scoutDraftLineup-6"), "#7 P7");
+    EXPECT_EQ(find<QComboBox>(&sheet, "scoutDraftLineupPosition-6")->currentText(), "No Position");
+    choose(find<QComboBox>(&sheet, "scoutDraftLineupPosition-1"), "No Position");
+    auto* save = find<BCButton>(&sheet, "scoutDraftLineupSave");
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    settle();
+    EXPECT_FALSE(ws->failure());
+    EXPECT_FALSE(sheet.isVisible());
+    QMap<qint64, std::optional<QString>> roles;
+    for (const auto& entry : ws->draft().record.roster)
+        roles.insert(entry.player.number, entry.position);
+    EXPECT_EQ(roles.value(1), std::nullopt);
+    EXPECT_EQ(roles.value(2), QString("OUTSIDE"));
+    EXPECT_EQ(roles.value(7), std::nullopt); // was LIBERO: saved without a position
+}
+
 TEST_F(ScoutingScreenTest, DoneConfirmationTexts) {
     using DC = ScoutingWorkspace::DoneCheck;
     DC missing;

@@ -153,4 +153,40 @@ TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
     EXPECT_EQ(stack.path().size(), 2);
 }
 
+// A screen that fills the window (scouting) pushed over a tall one gets the window's height,
+// not the tall screen's: its lower part was out of sight.
+TEST_F(AppStackTest, AScreenOverATallOneIsMeasuredOnItsOwn) {
+    AppStack stack(store, content);
+    stack.resize(800, 600);
+    stack.show();
+    auto* tall = new QLabel(QStringLiteral("tall"));
+    tall->setMinimumHeight(3000);
+    AppStack::openScreen(stack.rootContent(), tall);
+    auto* filling = new QLabel(QStringLiteral("filling"));
+    AppStack::openScreen(tall, filling);
+    testsupport::ui::settle();
+    ASSERT_EQ(stack.topScreen(), filling);
+    EXPECT_LE(filling->height(), 600);
+    EXPECT_GT(filling->height(), 400);
+    stack.pop();
+    testsupport::ui::settle();
+    EXPECT_EQ(stack.topScreen(), tall);
+}
+
+TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
+    AppStack stack(store, content);
+    stack.show();
+    auto* back = testsupport::ui::find<QWidget>(&stack, "appStack-back");
+    auto* own = new QLabel(QStringLiteral("scouting"));
+    own->setProperty("navigationTitle", QStringLiteral("Match scout"));
+    own->setProperty("navigationBackHidden", true);
+    AppStack::openScreen(stack.rootContent(), new QLabel(QStringLiteral("list")));
+    EXPECT_TRUE(back->isVisible());
+    AppStack::openScreen(stack.rootContent(), own);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(testsupport::ui::find<QLabel>(&stack, "appStack-title")->text(), "Match scout");
+    stack.pop();
+    EXPECT_TRUE(back->isVisible());
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "events/desktop/MacCalendarView.h"
+#include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCFeedback.h"
@@ -277,6 +278,7 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    BCKit::useSoftSelection(m_table);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);

@@ -164,6 +164,15 @@ TEST_F(ScoutingScreenTest, ThePlayerMenuGroupsTheCourtAndTheRest) {
     EXPECT_EQ(inputPanelMenuLines(picker->playerMenu()),
               (QStringList{"[ ] #1 P1", "[ ] #2 P2", "[ ] #3 P3", "[ ] #4 P4", "[ ] #5 P5", "[ ] #6 P6", "[ ] #7 P7",
                            "[ ] #8 P8"}));
+    // (The whole bar waits for the set; the menu itself is on.)
+    EXPECT_TRUE(picker->isEnabledTo(screen->inputPanel()));
+    EXPECT_EQ(picker->toolTip(), "Choose the player, or type the number");
+
+    // Our team without a roster offers nobody: the menu is off.
+    ScoutRecord empty = workspaceRecord();
+    empty.roster.clear();
+    show(open(newDraft(empty)));
+    EXPECT_FALSE(find<ScoutPlayerPicker>(screen, "scoutPlayerPicker")->isEnabledTo(screen->inputPanel()));
 }
 
 TEST_F(ScoutingScreenTest, ThePlayerMenuOfEachTeamInASet) {

@@ -226,6 +226,11 @@ void ScoutInputPanel::cancelKey() {
         m_insertDone->click();
 }
 
+void ScoutInputPanel::setEntryBlocked(bool blocked) {
+    m_entryBlocked = blocked;
+    setEnabled(m_workspace.draft().status == MatchScoutDraft::Status::draft && !blocked);
+}
+
 QString ScoutInputPanel::hintTitle() const {
     return m_hintTitle->text();
 }
@@ -248,7 +253,7 @@ void ScoutInputPanel::refresh() {
     const auto insertTouch = m_workspace.rallyInsertTouch();
     const bool readQuality = videoRead && edited && edited->guessed &&
                              edited->guessed->contains(GuessedField::quality);
-    setEnabled(isDraft);
+    setEnabled(isDraft && !m_entryBlocked);
 
     // Edit line.
     m_editLine->setVisible(edited.has_value());

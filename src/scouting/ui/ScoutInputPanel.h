@@ -44,7 +44,9 @@ private:
     QWidget* m_editLine = nullptr;
     QLabel* m_editTitle = nullptr;
     QLabel* m_editMark = nullptr;
+    QWidget* m_editMarkSymbol = nullptr;
     QLabel* m_suggested = nullptr;
+    QWidget* m_suggestedSymbol = nullptr;
     QWidget* m_insertLine = nullptr;
     QLabel* m_insertTitle = nullptr;
     QLabel* m_insertOpen = nullptr;

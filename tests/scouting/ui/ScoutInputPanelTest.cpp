@@ -1,5 +1,6 @@
 // The entry bar on the scouting screen: its edit and insert lines, the marks of a
 // drafted touch, the player menu and the zone grids.
+#include "design/BCSymbolLabel.h"
 #include "ScoutingScreenFixture.h"
 
 #include "scouting/ui/ScoutPlayerPicker.h"
@@ -153,6 +154,13 @@ TEST_F(ScoutingScreenTest, TheEntryBarMarksADraftedTouch) {
     EXPECT_EQ(workspace->touchEdit()->playerIsSuggested, true);
     EXPECT_TRUE(find<QWidget>(screen, "scoutEditSuggestedPlayer")->isVisibleTo(screen));
     EXPECT_EQ(hint(), "Set \u00b7 #1 P1? | Correct, then Confirm");
+    // Each mark carries its symbol.
+    QStringList symbols;
+    for (BCSymbolLabel* symbol : editLine->findChildren<BCSymbolLabel*>())
+        if (symbol->isVisibleTo(screen))
+            symbols << symbol->symbol();
+    EXPECT_TRUE(symbols.contains("person.fill.questionmark"));
+    EXPECT_TRUE(symbols.contains("questionmark.circle.fill"));
 }
 
 TEST_F(ScoutingScreenTest, ThePlayerMenuGroupsTheCourtAndTheRest) {

@@ -136,7 +136,9 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
 
 namespace {
 
-TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
+// A screen taller than the window scrolls inside it; a screen pushed over it (scouting, which
+// fills the window) gets the window's height, not the tall one's.
+TEST_F(AppStackTest, EachScreenScrollsOnItsOwnInsteadOfGrowingTheWindow) {
     AppStack stack(store, content);
     stack.resize(800, 600);
     stack.show();
@@ -148,20 +150,7 @@ TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
     EXPECT_LT(stack.minimumSizeHint().height(), 600);
     EXPECT_EQ(stack.height(), 600);
     EXPECT_GE(tall->height(), 3000);
-    // The way back from a pushed screen still finds the stack.
-    AppStack::openDestination(tall, Destination::event("e1"));
-    EXPECT_EQ(stack.path().size(), 2);
-}
 
-// A screen that fills the window (scouting) pushed over a tall one gets the window's height,
-// not the tall screen's: its lower part was out of sight.
-TEST_F(AppStackTest, AScreenOverATallOneIsMeasuredOnItsOwn) {
-    AppStack stack(store, content);
-    stack.resize(800, 600);
-    stack.show();
-    auto* tall = new QLabel(QStringLiteral("tall"));
-    tall->setMinimumHeight(3000);
-    AppStack::openScreen(stack.rootContent(), tall);
     auto* filling = new QLabel(QStringLiteral("filling"));
     AppStack::openScreen(tall, filling);
     testsupport::ui::settle();
@@ -171,6 +160,10 @@ TEST_F(AppStackTest, AScreenOverATallOneIsMeasuredOnItsOwn) {
     stack.pop();
     testsupport::ui::settle();
     EXPECT_EQ(stack.topScreen(), tall);
+
+    // The way back from a pushed screen still finds the stack.
+    AppStack::openDestination(tall, Destination::event("e1"));
+    EXPECT_EQ(stack.path().size(), 2);
 }
 
 TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {

@@ -11,7 +11,11 @@
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +64,7 @@ TEST_F(MatchScoutListViewTest, AnEventWithoutScoutsShowsTheButtonsAndTheSettingS
     EXPECT_TRUE(find<QWidget>(view.get(), "scoutCheckingSection")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "scoutVideoReviews")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "scoutTeamError")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutUnreadableDrafts")->isVisibleTo(view.get()));
 }
 
 TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
@@ -89,6 +94,27 @@ TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
     // The reviews get every in-app scout, also the one a private draft stands for.
     QWidget* reviews = find<QWidget>(view.get(), "scoutVideoReviewsSection");
     EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
+}
+
+// A scout file that can no longer be read is named with where it is kept, and left untouched.
+TEST_F(MatchScoutListViewTest, AnUnreadableScoutFileIsShownAndKept) {
+    const MatchScoutDraft good = localDraft();
+    const QString broken = QFileInfo(scouts().store().fileURL(good)).absolutePath() + "/" +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".json";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"id\": ");
+    }
+    showList();
+    ASSERT_EQ(draftRows().size(), 1);
+    auto* line = find<BCTextLabel>(view.get(), "scoutUnreadableDrafts");
+    EXPECT_TRUE(line->isVisibleTo(view.get()));
+    EXPECT_EQ(line->text(), QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
+                                QDir::toNativeSeparators(broken) + ".");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{\"id\": "));
 }
 
 TEST_F(MatchScoutListViewTest, TeamScoutsThatFailShowTheirLineAndKeepThePrivateScouts) {

@@ -162,6 +162,11 @@ void MatchScoutListView::build() {
         content->addWidget(widget);
         return widget;
     };
+    // A scout file on this computer that can no longer be read is kept as it is; say so, and
+    // where, rather than leave the scout silently missing from the list.
+    m_unreadable = scoutlists::failureLine(QStringLiteral("scoutUnreadableDrafts"), nullptr);
+    m_unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content->addWidget(m_unreadable);
     m_privateSlot = slot(QStringLiteral("scoutPrivateScouts"));
     m_teamSlot = slot(QStringLiteral("scoutTeamScouts"));
     QWidget* setting = m_parts.rallyAnswersSetting
@@ -201,6 +206,9 @@ void MatchScoutListView::render() {
     m_loading->setVisible(!loaded);
     m_checking->setVisible(loaded);
     m_teamError->setVisible(loaded && m_overview->teamError.has_value());
+    m_unreadable->setVisible(loaded && !m_overview->unreadableDrafts.isEmpty());
+    if (loaded && !m_overview->unreadableDrafts.isEmpty())
+        m_unreadable->setText(scoutlists::unreadableDraftsText(m_overview->unreadableDrafts));
     if (!loaded) {
         m_privateSlot->hide();
         m_teamSlot->hide();

@@ -1,4 +1,5 @@
 #include "account/WebSignInApproval.h"
+#include "base/DateFieldFormat.h"
 
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
@@ -241,7 +242,7 @@ void WebSignInApproval::refresh() {
     if (m_inspection) {
         m_browser->setFullText(m_inspection->browser.value_or(tr("A browser")));
         m_validUntil->setText(
-            tr("Code valid until %1").arg(QLocale().toString(m_inspection->expiresAt.toLocalTime().time(), QLocale::ShortFormat)));
+            tr("Code valid until %1").arg(shortTimeText(m_inspection->expiresAt)));
     }
     m_approve->setEnabled(!m_approving);
     m_approve->setPending(m_approving);

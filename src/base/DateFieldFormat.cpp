@@ -63,3 +63,15 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
     format.format(UDate(date.toMSecsSinceEpoch()), result);
     return fromUnicode(result);
 }
+
+QString shortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "jmm", QTimeZone::systemTimeZone(), locale);
+}
+
+QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "yMMMMEEEEdjmm", QTimeZone::systemTimeZone(), locale);
+}
+
+QString weekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "MMMMEEEEdjmm", QTimeZone::systemTimeZone(), locale);
+}

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QWidget>
 #include <mutex>
@@ -137,11 +139,17 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 
 // Qt asks the newest factory first for each class name, so for Qt's own classes (a plain
 // QWidget, QPushButton) its widget factory answers before ours. A widget given named
-// actions needs our interface whatever its class: this second factory, installed once the
-// application exists, comes before Qt's.
+// actions needs our interface whatever its class, and so does a plain container given traits
+// (combined, hidden, heading...), which Qt's would ignore: this second factory, installed once
+// the application exists, comes before Qt's. Qt's own richer interfaces (text fields, lists)
+// are left to Qt.
 QAccessibleInterface* actionsFactory(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (!w || !w->property("bc.a11y.actions").toBool())
+    if (!w)
+        return nullptr;
+    const bool plainContainer =
+        w->metaObject() == &QWidget::staticMetaObject || w->metaObject() == &QFrame::staticMetaObject;
+    if (!w->property("bc.a11y.actions").toBool() && !(plainContainer && hasOwnTraits(w)))
         return nullptr;
     return new BCAccessibleWidget(w);
 }
@@ -163,6 +171,8 @@ namespace BCAccessible {
 void install() {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(factory); });
+    if (QCoreApplication::instance())
+        installActionsFactory();
 }
 
 namespace {

@@ -74,4 +74,17 @@ void addCentredColumn(QBoxLayout* outer, QWidget* column) {
     outer->addLayout(row);
 }
 
+void useSoftSelection(QWidget* itemView) {
+    const auto apply = [itemView] {
+        QPalette palette = itemView->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, color(itemView, BC::Colors::selected));
+            palette.setColor(group, QPalette::HighlightedText, color(itemView, BC::Colors::ink));
+        }
+        itemView->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, itemView, apply);
+}
+
 } // namespace BCKit

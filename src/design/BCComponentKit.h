@@ -52,4 +52,9 @@ void onReduceMotionChanged(QObject* context, std::function<void()> fn);
 // wrapped text came out shorter than it needs at its real width and its rows were squeezed.
 void addCentredColumn(QBoxLayout* outer, QWidget* column);
 
+// A list whose rows are widgets with their own text colours marks the selected row with the
+// soft selection fill and ink text (sidebar style), following the colour scheme: on the solid
+// highlight those colours were unreadable.
+void useSoftSelection(QWidget* itemView);
+
 } // namespace BCKit

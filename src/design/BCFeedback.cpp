@@ -344,7 +344,7 @@ BCEmptyState::BCEmptyState(const QString& title, std::optional<QString> message,
         m_message = new BCTextLabel(*message, [] { return BC::Typography::callout(); }, BC::Colors::muted);
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setMaximumWidth(300);
-        column->addWidget(m_message, 0, Qt::AlignHCenter);
+        BCKit::addCentredColumn(column, m_message);
     }
     if (action) {
         column->addSpacing(int(BC::Space::s3));

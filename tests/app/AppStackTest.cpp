@@ -136,7 +136,9 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
 
 namespace {
 
-TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
+// A screen taller than the window scrolls inside it; a screen pushed over it (scouting, which
+// fills the window) gets the window's height, not the tall one's.
+TEST_F(AppStackTest, EachScreenScrollsOnItsOwnInsteadOfGrowingTheWindow) {
     AppStack stack(store, content);
     stack.resize(800, 600);
     stack.show();
@@ -148,9 +150,36 @@ TEST_F(AppStackTest, AScreenTallerThanTheWindowScrollsInsteadOfGrowingIt) {
     EXPECT_LT(stack.minimumSizeHint().height(), 600);
     EXPECT_EQ(stack.height(), 600);
     EXPECT_GE(tall->height(), 3000);
+
+    auto* filling = new QLabel(QStringLiteral("filling"));
+    AppStack::openScreen(tall, filling);
+    testsupport::ui::settle();
+    ASSERT_EQ(stack.topScreen(), filling);
+    EXPECT_LE(filling->height(), 600);
+    EXPECT_GT(filling->height(), 400);
+    stack.pop();
+    testsupport::ui::settle();
+    EXPECT_EQ(stack.topScreen(), tall);
+
     // The way back from a pushed screen still finds the stack.
     AppStack::openDestination(tall, Destination::event("e1"));
     EXPECT_EQ(stack.path().size(), 2);
+}
+
+TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
+    AppStack stack(store, content);
+    stack.show();
+    auto* back = testsupport::ui::find<QWidget>(&stack, "appStack-back");
+    auto* own = new QLabel(QStringLiteral("scouting"));
+    own->setProperty("navigationTitle", QStringLiteral("Match scout"));
+    own->setProperty("navigationBackHidden", true);
+    AppStack::openScreen(stack.rootContent(), new QLabel(QStringLiteral("list")));
+    EXPECT_TRUE(back->isVisible());
+    AppStack::openScreen(stack.rootContent(), own);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(testsupport::ui::find<QLabel>(&stack, "appStack-title")->text(), "Match scout");
+    stack.pop();
+    EXPECT_TRUE(back->isVisible());
 }
 
 } // namespace

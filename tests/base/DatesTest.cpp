@@ -1,4 +1,5 @@
 #include "base/Dates.h"
+#include "base/DateFieldFormat.h"
 #include "CodingTestSupport.h"
 
 #include <QTimeZone>
@@ -116,4 +117,35 @@ TEST(ReferenceDates, FilesCountSecondsSince2001) {
     expectErrors<Stamp>({{R"({"date":"2026-01-01T00:00:00Z"})", Kind::TypeMismatch, "date"},
                          {R"({"date":1e300})", Kind::DataCorrupted, "date"}},
                         coding::file());
+}
+
+// Screens show times as hour and minutes in the locale's form; Qt's own short form keeps
+// the seconds in the C locale, which is what a terminal without LANG runs in.
+TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {
+    const QDateTime evening(QDate(2026, 12, 17), QTime(19, 5, 42), Qt::LocalTime);
+    struct Case {
+        const char* locale;
+        QString time;
+        QStringList inCompleteDate;
+    };
+    const Case cases[] = {
+        {"C", "19:05", {"Thursday", "December", "17", "2026", "19:05"}},
+        {"en_US", "7:05 PM", {"Thursday", "December", "17", "2026", "7:05 PM"}},
+        {"en_GB", "19:05", {"Thursday", "December", "17", "2026", "19:05"}},
+        {"de_DE", "19:05", {"Donnerstag", "Dezember", "17", "2026", "19:05"}},
+    };
+    // ICU puts a narrow no-break space before the day period.
+    const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(plain(shortTimeText(evening, locale)), c.time);
+        const QString complete = plain(completeDateShortTimeText(evening, locale));
+        for (const QString& part : c.inCompleteDate)
+            EXPECT_TRUE(complete.contains(part)) << complete.toStdString();
+        EXPECT_FALSE(complete.contains("42")) << complete.toStdString();
+        const QString weekday = plain(weekdayDayMonthShortTimeText(evening, locale));
+        EXPECT_FALSE(weekday.contains("2026")) << weekday.toStdString();
+        EXPECT_TRUE(weekday.contains(c.time)) << weekday.toStdString();
+    }
 }

@@ -45,6 +45,21 @@ TEST_F(AccessibleActionsTest, NamedActionsAreOfferedAndRunByName) {
     EXPECT_FALSE(BCAccessible::actionNames(&row).contains("Move to Eagles"));
 }
 
+// A plain container's traits reach assistive technologies: combined, it is one element.
+TEST_F(AccessibleActionsTest, APlainContainersTraitsAreRead) {
+    QWidget group;
+    auto* first = new QPushButton("Lions", &group);
+    new QPushButton("Bears", &group);
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(&group)->childCount(), 2);
+    BCAccessible::setCombined(&group);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&group)->childCount(), 0);
+    BCAccessible::setCombined(&group, false);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&group)->childCount(), 2);
+    // A widget of a richer kind keeps Qt's own interface.
+    BCAccessible::setSelected(first, true);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(first)->actionInterface(), nullptr);
+}
+
 TEST_F(AccessibleActionsTest, AButtonKeepsItsPressBeforeItsNamedActions) {
     QPushButton button("Keep");
     int pressed = 0;

@@ -1,6 +1,7 @@
 // The screen containers: column geometry of both families, sections, the studio surface.
 #include "design/ScreenContent.h"
 #include "design/BCComponentKit.h"
+#include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 
@@ -115,6 +116,27 @@ TEST_F(ScreenContentTest, ACentredColumnIsAsTallAsItsWrappedTextNeeds) {
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     EXPECT_EQ(fixed->height(), 44);
     EXPECT_LE(column->y(), 12);
+}
+
+// The same for an empty state's description in a wide pane: its second line was cut off.
+TEST_F(ScreenContentTest, AnEmptyStatesDescriptionShowsEveryLine) {
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    auto* state = new BCEmptyState("No plan yet", QString("Open the planner to add blocks from the library or the court."),
+                                   QString("rectangle.dashed"), nullptr, &pane);
+    layout->addWidget(state);
+    layout->addStretch(1);
+    pane.resize(900, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    settle();
+    QLabel* description = nullptr;
+    for (QLabel* label : state->findChildren<QLabel*>())
+        if (label->text().startsWith("Open the planner"))
+            description = label;
+    ASSERT_TRUE(description);
+    EXPECT_GT(description->heightForWidth(description->width()), description->heightForWidth(900)); // it wraps
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()));
 }
 
 } // namespace

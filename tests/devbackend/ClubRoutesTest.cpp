@@ -1,6 +1,6 @@
 // The development backend's club: the overview, the referee licence register and the duty
 // board, served to the club's administrator (the demo coach) and refused to a player, and
-// consistent with one another.
+// consistent with one another and with each person's own licences and duties.
 #include "DevBackendFixture.h"
 
 #include "api/contracts/ClubOrganization.h"
@@ -390,6 +390,111 @@ TEST_F(DevBackendClub, TheDutyBoardOffersCandidatesAndKeepsMatches) {
     EXPECT_EQ(clubSend(admin, "club/referee-duties/" + id, "DELETE"), (QJsonObject{{"id", id}}));
     board = await(admin.api->get<RefereeDuties>("club/referee-duties"));
     EXPECT_EQ(board, before);
+}
+
+struct ClubOwnLicences {
+    QList<OwnRefereeLicence> licences;
+    static constexpr auto coding = coding::fields(coding::field("licences", &ClubOwnLicences::licences));
+};
+struct ClubOwnDuties {
+    QList<OwnRefereeDuty> duties;
+    static constexpr auto coding = coding::fields(coding::field("duties", &ClubOwnDuties::duties));
+};
+
+QList<OwnRefereeLicence> clubOwnLicences(Client& client) {
+    return await(client.api->get<ClubOwnLicences>("me/referee-licences")).licences;
+}
+QList<OwnRefereeDuty> clubOwnDuties(Client& client) {
+    return await(client.api->get<ClubOwnDuties>("me/referee-duties")).duties;
+}
+QStringList clubOwnDutyIDs(Client& client) {
+    QStringList ids;
+    for (const OwnRefereeDuty& duty : clubOwnDuties(client))
+        ids << duty.id;
+    return ids;
+}
+
+TEST_F(DevBackendClub, EachPersonReadsTheirOwnLicencesAndDutiesFromTheClub) {
+    Client coach(backend->origin());
+    const QString coachID = signIn(coach, QString::fromLatin1(DemoWorld::coachEmail)).user.id;
+    Client ana(backend->origin()), ben(backend->origin()), chloe(backend->origin());
+    signIn(ana, QStringLiteral("ana@brindlecot.test"));
+    signIn(ben, QStringLiteral("ben@brindlecot.test"));
+    signIn(chloe, QStringLiteral("chloe@brindlecot.test"));
+
+    // The seeded register and board: the coach holds the C licence and the next game's
+    // first referee; the two players their own licences and no duty; anyone else nothing.
+    const RefereeLicences register_ = await(coach.api->get<RefereeLicences>("club/referee-licences"));
+    const RefereeDuties board = await(coach.api->get<RefereeDuties>("club/referee-duties"));
+    const auto seeded = clubLicence(register_, QStringLiteral("licence-1"));
+    ASSERT_TRUE(seeded && seeded->validUntil);
+    EXPECT_EQ(clubOwnLicences(coach), (QList<OwnRefereeLicence>{{"licence-1", RefereeLicenceLevel::c, "C-10442",
+                                                                 seeded->validUntil, RefereeLicenceState::valid}}));
+    ASSERT_FALSE(board.matches.isEmpty());
+    const RefereeDuties::Match& next = board.matches.first();
+    ASSERT_FALSE(next.duties.isEmpty());
+    ASSERT_TRUE(next.duties.first().assignee);
+    EXPECT_EQ(next.duties.first().assignee->licenceId, "licence-1");
+    EXPECT_GE(next.date, clubDay(-1));
+    EXPECT_EQ(clubOwnDuties(coach), (QList<OwnRefereeDuty>{{next.duties.first().id, RefereeDutyRole::firstReferee,
+                                                             next.date, next.time, next.title, next.hall}}));
+
+    const QList<OwnRefereeLicence> anas = clubOwnLicences(ana);
+    ASSERT_EQ(anas.size(), 1);
+    EXPECT_EQ(anas.first().id, "licence-2");
+    EXPECT_EQ(anas.first().state, RefereeLicenceState::refresherDue);
+    EXPECT_TRUE(clubOwnDuties(ana).isEmpty());
+    EXPECT_TRUE(clubOwnLicences(chloe).isEmpty());
+    EXPECT_TRUE(clubOwnDuties(chloe).isEmpty());
+
+    // The administrator gives the coach a second, expired licence and puts the coach's and
+    // Ben's licences on three more matches: two to come (added latest first) and one past.
+    const QString expired =
+        clubSend(coach, "club/referee-licences", "POST",
+                 clubLicenceBody(coachID, QJsonValue::Null, "B", "B-7", clubDay(-2)))["licence"].toObject()["id"].toString();
+    const QJsonObject later = clubSend(coach, "club/referee-duties", "POST",
+                                       clubMatchBody(clubDay(61), "10:00", "Cup final",
+                                                     QJsonArray{clubDutyLine("FIRST_REFEREE", "C", expired),
+                                                                clubDutyLine("LINE_JUDGE", QJsonValue::Null, "licence-3")},
+                                                     "Dome"))["match"].toObject();
+    const QJsonObject sooner = clubSend(coach, "club/referee-duties", "POST",
+                                        clubMatchBody(clubDay(60), "18:00", "Cup semi-final",
+                                                      QJsonArray{clubDutyLine("SCORER", QJsonValue::Null, "licence-1")}))["match"]
+                                   .toObject();
+    clubSend(coach, "club/referee-duties", "POST",
+             clubMatchBody(clubDay(-3), "18:00", "Friendly", QJsonArray{clubDutyLine("FIRST_REFEREE", "D", "licence-1")}));
+    const auto dutyID = [](const QJsonObject& match, int line) {
+        return match["duties"].toArray().at(line).toObject()["id"].toString();
+    };
+
+    EXPECT_EQ(clubOwnLicences(coach),
+              (QList<OwnRefereeLicence>{{"licence-1", RefereeLicenceLevel::c, "C-10442", seeded->validUntil,
+                                         RefereeLicenceState::valid},
+                                        {expired, RefereeLicenceLevel::b, "B-7", clubDay(-2), RefereeLicenceState::expired}}));
+    // The coming duties by day, the past match left out, Ben's line judge not among them.
+    const QList<OwnRefereeDuty> coachs = clubOwnDuties(coach);
+    ASSERT_EQ(coachs.size(), 3);
+    EXPECT_EQ(coachs.at(0).id, next.duties.first().id);
+    EXPECT_EQ(coachs.at(1), (OwnRefereeDuty{dutyID(sooner, 0), RefereeDutyRole::scorer, clubDay(60), "18:00",
+                                            "Cup semi-final", std::nullopt}));
+    EXPECT_EQ(coachs.at(2), (OwnRefereeDuty{dutyID(later, 0), RefereeDutyRole::firstReferee, clubDay(61), "10:00",
+                                            "Cup final", "Dome"}));
+    EXPECT_EQ(clubOwnDutyIDs(ben), QStringList{dutyID(later, 1)});
+    EXPECT_EQ(clubOwnLicences(ben).size(), 1);
+    EXPECT_TRUE(clubOwnDuties(chloe).isEmpty());
+    EXPECT_EQ(clubOwnLicences(ana), anas);
+
+    // A licence that leaves the register takes its duties with it; one that changes
+    // holder moves its duties to the new holder.
+    clubSend(coach, "club/referee-licences/licence-1", "DELETE");
+    EXPECT_EQ(clubOwnDutyIDs(coach), QStringList{dutyID(later, 0)});
+    clubSend(coach, "club/referee-licences/licence-3", "PUT",
+             clubLicenceBody("player-chloe", QJsonValue::Null, "J", QJsonValue::Null, clubDay(400)));
+    EXPECT_TRUE(clubOwnDuties(ben).isEmpty());
+    EXPECT_TRUE(clubOwnLicences(ben).isEmpty());
+    EXPECT_EQ(clubOwnDutyIDs(chloe), QStringList{dutyID(later, 1)});
+    ASSERT_EQ(clubOwnLicences(chloe).size(), 1);
+    EXPECT_EQ(clubOwnLicences(chloe).first().id, "licence-3");
 }
 
 TEST(DevBackendClubData, TheDataFolderKeepsTheClubsChanges) {

@@ -41,17 +41,9 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     layout->addWidget(m_bar);
-    // A screen taller than the window (a long event, say) scrolls inside it rather than
-    // forcing the window past the screen's edge.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("appStack-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_stack = new QStackedWidget;
-    scroll->setWidget(m_stack);
+    m_stack = new QStackedWidget(this);
     m_stack->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_stack, 1);
     rebuildRoot();
 
     connect(&store, &AppStore::activeTeamChanged, this, &AppStack::teamMaybeChanged, Qt::QueuedConnection);
@@ -69,9 +61,7 @@ void AppStack::openDestination(QWidget* from, const Destination& destination) {
 
 void AppStack::push(const Destination& destination) {
     m_path.append(destination);
-    QWidget* screen = destinationScreen(destination, m_store);
-    m_stack->addWidget(screen);
-    m_stack->setCurrentWidget(screen);
+    addScreen(destinationScreen(destination, m_store));
     refreshBar();
     emit pathChanged();
 }
@@ -87,8 +77,7 @@ void AppStack::openScreen(QWidget* from, QWidget* screen) {
 
 void AppStack::pushScreen(QWidget* screen) {
     m_path.append(m_path.isEmpty() ? Destination::withID(Destination::Case::event, QString()) : m_path.last());
-    m_stack->addWidget(screen);
-    m_stack->setCurrentWidget(screen);
+    addScreen(screen);
     refreshBar();
     emit pathChanged();
 }
@@ -97,42 +86,53 @@ void AppStack::pop() {
     if (m_path.isEmpty())
         return;
     m_path.removeLast();
-    QWidget* top = m_stack->widget(m_stack->count() - 1);
-    m_stack->removeWidget(top);
-    top->deleteLater();
+    removeTopScreen();
     refreshBar();
     emit pathChanged();
 }
 
 void AppStack::setPath(QList<Destination> path) {
-    while (m_stack->count() > 1) {
-        QWidget* top = m_stack->widget(m_stack->count() - 1);
-        m_stack->removeWidget(top);
-        top->deleteLater();
-    }
+    while (m_stack->count() > 1)
+        removeTopScreen();
     m_path.clear();
     for (const Destination& destination : path) {
         m_path.append(destination);
-        m_stack->addWidget(destinationScreen(destination, m_store));
+        addScreen(destinationScreen(destination, m_store));
     }
-    m_stack->setCurrentIndex(m_stack->count() - 1);
     refreshBar();
     emit pathChanged();
 }
 
 QWidget* AppStack::topScreen() const {
-    return m_stack->currentWidget();
+    auto* page = qobject_cast<QScrollArea*>(m_stack->currentWidget());
+    return page ? page->widget() : nullptr;
+}
+
+void AppStack::addScreen(QWidget* screen) {
+    // Each screen scrolls on its own when it is taller than the window (a long event, say).
+    // One scroll area around the whole stack measured every screen at the tallest one's
+    // height, so a screen that fills the window (scouting) was pushed below its edge.
+    auto* page = new QScrollArea(m_stack);
+    page->setObjectName(QStringLiteral("appStack-page"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->viewport()->setAutoFillBackground(false);
+    page->setWidget(screen);
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+}
+
+void AppStack::removeTopScreen() {
+    QWidget* top = m_stack->widget(m_stack->count() - 1);
+    m_stack->removeWidget(top);
+    top->deleteLater();
 }
 
 void AppStack::rebuildRoot() {
-    while (m_stack->count() > 0) {
-        QWidget* w = m_stack->widget(m_stack->count() - 1);
-        m_stack->removeWidget(w);
-        w->deleteLater();
-    }
+    while (m_stack->count() > 0)
+        removeTopScreen();
     m_root = m_content ? m_content() : new QWidget;
-    m_stack->addWidget(m_root);
-    m_stack->setCurrentWidget(m_root);
+    addScreen(m_root);
     refreshBar();
 }
 
@@ -163,8 +163,8 @@ void AppStack::takeRequest() {
 }
 
 void AppStack::refreshBar() {
-    m_back->setVisible(!m_path.isEmpty());
     QWidget* top = topScreen();
+    m_back->setVisible(!m_path.isEmpty() && !(top && top->property("navigationBackHidden").toBool()));
     const QString title = top ? top->property("navigationTitle").toString() : QString();
     m_title->setText(title);
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());

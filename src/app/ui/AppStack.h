@@ -2,7 +2,8 @@
 // The navigation stack around the root content of a tab or a desktop section: it keeps a
 // path of destinations, shows each through the destination builder, returns to a fresh
 // root when the active team changes, and takes the navigator's pending request when the
-// request is addressed to its tab.
+// request is addressed to its tab. A screen's "navigationTitle" property is the bar's title;
+// "navigationBackHidden" hides Back for a screen that has its own way back.
 #include "app/ui/Navigation.h"
 
 #include <QList>
@@ -51,6 +52,8 @@ protected:
 
 private:
     void rebuildRoot();
+    void addScreen(QWidget* screen);
+    void removeTopScreen();
     void teamMaybeChanged();
     void takeRequest();
     void refreshBar();

@@ -1,4 +1,6 @@
 #include "events/desktop/MacCalendarView.h"
+#include "design/BCComponentKit.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -95,7 +97,7 @@ QVariant MacCalendarTableModel::data(const QModelIndex& index, int role) const {
             const QLocale locale;
             const QDateTime local = event.date.toLocalTime();
             return locale.toString(local, QStringLiteral("ddd d MMM")) + QChar(u'\n') +
-                   locale.toString(local.time(), QLocale::ShortFormat);
+                   shortTimeText(local, locale);
         }
         break;
     }
@@ -276,6 +278,7 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    BCKit::useSoftSelection(m_table);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);

@@ -1,4 +1,5 @@
 #include "events/desktop/MacEventSummary.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "design/BCSymbolLabel.h"
@@ -67,9 +68,7 @@ MacEventSummary::MacEventSummary(AppStore& store, Event event, bool editable, QW
 
     BCTextLabel* when = nullptr;
     summary->addWidget(summaryIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, column));
-    const QLocale locale;
-    when->setText(locale.toString(m_event.date.toLocalTime(),
-                                  QStringLiteral("dddd d MMMM, ") + locale.timeFormat(QLocale::ShortFormat)));
+    when->setText(weekdayDayMonthShortTimeText(m_event.date));
     when->setObjectName(QStringLiteral("macEventSummary-date"));
     if (m_event.location && !m_event.location->trimmed().isEmpty()) {
         BCTextLabel* place = nullptr;

@@ -1,4 +1,5 @@
 #include "events/desktop/MacTrainingPreview.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "design/BCAdaptiveGridLayout.h"
@@ -97,7 +98,7 @@ public:
         head->addStretch(1);
         const QDateTime end = start.addSecs(total * 60).toLocalTime();
         auto* length = new BCTextLabel(QString::number(total) + QStringLiteral(" min · ends ") +
-                                           QLocale().toString(end.time(), QLocale::ShortFormat),
+                                           shortTimeText(end),
                                        [] { return BC::Typography::callout(); }, BC::Colors::muted, this);
         length->setObjectName(QStringLiteral("macSessionTimeline-total"));
         head->addWidget(length);
@@ -162,9 +163,7 @@ MacTrainingPreview::MacTrainingPreview(AppStore& store, Event event, std::shared
     labels->setSpacing(14);
     BCTextLabel* when = nullptr;
     labels->addWidget(previewIconLine(QStringLiteral("calendar"), BC::Colors::muted, &when, page));
-    const QLocale locale;
-    when->setText(locale.toString(m_event.date.toLocalTime(),
-                                  QStringLiteral("dddd d MMMM, ") + locale.timeFormat(QLocale::ShortFormat)));
+    when->setText(weekdayDayMonthShortTimeText(m_event.date));
     if (previewHasText(m_event.location)) {
         BCTextLabel* place = nullptr;
         labels->addWidget(previewIconLine(QStringLiteral("mappin.and.ellipse"), BC::Colors::muted, &place, page));

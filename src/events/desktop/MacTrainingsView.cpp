@@ -1,4 +1,6 @@
 #include "events/desktop/MacTrainingsView.h"
+#include "design/BCComponentKit.h"
+#include "base/DateFieldFormat.h"
 
 #include "base/async/SharedTask.h"
 #include "design/BCFeedback.h"
@@ -51,7 +53,7 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(false);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
-    auto* time = new BCTextLabel(locale.toString(local.time(), QLocale::ShortFormat),
+    auto* time = new BCTextLabel(shortTimeText(local, locale),
                                  [] { return BC::Typography::caption(); }, BC::Colors::muted, row);
     texts->addWidget(title);
     texts->addWidget(time);
@@ -107,6 +109,7 @@ MacTrainingsView::MacTrainingsView(AppStore& store, PlannerSeam seam, QWidget* p
     m_list->setFixedWidth(300);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    BCKit::useSoftSelection(m_list);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (m_syncingList || !item)
             return;

@@ -1,4 +1,5 @@
 #include "events/ui/EventDetailView.h"
+#include "base/DateFieldFormat.h"
 #include "design/BCComponentKit.h"
 
 #include "api/AccountRecords.h"
@@ -381,7 +382,7 @@ void EventDetailView::apply(const Model& model) {
         delete m_featured;
         m_featured = nullptr;
         m_cardTitle->setText(model.event->title);
-        m_cardWhen->setText(QLocale().toString(model.event->date.toLocalTime(), QLocale::LongFormat));
+        m_cardWhen->setText(completeDateShortTimeText(model.event->date));
         if (!m_controls) {
             m_controls = new ResponseControls(m_store, *model.event, true, m_card);
             m_cardLayout->addWidget(m_controls);

@@ -1,4 +1,5 @@
 #include "events/ui/FeaturedEventView.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/contracts/NonBlank.h"
 #include "design/BCViewTasks.h"
@@ -30,9 +31,7 @@ FeaturedEventView::Model FeaturedEventView::compute(const AppStore& store, const
     summary.date = event.date;
     summary.timeZone = zone;
     summary.timeText = Event::dayTimeText(event.date, now, zone, QLocale());
-    summary.accessibilityTimeText = QLocale().toString(event.date.toTimeZone(zone).date(), QLocale::LongFormat) +
-                                    QStringLiteral(", ") +
-                                    QLocale().toString(event.date.toTimeZone(zone).time(), QLocale::ShortFormat);
+    summary.accessibilityTimeText = completeDateShortTimeText(event.date);
     summary.location = nonBlank(event.location);
     summary.kind = event.type == QLatin1String("TRAINING") ? BCEventSummary::Kind::training
                                                            : BCEventSummary::Kind::match;

@@ -1,4 +1,5 @@
 #include "matches/ui/MatchRatingSheet.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -555,7 +556,7 @@ void MatchRatingSheet::refresh() {
         m_title->setText(found->event.title);
         const QDateTime local = found->event.date.toTimeZone(QTimeZone::systemTimeZone());
         m_when->setText(QLocale().toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-                        QLocale().toString(local.time(), QLocale::ShortFormat));
+                        shortTimeText(local));
         if (!m_tile || static_cast<BCDateTile*>(m_tile)->property("bc.date").toDateTime() != found->event.date) {
             delete m_tile;
             auto* tile = new BCDateTile(found->event.date, QTimeZone::systemTimeZone(), BCDateTile::Tone::past,

@@ -10,6 +10,7 @@ QCoro::Task<MatchScoutOverview> MatchScoutLibrary::overview(QString teamID, QStr
     MatchScoutOverview result;
     try {
         result.drafts = m_store.drafts(teamID, eventID);
+        result.unreadableDrafts = m_store.unreadable();
     } catch (...) {
     }
     QList<PrivateMatchScout> servers;
@@ -26,6 +27,7 @@ QCoro::Task<MatchScoutOverview> MatchScoutLibrary::overview(QString teamID, QStr
             for (const auto& server : servers)
                 adopt(server, teamID, eventID);
             result.drafts = m_store.drafts(teamID, eventID);
+            result.unreadableDrafts = m_store.unreadable();
         } catch (...) {
             failure = std::current_exception();
         }

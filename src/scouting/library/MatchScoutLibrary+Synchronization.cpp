@@ -50,10 +50,14 @@ QCoro::Task<MatchScoutDraft> MatchScoutLibrary::chooseVersion(QUuid versionID, M
     choice.versionID = versionID;
     // The choice goes ahead of the publications it unblocks: a publication waiting
     // on conflicting versions could never be sent before it. A chosen version is
-    // what they publish once the choice is confirmed.
-    for (auto& op : sync.pending)
-        if (!op.attempted && !discard)
+    // what they publish once the choice is confirmed, also one that was attempted
+    // (stopped on the conflict, it never left the device; had the server taken it,
+    // the same mutation identifier gets the answer it gave then).
+    if (!discard)
+        for (auto& op : sync.pending) {
             op.dependsOn = choice.id;
+            op.attempted = false;
+        }
     sync.pending.prepend(choice);
     sync.blocked = false;
     draft = m_store.write(draft);
@@ -129,12 +133,17 @@ QCoro::Task<void> MatchScoutLibrary::discard(MatchScoutDraft given) {
                     if (!(error.isServer() && error.status() == 404))
                         throw;
                 }
+                // A library dropped meanwhile (sign-out) deletes nothing more.
+                if (!self)
+                    throw CancelledError();
             }
             const std::optional<QString> published = haveKnown && known.publishedScoutId ? known.publishedScoutId
                                                                                          : draft.remoteScoutID;
             if (published) {
                 const QString scoutID = *published;
                 co_await deletePublishedScout(scoutID);
+                if (!self)
+                    throw CancelledError();
             }
             if (haveKnown) {
                 const qint64 revision = known.revision;
@@ -144,9 +153,10 @@ QCoro::Task<void> MatchScoutLibrary::discard(MatchScoutDraft given) {
                     if (!(error.isServer() && error.status() == 404))
                         throw;
                 }
+                if (!self)
+                    throw CancelledError();
             }
-            if (self)
-                m_store.remove(draft);
+            m_store.remove(draft);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -100,6 +100,12 @@ std::optional<MatchScoutDraft> MatchScoutLibrary::accessRecoveryDraft(const Matc
 }
 
 MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
+    bool written = false;
+    return queueSave(given, written);
+}
+
+MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool& written) {
+    written = false;
     MatchScoutDraft draft = given;
     MatchScoutDraftSync state = draft.sync.value_or(MatchScoutDraftSync{});
     if (const auto recovery = accessRecoveryDraft(draft)) {
@@ -129,6 +135,7 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
             draft.sync = state;
             draft.lastSyncError.reset();
             draft = m_store.write(draft);
+            written = true;
         }
     }
 
@@ -167,15 +174,29 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
     draft.sync = state;
     if (!state.blocked)
         draft.lastSyncError.reset();
-    return m_store.write(draft);
+    draft = m_store.write(draft);
+    written = true;
+    return draft;
 }
 
 MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {
     const MatchScoutDraft prepared = m_store.prepareSave(changed);
-    const MatchScoutDraft queued = queueSave(prepared);
-    // queueSave writes nothing when the same content is queued already.
-    if (queued == prepared)
-        return m_store.write(prepared);
+    bool written = false;
+    MatchScoutDraft queued;
+    try {
+        queued = queueSave(prepared, written);
+    } catch (...) {
+        // The change is on the device even when its save cannot be queued (a log
+        // the document cannot be built from): the next pass records the failure.
+        if (!written)
+            m_store.write(prepared);
+        throw;
+    }
+    // queueSave writes nothing when the same content is queued already, though it
+    // may still hand back a changed copy (a sibling's access-recovery error): the
+    // editor's changes reach the file either way.
+    if (!written)
+        return m_store.write(queued);
     return queued;
 }
 

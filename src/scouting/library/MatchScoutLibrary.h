@@ -100,6 +100,8 @@ private:
         std::shared_ptr<CancellationSource> cancel;
     };
 
+    // queueSave(), telling whether it wrote the draft file.
+    MatchScoutDraft queueSave(const MatchScoutDraft& draft, bool& written);
     QCoro::Task<bool> runPending(MatchScoutDraft draft, bool recovering, CancellationToken token);
     QCoro::Task<bool> runSend(MatchScoutDraft draft, bool recovering, CancellationToken token);
     bool failRun(const MatchScoutDraft& draft, std::exception_ptr failure, QUuid generation);

@@ -4,6 +4,8 @@
 #include "scouting/ScoutingError.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace scoutlists {
@@ -69,6 +71,17 @@ QString openingReason(std::exception_ptr error) {
     } catch (...) {
         return APIError::userMessage(error);
     }
+}
+
+QString unreadableDraftsText(const QList<MatchScoutDraftStore::Unreadable>& files) {
+    if (files.isEmpty())
+        return {};
+    if (files.size() == 1)
+        return QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
+               QDir::toNativeSeparators(files.first().path) + u'.';
+    return QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files are kept in ")
+               .arg(files.size()) +
+           QDir::toNativeSeparators(QFileInfo(files.first().path).absolutePath()) + u'.';
 }
 
 } // namespace scoutlists

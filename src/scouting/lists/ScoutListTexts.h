@@ -3,6 +3,7 @@
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/PlayerMatchScout.h"
 #include "scouting/library/MatchScoutDraft.h"
+#include "scouting/library/MatchScoutDraftStore.h"
 
 #include <QLocale>
 #include <QString>
@@ -24,5 +25,9 @@ QString videoReadSummary(const MatchScoutDocument& document, const QLocale& loca
 // The text of an error met while opening a scout: a scouting error's own sentence,
 // any other through APIError::userMessage.
 QString openingReason(std::exception_ptr error);
+
+// The line for scout files of the event kept on this computer that cannot be read: how many,
+// and where they are.
+QString unreadableDraftsText(const QList<MatchScoutDraftStore::Unreadable>& files);
 
 } // namespace scoutlists

@@ -124,6 +124,9 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     m_stretch = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this,
                                 QStringLiteral("scoutRallyVideoStretch"));
     header->addWidget(m_stretch);
+    m_agreedEndSymbol = new BCSymbolLabel(QStringLiteral("person.2.fill"), rallyCheckSubheadline, BC::Colors::warning, this);
+    m_agreedEndSymbol->setObjectName(QStringLiteral("scoutRallyAgreedEndSymbol"));
+    header->addWidget(m_agreedEndSymbol);
     m_agreedEnd = rallyCheckLabel(rallyCheckSubheadline, BC::Colors::warning, this, QStringLiteral("scoutRallyAgreedEnd"));
     header->addWidget(m_agreedEnd);
     m_toCheckSymbol = new BCSymbolLabel(QStringLiteral("questionmark.circle.fill"), rallyCheckSubheadline,
@@ -140,6 +143,10 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     m_decided = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this, QStringLiteral("scoutRallyDecided"));
     m_decided->setText(tr("Decided by its last Touch"));
     header->addWidget(m_decided);
+    m_settledSymbol = new BCSymbolLabel(QStringLiteral("person.2.fill"), rallyCheckSubheadline,
+                                        BC::Assets::secondaryText, this);
+    m_settledSymbol->setObjectName(QStringLiteral("scoutRallySettledSymbol"));
+    header->addWidget(m_settledSymbol);
     m_settled = rallyCheckLabel(rallyCheckSubheadline, BC::Assets::secondaryText, this,
                                 QStringLiteral("scoutRallySettledByTeam"));
     m_settled->setToolTip(tr("Teammates watching the video agreed on this point. Choose the other team if they’re wrong."));
@@ -314,6 +321,7 @@ void RallyCheckStrip::refresh() {
     m_stretch->setVisible(h.videoStretch.has_value());
     m_stretch->setText(h.videoStretch.value_or(QString()));
     m_agreedEnd->setVisible(h.agreedEnd.has_value());
+    m_agreedEndSymbol->setVisible(h.agreedEnd.has_value());
     m_agreedEnd->setText(h.agreedEnd.value_or(QString()));
     m_agreedEnd->setToolTip(h.agreedEndHelp.value_or(QString()));
     m_toCheck->setText(h.toCheck);
@@ -329,24 +337,33 @@ void RallyCheckStrip::refresh() {
     QVariant winner;
     if (!m_rally.touches.isEmpty() && m_rally.touches.last().pointWinner)
         winner = int(m_rally.touches.last().pointWinner.value());
-    auto* replacement = new BCSegmentedControl(
-        tr("Point"), {int(sides[0]), int(sides[1])}, winner,
-        [names, sides](const QVariant& v) { return v.toInt() == int(sides[0]) ? names[0] : names[1]; }, this);
-    replacement->setObjectName(QStringLiteral("scoutRallyPoint"));
-    if (auto* layout = m_point->parentWidget()->layout())
-        delete layout->replaceWidget(m_point, replacement);
-    m_point->deleteLater();
-    m_point = replacement;
-    connect(m_point, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& v) {
-        if (v.isValid())
-            choosePoint(ScoutSide(v.toInt()));
-    });
+    // The picker is made anew only when its segments change (the own side or a team name), so
+    // it keeps the keyboard focus and its glide across other changes.
+    const QStringList pointSegments{QString::number(int(sides[0])), names[0], names[1]};
+    if (pointSegments != m_pointSegments) {
+        m_pointSegments = pointSegments;
+        auto* replacement = new BCSegmentedControl(
+            tr("Point"), {int(sides[0]), int(sides[1])}, winner,
+            [names, sides](const QVariant& v) { return v.toInt() == int(sides[0]) ? names[0] : names[1]; }, this);
+        replacement->setObjectName(QStringLiteral("scoutRallyPoint"));
+        if (auto* layout = m_point->parentWidget()->layout())
+            delete layout->replaceWidget(m_point, replacement);
+        m_point->deleteLater();
+        m_point = replacement;
+        connect(m_point, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& v) {
+            if (v.isValid())
+                choosePoint(ScoutSide(v.toInt()));
+        });
+    } else if (m_point->selection() != winner) {
+        m_point->setSelection(winner);
+    }
     const bool decided = m_rally.isDecidedByLastTouch();
     m_point->setEnabled(!decided && isDraft);
     m_point->setToolTip(decided ? tr("The Quality of its last Touch decides this Rally") : tr("Who won this Rally (⌘1, ⌘2)"));
 
     m_decided->setVisible(h.status == PointStatus::decided);
     m_settled->setVisible(h.status == PointStatus::settled);
+    m_settledSymbol->setVisible(h.status == PointStatus::settled);
     m_settled->setText(QStringLiteral("Settled by ") + QString::number(h.settledAnswers) + QStringLiteral(" teammates"));
     m_guessed->setVisible(h.status == PointStatus::guessed);
     m_keepPoint->setEnabled(isDraft);

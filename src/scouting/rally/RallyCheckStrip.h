@@ -62,11 +62,14 @@ private:
     ScoutingWorkspace::RallyCheck m_rally;
     BCTextLabel* m_title;
     BCTextLabel* m_stretch;
+    BCSymbolLabel* m_agreedEndSymbol;
     BCTextLabel* m_agreedEnd;
     BCTextLabel* m_toCheck;
     BCSymbolLabel* m_toCheckSymbol;
     BCSegmentedControl* m_point;
+    QStringList m_pointSegments; // own side and the two names the picker was made with
     BCTextLabel* m_decided;
+    BCSymbolLabel* m_settledSymbol;
     BCTextLabel* m_settled;
     QWidget* m_guessed;
     BCButton* m_keepPoint;

@@ -72,6 +72,8 @@ RallyTouchCell::RallyTouchCell(ScoutingWorkspace& workspace, const ScoutTouch& t
     BCAccessible::setHint(this, tr("Plays this Touch in the video and loads it into the entry bar to check it"));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { contextMenu()->popup(mapToGlobal(at)); });
+    // Space and the accessibility press reach the card as a click, like the mouse.
+    connect(this, &QAbstractButton::clicked, this, [this] { activate(); });
     refresh();
 }
 
@@ -109,8 +111,11 @@ QMenu* RallyTouchCell::contextMenu() {
     m_menu = new QMenu(this);
     const QUuid id = m_touch.id;
     QPointer<RallyTouchCell> self(this);
+    // A team name is shown as typed: an "&" in it is no mnemonic.
+    QString team = m_model.otherTeamName;
+    team.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* move = m_menu->addAction(RallyViewSupport::symbolIcon(QStringLiteral("arrow.up.arrow.down")),
-                                      tr("Move to ") + m_model.otherTeamName);
+                                      tr("Move to ") + team);
     move->setObjectName(QStringLiteral("moveToOtherTeam"));
     move->setEnabled(m_model.editable);
     ScoutingWorkspace* workspace = &m_workspace;
@@ -198,11 +203,10 @@ void RallyTouchCell::mouseReleaseEvent(QMouseEvent* event) {
     m_dragging = false;
     setDown(false);
     event->accept();
-    QPointer<RallyTouchCell> self(this);
     if (dragged)
         endDrag(delta.y());
     else
-        activate();
+        click();
 }
 
 void RallyTouchCell::paintEvent(QPaintEvent*) {

@@ -2,10 +2,13 @@
 
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
 #include "base/async/TaskKeeper.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
+#include <QVariantAnimation>
+#include <QtMath>
 #include <QWidget>
 
 namespace {
@@ -83,3 +86,76 @@ QColor resolved(const QWidget* widget, BCColor token) {
 }
 
 } // namespace RallyViewSupport
+
+RallyListeningPulse::RallyListeningPulse(BCSymbolLabel* symbol, BCColor color)
+    : QObject(symbol), m_symbol(symbol), m_color(color), m_animation(new QVariantAnimation(this)) {
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(cycleMs);
+    m_animation->setLoopCount(-1);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (!m_symbol || m_animation->state() != QAbstractAnimation::Running)
+            return;
+        const double dip = std::sin(M_PI * value.toDouble());
+        m_symbol->setColorToken(m_color.withOpacity(1.0 - (1.0 - faintest) * dip));
+    });
+    connect(&BCEnvironment::instance(), &BCEnvironment::reduceMotionChanged, this, [this] { apply(); });
+}
+
+void RallyListeningPulse::setPlaying(bool playing) {
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    apply();
+}
+
+void RallyListeningPulse::apply() {
+    const bool run = m_playing && !BCEnvironment::instance().reduceMotion();
+    if (run == (m_animation->state() == QAbstractAnimation::Running))
+        return;
+    if (run) {
+        m_animation->start();
+        return;
+    }
+    m_animation->stop();
+    if (m_symbol)
+        m_symbol->setColorToken(m_color); // still again, in full colour
+}
+
+RallyClampedText::RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color,
+                                   QWidget* parent)
+    : BCTextLabel(text, std::move(font), color, parent), m_full(text), m_maxLines(maxLines) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setMinimumWidth(1);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void RallyClampedText::setFullText(const QString& text) {
+    if (text == m_full)
+        return;
+    m_full = text;
+    setText(text);
+    fit();
+    updateGeometry();
+}
+
+int RallyClampedText::heightForWidth(int width) const {
+    const QString shown = RallyViewSupport::tailElided(m_full, font(), width, m_maxLines);
+    return std::max(1, rallyViewLinesNeeded(shown, font(), width)) * QFontMetrics(font()).lineSpacing() + 1;
+}
+
+void RallyClampedText::resizeEvent(QResizeEvent* event) {
+    BCTextLabel::resizeEvent(event);
+    fit();
+}
+
+void RallyClampedText::fit() {
+    if (width() <= 1)
+        return;
+    const QString shown = RallyViewSupport::tailElided(m_full, font(), width(), m_maxLines);
+    if (shown != text())
+        setText(shown);
+}

@@ -1,11 +1,17 @@
 #pragma once
 // Small widget helpers shared by the rally views.
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 
 #include <QFont>
 #include <QIcon>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
+class BCSymbolLabel;
+class QVariantAnimation;
 class QWidget;
 class TaskKeeper;
 
@@ -35,3 +41,59 @@ QIcon symbolIcon(const QString& sfName);
 inline QColor opponentGrey() { return QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f); }
 
 } // namespace RallyViewSupport
+
+// The listening waveform's variable-colour effect: while playing, the symbol's colour fades
+// to a third and back, over and over. Still under reduce motion; stopping restores the full
+// colour, so an owner that recolours the symbol does so after setPlaying().
+class RallyListeningPulse : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int cycleMs = 1200;
+    static constexpr double faintest = 0.35;
+
+    RallyListeningPulse(BCSymbolLabel* symbol, BCColor color);
+
+    void setPlaying(bool playing);
+    bool isPlaying() const { return m_playing; }
+    // Runs only while playing with motion (tests move its clock).
+    QVariantAnimation* animation() const { return m_animation; }
+
+private:
+    void apply();
+
+    QPointer<BCSymbolLabel> m_symbol;
+    BCColor m_color;
+    QVariantAnimation* m_animation;
+    bool m_playing = false;
+};
+
+// Wrapped plain text of at most `maxLines` lines at the width it is given, cut at its tail;
+// its height follows the width, so layouts give it the lines it shows and no more.
+class RallyClampedText : public BCTextLabel {
+    Q_OBJECT
+public:
+    RallyClampedText(const QString& text, int maxLines, FontFunction font, BCColor color, QWidget* parent = nullptr);
+
+    // The whole text (the label shows it cut to its lines).
+    const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text);
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+
+    QString m_full;
+    int m_maxLines;
+};
+
+// A plain container of the rally views with a class of its own, so the design system's
+// accessibility traits (a combined element) apply to it: for a plain QWidget Qt's own
+// interface answers first and the traits are not read.
+class RallyGroup : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};

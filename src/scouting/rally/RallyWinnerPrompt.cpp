@@ -8,6 +8,7 @@
 #include "scouting/rally/RallyWorkspaceWatch.h"
 
 #include <QHBoxLayout>
+#include <QTextDocument>
 
 namespace {
 QFont winnerPromptFont() { return RallyViewSupport::styleFont(BC::TextStyle::callout, QFont::DemiBold); }
@@ -23,7 +24,7 @@ RallyWinnerPrompt::RallyWinnerPrompt(ScoutingWorkspace& workspace, ScoutingWorks
                                      QWidget* parent)
     : QGroupBox(parent), m_workspace(workspace), m_question(question) {
     setObjectName(QStringLiteral("scoutWinnerQuestion"));
-    BCAccessible::setCombined(this, true);
+    // One element with its label that contains the buttons: not combined, they stay reachable.
     auto* row = new QHBoxLayout(this);
     row->setSpacing(8);
     row->addWidget(new BCSymbolLabel(QStringLiteral("questionmark.bubble"), winnerPromptFont, BC::Assets::primaryText, this));
@@ -58,8 +59,10 @@ void RallyWinnerPrompt::refresh() {
     for (int i = 0; i < 2; ++i) {
         const QString name = m_workspace.teamName(sides[i]);
         m_buttons[i]->setTitle(name);
-        m_buttons[i]->setToolTip(QStringLiteral("Award Rally ") + QString::number(m_question.rallyNumber) +
-                                 QStringLiteral(" to ") + name);
+        // Tool tips read markup; the team name is shown as typed.
+        m_buttons[i]->setToolTip(Qt::convertFromPlainText(QStringLiteral("Award Rally ") +
+                                                          QString::number(m_question.rallyNumber) +
+                                                          QStringLiteral(" to ") + name));
         const ScoutSide side = sides[i];
         m_buttons[i]->setAction([workspace, side] { workspace->awardPoint(side); });
     }

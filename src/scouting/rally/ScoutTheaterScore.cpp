@@ -76,12 +76,11 @@ ScoutTheaterScore::ScoutTheaterScore(ScoutingWorkspace& workspace, QWidget* pare
     m_badge->setObjectName(QStringLiteral("scoutTheaterSetBadge"));
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
-    const auto group = [this, row](BCTextLabel*& name, BCSymbolLabel*& ball, BCTextLabel*& score, bool home) {
+    const auto group = [this, row](RallyClampedText*& name, BCSymbolLabel*& ball, BCTextLabel*& score, bool home) {
         auto* box = new QHBoxLayout;
         box->setSpacing(6);
-        name = new BCTextLabel(QString(), theaterScoreNameFont, BC::Assets::primaryText, this);
-        name->setTextFormat(Qt::PlainText);
-        name->setWordWrap(false);
+        // One line; a name too long for the space is cut at its tail.
+        name = new RallyClampedText(QString(), 1, theaterScoreNameFont, BC::Assets::primaryText, this);
         ball = new BCSymbolLabel(QStringLiteral("volleyball.fill"), theaterScoreCaption, BC::Assets::rallyBlue, this);
         score = new BCTextLabel(QString(), BC::Typography::title2, BC::Assets::primaryText, this);
         score->setTextFormat(Qt::PlainText);
@@ -123,8 +122,8 @@ void ScoutTheaterScore::refresh() {
 void ScoutTheaterScore::apply(const Model& model) {
     m_model = model;
     m_badge->setText(model.badge);
-    m_homeName->setText(model.homeName);
-    m_awayName->setText(model.awayName);
+    m_homeName->setFullText(model.homeName);
+    m_awayName->setFullText(model.awayName);
     m_homeScore->setText(QString::number(model.homeScore));
     m_awayScore->setText(QString::number(model.awayScore));
     m_homeBall->setVisible(model.serving == ScoutSide::home);

@@ -10,6 +10,7 @@
 
 class BCSymbolLabel;
 class BCTextLabel;
+class RallyClampedText;
 class ScoutingWorkspace;
 
 class ScoutTheaterScore : public QWidget {
@@ -39,11 +40,11 @@ private:
     ScoutingWorkspace& m_workspace;
     Model m_model;
     BCTextLabel* m_badge;
-    BCTextLabel* m_homeName;
+    RallyClampedText* m_homeName;
     BCSymbolLabel* m_homeBall;
     BCTextLabel* m_homeScore;
     BCTextLabel* m_awayScore;
     BCSymbolLabel* m_awayBall;
-    BCTextLabel* m_awayName;
+    RallyClampedText* m_awayName;
     BCTextLabel* m_rally;
 };

@@ -13,6 +13,7 @@
 #include "scouting/rally/ScoutTheaterScore.h"
 #include "scouting/rally/TheaterTouchPill.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -45,6 +46,55 @@ protected:
 
 private:
     double m_radius;
+};
+
+QFont theaterKeyCapFont() { return RallyViewSupport::styleFont(BC::TextStyle::caption, QFont::Bold); }
+
+// The words line's close button, plain: a key cap "." (the scouting screen's key) and its title
+// in the secondary colour.
+class TheaterCloseButton : public QAbstractButton {
+public:
+    TheaterCloseButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override {
+        const QSizeF cap = keyCap();
+        const QFontMetrics label(theaterCaptionPlain());
+        return {int(std::ceil(cap.width() + 6 + label.horizontalAdvance(text()))),
+                int(std::ceil(std::max(cap.height(), double(label.height()))))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor ink = RallyViewSupport::resolved(this, BC::Assets::secondaryText);
+        if (isDown())
+            ink.setAlphaF(ink.alphaF() * 0.6f);
+        const QSizeF cap = keyCap();
+        const QRectF capRect(0, (height() - cap.height()) / 2, cap.width(), cap.height());
+        QColor fill = RallyViewSupport::resolved(this, BC::Assets::primaryText);
+        fill.setAlphaF(0.1f); // the quaternary fill
+        p.fillPath(BC::roundedRect(capRect, 6), fill);
+        p.setPen(ink);
+        p.setFont(theaterKeyCapFont());
+        p.drawText(capRect, Qt::AlignCenter, QStringLiteral("."));
+        p.setFont(theaterCaptionPlain());
+        p.drawText(QRectF(cap.width() + 6, 0, width() - cap.width() - 6, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
+        if (hasFocus())
+            BC::strokeInside(p, QRectF(rect()), 6, RallyViewSupport::resolved(this, BC::Assets::rallyBlue), 1);
+    }
+
+private:
+    // "." padded 6 on the left and right, at least 18 high.
+    static QSizeF keyCap() {
+        const QFontMetricsF metrics(theaterKeyCapFont());
+        return {metrics.horizontalAdvance(QStringLiteral(".")) + 12, std::max(18.0, metrics.height())};
+    }
 };
 
 BCTextLabel* theaterLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent,
@@ -145,12 +195,13 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_hud = new TheaterCard(16, this);
     m_hud->setObjectName(QStringLiteral("scoutTheaterHUD"));
     m_hud->setMaximumWidth(920);
-    BCAccessible::setCombined(m_hud, true);
+    // The panel and the failed row contain their controls (not combined: the fixes, the pills and
+    // the winner buttons stay reachable).
     auto* hud = new QVBoxLayout(m_hud);
     hud->setContentsMargins(16, 16, 16, 16);
     hud->setSpacing(10);
 
-    m_headline = new QWidget(m_hud);
+    m_headline = new RallyGroup(m_hud);
     auto* headline = new QHBoxLayout(m_headline);
     headline->setContentsMargins(0, 0, 0, 0);
     headline->setSpacing(8);
@@ -193,14 +244,13 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
 
     m_failedRow = new QWidget(m_hud);
     m_failedRow->setObjectName(QStringLiteral("scoutTheaterFailed"));
-    BCAccessible::setCombined(m_failedRow, true);
     auto* failed = new QHBoxLayout(m_failedRow);
     failed->setContentsMargins(0, 0, 0, 0);
     failed->setSpacing(8);
     auto* warning = new BCSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), theaterCaptionPlain,
                                       BC::Colors::warning, m_failedRow);
     failed->addWidget(warning);
-    auto* failedTexts = new QWidget(m_failedRow);
+    auto* failedTexts = new RallyGroup(m_failedRow);
     auto* failedColumn = new QVBoxLayout(failedTexts);
     failedColumn->setContentsMargins(0, 0, 0, 0);
     failedColumn->setSpacing(0);
@@ -209,6 +259,9 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_failedWords = theaterLabel(QString(), theaterCaptionItalic, BC::Assets::secondaryText, failedTexts,
                                  QStringLiteral("scoutTheaterFailedWords"));
     m_failedWords->setWordWrap(false);
+    // One line, cut at its tail: a long note must not push the fixes out of the panel.
+    m_failedWords->setMinimumWidth(1);
+    m_failedWords->installEventFilter(this);
     failedColumn->addWidget(m_failedTitle);
     failedColumn->addWidget(m_failedWords);
     BCAccessible::setCombined(failedTexts, true);
@@ -261,6 +314,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     voiceRow->setSpacing(12);
     m_waveform = new BCSymbolLabel(QStringLiteral("waveform"), theaterTitle2, BC::Assets::rallyBlue, m_voiceLine);
     m_waveform->setObjectName(QStringLiteral("scoutTheaterWaveform"));
+    m_pulse = new RallyListeningPulse(m_waveform, BC::Assets::rallyBlue);
     voiceRow->addWidget(m_waveform, 0, Qt::AlignTop);
     m_words = theaterLabel(QString(), theaterTitle2, BC::Assets::primaryText, m_voiceLine,
                            QStringLiteral("scoutTheaterWords"));
@@ -268,13 +322,13 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_words->setWordWrap(true);
     m_words->installEventFilter(this); // the cut follows the width
     voiceRow->addWidget(m_words, 1);
-    m_voiceStatus = theaterLabel(QString(), theaterTitle3, BC::Assets::secondaryText, m_voiceLine,
-                                 QStringLiteral("scoutTheaterVoiceStatus"));
-    m_voiceStatus->setWordWrap(true);
+    // Two lines at most: a long voice failure is cut at its tail.
+    m_voiceStatus = new RallyClampedText(QString(), 2, theaterTitle3, BC::Assets::secondaryText, m_voiceLine);
+    m_voiceStatus->setObjectName(QStringLiteral("scoutTheaterVoiceStatus"));
     voiceRow->addWidget(m_voiceStatus, 1);
     voiceRow->addSpacing(12);
-    m_closeHeard = new BCButton(tr("Close Rally Call"), QString(), BCButton::Variant::ghost, BCButton::Size::small,
-                                false, false, [this] { closeHeard(); });
+    m_closeHeard = new TheaterCloseButton(tr("Close Rally Call"), m_voiceLine);
+    connect(m_closeHeard, &QAbstractButton::clicked, this, [this] { closeHeard(); });
     m_closeHeard->setObjectName(QStringLiteral("scoutTheaterCloseRallyCall"));
     m_closeHeard->setToolTip(tr("End the spoken Rally Call and turn it into Touches (.)"));
     m_closeHeard->setAccessibleName(tr("Close Rally Call"));
@@ -411,7 +465,8 @@ void ScoutTheaterStage::refresh() {
         QString words = QStringLiteral("“") + theater.failed->rallyCall.text() + QStringLiteral("”");
         if (theater.failed->rallyCall.note)
             words += QLatin1Char(' ') + *theater.failed->rallyCall.note;
-        m_failedWords->setText(words);
+        m_failedWordsFull = words;
+        fitFailedWords();
         BCAccessible::setLabel(m_failedRow, title + QStringLiteral(", ") + words);
         const bool available = m_workspace.rallyCallsAvailable();
         m_failedButtons->setVisible(isDraft);
@@ -438,6 +493,7 @@ void ScoutTheaterStage::refresh() {
     const bool listening = voice.kind == Case::listening;
     m_waveform->setAccessibleName(listening ? tr("Listening") : tr("Voice"));
     BCAccessible::setLabel(m_waveform, listening ? tr("Listening") : tr("Voice"));
+    m_pulse->setPlaying(listening);
     m_words->setVisible(!open.isEmpty());
     m_voiceStatus->setVisible(open.isEmpty());
     if (!open.isEmpty()) {
@@ -452,7 +508,7 @@ void ScoutTheaterStage::refresh() {
     } else {
         m_heardEarlier.clear();
         m_heardLast.clear();
-        m_voiceStatus->setText(voiceStatusText(voice));
+        m_voiceStatus->setFullText(voiceStatusText(voice));
     }
     m_closeHeard->setVisible(!open.isEmpty());
     m_tryAgain->setVisible(voice.kind == Case::failed);
@@ -472,8 +528,16 @@ void ScoutTheaterStage::fitWords() {
                      line.earlier.toHtmlEscaped() + QStringLiteral("</span>") + line.last.toHtmlEscaped());
 }
 
+void ScoutTheaterStage::fitFailedWords() {
+    const int width = m_failedWords->contentsRect().width();
+    m_failedWords->setText(width > 1 ? RallyViewSupport::tailElided(m_failedWordsFull, m_failedWords->font(), width, 1)
+                                     : m_failedWordsFull);
+}
+
 bool ScoutTheaterStage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_words && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitWords();
+    if (watched == m_failedWords && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitFailedWords();
     return QWidget::eventFilter(watched, event);
 }

@@ -12,11 +12,14 @@
 #include <functional>
 
 class BCButton;
+class QAbstractButton;
 class BCPendingIndicator;
 class BCSymbolLabel;
 class BCTextLabel;
 class QHBoxLayout;
 class RallyCallEditor;
+class RallyClampedText;
+class RallyListeningPulse;
 class RallyWinnerPrompt;
 class ScoutTheaterScore;
 class TheaterTouchPill;
@@ -34,6 +37,8 @@ public:
     bool isModalOpen() const;
     RallyCallEditor* editor() const { return m_editor; }
     QList<TheaterTouchPill*> pills() const { return m_pills; }
+    // The waveform's effect while listening.
+    RallyListeningPulse* listeningPulse() const { return m_pulse; }
 
     // "Downloading the speech model · 42 %" and the other voice status texts.
     static QString voiceStatusText(const VoiceInputState& state);
@@ -64,6 +69,7 @@ private:
     void editWords(const RallyCall& call);
     void reportModal();
     void fitWords();
+    void fitFailedWords();
 
     ScoutingWorkspace& m_workspace;
     QPointer<VoiceInput> m_voice;
@@ -87,6 +93,7 @@ private:
     QWidget* m_failedRow;
     BCTextLabel* m_failedTitle;
     BCTextLabel* m_failedWords;
+    QString m_failedWordsFull;
     QWidget* m_failedButtons;
     BCButton* m_retry;
     BCButton* m_editWords;
@@ -96,11 +103,12 @@ private:
     QWidget* m_divider;
     QWidget* m_voiceLine;
     BCSymbolLabel* m_waveform;
+    RallyListeningPulse* m_pulse;
     BCTextLabel* m_words;
     QString m_heardEarlier;
     QString m_heardLast;
-    BCTextLabel* m_voiceStatus;
-    BCButton* m_closeHeard;
+    RallyClampedText* m_voiceStatus;
+    QAbstractButton* m_closeHeard;
     BCButton* m_tryAgain;
     QPointer<RallyCallEditor> m_editor;
     bool m_lastModal = false;

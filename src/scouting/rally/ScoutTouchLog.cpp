@@ -13,6 +13,7 @@
 #include "scouting/rally/ScoutTouchLogRows.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,8 +35,12 @@ public:
     explicit ScoutTouchLogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (QWidget* widget = m_view->indexWidget(index))
-            return QSize(option.rect.width(), widget->sizeHint().height());
+        if (QWidget* widget = m_view->indexWidget(index)) {
+            // As high as its wrapped texts need at the list's width.
+            const int width = std::max(1, m_view->viewport()->width() - 2 * m_view->spacing());
+            const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+            return QSize(option.rect.width(), std::max(height, widget->minimumSizeHint().height()));
+        }
         const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
         if (model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
             return QSize(option.rect.width(), 44);
@@ -130,6 +135,9 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
         return r.kind == Kind::touch ? r.texts.code : r.rallyCall.text();
     case Qt::AccessibleTextRole:
         return r.kind == Kind::touch ? r.texts.accessibleLabel : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return r.kind == Kind::touch ? tr("Plays this Touch in the video and loads it into the entry bar to correct it")
+                                     : QVariant();
     case Qt::ToolTipRole:
         return r.kind == Kind::touch && r.texts.uncertainty ? QVariant(*r.texts.uncertainty) : QVariant();
     case IdentifierRole:
@@ -188,14 +196,17 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_review->setToolTip(tr("Show only the Uncertain Touches and points without Touches"));
     connect(m_review, &QToolButton::toggled, this, [this](bool on) { setReviewing(on); });
     headerRow->addWidget(m_review);
-    m_confirm = new BCButton(tr("Confirm"), QStringLiteral("checkmark.circle"), BCButton::Variant::outline,
-                             BCButton::Size::small, false, false, [this] { confirmSelected(); });
+    // Labels of the header show their icon only; the titles are what assistive technologies read.
+    m_confirm = BCButton::iconOnly(QStringLiteral("checkmark.circle"), tr("Confirm"), BCButton::Variant::outline,
+                                   BCButton::Size::small);
+    m_confirm->setAction([this] { confirmSelected(); });
     m_confirm->setObjectName(QStringLiteral("scoutTouchConfirm"));
     m_confirm->setToolTip(tr("Keep this Touch as it is"));
     m_confirm->setMinimumSize(44, 44);
     headerRow->addWidget(m_confirm);
-    m_delete = new BCButton(tr("Delete"), QStringLiteral("trash"), BCButton::Variant::danger, BCButton::Size::small,
-                            false, false, [this] { askDelete(); });
+    m_delete = BCButton::iconOnly(QStringLiteral("trash"), tr("Delete"), BCButton::Variant::danger,
+                                  BCButton::Size::small);
+    m_delete->setAction([this] { askDelete(); });
     m_delete->setObjectName(QStringLiteral("scoutTouchDelete"));
     m_delete->setMinimumSize(44, 44);
     headerRow->addWidget(m_delete);
@@ -211,6 +222,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ScoutTouchLogDelegate(m_list));
     m_list->setUniformItemSizes(false);
+    m_list->setResizeMode(QListView::Adjust); // rows with wrapped texts are measured again at a new width
     m_list->setSpacing(1);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -219,6 +231,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->setAutoFillBackground(false);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index); });
+    m_list->installEventFilter(this); // Return, Enter and Space act on the current row like a click
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_list->indexAt(at);
         if (!index.isValid() || m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
@@ -350,6 +363,13 @@ void ScoutTouchLog::refresh() {
     } else if (m_workspace.session().state().touches.isEmpty() && draft.rallyCalls.value_or(QList<RallyCall>()).isEmpty()) {
         note = tr("Touches appear here. Click one to play it again.");
     }
+    // The selected touch is the list's selection too, so assistive technologies read it as selected.
+    const int selectedRow = m_workspace.selectedTouchID() ? m_model->rowOf(*m_workspace.selectedTouchID()) : -1;
+    if (selectedRow >= 0)
+        m_list->selectionModel()->select(m_model->index(selectedRow), QItemSelectionModel::ClearAndSelect);
+    else
+        m_list->selectionModel()->clearSelection();
+
     m_empty->setText(note);
     m_empty->setVisible(!note.isEmpty());
     m_empty->setGeometry(m_list->viewport()->geometry());
@@ -374,6 +394,18 @@ void ScoutTouchLog::rebuildRowWidgets() {
             m_list->setIndexWidget(index, widget);
     }
     m_list->doItemsLayout();
+}
+
+bool ScoutTouchLog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            m_list->currentIndex().isValid()) {
+            activate(m_list->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScoutTouchLog::activate(const QModelIndex& index) {

@@ -81,6 +81,9 @@ public:
 Q_SIGNALS:
     void modalOpenChanged(bool open);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     void rebuildRowWidgets();

@@ -19,13 +19,17 @@ QFont touchLogRowFootnote() { return BC::font(BC::TextStyle::footnote, QFont::No
 QFont touchLogRowWords() { return RallyViewSupport::styleFont(BC::TextStyle::footnote, QFont::Normal, true); }
 QFont touchLogRowCaption2() { return BC::font(BC::TextStyle::caption2, QFont::Normal); }
 
+// The row's buttons show their icon only (the title is what assistive technologies read), so
+// the words keep room in a narrow log.
 BCButton* touchLogRowButton(const QString& title, const QString& symbol, const QString& id, const QString& help,
                             BCButton::Variant variant, std::function<void()> action) {
-    auto* button = new BCButton(title, symbol, variant, BCButton::Size::small, false, false, std::move(action));
+    auto* button = BCButton::iconOnly(symbol, title, variant, BCButton::Size::small);
+    button->setAction(std::move(action));
     button->setObjectName(id);
     button->setToolTip(help);
     return button;
 }
+
 
 QWidget* touchLogStatusIcon(const QString& symbol, BCColor color, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -75,21 +79,17 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(8);
     row->addWidget(touchLogStatusIcon(status.symbol, tone, this), 0, Qt::AlignTop);
-    auto* texts = new QWidget(this);
+    auto* texts = new RallyGroup(this);
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* words = new BCTextLabel(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), touchLogRowWords,
-                                  BC::Assets::primaryText, texts);
+    auto* words = new RallyClampedText(QStringLiteral("“") + m_call.text() + QStringLiteral("”"), 2, touchLogRowWords,
+                                      BC::Assets::primaryText, texts);
     words->setObjectName(QStringLiteral("scoutRallyCallWordsText"));
-    words->setTextFormat(Qt::PlainText);
-    words->setWordWrap(true);
     column->addWidget(words);
     if (status.text) {
-        auto* statusLabel = new BCTextLabel(*status.text, touchLogRowCaption2, tone, texts);
+        auto* statusLabel = new RallyClampedText(*status.text, 3, touchLogRowCaption2, tone, texts);
         statusLabel->setObjectName(QStringLiteral("scoutRallyCallStatus"));
-        statusLabel->setTextFormat(Qt::PlainText);
-        statusLabel->setWordWrap(true);
         column->addWidget(statusLabel);
     }
     BCAccessible::setCombined(texts, true);
@@ -165,10 +165,8 @@ ScoutPointWithoutTouchesRow::ScoutPointWithoutTouchesRow(ScoutingWorkspace& work
     row->addWidget(touchLogStatusIcon(QStringLiteral("exclamationmark.triangle.fill"), BC::Colors::warning, this), 0,
                    Qt::AlignTop);
     const QString text = rally.point ? ScoutTouchLogTexts::pointText(workspace, *rally.point) : QString();
-    auto* label = new BCTextLabel(text, touchLogRowFootnote, BC::Assets::primaryText, this);
+    auto* label = new RallyClampedText(text, 3, touchLogRowFootnote, BC::Assets::primaryText, this);
     label->setObjectName(QStringLiteral("scoutPointText"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAccessibleName(tr("Point without Touches. ") + text);
     BCAccessible::setLabel(label, tr("Point without Touches. ") + text);
     row->addWidget(label, 1);

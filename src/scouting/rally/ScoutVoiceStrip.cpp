@@ -20,16 +20,18 @@ QFont voiceStripFont() { return BC::font(BC::TextStyle::callout, QFont::Normal);
 } // namespace
 
 ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn, QWidget* parent)
-    : QWidget(parent), openURL([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_voice(voice),
+    : QWidget(parent), openURL(defaultOpenURL), m_voice(voice),
       m_turnOn(std::move(turnOn)) {
     setObjectName(QStringLiteral("scoutVoiceStrip"));
-    BCAccessible::setCombined(this, true);
+    // One element with its label that contains its buttons: not combined, they stay reachable.
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
 
     m_symbol = new BCSymbolLabel(QStringLiteral("mic"), voiceStripFont, BC::Assets::secondaryText, this);
+    m_symbol->setObjectName(QStringLiteral("scoutVoiceSymbol"));
+    m_pulse = new RallyListeningPulse(m_symbol, BC::Assets::rallyBlue);
     m_spinner = new BCPendingIndicator(BC::Assets::secondaryText, this);
     m_text = new BCTextLabel(QString(), voiceStripFont, BC::Assets::secondaryText, this);
     m_text->setTextFormat(Qt::PlainText);
@@ -82,6 +84,14 @@ QString ScoutVoiceStrip::percentText(double progress) {
     return figure;
 }
 
+void ScoutVoiceStrip::defaultOpenURL(const QUrl& url) {
+    // This desktop has no settings page behind the system-settings scheme; handing it on would
+    // only make the URL handler complain.
+    if (url.scheme() == QLatin1String("x-apple.systempreferences"))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
 QUrl ScoutVoiceStrip::microphoneSettingsURL() {
     return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"));
 }
@@ -96,6 +106,7 @@ void ScoutVoiceStrip::refresh() {
     const VoiceInputState state = m_voice ? m_voice->state() : VoiceInputState::off();
     const QList<SpokenWord> transcript = m_voice ? m_voice->transcript() : QList<SpokenWord>();
 
+    m_pulse->setPlaying(state.kind == Case::listening); // before the state's colours below
     bool symbol = false, text = false, progress = false, spinner = false, tryAgain = false, settings = false;
     QString accessible;
     m_cutAtHead = false;

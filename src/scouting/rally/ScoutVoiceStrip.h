@@ -15,6 +15,7 @@ class BCPendingIndicator;
 class BCSymbolLabel;
 class BCTextLabel;
 class QProgressBar;
+class RallyListeningPulse;
 
 class ScoutVoiceStrip : public QWidget {
     Q_OBJECT
@@ -28,10 +29,14 @@ public:
     // The microphone page of the system's privacy settings.
     static QUrl microphoneSettingsURL();
 
-    // How a URL is opened (the desktop's handler by default; tests record it).
+    // How a URL is opened (defaultOpenURL unless a test records it).
     std::function<void(const QUrl&)> openURL;
+    // The desktop's handler, except for the system-settings link, which has no page here.
+    static void defaultOpenURL(const QUrl& url);
 
     QSize minimumSizeHint() const override;
+    // The waveform's effect while listening.
+    RallyListeningPulse* listeningPulse() const { return m_pulse; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +58,7 @@ private:
     BCPendingIndicator* m_spinner;
     BCButton* m_tryAgain;
     BCButton* m_openSettings;
+    RallyListeningPulse* m_pulse;
     QString m_fullText;
     bool m_cutAtHead = false;
 };

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutCorrectionSheet.h"
 
 #include "design/BCButton.h"
+#include "design/BCIcon.h"
 #include "scouting/ui/ScoutSetupSheet.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -97,6 +98,10 @@ ScoutCorrectionSheet::ScoutCorrectionSheet(ScoutingWorkspace& workspace, QWidget
         auto* forward = new QPushButton(QStringLiteral("Rotate forward"), rows);
         auto* back = new QPushButton(QStringLiteral("Rotate back"), rows);
         auto* fix = new QPushButton(QStringLiteral("Fix lineup\u2026"), rows);
+        const QColor ink = BC::Assets::primaryText.resolve();
+        forward->setIcon(BCIcon::icon(QStringLiteral("arrow.clockwise"), 13, ink));
+        back->setIcon(BCIcon::icon(QStringLiteral("arrow.counterclockwise"), 13, ink));
+        fix->setIcon(BCIcon::icon(QStringLiteral("person.3"), 13, ink));
         connect(forward, &QPushButton::clicked, this, [this, side] { rotate(side, true); });
         connect(back, &QPushButton::clicked, this, [this, side] { rotate(side, false); });
         connect(fix, &QPushButton::clicked, this, [this, side] { fixLineup(side); });

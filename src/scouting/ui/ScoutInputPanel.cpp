@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
 #include "scouting/ScoutRawValue.h"
 #include "scouting/ui/ScoutPlayerPicker.h"
 #include "scouting/ui/ScoutZonePickers.h"
@@ -25,11 +26,6 @@ QToolButton* inputPanelTextButton(const QString& title, const QString& id, const
     button->setToolTip(help);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-QString inputPanelMarkText(const QString& symbol, const QString& text) {
-    Q_UNUSED(symbol)
-    return text;
 }
 
 } // namespace
@@ -162,14 +158,27 @@ void ScoutInputPanel::buildEditLine() {
     m_editTitle = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::DemiBold), BC::Assets::primaryText,
                                  m_editLine);
     row->addWidget(m_editTitle);
-    m_editMark = makeScoutLabel({}, BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Colors::warning, m_editLine);
-    row->addWidget(m_editMark);
+    const auto markFont = [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); };
+    m_editMarkSymbol = new BCSymbolLabel(QStringLiteral("questionmark.circle.fill"), markFont, BC::Colors::warning,
+                                         m_editLine);
+    m_editMark = makeScoutLabel({}, markFont(), BC::Colors::warning, m_editLine);
+    auto* mark = new QHBoxLayout;
+    mark->setSpacing(3);
+    mark->addWidget(m_editMarkSymbol);
+    mark->addWidget(m_editMark);
+    row->addLayout(mark);
+    m_suggestedSymbol = new BCSymbolLabel(QStringLiteral("person.fill.questionmark"), markFont, BC::Colors::warning,
+                                          m_editLine);
     m_suggested = makeScoutLabel(QStringLiteral("Player suggested"), BC::font(BC::TextStyle::footnote, QFont::Normal),
                                  BC::Colors::warning, m_editLine);
     m_suggested->setObjectName(QStringLiteral("scoutEditSuggestedPlayer"));
     m_suggested->setToolTip(QStringLiteral(
         "Suggested from the lineup and what each player plays. Type another number if it was someone else"));
-    row->addWidget(m_suggested);
+    auto* suggested = new QHBoxLayout;
+    suggested->setSpacing(3);
+    suggested->addWidget(m_suggestedSymbol);
+    suggested->addWidget(m_suggested);
+    row->addLayout(suggested);
     row->addStretch();
     auto* continueRally = inputPanelTextButton(QStringLiteral("Continue Rally"), QStringLiteral("scoutEditContinueRally"),
                                                QStringLiteral("Save the correction and add Touches to the Rally after "
@@ -226,6 +235,11 @@ void ScoutInputPanel::cancelKey() {
         m_insertDone->click();
 }
 
+void ScoutInputPanel::setEntryBlocked(bool blocked) {
+    m_entryBlocked = blocked;
+    setEnabled(m_workspace.draft().status == MatchScoutDraft::Status::draft && !blocked);
+}
+
 QString ScoutInputPanel::hintTitle() const {
     return m_hintTitle->text();
 }
@@ -248,7 +262,7 @@ void ScoutInputPanel::refresh() {
     const auto insertTouch = m_workspace.rallyInsertTouch();
     const bool readQuality = videoRead && edited && edited->guessed &&
                              edited->guessed->contains(GuessedField::quality);
-    setEnabled(isDraft);
+    setEnabled(isDraft && !m_entryBlocked);
 
     // Edit line.
     m_editLine->setVisible(edited.has_value());
@@ -281,10 +295,12 @@ void ScoutInputPanel::refresh() {
             mark = QStringLiteral("Uncertain");
             markHelp = QStringLiteral("Confirm keeps it, with any changes, and clears the mark");
         }
-        m_editMark->setText(inputPanelMarkText(QStringLiteral("questionmark.circle.fill"), mark));
+        m_editMark->setText(mark);
         m_editMark->setToolTip(markHelp);
         m_editMark->setVisible(!mark.isEmpty());
+        m_editMarkSymbol->setVisible(!mark.isEmpty());
         m_suggested->setVisible(edit && edit->playerIsSuggested);
+        m_suggestedSymbol->setVisible(edit && edit->playerIsSuggested);
     }
 
     // Insert line.

@@ -30,6 +30,10 @@ public:
     // "Cancel" of the edit line, else "Done" of the insert line (the Escape key).
     void cancelKey();
 
+    // Off while the set waits to be set up (decided by the screen); the bar's own
+    // redraws keep it off until the screen says otherwise.
+    void setEntryBlocked(bool blocked);
+
 private:
     void cancelEdit();
     void buildEditLine();
@@ -40,7 +44,9 @@ private:
     QWidget* m_editLine = nullptr;
     QLabel* m_editTitle = nullptr;
     QLabel* m_editMark = nullptr;
+    QWidget* m_editMarkSymbol = nullptr;
     QLabel* m_suggested = nullptr;
+    QWidget* m_suggestedSymbol = nullptr;
     QWidget* m_insertLine = nullptr;
     QLabel* m_insertTitle = nullptr;
     QLabel* m_insertOpen = nullptr;
@@ -56,4 +62,5 @@ private:
     QToolButton* m_pointButton = nullptr;
     QMenu* m_pointMenu = nullptr;
     ScoutZonePickers* m_zones = nullptr;
+    bool m_entryBlocked = false;
 };

@@ -48,6 +48,9 @@ void ScoutPlayerPicker::refresh() {
                 m_workspace.clearTouchEditPlayer();
             else
                 m_workspace.clearPlayer();
+            // Choosing the chosen player again changes nothing in the workspace, but the
+            // menu has unticked it: draw the menu again once this action is done.
+            QMetaObject::invokeMethod(this, &ScoutPlayerPicker::refresh, Qt::QueuedConnection);
         });
     };
     if (!onCourt.isEmpty()) {

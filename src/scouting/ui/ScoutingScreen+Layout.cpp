@@ -539,7 +539,7 @@ void ScoutingScreen::refreshContent() {
     }
     const bool blocked = needsSetup && !editing;
     m_inputPanel->setVisible(isDraft && !remoteReplaces);
-    m_inputPanel->setEnabled(!blocked && isDraft);
+    m_inputPanel->setEntryBlocked(blocked);
     if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_inputPanel->graphicsEffect()))
         effect->setOpacity(blocked ? 0.4 : 1.0);
 }

@@ -46,6 +46,9 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
     setObjectName(QStringLiteral("scoutingWorkspace"));
     setAccessibleName(QStringLiteral("Match scout"));
     setWindowTitle(QStringLiteral("Match scout"));
+    // The toolbar has its own way back, which stops the remote, the voice and the video first.
+    setProperty("navigationTitle", QStringLiteral("Match scout"));
+    setProperty("navigationBackHidden", true);
     setMinimumSize(960, 560);
     resize(1180, 720);
     if (!m_env.currentAccountID) {

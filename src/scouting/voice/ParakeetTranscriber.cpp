@@ -76,11 +76,13 @@ ParakeetTranscriber::~ParakeetTranscriber() {
     m_worker->waitForDone();
 }
 
-void ParakeetTranscriber::report(double value, const Progress& progress) {
+void ParakeetTranscriber::report(double value) {
     if (value <= m_reportedProgress)
         return;
     m_reportedProgress = value;
-    progress(value);
+    const auto listeners = m_progressListeners;
+    for (const auto& listener : listeners)
+        (*listener)(value);
 }
 
 QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
@@ -88,17 +90,38 @@ QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
         progress(1.0);
         co_return;
     }
+    QPointer<ParakeetTranscriber> self(this);
+    // A preparation already under way is joined (its later progress included),
+    // never started a second time.
+    auto listener = std::make_shared<Progress>(std::move(progress));
+    m_progressListeners.append(listener);
+    std::exception_ptr failure;
+    try {
+        co_await m_preparing.run([this] { return loadModels(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_progressListeners.removeOne(listener);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!self)
+        co_return;
+    (*listener)(1.0);
+}
+
+QCoro::Task<void> ParakeetTranscriber::loadModels() {
     m_reportedProgress = 0;
     QPointer<ParakeetTranscriber> self(this);
-    // The loader reports from the worker; its values reach `progress` on this
-    // thread in order, and none after this call has returned.
+    // The loader reports from the worker; its values reach the listeners on this
+    // thread in order, and none after the preparation has ended.
     struct Relay {
         QMutex lock;
         QList<double> values;
         bool open = true;
     };
     auto relay = std::make_shared<Relay>();
-    auto drain = [self, relay, progress] {
+    auto drain = [self, relay] {
         QList<double> values;
         {
             QMutexLocker locker(&relay->lock);
@@ -108,7 +131,7 @@ QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
         }
         for (double v : values) {
             if (self)
-                self->report(v, progress);
+                self->report(v);
         }
     };
     auto fromWorker = [relay, drain, context = m_progressContext](double value) {
@@ -139,7 +162,6 @@ QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
     if (!m_models)
         m_models = loaded;
     m_reportedProgress = 1.0;
-    progress(1.0);
 }
 
 QCoro::Task<bool> ParakeetTranscriber::requestMicrophoneAccess() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include "base/async/SingleFlight.h"
 #include "base/async/TaskKeeper.h"
 
 #include <functional>
@@ -68,7 +69,8 @@ public:
 private:
     struct Listening;
     static QCoro::Task<void> listen(std::shared_ptr<Listening> session);
-    void report(double value, const Progress& progress);
+    QCoro::Task<void> loadModels();
+    void report(double value);
 
     ModelLoader m_loader;
     speech::AudioInputFactory m_inputs;
@@ -81,5 +83,7 @@ private:
     std::shared_ptr<Listening> m_listening;
     std::shared_ptr<AudioPosition> m_position;
     double m_reportedProgress = 0;
+    QList<std::shared_ptr<Progress>> m_progressListeners; // callers waiting for the preparation
+    SingleFlight<void> m_preparing;
     TaskKeeper m_tasks;
 };

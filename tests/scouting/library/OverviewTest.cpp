@@ -132,4 +132,24 @@ TEST_F(LibraryTest, DiscardingDeletesThePublishedCopyThenThePrivateDraftThenTheF
     EXPECT_TRUE(server.calls.isEmpty());
     EXPECT_TRUE(store().drafts("t1", "e1").isEmpty());
     EXPECT_FALSE(send(local)); // nothing left to send
+
+    // Signed out while the server is asked about a draft it may hold: the
+    // deletion ends there and the file stays.
+    MatchScoutDraft asked = library->queueSave(newDraft());
+    asked.sync->pending.first().attempted = true;
+    asked = store().write(asked);
+    PrivateMatchScout& known = server.make(asked.id, "t1", "e1", asked.document());
+    known.publishedScoutId = QStringLiteral("scout-9");
+    server.calls.clear();
+    FakeReply held = DraftServer::reply(known);
+    held.hold = true;
+    server.scripted = {held};
+    auto discarding = library->discard(asked);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+    const MatchScoutDraftStore files = store();
+    library.reset();
+    transport->release();
+    EXPECT_THROW(testsupport::await(std::move(discarding)), CancelledError);
+    EXPECT_EQ(server.calls, QList<QString>{"GET match-scout-drafts/" + uuidText(asked.id)});
+    EXPECT_EQ(files.drafts("t1", "e1").size(), 1);
 }

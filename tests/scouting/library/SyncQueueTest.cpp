@@ -50,6 +50,7 @@ TEST_F(LibraryTest, ARefusedSaveMakesWayForNewContent) {
 }
 
 TEST_F(LibraryTest, AnotherDraftAwaitingAccessRecoveryBlocksNewSaves) {
+    const MatchScoutDraft earlier = library->queueSave(newDraft(3));
     MatchScoutDraft locked = library->queueSave(newDraft());
     locked.sync->requiresAccessRecovery = true;
     locked.lastSyncError = QStringLiteral("You don’t have access");
@@ -59,6 +60,16 @@ TEST_F(LibraryTest, AnotherDraftAwaitingAccessRecoveryBlocksNewSaves) {
     EXPECT_TRUE(other.sync->blocked);
     EXPECT_TRUE(other.sync->needsAccessRecovery());
     EXPECT_EQ(other.lastSyncError, locked.lastSyncError);
+
+    // An editor change outside the document (its Rally Calls) queues nothing new,
+    // but still reaches the file with the editor's new edit identifier.
+    MatchScoutDraft changed = stored(earlier);
+    changed.rallyCalls = QList<RallyCall>{};
+    const MatchScoutDraft saved = library->saveAndQueue(changed);
+    EXPECT_EQ(kinds(saved), QList<Kind>{Kind::save});
+    EXPECT_EQ(saved.lastSyncError, locked.lastSyncError);
+    EXPECT_EQ(stored(earlier).rallyCalls, changed.rallyCalls);
+    EXPECT_EQ(stored(earlier).editID, saved.editID);
 }
 
 TEST_F(LibraryTest, SendingTheQueueAppliesAnswersAndRebasesFollowers) {
@@ -175,6 +186,14 @@ TEST_F(LibraryTest, OneBadDraftNeverStopsTheOthers) {
     EXPECT_TRUE(sent.sync->pending.isEmpty());
     EXPECT_EQ(sent.sync->server->revision, 2);
     EXPECT_FALSE(library->storageError());
+
+    // An editor change whose document cannot be built still reaches the file;
+    // only its save is not queued.
+    MatchScoutDraft edited = sent;
+    edited.record = brokenRecord();
+    EXPECT_ANY_THROW(library->saveAndQueue(edited));
+    EXPECT_EQ(stored(good).record, edited.record);
+    EXPECT_TRUE(stored(good).sync->pending.isEmpty());
 }
 
 TEST_F(LibraryTest, MarkingDonePublishesTheSavedVersion) {
@@ -241,6 +260,22 @@ TEST_F(LibraryTest, AVersionChoiceGoesAheadOfThePublicationItUnblocks) {
     EXPECT_TRUE(chosen.sync->pending.isEmpty());
     EXPECT_EQ(chosen.status, MatchScoutDraft::Status::synced);
     EXPECT_FALSE(chosen.sync->server->hasConflicts);
+
+    // Marked done before the conflict was known: the publication takes this
+    // device's version, stops on the conflict, and then publishes the version
+    // chosen instead, on the revision of the choice.
+    MatchScoutDraft second = library->queueSave(newDraft(1));
+    second = testsupport::await(library->markDone(second));
+    ASSERT_EQ(kinds(second), QList<Kind>{Kind::publish});
+    ASSERT_TRUE(second.sync->blocked);
+    ASSERT_EQ(second.lastSyncError, MatchScoutLibrary::conflictText);
+    ASSERT_EQ(second.sync->pending.first().versionID, second.sync->server->alternatives.first().id);
+    const QUuid theirs = second.sync->server->activeVersion.id;
+    second = testsupport::await(library->chooseVersion(theirs, second, false));
+    EXPECT_EQ(server.calls.last(), "POST match-scout-drafts/" + uuidText(second.id) + "/publish");
+    EXPECT_EQ(server.bodies.last().value("versionId").toString(), uuidText(theirs));
+    EXPECT_EQ(server.bodies.last().value("baseRevision").toInt(), server.drafts[second.id].revision - 1);
+    EXPECT_EQ(second.status, MatchScoutDraft::Status::synced);
 }
 
 TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {

@@ -11,7 +11,11 @@
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "scouting/lists/ui/ScoutListRows.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,6 +64,7 @@ TEST_F(MatchScoutListViewTest, AnEventWithoutScoutsShowsTheButtonsAndTheSettingS
     EXPECT_TRUE(find<QWidget>(view.get(), "scoutCheckingSection")->isVisibleTo(view.get()));
     EXPECT_TRUE(find<QWidget>(view.get(), "scoutVideoReviews")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "scoutTeamError")->isVisibleTo(view.get()));
+    EXPECT_FALSE(find<QWidget>(view.get(), "scoutUnreadableDrafts")->isVisibleTo(view.get()));
 }
 
 TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
@@ -89,6 +94,27 @@ TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
     // The reviews get every in-app scout, also the one a private draft stands for.
     QWidget* reviews = find<QWidget>(view.get(), "scoutVideoReviewsSection");
     EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
+}
+
+// A scout file that can no longer be read is named with where it is kept, and left untouched.
+TEST_F(MatchScoutListViewTest, AnUnreadableScoutFileIsShownAndKept) {
+    const MatchScoutDraft good = localDraft();
+    const QString broken = QFileInfo(scouts().store().fileURL(good)).absolutePath() + "/" +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".json";
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"id\": ");
+    }
+    showList();
+    ASSERT_EQ(draftRows().size(), 1);
+    auto* line = find<BCTextLabel>(view.get(), "scoutUnreadableDrafts");
+    EXPECT_TRUE(line->isVisibleTo(view.get()));
+    EXPECT_EQ(line->text(), QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
+                                QDir::toNativeSeparators(broken) + ".");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{\"id\": "));
 }
 
 TEST_F(MatchScoutListViewTest, TeamScoutsThatFailShowTheirLineAndKeepThePrivateScouts) {
@@ -145,11 +171,24 @@ TEST_F(MatchScoutListViewTest, AConflictOpensTheVersionsSheetInstead) {
     for (QAction* action : menu->actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Recover saved versions…"), "Retry synchronization", "Delete scout"}));
+    EXPECT_FALSE(menu->actions().last()->icon().isNull()) << "the trash symbol";
     delete menu;
     QTest::mouseClick(draftRows()[0], Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(made.isEmpty());
-    EXPECT_TRUE(qobject_cast<MatchScoutVersionsView*>(view->currentDialog()));
+    auto* versions = qobject_cast<MatchScoutVersionsView*>(view->currentDialog());
+    ASSERT_TRUE(versions);
+
+    // Continuing with a version settles the conflict; that draft opens once the sheet is gone.
+    int reloads = 0;
+    QObject::connect(view.get(), &MatchScoutListView::overviewChanged, view.get(), [&reloads] { ++reloads; });
+    QTest::mouseClick(find<BCButton>(versions, "scoutContinueAlternative"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_FALSE(view->currentDialog());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0].id, draft.id);
+    EXPECT_FALSE(made[0].sync->server->hasConflicts);
+    EXPECT_TRUE(waitFor([&] { return reloads >= 1; })) << "the list reloads when the sheet closes";
 }
 
 TEST_F(MatchScoutListViewTest, ACreatedScoutOpensOnlyAfterTheSheetCloses) {
@@ -251,6 +290,11 @@ TEST_F(MatchScoutListViewTest, DeletingAPrivateScoutAsksFirstAndReloads) {
 TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
     published = {teamScout("s-app-2", PlayerMatch::Source::app)};
     showList();
+    QMenu* menu = view->contextMenuFor(teamRows()[0]->scout());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Delete scout");
+    EXPECT_FALSE(menu->actions()[0]->icon().isNull()) << "the trash symbol";
+    delete menu;
     // Assistive technologies reach the same confirmation through the row's named action.
     ASSERT_TRUE(BCAccessible::performAction(teamRows()[0], "Delete scout"));
     auto* box = qobject_cast<QMessageBox*>(view->currentDialog());
@@ -259,6 +303,32 @@ TEST_F(MatchScoutListViewTest, DeletingATeamScoutRemovesItForTheTeam) {
     BCAlert::button(box, "Delete scout")->click();
     ASSERT_TRUE(waitFor([&] { return teamRows().isEmpty(); }));
     EXPECT_EQ(sent("DELETE", "match-scouts/s-app-2"), 1);
+}
+
+TEST_F(MatchScoutListViewTest, AFailedDeletionSaysWhyAndACancelledOneSaysNothing) {
+    published = {teamScout("s-app-2", PlayerMatch::Source::app)};
+    // Shared with the route, which the transport keeps beyond this test's body.
+    auto reply = std::make_shared<FakeReply>(storetest::serverError(500, "Broken"));
+    FakeReply& deleteReply = *reply;
+    transport->on("DELETE", storetest::kApi + "match-scouts/*", [reply](const HTTPRequest&) { return *reply; });
+    showList();
+    testsupport::await(view->deleteTeamScout(published[0]));
+    ASSERT_TRUE(view->failure());
+    EXPECT_TRUE(failureText().startsWith(QString::fromUtf8("The scout wasn’t deleted. ")));
+    EXPECT_EQ(teamRows().size(), 1) << "the list was read again and still holds the scout";
+
+    deleteReply = FakeReply::json(200, QJsonObject{{"success", true}});
+    testsupport::await(view->deleteTeamScout(published[0]));
+    EXPECT_FALSE(view->failure()) << "a deletion that worked clears the line";
+
+    // The session ends while the request is out: the request is cancelled, which is no failure.
+    deleteReply = storetest::held(FakeReply::json(200, QJsonObject{{"success", true}}));
+    auto deletion = view->deleteTeamScout(published[0]);
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() >= 1; }));
+    store->api().resetSession();
+    transport->release();
+    testsupport::await(std::move(deletion));
+    EXPECT_FALSE(view->failure());
 }
 
 TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {
@@ -294,6 +364,31 @@ TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
     ASSERT_TRUE(waitFor([&] { return reloads >= 1; }));
     testsupport::ui::settle();
     EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchScoutListViewTest, RetryingSendsAgainAndListsTheOutcome) {
+    MatchScoutDraft draft = scouts().queueSave(localDraft());
+    draft.lastSyncError = QStringLiteral("The connection was lost.");
+    scouts().store().write(draft);
+    showList();
+    EXPECT_TRUE(draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Saved locally · The connection was lost.")));
+    QMenu* menu = view->contextMenuFor(draftRows()[0]->draft());
+    QAction* retry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Retry synchronization")
+            retry = action;
+    ASSERT_TRUE(retry);
+    retry->trigger();
+    delete menu;
+    ASSERT_TRUE(waitFor([&] {
+        return draftRows().size() == 1 &&
+               draftRows()[0]->statusLine().startsWith(QString::fromUtf8("Private · synchronized on your devices"));
+    }));
+    EXPECT_GE(sentStartingWith("POST", "events/e1/match-scout-drafts"), 1);
 }
 
 } // namespace

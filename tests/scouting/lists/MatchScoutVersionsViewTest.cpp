@@ -7,6 +7,7 @@
 #include "design/BCTextLabel.h"
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -69,6 +70,17 @@ TEST_F(MatchScoutVersionsViewTest, RowsFollowTheServerCopy) {
     ASSERT_EQ(summaries.size(), 3);
     EXPECT_EQ(qobject_cast<QLabel*>(summaries[0])->text(), QString::fromUtf8("0 Touches · Home vs Away"));
     EXPECT_EQ(qobject_cast<QLabel*>(findAll(sheet.get(), "scoutVersionDevice")[0])->text(), "Mac");
+}
+
+TEST_F(MatchScoutVersionsViewTest, TheSavedTimeIsAnAbbreviatedDateWithItsTime) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    showSheet(conflicted(0, false));
+    // Saved on 2026-03-01 at 10:00 UTC.
+    const QString saved = qobject_cast<QLabel*>(findAll(sheet.get(), "scoutVersionSaved")[0])->text();
+    EXPECT_TRUE(saved.contains("Mar") && saved.contains("2026")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QRegularExpression("\\d:\\d\\d"))) << saved.toStdString();
+    QLocale::setDefault(before);
 }
 
 TEST_F(MatchScoutVersionsViewTest, ReviewCopyLabelAndSetLineFollowTheVersion) {

@@ -7,6 +7,8 @@
 #include "scouting/rally/RallyCheckStrip.h"
 #include "scouting/rally/SetRallyStrip.h"
 
+#include <QPointer>
+
 using namespace testsupport::ui;
 using namespace rallytest;
 
@@ -86,6 +88,15 @@ TEST_F(RallyCheckStripTest, AgreedEndShowsFromHalfASecondWithItsSign) {
         end.answers = 3;
         workspace->bindableRallyAgreements().setValue({end});
         EXPECT_EQ(RallyCheckStrip::header(*workspace, rally).agreedEnd, c.shown) << c.endMs;
+        if (!strip)
+            show(rally);
+        settle();
+        // The label is the teammates' symbol and the text.
+        EXPECT_EQ(shown("scoutRallyAgreedEndSymbol"), c.shown.has_value()) << c.endMs;
+        EXPECT_EQ(shown("scoutRallyAgreedEnd"), c.shown.has_value()) << c.endMs;
+        if (c.shown) {
+            EXPECT_EQ(text("scoutRallyAgreedEnd"), *c.shown);
+        }
     }
 }
 
@@ -109,17 +120,49 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
     workspace->bindableRallyAgreements().setValue({winner});
     show(rally);
     const RallyCheckStrip::Header before = RallyCheckStrip::header(*workspace, rally);
-    if (rally.touches.last().guessed && rally.touches.last().guessed->contains(GuessedField::pointWinner)) {
-        EXPECT_EQ(before.status, RallyCheckStrip::PointStatus::guessed);
-        EXPECT_TRUE(shown("scoutRallyKeepPoint"));
-        find<BCButton>(strip.get(), "scoutRallyKeepPoint")->click();
-        strip->setRally(workspace->rallyChecks().first());
-        settle();
-    }
+    ASSERT_TRUE(rally.touches.last().guessed && rally.touches.last().guessed->contains(GuessedField::pointWinner));
+    EXPECT_EQ(before.status, RallyCheckStrip::PointStatus::guessed);
+    EXPECT_TRUE(shown("scoutRallyKeepPoint"));
+    find<BCButton>(strip.get(), "scoutRallyKeepPoint")->click();
+    strip->setRally(workspace->rallyChecks().first());
+    settle();
+    EXPECT_FALSE(workspace->rallyChecks().first().touches.last().guessed.has_value()); // the guess is kept
     const auto after = workspace->rallyChecks().first();
     EXPECT_EQ(RallyCheckStrip::header(*workspace, after).status, RallyCheckStrip::PointStatus::settled);
     EXPECT_TRUE(shown("scoutRallySettledByTeam"));
+    EXPECT_TRUE(shown("scoutRallySettledSymbol"));
     EXPECT_EQ(text("scoutRallySettledByTeam"), "Settled by 4 teammates");
+}
+
+TEST_F(RallyCheckStripTest, ThePointPickerIsKeptAcrossChangesAndMadeAnewOnlyForNewNames) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000);
+    ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);
+    open({serve, reception, ScoutingAction::awardPoint(ScoutSide::home)});
+    show(workspace->rallyChecks().first());
+    QPointer<BCSegmentedControl> picker = find<BCSegmentedControl>(strip.get(), "scoutRallyPoint");
+    ASSERT_EQ(picker->segmentCount(), 2);
+    EXPECT_EQ(picker->selection(), QVariant(int(ScoutSide::home)));
+    picker->segment(1)->click(); // the other team, Bears
+    settle();
+    strip->setRally(workspace->rallyChecks().first());
+    settle();
+    EXPECT_EQ(touches().last().pointWinner, std::optional<ScoutSide>(ScoutSide::away));
+    // The same control (a keyboard user keeps the focus on it), showing the new winner.
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(find<BCSegmentedControl>(strip.get(), "scoutRallyPoint"), picker.data());
+    EXPECT_EQ(picker->selection(), QVariant(int(ScoutSide::away)));
+    workspace->selectTouch(rallyTouchID(serve)); // any other change keeps it too
+    settle();
+    EXPECT_EQ(find<BCSegmentedControl>(strip.get(), "scoutRallyPoint"), picker.data());
+
+    // A renamed team is a new segment label.
+    MatchScoutDraft renamed = workspace->draft();
+    renamed.record.awayName = "Wolves";
+    workspace->replaceDraft(renamed);
+    settle();
+    auto* now = find<BCSegmentedControl>(strip.get(), "scoutRallyPoint");
+    EXPECT_EQ(now->segment(1)->text(), "Wolves");
+    EXPECT_EQ(now->selection(), QVariant(int(ScoutSide::away)));
 }
 
 TEST_F(RallyCheckStripTest, FooterActionsAndTheRemovalDialog) {

@@ -140,6 +140,28 @@ TEST_F(RallyLanesTest, AClickPlaysAndOpensATouchEditSelectedLooksWinOverGuesses)
     EXPECT_EQ(played.last(), 0); // 2 s in: from the start
 }
 
+TEST_F(RallyLanesTest, TheKeyboardAndTheAccessibilityPressActLikeAClick) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000),
+          rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000)});
+    show(workspace->rallyChecks().first());
+    RallyTouchCell* serve = lanes->cells()[0];
+    QTest::keyClick(serve, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(workspace->selectedTouchID(), std::optional<QUuid>(serve->touch().id));
+    EXPECT_TRUE(workspace->touchEdit().has_value());
+    EXPECT_EQ(played, QList<qint64>{7000});
+
+    RallyTouchCell* reception = lanes->cells()[1];
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(reception);
+    ASSERT_TRUE(a11y && a11y->actionInterface());
+    a11y->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(workspace->selectedTouchID(), std::optional<QUuid>(reception->touch().id));
+    ASSERT_TRUE(workspace->touchEdit().has_value());
+    EXPECT_EQ(workspace->touchEdit()->touchID, reception->touch().id);
+    EXPECT_EQ(played.last(), 8000);
+}
+
 TEST_F(RallyLanesTest, DraggingMoreThanHalfWayMovesTheTouchToTheOtherTeam) {
     open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1),
           rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12),
@@ -173,7 +195,7 @@ TEST_F(RallyLanesTest, ADoneScoutNeitherDragsNorEditsAndItsMenuIsDisabled) {
     EXPECT_EQ(touches()[0].side, ScoutSide::home);
     QMenu* menu = serve->contextMenu();
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_EQ(menu->actions()[0]->text(), "Move to Bears");
+    EXPECT_EQ(menu->actions()[0]->iconText(), "Move to Bears");
     EXPECT_EQ(menu->actions()[1]->text(), "Continue Rally from Here");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
@@ -274,6 +296,15 @@ TEST_F(RallyLanesTest, ADraggedCardSpringsBackAndATouchGivenAwayGoesOnFromWhereI
     reception->dragMotion()->animation()->setCurrentTime(reception->dragMotion()->animation()->duration());
     EXPECT_EQ(reception->drag(), 0);
     EXPECT_EQ(reception->geometry(), QRect(100, 60, 78, 44));
+}
+
+TEST_F(RallyLanesTest, TheMenuShowsATeamNameWithAnAmpersandAsTyped) {
+    open({rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1)},
+         rallyRecord(ScoutSide::home, "Lions", "Smith & Sons"));
+    show(workspace->rallyChecks().first());
+    RallyTouchCell* serve = lanes->cells()[0];
+    EXPECT_EQ(serve->contextMenu()->actions()[0]->iconText(), "Move to Smith & Sons"); // not a mnemonic
+    EXPECT_TRUE(BCAccessible::actionNames(serve).contains("Move to Smith & Sons"));
 }
 
 TEST_F(RallyLanesTest, TheMoveIsANamedAccessibilityActionEvenOnADoneScout) {

@@ -3,6 +3,10 @@
 #include "scouting/voice/VoiceInput.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAccessible>
+#include <QObject>
+#include <QUrl>
+
 namespace rallytest {
 
 // A transcriber that never runs: the tests set the voice input's state directly.
@@ -14,6 +18,31 @@ public:
     void stop() override {}
     std::optional<qint64> audioTimeMs() const override { return std::nullopt; }
 };
+
+// Receives the links the desktop's URL handling would open (QDesktopServices::setUrlHandler).
+class RallyUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void handle(const QUrl& url) { urls.append(url); }
+};
+
+// Whether assistive technologies reach `target` going down from `root` through the
+// accessibility tree (a combined element hides its children, a container does not).
+inline bool rallyReachable(QAccessibleInterface* root, const QWidget* target, int depth = 0) {
+    if (!root || depth > 12)
+        return false;
+    if (root->object() == target)
+        return true;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (rallyReachable(root->child(i), target, depth + 1))
+            return true;
+    return false;
+}
+inline bool rallyReachable(QWidget* root, const QWidget* target) {
+    return rallyReachable(QAccessible::queryAccessibleInterface(root), target);
+}
 
 inline QList<SpokenWord> rallyTestWords(int count) {
     QList<SpokenWord> words;

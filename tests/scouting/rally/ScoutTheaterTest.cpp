@@ -1,9 +1,13 @@
 #include "RallyWorkspaceFixture.h"
 
+#include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyCallEditor.h"
 #include "scouting/rally/RallyCallField.h"
+#include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/RallyWinnerPrompt.h"
 #include "scouting/rally/ScoutTheaterScore.h"
 #include "scouting/rally/ScoutTheaterStage.h"
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 using namespace testsupport::ui;
@@ -140,6 +145,15 @@ TEST_F(ScoutTheaterStageTest, EnteredCallWithPillsAFailedCallAndTheVoiceLine) {
     EXPECT_TRUE(shown("scoutTheaterRetry"));
     EXPECT_TRUE(shown("scoutTheaterEditWords"));
     EXPECT_FALSE(shown("scoutTheaterDivider")); // voice off, no words
+    // The panel and the failed row contain their controls; the pills and fixes stay reachable.
+    for (const char* id : {"scoutTheaterRetry", "scoutTheaterEditWords", "scoutTheaterDelete"})
+        EXPECT_TRUE(rallyReachable(stage.get(), find(stage.get(), id))) << id;
+    EXPECT_TRUE(rallyReachable(stage.get(), stage->pills()[0]));
+    // The headline and the failed call's texts are each read as one element.
+    for (const char* id : {"scoutTheaterEnteredRally", "scoutTheaterFailedTitle", "scoutTheaterFailedWords"})
+        EXPECT_FALSE(rallyReachable(stage.get(), find(stage.get(), id))) << id;
+    QWidget* headline = find(stage.get(), "scoutTheaterEnteredRally")->parentWidget()->parentWidget();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(headline)->text(QAccessible::Name), "Entered, Rally 1");
 
     voice.bindableState().setValue(VoiceInputState::failed("The microphone stopped."));
     settle();
@@ -213,13 +227,32 @@ TEST_F(ScoutTheaterStageTest, OpenWordsShowWithTheCloseButtonWhichClosesThem) {
     EXPECT_FALSE(shown("scoutTheaterVoiceStatus"));
     EXPECT_EQ(find(stage.get(), "scoutTheaterWords")->accessibleName(), "Heard: ace left");
     EXPECT_EQ(find(stage.get(), "scoutTheaterWaveform")->accessibleName(), "Voice");
-    find<BCButton>(stage.get(), "scoutTheaterCloseRallyCall")->click();
+    auto* close = find<QAbstractButton>(stage.get(), "scoutTheaterCloseRallyCall");
+    EXPECT_EQ(close->accessibleName(), "Close Rally Call");
+    EXPECT_EQ(close->toolTip(), "End the spoken Rally Call and turn it into Touches (.)");
+    EXPECT_GE(close->height(), 18); // the key cap's least height
+    close->click();
     settle();
     EXPECT_TRUE(workspace->openRallyCall().isEmpty());
     const QList<RallyCall> calls = workspace->draft().rallyCalls.value_or(QList<RallyCall>());
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().text(), "ace left");
     EXPECT_TRUE(shown("scoutTheaterNextStatus"));
+
+    // The waveform is still while not listening; listening (with motion) it pulses.
+    BCEnvironment::instance().setReduceMotion(false);
+    EXPECT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Stopped);
+    voice.bindableState().setValue(VoiceInputState::listening());
+    settle();
+    EXPECT_EQ(find(stage.get(), "scoutTheaterWaveform")->accessibleName(), "Listening");
+    ASSERT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Running);
+    stage->listeningPulse()->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    auto* waveform = find<BCSymbolLabel>(stage.get(), "scoutTheaterWaveform");
+    EXPECT_LT(waveform->colorToken().darkOpacity, 0.5);
+    voice.bindableState().setValue(VoiceInputState::off());
+    settle();
+    EXPECT_EQ(stage->listeningPulse()->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(waveform->colorToken(), BC::Assets::rallyBlue);
 }
 
 int theaterLinesAt(const QString& text, const QFont& font, int width) {
@@ -304,6 +337,58 @@ TEST_F(ScoutTheaterStageTest, ALongRallyCallShowsItsNewestWordsInTwoLines) {
     EXPECT_LT(narrower.size(), shown.size());
     EXPECT_TRUE(narrower.endsWith(QStringLiteral("reception40")));
     EXPECT_LE(theaterLinesAt(narrower, words->font(), words->contentsRect().width()), 2);
+}
+
+TEST_F(ScoutTheaterStageTest, ALongFailedNoteTakesOneLineAndLeavesTheFixesInThePanel) {
+    const QString note = QStringLiteral("The server could not read this Rally Call: ").repeated(12);
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf("serve long", RallyCall::State::failed, {}, note)});
+    show();
+    auto* words = find<BCTextLabel>(stage.get(), "scoutTheaterFailedWords");
+    EXPECT_TRUE(words->text().startsWith(QStringLiteral("“serve long” The server"))) << words->text().toStdString();
+    EXPECT_TRUE(words->text().endsWith(QStringLiteral("\u2026"))) << words->text().toStdString();
+    EXPECT_LE(QFontMetrics(words->font()).horizontalAdvance(words->text()), words->contentsRect().width());
+    // The fixes sit inside the panel, and the row still reads the whole note.
+    QWidget* hud = find(stage.get(), "scoutTheaterHUD");
+    for (const char* id : {"scoutTheaterRetry", "scoutTheaterEditWords", "scoutTheaterDelete"}) {
+        QWidget* button = find(stage.get(), id);
+        const QRect inHud(button->mapTo(hud, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(hud->rect().contains(inHud)) << id;
+    }
+    EXPECT_TRUE(BCAccessible::label(find(stage.get(), "scoutTheaterFailed")).endsWith(note));
+
+    // Wider, the cut moves on; a short note is shown whole.
+    stage->resize(1400, 700);
+    settle();
+    EXPECT_LE(QFontMetrics(words->font()).horizontalAdvance(words->text()), words->contentsRect().width());
+    MatchScoutDraft draft = workspace->draft();
+    draft.rallyCalls = QList<RallyCall>{rallyCallOf("mumble", RallyCall::State::failed, {}, QString("Try again."))};
+    workspace->replaceDraft(draft);
+    settle();
+    EXPECT_EQ(words->text(), "“mumble” Try again.");
+}
+
+TEST_F(ScoutTheaterStageTest, ALongTeamNameTakesOneLineAndALongVoiceFailureTwo) {
+    const QString longName = QStringLiteral("Volleyball Club ").repeated(20).trimmed();
+    open({}, rallyRecord(ScoutSide::home, longName, "Bears"));
+    const QString failure = QStringLiteral("The speech model could not be read from the disk. ").repeated(6).trimmed();
+    voice.bindableState().setValue(VoiceInputState::failed(failure));
+    show();
+    // The score card gives way to the window instead of widening it.
+    EXPECT_LT(stage->minimumSizeHint().width(), 1200);
+    auto* home = find<BCTextLabel>(stage.get(), "scoutTheaterHomeName");
+    EXPECT_TRUE(home->text().endsWith(QStringLiteral("\u2026"))) << home->text().toStdString();
+    EXPECT_LE(home->heightForWidth(home->width()), QFontMetrics(home->font()).lineSpacing() + 1);
+    EXPECT_TRUE(shown("scoutTheaterTouchLog"));
+    QWidget* button = find(stage.get(), "scoutTheaterTouchLog");
+    EXPECT_TRUE(stage->rect().contains(QRect(button->mapTo(stage.get(), QPoint(0, 0)), button->size())));
+    EXPECT_EQ(find<BCTextLabel>(stage.get(), "scoutTheaterAwayName")->text(), "Bears");
+
+    auto* status = find<BCTextLabel>(stage.get(), "scoutTheaterVoiceStatus");
+    EXPECT_TRUE(status->text().startsWith("The speech model could not be read"));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("\u2026"))) << status->text().toStdString();
+    EXPECT_LE(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing() + 1);
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_TRUE(shown("scoutTheaterTryAgain"));
 }
 
 TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheStage) {
@@ -465,7 +550,7 @@ TEST_F(RallyCallFieldTest, SendsTypedWordsAndClosesHeardOnes) {
 }
 
 TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
-    open({}, rallyRecord(ScoutSide::away, " ", "Bears"), std::nullopt, MatchScoutDraft::Status::synced);
+    open({}, rallyRecord(ScoutSide::away, " ", "Bears & <i>Co</i>"), std::nullopt, MatchScoutDraft::Status::synced);
     RallyCallField field(*workspace);
     EXPECT_FALSE(field.isEnabled());
     RallyWinnerPrompt prompt(*workspace, {QUuid::createUuid(), 2, 7});
@@ -477,9 +562,20 @@ TEST_F(RallyCallFieldTest, ADoneScoutDisablesTheRowAndThePrompt) {
     EXPECT_EQ(RallyWinnerPrompt::accessibleLabel({std::nullopt, 2, 7}), "Who won Rally 7? Its Touches don’t decide it.");
     // Own side (away) first; the blank home name falls back.
     ASSERT_EQ(prompt.sideButtons().size(), 2);
-    EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears");
+    EXPECT_EQ(prompt.sideButtons()[0]->title(), "Bears & <i>Co</i>");
     EXPECT_EQ(prompt.sideButtons()[1]->title(), "Opponent");
-    EXPECT_EQ(prompt.sideButtons()[0]->toolTip(), "Award Rally 7 to Bears");
+    // The tool tip shows the name as typed, markup and all.
+    const QString tip = prompt.sideButtons()[0]->toolTip();
+    QTextDocument shownTip;
+    if (Qt::mightBeRichText(tip))
+        shownTip.setHtml(tip);
+    else
+        shownTip.setPlainText(tip);
+    EXPECT_EQ(shownTip.toPlainText(), "Award Rally 7 to Bears & <i>Co</i>");
+    // One element with its label that contains the buttons: they stay reachable.
+    EXPECT_EQ(BCAccessible::label(&prompt), "Who won Rally 7? The Vuvaz Iravo don’t tell.");
+    for (BCButton* button : prompt.sideButtons())
+        EXPECT_TRUE(rallyReachable(&prompt, button)) << button->title().toStdString();
 }
 
 TEST_F(RallyCallFieldTest, FocusInTheFieldReportsAModal) {

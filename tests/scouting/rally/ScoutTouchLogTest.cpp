@@ -1,5 +1,6 @@
 #include "RallyWorkspaceFixture.h"
 
+#include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCSpring.h"
@@ -199,6 +200,12 @@ TEST_F(ScoutTouchLogTest, HeaderOffersConfirmDeleteAndDoneOnlyForASelectedTouchO
     workspace->selectTouch(rallyTouchID(a));
     settle();
     EXPECT_TRUE(shown("scoutTouchConfirm"));
+    // Icons only, read by their titles; "Done" is text.
+    for (const auto& [id, title] : {std::pair{"scoutTouchConfirm", "Confirm"}, std::pair{"scoutTouchDelete", "Delete"}}) {
+        EXPECT_TRUE(find<BCButton>(log.get(), id)->isIconOnly()) << id;
+        EXPECT_EQ(find<BCButton>(log.get(), id)->accessibleName(), title);
+    }
+    EXPECT_EQ(find<BCButton>(log.get(), "scoutTouchDone")->title(), "Done");
     find<BCButton>(log.get(), "scoutTouchConfirm")->click();
     settle();
     EXPECT_FALSE(workspace->uncertainTouches().size());
@@ -228,6 +235,47 @@ TEST_F(ScoutTouchLogTest, DeleteActsOnTheTouchSelectedWhenTheDialogOpened) {
     ASSERT_EQ(touches().size(), 1);
     EXPECT_EQ(touches().first().id, rallyTouchID(a));
     EXPECT_FALSE(modal);
+}
+
+TEST_F(ScoutTouchLogTest, TheKeyboardOpensTheCurrentRowAndAssistiveTechnologiesReadTheSelection) {
+    ScoutingAction a = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 9000);
+    ScoutingAction b = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 12000);
+    open({a, b});
+    show();
+    QListView* list = log->list();
+    const int rowOfA = log->model()->rowOf(rallyTouchID(a));
+    list->setFocus();
+    list->setCurrentIndex(log->model()->index(rowOfA));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(played, QList<qint64>{6000});
+    EXPECT_EQ(workspace->selectedTouchID(), std::optional<QUuid>(rallyTouchID(a)));
+    EXPECT_TRUE(workspace->touchEdit().has_value());
+
+    // A listening assistive technology is told of every model reset; here nothing listens, so
+    // the list's interface (with its cached cells) is asked for afresh.
+    const auto cell = [&](QUuid id) -> QAccessibleInterface* {
+        if (QAccessibleInterface* stale = QAccessible::queryAccessibleInterface(list))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(stale));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        return table && table->tableInterface() ? table->tableInterface()->cellAt(log->model()->rowOf(id), 0)
+                                                : nullptr;
+    };
+    ASSERT_TRUE(cell(rallyTouchID(a)));
+    EXPECT_TRUE(cell(rallyTouchID(a))->state().selected);
+    EXPECT_FALSE(cell(rallyTouchID(b))->state().selected);
+    EXPECT_EQ(cell(rallyTouchID(b))->text(QAccessible::Description),
+              "Plays this Touch in the video and loads it into the entry bar to correct it");
+
+    // The selection follows the workspace, also when it changes elsewhere.
+    workspace->selectTouch(rallyTouchID(b));
+    settle();
+    ASSERT_TRUE(cell(rallyTouchID(b)));
+    EXPECT_FALSE(cell(rallyTouchID(a))->state().selected);
+    EXPECT_TRUE(cell(rallyTouchID(b))->state().selected);
+    find<BCButton>(log.get(), "scoutTouchDone")->click();
+    settle();
+    EXPECT_FALSE(cell(rallyTouchID(b))->state().selected);
 }
 
 TEST_F(ScoutTouchLogTest, ClicksPlayAndEditAndTheMenuContinuesTheRally) {
@@ -285,6 +333,38 @@ TEST_F(ScoutTouchLogTest, RallyCallRowsShowStatusAndOfferFixesOnlyWhileRecogniti
     log->editor()->reject();
     settle();
     EXPECT_FALSE(log->isModalOpen());
+}
+
+TEST_F(ScoutTouchLogTest, ALongFailedCallKeepsItsWordsToTwoLinesItsStatusToThreeAndIsNotClipped) {
+    const QString spoken = QStringLiteral("ace left then a long reception by the libero ").repeated(4).trimmed();
+    const QString note = QStringLiteral("The server could not find any touch in these words.");
+    open({}, rallyRecord(), QList<RallyCall>{rallyCallOf(spoken, RallyCall::State::failed, {}, note)});
+    show();
+    log->resize(360, 700);
+    settle();
+    auto* words = find<BCTextLabel>(log.get(), "scoutRallyCallWordsText");
+    auto* status = find<BCTextLabel>(log.get(), "scoutRallyCallStatus");
+    const int line = QFontMetrics(words->font()).lineSpacing();
+    // The fixes show their icons only, so the texts keep most of the row.
+    for (const char* id : {"scoutRallyCallRetry", "scoutRallyCallEdit", "scoutRallyCallDelete"})
+        EXPECT_TRUE(find<BCButton>(log.get(), id)->isIconOnly()) << id;
+    EXPECT_EQ(find<BCButton>(log.get(), "scoutRallyCallRetry")->accessibleName(), "Retry");
+    EXPECT_GT(words->width(), 150);
+    // Two lines of words at most, cut at the tail; the status whole in its three lines.
+    EXPECT_TRUE(words->text().endsWith(QStringLiteral("\u2026"))) << words->text().toStdString();
+    EXPECT_LE(words->heightForWidth(words->width()), 2 * line + 1);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Couldn’t turn into Touches. ") + note));
+    // Each text has the height its lines need: nothing is clipped.
+    EXPECT_GE(words->height(), words->heightForWidth(words->width()));
+    EXPECT_GE(status->height(), status->heightForWidth(status->width()));
+    EXPECT_GE(status->heightForWidth(status->width()), 2 * QFontMetrics(status->font()).lineSpacing());
+    QWidget* row = find(log.get(), "scoutRallyCallRow");
+    EXPECT_LE(status->mapTo(row, QPoint(0, status->height())).y(), row->height());
+    // The texts are read as one element that still has every word; the fixes stay reachable.
+    EXPECT_TRUE(BCAccessible::label(words->parentWidget()).contains(spoken));
+    EXPECT_FALSE(rallyReachable(row, words));
+    EXPECT_FALSE(rallyReachable(row, status));
+    EXPECT_TRUE(rallyReachable(row, find(log.get(), "scoutRallyCallRetry")));
 }
 
 TEST_F(ScoutTouchLogTest, ADoneScoutListsFailedCallsWithoutFixes) {

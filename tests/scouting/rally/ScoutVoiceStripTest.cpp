@@ -1,11 +1,15 @@
 #include "RallyViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/ScoutVoiceStrip.h"
 
+#include <QDesktopServices>
 #include <QProgressBar>
+#include <QVariantAnimation>
 
 using namespace testsupport::ui;
 
@@ -78,6 +82,34 @@ TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
     EXPECT_EQ(find(strip.get(), "scoutVoiceStrip"), strip.get());
 }
 
+TEST_F(ScoutVoiceStripTest, WhileListeningTheWaveformPulsesUnlessMotionIsReduced) {
+    RallyListeningPulse* pulse = strip->listeningPulse();
+    auto* symbol = find<BCSymbolLabel>(strip.get(), "scoutVoiceSymbol");
+    set(VoiceInputState::listening());
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped); // reduce motion: still
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::rallyBlue);
+
+    BCEnvironment::instance().setReduceMotion(false);
+    ASSERT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    EXPECT_NEAR(symbol->colorToken().lightOpacity, RallyListeningPulse::faintest, 1e-6);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs * 3); // it goes round and round
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    EXPECT_NEAR(symbol->colorToken().lightOpacity, 1.0, 1e-6);
+
+    // Another state stops it and shows its own colour; reduce motion stops it in full colour.
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    set(VoiceInputState::failed("The microphone stopped."));
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::notGoing);
+    set(VoiceInputState::listening());
+    ASSERT_EQ(pulse->animation()->state(), QAbstractAnimation::Running);
+    pulse->animation()->setCurrentTime(RallyListeningPulse::cycleMs / 2);
+    BCEnvironment::instance().setReduceMotion(true);
+    EXPECT_EQ(pulse->animation()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(symbol->colorToken(), BC::Assets::rallyBlue);
+}
+
 TEST_F(ScoutVoiceStripTest, ProgressBarFollowsTheFraction) {
     set(VoiceInputState::preparing(0.25));
     EXPECT_EQ(strip->findChild<QProgressBar*>()->value(), 250);
@@ -114,8 +146,11 @@ TEST_F(ScoutVoiceStripTest, LongWordsKeepTheNewestAtTheEndOfTwoLines) {
 TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
     set(VoiceInputState::failed("x"));
     for (auto* button : strip->findChildren<BCButton*>())
-        if (button->title() == "Try Again")
+        if (button->title() == "Try Again") {
+            // The strip is one element that contains its buttons: assistive technologies reach them.
+            EXPECT_TRUE(rallytest::rallyReachable(strip.get(), button));
             button->click();
+        }
     EXPECT_EQ(turnOns, 1);
     EXPECT_TRUE(opened.isEmpty());
 
@@ -127,6 +162,17 @@ TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
     EXPECT_EQ(opened.first().toString(),
               "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
     EXPECT_EQ(turnOns, 1);
+
+    // The desktop has no such settings page: the default opener hands that link to no handler,
+    // other links still go to the desktop's.
+    rallytest::RallyUrlRecorder handler;
+    for (const char* scheme : {"x-apple.systempreferences", "https"})
+        QDesktopServices::setUrlHandler(scheme, &handler, "handle");
+    ScoutVoiceStrip::defaultOpenURL(ScoutVoiceStrip::microphoneSettingsURL());
+    ScoutVoiceStrip::defaultOpenURL(QUrl("https://example.test/help"));
+    for (const char* scheme : {"x-apple.systempreferences", "https"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(handler.urls, QList<QUrl>{QUrl("https://example.test/help")});
 }
 
 } // namespace

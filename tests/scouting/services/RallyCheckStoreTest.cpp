@@ -252,6 +252,26 @@ TEST_F(RallyCheckStoreTest, FailuresAndUnsafeLinks) {
     EXPECT_TRUE(store->check().has_value());
     EXPECT_TRUE(video.loads.isEmpty());
 
+    // With the API on this machine (development), plain http may reach this machine only.
+    auto local = std::make_shared<MobileAPI>(QUrl("http://127.0.0.1:8080"), std::nullopt, storage, transport);
+    local->preferredLanguages = [] { return QStringList{"en"}; };
+    ASSERT_TRUE(testsupport::await(local->restoreSession()));
+    const struct {
+        const char* link;
+        Phase::Kind phase;
+    } links[] = {{"http://cdn.example.test/v1.m3u8", Phase::failed},
+                 {"http://127.0.0.1:8080/v1.m3u8", Phase::watching},
+                 {"https://cdn.example.test/v1.m3u8", Phase::watching}};
+    for (const auto& c : links) {
+        SCOPED_TRACE(c.link);
+        readUrl = QString::fromLatin1(c.link);
+        video.loads.clear();
+        RallyCheckStore onLocal(QStringLiteral("e1"), local.get(), &video, [](std::exception_ptr) {});
+        testsupport::await(onLocal.load());
+        EXPECT_EQ(onLocal.phase().kind, c.phase);
+        EXPECT_EQ(video.loads.size(), c.phase == Phase::watching ? 1 : 0);
+    }
+
     // Identifiers are encoded into the path; one that would change the path fails the call.
     EXPECT_EQ(RallyCheckStore::checkPath("a b/c"), "events/a%20b%2Fc/rally-check");
     EXPECT_THROW(RallyCheckStore::checkPath(".."), APIError);

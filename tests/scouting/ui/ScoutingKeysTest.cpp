@@ -134,6 +134,17 @@ TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     key('#');
     key(Qt::Key_Return);
     EXPECT_EQ(log(), "");
+    // However the screen's and the bar's redraws fall, the bar stays off until the set starts.
+    window->activateWindow();
+    screen->setConfirmingDelete(true);
+    screen->setConfirmingDelete(false);
+    workspace->bindableFailure().setValue(QStringLiteral("Start the set first."));
+    settle();
+    EXPECT_FALSE(screen->inputPanel()->isEnabled());
+    workspace->bindableFailure().setValue(std::nullopt);
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(find<QToolButton>(screen, "scoutNextSet")->isVisibleTo(screen));
     EXPECT_EQ(find<QToolButton>(screen, "scoutNextSet")->text(), "Start set 1");
 
@@ -239,7 +250,8 @@ TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
             titles.append(a->text());
         }
-        for (const char* fallback : {"Play", "Confirm Touch", "Turn Voice On", "Enter Theater", "Show Touch Log"})
+        for (const char* fallback : {"Play", "Confirm Touch", "Turn Voice On", "Enter Theater", "Show Touch Log",
+                                     "Point to Our Team", "Point to Opponent"})
             EXPECT_TRUE(titles.contains(fallback)) << fallback;
         EXPECT_EQ(alone->digitMenu()->title(), "Jersey Number");
         EXPECT_EQ(alone->item("character#")->text(), "#  Ace");
@@ -271,9 +283,33 @@ TEST_F(ScoutingScreenTest, MenuTitlesInEachState) {
     EXPECT_EQ(commands->item("charactert")->text(), "Leave Theater");
     EXPECT_TRUE(commands->item("characterl-command")->isEnabled());
     EXPECT_EQ(commands->item("characterl-command")->text(), "Show Touch Log");
+    key(Qt::Key_L, Qt::ControlModifier);
+    settle();
+    commands->refresh();
+    EXPECT_TRUE(screen->theaterTouchLog());
+    EXPECT_EQ(commands->item("characterl-command")->text(), "Hide Touch Log");
+    key(Qt::Key_Escape);
     key(Qt::Key_Escape);
     settle();
     EXPECT_FALSE(screen->theater());
+
+    // Voice: off while the server offers no Rally Calls; the title follows the voice input.
+    library->setRallyCallsAvailable(false);
+    settle();
+    commands->refresh();
+    EXPECT_FALSE(commands->item("characterv")->isEnabled());
+    library->setRallyCallsAvailable(true);
+    settle();
+    commands->refresh();
+    ASSERT_TRUE(commands->item("characterv")->isEnabled());
+    key('v');
+    settle();
+    commands->refresh();
+    EXPECT_EQ(commands->item("characterv")->text(), "Turn Voice Off");
+    key('v');
+    settle();
+    commands->refresh();
+    EXPECT_EQ(commands->item("characterv")->text(), "Turn Voice On");
 
     // A sheet turns every item off.
     screen->setSheet(ScoutingScreen::Sheet::correction);

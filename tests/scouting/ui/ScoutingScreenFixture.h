@@ -73,6 +73,7 @@ protected:
     IdleTranscriber transcriber;
     int dismissed = 0;
     std::optional<QString> account = QStringLiteral("u1");
+    ScoutingRemoteTransport remoteTransport = ScoutingRemoteTransport::unavailable();
     // The embedded views (set before show(); the video is always the scripted one).
     ScoutingScreenParts parts = ScoutingScreenParts::placeholders();
 
@@ -98,7 +99,7 @@ protected:
         env.parts = parts;
         env.dismiss = [this] { ++dismissed; };
         env.transcriber = &transcriber;
-        env.remoteTransport = ScoutingRemoteTransport::unavailable();
+        env.remoteTransport = remoteTransport;
         env.currentAccountID = [this] { return account; };
         env.parts.video = [this](QObject* parent) -> ScoutingVideo* {
             video = new FakeScoutingVideo(parent);

@@ -152,6 +152,55 @@ TEST_F(ScoutingScreenPartsTest, AModalOfAnEmbeddedViewWithdrawsTheScoutingKeys) 
     EXPECT_EQ(log(), before);
 }
 
+TEST_F(ScoutingScreenPartsTest, TheMenuOfAScoutReadFromVideoFollowsTheCheckByKeys) {
+    show(readFromVideo());
+    commands->refresh();
+    const auto title = [this](const char* id) { return commands->item(id)->text(); };
+    const auto enabled = [this](const char* id) { return commands->item(id)->isEnabled(); };
+    const struct {
+        const char* id;
+        const char* title;
+    } check[] = {{"upArrow", "Previous Touch"},
+                 {"downArrow", "Next Touch"},
+                 {"characterr-command", "Play Touch Again"},
+                 {"delete-command", "Delete Touch"},
+                 {"return-command", "Save and Add Touch After"},
+                 {"upArrow-command", "Previous Rally"},
+                 {"downArrow-command", "Next Rally to Check"},
+                 {"characterk-command", "Keep Guessed Point"},
+                 {"character1-command", "Point to Lions"},
+                 {"character2-command", "Point to Bears"}};
+    for (const auto& c : check) {
+        EXPECT_TRUE(commands->item(c.id)->isVisible()) << c.id;
+        EXPECT_EQ(title(c.id), c.title) << c.id;
+    }
+    EXPECT_EQ(title("return"), "Confirm Touch");
+    EXPECT_TRUE(enabled("downArrow-command")); // a rally waits to be checked
+    EXPECT_FALSE(enabled("delete-command"));   // no touch is being corrected
+    EXPECT_FALSE(enabled("characterr-command"));
+
+    // ↓ opens the rally to check at its first guessed touch.
+    key(Qt::Key_Down);
+    settle();
+    commands->refresh();
+    ASSERT_TRUE(workspace->touchEdit());
+    EXPECT_EQ(workspace->editedTouch()->skill, ScoutSkill::serve);
+    EXPECT_EQ(title("return"), "Save Corrected Touch");
+    EXPECT_TRUE(enabled("delete-command"));
+    EXPECT_TRUE(enabled("characterr-command")); // the touch has a video time
+    EXPECT_TRUE(enabled("characterx"));         // "Other Team" works inside a correction
+
+    // ⌘↩ saves the correction and opens a rally insert after it.
+    ASSERT_TRUE(enabled("return-command"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    commands->refresh();
+    EXPECT_FALSE(workspace->touchEdit());
+    ASSERT_TRUE(workspace->rallyInsert());
+    EXPECT_EQ(title("return"), "Add Touch to Rally");
+    EXPECT_FALSE(enabled("delete-command"));
+}
+
 TEST_F(ScoutingScreenPartsTest, TheRallyCheckLineupButtonOpensTheDraftLineupSheetAsAModal) {
     show(readFromVideo());
     auto* strip = find<RallyCheckStrip>(screen, "scoutRallyCheck");

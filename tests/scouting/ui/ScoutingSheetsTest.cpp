@@ -9,12 +9,18 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
+#include "scouting/remote/RemotePhone.h"
+#include "scouting/remote/ScoutingRemoteHost.h"
+#include "scouting/voice/VoiceInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -35,6 +41,26 @@ QStringList options(QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out.append(box->itemText(i));
+    return out;
+}
+
+ScoutingAction sheetsAce(qint64 server, bool guessed) {
+    ScoutTouchInput input;
+    input.id = QUuid::createUuid();
+    input.side = ScoutSide::home;
+    input.skill = ScoutSkill::serve;
+    input.quality = ScoutQuality::perfect;
+    input.player = ScoutPlayer{server, std::nullopt};
+    if (guessed)
+        input.guessed = QList<GuessedField>{GuessedField::quality};
+    return ScoutingAction::touch(input);
+}
+
+QStringList shownLabels(QWidget* w) {
+    QStringList out;
+    for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->isVisibleTo(w) && !label->text().isEmpty())
+            out.append(label->text());
     return out;
 }
 
@@ -85,6 +111,51 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
         away.append(p.number);
     EXPECT_EQ(away, (QList<qint64>{-1, -2, -3, -4, -5, -6}));
     EXPECT_EQ(current.home.lineup.slots_.at(5).number, 7);
+}
+
+TEST_F(ScoutingScreenTest, SetSetupPrefillsFromTheLastSetsStart) {
+    struct Case {
+        QList<qint64> away; // the opponent's lineup the last set started with
+        bool starterLeft;   // #3 has left the roster since
+        QStringList own;
+        bool knows;
+        QStringList opponent;
+    };
+    const Case cases[] = {
+        {{11, 12, 13, 14, 15, 16}, false, {"#1 P1", "#2 P2", "#3 P3", "#4 P4", "#5 P5", "#6 P6"}, true,
+         {"11", "12", "13", "14", "15", "16"}},
+        {{-1, -2, -3, -4, -5, -6}, true, {"#1 P1", "#2 P2", "Choose", "#4 P4", "#5 P5", "#6 P6"}, false,
+         {"", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.knows);
+        auto ws = started(c.away);
+        ws->substitute(ScoutSide::home, 2, 7); // the next set starts from the lineup the last one started with
+        ws->endSet(ScoutSide::home);
+        ASSERT_FALSE(ws->failure()) << ws->failure()->toStdString();
+        ASSERT_EQ(ws->session().state().sets.size(), 1);
+        if (c.starterLeft) {
+            MatchScoutDraft draft = ws->draft();
+            draft.record.roster.removeAt(2);
+            ws->replaceDraft(draft);
+        }
+        show(std::move(ws));
+        auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->windowTitle(), "Set 2 lineup");
+        // One set finished: the side that did not serve first in set 1 serves first now.
+        EXPECT_EQ(find<ScoutSegmented>(sheet, "scoutFirstServer")->value(), int(ScoutSide::away));
+        QStringList own;
+        for (int p = 1; p <= 6; ++p)
+            own.append(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p))->currentText());
+        EXPECT_EQ(own, c.own);
+        EXPECT_EQ(find<QCheckBox>(sheet, "scoutKnowsOpponent")->isChecked(), c.knows);
+        QStringList opponent;
+        for (int p = 1; p <= 6; ++p)
+            opponent.append(sheet->opponentFields()->field(p)->text());
+        EXPECT_EQ(opponent, c.opponent);
+        window.reset();
+    }
 }
 
 TEST_F(ScoutingScreenTest, SetSetupShowsARefusalAndStaysOpen) {
@@ -207,6 +278,44 @@ TEST_F(ScoutingScreenTest, DraftLineupSaveNeedsARallyWithTouches) {
               (QStringList{"No Position", "Outside hitter", "Opposite", "Setter", "Middle blocker", "Universal"}));
 }
 
+TEST_F(ScoutingScreenTest, DraftLineupPrefillsAndSavesThePositions) {
+    ScoutRecord record = workspaceRecord();
+    record.readFromVideo = true;
+    ScoutingAction serve = sheetsAce(1, true);
+    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), serve};
+    auto ws = open(newDraft(record));
+    const auto rally = ws->currentRallyCheck();
+    ASSERT_TRUE(rally);
+    ScoutDraftLineupSheet sheet(*ws, *rally);
+    sheet.show();
+    settle();
+    EXPECT_EQ(sheet.windowTitle(), "Lions lineup");
+    QStringList players, positions;
+    for (int p = 1; p <= 6; ++p) {
+        players.append(find<QComboBox>(&sheet, "scoutDraftLineup-" + QString::number(p))->currentText());
+        positions.append(find<QComboBox>(&sheet, "scoutDraftLineupPosition-" + QString::number(p))->currentText());
+    }
+    EXPECT_EQ(players, (QStringList{"#1 P1", "#2 P2", "#3 P3", "#4 P4", "#5 P5", "#6 P6"}));
+    EXPECT_EQ(positions, (QStringList{"Setter", "Outside hitter", "Middle blocker", "Opposite", "Outside hitter",
+                                      "Middle blocker"}));
+    // #7, the libero, comes in for #6 and keeps no position; #1's position is taken away.
+    choose(find<QComboBox>(&sheet, "scoutDraftLineup-6"), "#7 P7");
+    EXPECT_EQ(find<QComboBox>(&sheet, "scoutDraftLineupPosition-6")->currentText(), "No Position");
+    choose(find<QComboBox>(&sheet, "scoutDraftLineupPosition-1"), "No Position");
+    auto* save = find<BCButton>(&sheet, "scoutDraftLineupSave");
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    settle();
+    EXPECT_FALSE(ws->failure());
+    EXPECT_FALSE(sheet.isVisible());
+    QMap<qint64, std::optional<QString>> roles;
+    for (const auto& entry : ws->draft().record.roster)
+        roles.insert(entry.player.number, entry.position);
+    EXPECT_EQ(roles.value(1), std::nullopt);
+    EXPECT_EQ(roles.value(2), QString("OUTSIDE"));
+    EXPECT_EQ(roles.value(7), std::nullopt); // was LIBERO: saved without a position
+}
+
 TEST_F(ScoutingScreenTest, DoneConfirmationTexts) {
     using DC = ScoutingWorkspace::DoneCheck;
     DC missing;
@@ -260,13 +369,250 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Delete this scout?");
+    EXPECT_EQ(box->informativeText(), "The team\u2019s copy and the copy on this phone are removed.");
     EXPECT_TRUE(BCAlert::button(box, "Delete scout"));
     EXPECT_FALSE(screen->controls().has_value());
     screen->setConfirmingDelete(false);
     settle();
+    EXPECT_EQ(dismissed, 0);
 
     // The back button leaves: video stopped, dismissed.
     find<QToolButton>(screen, "scoutClose")->click();
     EXPECT_EQ(dismissed, 1);
     EXPECT_GE(video->stops, 1);
+}
+
+TEST_F(ScoutingScreenTest, TheToolbarAndStatusViewsFollowTheSets) {
+    // Before the first set: no score, no serving ball, "Start set 1" without "Fix score".
+    show(open(newDraft()));
+    screen->setSheet(std::nullopt);
+    settle();
+    auto* score = find<QWidget>(screen, "scoutScore");
+    EXPECT_EQ(shownLabels(score).first(), "No set yet");
+    EXPECT_EQ(score->accessibleName(), "No set started");
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled()); // nothing to undo yet
+    auto* next = find<QToolButton>(screen, "scoutNextSet");
+    EXPECT_EQ(next->text(), "Start set 1");
+    const auto fixScoreShown = [this] {
+        for (QToolButton* b : screen->findChildren<QToolButton*>())
+            if (b->text() == "Fix score" && b->isVisibleTo(screen))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(fixScoreShown());
+    EXPECT_FALSE(find<QLabel>(screen, "scoutSetOver")->isVisibleTo(screen));
+
+    // A set ended: the set-over line, "Next set" and "Fix score".
+    workspace->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+    workspace->endSet(ScoutSide::away);
+    settle();
+    EXPECT_EQ(find<QLabel>(screen, "scoutSetOver")->text(), "Set 1 is over \u00b7 Bears won 0:0");
+    EXPECT_EQ(next->text(), "Next set");
+    EXPECT_TRUE(fixScoreShown());
+    next->click();
+    settle();
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::setup);
+    screen->setSheet(std::nullopt);
+    settle();
+
+    // Marking done swaps the More menu's items; theater hides the score.
+    QMenu* more = find<QToolButton>(screen, "scoutMore")->menu();
+    const auto moreShows = [more](const QString& title) {
+        for (QAction* a : more->actions())
+            if (a->text() == title)
+                return a->isVisible();
+        return false;
+    };
+    EXPECT_TRUE(moreShows("Mark scout done\u2026"));
+    EXPECT_FALSE(moreShows("Reopen to correct"));
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::queued;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(moreShows("Mark scout done\u2026"));
+    EXPECT_TRUE(moreShows("Reopen to correct"));
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutVoice")->isEnabled());
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUndo")->isEnabled());
+    screen->setTheater(true);
+    settle();
+    EXPECT_FALSE(score->isVisibleTo(screen));
+}
+
+TEST_F(ScoutingScreenTest, TheAIDraftStatusCountsCheckedRallies) {
+    struct Case {
+        QList<bool> guessed; // one ace per rally, its quality guessed or not
+        QString count;
+        int value;
+        int maximum;
+    };
+    const Case cases[] = {
+        {{}, "0 of 0 Rallies checked", 0, 1},
+        {{false, true, false}, "2 of 3 Rallies checked", 2, 3},
+        {{true, true, false, false, false, false}, "4 of 6 Rallies checked", 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.toStdString());
+        ScoutRecord record = workspaceRecord();
+        record.readFromVideo = true;
+        record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home)};
+        for (bool g : c.guessed)
+            record.actions.append(sheetsAce(1, g));
+        show(open(newDraft(record)));
+        auto* status = find<QWidget>(screen, "scoutAIDraftStatus");
+        ASSERT_TRUE(status->isVisibleTo(screen));
+        EXPECT_EQ(shownLabels(status),
+                  (QStringList{"AI draft", c.count, "Not in Reports until you mark it done"}));
+        auto* bar = status->findChild<QProgressBar*>();
+        EXPECT_EQ(bar->value(), c.value);
+        EXPECT_EQ(bar->maximum(), c.maximum);
+        // A done scout read from video shows no draft status.
+        MatchScoutDraft done = workspace->draft();
+        done.status = MatchScoutDraft::Status::synced;
+        workspace->replaceDraft(done);
+        settle();
+        EXPECT_FALSE(status->isVisibleTo(screen));
+        window.reset();
+    }
+}
+
+TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
+    auto network = InMemoryScoutingRemoteNetwork::make();
+    remoteTransport = network->transport();
+    show(started());
+    find<QToolButton>(screen, "scoutUseRemote")->click();
+    settle();
+    ASSERT_TRUE(screen->remoteHost());
+    EXPECT_EQ(screen->sheet(), ScoutingScreen::Sheet::remote);
+    EXPECT_FALSE(find<QToolButton>(screen, "scoutUseRemote")->isVisibleTo(screen));
+    const ScoutingRemotePairing pairing = screen->remoteHost()->pairing();
+    const auto panelShown = [this] {
+        auto* panel = screen->findChild<QWidget*>("scoutRemoteStatus");
+        return panel && panel->isVisibleTo(screen);
+    };
+
+    // A phone joins: the pairing sheet closes by itself and the panel replaces the entry bar.
+    auto phone = std::make_unique<remotefx::RemotePhone>(network->transport(), pairing);
+    phone->hello(pairing, QStringLiteral("u1"), QUuid::createUuid(), QStringLiteral("Anna\u2019s phone"));
+    settle();
+    ASSERT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::connected);
+    EXPECT_FALSE(screen->sheet());
+    EXPECT_TRUE(screen->remoteHost()); // closing the sheet with a phone on keeps the host
+    EXPECT_TRUE(panelShown());
+    EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
+
+    // A correction brings the entry bar back while the phone stays connected.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    key('#');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(log(), "set Sh1#");
+    workspace->editTouch(workspace->session().state().touches.first().id);
+    settle();
+    EXPECT_TRUE(screen->inputPanel()->isVisibleTo(screen));
+    EXPECT_FALSE(panelShown());
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->inputPanel()->isVisibleTo(screen));
+
+    // The phone drops out: the panel stands above the entry bar.
+    phone.reset();
+    settle();
+    ASSERT_EQ(screen->remoteHost()->state().kind, ScoutingRemoteHost::State::interrupted);
+    EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(screen->inputPanel()->isVisibleTo(screen));
+
+    // A scout that is done keeps no host.
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::synced;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(screen->remoteHost());
+    EXPECT_FALSE(network->hasListener(pairing.serviceName));
+}
+
+TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) {
+    show(started());
+    auto* voiceButton = find<QToolButton>(screen, "scoutVoice");
+    const auto listening = [this] { return screen->voice().state().kind == VoiceInput::State::Case::listening; };
+    voiceButton->click();
+    settle();
+    ASSERT_TRUE(listening());
+    EXPECT_TRUE(voiceButton->isChecked());
+
+    // The server stops offering Rally Calls: listening ends and the toggle goes.
+    library->setRallyCallsAvailable(false);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    EXPECT_FALSE(voiceButton->isVisibleTo(screen));
+
+    // Marking done stops it too; reopening does not start it again.
+    library->setRallyCallsAvailable(true);
+    settle();
+    voiceButton->click();
+    settle();
+    ASSERT_TRUE(listening());
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::queued;
+    workspace->replaceDraft(done);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    MatchScoutDraft reopened = workspace->draft();
+    reopened.status = MatchScoutDraft::Status::draft;
+    workspace->replaceDraft(reopened);
+    settle();
+    EXPECT_FALSE(screen->voice().state().isActive());
+    EXPECT_EQ(transcriber.starts, 2);
+}
+
+TEST_F(ScoutingScreenTest, DeletingTheScoutLeavesTheScreen) {
+    serveDrafts();
+    show(started());
+    screen->setConfirmingDelete(true);
+    settle();
+    auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
+    ASSERT_TRUE(box);
+    BCAlert::button(box, "Delete scout")->click();
+    EXPECT_TRUE(testsupport::ui::waitFor([this] { return dismissed > 0; }));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_GE(video->stops, 1);
+    EXPECT_FALSE(workspace->failure());
+}
+
+TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {
+    const ScoutRecord record = setEndOverrunRecord();
+    show(open(newDraft(record)));
+    workspace->awardPoint(ScoutSide::home);
+    settle();
+    const auto issues = workspace->setEndWarnings();
+    ASSERT_EQ(issues.size(), 1);
+    const auto rows = [this] {
+        QList<QWidget*> shown;
+        for (QWidget* w : screen->findChildren<QWidget*>("scoutSetEndWarning"))
+            if (w->isVisibleTo(screen))
+                shown.append(w);
+        return shown;
+    };
+    ASSERT_EQ(rows().size(), 1);
+    QWidget* row = rows().first();
+    EXPECT_EQ(shownLabels(row), QStringList{"Set 1 ended at 10:12, before the rules end it: set 2 starts there."});
+    QStringList buttons;
+    for (QToolButton* b : row->findChildren<QToolButton*>())
+        buttons.append(b->text());
+    EXPECT_EQ(buttons, (QStringList{"Review", "Keep"})); // "Fix score" only for the set being played
+
+    for (QToolButton* b : row->findChildren<QToolButton*>())
+        if (b->text() == "Review")
+            b->click();
+    settle();
+    ASSERT_TRUE(workspace->selectedTouch());
+    EXPECT_EQ(workspace->selectedTouch()->setNumber, 1);
+    workspace->bindableSelectedTouchID().setValue(std::nullopt);
+    settle();
+
+    for (QToolButton* b : rows().first()->findChildren<QToolButton*>())
+        if (b->text() == "Keep")
+            b->click();
+    settle();
+    EXPECT_TRUE(rows().isEmpty());
 }

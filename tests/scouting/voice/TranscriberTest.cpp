@@ -104,6 +104,28 @@ TEST_F(TranscriberFixture, PreparingReportsRisingProgressAndLoadsOnce) {
     EXPECT_EQ(loads, 1);
 }
 
+TEST_F(TranscriberFixture, APreparationUnderWayIsJoinedNotStartedAgain) {
+    QList<double> first, second;
+    auto a = transcriber->prepare([&first](double v) { first.append(v); });
+    auto b = transcriber->prepare([&second](double v) { second.append(v); });
+    testsupport::await(std::move(a));
+    testsupport::await(std::move(b));
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(transcriber->hasModels());
+    EXPECT_EQ(first, (QList<double>{0.3, 0.8, 0.95, 1.0}));
+    EXPECT_EQ(second, (QList<double>{0.3, 0.8, 0.95, 1.0}));
+
+    // A failed one fails every caller that joined it (a new transcriber without models).
+    SetUp();
+    loaderFails = true;
+    auto c = transcriber->prepare([](double) {});
+    auto d = transcriber->prepare([](double) {});
+    EXPECT_THROW(testsupport::await(std::move(c)), speech::SpeechError);
+    EXPECT_THROW(testsupport::await(std::move(d)), speech::SpeechError);
+    EXPECT_EQ(loads, 2);
+    EXPECT_FALSE(transcriber->hasModels());
+}
+
 TEST_F(TranscriberFixture, AFailedPreparationKeepsNoModelsAndIsTriedAgain) {
     loaderFails = true;
     EXPECT_THROW(prepare(), speech::SpeechError);

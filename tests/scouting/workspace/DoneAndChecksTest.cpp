@@ -144,15 +144,7 @@ TEST_F(WorkspaceTest, DoneCheckTexts) {
 }
 
 TEST_F(WorkspaceTest, SetEndWarningsAreKeptReviewedAndHidden) {
-    // A log from elsewhere whose second set starts before the rules end the first.
-    ScoutRecord record = workspaceRecord();
-    ScoutTouchInput ace;
-    ace.id = QUuid::createUuid();
-    ace.player = ScoutPlayer{1, QStringLiteral("m1")};
-    ace.quality = ScoutQuality::perfect;
-    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), ScoutingAction::touch(ace),
-                      ScoutingAction::correctScore(10, 12),
-                      ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::away)};
+    const ScoutRecord record = setEndOverrunRecord();
     auto ws = open(newDraft(record));
     ws->awardPoint(ScoutSide::home);
     const auto issues = ws->session().state().setEndIssues;

@@ -47,6 +47,20 @@ inline ScoutRecord workspaceRecord() {
     return r;
 }
 
+// A log from elsewhere whose second set starts before the rules end the first: set 1 stands
+// at 11:12 when set 2 starts.
+inline ScoutRecord setEndOverrunRecord() {
+    ScoutRecord record = workspaceRecord();
+    ScoutTouchInput ace;
+    ace.id = QUuid::createUuid();
+    ace.player = ScoutPlayer{1, QStringLiteral("m1")};
+    ace.quality = ScoutQuality::perfect;
+    record.actions = {ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home), ScoutingAction::touch(ace),
+                      ScoutingAction::correctScore(10, 12),
+                      ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::away)};
+    return record;
+}
+
 // The log in short words: "set", "S#1+" (skill, side h/a, player, quality), "pt:h", ...
 inline QString describe(const ScoutingAction& a) {
     if (a.is<ScoutingAction::StartSet>())

@@ -1,6 +1,7 @@
 // The club as its coaches see it (teams, coaches, administrators, people), the club's
 // referee licence register and duty board. Any coach sees them; only the club's
-// administrators change them.
+// administrators change them. Every signed-in person reads their own licences and duties
+// from the same register and board.
 //
 // Teams, coaches and administrators live in the world itself; the register and the duty
 // board are this area's state. The demo register: the coach holds a C licence, the first
@@ -118,6 +119,14 @@ struct ClubLicenceSaved {
 struct ClubRemoved {
     QString id;
     static constexpr auto coding = coding::fields(coding::field("id", &ClubRemoved::id));
+};
+struct ClubOwnLicences {
+    QList<OwnRefereeLicence> licences;
+    static constexpr auto coding = coding::fields(coding::field("licences", &ClubOwnLicences::licences));
+};
+struct ClubOwnDuties {
+    QList<OwnRefereeDuty> duties;
+    static constexpr auto coding = coding::fields(coding::field("duties", &ClubOwnDuties::duties));
 };
 
 // --- Rights and people -------------------------------------------------------------------
@@ -363,6 +372,7 @@ public:
         addClubRoutes(backend);
         addLicenceRoutes(backend);
         addDutyRoutes(backend);
+        addOwnRoutes(backend);
     }
 
 private:
@@ -565,6 +575,34 @@ private:
         }));
     }
 
+    // What any signed-in person reads of the register and the board: the licences they hold
+    // and the duties those licences hold from today on, soonest first.
+    void addOwnRoutes(DevBackend& backend) {
+        backend.on("GET", "me/referee-licences", [this](Call& call) {
+            const QDate today = m_backend->now().date();
+            ClubOwnLicences own;
+            for (const ClubLicenceRecord& licence : state.licences)
+                if (licence.holderId == call.accountID)
+                    own.licences << OwnRefereeLicence{licence.id, licence.level, licence.number, licence.validUntil,
+                                                      clubLicenceState(licence, today)};
+            return DevBackend::reply(own);
+        });
+        backend.on("GET", "me/referee-duties", [this](Call& call) {
+            const QString today = clubDayText(m_backend->now());
+            ClubOwnDuties own;
+            for (const ClubDutyMatchRecord& match : matchesInOrder()) {
+                if (match.date < today)
+                    continue;
+                for (const ClubDutyRecord& duty : match.duties) {
+                    const ClubLicenceRecord* licence = findLicence(duty.licenceId);
+                    if (licence && licence->holderId == call.accountID)
+                        own.duties << OwnRefereeDuty{duty.id, duty.role, match.date, match.time, match.title, match.hall};
+                }
+            }
+            return DevBackend::reply(own);
+        });
+    }
+
     ClubLicenceRecord* findLicence(const QString& id) {
         const auto found = std::find_if(state.licences.begin(), state.licences.end(),
                                         [&](const ClubLicenceRecord& l) { return l.id == id; });
@@ -708,17 +746,22 @@ private:
         return match;
     }
 
+    // The board's matches by day and start time, in the order added within one time.
+    QList<ClubDutyMatchRecord> matchesInOrder() const {
+        QList<ClubDutyMatchRecord> matches = state.matches;
+        std::stable_sort(matches.begin(), matches.end(), [](const ClubDutyMatchRecord& a, const ClubDutyMatchRecord& b) {
+            return std::pair(a.date, a.time) < std::pair(b.date, b.time);
+        });
+        return matches;
+    }
+
     RefereeDuties board(bool canEdit) const {
         const DemoWorld& world = m_backend->world();
         const QDateTime now = m_backend->now();
         RefereeDuties board;
         board.organization = world.organization;
         board.canEdit = canEdit;
-        QList<ClubDutyMatchRecord> matches = state.matches;
-        std::stable_sort(matches.begin(), matches.end(), [](const ClubDutyMatchRecord& a, const ClubDutyMatchRecord& b) {
-            return std::pair(a.date, a.time) < std::pair(b.date, b.time);
-        });
-        for (const ClubDutyMatchRecord& record : matches) {
+        for (const ClubDutyMatchRecord& record : matchesInOrder()) {
             board.matches << matchReply(record);
             for (const RefereeDuties::Duty& duty : board.matches.last().duties)
                 if (!duty.assignee)

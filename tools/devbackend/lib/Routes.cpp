@@ -17,7 +17,6 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeTrainingArea());
     areas.push_back(makeCalendarArea());
     areas.push_back(makeScoutsArea());
-    areas.push_back(makeProfileArea());
     areas.push_back(makeEventEditingArea());
     areas.push_back(makeClubArea());
     areas.push_back(makeMyReportsArea());

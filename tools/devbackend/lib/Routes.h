@@ -23,7 +23,6 @@ std::unique_ptr<Area> makeRosterArea();
 std::unique_ptr<Area> makeTrainingArea();
 std::unique_ptr<Area> makeCalendarArea();
 std::unique_ptr<Area> makeScoutsArea();
-std::unique_ptr<Area> makeProfileArea();
 std::unique_ptr<Area> makeEventEditingArea();
 std::unique_ptr<Area> makeClubArea();
 std::unique_ptr<Area> makeMyReportsArea();

@@ -4,6 +4,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/ScreenContent.h"
@@ -49,6 +50,11 @@ QWidget* listProgress(QWidget* parent) {
     layout->addWidget(label);
     box->setAccessibleName(QString::fromUtf8("Loading scouts…"));
     return box;
+}
+
+// The "trash" symbol of the rows' destructive menu items.
+QIcon listMenuTrashIcon() {
+    return BCIcon::icon(QStringLiteral("trash"), 14, BC::Assets::primaryText.resolve());
 }
 
 } // namespace
@@ -156,6 +162,11 @@ void MatchScoutListView::build() {
         content->addWidget(widget);
         return widget;
     };
+    // A scout file on this computer that can no longer be read is kept as it is; say so, and
+    // where, rather than leave the scout silently missing from the list.
+    m_unreadable = scoutlists::failureLine(QStringLiteral("scoutUnreadableDrafts"), nullptr);
+    m_unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content->addWidget(m_unreadable);
     m_privateSlot = slot(QStringLiteral("scoutPrivateScouts"));
     m_teamSlot = slot(QStringLiteral("scoutTeamScouts"));
     QWidget* setting = m_parts.rallyAnswersSetting
@@ -195,6 +206,9 @@ void MatchScoutListView::render() {
     m_loading->setVisible(!loaded);
     m_checking->setVisible(loaded);
     m_teamError->setVisible(loaded && m_overview->teamError.has_value());
+    m_unreadable->setVisible(loaded && !m_overview->unreadableDrafts.isEmpty());
+    if (loaded && !m_overview->unreadableDrafts.isEmpty())
+        m_unreadable->setText(scoutlists::unreadableDraftsText(m_overview->unreadableDrafts));
     if (!loaded) {
         m_privateSlot->hide();
         m_teamSlot->hide();
@@ -397,8 +411,12 @@ QCoro::Task<void> MatchScoutListView::deleteTeamScout(PlayerMatch::Scout scout) 
 QCoro::Task<void> MatchScoutListView::finishDeletion(QCoro::Task<void> deletion) {
     QPointer<MatchScoutListView> self(this);
     std::exception_ptr failure;
+    bool cancelled = false;
     try {
         co_await std::move(deletion);
+    } catch (const CancelledError&) {
+        // An ended session cancels the request: nothing to report.
+        cancelled = true;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -406,7 +424,7 @@ QCoro::Task<void> MatchScoutListView::finishDeletion(QCoro::Task<void> deletion)
         co_return;
     if (failure)
         setFailure(QString::fromUtf8("The scout wasn’t deleted. ") + APIError::userMessage(failure));
-    else
+    else if (!cancelled)
         setFailure(std::nullopt);
     co_await load();
 }
@@ -476,8 +494,7 @@ QMenu* MatchScoutListView::contextMenuFor(const MatchScoutDraft& draft) {
     if (draft.lastSyncError)
         connect(menu->addAction(QStringLiteral("Retry synchronization")), &QAction::triggered, this,
                 [this, draft] { spawn(retrySynchronization(draft)); });
-    QAction* remove = menu->addAction(QStringLiteral("Delete scout"));
-    remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+    QAction* remove = menu->addAction(listMenuTrashIcon(), QStringLiteral("Delete scout"));
     remove->setProperty("destructive", true);
     connect(remove, &QAction::triggered, this, [this, draft] { confirmDelete(draft); });
     return menu;
@@ -487,7 +504,7 @@ QMenu* MatchScoutListView::contextMenuFor(const PlayerMatch::Scout& scout) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("scoutTeamScoutMenu"));
-    QAction* remove = menu->addAction(QStringLiteral("Delete scout"));
+    QAction* remove = menu->addAction(listMenuTrashIcon(), QStringLiteral("Delete scout"));
     remove->setProperty("destructive", true);
     connect(remove, &QAction::triggered, this, [this, scout] { confirmDeleteTeamScout(scout); });
     return menu;

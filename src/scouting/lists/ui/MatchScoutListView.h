@@ -114,6 +114,7 @@ private:
     QWidget* m_teamSlot = nullptr;
     QWidget* m_checking = nullptr;
     BCTextLabel* m_teamError = nullptr;
+    BCTextLabel* m_unreadable = nullptr;
     QWidget* m_reviewsSlot = nullptr;
     QList<BCButton*> m_editButtons;
     BCViewTasks* m_viewTasks = nullptr;

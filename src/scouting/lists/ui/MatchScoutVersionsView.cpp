@@ -1,6 +1,7 @@
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 
 #include "api/APIError.h"
+#include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
 #include <QMessageBox>
 #include "design/BCButton.h"
@@ -105,10 +106,10 @@ QWidget* MatchScoutVersionsView::versionRow(const PrivateMatchScout::Version& ve
                                 BC::Assets::primaryText, row);
     device->setObjectName(QStringLiteral("scoutVersionDevice"));
     layout->addWidget(device);
-    const QLocale locale;
-    auto* saved = versionsText(locale.toString(version.createdAt.toLocalTime().date(), QLocale::ShortFormat) +
-                                   u' ' + locale.toString(version.createdAt.toLocalTime().time(), QLocale::ShortFormat),
+    // An abbreviated date with a shortened time ("Mar 1, 2026, 10:00 AM" in English).
+    auto* saved = versionsText(formatDateFields(version.createdAt, "yMMMdjmm", QTimeZone::systemTimeZone(), QLocale()),
                                [] { return BC::Typography::footnote(); }, BC::Assets::primaryText, row);
+    saved->setObjectName(QStringLiteral("scoutVersionSaved"));
     layout->addWidget(saved);
     const MatchScoutDocument& document = version.document;
     auto* summary = versionsText(QString::number(document.touches.size()) + QString::fromUtf8(" Touches · ") +

@@ -122,6 +122,10 @@ void ScoutingRemotePairingSheet::setHost(ScoutingRemoteHost* host) {
 
 void ScoutingRemotePairingSheet::setStartFailure(std::optional<QString> failure) {
     m_startFailure = std::move(failure);
+    // The host and the start failure change together: a code held back only by the old
+    // failure is made now.
+    if (!m_startFailure && m_codeHeldByStartFailure)
+        makePairingCode();
     refresh();
 }
 
@@ -143,6 +147,7 @@ std::optional<QString> ScoutingRemotePairingSheet::failureText() const {
 void ScoutingRemotePairingSheet::makePairingCode() {
     m_qrImage.reset();
     m_qrFailure.reset();
+    m_codeHeldByStartFailure = m_startFailure.has_value();
     if (m_startFailure || !m_host || m_host->state().kind != ScoutingRemoteHost::State::waiting)
         return;
     const QByteArray bytes = m_host->pairing().pairingURL().toString(QUrl::FullyEncoded).toUtf8();

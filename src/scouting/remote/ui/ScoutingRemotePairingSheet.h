@@ -64,4 +64,7 @@ private:
     std::optional<std::optional<QString>> m_shownFailure; // what m_shown was built for
     bool m_shownWithImage = false;
     bool m_hostSet = false;
+    // The current link's code was held back by a start failure that the caller may
+    // clear right after handing over the host.
+    bool m_codeHeldByStartFailure = false;
 };

@@ -137,7 +137,19 @@ TEST_F(RemoteViewTest, ARetryShowsTheNewPairingsCode) {
     ASSERT_TRUE(s->qrImage());
     EXPECT_NE(*s->qrImage(), first);
     EXPECT_EQ(decodeWithZbar(*s->qrImage()), next->pairing().pairingURL().toString(QUrl::FullyEncoded));
-    host = std::move(next);
+
+    // A retry after a failed start: the caller hands over the new host, then clears the
+    // old start failure; the new link still gets its code.
+    next->finish(State::makeEnded());
+    s->setStartFailure(QStringLiteral("The Scouting Remote isn’t available on this device."));
+    auto third = makeHost();
+    s->setHost(third.get());
+    s->setStartFailure(std::nullopt);
+    settle();
+    ASSERT_TRUE(s->qrImage());
+    EXPECT_EQ(decodeWithZbar(*s->qrImage()), third->pairing().pairingURL().toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(find<QWidget>(s.get(), "scoutRemoteQRCode")->isVisibleTo(s.get()));
+    host = std::move(third);
 }
 
 TEST_F(RemoteViewTest, WithoutAHostTheSheetWaits) {

@@ -1,0 +1,274 @@
+// The entry bar on the scouting screen: its edit and insert lines, the marks of a
+// drafted touch, the player menu and the zone grids.
+#include "design/BCSymbolLabel.h"
+#include "ScoutingScreenFixture.h"
+
+#include "scouting/ui/ScoutPlayerPicker.h"
+#include "scouting/ui/ScoutingUiKit.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace scoutui;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+
+namespace {
+
+// The texts a line shows, in order.
+QStringList inputPanelShownTexts(QWidget* line) {
+    QStringList out;
+    for (QLabel* label : line->findChildren<QLabel*>())
+        if (label->isVisibleTo(line) && !label->text().isEmpty())
+            out.append(label->text());
+    return out;
+}
+
+// The player menu as "section:" and "[x] label" lines.
+QStringList inputPanelMenuLines(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            out.append(a->text() + QLatin1Char(':'));
+        else
+            out.append((a->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + a->text());
+    }
+    return out;
+}
+
+ScoutingAction inputPanelDraftedTouch(ScoutSide side, ScoutSkill skill, std::optional<qint64> player,
+                                      std::optional<qint64> timeMs,
+                                      QList<GuessedField> guessed) {
+    ScoutTouchInput input;
+    input.id = QUuid::createUuid();
+    input.side = side;
+    input.skill = skill;
+    input.quality = ScoutQuality::ok;
+    if (player)
+        input.player = ScoutPlayer{*player, std::nullopt};
+    input.videoTimeMs = timeMs;
+    input.guessed = guessed;
+    return ScoutingAction::touch(input);
+}
+
+} // namespace
+
+TEST_F(ScoutingScreenTest, TheEntryBarShowsTheCorrectionAndTheInsertItIsIn) {
+    show(started());
+    key('#');
+    key(Qt::Key_Return);
+    key('+');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(log(), "set Sh1# Sh1+");
+    auto* editLine = find<QWidget>(screen, "scoutEditLine");
+    auto* insertLine = find<QWidget>(screen, "scoutInsertLine");
+    auto* confirm = find<ScoutEntryButton>(screen, "scoutConfirm");
+    EXPECT_FALSE(editLine->isVisibleTo(screen));
+    EXPECT_FALSE(insertLine->isVisibleTo(screen));
+    EXPECT_FALSE(confirm->isEnabled()); // a new touch confirms only at its last step
+    EXPECT_TRUE(confirm->accessibleDescription().isEmpty());
+
+    // Correcting the second serve: the edit line names its rally and place.
+    const QUuid second = workspace->session().state().touches.at(1).id;
+    workspace->editTouch(second);
+    settle();
+    ASSERT_TRUE(editLine->isVisibleTo(screen));
+    EXPECT_EQ(inputPanelShownTexts(editLine), QStringList{"Editing Rally 2 \u00b7 Touch 1"});
+    EXPECT_FALSE(find<QWidget>(screen, "scoutEditSuggestedPlayer")->isVisibleTo(screen));
+    EXPECT_EQ(hint(), "Serve \u00b7 #1 P1 | Correct, then Confirm");
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(confirm->accessibleDescription(), "Saves the corrected Touch");
+    EXPECT_EQ(find<QToolButton>(screen, "scoutEditCancel")->toolTip(),
+              "Discard the changes and enter the next Touch (Esc)");
+    EXPECT_FALSE(find<ScoutEntryButton>(screen, "scoutSkill-S")->isOutlined()); // no outline in a correction
+
+    // Escape is the edit line's Cancel: entry goes on at the end.
+    key(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(workspace->touchEdit());
+    EXPECT_FALSE(workspace->selectedTouchID());
+    EXPECT_FALSE(editLine->isVisibleTo(screen));
+    EXPECT_EQ(log(), "set Sh1# Sh1+");
+
+    // A forgotten rally after the first serve.
+    workspace->startRallyInsert(workspace->session().state().touches.at(0).id);
+    settle();
+    ASSERT_TRUE(insertLine->isVisibleTo(screen));
+    const QStringList insertTexts = inputPanelShownTexts(insertLine);
+    ASSERT_FALSE(insertTexts.isEmpty());
+    EXPECT_EQ(insertTexts.first(), "Adding to Rally 1 of set 1 after Touch 1");
+    const bool holds = workspace->rallyInsert()->holdsPoint;
+    EXPECT_EQ(insertTexts.contains("Open"), holds);
+    EXPECT_EQ(find<QToolButton>(screen, "scoutInsertDone")->toolTip(),
+              holds ? "Choose who won the Rally, then enter at the end again (Esc)"
+                    : "Enter Touches at the end of the match again (Esc)");
+}
+
+TEST_F(ScoutingScreenTest, TheEntryBarMarksADraftedTouch) {
+    ScoutRecord record = workspaceRecord();
+    record.readFromVideo = true;
+    record.actions = {
+        ScoutingAction::startSet(lineupOf(1), lineupOf(11), ScoutSide::home),
+        inputPanelDraftedTouch(ScoutSide::home, ScoutSkill::serve, 1, 727000, {GuessedField::quality}),
+        inputPanelDraftedTouch(ScoutSide::away, ScoutSkill::reception, 12, std::nullopt, {GuessedField::player}),
+        inputPanelDraftedTouch(ScoutSide::away, ScoutSkill::set, std::nullopt, std::nullopt, {GuessedField::player}),
+        inputPanelDraftedTouch(ScoutSide::home, ScoutSkill::set, std::nullopt, std::nullopt, {GuessedField::player}),
+    };
+    show(open(newDraft(record)));
+    auto* editLine = find<QWidget>(screen, "scoutEditLine");
+    const auto touches = workspace->session().state().touches;
+
+    // Quality read from the video: the mark follows whether the skill still matches.
+    workspace->editTouch(touches.at(0).id);
+    settle();
+    EXPECT_EQ(inputPanelShownTexts(editLine),
+              (QStringList{"Editing Rally 1 \u00b7 Touch 1 \u00b7 12:07", "Read from the video"}));
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutSkill-S")->isChosen());
+    EXPECT_EQ(hint(), "Serve \u00b7 #1 P1 | Choose the Quality, or Confirm for Ok");
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutConfirm")->isEnabled());
+    key('a');
+    settle();
+    EXPECT_EQ(inputPanelShownTexts(editLine).value(1), "Read as Serve");
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutSkill-S")->isOutlined()); // the read skill keeps its outline
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutSkill-A")->isChosen());
+    EXPECT_TRUE(find<ScoutEntryButton>(screen, "scoutQuality-Kill")); // the words follow the skill
+    key(Qt::Key_Escape);
+    settle();
+
+    // Only the player guessed: "Uncertain", and no video time gives two parts.
+    workspace->editTouch(touches.at(1).id);
+    settle();
+    EXPECT_EQ(inputPanelShownTexts(editLine).mid(0, 2),
+              (QStringList{"Editing Rally 1 \u00b7 Touch 2", "Uncertain"}));
+    EXPECT_EQ(hint(), "Reception \u00b7 #12 | Correct, then Confirm");
+    EXPECT_FALSE(find<QWidget>(screen, "scoutEditSuggestedPlayer")->isVisibleTo(screen));
+    key(Qt::Key_Escape);
+    settle();
+
+    // Our touch without a player: the lineup and the positions suggest one, marked with "?".
+    workspace->editTouch(touches.at(3).id);
+    settle();
+    ASSERT_TRUE(workspace->touchEdit());
+    EXPECT_EQ(workspace->touchEdit()->playerIsSuggested, true);
+    EXPECT_TRUE(find<QWidget>(screen, "scoutEditSuggestedPlayer")->isVisibleTo(screen));
+    EXPECT_EQ(hint(), "Set \u00b7 #1 P1? | Correct, then Confirm");
+    // Each mark carries its symbol.
+    QStringList symbols;
+    for (BCSymbolLabel* symbol : editLine->findChildren<BCSymbolLabel*>())
+        if (symbol->isVisibleTo(screen))
+            symbols << symbol->symbol();
+    EXPECT_TRUE(symbols.contains("person.fill.questionmark"));
+    EXPECT_TRUE(symbols.contains("questionmark.circle.fill"));
+}
+
+TEST_F(ScoutingScreenTest, ThePlayerMenuGroupsTheCourtAndTheRest) {
+    // Before the first set nobody is on court: one untitled list.
+    show(open(newDraft()));
+    screen->setSheet(std::nullopt);
+    settle();
+    auto* picker = find<ScoutPlayerPicker>(screen, "scoutPlayerPicker");
+    EXPECT_EQ(inputPanelMenuLines(picker->playerMenu()),
+              (QStringList{"[ ] #1 P1", "[ ] #2 P2", "[ ] #3 P3", "[ ] #4 P4", "[ ] #5 P5", "[ ] #6 P6", "[ ] #7 P7",
+                           "[ ] #8 P8"}));
+    // (The whole bar waits for the set; the menu itself is on.)
+    EXPECT_TRUE(picker->isEnabledTo(screen->inputPanel()));
+    EXPECT_EQ(picker->toolTip(), "Choose the player, or type the number");
+
+    // Our team without a roster offers nobody: the menu is off.
+    ScoutRecord empty = workspaceRecord();
+    empty.roster.clear();
+    show(open(newDraft(empty)));
+    EXPECT_FALSE(find<ScoutPlayerPicker>(screen, "scoutPlayerPicker")->isEnabledTo(screen->inputPanel()));
+}
+
+TEST_F(ScoutingScreenTest, ThePlayerMenuOfEachTeamInASet) {
+    show(started());
+    auto* picker = find<ScoutPlayerPicker>(screen, "scoutPlayerPicker");
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_EQ(inputPanelMenuLines(picker->playerMenu()),
+              (QStringList{"On court:", "[x] #1 P1", "[ ] #2 P2", "[ ] #3 P3", "[ ] #4 P4", "[ ] #5 P5", "[ ] #6 P6",
+                           "Bench:", "[ ] #7 P7", "[ ] #8 P8"}));
+
+    // The opponent's reception: their lineup, then "Others" ending in "No number".
+    key('#');
+    key(Qt::Key_Return);
+    key('+');
+    key('1');
+    key('5');
+    key(Qt::Key_Return);
+    settle();
+    ASSERT_EQ(workspace->pending().side, ScoutSide::away);
+    EXPECT_EQ(inputPanelMenuLines(picker->playerMenu()),
+              (QStringList{"On court:", "[ ] #11", "[ ] #12", "[ ] #13", "[ ] #14", "[ ] #15", "[ ] #16", "Others:",
+                           "[x] No number"}));
+
+    // Choosing a player enters it; choosing it again keeps it; "No number" removes it.
+    const auto pick = [&](const QString& label) {
+        for (QAction* a : picker->playerMenu()->actions())
+            if (a->text() == label) {
+                a->trigger();
+                settle();
+                return;
+            }
+        FAIL() << label.toStdString();
+    };
+    pick("#12");
+    EXPECT_EQ(hint(), "Reception \u00b7 #12 | Choose the Quality");
+    pick("#12");
+    EXPECT_EQ(hint(), "Reception \u00b7 #12 | Choose the Quality");
+    EXPECT_TRUE(inputPanelMenuLines(picker->playerMenu()).contains("[x] #12"));
+    pick("No number");
+    EXPECT_EQ(hint(), "Reception \u00b7 no number | Choose the Quality");
+    EXPECT_TRUE(inputPanelMenuLines(picker->playerMenu()).contains("[x] No number"));
+}
+
+TEST_F(ScoutingScreenTest, TheZoneGrids) {
+    show(started());
+    auto* zones = find<QWidget>(screen, "scoutZonePickers");
+    // Each grid reads 4 3 2 / 7 8 9 / 5 6 1 from the net back.
+    for (const QString caption : {"From", "To"}) {
+        auto* grid = find<QToolButton>(zones, "scout" + caption + "Zone-4")->parentWidget()->findChild<QGridLayout*>();
+        ASSERT_TRUE(grid);
+        QStringList rows;
+        for (int r = 0; r < 3; ++r) {
+            QStringList row;
+            for (int c = 0; c < 3; ++c)
+                row.append(static_cast<QToolButton*>(grid->itemAtPosition(r, c)->widget())->text());
+            rows.append(row.join(' '));
+        }
+        EXPECT_EQ(rows, (QStringList{"4 3 2", "7 8 9", "5 6 1"})) << caption.toStdString();
+        EXPECT_EQ(find<QToolButton>(zones, "scout" + caption + "Zone-5")->accessibleName(), caption + " Zone 5");
+    }
+    const auto bold = [zones](const char* caption) {
+        for (QLabel* label : zones->findChildren<QLabel*>())
+            if (label->text() == caption)
+                return label->font().bold();
+        return false;
+    };
+    EXPECT_TRUE(zones->isEnabled());
+    EXPECT_EQ(zones->toolTip(), "Click a Zone, or type it after the Quality");
+
+    key('#');
+    settle();
+    ASSERT_EQ(workspace->step().value, ScoutingStep::startZone);
+    EXPECT_TRUE(bold("From"));
+    EXPECT_FALSE(bold("To"));
+    auto* from1 = find<QToolButton>(zones, "scoutFromZone-1");
+    from1->click();
+    settle();
+    EXPECT_TRUE(from1->isChecked());
+    EXPECT_FALSE(bold("From"));
+    EXPECT_TRUE(bold("To"));
+    from1->click(); // clicking the chosen zone keeps it
+    settle();
+    EXPECT_TRUE(from1->isChecked());
+    EXPECT_EQ(workspace->pending().startZone, 1);
+
+    key(Qt::Key_Return); // the ace is in; a reception has no zones
+    key('r');
+    settle();
+    EXPECT_FALSE(zones->isEnabled());
+    EXPECT_EQ(zones->toolTip(), "Only serves and attacks have Zones");
+}

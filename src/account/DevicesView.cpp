@@ -1,6 +1,7 @@
 #include "account/DevicesView.h"
 
 #include "account/AccountTasks.h"
+#include "design/BCDivider.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -255,13 +256,7 @@ void DevicesView::refresh() {
         column->setSpacing(0);
         column->addWidget(new DeviceRow(session, isCurrent, now));
         if (!isCurrent && session.status == u"ACTIVE") {
-            auto* divider = new QFrame;
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(1);
-            auto* dividerRow = new QHBoxLayout;
-            dividerRow->setContentsMargins(64, 0, 0, 0);
-            dividerRow->addWidget(divider);
-            column->addLayout(dividerRow);
+            column->addWidget(new BCDivider(nullptr, 64));
             const bool busy = revoking.contains(session.id);
             auto* button = new BCButton(busy ? tr("Revoking access…") : tr("Revoke access"), {},
                                         BCButton::Variant::ghost, BCButton::Size::medium, false, busy);

@@ -3,6 +3,7 @@
 #include "account/AccountTasks.h"
 #include "account/AccountWatch.h"
 #include "account/FullWidthRowStyle.h"
+#include "design/BCDivider.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
@@ -44,10 +45,7 @@ QWidget* notificationSettingsDivider(int inset) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(inset, 0, 0, 0);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    layout->addWidget(line);
+    layout->addWidget(new BCDivider);
     return holder;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "account/RefereeLicenceSection.h"
 #include "api/APIError.h"
 #include "api/contracts/NonBlank.h"
+#include "design/BCDivider.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSurface.h"
@@ -62,10 +63,7 @@ QWidget* profileDivider(int inset) {
     auto* holder = new QWidget;
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(inset, 0, 0, 0);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    layout->addWidget(line);
+    layout->addWidget(new BCDivider);
     return holder;
 }
 

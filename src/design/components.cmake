@@ -4,6 +4,7 @@ list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
   BCTextLabel.h BCTextLabel.cpp
   BCSymbolLabel.h BCSymbolLabel.cpp
+  BCDivider.h BCDivider.cpp
   BCAdaptiveGridLayout.h BCAdaptiveGridLayout.cpp
   BCSegmentedControl.h BCSegmentedControl.cpp
   BCBrand.h BCBrand.cpp

@@ -4,6 +4,7 @@
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDivider.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 #include <climits>
 #include <memory>
 
@@ -293,6 +295,25 @@ TEST_F(RowsTest, StatGridColumns) {
             EXPECT_EQ(tiles.at(1)->x() - tiles.at(0)->geometry().right() - 1, 12) << r.width;
         }
     }
+}
+
+// Row dividers are hairlines in the line colour, clear of the rows' leading inset; Qt's
+// frame line drew them in the text colour.
+TEST_F(RowsTest, ADividerIsAHairlineInTheLineColour) {
+    QWidget holder;
+    holder.setPalette(QPalette(Qt::white));
+    holder.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new BCDivider(&holder, 16);
+    layout->addWidget(divider);
+    showAt(holder, 200);
+    EXPECT_EQ(divider->height(), 1);
+    const QImage image = holder.grab().toImage();
+    const QColor line = BCKit::color(divider, BC::Colors::line);
+    EXPECT_EQ(image.pixelColor(100, divider->y()).rgb(), line.rgb());
+    EXPECT_EQ(image.pixelColor(4, divider->y()).rgb(), QColor(Qt::white).rgb());
+    EXPECT_TRUE(BCKit::isHidden(divider));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "events/desktop/MacAttendanceView.h"
 
 #include "base/async/WaitUntil.h"
+#include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
@@ -373,9 +374,7 @@ void MacAttendanceView::rebuildGrid(const GridModel& model) {
                                       Qt::AlignHCenter),
                             row, columns - 1);
     const auto divider = [this, columns](int at) {
-        auto* line = new QFrame(m_grid);
-        line->setFrameShape(QFrame::HLine);
-        m_gridLayout->addWidget(line, at, 0, 1, columns);
+        m_gridLayout->addWidget(new BCDivider(m_grid), at, 0, 1, columns);
     };
     divider(++row);
 

@@ -1,4 +1,5 @@
 #include "events/ui/AttendanceView.h"
+#include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
 
 #include "design/BCSurface.h"
@@ -235,9 +236,7 @@ void AttendanceView::render() {
     bool first = true;
     for (const AttendanceEntry& entry : shown) {
         if (!first) {
-            auto* divider = new QFrame(m_card);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setContentsMargins(68, 0, 0, 0);
+            auto* divider = new BCDivider(m_card, 68);
             divider->setProperty("divider", true);
             m_cardLayout->addWidget(divider);
         }

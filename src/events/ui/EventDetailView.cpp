@@ -1,5 +1,6 @@
 #include "events/ui/EventDetailView.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
 
 #include "api/AccountRecords.h"
@@ -210,9 +211,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     auto* description = new QVBoxLayout(m_descriptionBlock);
     description->setContentsMargins(0, 0, 0, 0);
     description->setSpacing(14);
-    auto* divider = new QFrame(m_descriptionBlock);
-    divider->setFrameShape(QFrame::HLine);
-    description->addWidget(divider);
+    description->addWidget(new BCDivider(m_descriptionBlock));
     m_description = new BCTextLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::ink, m_descriptionBlock);
     m_description->setObjectName("event-description");
     m_description->setTextFormat(Qt::PlainText);
@@ -313,10 +312,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     connect(groups, &QPushButton::clicked, this,
             [this] { emit destinationRequested(QStringLiteral("trainingGroups"), m_eventID); });
     toolsLayout->addWidget(groups);
-    auto* toolsDivider = new QFrame(m_coachTools);
-    toolsDivider->setFrameShape(QFrame::HLine);
-    toolsDivider->setContentsMargins(16, 0, 0, 0);
-    toolsLayout->addWidget(toolsDivider);
+    toolsLayout->addWidget(new BCDivider(m_coachTools, 16));
     auto* points = eventDetailLinkRow(QStringLiteral("Award Team Points"), QString(), m_coachTools);
     connect(points, &QPushButton::clicked, this,
             [this] { emit destinationRequested(QStringLiteral("pointAwards"), m_eventID); });
@@ -560,10 +556,7 @@ void EventDetailView::rebuildAttendees(const Event& event) {
         auto* row = new AttendeeRow(&m_store, sorted[i], true, std::nullopt, card);
         row->setObjectName(QStringLiteral("event-attendee-") + sorted[i].id);
         m_attendeesLayout->addWidget(row);
-        auto* divider = new QFrame(card);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setContentsMargins(68, 0, 0, 0);
-        m_attendeesLayout->addWidget(divider);
+        m_attendeesLayout->addWidget(new BCDivider(card, 68));
     }
     QString text;
     if (m_store.isCoach())

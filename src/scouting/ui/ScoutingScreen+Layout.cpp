@@ -1,5 +1,6 @@
 // The scouting screen's toolbar row, its two panes, the status views beside the
 // entry bar, and how each follows the workspace.
+#include "design/BCDivider.h"
 #include "design/BCAccessible.h"
 #include "design/BCIcon.h"
 #include "design/BCSpring.h"
@@ -173,9 +174,7 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
     } else {
         rightColumn->addStretch(1);
     }
-    auto* divider = new QFrame(right);
-    divider->setFrameShape(QFrame::HLine);
-    rightColumn->addWidget(divider);
+    rightColumn->addWidget(new BCDivider(right));
     m_failure = new QLabel(right);
     m_failure->setObjectName(QStringLiteral("scoutFailure"));
     m_failure->setTextFormat(Qt::PlainText);

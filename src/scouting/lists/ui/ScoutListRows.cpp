@@ -1,5 +1,6 @@
 #include "scouting/lists/ui/ScoutListRows.h"
 
+#include "design/BCDivider.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
@@ -48,14 +49,7 @@ QWidget* rowList(const QList<QWidget*>& rows, QWidget* parent) {
     bool first = true;
     for (QWidget* row : rows) {
         if (!first) {
-            auto* divider = new QFrame(column);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFrameShadow(QFrame::Plain);
-            divider->setFixedHeight(1);
-            auto* inset = new QHBoxLayout;
-            inset->setContentsMargins(16, 0, 0, 0);
-            inset->addWidget(divider);
-            layout->addLayout(inset);
+            layout->addWidget(new BCDivider(column, 16));
         }
         first = false;
         layout->addWidget(row);

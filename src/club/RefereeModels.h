@@ -217,3 +217,13 @@ struct OwnRefereeDuty {
         coding::field("date", &OwnRefereeDuty::date), coding::field("time", &OwnRefereeDuty::time),
         coding::field("title", &OwnRefereeDuty::title), coding::field("hall", &OwnRefereeDuty::hall));
 };
+
+// The replies of "me/referee-licences" and "me/referee-duties".
+struct OwnRefereeLicenceList {
+    QList<OwnRefereeLicence> licences;
+    static constexpr auto coding = coding::fields(coding::field("licences", &OwnRefereeLicenceList::licences));
+};
+struct OwnRefereeDutyList {
+    QList<OwnRefereeDuty> duties;
+    static constexpr auto coding = coding::fields(coding::field("duties", &OwnRefereeDutyList::duties));
+};

@@ -4,18 +4,6 @@
 
 using namespace storesupport;
 
-namespace {
-// The replies of the own duty and licence loads.
-struct OwnDuties {
-    QList<OwnRefereeDuty> duties;
-    static constexpr auto coding = coding::fields(coding::field("duties", &OwnDuties::duties));
-};
-struct OwnLicences {
-    QList<OwnRefereeLicence> licences;
-    static constexpr auto coding = coding::fields(coding::field("licences", &OwnLicences::licences));
-};
-} // namespace
-
 bool AppStore::canManageClub() const {
     const auto boot = bootstrap();
     if (!boot)
@@ -68,7 +56,7 @@ QCoro::Task<void> AppStore::loadOwnRefereeDuties() {
     const QUuid captured = scope();
     std::exception_ptr failure;
     try {
-        OwnDuties own = co_await guarded(apiSend<OwnDuties>(QStringLiteral("me/referee-duties"), QStringLiteral("GET"), std::nullopt));
+        OwnRefereeDutyList own = co_await guarded(apiSend<OwnRefereeDutyList>(QStringLiteral("me/referee-duties"), QStringLiteral("GET"), std::nullopt));
         if (scope() == captured)
             setOwnRefereeDuties(std::move(own.duties));
     } catch (...) {
@@ -115,8 +103,8 @@ QCoro::Task<void> AppStore::loadOwnRefereeLicences() {
     const QUuid captured = scope();
     std::exception_ptr failure;
     try {
-        OwnLicences own =
-            co_await guarded(apiSend<OwnLicences>(QStringLiteral("me/referee-licences"), QStringLiteral("GET"), std::nullopt));
+        OwnRefereeLicenceList own =
+            co_await guarded(apiSend<OwnRefereeLicenceList>(QStringLiteral("me/referee-licences"), QStringLiteral("GET"), std::nullopt));
         if (scope() == captured)
             setOwnRefereeLicences(std::move(own.licences));
     } catch (...) {

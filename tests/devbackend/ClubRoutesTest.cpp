@@ -392,20 +392,12 @@ TEST_F(DevBackendClub, TheDutyBoardOffersCandidatesAndKeepsMatches) {
     EXPECT_EQ(board, before);
 }
 
-struct ClubOwnLicences {
-    QList<OwnRefereeLicence> licences;
-    static constexpr auto coding = coding::fields(coding::field("licences", &ClubOwnLicences::licences));
-};
-struct ClubOwnDuties {
-    QList<OwnRefereeDuty> duties;
-    static constexpr auto coding = coding::fields(coding::field("duties", &ClubOwnDuties::duties));
-};
 
 QList<OwnRefereeLicence> clubOwnLicences(Client& client) {
-    return await(client.api->get<ClubOwnLicences>("me/referee-licences")).licences;
+    return await(client.api->get<OwnRefereeLicenceList>("me/referee-licences")).licences;
 }
 QList<OwnRefereeDuty> clubOwnDuties(Client& client) {
-    return await(client.api->get<ClubOwnDuties>("me/referee-duties")).duties;
+    return await(client.api->get<OwnRefereeDutyList>("me/referee-duties")).duties;
 }
 QStringList clubOwnDutyIDs(Client& client) {
     QStringList ids;

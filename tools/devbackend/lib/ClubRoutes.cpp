@@ -120,14 +120,6 @@ struct ClubRemoved {
     QString id;
     static constexpr auto coding = coding::fields(coding::field("id", &ClubRemoved::id));
 };
-struct ClubOwnLicences {
-    QList<OwnRefereeLicence> licences;
-    static constexpr auto coding = coding::fields(coding::field("licences", &ClubOwnLicences::licences));
-};
-struct ClubOwnDuties {
-    QList<OwnRefereeDuty> duties;
-    static constexpr auto coding = coding::fields(coding::field("duties", &ClubOwnDuties::duties));
-};
 
 // --- Rights and people -------------------------------------------------------------------
 
@@ -580,7 +572,7 @@ private:
     void addOwnRoutes(DevBackend& backend) {
         backend.on("GET", "me/referee-licences", [this](Call& call) {
             const QDate today = m_backend->now().date();
-            ClubOwnLicences own;
+            OwnRefereeLicenceList own;
             for (const ClubLicenceRecord& licence : state.licences)
                 if (licence.holderId == call.accountID)
                     own.licences << OwnRefereeLicence{licence.id, licence.level, licence.number, licence.validUntil,
@@ -589,7 +581,7 @@ private:
         });
         backend.on("GET", "me/referee-duties", [this](Call& call) {
             const QString today = clubDayText(m_backend->now());
-            ClubOwnDuties own;
+            OwnRefereeDutyList own;
             for (const ClubDutyMatchRecord& match : matchesInOrder()) {
                 if (match.date < today)
                     continue;

@@ -52,6 +52,12 @@ protected:
             if (qobject_cast<QDialog*>(w))
                 w->close();
         testsupport::ui::settle();
+        // Answer what a test left waiting at the server (a load the detail started after the
+        // test's last release): a frame that never resumes is never freed.
+        for (int round = 0; round < 20 && transport->heldCount() > 0; ++round) {
+            transport->release();
+            testsupport::ui::settle();
+        }
         TeamData::TearDown();
     }
 

@@ -88,12 +88,3 @@ private:
     QString m_full;
     int m_maxLines;
 };
-
-// A plain container of the rally views with a class of its own, so the design system's
-// accessibility traits (a combined element) apply to it: for a plain QWidget Qt's own
-// interface answers first and the traits are not read.
-class RallyGroup : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};

@@ -201,7 +201,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     hud->setContentsMargins(16, 16, 16, 16);
     hud->setSpacing(10);
 
-    m_headline = new RallyGroup(m_hud);
+    m_headline = new QWidget(m_hud);
     auto* headline = new QHBoxLayout(m_headline);
     headline->setContentsMargins(0, 0, 0, 0);
     headline->setSpacing(8);
@@ -250,7 +250,7 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     auto* warning = new BCSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), theaterCaptionPlain,
                                       BC::Colors::warning, m_failedRow);
     failed->addWidget(warning);
-    auto* failedTexts = new RallyGroup(m_failedRow);
+    auto* failedTexts = new QWidget(m_failedRow);
     auto* failedColumn = new QVBoxLayout(failedTexts);
     failedColumn->setContentsMargins(0, 0, 0, 0);
     failedColumn->setSpacing(0);

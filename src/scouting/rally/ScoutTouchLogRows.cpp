@@ -79,7 +79,7 @@ ScoutRallyCallRow::ScoutRallyCallRow(ScoutingWorkspace& workspace, RallyCall cal
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(8);
     row->addWidget(touchLogStatusIcon(status.symbol, tone, this), 0, Qt::AlignTop);
-    auto* texts = new RallyGroup(this);
+    auto* texts = new QWidget(this);
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -152,6 +152,14 @@ void RallyClampedText::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
+void RallyClampedText::changeEvent(QEvent* event) {
+    BCTextLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fit();
+        updateGeometry();
+    }
+}
+
 void RallyClampedText::fit() {
     if (width() <= 1)
         return;

@@ -256,12 +256,9 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     failedColumn->setSpacing(0);
     m_failedTitle = theaterLabel(QString(), theaterCaptionSemibold, BC::Colors::warning, failedTexts,
                                  QStringLiteral("scoutTheaterFailedTitle"));
-    m_failedWords = theaterLabel(QString(), theaterCaptionItalic, BC::Assets::secondaryText, failedTexts,
-                                 QStringLiteral("scoutTheaterFailedWords"));
-    m_failedWords->setWordWrap(false);
     // One line, cut at its tail: a long note must not push the fixes out of the panel.
-    m_failedWords->setMinimumWidth(1);
-    m_failedWords->installEventFilter(this);
+    m_failedWords = new RallyClampedText(QString(), 1, theaterCaptionItalic, BC::Assets::secondaryText, failedTexts);
+    m_failedWords->setObjectName(QStringLiteral("scoutTheaterFailedWords"));
     failedColumn->addWidget(m_failedTitle);
     failedColumn->addWidget(m_failedWords);
     BCAccessible::setCombined(failedTexts, true);
@@ -465,8 +462,7 @@ void ScoutTheaterStage::refresh() {
         QString words = QStringLiteral("“") + theater.failed->rallyCall.text() + QStringLiteral("”");
         if (theater.failed->rallyCall.note)
             words += QLatin1Char(' ') + *theater.failed->rallyCall.note;
-        m_failedWordsFull = words;
-        fitFailedWords();
+        m_failedWords->setFullText(words);
         BCAccessible::setLabel(m_failedRow, title + QStringLiteral(", ") + words);
         const bool available = m_workspace.rallyCallsAvailable();
         m_failedButtons->setVisible(isDraft);
@@ -528,16 +524,8 @@ void ScoutTheaterStage::fitWords() {
                      line.earlier.toHtmlEscaped() + QStringLiteral("</span>") + line.last.toHtmlEscaped());
 }
 
-void ScoutTheaterStage::fitFailedWords() {
-    const int width = m_failedWords->contentsRect().width();
-    m_failedWords->setText(width > 1 ? RallyViewSupport::tailElided(m_failedWordsFull, m_failedWords->font(), width, 1)
-                                     : m_failedWordsFull);
-}
-
 bool ScoutTheaterStage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_words && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
         fitWords();
-    if (watched == m_failedWords && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
-        fitFailedWords();
     return QWidget::eventFilter(watched, event);
 }

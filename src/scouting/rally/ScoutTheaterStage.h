@@ -69,7 +69,6 @@ private:
     void editWords(const RallyCall& call);
     void reportModal();
     void fitWords();
-    void fitFailedWords();
 
     ScoutingWorkspace& m_workspace;
     QPointer<VoiceInput> m_voice;
@@ -92,8 +91,7 @@ private:
     QList<QUuid> m_pillIDs;
     QWidget* m_failedRow;
     BCTextLabel* m_failedTitle;
-    BCTextLabel* m_failedWords;
-    QString m_failedWordsFull;
+    RallyClampedText* m_failedWords;
     QWidget* m_failedButtons;
     BCButton* m_retry;
     BCButton* m_editWords;

@@ -2,7 +2,7 @@
 // screen and the time to scroll its table from the first row to the last, against the
 // same rows painted as plain labels in a scroll area. The ratios are printed after the
 // run; the goal is at most 1.5 for both.
-#include "events/desktop/MacCalendarView.h"
+#include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
 
 #include <benchmark/benchmark.h>
@@ -95,7 +95,7 @@ void BM_CalendarFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto view = std::make_unique<MacCalendarView>(store);
+        auto view = std::make_unique<DesktopCalendarView>(store);
         view->resize(kWindow);
         const QPixmap painted = view->grab();
         benchmark::DoNotOptimize(painted);
@@ -143,7 +143,7 @@ double scrollThrough(QAbstractScrollArea* area) {
 
 void BM_CalendarScroll(benchmark::State& state) {
     AppStore& store = seasonStore();
-    MacCalendarView view(store);
+    DesktopCalendarView view(store);
     view.resize(kWindow);
     (void)view.grab();
     double total = 0;

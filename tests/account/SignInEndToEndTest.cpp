@@ -14,7 +14,7 @@
 #include "account/PlayerQRClaimView.h"
 #include "account/SignInView.h"
 #include "api/URLSessionTransport.h"
-#include "app/ui/MacSettingsView.h"
+#include "app/ui/DesktopSettingsView.h"
 #include "app/ui/RootView.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
@@ -178,7 +178,7 @@ TEST_F(SignInEndToEnd, EmailCodeSignedInDevicesAndSignOut) {
     }
 
     // 5. Devices, in the settings window's Devices tab.
-    MacSettingsView settings(*store);
+    DesktopSettingsView settings(*store);
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     auto* tabs = settings.findChild<QTabWidget*>(QStringLiteral("settings-tabs"));

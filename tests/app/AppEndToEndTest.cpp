@@ -7,8 +7,8 @@
 
 #include "app/ui/AppStack.h"
 #include "app/ui/LinkHandoff.h"
-#include "app/ui/MacSettingsView.h"
-#include "app/ui/MacSidebar.h"
+#include "app/ui/DesktopSettingsView.h"
+#include "app/ui/DesktopSidebar.h"
 #include "app/ui/OnboardingView.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "app/ui/RecoveryScreen.h"
@@ -47,9 +47,9 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
 
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
-    MacRootView* main = mainView();
+    DesktopRootView* main = mainView();
     ASSERT_TRUE(main);
-    ASSERT_TRUE(waitFor([&] { return main->shown() == MacSection::calendar; }));
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
     EXPECT_EQ(scene->value("macSection").toString(), "calendar");
 
     // The coach is the club's administrator: the sidebar keeps the duty board loaded and
@@ -61,11 +61,11 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     EXPECT_EQ(find<BCBadge>(main, "macSidebar-badge-clubReferees")->text(), QString::number(store().openRefereeDutyCount()));
 
     // Every section the sidebar offers opens its screen in the detail column.
-    const QList<MacSection> allowed = MacRootView::allowedSections(store());
+    const QList<DesktopSection> allowed = DesktopRootView::allowedSections(store());
     ASSERT_TRUE(store().isCoach());
     ASSERT_GE(allowed.size(), 15);
-    for (MacSection section : allowed) {
-        const QString raw = MacSections::rawValue(section);
+    for (DesktopSection section : allowed) {
+        const QString raw = DesktopSections::rawValue(section);
         auto* row = find<QToolButton>(main, "macSidebar-" + raw);
         row->click();
         ASSERT_TRUE(waitFor([&] { return main->shown() == section; })) << raw.toStdString();
@@ -78,12 +78,12 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     // A destination opened from a section's screen stays in the detail column; a team
     // switch returns the stack to its root.
     find<QToolButton>(main, "macSidebar-calendar")->click();
-    ASSERT_TRUE(waitFor([&] { return main->shown() == MacSection::calendar; }));
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
     AppStack* stack = main->detailStack();
     AppStack::openDestination(stack->rootContent(), Destination::event("e1"));
     AppStack::openDestination(stack->topScreen(), Destination::make(Destination::Case::ranks));
     EXPECT_EQ(stack->path().size(), 2);
-    EXPECT_EQ(main->selection(), MacSection::calendar);
+    EXPECT_EQ(main->selection(), DesktopSection::calendar);
 
     const auto boot = store().bootstrap();
     ASSERT_TRUE(boot);
@@ -100,7 +100,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     other->trigger();
     ASSERT_TRUE(waitFor([&] { return store().activeTeam()->id != before; }));
     ASSERT_TRUE(waitFor([&] { return stack->path().isEmpty(); }));
-    EXPECT_EQ(main->shown(), MacSection::calendar);
+    EXPECT_EQ(main->shown(), DesktopSection::calendar);
 
     // The account row opens the settings window: "Account" and "Devices".
     QToolButton* account = main->sidebar()->accountRow();
@@ -144,10 +144,10 @@ TEST_F(ShellTest, RestoredSectionFallsBackToTheCalendarWhenNotAllowed) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     signIn("ana@brindlecot.test"); // a player: no attendance section
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
-    MacRootView* main = mainView();
+    DesktopRootView* main = mainView();
     ASSERT_TRUE(waitFor([&] { return main->shown().has_value(); }));
     EXPECT_FALSE(store().isCoach());
-    EXPECT_EQ(main->shown(), MacSection::calendar);
+    EXPECT_EQ(main->shown(), DesktopSection::calendar);
     EXPECT_EQ(scene->value("macSection").toString(), "calendar");
     EXPECT_NO_THROW(find<QToolButton>(main, "macSidebar-matches"));
     EXPECT_TRUE(testsupport::ui::findAllExact(main, "macSidebar-attendance").isEmpty());

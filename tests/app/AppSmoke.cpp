@@ -6,7 +6,7 @@
 
 #include "api/InMemoryTokenStorage.h"
 #include "app/ui/BrindlecotApp.h"
-#include "app/ui/MacRootView.h"
+#include "app/ui/DesktopRootView.h"
 #include "app/ui/ShellTasks.h"
 #include "design/BCEnvironment.h"
 #include "store/AppStore.h"
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
             });
             return;
         }
-        MacRootView* main = app.rootView()->macRootView();
-        if (store->phase() != AppStore::Phase::ready || !main || main->shown() != MacSection::calendar ||
+        DesktopRootView* main = app.rootView()->macRootView();
+        if (store->phase() != AppStore::Phase::ready || !main || main->shown() != DesktopSection::calendar ||
             store->eventsLoading())
             return;
         poll.stop();
@@ -82,12 +82,12 @@ int main(int argc, char** argv) {
             }
             std::printf("app_smoke: saved %s (%dx%d)\n", qPrintable(picture), shot.width(), shot.height());
             // Every section the sidebar offers, each given a moment to load and draw.
-            const QList<MacSection> sections = MacRootView::allowedSections(*app.store());
+            const QList<DesktopSection> sections = DesktopRootView::allowedSections(*app.store());
             auto* visit = new QTimer(&application);
             auto next = std::make_shared<int>(0);
             QObject::connect(visit, &QTimer::timeout, &application, [&, main, sections, visit, next] {
                 if (*next > 0 && main->shown() != sections.at(*next - 1)) {
-                    std::fprintf(stderr, "app_smoke: %s did not open\n", qPrintable(MacSections::rawValue(sections.at(*next - 1))));
+                    std::fprintf(stderr, "app_smoke: %s did not open\n", qPrintable(DesktopSections::rawValue(sections.at(*next - 1))));
                     application.exit(1);
                     return;
                 }

@@ -6,7 +6,7 @@
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "app/ui/BrindlecotApp.h"
-#include "app/ui/MacRootView.h"
+#include "app/ui/DesktopRootView.h"
 #include "app/ui/RootView.h"
 #include "store/AppStore.h"
 
@@ -88,7 +88,7 @@ protected:
         testsupport::await(store().authenticate(operation), std::chrono::seconds(20));
     }
 
-    MacRootView* mainView() {
+    DesktopRootView* mainView() {
         testsupport::ui::waitFor([&] { return root().macRootView() != nullptr; });
         return root().macRootView();
     }

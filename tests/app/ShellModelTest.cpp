@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "app/ui/LinkHandoff.h"
-#include "app/ui/MacSection.h"
+#include "app/ui/DesktopSection.h"
 #include "app/ui/Navigation.h"
 #include "app/ui/OnboardingView.h"
 #include "app/ui/ShellText.h"
@@ -15,11 +15,11 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using S = MacSection;
+using S = DesktopSection;
 
 namespace {
 
-TEST(MacSections, GroupsForEachRole) {
+TEST(DesktopSections, GroupsForEachRole) {
     struct Row {
         bool coach;
         std::optional<QString> club;
@@ -34,31 +34,31 @@ TEST(MacSections, GroupsForEachRole) {
         {false, QString(), {"Team", "You", ""}, 12}, // an empty club name still adds the group
     };
     for (const Row& row : rows) {
-        const auto groups = MacSections::groups(row.coach, row.club);
+        const auto groups = DesktopSections::groups(row.coach, row.club);
         QStringList titles;
         for (const auto& g : groups)
             titles << g.title;
         EXPECT_EQ(titles, row.titles);
-        const auto allowed = MacSections::allowed(row.coach, row.club);
+        const auto allowed = DesktopSections::allowed(row.coach, row.club);
         EXPECT_EQ(allowed.size(), row.sections);
         EXPECT_TRUE(allowed.contains(S::calendar));
         EXPECT_EQ(allowed.contains(S::matches), !row.coach);
         EXPECT_EQ(allowed.contains(S::attendance), row.coach);
     }
-    EXPECT_EQ(MacSections::groups(false, std::nullopt).first().sections,
+    EXPECT_EQ(DesktopSections::groups(false, std::nullopt).first().sections,
               (QList<S>{S::calendar, S::league, S::roster, S::reports}));
-    EXPECT_EQ(MacSections::groups(true, std::nullopt).at(1).sections,
+    EXPECT_EQ(DesktopSections::groups(true, std::nullopt).at(1).sections,
               (QList<S>{S::calendar, S::attendance, S::roster, S::guests, S::league}));
 }
 
-TEST(MacSections, RawValuesAreExact) {
-    EXPECT_EQ(MacSections::fromRawValue("clubHallTimes"), S::clubHallTimes);
+TEST(DesktopSections, RawValuesAreExact) {
+    EXPECT_EQ(DesktopSections::fromRawValue("clubHallTimes"), S::clubHallTimes);
     for (const QString& bad : {QString("Calendar"), QString(" calendar"), QString()})
-        EXPECT_FALSE(MacSections::fromRawValue(bad)) << bad.toStdString();
-    for (S section : MacSections::allCases())
-        EXPECT_EQ(MacSections::fromRawValue(MacSections::rawValue(section)), section);
-    EXPECT_EQ(MacSections::title(S::matches), "My matches");
-    EXPECT_EQ(MacSections::allCases().size(), 20);
+        EXPECT_FALSE(DesktopSections::fromRawValue(bad)) << bad.toStdString();
+    for (S section : DesktopSections::allCases())
+        EXPECT_EQ(DesktopSections::fromRawValue(DesktopSections::rawValue(section)), section);
+    EXPECT_EQ(DesktopSections::title(S::matches), "My matches");
+    EXPECT_EQ(DesktopSections::allCases().size(), 20);
 }
 
 TEST(Destinations, EqualityFollowsCaseAndPayload) {

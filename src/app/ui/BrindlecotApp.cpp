@@ -3,7 +3,7 @@
 #include "api/KeychainTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "api/URLSessionTransport.h"
-#include "app/ui/MacSettingsView.h"
+#include "app/ui/DesktopSettingsView.h"
 #include "app/ui/RootView.h"
 #include "app/ui/ScreenSeams.h"
 #include "app/ui/SoftwareUpdates.h"
@@ -69,8 +69,8 @@ BrindlecotApp::~BrindlecotApp() {
     m_main.reset();
 }
 
-MacSettingsView* BrindlecotApp::settingsView() const {
-    return qobject_cast<MacSettingsView*>(m_settings.get());
+DesktopSettingsView* BrindlecotApp::settingsView() const {
+    return qobject_cast<DesktopSettingsView*>(m_settings.get());
 }
 
 void BrindlecotApp::buildMainWindow() {
@@ -107,7 +107,7 @@ void BrindlecotApp::buildMainWindow() {
     m_root = new RootView(*m_store, *m_sceneStorage);
     connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
     m_main->setCentralWidget(m_root);
-    m_settings = std::make_unique<MacSettingsView>(*m_store);
+    m_settings = std::make_unique<DesktopSettingsView>(*m_store);
     BCEnvironment::setAccentTint(m_settings.get(), true);
 }
 

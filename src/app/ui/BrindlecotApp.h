@@ -19,7 +19,7 @@ class AppStore;
 class BCImageLoader;
 class QNetworkAccessManager;
 class LocalVideoAccess;
-class MacSettingsView;
+class DesktopSettingsView;
 class NotificationPermission;
 class QMainWindow;
 class QWidget;
@@ -48,7 +48,7 @@ public:
     SoftwareUpdates& updates() const { return *m_updates; }
     QMainWindow* mainWindow() const { return m_main.get(); }
     QWidget* settingsWindow() const { return m_settings.get(); }
-    MacSettingsView* settingsView() const;
+    DesktopSettingsView* settingsView() const;
     RootView* rootView() const { return m_root; }
     // The picture loader views use (also BCImageLoader::shared()); none without a server.
     BCImageLoader* images() const { return m_images.get(); }

@@ -4,9 +4,9 @@
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
-#include "events/desktop/MacAttendanceView.h"
-#include "events/desktop/MacCalendarView.h"
-#include "events/desktop/MacTrainingsView.h"
+#include "events/desktop/DesktopAttendanceView.h"
+#include "events/desktop/DesktopCalendarView.h"
+#include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
@@ -118,30 +118,30 @@ static void openEventDestination(QWidget* from, const QString& name, const QStri
             AppStack::openDestination(from, Destination::withID(Destination::Case(i), eventID));
 }
 
-QWidget* sectionScreen(MacSection section, AppStore& store) {
+QWidget* sectionScreen(DesktopSection section, AppStore& store) {
     QWidget* screen = nullptr;
-    if (section == MacSection::calendar) {
-        auto* calendar = new MacCalendarView(store);
-        QObject::connect(calendar, &MacCalendarView::destinationRequested, calendar,
+    if (section == DesktopSection::calendar) {
+        auto* calendar = new DesktopCalendarView(store);
+        QObject::connect(calendar, &DesktopCalendarView::destinationRequested, calendar,
                          [calendar](const QString& name, const QString& id) { openEventDestination(calendar, name, id); });
         screen = calendar;
-    } else if (section == MacSection::attendance) {
-        auto* history = new MacAttendanceView(store, std::make_shared<QSettings>());
-        QObject::connect(history, &MacAttendanceView::destinationRequested, history,
+    } else if (section == DesktopSection::attendance) {
+        auto* history = new DesktopAttendanceView(store, std::make_shared<QSettings>());
+        QObject::connect(history, &DesktopAttendanceView::destinationRequested, history,
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
-    } else if (section == MacSection::trainings) {
+    } else if (section == DesktopSection::trainings) {
         // The planner is not here yet: its seam opens the placeholder.
-        screen = new MacTrainingsView(store, PlannerSeam::unavailable([](QWidget* parent) -> QWidget* {
+        screen = new DesktopTrainingsView(store, PlannerSeam::unavailable([](QWidget* parent) -> QWidget* {
             auto* placeholder = new PlaceholderScreen(QString(), parent);
             return placeholder;
         }));
     }
     if (screen) {
-        screen->setProperty("section", MacSections::rawValue(section));
+        screen->setProperty("section", DesktopSections::rawValue(section));
         return screen;
     }
-    screen = new PlaceholderScreen(section == MacSection::squad ? QStringLiteral("Squad") : QString());
-    screen->setProperty("section", MacSections::rawValue(section));
+    screen = new PlaceholderScreen(section == DesktopSection::squad ? QStringLiteral("Squad") : QString());
+    screen->setProperty("section", DesktopSections::rawValue(section));
     return screen;
 }

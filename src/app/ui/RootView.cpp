@@ -1,6 +1,6 @@
 #include "app/ui/RootView.h"
 
-#include "app/ui/MacRootView.h"
+#include "app/ui/DesktopRootView.h"
 #include "app/ui/OnboardingView.h"
 #include "app/ui/OutcomeScreens.h"
 #include "app/ui/PhaseScreens.h"
@@ -161,8 +161,8 @@ QWidget* RootView::currentScreen() const {
     return m_current;
 }
 
-MacRootView* RootView::macRootView() const {
-    return qobject_cast<MacRootView*>(m_current.data());
+DesktopRootView* RootView::macRootView() const {
+    return qobject_cast<DesktopRootView*>(m_current.data());
 }
 
 void RootView::refreshScreen() {
@@ -195,8 +195,8 @@ void RootView::refreshScreen() {
         screen = PhaseScreens::guestRoot(m_store);
         break;
     case Screen::main: {
-        auto* main = new MacRootView(m_store, m_sceneStorage);
-        connect(main, &MacRootView::openSettings, this, &RootView::openSettings);
+        auto* main = new DesktopRootView(m_store, m_sceneStorage);
+        connect(main, &DesktopRootView::openSettings, this, &RootView::openSettings);
         screen = main;
         break;
     }

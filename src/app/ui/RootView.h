@@ -18,7 +18,7 @@
 class AppStore;
 #include "design/BCSheet.h"
 class BCViewTasks;
-class MacRootView;
+class DesktopRootView;
 class QSettings;
 class QStackedWidget;
 
@@ -41,7 +41,7 @@ public:
 
     Screen screen() const { return m_screen; }
     QWidget* currentScreen() const;
-    MacRootView* macRootView() const;
+    DesktopRootView* macRootView() const;
     const std::optional<QUrl>& pendingInvitationURL() const { return m_pendingInvitation; }
     const std::optional<WebSignIn::Request>& webSignIn() const { return m_webSignIn; }
     AppNavigator& navigator() { return m_navigator; }

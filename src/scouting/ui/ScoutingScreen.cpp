@@ -12,7 +12,7 @@
 #include "scouting/ui/ScoutSubstitutionSheet.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/ui/ScoutingVideo.h"
-#include "scouting/voice/ParakeetTranscriber.h"
+#include "scouting/voice/OnDeviceTranscriber.h"
 #include "scouting/voice/ScoutSpokenNames.h"
 #include "scouting/voice/VoiceInput.h"
 #include "scouting/workspace/ScoutingRemoteWorkspaceAdapter.h"
@@ -64,7 +64,7 @@ ScoutingScreen::ScoutingScreen(std::shared_ptr<ScoutingWorkspace> workspace, Sco
         };
     }
     m_video = m_env.parts.video ? m_env.parts.video(this) : new UnloadedScoutingVideo(this);
-    SpeechTranscriber& transcriber = m_env.transcriber ? *m_env.transcriber : ParakeetTranscriber::shared();
+    SpeechTranscriber& transcriber = m_env.transcriber ? *m_env.transcriber : OnDeviceTranscriber::shared();
     m_voice = std::make_unique<VoiceInput>(transcriber);
     m_wasDraft = m_workspace->draft().status == MatchScoutDraft::Status::draft;
     m_lastAvailable = m_workspace->library().rallyCallsAvailable();

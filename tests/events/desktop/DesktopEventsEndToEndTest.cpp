@@ -3,9 +3,9 @@
 // and the attendance history, loaded again for the other team after a switch.
 #include "support/devbackend/DevBackendViewTest.h"
 
-#include "events/desktop/MacAttendanceView.h"
-#include "events/desktop/MacCalendarView.h"
-#include "events/desktop/MacEventSummary.h"
+#include "events/desktop/DesktopAttendanceView.h"
+#include "events/desktop/DesktopCalendarView.h"
+#include "events/desktop/DesktopEventSummary.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFromTheSummary) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
-    MacCalendarView calendar(*store);
+    DesktopCalendarView calendar(*store);
     calendar.resize(1200, 900);
     calendar.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->eventsLoaded(); }, std::chrono::seconds(10)));
@@ -75,7 +75,7 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     const Event training = calendar.rows().constFirst();
     ASSERT_EQ(training.type, "TRAINING");
     ASSERT_EQ(calendar.selection(), training.id);
-    MacEventSummary* pane = calendar.summary();
+    DesktopEventSummary* pane = calendar.summary();
     ASSERT_TRUE(pane);
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains(training.id); }, std::chrono::seconds(10)));
     const std::optional<ResponseStatus> wanted =
@@ -95,7 +95,7 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     EXPECT_EQ(saved->reason, "Video call until 7");
     ASSERT_TRUE(waitFor([&] { settle(); return !store->loadingDetails().contains(training.id); }, std::chrono::seconds(10)));
     settle();
-    EXPECT_EQ(calendar.table()->model()->index(0, MacCalendarTableModel::response).data().toString(),
+    EXPECT_EQ(calendar.table()->model()->index(0, DesktopCalendarTableModel::response).data().toString(),
               ResponseStatuses::label(*wanted));
     EXPECT_FALSE(pane->canSave());
 }
@@ -103,8 +103,8 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
 TEST_F(DesktopEventsEndToEndTest, TheAttendanceHistoryLoadsAgainForTheOtherTeam) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     auto settings = std::make_shared<QSettings>(support.filePath("history.ini"), QSettings::IniFormat);
-    settings->setValue(QLatin1String(MacAttendanceView::countKey), 5);
-    MacAttendanceView history(*store, settings);
+    settings->setValue(QLatin1String(DesktopAttendanceView::countKey), 5);
+    DesktopAttendanceView history(*store, settings);
     history.resize(1200, 800);
     history.show();
     const auto ready = [&] {

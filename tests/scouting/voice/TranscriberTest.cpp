@@ -1,6 +1,6 @@
 #include "SpeechFakes.h"
 #include "platform/speech/AudioInput.h"
-#include "scouting/voice/ParakeetTranscriber.h"
+#include "scouting/voice/OnDeviceTranscriber.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>
@@ -64,20 +64,20 @@ struct TranscriberFixture : ::testing::Test {
     bool loaderFails = false;
     int loads = 0;
     qint64 now = 1'000'000'000;
-    std::unique_ptr<ParakeetTranscriber> transcriber;
+    std::unique_ptr<OnDeviceTranscriber> transcriber;
 
     QList<QList<SpokenWord>> words;
     QStringList errors;
 
     void SetUp() override {
-        transcriber = std::make_unique<ParakeetTranscriber>(
+        transcriber = std::make_unique<OnDeviceTranscriber>(
             [this](const std::function<void(double)>& progress) {
                 ++loads;
                 for (double v : loaderReports)
                     progress(v);
                 if (loaderFails)
                     throw speech::SpeechError(QStringLiteral("The speech models can’t be found."));
-                return ParakeetTranscriber::Models{asr, std::make_shared<ScriptedDetector>(script)};
+                return OnDeviceTranscriber::Models{asr, std::make_shared<ScriptedDetector>(script)};
             },
             [this] { return std::make_unique<FakeInput>(input); }, [this] { return now; });
     }
@@ -252,7 +252,7 @@ TEST_F(TranscriberFixture, ABacklogPastThirtySecondsEndsTheSessionWithASentence)
     prepare();
     start();
     // Delivered without giving the listening task a turn: nothing is recognised meanwhile.
-    for (qint64 fed = 0; fed <= ParakeetTranscriber::backlogLimitSamples; fed += 16000)
+    for (qint64 fed = 0; fed <= OnDeviceTranscriber::backlogLimitSamples; fed += 16000)
         deliver(*input, 16000, now);
     ASSERT_TRUE(testsupport::spinUntil([&] { return !errors.isEmpty(); }));
     EXPECT_EQ(errors, QStringList{"Speech recognition fell too far behind the microphone."});

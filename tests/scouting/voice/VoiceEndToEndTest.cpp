@@ -4,7 +4,7 @@
 #include "GeneratedSpeech.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
-#include "scouting/voice/ParakeetTranscriber.h"
+#include "scouting/voice/OnDeviceTranscriber.h"
 #include "scouting/voice/VoiceInput.h"
 #include "support/Await.h"
 
@@ -111,9 +111,9 @@ Heard listenTo(const generatedspeech::Clip& clip) {
         speech::PocketSphinxRecognizer::defaultModelFolder());
     auto detector = std::make_shared<RecordingDetector>();
     auto input = std::make_shared<std::shared_ptr<speech::AudioInput::Tap>>();
-    ParakeetTranscriber transcriber(
+    OnDeviceTranscriber transcriber(
         [detector, recognizer](const std::function<void(double)>&) {
-            return ParakeetTranscriber::Models{recognizer, detector};
+            return OnDeviceTranscriber::Models{recognizer, detector};
         },
         [&clip, input] {
             auto in = std::make_unique<ClipInput>(clip);
@@ -221,8 +221,8 @@ TEST(VoiceEndToEnd, AShortCallIsPaddedButTimedFromItsOwnAudio) {
 TEST(VoiceEndToEnd, WithoutAMicrophoneListeningEndsInASentence) {
     if (!QMediaDevices::audioInputs().isEmpty())
         GTEST_SKIP() << "this machine has a microphone";
-    ParakeetTranscriber transcriber(
-        ParakeetTranscriber::installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
+    OnDeviceTranscriber transcriber(
+        OnDeviceTranscriber::installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
         [] { return std::make_unique<speech::QtAudioInput>(); });
     VoiceInput voice(transcriber);
     testsupport::await(voice.toggle({QStringLiteral("Anna")}), std::chrono::seconds(60));

@@ -1,4 +1,4 @@
-#include "events/desktop/MacTrainingsView.h"
+#include "events/desktop/DesktopTrainingsView.h"
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
@@ -8,7 +8,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
-#include "events/desktop/MacTrainingPreview.h"
+#include "events/desktop/DesktopTrainingPreview.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
@@ -79,7 +79,7 @@ QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {
 
 } // namespace
 
-MacTrainingsView::MacTrainingsView(AppStore& store, PlannerSeam seam, QWidget* parent)
+DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QWidget* parent)
     : QWidget(parent), m_store(store), m_seam(std::move(seam)) {
     setObjectName(QStringLiteral("macTrainings"));
     setProperty("navigationTitle", QStringLiteral("Trainings"));
@@ -148,18 +148,18 @@ MacTrainingsView::MacTrainingsView(AppStore& store, PlannerSeam seam, QWidget* p
     render();
 }
 
-MacTrainingsView::~MacTrainingsView() {
+DesktopTrainingsView::~DesktopTrainingsView() {
     // Leaving with a plan store that is not in the full planner: its edits are sent.
     if (m_planner && !m_planning)
         eventsui::detachedTasks().keep(closePlanner(m_planner));
 }
 
-QVariant MacTrainingsView::previewKey() const {
+QVariant DesktopTrainingsView::previewKey() const {
     return QStringList{m_selection.value_or(QString()), m_selection ? QStringLiteral("1") : QStringLiteral("0"),
                        m_store.scope().toString(), m_planning ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
-void MacTrainingsView::select(const std::optional<QString>& trainingID) {
+void DesktopTrainingsView::select(const std::optional<QString>& trainingID) {
     if (!trainingID || m_selection == trainingID)
         return;
     m_selection = trainingID;
@@ -167,7 +167,7 @@ void MacTrainingsView::select(const std::optional<QString>& trainingID) {
     m_tasks->setKey(QStringLiteral("preview"), previewKey());
 }
 
-std::optional<Event> MacTrainingsView::selectedTraining() const {
+std::optional<Event> DesktopTrainingsView::selectedTraining() const {
     if (!m_selection)
         return std::nullopt;
     for (const Event& training : desktopevents::upcomingTrainings(m_store.events()))
@@ -179,7 +179,7 @@ std::optional<Event> MacTrainingsView::selectedTraining() const {
     return std::nullopt;
 }
 
-void MacTrainingsView::setPlanning(bool planning) {
+void DesktopTrainingsView::setPlanning(bool planning) {
     if (planning == m_planning)
         return;
     if (planning && (!m_planner || !selectedTraining()))
@@ -190,7 +190,7 @@ void MacTrainingsView::setPlanning(bool planning) {
         m_plannerPage = nullptr;
     }
     if (m_planning && m_seam.plannerView) {
-        QPointer<MacTrainingsView> self(this);
+        QPointer<DesktopTrainingsView> self(this);
         m_plannerPage = m_seam.plannerView(m_planner, *selectedTraining(), [self] {
             if (self)
                 self->setPlanning(false);
@@ -205,12 +205,12 @@ void MacTrainingsView::setPlanning(bool planning) {
     m_tasks->setKey(QStringLiteral("preview"), previewKey());
 }
 
-void MacTrainingsView::newTraining() {
+void DesktopTrainingsView::newTraining() {
     if (!m_editor)
         m_editor = EventEditorView::openNewEvent(m_store, this);
 }
 
-void MacTrainingsView::teamChanged() {
+void DesktopTrainingsView::teamChanged() {
     // Another team: the plan store is suspended (it keeps its draft on the device), the
     // planner is left and the new team's first training is chosen once it has loaded.
     if (m_planner)
@@ -223,13 +223,13 @@ void MacTrainingsView::teamChanged() {
     m_tasks->setKey(QStringLiteral("preview"), previewKey());
 }
 
-void MacTrainingsView::hideEvent(QHideEvent* event) {
+void DesktopTrainingsView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (m_planner && !m_planning)
         eventsui::detachedTasks().keep(closePlanner(m_planner));
 }
 
-QCoro::Task<void> MacTrainingsView::closePlanner(std::shared_ptr<TrainingPlanner> planner) {
+QCoro::Task<void> DesktopTrainingsView::closePlanner(std::shared_ptr<TrainingPlanner> planner) {
     planner->cancelAutosave();
     while (!planner->suspended() && planner->hasSaveInFlight())
         co_await planner->saveInFlightEnded();
@@ -239,8 +239,8 @@ QCoro::Task<void> MacTrainingsView::closePlanner(std::shared_ptr<TrainingPlanner
     planner->suspend();
 }
 
-QCoro::Task<void> MacTrainingsView::loadTrainings(CancellationToken token) {
-    QPointer<MacTrainingsView> self(this);
+QCoro::Task<void> DesktopTrainingsView::loadTrainings(CancellationToken token) {
+    QPointer<DesktopTrainingsView> self(this);
     AppStore* store = &m_store;
     const QUuid scope = store->scope();
     auto events = trainingsIgnoreFailure(store->loadEvents());
@@ -257,10 +257,10 @@ QCoro::Task<void> MacTrainingsView::loadTrainings(CancellationToken token) {
         self->select(older.constFirst().id);
 }
 
-QCoro::Task<void> MacTrainingsView::preparePreview(CancellationToken token) {
+QCoro::Task<void> DesktopTrainingsView::preparePreview(CancellationToken token) {
     if (m_planning)
         co_return;
-    QPointer<MacTrainingsView> self(this);
+    QPointer<DesktopTrainingsView> self(this);
     AppStore* store = &m_store;
     const QUuid scope = store->scope();
     std::shared_ptr<TrainingPlanner> old = std::move(m_planner);
@@ -291,14 +291,14 @@ QCoro::Task<void> MacTrainingsView::preparePreview(CancellationToken token) {
         planner->suspend();
 }
 
-void MacTrainingsView::scheduleRender() {
+void DesktopTrainingsView::scheduleRender() {
     if (m_renderQueued)
         return;
     m_renderQueued = true;
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
-void MacTrainingsView::render() {
+void DesktopTrainingsView::render() {
     m_renderQueued = false;
     m_new->setVisible(m_store.isCoach() && m_store.activeTeam().has_value());
     const QList<Event> upcoming = desktopevents::upcomingTrainings(m_store.events());
@@ -365,15 +365,15 @@ void MacTrainingsView::render() {
     renderDetail();
 }
 
-void MacTrainingsView::renderDetail() {
+void DesktopTrainingsView::renderDetail() {
     const auto training = selectedTraining();
     QWidget* shown = m_noSelection;
     if (training && m_planner && m_planner->eventID() == training->id) {
         if (!m_preview || m_preview->event().id != training->id || m_preview->planner() != m_planner.get()) {
             if (m_preview)
                 trainingsDiscard(m_preview);
-            QPointer<MacTrainingsView> self(this);
-            m_preview = new MacTrainingPreview(m_store, *training, m_planner, [self] {
+            QPointer<DesktopTrainingsView> self(this);
+            m_preview = new DesktopTrainingPreview(m_store, *training, m_planner, [self] {
                 if (self)
                     self->setPlanning(true);
             }, m_detail);

@@ -3,7 +3,7 @@
 // detail column, the chosen section's screen inside its own navigation stack. The section
 // is kept per window under "macSection" and falls back to the calendar whenever it is no
 // longer allowed.
-#include "app/ui/MacSection.h"
+#include "app/ui/DesktopSection.h"
 
 #include <QPointer>
 #include <QProperty>
@@ -13,23 +13,23 @@
 class AppNavigator;
 class AppStack;
 class AppStore;
-class MacSidebar;
+class DesktopSidebar;
 class QSettings;
 class QSplitter;
 
-class MacRootView : public QWidget {
+class DesktopRootView : public QWidget {
     Q_OBJECT
 public:
     // `sceneStorage` keeps this window's "macSection"; it outlives the view.
-    MacRootView(AppStore& store, QSettings& sceneStorage, AppNavigator* navigator = nullptr, QWidget* parent = nullptr);
+    DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNavigator* navigator = nullptr, QWidget* parent = nullptr);
 
-    static QList<MacSection> allowedSections(const AppStore& store);
+    static QList<DesktopSection> allowedSections(const AppStore& store);
 
-    std::optional<MacSection> selection() const { return m_selection; }
-    std::optional<MacSection> shown() const { return m_shown; }
+    std::optional<DesktopSection> selection() const { return m_selection; }
+    std::optional<DesktopSection> shown() const { return m_shown; }
     // As if the user chose (or cleared) a row.
-    void select(std::optional<MacSection> selection);
-    MacSidebar* sidebar() const { return m_sidebar; }
+    void select(std::optional<DesktopSection> selection);
+    DesktopSidebar* sidebar() const { return m_sidebar; }
     AppStack* detailStack() const { return m_stack; }
 
 signals:
@@ -40,19 +40,19 @@ protected:
 
 private:
     void restore();
-    void selectionChanged(std::optional<MacSection> selection);
+    void selectionChanged(std::optional<DesktopSection> selection);
     void allowedChanged();
-    void show(MacSection section);
+    void show(DesktopSection section);
 
     AppStore& m_store;
     QSettings& m_storage;
     QPointer<AppNavigator> m_navigator;
-    MacSidebar* m_sidebar;
+    DesktopSidebar* m_sidebar;
     QWidget* m_detail;
     AppStack* m_stack = nullptr;
-    std::optional<MacSection> m_selection;
-    std::optional<MacSection> m_shown;
+    std::optional<DesktopSection> m_selection;
+    std::optional<DesktopSection> m_shown;
     bool m_restored = false;
-    QProperty<QList<MacSection>> m_allowed;
+    QProperty<QList<DesktopSection>> m_allowed;
     QPropertyNotifier m_allowedNotifier;
 };

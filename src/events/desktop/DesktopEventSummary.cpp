@@ -1,4 +1,4 @@
-#include "events/desktop/MacEventSummary.h"
+#include "events/desktop/DesktopEventSummary.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -46,7 +46,7 @@ QCoro::Task<void> summaryLoadDetail(AppStore* store, QString eventID) {
 
 } // namespace
 
-MacEventSummary::MacEventSummary(AppStore& store, Event event, bool editable, QWidget* parent)
+DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool editable, QWidget* parent)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_editable(editable) {
     setObjectName(QStringLiteral("macEventSummary"));
     auto* row = new QHBoxLayout(this);
@@ -211,7 +211,7 @@ MacEventSummary::MacEventSummary(AppStore& store, Event event, bool editable, QW
     render();
 }
 
-void MacEventSummary::showEvent(QShowEvent* event) {
+void DesktopEventSummary::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_appeared)
         return;
@@ -225,7 +225,7 @@ void MacEventSummary::showEvent(QShowEvent* event) {
     render();
 }
 
-QString MacEventSummary::savedReason() const {
+QString DesktopEventSummary::savedReason() const {
     const auto confirmed = m_store.confirmedResponses();
     const auto found = confirmed.constFind(m_event.id);
     if (found != confirmed.cend() && found->reason)
@@ -237,7 +237,7 @@ QString MacEventSummary::savedReason() const {
     return QString();
 }
 
-bool MacEventSummary::canSave() const {
+bool DesktopEventSummary::canSave() const {
     if (m_saving || !m_choice)
         return false;
     if (m_choice == m_store.responseStatus(m_event) && m_reason == savedReason())
@@ -246,14 +246,14 @@ bool MacEventSummary::canSave() const {
     return m_store.details().contains(m_event.id) && !m_store.loadingDetails().contains(m_event.id);
 }
 
-void MacEventSummary::choose(ResponseStatus status) {
+void DesktopEventSummary::choose(ResponseStatus status) {
     if (m_saving)
         return;
     m_choice = status;
     render();
 }
 
-void MacEventSummary::setReason(const QString& reason) {
+void DesktopEventSummary::setReason(const QString& reason) {
     if (m_saving)
         return;
     m_reason = reason;
@@ -262,7 +262,7 @@ void MacEventSummary::setReason(const QString& reason) {
     render();
 }
 
-void MacEventSummary::save() {
+void DesktopEventSummary::save() {
     if (!m_choice || m_saving)
         return;
     m_saving = true;
@@ -271,7 +271,7 @@ void MacEventSummary::save() {
     eventsui::detachedTasks().keep(runSave(this, &m_store, m_event.id, *m_choice, m_reason));
 }
 
-QCoro::Task<void> MacEventSummary::runSave(QPointer<MacEventSummary> self, AppStore* store, QString eventID,
+QCoro::Task<void> DesktopEventSummary::runSave(QPointer<DesktopEventSummary> self, AppStore* store, QString eventID,
                                            ResponseStatus status, QString reason) {
     std::exception_ptr failure;
     try {
@@ -290,21 +290,21 @@ QCoro::Task<void> MacEventSummary::runSave(QPointer<MacEventSummary> self, AppSt
     self->render();
 }
 
-void MacEventSummary::rateMatch() {
+void DesktopEventSummary::rateMatch() {
     const auto blocking = m_store.blockingMatchRating(m_event);
     if (!blocking || m_ratingSheet)
         return;
     m_ratingSheet = desktopevents::openRatingSheet(m_store, blocking->event.id, this);
 }
 
-void MacEventSummary::scheduleRender() {
+void DesktopEventSummary::scheduleRender() {
     if (m_renderQueued)
         return;
     m_renderQueued = true;
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
-void MacEventSummary::render() {
+void DesktopEventSummary::render() {
     m_renderQueued = false;
     const auto details = m_store.details();
     const auto detail = details.constFind(m_event.id);

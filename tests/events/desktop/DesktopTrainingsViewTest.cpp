@@ -6,8 +6,8 @@
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "events/desktop/DesktopEventModels.h"
-#include "events/desktop/MacTrainingPreview.h"
-#include "events/desktop/MacTrainingsView.h"
+#include "events/desktop/DesktopTrainingPreview.h"
+#include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/HallClosureNoteView.h"
 
@@ -90,12 +90,12 @@ signals:
     void released();
 };
 
-class MacTrainingsViewTest : public DesktopTest {
+class DesktopTrainingsViewTest : public DesktopTest {
 protected:
     QList<QString> log;
     QHash<QString, std::shared_ptr<ScriptedPlanner>> made;
     std::function<void(ScriptedPlanner&)> prepare = [](ScriptedPlanner&) {};
-    std::unique_ptr<MacTrainingsView> view;
+    std::unique_ptr<DesktopTrainingsView> view;
 
     void SetUp() override {
         DesktopTest::SetUp();
@@ -132,7 +132,7 @@ protected:
         return s;
     }
     void show() {
-        view = std::make_unique<MacTrainingsView>(*store, seam());
+        view = std::make_unique<DesktopTrainingsView>(*store, seam());
         view->resize(1100, 800);
         view->show();
         settle();
@@ -152,7 +152,7 @@ protected:
     }
 };
 
-TEST_F(MacTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPlan) {
+TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPlan) {
     pastPages[""] = page({dated("old", "2026-02-24T18:00:00Z")});
     prepare = [](ScriptedPlanner& p) {
         p.plan = {{"b1", QString("  "), QString("Serve receive"), 0, "HALF"}, {"b2", QString("Sixes"), std::nullopt, std::nullopt, "FULL"}};
@@ -167,7 +167,7 @@ TEST_F(MacTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPla
     EXPECT_EQ(listTexts(), (QStringList{week, "Event t-a", "Event t-b", "Past", "Event old"}));
     EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
 
-    MacTrainingPreview* preview = view->preview();
+    DesktopTrainingPreview* preview = view->preview();
     auto* open = find<QPushButton>(preview, "openTrainingPlanner");
     EXPECT_EQ(open->text(), "Open planner");
     EXPECT_TRUE(open->isEnabled());
@@ -192,7 +192,7 @@ TEST_F(MacTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsItsPla
     EXPECT_TRUE(first->suspended());
 }
 
-TEST_F(MacTrainingsViewTest, AnotherSelectionSavesTheOldPlanEvenWhenSelectedAgainMeanwhile) {
+TEST_F(DesktopTrainingsViewTest, AnotherSelectionSavesTheOldPlanEvenWhenSelectedAgainMeanwhile) {
     signIn("COACH");
     show();
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
@@ -220,7 +220,7 @@ TEST_F(MacTrainingsViewTest, AnotherSelectionSavesTheOldPlanEvenWhenSelectedAgai
     EXPECT_EQ(view->selection(), "t-a");
 }
 
-TEST_F(MacTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeamsTraining) {
+TEST_F(DesktopTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeamsTraining) {
     signIn("COACH");
     show();
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
@@ -236,7 +236,7 @@ TEST_F(MacTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeamsTra
     EXPECT_EQ(view->selection(), "u1");
 }
 
-TEST_F(MacTrainingsViewTest, LeavingTheScreenSendsTheUnsavedPlan) {
+TEST_F(DesktopTrainingsViewTest, LeavingTheScreenSendsTheUnsavedPlan) {
     signIn("COACH");
     show();
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
@@ -247,7 +247,7 @@ TEST_F(MacTrainingsViewTest, LeavingTheScreenSendsTheUnsavedPlan) {
     EXPECT_TRUE(log.contains("saved t-a"));
 }
 
-TEST_F(MacTrainingsViewTest, PlayersSeeNoNewTrainingAndAViewOnlyPlan) {
+TEST_F(DesktopTrainingsViewTest, PlayersSeeNoNewTrainingAndAViewOnlyPlan) {
     prepare = [](ScriptedPlanner& p) { p.manage = false; };
     signIn("PLAYER");
     show();
@@ -259,7 +259,7 @@ TEST_F(MacTrainingsViewTest, PlayersSeeNoNewTrainingAndAViewOnlyPlan) {
     EXPECT_EQ(pastRequests("t1"), 0);
 }
 
-TEST_F(MacTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
+TEST_F(DesktopTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
     prepare = [](ScriptedPlanner& p) { p.loadError = QString("The plan couldn’t load."); };
     signIn("COACH");
     show();
@@ -271,9 +271,9 @@ TEST_F(MacTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
     EXPECT_TRUE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
 }
 
-class MacTrainingPreviewTest : public MacTrainingsViewTest {};
+class DesktopTrainingPreviewTest : public DesktopTrainingsViewTest {};
 
-TEST_F(MacTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReportsRefusals) {
+TEST_F(DesktopTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReportsRefusals) {
     signIn("COACH");
     Event training = listed("t-a");
     training.hallClosure = HallClosureNote{"h1", "Main hall", "Floor works", "2026-03-03", "2026-03-03"};
@@ -281,7 +281,7 @@ TEST_F(MacTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReports
     planner->setPlanLoaded();
     // The detail stays away at first.
     failingDetails.insert("t-a");
-    MacTrainingPreview preview(*store, training, planner, [] {});
+    DesktopTrainingPreview preview(*store, training, planner, [] {});
     preview.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->detailErrors().contains("t-a"); }));
 
@@ -317,4 +317,4 @@ TEST_F(MacTrainingPreviewTest, OtherTimeOrPlaceWaitsForTheDetailAndCancelReports
 
 } // namespace
 
-#include "MacTrainingsViewTest.moc"
+#include "DesktopTrainingsViewTest.moc"

@@ -35,7 +35,7 @@ private:
 
 // The device's speech recognition: pocketsphinx behind WebRTC voice detection,
 // fed from the default microphone through one streaming resampler.
-class ParakeetTranscriber final : public QObject, public SpeechTranscriber {
+class OnDeviceTranscriber final : public QObject, public SpeechTranscriber {
     Q_OBJECT
 public:
     struct Models {
@@ -49,13 +49,13 @@ public:
     // Audio waiting for recognition beyond this fails the session.
     static constexpr qint64 backlogLimitSamples = 30 * 16000;
 
-    static ParakeetTranscriber& shared();
+    static OnDeviceTranscriber& shared();
     // The loader of the installed models in `modelFolder`.
     static ModelLoader installedModels(QString modelFolder);
 
-    ParakeetTranscriber(ModelLoader loader, speech::AudioInputFactory inputs,
+    OnDeviceTranscriber(ModelLoader loader, speech::AudioInputFactory inputs,
                         std::function<qint64()> hostClock = speech::hostClockNs);
-    ~ParakeetTranscriber() override;
+    ~OnDeviceTranscriber() override;
 
     QCoro::Task<void> prepare(Progress progress) override;
     QCoro::Task<bool> requestMicrophoneAccess() override;

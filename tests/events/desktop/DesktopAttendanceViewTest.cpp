@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "design/BCFeedback.h"
-#include "events/desktop/MacAttendanceView.h"
+#include "events/desktop/DesktopAttendanceView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,10 +27,10 @@ QJsonObject historyAnswer(const QString& person, const QString& name, const QStr
     return QJsonObject{{"id", "row-" + person}, {"status", status}, {"user", historyMember(person, name, guest)}};
 }
 
-class MacAttendanceViewTest : public DesktopTest {
+class DesktopAttendanceViewTest : public DesktopTest {
 protected:
     std::shared_ptr<QSettings> settings;
-    std::unique_ptr<MacAttendanceView> view;
+    std::unique_ptr<DesktopAttendanceView> view;
     QStringList opened;
 
     void SetUp() override {
@@ -57,8 +57,8 @@ protected:
         DesktopTest::TearDown();
     }
     void show() {
-        view = std::make_unique<MacAttendanceView>(*store, settings);
-        QObject::connect(view.get(), &MacAttendanceView::destinationRequested, view.get(),
+        view = std::make_unique<DesktopAttendanceView>(*store, settings);
+        QObject::connect(view.get(), &DesktopAttendanceView::destinationRequested, view.get(),
                 [this](const QString& d, const QString& id) { opened << d + ":" + id; });
         view->resize(1200, 700);
         view->show();
@@ -83,7 +83,7 @@ protected:
     }
 };
 
-TEST_F(MacAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATraining) {
+TEST_F(DesktopAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATraining) {
     settings->setValue("macAttendanceCount", 7); // not a choice: reads as 10
     signIn("COACH");
     show();
@@ -126,7 +126,7 @@ TEST_F(MacAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATraining)
     EXPECT_EQ(pastRequests("t1"), pastBefore);
 }
 
-TEST_F(MacAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {
+TEST_F(DesktopAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {
     pastPagesT2[""] = page({dated("q1", "2026-02-25T18:00:00Z", "TRAINING", "t2")});
     attendance["q1"] = QJsonObject{{"attendees", QJsonArray{historyAnswer("z", "Zoe", "YES")}},
                                    {"noResponse", QJsonArray{}}};
@@ -140,7 +140,7 @@ TEST_F(MacAttendanceViewTest, ATeamSwitchLoadsTheOtherTeamsHistory) {
     EXPECT_EQ(peopleNames(), (QStringList{"Zoe"}));
 }
 
-TEST_F(MacAttendanceViewTest, PlayersFailuresAndEmptyHistories) {
+TEST_F(DesktopAttendanceViewTest, PlayersFailuresAndEmptyHistories) {
     signIn("PLAYER");
     show();
     auto* pages = view->findChild<QStackedWidget*>();

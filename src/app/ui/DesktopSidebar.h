@@ -1,7 +1,7 @@
 #pragma once
 // The sidebar of the desktop main window: the team switcher, the section rows in their
 // groups with badges, and the account row that opens the settings window.
-#include "app/ui/MacSection.h"
+#include "app/ui/DesktopSection.h"
 #include "design/BCRender.h"
 
 #include <QHash>
@@ -19,13 +19,13 @@ class BCAvatar;
 class QMenu;
 class QVBoxLayout;
 
-class MacSidebar : public QWidget {
+class DesktopSidebar : public QWidget {
     Q_OBJECT
 public:
     struct Model {
         struct Group {
             QString title;
-            QList<MacSection> sections;
+            QList<DesktopSection> sections;
             QList<qint64> badges;
             bool operator==(const Group&) const = default;
         };
@@ -46,15 +46,15 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    explicit MacSidebar(AppStore& store, QWidget* parent = nullptr);
+    explicit DesktopSidebar(AppStore& store, QWidget* parent = nullptr);
 
     // `calendarBadge` is counted outside the binding (see countCalendar()).
     static Model compute(const AppStore& store, qint64 calendarBadge);
     // The badge count of one section, read from the store.
-    static qint64 badge(const AppStore& store, MacSection section);
+    static qint64 badge(const AppStore& store, DesktopSection section);
 
-    std::optional<MacSection> selection() const { return m_selection; }
-    void setSelection(std::optional<MacSection> selection);
+    std::optional<DesktopSection> selection() const { return m_selection; }
+    void setSelection(std::optional<DesktopSection> selection);
 
     QToolButton* teamSwitcher() const { return m_switcher; }
     QMenu* teamMenu() const { return m_menu; }
@@ -62,7 +62,7 @@ public:
 
 signals:
     // The user chose a row (or cleared the selection).
-    void selectionChanged(std::optional<MacSection> selection);
+    void selectionChanged(std::optional<DesktopSection> selection);
     void openSettings();
 
 private:
@@ -72,7 +72,7 @@ private:
     void countCalendar();
 
     AppStore& m_store;
-    std::optional<MacSection> m_selection;
+    std::optional<DesktopSection> m_selection;
     QToolButton* m_switcher;
     QMenu* m_menu;
     BCTextLabel* m_teamName;

@@ -1,4 +1,4 @@
-#include "events/desktop/MacTrainingPreview.h"
+#include "events/desktop/DesktopTrainingPreview.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -133,7 +133,7 @@ private:
 
 } // namespace
 
-MacTrainingPreview::MacTrainingPreview(AppStore& store, Event event, std::shared_ptr<TrainingPlanner> planner,
+DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std::shared_ptr<TrainingPlanner> planner,
                                        std::function<void()> open, QWidget* parent)
     : QWidget(parent), m_store(store), m_event(std::move(event)), m_planner(std::move(planner)),
       m_openAction(std::move(open)) {
@@ -222,10 +222,10 @@ MacTrainingPreview::MacTrainingPreview(AppStore& store, Event event, std::shared
     render();
 }
 
-void MacTrainingPreview::moveTraining() {
+void DesktopTrainingPreview::moveTraining() {
     if (m_moveSheet || !m_event.hallClosure)
         return;
-    QPointer<MacTrainingPreview> self(this);
+    QPointer<DesktopTrainingPreview> self(this);
     // The sheet closes first; the editor opens after that turn of the loop.
     auto* sheet = new HallMoveSheet(m_store, m_event.id, [self] {
         if (self)
@@ -239,7 +239,7 @@ void MacTrainingPreview::moveTraining() {
     sheet->open();
 }
 
-void MacTrainingPreview::otherTimeOrPlace() {
+void DesktopTrainingPreview::otherTimeOrPlace() {
     if (!m_store.activeTeam())
         return;
     if (m_store.details().contains(m_event.id)) {
@@ -252,7 +252,7 @@ void MacTrainingPreview::otherTimeOrPlace() {
     render();
 }
 
-void MacTrainingPreview::openEditorNow() {
+void DesktopTrainingPreview::openEditorNow() {
     m_editWanted = false;
     const auto team = m_store.activeTeam();
     if (!team || m_editor)
@@ -266,7 +266,7 @@ void MacTrainingPreview::openEditorNow() {
     editor->open();
 }
 
-void MacTrainingPreview::confirmCancel() {
+void DesktopTrainingPreview::confirmCancel() {
     if (m_cancelQuestion)
         return;
     QMessageBox* box = BCAlert::make(
@@ -278,13 +278,13 @@ void MacTrainingPreview::confirmCancel() {
     box->open();
 }
 
-void MacTrainingPreview::cancelTraining() {
+void DesktopTrainingPreview::cancelTraining() {
     m_cancelError.reset();
     render();
     eventsui::detachedTasks().keep(runCancel(this, &m_store, m_event.id));
 }
 
-QCoro::Task<void> MacTrainingPreview::runCancel(QPointer<MacTrainingPreview> self, AppStore* store, QString eventID) {
+QCoro::Task<void> DesktopTrainingPreview::runCancel(QPointer<DesktopTrainingPreview> self, AppStore* store, QString eventID) {
     std::exception_ptr failure;
     try {
         co_await store->deleteEvent(eventID);
@@ -297,20 +297,20 @@ QCoro::Task<void> MacTrainingPreview::runCancel(QPointer<MacTrainingPreview> sel
     self->render();
 }
 
-void MacTrainingPreview::retryPlan() {
+void DesktopTrainingPreview::retryPlan() {
     if (!m_planner)
         return;
     eventsui::detachedTasks().keep(previewLoadPlan(m_planner));
 }
 
-void MacTrainingPreview::scheduleRender() {
+void DesktopTrainingPreview::scheduleRender() {
     if (m_renderQueued)
         return;
     m_renderQueued = true;
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
-void MacTrainingPreview::render() {
+void DesktopTrainingPreview::render() {
     m_renderQueued = false;
     const auto details = m_store.details();
     const auto detail = details.constFind(m_event.id);
@@ -345,7 +345,7 @@ void MacTrainingPreview::render() {
     rebuildPlan();
 }
 
-void MacTrainingPreview::rebuildPlan() {
+void DesktopTrainingPreview::rebuildPlan() {
     // A key of what the plan area shows, so it is rebuilt only when that changes.
     QString key;
     if (!m_planner)

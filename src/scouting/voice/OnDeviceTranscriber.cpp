@@ -1,4 +1,4 @@
-#include "scouting/voice/ParakeetTranscriber.h"
+#include "scouting/voice/OnDeviceTranscriber.h"
 
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
@@ -33,7 +33,7 @@ std::optional<AudioPosition::Latest> AudioPosition::latest() const {
     return m_latest;
 }
 
-struct ParakeetTranscriber::Listening {
+struct OnDeviceTranscriber::Listening {
     std::shared_ptr<SampleStream> stream;
     std::shared_ptr<SpeechChunker> chunker;
     WordsHandler onWords;
@@ -42,14 +42,14 @@ struct ParakeetTranscriber::Listening {
     bool cancelled = false;
 };
 
-ParakeetTranscriber& ParakeetTranscriber::shared() {
-    static ParakeetTranscriber* instance =
-        new ParakeetTranscriber(installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
+OnDeviceTranscriber& OnDeviceTranscriber::shared() {
+    static OnDeviceTranscriber* instance =
+        new OnDeviceTranscriber(installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
                                 [] { return std::make_unique<speech::QtAudioInput>(); });
     return *instance;
 }
 
-ParakeetTranscriber::ModelLoader ParakeetTranscriber::installedModels(QString modelFolder) {
+OnDeviceTranscriber::ModelLoader OnDeviceTranscriber::installedModels(QString modelFolder) {
     return [modelFolder](const std::function<void(double)>& progress) {
         Models models;
         models.asr = std::make_shared<speech::PocketSphinxRecognizer>(modelFolder);
@@ -61,7 +61,7 @@ ParakeetTranscriber::ModelLoader ParakeetTranscriber::installedModels(QString mo
     };
 }
 
-ParakeetTranscriber::ParakeetTranscriber(ModelLoader loader, speech::AudioInputFactory inputs,
+OnDeviceTranscriber::OnDeviceTranscriber(ModelLoader loader, speech::AudioInputFactory inputs,
                                          std::function<qint64()> hostClock)
     : m_loader(std::move(loader)), m_inputs(std::move(inputs)), m_hostClock(std::move(hostClock)),
       m_worker(std::make_shared<QThreadPool>()), m_progressContext(std::make_shared<QObject>()) {
@@ -69,14 +69,14 @@ ParakeetTranscriber::ParakeetTranscriber(ModelLoader loader, speech::AudioInputF
     m_worker->setObjectName(QStringLiteral("speech"));
 }
 
-ParakeetTranscriber::~ParakeetTranscriber() {
+OnDeviceTranscriber::~OnDeviceTranscriber() {
     stop();
     // Progress reports post to this object: let the worker finish first.
     m_worker->clear();
     m_worker->waitForDone();
 }
 
-void ParakeetTranscriber::report(double value) {
+void OnDeviceTranscriber::report(double value) {
     if (value <= m_reportedProgress)
         return;
     m_reportedProgress = value;
@@ -85,12 +85,12 @@ void ParakeetTranscriber::report(double value) {
         (*listener)(value);
 }
 
-QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
+QCoro::Task<void> OnDeviceTranscriber::prepare(Progress progress) {
     if (m_models) {
         progress(1.0);
         co_return;
     }
-    QPointer<ParakeetTranscriber> self(this);
+    QPointer<OnDeviceTranscriber> self(this);
     // A preparation already under way is joined (its later progress included),
     // never started a second time.
     auto listener = std::make_shared<Progress>(std::move(progress));
@@ -110,9 +110,9 @@ QCoro::Task<void> ParakeetTranscriber::prepare(Progress progress) {
     (*listener)(1.0);
 }
 
-QCoro::Task<void> ParakeetTranscriber::loadModels() {
+QCoro::Task<void> OnDeviceTranscriber::loadModels() {
     m_reportedProgress = 0;
-    QPointer<ParakeetTranscriber> self(this);
+    QPointer<OnDeviceTranscriber> self(this);
     // The loader reports from the worker; its values reach the listeners on this
     // thread in order, and none after the preparation has ended.
     struct Relay {
@@ -164,12 +164,12 @@ QCoro::Task<void> ParakeetTranscriber::loadModels() {
     m_reportedProgress = 1.0;
 }
 
-QCoro::Task<bool> ParakeetTranscriber::requestMicrophoneAccess() {
+QCoro::Task<bool> OnDeviceTranscriber::requestMicrophoneAccess() {
     // Linux asks nobody for the microphone; a missing one shows when capture starts.
     co_return true;
 }
 
-QCoro::Task<void> ParakeetTranscriber::start(QStringList vocabulary, WordsHandler onWords,
+QCoro::Task<void> OnDeviceTranscriber::start(QStringList vocabulary, WordsHandler onWords,
                                              ErrorHandler onError) {
     if (!m_models)
         throw speech::SpeechError(transcriberModelsNotReady);
@@ -210,7 +210,7 @@ QCoro::Task<void> ParakeetTranscriber::start(QStringList vocabulary, WordsHandle
     co_return;
 }
 
-QCoro::Task<void> ParakeetTranscriber::listen(std::shared_ptr<Listening> session) {
+QCoro::Task<void> OnDeviceTranscriber::listen(std::shared_ptr<Listening> session) {
     while (true) {
         std::optional<QList<float>> next = co_await session->stream->next();
         if (session->cancelled)
@@ -243,7 +243,7 @@ QCoro::Task<void> ParakeetTranscriber::listen(std::shared_ptr<Listening> session
     }
 }
 
-void ParakeetTranscriber::stop() {
+void OnDeviceTranscriber::stop() {
     if (m_listening) {
         m_listening->cancelled = true;
         m_listening.reset();
@@ -257,7 +257,7 @@ void ParakeetTranscriber::stop() {
     m_position.reset();
 }
 
-std::optional<qint64> ParakeetTranscriber::audioTimeMs() const {
+std::optional<qint64> OnDeviceTranscriber::audioTimeMs() const {
     if (!m_position)
         return std::nullopt;
     const std::optional<AudioPosition::Latest> latest = m_position->latest();

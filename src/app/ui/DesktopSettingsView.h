@@ -15,7 +15,7 @@ class QStackedWidget;
 class QTabWidget;
 class QVBoxLayout;
 
-class MacAccountSettings : public QWidget {
+class DesktopAccountSettings : public QWidget {
     Q_OBJECT
 public:
     struct Model {
@@ -37,7 +37,7 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    explicit MacAccountSettings(AppStore& store, QWidget* parent = nullptr);
+    explicit DesktopAccountSettings(AppStore& store, QWidget* parent = nullptr);
 
     static Model compute(AppStore& store);
     // The web origin with one path component appended.
@@ -56,10 +56,10 @@ private:
     BCRender<Model> m_render;
 };
 
-class MacSettingsView : public QWidget {
+class DesktopSettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit MacSettingsView(AppStore& store, QWidget* parent = nullptr);
+    explicit DesktopSettingsView(AppStore& store, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     bool showsTabs() const { return m_tabs != nullptr; }

@@ -5,25 +5,25 @@
 #include <QString>
 #include <optional>
 
-enum class MacSection {
+enum class DesktopSection {
     trainings, drills, scouting, videoReviews, reports, matchPlans, calendar, attendance, roster, guests, league,
     ranks, playerCards, squad, matches, fines, clubTeams, clubHallTimes, clubReferees, clubBenchmarks
 };
 
-namespace MacSections {
-QList<MacSection> allCases();
-QString rawValue(MacSection section);
+namespace DesktopSections {
+QList<DesktopSection> allCases();
+QString rawValue(DesktopSection section);
 // Exact, case-sensitive match of the raw value.
-std::optional<MacSection> fromRawValue(const QString& raw);
-QString title(MacSection section);
-QString symbol(MacSection section);
+std::optional<DesktopSection> fromRawValue(const QString& raw);
+QString title(DesktopSection section);
+QString symbol(DesktopSection section);
 
 struct Group {
     QString title;
-    QList<MacSection> sections;
+    QList<DesktopSection> sections;
     bool operator==(const Group&) const = default;
 };
 QList<Group> groups(bool isCoach, const std::optional<QString>& clubName);
 // Every section of `groups` in group order.
-QList<MacSection> allowed(bool isCoach, const std::optional<QString>& clubName);
-} // namespace MacSections
+QList<DesktopSection> allowed(bool isCoach, const std::optional<QString>& clubName);
+} // namespace DesktopSections

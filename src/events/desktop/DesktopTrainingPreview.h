@@ -24,10 +24,10 @@ class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
 
-class MacTrainingPreview : public QWidget {
+class DesktopTrainingPreview : public QWidget {
     Q_OBJECT
 public:
-    MacTrainingPreview(AppStore& store, Event event, std::shared_ptr<TrainingPlanner> planner,
+    DesktopTrainingPreview(AppStore& store, Event event, std::shared_ptr<TrainingPlanner> planner,
                        std::function<void()> open, QWidget* parent = nullptr);
 
     const Event& event() const { return m_event; }
@@ -52,7 +52,7 @@ private:
     void render();
     void rebuildPlan();
     void openEditorNow();
-    static QCoro::Task<void> runCancel(QPointer<MacTrainingPreview> self, AppStore* store, QString eventID);
+    static QCoro::Task<void> runCancel(QPointer<DesktopTrainingPreview> self, AppStore* store, QString eventID);
 
     AppStore& m_store;
     Event m_event;

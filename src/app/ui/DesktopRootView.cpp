@@ -1,8 +1,8 @@
-#include "app/ui/MacRootView.h"
+#include "app/ui/DesktopRootView.h"
 
 #include "app/ui/AppStack.h"
 #include "app/ui/DestinationScreens.h"
-#include "app/ui/MacSidebar.h"
+#include "app/ui/DesktopSidebar.h"
 #include "store/AppStore.h"
 
 #include <QSettings>
@@ -13,19 +13,19 @@ namespace {
 const QString storageKey = QStringLiteral("macSection");
 }
 
-QList<MacSection> MacRootView::allowedSections(const AppStore& store) {
+QList<DesktopSection> DesktopRootView::allowedSections(const AppStore& store) {
     const std::optional<QString> club = store.canManageClub() ? std::optional(store.clubName()) : std::nullopt;
-    return MacSections::allowed(store.isCoach(), club);
+    return DesktopSections::allowed(store.isCoach(), club);
 }
 
-MacRootView::MacRootView(AppStore& store, QSettings& sceneStorage, AppNavigator* navigator, QWidget* parent)
+DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNavigator* navigator, QWidget* parent)
     : QWidget(parent), m_store(store), m_storage(sceneStorage), m_navigator(navigator) {
     setObjectName(QStringLiteral("macRootView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
-    m_sidebar = new MacSidebar(store, split);
+    m_sidebar = new DesktopSidebar(store, split);
     m_sidebar->setMinimumWidth(220);
     m_sidebar->setMaximumWidth(300);
     m_detail = new QWidget(split);
@@ -38,52 +38,52 @@ MacRootView::MacRootView(AppStore& store, QSettings& sceneStorage, AppNavigator*
     split->setSizes({240, 1200});
     layout->addWidget(split);
 
-    connect(m_sidebar, &MacSidebar::selectionChanged, this, &MacRootView::selectionChanged);
-    connect(m_sidebar, &MacSidebar::openSettings, this, &MacRootView::openSettings);
+    connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::selectionChanged);
+    connect(m_sidebar, &DesktopSidebar::openSettings, this, &DesktopRootView::openSettings);
 
     m_allowed.setBinding([this] { return allowedSections(m_store); });
     m_allowedNotifier = m_allowed.addNotifier([this] {
-        QMetaObject::invokeMethod(this, &MacRootView::allowedChanged, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &DesktopRootView::allowedChanged, Qt::QueuedConnection);
     });
 }
 
-void MacRootView::showEvent(QShowEvent* event) {
+void DesktopRootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_restored)
         restore();
 }
 
-void MacRootView::restore() {
+void DesktopRootView::restore() {
     m_restored = true;
-    const QList<MacSection> allowed = m_allowed.value();
-    MacSection section = MacSections::fromRawValue(m_storage.value(storageKey, QStringLiteral("calendar")).toString())
-                             .value_or(MacSection::calendar);
+    const QList<DesktopSection> allowed = m_allowed.value();
+    DesktopSection section = DesktopSections::fromRawValue(m_storage.value(storageKey, QStringLiteral("calendar")).toString())
+                             .value_or(DesktopSection::calendar);
     if (!allowed.contains(section))
-        section = MacSection::calendar;
+        section = DesktopSection::calendar;
     selectionChanged(section);
 }
 
-void MacRootView::select(std::optional<MacSection> selection) {
+void DesktopRootView::select(std::optional<DesktopSection> selection) {
     selectionChanged(selection);
 }
 
-void MacRootView::selectionChanged(std::optional<MacSection> selection) {
+void DesktopRootView::selectionChanged(std::optional<DesktopSection> selection) {
     m_selection = selection;
     m_sidebar->setSelection(selection);
     if (!selection)
         return; // a cleared list keeps the screen in place
-    m_storage.setValue(storageKey, MacSections::rawValue(*selection));
+    m_storage.setValue(storageKey, DesktopSections::rawValue(*selection));
     show(*selection);
 }
 
-void MacRootView::allowedChanged() {
+void DesktopRootView::allowedChanged() {
     if (!m_restored || !m_shown)
         return;
     if (!m_allowed.value().contains(*m_shown))
-        selectionChanged(MacSection::calendar);
+        selectionChanged(DesktopSection::calendar);
 }
 
-void MacRootView::show(MacSection section) {
+void DesktopRootView::show(DesktopSection section) {
     if (m_shown == section && m_stack)
         return; // the same section keeps its stack and what was pushed on it
     m_shown = section;
@@ -94,6 +94,6 @@ void MacRootView::show(MacSection section) {
     AppStore* store = &m_store;
     m_stack = new AppStack(m_store, [store, section] { return sectionScreen(section, *store); }, std::nullopt,
                            m_navigator, m_detail);
-    m_stack->setObjectName(QStringLiteral("macRootView-stack-") + MacSections::rawValue(section));
+    m_stack->setObjectName(QStringLiteral("macRootView-stack-") + DesktopSections::rawValue(section));
     m_detail->layout()->addWidget(m_stack);
 }

@@ -1,4 +1,4 @@
-#include "events/desktop/MacAttendanceView.h"
+#include "events/desktop/DesktopAttendanceView.h"
 
 #include "base/async/WaitUntil.h"
 #include "design/BCDivider.h"
@@ -81,7 +81,7 @@ QCoro::Task<void> historyLeaderboard(AppStore* store) {
 
 } // namespace
 
-MacAttendanceView::MacAttendanceView(AppStore& store, std::shared_ptr<QSettings> settings, QWidget* parent)
+DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QSettings> settings, QWidget* parent)
     : QWidget(parent), m_store(store), m_settings(std::move(settings)) {
     setProperty("navigationTitle", QStringLiteral("Attendance"));
     setWindowTitle(QStringLiteral("Attendance"));
@@ -195,11 +195,11 @@ MacAttendanceView::MacAttendanceView(AppStore& store, std::shared_ptr<QSettings>
     render();
 }
 
-QVariant MacAttendanceView::loadKey() const {
+QVariant DesktopAttendanceView::loadKey() const {
     return QStringList{QString::number(m_count), m_store.scope().toString()};
 }
 
-void MacAttendanceView::setCount(int count) {
+void DesktopAttendanceView::setCount(int count) {
     count = desktopevents::attendanceCount(count);
     if (m_settings)
         m_settings->setValue(QLatin1String(countKey), count);
@@ -210,21 +210,21 @@ void MacAttendanceView::setCount(int count) {
     m_tasks->setKey(QStringLiteral("load"), loadKey());
 }
 
-QList<Event> MacAttendanceView::trainings() const {
+QList<Event> DesktopAttendanceView::trainings() const {
     return desktopevents::historyTrainings(m_store.pastEvents(), m_count);
 }
 
-QList<desktopevents::HistoryPerson> MacAttendanceView::people() const {
+QList<desktopevents::HistoryPerson> DesktopAttendanceView::people() const {
     return desktopevents::historyPeople(m_store, trainings());
 }
 
-QString MacAttendanceView::subtitle() const { return desktopevents::historySubtitle(trainings().size()); }
+QString DesktopAttendanceView::subtitle() const { return desktopevents::historySubtitle(trainings().size()); }
 
-void MacAttendanceView::refresh() {
+void DesktopAttendanceView::refresh() {
     eventsui::detachedTasks().keep(load(this, &m_store, true, m_count));
 }
 
-QCoro::Task<void> MacAttendanceView::load(QPointer<MacAttendanceView> self, AppStore* store, bool force, int count,
+QCoro::Task<void> DesktopAttendanceView::load(QPointer<DesktopAttendanceView> self, AppStore* store, bool force, int count,
                                           CancellationToken token) {
     if (!store->isCoach())
         co_return;
@@ -272,14 +272,14 @@ QCoro::Task<void> MacAttendanceView::load(QPointer<MacAttendanceView> self, AppS
     }
 }
 
-void MacAttendanceView::scheduleRender() {
+void DesktopAttendanceView::scheduleRender() {
     if (m_renderQueued)
         return;
     m_renderQueued = true;
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
-MacAttendanceView::GridModel MacAttendanceView::computeGrid() const {
+DesktopAttendanceView::GridModel DesktopAttendanceView::computeGrid() const {
     GridModel model;
     model.trainings = trainings();
     model.people = desktopevents::historyPeople(m_store, model.trainings);
@@ -297,7 +297,7 @@ MacAttendanceView::GridModel MacAttendanceView::computeGrid() const {
     return model;
 }
 
-void MacAttendanceView::render() {
+void DesktopAttendanceView::render() {
     m_renderQueued = false;
     m_subtitle->setText(subtitle());
     setProperty("navigationSubtitle", m_subtitle->text());
@@ -326,7 +326,7 @@ void MacAttendanceView::render() {
     }
 }
 
-void MacAttendanceView::rebuildGrid(const GridModel& model) {
+void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     while (QLayoutItem* item = m_gridLayout->takeAt(0)) {
         delete item->widget();
         delete item;

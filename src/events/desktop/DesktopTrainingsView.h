@@ -6,7 +6,7 @@
 #include "base/async/Cancellation.h"
 #include "events/desktop/TrainingPlanner.h"
 #include "events/ui/EventEditorView.h"
-#include "events/desktop/MacTrainingPreview.h"
+#include "events/desktop/DesktopTrainingPreview.h"
 #include "records/Event.h"
 
 #include <QCoro/QCoroTask>
@@ -18,16 +18,16 @@
 class AppStore;
 class BCViewTasks;
 class EventEditorView;
-class MacTrainingPreview;
+class DesktopTrainingPreview;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
 
-class MacTrainingsView : public QWidget {
+class DesktopTrainingsView : public QWidget {
     Q_OBJECT
 public:
-    MacTrainingsView(AppStore& store, PlannerSeam seam, QWidget* parent = nullptr);
-    ~MacTrainingsView() override;
+    DesktopTrainingsView(AppStore& store, PlannerSeam seam, QWidget* parent = nullptr);
+    ~DesktopTrainingsView() override;
 
     std::optional<QString> selection() const { return m_selection; }
     // Selects a listed training; nothing (clicking empty space) keeps the selection.
@@ -39,7 +39,7 @@ public:
 
     void newTraining();
     EventEditorView* editor() const { return m_editor; }
-    MacTrainingPreview* preview() const { return m_preview; }
+    DesktopTrainingPreview* preview() const { return m_preview; }
     QListWidget* list() const { return m_list; }
 
     // Saves a plan store's unsaved edits and suspends it. A cancellation of the caller
@@ -77,5 +77,5 @@ private:
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;
     QWidget* m_loadingPlan = nullptr;
-    MacTrainingPreview* m_preview = nullptr;
+    DesktopTrainingPreview* m_preview = nullptr;
 };

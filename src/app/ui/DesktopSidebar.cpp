@@ -1,4 +1,4 @@
-#include "app/ui/MacSidebar.h"
+#include "app/ui/DesktopSidebar.h"
 
 #include "app/ui/ShellText.h"
 #include "app/ui/ShellTasks.h"
@@ -28,11 +28,11 @@ void passClicks(QWidget* w) {
 
 } // namespace
 
-qint64 MacSidebar::badge(const AppStore& store, MacSection section) {
+qint64 DesktopSidebar::badge(const AppStore& store, DesktopSection section) {
     switch (section) {
-    case MacSection::calendar:
+    case DesktopSection::calendar:
         return store.eventsNeedingResponse().size();
-    case MacSection::fines: {
+    case DesktopSection::fines: {
         const auto board = store.fineBoard();
         if (!board)
             return 0;
@@ -41,19 +41,19 @@ qint64 MacSidebar::badge(const AppStore& store, MacSection section) {
                 return member.openCount;
         return 0;
     }
-    case MacSection::clubReferees:
+    case DesktopSection::clubReferees:
         return store.openRefereeDutyCount();
     default:
         return 0;
     }
 }
 
-MacSidebar::Model MacSidebar::compute(const AppStore& store, qint64 calendarBadge) {
+DesktopSidebar::Model DesktopSidebar::compute(const AppStore& store, qint64 calendarBadge) {
     Model model;
-    for (const auto& group : MacSections::groups(store.isCoach(), clubGroupName(store))) {
+    for (const auto& group : DesktopSections::groups(store.isCoach(), clubGroupName(store))) {
         Model::Group row{group.title, group.sections, {}};
-        for (MacSection section : group.sections)
-            row.badges.append(section == MacSection::calendar ? calendarBadge : badge(store, section));
+        for (DesktopSection section : group.sections)
+            row.badges.append(section == DesktopSection::calendar ? calendarBadge : badge(store, section));
         model.groups.append(row);
     }
     const auto boot = store.bootstrap();
@@ -76,7 +76,7 @@ MacSidebar::Model MacSidebar::compute(const AppStore& store, qint64 calendarBadg
     return model;
 }
 
-MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
+DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
       m_render(this, [this] { return compute(m_store, m_calendarBadge.value()); }, [this](const Model& m) { apply(m); }) {
     setObjectName(QStringLiteral("macSidebar"));
@@ -163,13 +163,13 @@ MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
     passClicks(gear);
     accountLayout->addWidget(gear);
     m_account->setMinimumHeight(56);
-    connect(m_account, &QToolButton::clicked, this, &MacSidebar::openSettings);
+    connect(m_account, &QToolButton::clicked, this, &DesktopSidebar::openSettings);
     layout->addWidget(m_account);
 
     // Administrators keep the club's duty board loaded for the "Referees" badge. The load
     // is coalesced by the store itself, so it is called directly here.
     auto adminKey = [this] { return QVariant(m_store.isAdmin()); };
-    QPointer<MacSidebar> self(this);
+    QPointer<DesktopSidebar> self(this);
     m_tasks->task(
         QStringLiteral("refereeDuties"),
         [self](CancellationToken) -> QCoro::Task<void> {
@@ -185,21 +185,21 @@ MacSidebar::MacSidebar(AppStore& store, QWidget* parent)
     // list): it is counted after each change instead, outside any binding.
     for (auto signal : {&AppStore::eventsChanged, &AppStore::detailsChanged, &AppStore::confirmedResponsesChanged,
                         &AppStore::bootstrapChanged})
-        connect(&store, signal, this, &MacSidebar::countCalendar, Qt::QueuedConnection);
+        connect(&store, signal, this, &DesktopSidebar::countCalendar, Qt::QueuedConnection);
     countCalendar();
     m_render.flush();
 }
 
-void MacSidebar::countCalendar() {
-    m_calendarBadge = badge(m_store, MacSection::calendar);
+void DesktopSidebar::countCalendar() {
+    m_calendarBadge = badge(m_store, DesktopSection::calendar);
 }
 
-void MacSidebar::setSelection(std::optional<MacSection> selection) {
+void DesktopSidebar::setSelection(std::optional<DesktopSection> selection) {
     m_selection = selection;
     refreshChecks();
 }
 
-void MacSidebar::apply(const Model& model) {
+void DesktopSidebar::apply(const Model& model) {
     // Team switcher.
     m_teamName->setText(model.activeName.value_or(QStringLiteral("No team")));
     m_teamRole->setVisible(model.activeRole.has_value());
@@ -241,7 +241,7 @@ void MacSidebar::apply(const Model& model) {
     m_accountPosition->setText(model.positionLine.value_or(QString()));
 }
 
-void MacSidebar::rebuildRows(const Model& model) {
+void DesktopSidebar::rebuildRows(const Model& model) {
     if (m_shownRows && m_shownRows->groups == model.groups)
         return;
     m_shownRows = model;
@@ -258,22 +258,22 @@ void MacSidebar::rebuildRows(const Model& model) {
         header->setProperty("bc.a11y.heading", true);
         m_rowsLayout->addWidget(header);
         for (int i = 0; i < group.sections.size(); ++i) {
-            const MacSection section = group.sections.at(i);
+            const DesktopSection section = group.sections.at(i);
             auto* row = new QToolButton(m_rows);
-            row->setObjectName(QStringLiteral("macSidebar-") + MacSections::rawValue(section));
+            row->setObjectName(QStringLiteral("macSidebar-") + DesktopSections::rawValue(section));
             row->setCheckable(true);
             row->setAutoRaise(true);
             row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             row->setMinimumHeight(30);
-            row->setAccessibleName(MacSections::title(section));
+            row->setAccessibleName(DesktopSections::title(section));
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(8, 4, 8, 4);
             rowLayout->setSpacing(8);
-            auto* symbol = new BCSymbolLabel(MacSections::symbol(section), [] { return BC::Typography::body(); },
+            auto* symbol = new BCSymbolLabel(DesktopSections::symbol(section), [] { return BC::Typography::body(); },
                                              BC::Colors::accent, row);
             passClicks(symbol);
             rowLayout->addWidget(symbol);
-            auto* title = new BCTextLabel(MacSections::title(section), [] { return BC::Typography::body(); },
+            auto* title = new BCTextLabel(DesktopSections::title(section), [] { return BC::Typography::body(); },
                                           BC::Colors::ink, row);
             title->setTextFormat(Qt::PlainText);
             title->setWordWrap(false);
@@ -282,7 +282,7 @@ void MacSidebar::rebuildRows(const Model& model) {
             const qint64 count = group.badges.value(i);
             if (count > 0) {
                 auto* badge = new BCBadge(QString::number(count), QString(), BCBadge::Tone::accent, true, row);
-                badge->setObjectName(QStringLiteral("macSidebar-badge-") + MacSections::rawValue(section));
+                badge->setObjectName(QStringLiteral("macSidebar-badge-") + DesktopSections::rawValue(section));
                 passClicks(badge);
                 rowLayout->addWidget(badge);
             }
@@ -299,7 +299,7 @@ void MacSidebar::rebuildRows(const Model& model) {
     refreshChecks();
 }
 
-void MacSidebar::refreshChecks() {
+void DesktopSidebar::refreshChecks() {
     for (auto it = m_rowButtons.begin(); it != m_rowButtons.end(); ++it)
         it.value()->setChecked(m_selection && int(*m_selection) == it.key());
 }

@@ -1,4 +1,4 @@
-#include "app/ui/MacSettingsView.h"
+#include "app/ui/DesktopSettingsView.h"
 
 #include "app/ui/PhaseScreens.h"
 #include "app/ui/ShellTasks.h"
@@ -48,7 +48,7 @@ void valueRow(QGroupBox* box, const QString& label, const QString& value, const 
 
 } // namespace
 
-QUrl MacAccountSettings::legalURL(const QUrl& webOrigin, const QString& component) {
+QUrl DesktopAccountSettings::legalURL(const QUrl& webOrigin, const QString& component) {
     QUrl url = webOrigin;
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
@@ -57,7 +57,7 @@ QUrl MacAccountSettings::legalURL(const QUrl& webOrigin, const QString& componen
     return url;
 }
 
-MacAccountSettings::Model MacAccountSettings::compute(AppStore& store) {
+DesktopAccountSettings::Model DesktopAccountSettings::compute(AppStore& store) {
     Model model;
     if (const auto boot = store.bootstrap()) {
         const Account& account = boot->user;
@@ -84,7 +84,7 @@ MacAccountSettings::Model MacAccountSettings::compute(AppStore& store) {
     return model;
 }
 
-MacAccountSettings::MacAccountSettings(AppStore& store, QWidget* parent)
+DesktopAccountSettings::DesktopAccountSettings(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
       m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
     setObjectName(QStringLiteral("macAccountSettings"));
@@ -100,7 +100,7 @@ MacAccountSettings::MacAccountSettings(AppStore& store, QWidget* parent)
     m_render.flush();
 }
 
-void MacAccountSettings::apply(const Model& model) {
+void DesktopAccountSettings::apply(const Model& model) {
     // The form is small: it is rebuilt whole for each new model.
     if (m_body) {
         m_body->hide();
@@ -223,7 +223,7 @@ void MacAccountSettings::apply(const Model& model) {
     m_form->addWidget(m_body);
 }
 
-void MacAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
+void DesktopAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
     if (m_sheet)
         m_sheet->close();
     QWidget* content = teamID ? PhaseScreens::deleteTeam(m_store, *teamID) : PhaseScreens::deleteAccount(m_store);
@@ -235,18 +235,18 @@ void MacAccountSettings::openDeleteSheet(std::optional<QString> teamID) {
     m_sheet->open();
 }
 
-MacSettingsView::MacSettingsView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+DesktopSettingsView::DesktopSettingsView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("macSettingsView"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(560, 560);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     // Queued: the tabs' views make bindings, never inside the store's notification.
-    connect(&store, &AppStore::phaseChanged, this, &MacSettingsView::refresh, Qt::QueuedConnection);
+    connect(&store, &AppStore::phaseChanged, this, &DesktopSettingsView::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-void MacSettingsView::refresh() {
+void DesktopSettingsView::refresh() {
     const bool ready = m_store.phase() == AppStore::Phase::ready;
     if (m_content && ready == showsTabs())
         return;
@@ -258,7 +258,7 @@ void MacSettingsView::refresh() {
     if (ready) {
         m_tabs = new QTabWidget(this);
         m_tabs->setObjectName(QStringLiteral("settings-tabs"));
-        m_tabs->addTab(new MacAccountSettings(m_store), QStringLiteral("Account"));
+        m_tabs->addTab(new DesktopAccountSettings(m_store), QStringLiteral("Account"));
         m_tabs->addTab(PhaseScreens::devices(m_store), QStringLiteral("Devices"));
         m_content = m_tabs;
     } else {

@@ -5,8 +5,8 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
-#include "events/desktop/MacCalendarView.h"
-#include "events/desktop/MacEventSummary.h"
+#include "events/desktop/DesktopCalendarView.h"
+#include "events/desktop/DesktopEventSummary.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/EventEditorView.h"
 
@@ -26,9 +26,9 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-class MacCalendarViewTest : public DesktopTest {
+class DesktopCalendarViewTest : public DesktopTest {
 protected:
-    std::unique_ptr<MacCalendarView> view;
+    std::unique_ptr<DesktopCalendarView> view;
 
     void SetUp() override {
         DesktopTest::SetUp();
@@ -41,7 +41,7 @@ protected:
         DesktopTest::TearDown();
     }
     void show() {
-        view = std::make_unique<MacCalendarView>(*store);
+        view = std::make_unique<DesktopCalendarView>(*store);
         view->resize(1000, 800);
         view->show();
         settle();
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
+TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");
     show();
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
@@ -66,8 +66,8 @@ TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
-    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event e1");
-    EXPECT_EQ(cell(0, MacCalendarTableModel::response), "No response");
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::event), "Event e1");
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::response), "No response");
     // The first row is selected and shown in the pane.
     EXPECT_EQ(view->selection(), "e1");
     ASSERT_TRUE(view->summary());
@@ -76,9 +76,9 @@ TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     // The details of the rows arrive one after another; the counts follow.
     ASSERT_TRUE(waitFor([&] { settle(); return detailsLoaded({"e1", "e2", "e3"}); }));
     settle();
-    EXPECT_EQ(cell(0, MacCalendarTableModel::going), "1");
-    EXPECT_EQ(cell(0, MacCalendarTableModel::notGoing), "0");
-    EXPECT_EQ(view->table()->model()->index(0, MacCalendarTableModel::maybe).data(Qt::AccessibleTextRole).toString(),
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::going), "1");
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::notGoing), "0");
+    EXPECT_EQ(view->table()->model()->index(0, DesktopCalendarTableModel::maybe).data(Qt::AccessibleTextRole).toString(),
               "0 Maybe");
 
     // Matches only: the selection moves to the first listed match, which has a plan.
@@ -91,7 +91,7 @@ TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
 
     // Sorting by title and back; the context menu and a double-click open the event.
     QStringList opened;
-    QObject::connect(view.get(), &MacCalendarView::destinationRequested, view.get(),
+    QObject::connect(view.get(), &DesktopCalendarView::destinationRequested, view.get(),
             [&](const QString& d, const QString& id) { opened << d + ":" + id; });
     std::unique_ptr<QMenu> menu(view->contextMenuFor({"e2"}, nullptr));
     ASSERT_EQ(menu->actions().size(), 1);
@@ -112,7 +112,7 @@ TEST_F(MacCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-noSelection")->isVisibleTo(view.get()));
 }
 
-TEST_F(MacCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThePastLoadsAgain) {
+TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThePastLoadsAgain) {
     pastPages[""] = page({dated("p1", "2026-02-20T18:00:00Z"), dated("p2", "2026-02-27T18:00:00Z", "GAME")},
                          QString("next"));
     pastPages["next"] = page({dated("p0", "2026-02-10T18:00:00Z")});
@@ -135,7 +135,7 @@ TEST_F(MacCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThe
     EXPECT_EQ(view->subtitle(), "Past events");
     EXPECT_EQ(view->sortOrder(), (desktopevents::CalendarSort{desktopevents::CalendarSortKey::date, false}));
     ASSERT_EQ(view->table()->model()->rowCount(), 2);
-    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event p2");
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::event), "Event p2");
     EXPECT_EQ(view->selection(), "p2");
     ASSERT_TRUE(view->summary());
     EXPECT_FALSE(view->summary()->editable());
@@ -151,7 +151,7 @@ TEST_F(MacCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThe
     ASSERT_TRUE(waitFor([&] { settle(); return pastRequests("t2") == 1 && store->pastEventsLoaded(); }));
     settle();
     ASSERT_EQ(view->table()->model()->rowCount(), 1);
-    EXPECT_EQ(cell(0, MacCalendarTableModel::event), "Event q1");
+    EXPECT_EQ(cell(0, DesktopCalendarTableModel::event), "Event q1");
 
     view->setShowingPast(false);
     settle();
@@ -159,7 +159,7 @@ TEST_F(MacCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThe
     EXPECT_NE(view->subtitle(), "Past events");
 }
 
-TEST_F(MacCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
+TEST_F(DesktopCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
     const QList<QJsonObject> listed = upcoming;
     upcoming.clear();
     signInAs("PLAYER");
@@ -178,7 +178,7 @@ TEST_F(MacCalendarViewTest, AFailedLoadOfAnEmptyListOffersTryAgain) {
     EXPECT_TRUE(view->table()->isVisibleTo(view.get()));
 }
 
-TEST_F(MacCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
+TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
                                                         {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
                                   {"blocking", true}}};
@@ -199,15 +199,15 @@ TEST_F(MacCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     EXPECT_TRUE(text("macEventSummary-lock").endsWith(" to respond to this training."));
 }
 
-class MacEventSummaryTest : public DesktopTest {};
+class DesktopEventSummaryTest : public DesktopTest {};
 
-TEST_F(MacEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
+TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
     failingDetails.insert("e1"); // no detail at first
     signIn("COACH");
     Event listedEvent = listed("e1");
     listedEvent.location = "  ";
-    MacEventSummary pane(*store, listedEvent, true);
+    DesktopEventSummary pane(*store, listedEvent, true);
     pane.resize(900, 400);
     pane.show();
     settle();
@@ -250,13 +250,13 @@ TEST_F(MacEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     EXPECT_EQ(pane.choice(), ResponseStatus::notGoing);
 }
 
-TEST_F(MacEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
+TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
     failingDetails.insert("e1");
     signIn("PLAYER");
     Event shown = listed("e1");
     shown.description = "Bring <i>both</i> shirts %1";
-    MacEventSummary pane(*store, shown, true);
+    DesktopEventSummary pane(*store, shown, true);
     pane.show();
     ASSERT_TRUE(waitFor([&] { settle(); return store->detailErrors().contains("e1"); }));
     settle();

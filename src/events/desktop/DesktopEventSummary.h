@@ -20,10 +20,10 @@ class QLineEdit;
 class QPushButton;
 namespace eventsui { class RecoveryBlock; }
 
-class MacEventSummary : public QWidget {
+class DesktopEventSummary : public QWidget {
     Q_OBJECT
 public:
-    MacEventSummary(AppStore& store, Event event, bool editable, QWidget* parent = nullptr);
+    DesktopEventSummary(AppStore& store, Event event, bool editable, QWidget* parent = nullptr);
 
     const Event& event() const { return m_event; }
     bool editable() const { return m_editable; }
@@ -50,7 +50,7 @@ protected:
 private:
     void scheduleRender();
     void render();
-    static QCoro::Task<void> runSave(QPointer<MacEventSummary> self, AppStore* store, QString eventID,
+    static QCoro::Task<void> runSave(QPointer<DesktopEventSummary> self, AppStore* store, QString eventID,
                                      ResponseStatus status, QString reason);
 
     AppStore& m_store;

@@ -20,12 +20,12 @@ class QScrollArea;
 class QSettings;
 class QStackedWidget;
 
-class MacAttendanceView : public QWidget {
+class DesktopAttendanceView : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* countKey = "macAttendanceCount";
 
-    MacAttendanceView(AppStore& store, std::shared_ptr<QSettings> settings, QWidget* parent = nullptr);
+    DesktopAttendanceView(AppStore& store, std::shared_ptr<QSettings> settings, QWidget* parent = nullptr);
 
     int count() const { return m_count; }
     void setCount(int count);
@@ -37,7 +37,7 @@ public:
     // Reloads everything ("Refresh", "Try again"); not tied to the screen.
     void refresh();
     // One load: with `force` everything again, otherwise only what is missing.
-    static QCoro::Task<void> load(QPointer<MacAttendanceView> self, AppStore* store, bool force, int count,
+    static QCoro::Task<void> load(QPointer<DesktopAttendanceView> self, AppStore* store, bool force, int count,
                                   CancellationToken token = {});
 
     QWidget* grid() const { return m_grid; }

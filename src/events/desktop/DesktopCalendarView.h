@@ -18,7 +18,7 @@ class AppStore;
 class BCTextLabel;
 class BCViewTasks;
 class EventEditorView;
-class MacEventSummary;
+class DesktopEventSummary;
 class QComboBox;
 class QDialog;
 class QMenu;
@@ -28,13 +28,13 @@ class QStackedWidget;
 class QTableView;
 
 // The event table's rows as cells; the answer cells read the store when drawn.
-class MacCalendarTableModel : public QAbstractTableModel {
+class DesktopCalendarTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { date, event, response, going, maybe, notGoing, where, columnCount_ };
     static constexpr int idRole = Qt::UserRole + 1;
 
-    explicit MacCalendarTableModel(AppStore& store, QObject* parent = nullptr);
+    explicit DesktopCalendarTableModel(AppStore& store, QObject* parent = nullptr);
     void setRows(QList<Event> rows);
     const QList<Event>& rows() const { return m_rows; }
     // The answers or details changed: every cell but the fixed ones is drawn again.
@@ -50,10 +50,10 @@ private:
     QList<Event> m_rows;
 };
 
-class MacCalendarView : public QWidget {
+class DesktopCalendarView : public QWidget {
     Q_OBJECT
 public:
-    explicit MacCalendarView(AppStore& store, QWidget* parent = nullptr);
+    explicit DesktopCalendarView(AppStore& store, QWidget* parent = nullptr);
 
     // The events of the next two weeks that still need the signed-in user's answer.
     static QList<Event> eventsNeedingResponse(const AppStore& store);
@@ -78,7 +78,7 @@ public:
     QMenu* contextMenuFor(const QStringList& ids, QWidget* parent);
 
     QTableView* table() const { return m_table; }
-    MacEventSummary* summary() const { return m_summary; }
+    DesktopEventSummary* summary() const { return m_summary; }
     EventEditorView* editor() const { return m_editor; }
     QDialog* ratingSheet() const { return m_ratingSheet; }
 
@@ -107,7 +107,7 @@ private:
     QPointer<QDialog> m_ratingSheet;
 
     BCViewTasks* m_tasks = nullptr;
-    MacCalendarTableModel* m_model = nullptr;
+    DesktopCalendarTableModel* m_model = nullptr;
     BCTextLabel* m_subtitle = nullptr;
     QWidget* m_period = nullptr;
     QPushButton* m_upcomingButton = nullptr;
@@ -128,5 +128,5 @@ private:
     QPushButton* m_earlier = nullptr;
     QStackedWidget* m_detail = nullptr;
     QWidget* m_noSelection = nullptr;
-    MacEventSummary* m_summary = nullptr;
+    DesktopEventSummary* m_summary = nullptr;
 };

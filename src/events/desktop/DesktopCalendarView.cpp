@@ -1,4 +1,4 @@
-#include "events/desktop/MacCalendarView.h"
+#include "events/desktop/DesktopCalendarView.h"
 #include "design/BCComponentKit.h"
 #include "base/DateFieldFormat.h"
 
@@ -7,7 +7,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
-#include "events/desktop/MacEventSummary.h"
+#include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
@@ -54,28 +54,28 @@ QCoro::Task<void> calendarLoadDetail(AppStore* store, QString eventID) {
 
 // ---- Table model -----------------------------------------------------------------------
 
-MacCalendarTableModel::MacCalendarTableModel(AppStore& store, QObject* parent)
+DesktopCalendarTableModel::DesktopCalendarTableModel(AppStore& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store) {}
 
-void MacCalendarTableModel::setRows(QList<Event> rows) {
+void DesktopCalendarTableModel::setRows(QList<Event> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
-void MacCalendarTableModel::refreshAnswers() {
+void DesktopCalendarTableModel::refreshAnswers() {
     if (m_rows.isEmpty())
         return;
     emit dataChanged(index(0, response), index(int(m_rows.size()) - 1, where));
 }
 
-int MacCalendarTableModel::rowCount(const QModelIndex& parent) const {
+int DesktopCalendarTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int MacCalendarTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
+int DesktopCalendarTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
 
-QVariant MacCalendarTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant DesktopCalendarTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     static const QStringList titles{QStringLiteral("Date"),  QStringLiteral("Event"), QStringLiteral("Your response"),
@@ -84,7 +84,7 @@ QVariant MacCalendarTableModel::headerData(int section, Qt::Orientation orientat
     return titles.value(section);
 }
 
-QVariant MacCalendarTableModel::data(const QModelIndex& index, int role) const {
+QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const Event& event = m_rows[index.row()];
@@ -159,9 +159,9 @@ QVariant MacCalendarTableModel::data(const QModelIndex& index, int role) const {
 
 // ---- Screen ----------------------------------------------------------------------------
 
-QList<Event> MacCalendarView::eventsNeedingResponse(const AppStore& store) { return store.eventsNeedingResponse(); }
+QList<Event> DesktopCalendarView::eventsNeedingResponse(const AppStore& store) { return store.eventsNeedingResponse(); }
 
-MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("macCalendarWorkspace"));
     setProperty("navigationTitle", QStringLiteral("Calendar"));
     setWindowTitle(QStringLiteral("Calendar"));
@@ -272,7 +272,7 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
     auto* tableLayout = new QVBoxLayout(m_tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(0);
-    m_model = new MacCalendarTableModel(m_store, this);
+    m_model = new DesktopCalendarTableModel(m_store, this);
     m_table = new QTableView(m_tablePage);
     m_table->setObjectName(QStringLiteral("macCalendar-table"));
     m_table->setModel(m_model);
@@ -295,9 +295,9 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
         header->resizeSection(column, widths[column]);
     header->setMinimumSectionSize(60);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == MacCalendarTableModel::date)
+        if (column == DesktopCalendarTableModel::date)
             sortBy(desktopevents::CalendarSortKey::date);
-        else if (column == MacCalendarTableModel::event)
+        else if (column == DesktopCalendarTableModel::event)
             sortBy(desktopevents::CalendarSortKey::title);
         else
             render(); // only two columns sort; put the indicator back
@@ -306,16 +306,16 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
             [this](const QModelIndex& current) {
                 if (m_syncingSelection || !current.isValid())
                     return;
-                select(m_model->data(current, MacCalendarTableModel::idRole).toString());
+                select(m_model->data(current, DesktopCalendarTableModel::idRole).toString());
             });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        openEvent({m_model->data(index, MacCalendarTableModel::idRole).toString()});
+        openEvent({m_model->data(index, DesktopCalendarTableModel::idRole).toString()});
     });
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = m_table->indexAt(at);
         QStringList ids;
         if (index.isValid())
-            ids << m_model->data(index, MacCalendarTableModel::idRole).toString();
+            ids << m_model->data(index, DesktopCalendarTableModel::idRole).toString();
         QMenu* menu = contextMenuFor(ids, this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         if (!menu->isEmpty())
@@ -371,20 +371,20 @@ MacCalendarView::MacCalendarView(AppStore& store, QWidget* parent) : QWidget(par
     render();
 }
 
-QVariant MacCalendarView::periodKey() const {
+QVariant DesktopCalendarView::periodKey() const {
     return QStringList{m_showingPast ? QStringLiteral("past") : QStringLiteral("upcoming"),
                        m_store.scope().toString()};
 }
 
-QList<Event> MacCalendarView::rows() const {
+QList<Event> DesktopCalendarView::rows() const {
     return desktopevents::calendarRows(m_showingPast ? m_store.pastEvents() : m_store.events(), m_filter, m_sort);
 }
 
-QString MacCalendarView::subtitle() const {
+QString DesktopCalendarView::subtitle() const {
     return desktopevents::calendarSubtitle(m_showingPast, eventsNeedingResponse(m_store).size());
 }
 
-void MacCalendarView::setShowingPast(bool past) {
+void DesktopCalendarView::setShowingPast(bool past) {
     if (past && !m_store.isCoach())
         return;
     if (past == m_showingPast) {
@@ -398,14 +398,14 @@ void MacCalendarView::setShowingPast(bool past) {
     m_tasks->setKey(QStringLiteral("period"), periodKey());
 }
 
-void MacCalendarView::setFilter(const QString& filter) {
+void DesktopCalendarView::setFilter(const QString& filter) {
     if (filter == m_filter)
         return;
     m_filter = filter;
     render();
 }
 
-void MacCalendarView::sortBy(desktopevents::CalendarSortKey key) {
+void DesktopCalendarView::sortBy(desktopevents::CalendarSortKey key) {
     if (m_sort.key == key)
         m_sort.ascending = !m_sort.ascending;
     else
@@ -413,19 +413,19 @@ void MacCalendarView::sortBy(desktopevents::CalendarSortKey key) {
     render();
 }
 
-void MacCalendarView::select(const QString& eventID) {
+void DesktopCalendarView::select(const QString& eventID) {
     if (m_selection == eventID)
         return;
     m_selection = eventID;
     render();
 }
 
-void MacCalendarView::newEvent() {
+void DesktopCalendarView::newEvent() {
     if (!m_editor)
         m_editor = EventEditorView::openNewEvent(m_store, this);
 }
 
-QCoro::Task<void> MacCalendarView::runPeriodLoad(AppStore* store, bool past) {
+QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past) {
     try {
         if (past) {
             co_await store->loadPastEvents(false);
@@ -441,26 +441,26 @@ QCoro::Task<void> MacCalendarView::runPeriodLoad(AppStore* store, bool past) {
     }
 }
 
-void MacCalendarView::retry() { eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast)); }
+void DesktopCalendarView::retry() { eventsui::detachedTasks().keep(runPeriodLoad(&m_store, m_showingPast)); }
 
-void MacCalendarView::loadEarlier() {
+void DesktopCalendarView::loadEarlier() {
     eventsui::detachedTasks().keep(calendarLoadEarlier(&m_store));
 }
 
-void MacCalendarView::rateMatch() {
+void DesktopCalendarView::rateMatch() {
     const auto ratings = m_store.pendingMatchRatings();
     if (m_showingPast || ratings.isEmpty() || m_ratingSheet)
         return;
     m_ratingSheet = desktopevents::openRatingSheet(m_store, ratings.constFirst().event.id, this);
 }
 
-void MacCalendarView::openEvent(const QStringList& ids) {
+void DesktopCalendarView::openEvent(const QStringList& ids) {
     if (ids.isEmpty() || ids.constFirst().isEmpty())
         return;
     emit destinationRequested(QStringLiteral("event"), ids.constFirst());
 }
 
-QMenu* MacCalendarView::contextMenuFor(const QStringList& ids, QWidget* parent) {
+QMenu* DesktopCalendarView::contextMenuFor(const QStringList& ids, QWidget* parent) {
     auto* menu = new QMenu(parent);
     if (!ids.isEmpty()) {
         QAction* open = menu->addAction(QStringLiteral("Open event"));
@@ -470,7 +470,7 @@ QMenu* MacCalendarView::contextMenuFor(const QStringList& ids, QWidget* parent) 
     return menu;
 }
 
-QCoro::Task<void> MacCalendarView::loadPeriod(CancellationToken token) {
+QCoro::Task<void> DesktopCalendarView::loadPeriod(CancellationToken token) {
     const bool past = m_showingPast;
     AppStore* store = &m_store;
     if (!past && !store->activeTeam()) {
@@ -484,8 +484,8 @@ QCoro::Task<void> MacCalendarView::loadPeriod(CancellationToken token) {
     co_await runPeriodLoad(store, past);
 }
 
-QCoro::Task<void> MacCalendarView::preloadDetails(CancellationToken token) {
-    QPointer<MacCalendarView> self(this);
+QCoro::Task<void> DesktopCalendarView::preloadDetails(CancellationToken token) {
+    QPointer<DesktopCalendarView> self(this);
     AppStore* store = &m_store;
     const QStringList ids = m_rowIDs.mid(0, 30);
     for (const QString& id : ids) {
@@ -497,14 +497,14 @@ QCoro::Task<void> MacCalendarView::preloadDetails(CancellationToken token) {
     }
 }
 
-void MacCalendarView::scheduleRender() {
+void DesktopCalendarView::scheduleRender() {
     if (m_renderQueued)
         return;
     m_renderQueued = true;
     QMetaObject::invokeMethod(this, [this] { render(); }, Qt::QueuedConnection);
 }
 
-void MacCalendarView::render() {
+void DesktopCalendarView::render() {
     m_renderQueued = false;
     const bool coach = m_store.isCoach();
     if (m_showingPast && !coach) {
@@ -556,8 +556,8 @@ void MacCalendarView::render() {
     else
         m_model->refreshAnswers();
     auto* header = m_table->horizontalHeader();
-    header->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? MacCalendarTableModel::date
-                                                                                : MacCalendarTableModel::event,
+    header->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? DesktopCalendarTableModel::date
+                                                                                : DesktopCalendarTableModel::event,
                              m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 
     // The selection follows the rows: kept while listed, else the first row.
@@ -583,7 +583,7 @@ void MacCalendarView::render() {
     renderDetail();
 }
 
-void MacCalendarView::renderDetail() {
+void DesktopCalendarView::renderDetail() {
     // The pane is looked up in the period's events, not in the filtered rows.
     std::optional<Event> selected;
     if (m_selection)
@@ -605,8 +605,8 @@ void MacCalendarView::renderDetail() {
         return;
     if (m_summary)
         calendarDiscardPane(m_summary);
-    m_summary = new MacEventSummary(m_store, *selected, !m_showingPast, m_detail);
-    connect(m_summary, &MacEventSummary::destinationRequested, this, &MacCalendarView::destinationRequested);
+    m_summary = new DesktopEventSummary(m_store, *selected, !m_showingPast, m_detail);
+    connect(m_summary, &DesktopEventSummary::destinationRequested, this, &DesktopCalendarView::destinationRequested);
     m_detail->addWidget(m_summary);
     m_detail->setCurrentWidget(m_summary);
 }

@@ -4,8 +4,9 @@
 
 # Develop, the build type of scripts/build.sh, run.sh, test.sh and CI: everything at -O1
 # with line tables only (enough for backtraces and sanitizer reports). Against
-# RelWithDebInfo (-O2 -g) it takes about half the compile time; most of the saving is the
-# full debug info of Qt's and QCoro's templates. Benchmark programs keep -O2 here too;
+# RelWithDebInfo (-O2 -g for the libraries; the test programs were -O1 -g1 already) a clean
+# build of the base, platform, records, api and design libraries with the design tests took
+# 344 instead of 533 CPU seconds. Benchmark programs keep -O2 here too;
 # their figures come from a RelWithDebInfo or Release build, where the code they measure
 # is optimised as well (README, "Benchmarks").
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

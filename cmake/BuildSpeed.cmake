@@ -9,12 +9,11 @@
 # 344 instead of 533 CPU seconds. Benchmark programs keep -O2 here too;
 # their figures come from a RelWithDebInfo or Release build, where the code they measure
 # is optimised as well (README, "Benchmarks").
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(_bc_develop_flags "-O1 -gline-tables-only -DNDEBUG")
-else()
-  set(_bc_develop_flags "-O1 -g1 -DNDEBUG")
+# (clang reads -g1 as -gline-tables-only.) A cache entry left empty by an earlier
+# configure (which compiled everything at -O0 without line tables) is mended.
+if(NOT CMAKE_CXX_FLAGS_DEVELOP)
+  set(CMAKE_CXX_FLAGS_DEVELOP "${BC_DEVELOP_CXX_FLAGS}" CACHE STRING "Compiler flags of the Develop build type" FORCE)
 endif()
-set(CMAKE_CXX_FLAGS_DEVELOP "${_bc_develop_flags}" CACHE STRING "Compiler flags of the Develop build type")
 foreach(kind IN ITEMS EXE SHARED MODULE STATIC)
   set(CMAKE_${kind}_LINKER_FLAGS_DEVELOP "" CACHE STRING "Linker flags of the Develop build type")
 endforeach()

@@ -8,7 +8,7 @@
 # build of the base, platform, records, api and design libraries with the design tests took
 # 344 instead of 533 CPU seconds. Benchmark programs keep -O2 here too;
 # their figures come from a RelWithDebInfo or Release build, where the code they measure
-# is optimised as well (README, "Benchmarks").
+# is optimised as well (README, "Build types").
 # (clang reads -g1 as -gline-tables-only.) A cache entry left empty by an earlier
 # configure (which compiled everything at -O0 without line tables) is mended.
 if(NOT CMAKE_CXX_FLAGS_DEVELOP)

@@ -50,5 +50,5 @@ else
   selection=(-R "^($pattern)\$")
 fi
 
-exec "$root/scripts/with-secret-service.sh" \
+exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${selection[@]}" "$@"

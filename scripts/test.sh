@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite (unit, view, end-to-end and
-# a short smoke pass of every benchmark).
+# a short smoke pass of every benchmark), in a home and temporary folder of their own
+# (scripts/private-home.sh), and fails when the run left a process or a file behind.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -18,5 +19,6 @@ awk -v w="$wall" -v c="$(echo "$user $sys" | awk '{ print $1 + $2 }')" -v l="$((
 # g++ 12 miscompiles a co_await inside a condition: refuse any.
 python3 "$root/scripts/check-await-in-conditions.py"
 jobs="$(nproc)"
-exec "$root/scripts/with-secret-service.sh" \
+# In a private home, checked afterwards for anything the run left behind.
+exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"

@@ -5,3 +5,7 @@
 #include "scouting/ScoutRecord.h"
 
 ScoutRecord fiveSetScout();
+
+// Rallies of serve, reception, set and kill, set after set, until `touches`
+// touches; the last rally waits for its serve. For benchmarks that grow with the scout.
+ScoutRecord scoutOfTouches(int touches);

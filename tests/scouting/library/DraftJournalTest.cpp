@@ -216,7 +216,7 @@ TEST_F(DraftJournalTest, AChangeNotKeptIsReportedAndTheNextWriteKeepsEverything)
     MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
     QList<QString> reported;
     QObject::connect(store.journal(), &DraftJournal::failed, store.journal(),
-                     [&](const QString& path, const QString& message, quint64) { reported.append(message); });
+                     [&](const QString&, const QString& message, quint64) { reported.append(message); });
     *failing = true;
     typeOne(draft, 1);
     draft = store.write(draft);

@@ -117,7 +117,10 @@ ScoutRecord scoutOfTouches(int touches) {
             r.actions.append(a);
         }
     }
+    // The benchmarks then type aces: the set they land in starts at 0-0.
     if (!s.current || s.current->result)
         r.actions.append(ScoutingAction::startSet(fiveSetLineup(1), fiveSetLineup(21), ScoutSide::home));
+    else
+        r.actions.append(ScoutingAction::correctScore(0, 0));
     return r;
 }

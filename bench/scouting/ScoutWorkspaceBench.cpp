@@ -50,8 +50,9 @@ struct WorkspaceBench {
     }
 };
 
+std::map<int, std::unique_ptr<WorkspaceBench>> benches; // gone before the application
+
 WorkspaceBench& workspaceBench(int touches) {
-    static std::map<int, std::unique_ptr<WorkspaceBench>> benches;
     auto& bench = benches[touches];
     if (!bench)
         bench = std::make_unique<WorkspaceBench>(touches);
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
                         "entry / replay %.2f\n",
                         static_cast<long long>(size), times.first / 1e6, times.second / 1e6,
                         times.first / times.second);
+    benches.clear();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,5 @@
-// One touch typed on the scouting screen ("!" then Return, the redraw it causes,
-// no take-back) in a scout of N touches (the first argument: 100, 500, 1,500,
+// One touch typed on the scouting screen (an ace: "#" then Return, the redraw it
+// causes, no take-back) in a scout of N touches (the first argument: 100, 500, 1,500,
 // 3,000), against the same touch given straight to the scouting engine at the
 // same size in the same run. The second argument keeps the draft plain (1: the
 // whole file written and synced on every change, as before the journal) or
@@ -99,7 +99,7 @@ qsizetype keyBenchTouchCount(const ScoutingSession& session) {
 }
 
 const std::vector<int64_t> keyBenchSizes{100, 500, 1500, 3000};
-constexpr int keyBenchTouches = 30; // touches entered per size: the scout barely grows
+constexpr int keyBenchTouches = 20; // aces typed per size: the scout barely grows, the set goes on
 
 struct KeyBenchFigures {
     double engine = 0, workspace = 0, screen = 0, plainWorkspace = 0, plainScreen = 0; // ms per touch
@@ -119,7 +119,7 @@ void BM_EngineAlone(benchmark::State& state) {
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        session.input(ScoutingInput::quality(ScoutQuality::ok));
+        session.input(ScoutingInput::quality(ScoutQuality::perfect));
         session.input(ScoutingInput::confirm());
         benchmark::DoNotOptimize(keyBenchTouchCount(session));
         spent += std::chrono::steady_clock::now() - t0;
@@ -140,7 +140,7 @@ void BM_WorkspaceTouch(benchmark::State& state) {
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        ws.input(ScoutingInput::quality(ScoutQuality::ok));
+        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
         ws.input(ScoutingInput::confirm());
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;
@@ -167,7 +167,7 @@ void BM_TouchToScreen(benchmark::State& state) {
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        keyBenchPress(scout.window.get(), Qt::Key_Exclam, QStringLiteral("!"));
+        keyBenchPress(scout.window.get(), Qt::Key_NumberSign, QStringLiteral("#"));
         keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;

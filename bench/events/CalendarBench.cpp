@@ -1,7 +1,9 @@
-// The calendar section with a season of 1,000 events: the time to the first paint of the
-// screen and the time to scroll its table from the first row to the last, against the
-// same rows painted as plain labels in a scroll area. The ratios are printed after the
-// run; the goal is at most 1.5 for both.
+// The calendar section with a season of 250, 1,000 and 4,000 events (the argument): the
+// time to the first paint of the screen, and the time to scroll its table from the first
+// row to the last page by page, against the same rows painted as plain labels in a
+// scroll area. The two show different numbers of rows on a page, so scrolling is
+// compared per row painted. The ratios per size are printed after the run; the goal
+// is at most 1 per row painted.
 #include "events/desktop/DesktopCalendarView.h"
 #include "store/AppStore.h"
 
@@ -17,20 +19,27 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <map>
 #include <memory>
 
 namespace {
 
-constexpr int kSeasonEvents = 1000;
+const std::vector<int64_t> kSeasonSizes{250, 1000, 4000};
 const QSize kWindow(1200, 900);
+constexpr int kPlainRowHeight = 40;
 
-std::map<std::string, double> g_mean; // seconds per iteration, by benchmark
+std::map<std::string, double> g_mean; // seconds per iteration (or per row painted), by benchmark and size
 
-QList<Event> seasonEvents() {
+std::string key(const char* name, int64_t events) {
+    return std::string(name) + "/" + std::to_string(events);
+}
+
+QList<Event> seasonEvents(int count) {
     QList<Event> events;
     const QDateTime start(QDate(2026, 9, 1), QTime(18, 0), Qt::UTC);
-    for (int i = 0; i < kSeasonEvents; ++i) {
+    for (int i = 0; i < count; ++i) {
         Event e;
         e.id = QStringLiteral("event-") + QString::number(i);
         e.type = i % 4 == 3 ? QStringLiteral("GAME") : QStringLiteral("TRAINING");
@@ -44,16 +53,16 @@ QList<Event> seasonEvents() {
     return events;
 }
 
-AppStore& seasonStore() {
+AppStore& seasonStore(int count) {
     static QTemporaryDir support;
-    static AppStore store(support.path());
-    static const bool filled = [] {
-        store.setEvents(seasonEvents());
-        store.setEventsLoaded(true);
-        return true;
-    }();
-    (void)filled;
-    return store;
+    static std::map<int, std::unique_ptr<AppStore>> stores;
+    auto& store = stores[count];
+    if (!store) {
+        store = std::make_unique<AppStore>(support.path() + QStringLiteral("/") + QString::number(count));
+        store->setEvents(seasonEvents(count));
+        store->setEventsLoaded(true);
+    }
+    return *store;
 }
 
 // The same rows as plain labels: one label per cell, seven to a row.
@@ -66,7 +75,7 @@ QWidget* plainRows(const QList<Event>& events) {
     const QLocale locale;
     for (const Event& e : events) {
         auto* row = new QWidget(page);
-        row->setFixedHeight(40);
+        row->setFixedHeight(kPlainRowHeight);
         auto* cells = new QHBoxLayout(row);
         cells->setContentsMargins(4, 0, 4, 0);
         const QDateTime local = e.date.toLocalTime();
@@ -82,14 +91,13 @@ QWidget* plainRows(const QList<Event>& events) {
     return scroll;
 }
 
-void record(benchmark::State& state, const char* name, double total, int count) {
-    (void)state;
+void record(benchmark::State& state, const char* name, double total, double count) {
     if (count > 0)
-        g_mean[name] = total / count;
+        g_mean[key(name, state.range(0))] = total / count;
 }
 
 void BM_CalendarFirstPaint(benchmark::State& state) {
-    AppStore& store = seasonStore();
+    AppStore& store = seasonStore(int(state.range(0)));
     double total = 0;
     int count = 0;
     for (auto _ : state) {
@@ -108,7 +116,7 @@ void BM_CalendarFirstPaint(benchmark::State& state) {
 }
 
 void BM_PlainLabelsFirstPaint(benchmark::State& state) {
-    const QList<Event> events = seasonEvents();
+    const QList<Event> events = seasonEvents(int(state.range(0)));
     double total = 0;
     int count = 0;
     for (auto _ : state) {
@@ -125,63 +133,89 @@ void BM_PlainLabelsFirstPaint(benchmark::State& state) {
     record(state, "labels-first-paint", total, count);
 }
 
-// Scrolls a page at a time from the top to the bottom, painting each position.
-double scrollThrough(QAbstractScrollArea* area) {
+struct Scrolled {
+    double seconds = 0;
+    double rows = 0; // rows painted, summed over the positions
+};
+
+// Scrolls a page at a time from the top to the bottom, painting each position;
+// `rowsShown` tells how many rows one position shows.
+Scrolled scrollThrough(QAbstractScrollArea* area, const std::function<int()>& rowsShown) {
     QScrollBar* bar = area->verticalScrollBar();
+    Scrolled out;
     QElapsedTimer timer;
-    timer.start();
     bar->setValue(bar->minimum());
     for (int value = bar->minimum();; value += std::max(1, bar->pageStep())) {
+        timer.start();
         bar->setValue(std::min(value, bar->maximum()));
         const QPixmap painted = area->viewport()->grab();
         benchmark::DoNotOptimize(painted);
+        out.seconds += double(timer.nsecsElapsed()) / 1e9;
+        out.rows += rowsShown();
         if (value >= bar->maximum())
             break;
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    return out;
 }
 
 void BM_CalendarScroll(benchmark::State& state) {
-    AppStore& store = seasonStore();
+    AppStore& store = seasonStore(int(state.range(0)));
     DesktopCalendarView view(store);
     view.resize(kWindow);
     (void)view.grab();
-    double total = 0;
-    int count = 0;
+    QTableView* table = view.table();
+    const auto shown = [table] {
+        const int first = table->rowAt(0);
+        int last = table->rowAt(table->viewport()->height() - 1);
+        if (last < 0)
+            last = table->model()->rowCount() - 1;
+        return first < 0 ? 0 : last - first + 1;
+    };
+    double total = 0, rows = 0;
     for (auto _ : state) {
-        const double seconds = scrollThrough(view.table());
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++count;
+        const Scrolled scrolled = scrollThrough(table, shown);
+        state.SetIterationTime(scrolled.seconds);
+        total += scrolled.seconds;
+        rows += scrolled.rows;
     }
-    record(state, "calendar-scroll", total, count);
+    record(state, "calendar-scroll-row", total, rows);
 }
 
 void BM_PlainLabelsScroll(benchmark::State& state) {
-    std::unique_ptr<QWidget> view(plainRows(seasonEvents()));
+    const int events = int(state.range(0));
+    std::unique_ptr<QWidget> view(plainRows(seasonEvents(events)));
     (void)view->grab();
     auto* area = static_cast<QScrollArea*>(view.get());
-    double total = 0;
-    int count = 0;
+    const auto shown = [area, events] {
+        const int top = area->verticalScrollBar()->value();
+        const int first = top / kPlainRowHeight;
+        const int last = std::min(events - 1, (top + area->viewport()->height() - 1) / kPlainRowHeight);
+        return std::max(0, last - first + 1);
+    };
+    double total = 0, rows = 0;
     for (auto _ : state) {
-        const double seconds = scrollThrough(area);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++count;
+        const Scrolled scrolled = scrollThrough(area, shown);
+        state.SetIterationTime(scrolled.seconds);
+        total += scrolled.seconds;
+        rows += scrolled.rows;
     }
-    record(state, "labels-scroll", total, count);
+    record(state, "labels-scroll-row", total, rows);
 }
 
-BENCHMARK(BM_CalendarFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLabelsFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalendarScroll)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLabelsScroll)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLabelsFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLabelsScroll)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void printRatio(const char* what, const char* ours, const char* plain) {
-    if (!g_mean.count(ours) || !g_mean.count(plain) || g_mean[plain] <= 0)
-        return;
-    std::printf("%s: calendar %.2f ms, plain labels %.2f ms, ratio %.2f\n", what, g_mean[ours] * 1e3,
-                g_mean[plain] * 1e3, g_mean[ours] / g_mean[plain]);
+void printRatios(const char* what, const char* ours, const char* plain, double scale, const char* unit) {
+    for (const int64_t events : kSeasonSizes) {
+        const std::string a = key(ours, events), b = key(plain, events);
+        if (!g_mean.count(a) || !g_mean.count(b) || g_mean[b] <= 0)
+            continue;
+        std::printf("%s, %lld events: calendar %.3f %s, plain labels %.3f %s, ratio %.2f\n", what,
+                    static_cast<long long>(events), g_mean[a] * scale, unit, g_mean[b] * scale, unit,
+                    g_mean[a] / g_mean[b]);
+    }
 }
 
 } // namespace
@@ -193,7 +227,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printRatio("first paint", "calendar-first-paint", "labels-first-paint");
-    printRatio("scroll through the season", "calendar-scroll", "labels-scroll");
+    printRatios("first paint", "calendar-first-paint", "labels-first-paint", 1e3, "ms");
+    printRatios("scroll, per row painted", "calendar-scroll-row", "labels-scroll-row", 1e6, "us");
     return 0;
 }

@@ -81,3 +81,46 @@ ScoutRecord fiveSetScout() {
     return r;
 }
 
+
+ScoutRecord scoutOfTouches(int touches) {
+    ScoutRecord r;
+    r.homeName = QStringLiteral("Home");
+    r.awayName = QStringLiteral("Away");
+    r.rules = SetRules::standard();
+    for (qint64 n = 1; n <= 12; ++n)
+        r.roster.append({ScoutPlayer{n, std::nullopt}, QStringLiteral("P"), std::nullopt, std::nullopt});
+    int made = 0;
+    const auto touch = [&](ScoutSide side, ScoutSkill skill, ScoutQuality quality, const ScoutingState& s) {
+        ScoutTouchInput in;
+        in.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(++made, 12, 10, QLatin1Char('0')));
+        in.side = side;
+        in.skill = skill;
+        in.quality = quality;
+        const auto& courtSlots = s.current->court(side).lineup.slots_;
+        in.player = courtSlots.at(skill == ScoutSkill::serve ? 0 : (made % 5) + 1);
+        return ScoutingAction::touch(in);
+    };
+    ScoutingState s = r.initialState();
+    while (made < touches) {
+        if (!s.current || s.current->result) {
+            const auto start = ScoutingAction::startSet(fiveSetLineup(1), fiveSetLineup(21), ScoutSide::home);
+            s.apply(start);
+            r.actions.append(start);
+        }
+        const ScoutSide server = s.current->servingSide;
+        const ScoutSide receiver = otherSide(server);
+        for (const auto& a : {touch(server, ScoutSkill::serve, ScoutQuality::ok, s),
+                              touch(receiver, ScoutSkill::reception, ScoutQuality::ok, s),
+                              touch(receiver, ScoutSkill::set, ScoutQuality::ok, s),
+                              touch(receiver, ScoutSkill::attack, ScoutQuality::perfect, s)}) {
+            s.apply(a);
+            r.actions.append(a);
+        }
+    }
+    // The benchmarks then type aces: the set they land in starts at 0-0.
+    if (!s.current || s.current->result)
+        r.actions.append(ScoutingAction::startSet(fiveSetLineup(1), fiveSetLineup(21), ScoutSide::home));
+    else
+        r.actions.append(ScoutingAction::correctScore(0, 0));
+    return r;
+}

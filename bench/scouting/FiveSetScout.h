@@ -5,3 +5,8 @@
 #include "scouting/ScoutRecord.h"
 
 ScoutRecord fiveSetScout();
+
+// Rallies of serve, reception, set and kill, set after set, until `touches`
+// touches; the last set stands at 0-0 and waits for its serve, so that up to 24
+// aces can be typed into it. For benchmarks that grow with the scout.
+ScoutRecord scoutOfTouches(int touches);

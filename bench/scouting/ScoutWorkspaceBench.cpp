@@ -1,7 +1,8 @@
-// One touch entered into a five-set scout of about 1,500 touches through the
-// workspace (entry inputs, reducer, draft file write and queued save), against
-// the engine's replay of the same log alone. The entry should stay well inside
-// one 60 Hz frame (16.7 ms); the printed line gives both times and their ratio.
+// One touch entered into a scout of N touches (the argument) through the
+// workspace (entry inputs, reducer, draft kept and save queued), against the
+// engine's replay of the same log alone. The entry should stay well inside one
+// 60 Hz frame (16.7 ms) and not grow with N; the printed lines give both times
+// and their ratio per size.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "FiveSetScout.h"
@@ -15,17 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 namespace {
 
-// The five-set scout with its match point taken back: the last rally stays open.
-ScoutRecord workspaceBenchRecord() {
-    ScoutRecord r = fiveSetScout();
-    while (!r.actions.isEmpty() && !r.actions.last().is<ScoutingAction::AwardPoint>())
-        r.actions.removeLast();
-    r.actions.removeLast();
-    return r;
-}
 
 struct WorkspaceBench {
     QTemporaryDir folder;
@@ -35,11 +30,12 @@ struct WorkspaceBench {
                                                                  std::make_shared<InMemoryTokenStorage>(), transport);
     std::unique_ptr<MatchScoutLibrary> library;
     std::unique_ptr<ScoutingWorkspace> workspace;
-    ScoutRecord record = workspaceBenchRecord();
+    ScoutRecord record;
 
-    WorkspaceBench() {
+    explicit WorkspaceBench(int touches) : record(scoutOfTouches(touches)) {
         MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
+        store.useJournal(); // as the application keeps drafts
         library = std::make_unique<MatchScoutLibrary>(std::move(store), api,
                                                       [](QUuid) { return std::optional<QString>(); });
         const MatchScoutDraft draft = library->store().create(QStringLiteral("t1"), QStringLiteral("e1"), record,
@@ -47,20 +43,23 @@ struct WorkspaceBench {
         workspace = std::make_unique<ScoutingWorkspace>(draft, *library);
     }
 
-    // One opponent dig, entered as the keyboard does.
+    // The predicted touch, given a quality and confirmed as the keyboard does.
     void enterTouch() {
-        workspace->input(ScoutingInput::side(ScoutSide::away));
-        workspace->input(ScoutingInput::skill(ScoutSkill::dig));
-        workspace->input(ScoutingInput::player(22));
         workspace->input(ScoutingInput::quality(ScoutQuality::ok));
         workspace->input(ScoutingInput::confirm());
     }
 };
 
-WorkspaceBench& workspaceBench() {
-    static WorkspaceBench bench;
-    return bench;
+std::map<int, std::unique_ptr<WorkspaceBench>> benches; // gone before the application
+
+WorkspaceBench& workspaceBench(int touches) {
+    auto& bench = benches[touches];
+    if (!bench)
+        bench = std::make_unique<WorkspaceBench>(touches);
+    return *bench;
 }
+
+const std::vector<int64_t> workspaceBenchSizes{100, 500, 1500, 3000};
 
 int workspaceBenchTouches(const ScoutRecord& r) {
     int touches = 0;
@@ -69,16 +68,16 @@ int workspaceBenchTouches(const ScoutRecord& r) {
     return touches;
 }
 
-double entryNanos = 0;
-double replayNanos = 0;
+std::map<int64_t, std::pair<double, double>> entryAndReplayNanos;
 
 void BM_EntryIntoLongScout(benchmark::State& state) {
-    WorkspaceBench& bench = workspaceBench();
+    WorkspaceBench& bench = workspaceBench(int(state.range(0)));
     using Clock = std::chrono::steady_clock;
     Clock::duration spent{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         bench.enterTouch();
+        QCoreApplication::processEvents();
         spent += Clock::now() - t0;
         state.PauseTiming();
         if (bench.workspace->failure())
@@ -86,17 +85,18 @@ void BM_EntryIntoLongScout(benchmark::State& state) {
         bench.workspace->undo();
         state.ResumeTiming();
     }
-    entryNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-                 double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double entryNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
+                              double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    entryAndReplayNanos[state.range(0)].first = entryNanos;
     state.counters["touches"] = workspaceBenchTouches(bench.record);
     state.counters["file_kb"] = double(QFileInfo(bench.library->store().fileURL(bench.workspace->draft())).size()) / 1024;
     state.counters["pending"] = bench.workspace->draft().sync ? double(bench.workspace->draft().sync->pending.size()) : 0;
     state.counters["entry_ms"] = entryNanos / 1e6;
 }
-BENCHMARK(BM_EntryIntoLongScout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryIntoLongScout)->ArgsProduct({workspaceBenchSizes})->Unit(benchmark::kMillisecond);
 
 void BM_ReplayOfTheSameLog(benchmark::State& state) {
-    WorkspaceBench& bench = workspaceBench();
+    WorkspaceBench& bench = workspaceBench(int(state.range(0)));
     const ScoutingState initial = bench.record.initialState();
     const QList<ScoutingAction>& log = bench.record.actions;
     using Clock = std::chrono::steady_clock;
@@ -106,11 +106,12 @@ void BM_ReplayOfTheSameLog(benchmark::State& state) {
         benchmark::DoNotOptimize(ScoutingSession::replay(initial, log, log.size()));
         spent += Clock::now() - t0;
     }
-    replayNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-                  double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    entryAndReplayNanos[state.range(0)].second =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["actions"] = double(log.size());
 }
-BENCHMARK(BM_ReplayOfTheSameLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayOfTheSameLog)->ArgsProduct({workspaceBenchSizes})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -118,9 +119,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (entryNanos > 0 && replayNanos > 0)
-        std::printf("one touch entered: %.3f ms (frame 16.7 ms); replay alone: %.3f ms; entry / replay: %.2f\n",
-                    entryNanos / 1e6, replayNanos / 1e6, entryNanos / replayNanos);
+    for (const auto& [size, times] : entryAndReplayNanos)
+        if (times.first > 0 && times.second > 0)
+            std::printf("%lld touches: one touch entered %.3f ms (frame 16.7 ms); replay alone %.3f ms; "
+                        "entry / replay %.2f\n",
+                        static_cast<long long>(size), times.first / 1e6, times.second / 1e6,
+                        times.first / times.second);
+    benches.clear();
     benchmark::Shutdown();
     return 0;
 }

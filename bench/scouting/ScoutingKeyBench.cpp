@@ -1,10 +1,14 @@
-// Key to log: a touch typed on the scouting screen of a scout of about 1,500
-// touches (two keys, then Delete to take it back), against the same touch given
-// straight to the scouting engine, and to the workspace (which also saves the
-// draft). The counters are the screen's time over the engine's and over the
-// workspace's.
+// One touch typed on the scouting screen (an ace: "#" then Return, the redraw it
+// causes, no take-back) in a scout of N touches (the first argument: 100, 500, 1,500,
+// 3,000), against the same touch given straight to the scouting engine at the
+// same size in the same run. The second argument keeps the draft plain (1: the
+// whole file written and synced on every change, as before the journal) or
+// journaled (0). The cost per touch should not grow with the scout: the table
+// printed at the end gives each size's time per touch, the screen's time over
+// the engine's and over the screen's own time at the smallest size.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
+#include "FiveSetScout.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -18,6 +22,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -37,58 +43,6 @@ public:
     std::optional<qint64> audioTimeMs() const override { return std::nullopt; }
 };
 
-ScoutLineup keyBenchLineup(qint64 first) {
-    ScoutLineup l;
-    for (qint64 n = first; n < first + 6; ++n)
-        l.slots_.append(ScoutPlayer{n, std::nullopt});
-    return l;
-}
-
-// Sets of serve, reception, set and kill until about 1,500 touches; the last set stays open.
-ScoutRecord keyBenchRecord() {
-    ScoutRecord r;
-    r.homeName = QStringLiteral("Home");
-    r.awayName = QStringLiteral("Away");
-    r.rules = SetRules::standard();
-    for (qint64 n = 1; n <= 12; ++n)
-        r.roster.append({ScoutPlayer{n, std::nullopt}, QStringLiteral("P"), std::nullopt, std::nullopt});
-    int touches = 0;
-    int id = 0;
-    const auto touch = [&](ScoutSide side, ScoutSkill skill, ScoutQuality quality, const ScoutingState& s) {
-        ScoutTouchInput in;
-        in.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(++id, 12, 10, QLatin1Char('0')));
-        in.side = side;
-        in.skill = skill;
-        in.quality = quality;
-        const auto& courtSlots = s.current->court(side).lineup.slots_;
-        in.player = courtSlots.at(skill == ScoutSkill::serve ? 0 : (id % 5) + 1);
-        ++touches;
-        return ScoutingAction::touch(in);
-    };
-    ScoutingState s = r.initialState();
-    while (touches < 1500) {
-        if (!s.current || s.current->result) {
-            const auto start = ScoutingAction::startSet(keyBenchLineup(1), keyBenchLineup(21), ScoutSide::home);
-            s.apply(start);
-            r.actions.append(start);
-        }
-        const ScoutSide server = s.current->servingSide;
-        const ScoutSide receiver = otherSide(server);
-        for (const auto& a : {touch(server, ScoutSkill::serve, ScoutQuality::ok, s),
-                              touch(receiver, ScoutSkill::reception, ScoutQuality::ok, s),
-                              touch(receiver, ScoutSkill::set, ScoutQuality::ok, s),
-                              touch(receiver, ScoutSkill::attack, ScoutQuality::perfect, s)}) {
-            s.apply(a);
-            r.actions.append(a);
-        }
-    }
-    if (!s.current || s.current->result) {
-        const auto start = ScoutingAction::startSet(keyBenchLineup(1), keyBenchLineup(21), ScoutSide::home);
-        r.actions.append(start);
-    }
-    return r;
-}
-
 struct KeyBenchScout {
     QTemporaryDir folder;
     std::shared_ptr<MobileAPI> api;
@@ -98,12 +52,14 @@ struct KeyBenchScout {
     std::unique_ptr<QMainWindow> window;
     ScoutingScreen* screen = nullptr;
 
-    KeyBenchScout() {
+    KeyBenchScout(int touches, bool journaled) {
         api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")), std::nullopt,
                                           std::make_shared<InMemoryTokenStorage>(),
                                           std::make_shared<OfflineKeyBenchTransport>());
         MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
+        if (journaled)
+            store.useJournal();
         library = std::make_unique<MatchScoutLibrary>(
             std::move(store), api, [](QUuid) { return std::optional<QString>(); },
             [](std::chrono::milliseconds, CancellationToken) -> QCoro::Task<void> {
@@ -111,7 +67,7 @@ struct KeyBenchScout {
                 co_return;
             });
         const MatchScoutDraft draft = library->store().create(QStringLiteral("t1"), QStringLiteral("e1"),
-                                                              keyBenchRecord(), std::nullopt, std::nullopt);
+                                                              scoutOfTouches(touches), std::nullopt, std::nullopt);
         workspace = std::make_shared<ScoutingWorkspace>(draft, *library);
     }
 
@@ -142,69 +98,107 @@ qsizetype keyBenchTouchCount(const ScoutingSession& session) {
     return session.state().touches.size();
 }
 
+const std::vector<int64_t> keyBenchSizes{100, 500, 1500, 3000};
+constexpr int keyBenchTouches = 20; // aces typed per size: the scout barely grows, the set goes on
+
+struct KeyBenchFigures {
+    double engine = 0, workspace = 0, screen = 0, plainWorkspace = 0, plainScreen = 0; // ms per touch
+};
+std::map<int64_t, KeyBenchFigures> keyBenchFigures;
+const std::vector<int64_t> keyBenchModes{0, 1}; // journaled, plain
+
+double perTouchMs(std::chrono::steady_clock::duration spent, benchmark::IterationCount count) {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) / 1e6 /
+           double(std::max<benchmark::IterationCount>(count, 1));
+}
+
+// The baseline: the same touch given to the engine alone, taken back between runs.
 void BM_EngineAlone(benchmark::State& state) {
-    KeyBenchScout scout;
+    KeyBenchScout scout(int(state.range(0)), true);
     ScoutingSession& session = scout.workspace->session();
+    std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
-        session.input(ScoutingInput::quality(ScoutQuality::ok));
+        const auto t0 = std::chrono::steady_clock::now();
+        session.input(ScoutingInput::quality(ScoutQuality::perfect));
         session.input(ScoutingInput::confirm());
         benchmark::DoNotOptimize(keyBenchTouchCount(session));
-        session.undo();
-    }
-    state.counters["touches"] = double(keyBenchTouchCount(session));
-}
-BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMicrosecond);
-
-void BM_WorkspaceInput(benchmark::State& state) {
-    KeyBenchScout scout;
-    ScoutingWorkspace& ws = *scout.workspace;
-    for (auto _ : state) {
-        ws.input(ScoutingInput::quality(ScoutQuality::ok));
-        ws.input(ScoutingInput::confirm());
-        benchmark::DoNotOptimize(keyBenchTouchCount(ws.session()));
-        ws.input(ScoutingInput::undo());
-    }
-    state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
-}
-BENCHMARK(BM_WorkspaceInput)->Unit(benchmark::kMicrosecond);
-
-// The keys "!", Return and Delete on the screen, each decided by the key monitor;
-// the queued redraws run between iterations, outside the timing.
-void BM_ScreenKeysToLog(benchmark::State& state) {
-    KeyBenchScout scout;
-    scout.showScreen();
-    const qsizetype before = keyBenchTouchCount(scout.workspace->session());
-    for (auto _ : state) {
-        keyBenchPress(scout.window.get(), Qt::Key_Exclam, QStringLiteral("!"));
-        keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
-        benchmark::DoNotOptimize(keyBenchTouchCount(scout.workspace->session()));
-        keyBenchPress(scout.window.get(), Qt::Key_Backspace, QStringLiteral("\b"));
+        spent += std::chrono::steady_clock::now() - t0;
         state.PauseTiming();
-        QCoreApplication::processEvents();
+        session.undo();
         state.ResumeTiming();
     }
-    state.counters["touches"] = double(before);
-    // A key that was not taken would leave the log where it was: say so in the output.
-    scout.workspace->session();
-    keyBenchPress(scout.window.get(), Qt::Key_Exclam, QStringLiteral("!"));
-    keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
-    state.counters["keysReachLog"] = keyBenchTouchCount(scout.workspace->session()) == before + 1 ? 1 : 0;
+    keyBenchFigures[state.range(0)].engine = perTouchMs(spent, state.iterations());
+    state.counters["touches"] = double(keyBenchTouchCount(session));
 }
-BENCHMARK(BM_ScreenKeysToLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineAlone)->ArgsProduct({keyBenchSizes})->Unit(benchmark::kMicrosecond);
 
-// The same touch with the redraw it causes, one screen frame's worth of work.
-void BM_ScreenKeysWithRedraw(benchmark::State& state) {
-    KeyBenchScout scout;
-    scout.showScreen();
+// The workspace (engine, draft kept, save queued), no screen, no take-back.
+void BM_WorkspaceTouch(benchmark::State& state) {
+    const bool plain = state.range(1) == 1;
+    KeyBenchScout scout(int(state.range(0)), !plain);
+    ScoutingWorkspace& ws = *scout.workspace;
+    std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
-        keyBenchPress(scout.window.get(), Qt::Key_Exclam, QStringLiteral("!"));
+        const auto t0 = std::chrono::steady_clock::now();
+        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
+        ws.input(ScoutingInput::confirm());
+        QCoreApplication::processEvents();
+        spent += std::chrono::steady_clock::now() - t0;
+        if (ws.failure())
+            state.SkipWithError(ws.failure()->toStdString().c_str());
+    }
+    (plain ? keyBenchFigures[state.range(0)].plainWorkspace : keyBenchFigures[state.range(0)].workspace) =
+        perTouchMs(spent, state.iterations());
+    state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
+}
+BENCHMARK(BM_WorkspaceTouch)
+    ->ArgsProduct({keyBenchSizes, keyBenchModes})
+    ->Iterations(keyBenchTouches)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// One touch to screen: the keys "!" and Return, each decided by the key monitor,
+// then everything the change queued (redraw, draft kept, send pass) runs. No take-back.
+void BM_TouchToScreen(benchmark::State& state) {
+    const bool plain = state.range(1) == 1;
+    KeyBenchScout scout(int(state.range(0)), !plain);
+    scout.showScreen();
+    const qsizetype before = keyBenchTouchCount(scout.workspace->session());
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        keyBenchPress(scout.window.get(), Qt::Key_NumberSign, QStringLiteral("#"));
         keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
-        keyBenchPress(scout.window.get(), Qt::Key_Backspace, QStringLiteral("\b"));
-        QCoreApplication::processEvents();
+        spent += std::chrono::steady_clock::now() - t0;
     }
+    (plain ? keyBenchFigures[state.range(0)].plainScreen : keyBenchFigures[state.range(0)].screen) =
+        perTouchMs(spent, state.iterations());
+    state.counters["touches"] = double(before);
+    // A key that was not taken would leave the log where it was: say so in the output.
+    state.counters["keysReachLog"] =
+        keyBenchTouchCount(scout.workspace->session()) == before + qsizetype(state.iterations()) ? 1 : 0;
 }
-BENCHMARK(BM_ScreenKeysWithRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TouchToScreen)
+    ->ArgsProduct({keyBenchSizes, keyBenchModes})
+    ->Iterations(keyBenchTouches)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void printKeyBenchTable() {
+    if (keyBenchFigures.empty())
+        return;
+    const double smallest = keyBenchFigures.begin()->second.screen;
+    std::printf("\nms per touch (journaled; plain = whole file per change)\n%8s %10s %10s %12s %12s %10s %14s "
+                "%16s %14s\n",
+                "touches", "screen", "plain", "workspace", "plain ws", "engine", "screen/engine", "screen/smallest",
+                "plain/screen");
+    for (const auto& [size, f] : keyBenchFigures)
+        std::printf("%8lld %10.3f %10.3f %12.3f %12.3f %10.4f %14.1f %16.2f %14.2f\n", static_cast<long long>(size),
+                    f.screen, f.plainScreen, f.workspace, f.plainWorkspace, f.engine,
+                    f.engine > 0 ? f.screen / f.engine : 0.0, smallest > 0 ? f.screen / smallest : 0.0,
+                    f.screen > 0 ? f.plainScreen / f.screen : 0.0);
+}
 
 } // namespace
 
@@ -216,6 +210,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    printKeyBenchTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -38,40 +39,93 @@ icu::UnicodeString patternFor(const icu::Locale& icuLocale, const QString& local
     return pattern;
 }
 
-} // namespace
+// Building a formatter and its zone costs far more than formatting: keep one per
+// locale, skeleton and zone, per thread (a formatter is not safe to share).
+struct CachedFormat {
+    std::shared_ptr<icu::SimpleDateFormat> format; // none when ICU refused the pattern
+};
 
-QString formatDateFields(const QDateTime& date, const char* skeleton, const QTimeZone& timeZone,
-                         const QLocale& locale) {
-    const QString localeName = locale.name();
+icu::SimpleDateFormat* formatterFor(const QString& localeName, const char* skeleton, const QByteArray& zoneKey,
+                                    const std::function<icu::TimeZone*()>& makeZone) {
+    thread_local QHash<QString, CachedFormat> formats;
+    const QString key = localeName + QLatin1Char('|') + QLatin1String(skeleton) + QLatin1Char('|') +
+                        QString::fromLatin1(zoneKey);
+    if (const auto found = formats.constFind(key); found != formats.constEnd())
+        return found->format.get();
+    if (formats.size() >= 256)
+        formats.clear(); // many zones or offsets: start over rather than grow
     icu::Locale icuLocale(localeName.toLatin1().constData());
     UErrorCode status = U_ZERO_ERROR;
     icuLocale.setKeywordValue("calendar", "gregorian", status);
     status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(patternFor(icuLocale, localeName, skeleton), icuLocale, status);
+    auto format = std::make_shared<icu::SimpleDateFormat>(patternFor(icuLocale, localeName, skeleton), icuLocale,
+                                                          status);
     if (U_FAILURE(status))
-        return date.toString(Qt::ISODate);
+        format.reset();
+    else
+        format->adoptTimeZone(makeZone());
+    return formats.insert(key, CachedFormat{std::move(format)})->format.get();
+}
+
+} // namespace
+
+QString formatDateFields(const QDateTime& date, const char* skeleton, const QTimeZone& timeZone,
+                         const QLocale& locale) {
     const QByteArray zoneId = timeZone.isValid() ? timeZone.id() : QByteArray("UTC");
-    icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
-    if (!timeZone.isValid() || *zone == icu::TimeZone::getUnknown()) {
-        delete zone;
-        // A zone ICU does not know by name: a fixed offset at that instant keeps the wall time right.
-        const int offset = timeZone.isValid() ? timeZone.offsetFromUtc(date) : 0;
-        zone = new icu::SimpleTimeZone(offset * 1000, icu::UnicodeString("Custom"));
+    // A zone ICU does not know by name: a fixed offset at that instant keeps the wall time right.
+    thread_local QHash<QByteArray, bool> knownToICU;
+    bool named = false;
+    if (timeZone.isValid()) {
+        auto known = knownToICU.constFind(zoneId);
+        if (known == knownToICU.constEnd()) {
+            std::unique_ptr<icu::TimeZone> zone(
+                icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData())));
+            known = knownToICU.insert(zoneId, *zone != icu::TimeZone::getUnknown());
+        }
+        named = *known;
     }
-    format.adoptTimeZone(zone);
+    icu::SimpleDateFormat* format = nullptr;
+    if (named) {
+        format = formatterFor(locale.name(), skeleton, zoneId, [&] {
+            return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.constData()));
+        });
+    } else {
+        const int offset = timeZone.isValid() ? timeZone.offsetFromUtc(date) : 0;
+        format = formatterFor(locale.name(), skeleton, "offset:" + QByteArray::number(offset), [offset] {
+            return new icu::SimpleTimeZone(offset * 1000, icu::UnicodeString("Custom"));
+        });
+    }
+    if (!format)
+        return date.toString(Qt::ISODate);
     icu::UnicodeString result;
-    format.format(UDate(date.toMSecsSinceEpoch()), result);
+    format->format(UDate(date.toMSecsSinceEpoch()), result);
     return fromUnicode(result);
 }
 
+namespace {
+
+// The system's zone, built again only when its name changes.
+const QTimeZone& systemZone() {
+    thread_local QByteArray id;
+    thread_local QTimeZone zone;
+    const QByteArray current = QTimeZone::systemTimeZoneId();
+    if (current != id || !zone.isValid()) {
+        id = current;
+        zone = QTimeZone::systemTimeZone();
+    }
+    return zone;
+}
+
+} // namespace
+
 QString shortTimeText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "jmm", QTimeZone::systemTimeZone(), locale);
+    return formatDateFields(date, "jmm", systemZone(), locale);
 }
 
 QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "yMMMMEEEEdjmm", QTimeZone::systemTimeZone(), locale);
+    return formatDateFields(date, "yMMMMEEEEdjmm", systemZone(), locale);
 }
 
 QString weekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
-    return formatDateFields(date, "MMMMEEEEdjmm", QTimeZone::systemTimeZone(), locale);
+    return formatDateFields(date, "MMMMEEEEdjmm", systemZone(), locale);
 }

@@ -219,18 +219,55 @@ void BCIcon::paint(QPainter& painter, const QRectF& rect, const QString& sfName,
     painter.restore();
 }
 
-QPixmap BCIcon::pixmap(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio) {
-    const double side = boxSize(pixelSize);
+namespace {
+
+// Tables and lists ask for the same few symbols on every row they paint: each is
+// drawn once per name, size, colour and scale (GUI thread only, like QPixmap).
+QString iconKey(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio) {
+    return sfName + QLatin1Char('|') + QString::number(pixelSize) + QLatin1Char('|') +
+           QString::number(quint64(color.rgba64())) + QLatin1Char('|') + QString::number(devicePixelRatio);
+}
+
+template <class T> T& boundedSlot(QHash<QString, T>& cache, const QString& key, bool& fresh) {
+    fresh = !cache.contains(key);
+    if (fresh && cache.size() >= 512)
+        cache.clear();
+    return cache[key];
+}
+
+} // namespace
+
+static QPixmap drawIconPixmap(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio) {
+    const double side = BCIcon::boxSize(pixelSize);
     QPixmap pm(QSize(int(side * devicePixelRatio), int(side * devicePixelRatio)));
     pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    paint(p, QRectF(0, 0, side, side), sfName, color, pixelSize);
+    BCIcon::paint(p, QRectF(0, 0, side, side), sfName, color, pixelSize);
     return pm;
 }
 
+QPixmap BCIcon::pixmap(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio) {
+    static QHash<QString, QPixmap> drawn;
+    bool fresh = false;
+    QPixmap& slot = boundedSlot(drawn, iconKey(sfName, pixelSize, color, devicePixelRatio), fresh);
+    if (fresh)
+        slot = drawIconPixmap(sfName, pixelSize, color, devicePixelRatio);
+    else
+        (void)glyph(sfName); // a missing name is still recorded
+    return slot;
+}
+
+
 QIcon BCIcon::icon(const QString& sfName, double pixelSize, const QColor& color) {
-    return QIcon(pixmap(sfName, pixelSize, color, 2));
+    static QHash<QString, QIcon> icons;
+    bool fresh = false;
+    QIcon& slot = boundedSlot(icons, iconKey(sfName, pixelSize, color, 2), fresh);
+    if (fresh)
+        slot = QIcon(pixmap(sfName, pixelSize, color, 2));
+    else
+        (void)glyph(sfName);
+    return slot;
 }
 
 QStringList BCIcon::unknownNames() {

@@ -156,6 +156,8 @@ void AppStore::activateMatchScouts(QString accountID) {
     QSettings settings; // this installation's identity, not the account's
     MatchScoutDraftStore drafts(m_matchScoutRoot, m_api->baseURL().toString(), accountID,
                                 MatchScoutDraftStore::installationID(settings));
+    // Scouting keeps each change in the draft's journal off the main thread.
+    drafts.useJournal();
     QPointer<MatchVideoStore> videos = m_matchVideos.get();
     auto library = std::make_shared<MatchScoutLibrary>(std::move(drafts), m_api, [videos](QUuid jobID) -> std::optional<QString> {
         if (!videos)

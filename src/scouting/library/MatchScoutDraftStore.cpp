@@ -4,6 +4,8 @@
 #include "base/Hashing.h"
 #include "base/JsonFiles.h"
 #include "base/Uuids.h"
+#include "scouting/library/DraftChange.h"
+#include "scouting/library/DraftJournal.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -16,6 +18,7 @@
 #include <QSettings>
 #include <QUuid>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -78,6 +81,34 @@ struct MatchScoutDraftStore::EncodedLists {
     DraftStoreListTexts<MatchScoutDocument::Touch> touches;
 };
 
+struct MatchScoutDraftStore::Journaled {
+    struct Entry {
+        MatchScoutDraft draft; // the newest, as written or read
+        std::optional<DraftJournal::Stamp> stamp; // the draft file as this store last left or saw it
+        quint64 folding = 0;   // the fold asked for and not yet done
+        quint64 lastFold = 0;
+        int changes = 0;       // in the journal since the last fold
+        bool needsFold = false; // a step failed: the journal cannot go on
+    };
+    std::unique_ptr<DraftJournal> journal = std::make_unique<DraftJournal>();
+    std::map<QString, Entry> entries;
+    QList<MatchScoutDraft> replayed;
+    quint64 lastStep = 0;
+
+    void fold(const QString& path, Entry& entry) {
+        entry.lastFold = entry.folding = lastStep = journal->fold(path, entry.draft);
+        entry.changes = 0;
+        entry.needsFold = false;
+    }
+    void foldAll() {
+        for (auto& [path, entry] : entries)
+            if (entry.changes > 0 || entry.needsFold)
+                fold(path, entry);
+    }
+    // Closing folds what is still in the journals; the worker finishes before it goes.
+    ~Journaled() { foldAll(); }
+};
+
 const char* MatchScoutDraftStore::Error::what() const noexcept {
     return failure == Failure::locked ? "The scout is no longer a draft." : "The draft belongs to another account.";
 }
@@ -124,19 +155,27 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
-        std::optional<MatchScoutDraft> known;
-        try {
-            if (const auto bytes = readWholeFile(path))
-                known = cachedDecode(path, *bytes);
-        } catch (...) {
-        }
+        std::optional<MatchScoutDraft> known = remembered(path);
         if (!known) {
-            const auto file = readJsonFile<MatchScoutDraft>(path, coding::file());
-            if (!file.ok()) {
-                m_unreadable.append({path, file.message});
+            std::optional<QByteArray> bytes;
+            try {
+                bytes = readWholeFile(path);
+            } catch (const FileError& error) {
+                m_unreadable.append({path, error.message});
                 continue;
             }
-            known = *file.value;
+            if (!bytes)
+                continue; // gone since the listing
+            std::optional<MatchScoutDraft> decoded = cachedDecode(path, *bytes);
+            if (!decoded) {
+                try {
+                    decoded = coding::decode<MatchScoutDraft>(*bytes, coding::file());
+                } catch (const coding::DecodeError& error) {
+                    m_unreadable.append({path, QString::fromUtf8(error.what())});
+                    continue;
+                }
+            }
+            known = readDraft(path, *bytes, *decoded);
         }
         const MatchScoutDraft& draft = *known;
         if (uuidText(draft.id) + QStringLiteral(".json") != name) {
@@ -202,14 +241,139 @@ void MatchScoutDraftStore::rememberDecode(const QString& path, const QByteArray&
 }
 
 std::optional<MatchScoutDraft> MatchScoutDraftStore::storedCopy(const QString& path) const {
+    if (auto known = remembered(path))
+        return known;
     const std::optional<QByteArray> bytes = readWholeFile(path); // throws FileError
     if (!bytes)
         return std::nullopt;
-    if (auto known = cachedDecode(path, *bytes))
-        return known;
-    MatchScoutDraft draft = coding::decode<MatchScoutDraft>(*bytes, coding::file()); // throws DecodeError
-    rememberDecode(path, *bytes, draft);
+    std::optional<MatchScoutDraft> decoded = cachedDecode(path, *bytes);
+    if (!decoded) {
+        decoded = coding::decode<MatchScoutDraft>(*bytes, coding::file()); // throws DecodeError
+        rememberDecode(path, *bytes, *decoded);
+    }
+    return readDraft(path, *bytes, *decoded);
+}
+
+std::optional<MatchScoutDraft> MatchScoutDraftStore::readDraft(const QString& path, const QByteArray& bytes,
+                                                               const MatchScoutDraft& decoded) const {
+    MatchScoutDraft draft = decoded;
+    int replayed = 0;
+    QByteArray hash;
+    const QString journalFile = DraftJournal::journalPath(path);
+    if (QFileInfo::exists(journalFile)) {
+        hash = DraftJournal::hashOf(bytes);
+        std::optional<QByteArray> journal;
+        try {
+            journal = readWholeFile(journalFile);
+        } catch (const FileError&) {
+        }
+        // A journal that does not continue this file is older than it: its changes are in the file.
+        if (const auto changes = journal ? DraftJournal::changes(*journal, hash) : std::nullopt)
+            for (const QByteArray& change : *changes) {
+                try {
+                    draft = DraftChange::apply(draft, change);
+                    ++replayed;
+                } catch (...) {
+                    break; // a change that does not fit ends what can be taken in
+                }
+            }
+    }
+    if (m_journaled) {
+        auto& entry = m_journaled->entries[path];
+        entry = Journaled::Entry{};
+        entry.draft = draft;
+        entry.stamp = DraftJournal::stampOf(path);
+        if (replayed > 0) {
+            m_journaled->fold(path, entry);
+            m_journaled->replayed.append(draft);
+        }
+        else
+            m_journaled->lastStep = m_journaled->journal->begin(path, bytes);
+    }
     return draft;
+}
+
+std::optional<MatchScoutDraft> MatchScoutDraftStore::remembered(const QString& path) const {
+    if (!m_journaled)
+        return std::nullopt;
+    const auto found = m_journaled->entries.find(path);
+    if (found == m_journaled->entries.end())
+        return std::nullopt;
+    if (found->second.folding == 0 && DraftJournal::stampOf(path) != found->second.stamp) {
+        // Written or removed by someone else since: the file says what holds.
+        m_journaled->entries.erase(found);
+        return std::nullopt;
+    }
+    return found->second.draft;
+}
+
+void MatchScoutDraftStore::remember(const QString& path, const MatchScoutDraft& draft,
+                                    const QByteArray& fileBytes) const {
+    if (!m_journaled)
+        return;
+    auto& entry = m_journaled->entries[path];
+    entry = Journaled::Entry{};
+    entry.draft = draft;
+    entry.stamp = DraftJournal::stampOf(path);
+    m_journaled->lastStep = m_journaled->journal->begin(path, fileBytes);
+}
+
+void MatchScoutDraftStore::useJournal() {
+    if (m_journaled)
+        return;
+    m_journaled = std::make_shared<Journaled>();
+    DraftJournal* journal = m_journaled->journal.get();
+    const std::weak_ptr<Journaled> weak = m_journaled;
+    QObject::connect(journal, &DraftJournal::failed, journal,
+                     [weak](const QString& path, const QString&, quint64 sequence) {
+                         const auto state = weak.lock();
+                         if (!state)
+                             return;
+                         const auto found = state->entries.find(path);
+                         if (found == state->entries.end())
+                             return;
+                         auto& entry = found->second;
+                         if (entry.folding == sequence)
+                             entry.folding = 0;
+                         // A fold asked for after the failure writes everything anyway.
+                         if (entry.lastFold <= sequence)
+                             entry.needsFold = true;
+                     });
+    QObject::connect(journal, &DraftJournal::folded, journal,
+                     [weak](const QString& path, DraftJournal::Stamp stamp, quint64 sequence) {
+                         const auto state = weak.lock();
+                         if (!state)
+                             return;
+                         const auto found = state->entries.find(path);
+                         if (found == state->entries.end() || found->second.folding != sequence)
+                             return;
+                         found->second.folding = 0;
+                         found->second.stamp = stamp;
+                     });
+    QObject::connect(journal, &DraftJournal::quiet, journal, [weak] {
+        if (const auto state = weak.lock())
+            state->foldAll();
+    });
+}
+
+QList<MatchScoutDraft> MatchScoutDraftStore::takeReplayed() const {
+    return m_journaled ? std::exchange(m_journaled->replayed, {}) : QList<MatchScoutDraft>{};
+}
+
+DraftJournal* MatchScoutDraftStore::journal() const {
+    return m_journaled ? m_journaled->journal.get() : nullptr;
+}
+
+quint64 MatchScoutDraftStore::lastJournalStep() const {
+    return m_journaled ? m_journaled->lastStep : 0;
+}
+
+void MatchScoutDraftStore::foldAll(bool wait) const {
+    if (!m_journaled)
+        return;
+    m_journaled->foldAll();
+    if (wait)
+        m_journaled->journal->waitForAll();
 }
 
 void MatchScoutDraftStore::ensureFolder(const QString& folder) const {
@@ -255,8 +419,14 @@ MatchScoutDraft MatchScoutDraftStore::writeChecked(MatchScoutDraft copy) const {
     const QByteArray bytes = encodeFile(copy);
     const QString path = fileURL(copy);
     ensureFolder(QFileInfo(path).absolutePath());
+    if (m_journaled && m_journaled->entries.erase(path) > 0)
+        m_journaled->journal->waitForAll(); // nothing of the journal may land after the whole file
     writeFile(path, bytes);
+    // A journal left beside the file continued the old file: it is not taken in
+    // (its header names the old file), and goes.
+    QFile::remove(DraftJournal::journalPath(path));
     rememberDecode(path, bytes, copy);
+    remember(path, copy, bytes);
     return copy;
 }
 
@@ -330,10 +500,26 @@ QByteArray MatchScoutDraftStore::encodeFile(const MatchScoutDraft& draft) const 
 
 MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const {
     MatchScoutDraft copy = draft;
-    if (const auto stored = storedCopy(fileURL(copy)); stored && stored->remoteCreateAttempted.value_or(false))
+    const QString path = fileURL(copy);
+    if (const auto stored = storedCopy(path); stored && stored->remoteCreateAttempted.value_or(false))
         copy.remoteCreateAttempted = true;
     copy.updatedAt = m_now();
-    return writeChecked(std::move(copy));
+    if (!m_journaled || copy.accountID != m_accountID)
+        return writeChecked(std::move(copy));
+    const auto found = m_journaled->entries.find(path);
+    if (found == m_journaled->entries.end())
+        return writeChecked(std::move(copy)); // a new file is written whole
+    Journaled::Entry& entry = found->second;
+    if (entry.needsFold || entry.changes >= foldAfterChanges) {
+        entry.draft = copy;
+        m_journaled->fold(path, entry);
+        return copy;
+    }
+    const QByteArray change = DraftChange::encode(entry.draft, copy);
+    m_journaled->lastStep = m_journaled->journal->append(path, change);
+    entry.draft = copy;
+    ++entry.changes;
+    return copy;
 }
 
 MatchScoutDraft MatchScoutDraftStore::save(const MatchScoutDraft& draft) const {
@@ -380,6 +566,13 @@ void MatchScoutDraftStore::remove(const MatchScoutDraft& draft) const {
     if (draft.accountID != m_accountID)
         throw Error(Failure::wrongAccount);
     const QString path = fileURL(draft);
+    if (m_journaled) {
+        // In order after every change asked for; what the worker could not remove is removed here.
+        m_journaled->entries.erase(path);
+        m_journaled->lastStep = m_journaled->journal->remove(path);
+        m_journaled->journal->waitFor(m_journaled->lastStep);
+    }
+    QFile::remove(DraftJournal::journalPath(path));
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw FileError(path, QStringLiteral("Could not remove the file"));
 }

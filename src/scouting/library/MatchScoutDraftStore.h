@@ -1,17 +1,28 @@
 #pragma once
 // The account's scout drafts as files: <base>/MatchScouts/H(origin)/N(account)/
 // N(team)/N(event)/<UPPER-UUID>.json, user-only, each written atomically.
-// No draft is kept in memory: every operation reads or writes the files.
+//
+// Plain, every write writes the whole file and every read reads it. With the
+// journal (useJournal()), the store keeps each draft it wrote or read in memory
+// and a write appends only the change to <UPPER-UUID>.json.journal, on a worker
+// that syncs changes in groups: a write costs the same however long the scout,
+// and never waits on the disk. The journal is folded into the whole file once
+// it grows, when nothing was written for a while, on foldAll() and when a draft
+// is first read (so a journal left by a crash is taken in on start-up). Reads
+// use the memory unless the file changed since this store left it. Every read
+// takes in a journal it finds beside a file, plain or not.
 #include "scouting/library/MatchScoutDraft.h"
 #include "scouting/services/PrivateMatchScout.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
 
 class QSettings;
+class DraftJournal;
 
 class MatchScoutDraftStore {
 public:
@@ -68,6 +79,22 @@ public:
     // Called after a file's bytes are written and before it replaces the old one.
     std::function<void(const QString& path)> beforeReplace;
 
+    // --- The journal ----------------------------------------------------------------
+    // Turns the journal on for this store and its copies (main thread only).
+    void useJournal();
+    // The worker, when the journal is on: failed() tells of a change not kept
+    // (the next write of that draft is whole again), finished() of changes kept.
+    DraftJournal* journal() const;
+    // The journal step of the last write, removal or fold asked for (0 plain).
+    quint64 lastJournalStep() const;
+    // The drafts whose journal was taken in when first read (a crash kept changes
+    // that may not have been queued yet); each is told once.
+    QList<MatchScoutDraft> takeReplayed() const;
+    // Folds every draft with changes in its journal; wait() waits until done.
+    void foldAll(bool wait = false) const;
+    // Changes after which a draft's journal is folded.
+    static constexpr int foldAfterChanges = 256;
+
 private:
     QString accountFolder() const;
     QString eventFolder(const QString& teamID, const QString& eventID) const;
@@ -76,6 +103,12 @@ private:
     void ensureFolder(const QString& folder) const;
     void writeFile(const QString& path, const QByteArray& bytes) const;
     MatchScoutDraft writeChecked(MatchScoutDraft copy) const;
+    // The draft at `path` with its journal taken in; kept in memory when journaling.
+    std::optional<MatchScoutDraft> readDraft(const QString& path, const QByteArray& bytes,
+                                             const MatchScoutDraft& decoded) const;
+    // The draft in memory for `path`, unless the file changed since.
+    std::optional<MatchScoutDraft> remembered(const QString& path) const;
+    void remember(const QString& path, const MatchScoutDraft& draft, const QByteArray& fileBytes) const;
     // The file's bytes, the same as coding::encode(draft, coding::file()).
     QByteArray encodeFile(const MatchScoutDraft& draft) const;
 
@@ -102,4 +135,6 @@ private:
     // identity, so nothing stale is written. Shared like m_decoded.
     struct EncodedLists;
     std::shared_ptr<EncodedLists> m_encoded;
+    struct Journaled;
+    std::shared_ptr<Journaled> m_journaled;
 };

@@ -155,6 +155,10 @@ QCoro::Task<bool> MatchScoutLibrary::synchronizeAll() {
     QList<MatchScoutDraft> drafts;
     try {
         drafts = m_store.allDrafts();
+        // Changes kept but not yet queued (typed just now, or taken in from a journal) go with this pass.
+        queueKept(false);
+        if (m_store.journal())
+            drafts = m_store.allDrafts();
     } catch (...) {
         setStorageError(APIError::userMessage(std::current_exception()));
         co_return false;

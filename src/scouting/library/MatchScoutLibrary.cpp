@@ -1,6 +1,10 @@
 #include "scouting/library/MatchScoutLibrary.h"
 
+#include "base/Uuids.h"
 #include "base/async/Sleep.h"
+#include "scouting/library/DraftJournal.h"
+
+#include <QFileInfo>
 
 using Operation = MatchScoutDraftSync::Operation;
 using Kind = MatchScoutDraftSync::Operation::Kind;
@@ -28,9 +32,24 @@ MatchScoutLibrary::MatchScoutLibrary(MatchScoutDraftStore store, std::shared_ptr
             return sleepFor(duration, std::move(token));
         };
     m_rallyCallsAvailable = m_store.rallyCallsAvailable();
+    m_queueTimer.setSingleShot(true);
+    m_queueTimer.setInterval(queueDelay);
+    connect(&m_queueTimer, &QTimer::timeout, this, [this] { queueKept(); });
+    if (DraftJournal* journal = m_store.journal())
+        connect(journal, &DraftJournal::failed, this,
+                [this](const QString& path, const QString& message, quint64) {
+                    if (const auto id = parseUuidStrict(QFileInfo(path).completeBaseName()))
+                        emit draftNotKept(*id, path, message);
+                });
 }
 
 MatchScoutLibrary::~MatchScoutLibrary() {
+    m_generation = QUuid::createUuid();
+    try {
+        queueKept(false); // what was typed last reaches the queue before the library goes
+    } catch (...) {
+    }
+    m_store.foldAll();
     m_generation = QUuid::createUuid();
     for (auto& [id, send] : m_sends)
         send.cancel->cancel();
@@ -179,7 +198,35 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
     return draft;
 }
 
+void MatchScoutLibrary::queueKept(bool thenSend) {
+    m_queueTimer.stop();
+    QList<MatchScoutDraft> waiting = m_kept.values();
+    m_kept.clear();
+    waiting.append(m_store.takeReplayed());
+    bool queued = false;
+    for (const MatchScoutDraft& kept : waiting) {
+        // Each draft as it stands now; one that cannot be queued keeps its failure on itself.
+        try {
+            const auto stored = storedCopy(kept);
+            if (!stored || stored->status != MatchScoutDraft::Status::draft)
+                continue;
+            queueSave(*stored);
+            queued = true;
+        } catch (...) {
+            recordOnDraft(kept, std::current_exception());
+        }
+    }
+    if (queued && thenSend)
+        scheduleRetry(false);
+}
+
 MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {
+    if (m_store.journal()) {
+        MatchScoutDraft written = m_store.write(m_store.prepareSave(changed));
+        m_kept.insert(written.id, written);
+        m_queueTimer.start();
+        return written;
+    }
     const MatchScoutDraft prepared = m_store.prepareSave(changed);
     bool written = false;
     MatchScoutDraft queued;

@@ -12,7 +12,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QHash>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 #include <chrono>
 #include <functional>
@@ -65,8 +67,15 @@ public:
     // --- Queueing (synchronous) -------------------------------------------------------
     MatchScoutDraft queueSave(const MatchScoutDraft& draft);
     // The editor's save and queueSave() in one write of the draft file: the
-    // changed draft reaches the device with its save operation queued.
+    // changed draft reaches the device with its save operation queued. With a
+    // journaled store the change is written at once and queued for the server
+    // by queueKept(), when no change came for queueDelay (building the exchanged
+    // document replays the whole log: that stays off the key path).
     MatchScoutDraft saveAndQueue(const MatchScoutDraft& changed);
+    // Queues every draft saved but not yet queued, and those whose journal was
+    // taken in after a crash; then starts a send pass if asked and anything was queued.
+    void queueKept(bool thenSend = true);
+    static constexpr std::chrono::milliseconds queueDelay{600};
     MatchScoutDraft reopen(const MatchScoutDraft& draft);
     std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
     std::optional<QString> videoRecordingID(const MatchScoutDraft& draft) const;
@@ -93,6 +102,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // A change of this draft was not kept on this computer (journaled store only;
+    // a plain store throws from the write instead). The next write keeps it all.
+    void draftNotKept(QUuid draftID, const QString& path, const QString& message);
 
 private:
     struct Send {
@@ -127,4 +139,6 @@ private:
     std::optional<QString> m_storageError;
     std::optional<bool> m_rallyCallsAvailable;
     QList<MatchScoutDraftStore::Unreadable> m_unreadable;
+    QHash<QUuid, MatchScoutDraft> m_kept; // saved, not yet queued (journaled store)
+    QTimer m_queueTimer;
 };

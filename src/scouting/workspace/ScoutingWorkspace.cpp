@@ -1,6 +1,7 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include "api/APIError.h"
+#include "base/JsonFiles.h"
 #include "base/async/Sleep.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
@@ -10,6 +11,7 @@
 namespace {
 const QString workspaceDoneText = QStringLiteral("This scout is done. Reopen it to make changes.");
 const QString workspaceClosedText = QStringLiteral("This scout is no longer open.");
+const QString notSavedText = QStringLiteral("Couldn’t save on this computer. ");
 } // namespace
 
 QString scoutingErrorMessage(const ScoutingError& error) {
@@ -76,6 +78,15 @@ ScoutingWorkspace::ScoutingWorkspace(const MatchScoutDraft& draft, MatchScoutLib
                 call.state = RallyCall::State::waiting;
     m_draft.setValueBypassingBindings(copy);
     sleep = [](std::chrono::milliseconds duration, CancellationToken token) { return sleepFor(duration, token); };
+    // A journaled save fails after the change that made it returned: shown the same
+    // way, and the next change writes the whole draft.
+    connect(&m_library, &MatchScoutLibrary::draftNotKept, this,
+            [this](QUuid id, const QString& path, const QString& message) {
+                if (id != m_id)
+                    return;
+                m_unsaved = true;
+                setFailure(notSavedText + scoutingFailureText(std::make_exception_ptr(FileError(path, message))));
+            });
 }
 
 ScoutingWorkspace::~ScoutingWorkspace() {
@@ -112,6 +123,7 @@ void ScoutingWorkspace::replaceDraft(const MatchScoutDraft& next) {
 
 void ScoutingWorkspace::close() {
     m_closed = true;
+    m_library.store().foldAll(); // the journal goes into the whole file when the scout closes
     m_tasks->cancelAll();
     emit rallyCallTasksChanged();
 }
@@ -165,8 +177,9 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
         // One write: the draft file with its save operation queued.
         const MatchScoutDraft queued = m_library.saveAndQueue(changed);
         // The send pass starts right after this change, not inside it: the entry
-        // that made the change returns within the frame.
-        if (!m_sendRequested) {
+        // that made the change returns within the frame. A journaled library queues
+        // and sends on its own once the typing pauses.
+        if (!m_sendRequested && !m_library.store().journal()) {
             m_sendRequested = true;
             QPointer<MatchScoutLibrary> library(&m_library);
             QPointer<ScoutingWorkspace> self(this);
@@ -184,7 +197,7 @@ ScoutingWorkspace::Outcome ScoutingWorkspace::save(MatchScoutDraft changed) {
         m_draft = queued;
         return Outcome::applied;
     } catch (...) {
-        setFailure(QStringLiteral("Couldn’t save on this phone. ") + scoutingFailureText(std::current_exception()));
+        setFailure(notSavedText + scoutingFailureText(std::current_exception()));
         // Kept in memory so nothing is lost; the next change writes it again.
         m_unsaved = true;
         MatchScoutDraft kept = m_draft.value();

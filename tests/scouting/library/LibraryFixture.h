@@ -230,9 +230,11 @@ protected:
         makeLibrary();
     }
 
-    void makeLibrary() {
+    void makeLibrary(bool journaled = false) {
         MatchScoutDraftStore store(support.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"),
                                    [this] { return clock; });
+        if (journaled)
+            store.useJournal();
         library = std::make_unique<MatchScoutLibrary>(
             std::move(store), api,
             [this](QUuid job) -> std::optional<QString> {

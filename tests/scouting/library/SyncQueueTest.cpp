@@ -2,6 +2,9 @@
 // revisions, mutation identifiers, failures recorded on the draft, retries.
 #include "LibraryFixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace libfx;
 
 TEST_F(LibraryTest, QueueingSavesKeepsOneUnsentSaveAtTheTail) {
@@ -298,4 +301,46 @@ TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {
     const MatchScoutDraft after = stored(draft);
     EXPECT_TRUE(after.sync->pending.first().attempted);
     EXPECT_FALSE(after.lastSyncError);
+}
+
+// With the journal, the editor's save is on disk at once and queued (and sent)
+// once the typing pauses; a change a crash left in the journal before it was
+// queued is queued by the next library's first pass.
+TEST_F(LibraryTest, AJournaledLibraryQueuesKeptChangesAndThoseACrashLeft) {
+    library.reset();
+    makeLibrary(true);
+    const MatchScoutDraft draft = newDraft();
+    MatchScoutDraft changed = draft;
+    changed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+    library->saveAndQueue(changed);
+    EXPECT_EQ(stored(draft).record.actions, changed.record.actions);
+    EXPECT_FALSE(stored(draft).sync.has_value());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return server.calls.size() == 1 && library->syncing().isEmpty(); }));
+    EXPECT_EQ(server.calls.first(), QStringLiteral("POST events/e1/match-scout-drafts"));
+    EXPECT_EQ(server.bodies.first().value("document").toObject().value("appRecord").toObject().value("actions"),
+              coding::encodeJson(changed.record.actions, coding::file()));
+    EXPECT_TRUE(stored(draft).sync->pending.isEmpty());
+
+    library.reset(); // closing folds the journal into the file
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        MatchScoutDraftStore dying(support.path(), kOrigin, "u1", "DEVICE-1");
+        dying.useJournal();
+        MatchScoutDraft next = dying.drafts("t1", "e1").first();
+        next.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+        dying.write(dying.prepareSave(next));
+        dying.journal()->waitForAll();
+        ::_exit(0); // no fold, nothing queued: as if the power went
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    makeLibrary(true);
+    EXPECT_FALSE(testsupport::await(library->synchronizeAll()));
+    ASSERT_EQ(server.calls.size(), 2);
+    EXPECT_EQ(server.calls.last(), "PUT match-scout-drafts/" + uuidText(draft.id));
+    const MatchScoutDraft after = stored(draft);
+    EXPECT_EQ(after.record.actions.size(), changed.record.actions.size() + 1);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
 }

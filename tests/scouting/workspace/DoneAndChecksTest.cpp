@@ -16,7 +16,7 @@ TEST_F(WorkspaceTest, MarkingDoneSavesTheLogFirstAndStopsWhenThatFails) {
     ws->appendPoint(ScoutSide::home); // applied, not saved
     testsupport::await(ws->markDone());
     EXPECT_EQ(ws->draft().status, MatchScoutDraft::Status::draft);
-    EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this phone. ")));
+    EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this computer. ")));
     EXPECT_EQ(describe(stored(draft).record.actions), "set");
 
     library->store().beforeReplace = {};

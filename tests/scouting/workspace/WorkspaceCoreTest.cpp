@@ -2,6 +2,11 @@
 // gives the resulting log, score, failure text, draft file and queued save.
 #include "WorkspaceFixture.h"
 
+#include "base/JsonFiles.h"
+#include "scouting/library/DraftJournal.h"
+
+#include <atomic>
+
 #include "api/APIError.h"
 
 using namespace wsfx;
@@ -199,6 +204,56 @@ TEST_F(WorkspaceTest, CrashBetweenChangesLosesNothingSaved) {
     EXPECT_EQ(describe(ws->session().actions()), "set Sh1+ Ra12! Aa14= sub");
 }
 
+// With the draft's journal (as the application keeps drafts) every change is
+// on disk once the journal has run and queued for the server once typing
+// pauses; a change the disk refuses is shown, and the next change keeps both.
+TEST_F(WorkspaceTest, JournaledChangesAreKeptAndAFailedOneIsShown) {
+    library.reset();
+    makeLibrary(true);
+    const MatchScoutDraft draft = newDraft();
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    library->store().journal()->beforeWrite = [failing](const QString&) {
+        if (*failing)
+            throw FileError(QStringLiteral("journal"), QStringLiteral("No space left on device"));
+    };
+    const auto onDisk = [&] {
+        library->store().journal()->waitForAll();
+        MatchScoutDraftStore fresh(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
+                                   QStringLiteral("DEVICE-1"));
+        const auto listed = fresh.drafts(draft.teamID, draft.eventID);
+        return listed.size() == 1 ? listed.first().record.actions : QList<ScoutingAction>{};
+    };
+    auto ws = open(draft);
+    const QList<std::function<void()>> changes{
+        [&] { ws->startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home); },
+        [&] { ws->input(ScoutingInput::quality(ScoutQuality::positive)); ws->input(ScoutingInput::confirm()); },
+        [&] { enter(*ws, ScoutSide::away, ScoutSkill::reception, 12, ScoutQuality::ok); },
+        [&] { ws->awardPoint(ScoutSide::away); },
+        [&] { ws->undo(); },
+    };
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        changes.at(i)();
+        ASSERT_EQ(ws->failure(), std::nullopt) << i;
+        EXPECT_EQ(onDisk(), ws->session().actions()) << i;
+        // Queued for the server once the typing pauses.
+        EXPECT_NE(queuedLog(stored(draft)), std::optional(ws->session().actions())) << i;
+        library->queueKept(false);
+        EXPECT_EQ(queuedLog(stored(draft)), std::optional(ws->session().actions())) << i;
+    }
+
+    *failing = true;
+    EXPECT_EQ(ws->appendPoint(ScoutSide::home), Outcome::applied); // the disk answers later
+    ASSERT_TRUE(testsupport::spinUntil([&] { return ws->failure().has_value(); }));
+    EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this computer. ")));
+    EXPECT_NE(onDisk(), ws->session().actions());
+
+    *failing = false;
+    EXPECT_EQ(ws->appendPoint(ScoutSide::away), Outcome::applied);
+    EXPECT_EQ(ws->failure(), std::nullopt);
+    EXPECT_EQ(onDisk(), ws->session().actions());
+    EXPECT_EQ(describe(onDisk()), "set Sh1+ Ra12! pt:h pt:a");
+}
+
 // A failed write keeps the change in the session and says so; the next change
 // writes both.
 TEST_F(WorkspaceTest, FailedSaveIsAppliedButNotSavedAndTheNextChangeSavesBoth) {
@@ -208,7 +263,7 @@ TEST_F(WorkspaceTest, FailedSaveIsAppliedButNotSavedAndTheNextChangeSavesBoth) {
     library->store().beforeReplace = [](const QString&) { throw APIError::storage(); };
     EXPECT_EQ(ws->appendPoint(ScoutSide::home), Outcome::appliedNotSaved);
     ASSERT_TRUE(ws->failure().has_value());
-    EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this phone. ")));
+    EXPECT_TRUE(ws->failure()->startsWith(QStringLiteral("Couldn’t save on this computer. ")));
     EXPECT_EQ(describe(ws->session().actions()), "set pt:h");
     EXPECT_EQ(describe(stored(draft).record.actions), "set");
 

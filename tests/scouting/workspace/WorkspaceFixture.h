@@ -216,9 +216,11 @@ protected:
         });
     }
 
-    void makeLibrary() {
+    void makeLibrary(bool journaled = false) {
         MatchScoutDraftStore store(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
+        if (journaled)
+            store.useJournal();
         library = std::make_unique<MatchScoutLibrary>(
             std::move(store), api, [](QUuid) { return std::optional<QString>(); },
             [](std::chrono::milliseconds, CancellationToken) -> QCoro::Task<void> {

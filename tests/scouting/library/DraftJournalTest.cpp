@@ -1,0 +1,301 @@
+// The draft store with its journal: every change reads back the same from a
+// fresh store, folding gives the plain file, a journal of an older file or a
+// cut-off line is passed over, a failed change is reported and the next write
+// keeps everything, and a process killed at any point while typing loses no
+// change reported kept and leaves a file that decodes.
+#include "LibraryFixture.h"
+
+#include "base/JsonFiles.h"
+#include "scouting/library/DraftChange.h"
+#include "scouting/library/DraftJournal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace libfx;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+MatchScoutDocument::Touch documentTouch(qint64 i) {
+    MatchScoutDocument::Touch t;
+    t.setNumber = 1;
+    t.rallyIndex = i / 4;
+    t.touchIndex = i % 4;
+    t.playerNumber = 1 + i % 6;
+    t.skill = ScoutSkill::serve;
+    t.quality = i % 2 ? ScoutQuality::ok : ScoutQuality::perfect;
+    return t;
+}
+
+// The n-th change a scout typing along makes: one action more, and the queued
+// copy following the log (its touches made up, so any log will do).
+void typeOne(MatchScoutDraft& d, qint64 n) {
+    d.record.actions.append(ScoutingAction::awardPoint(n % 3 ? ScoutSide::home : ScoutSide::away));
+    if (!d.sync)
+        d.sync = MatchScoutDraftSync{};
+    MatchScoutDocument document = d.sync->pending.isEmpty() || !d.sync->pending.last().document
+                                      ? MatchScoutDocument{}
+                                      : *d.sync->pending.last().document;
+    document.touches.append(documentTouch(n));
+    document.appRecord = d.record;
+    if (d.sync->pending.isEmpty() || n % 10 == 0) {
+        MatchScoutDraftSync::Operation op;
+        op.id = QUuid::createUuid();
+        d.sync->pending.append(op);
+        if (d.sync->pending.size() > 3)
+            d.sync->pending.removeFirst(); // confirmed by the server meanwhile
+    }
+    d.sync->pending.last().document = document;
+}
+
+class DraftJournalTest : public ::testing::Test {
+protected:
+    QTemporaryDir base;
+    QDateTime clock = QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+
+    MatchScoutDraftStore journaled() {
+        MatchScoutDraftStore store(base.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"),
+                                   [this] { return clock; });
+        store.useJournal();
+        return store;
+    }
+    MatchScoutDraftStore plain() const {
+        return MatchScoutDraftStore(base.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
+    }
+    // What a store that starts now reads: the only draft there is.
+    std::optional<MatchScoutDraft> fresh() const {
+        MatchScoutDraftStore store = plain();
+        const auto listed = store.drafts("t1", "e1");
+        EXPECT_TRUE(store.unreadable().isEmpty());
+        return listed.size() == 1 ? std::optional(listed.first()) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(DraftJournalTest, EveryChangeReadsBackTheSameAndFoldingGivesThePlainFile) {
+    MatchScoutDraftStore store = journaled();
+    MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(3), std::nullopt, std::nullopt);
+    const QString path = store.fileURL(draft);
+    const QByteArray created = fileBytes(path);
+    PrivateMatchScout server;
+    server.id = draft.id;
+    server.revision = 4;
+    server.createdAt = server.updatedAt = server.activeVersion.createdAt = clock;
+
+    struct Step {
+        const char* name;
+        std::function<void(MatchScoutDraft&)> change;
+    };
+    qint64 typed = 0;
+    const QList<Step> steps{
+        {"a first queued copy", [&](MatchScoutDraft& d) { typeOne(d, ++typed); }},
+        {"typing along", [&](MatchScoutDraft& d) { for (int i = 0; i < 25; ++i) typeOne(d, ++typed); }},
+        {"an action changed in the middle",
+         [&](MatchScoutDraft& d) { d.record.actions[2] = ScoutingAction::awardPoint(ScoutSide::away); }},
+        {"the log cut back", [&](MatchScoutDraft& d) { d.record.actions.remove(5, 4); }},
+        {"the server's copy of the head taken in, head confirmed",
+         [&](MatchScoutDraft& d) {
+             server.activeVersion.document = *d.sync->pending.first().document;
+             server.alternatives = {server.activeVersion};
+             server.alternatives[0].id = QUuid::createUuid();
+             server.alternatives[0].document = server.activeVersion.document;
+             server.alternatives[0].document.touches.removeLast();
+             d.sync->server = server;
+             d.sync->pending.removeFirst();
+             d.remoteScoutID = QStringLiteral("scout-1");
+         }},
+        {"typing on after the server", [&](MatchScoutDraft& d) { for (int i = 0; i < 12; ++i) typeOne(d, ++typed); }},
+        {"a text with a line break and quotes",
+         [&](MatchScoutDraft& d) { d.lastSyncError = QStringLiteral("two\nlines \"quoted\" \u00e9"); }},
+        {"rally calls and video set", [&](MatchScoutDraft& d) {
+             d.rallyCalls = QList<RallyCall>{};
+             d.videoRecordingID = QStringLiteral("rec-1");
+         }},
+        {"the queue emptied and the server copy dropped", [&](MatchScoutDraft& d) { d.sync = std::nullopt; }},
+        {"typing into an empty queue", [&](MatchScoutDraft& d) { typeOne(d, ++typed); }},
+    };
+    for (const Step& step : steps) {
+        step.change(draft);
+        clock = clock.addSecs(1);
+        draft = store.write(draft);
+        EXPECT_EQ(store.drafts("t1", "e1"), QList<MatchScoutDraft>{draft}) << step.name;
+        store.journal()->waitForAll();
+        EXPECT_EQ(fileBytes(path), created) << step.name; // the whole file waits for a fold
+        EXPECT_EQ(fresh(), draft) << step.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(DraftJournal::journalPath(path)));
+    store.foldAll(true);
+    EXPECT_FALSE(QFileInfo::exists(DraftJournal::journalPath(path)));
+    EXPECT_EQ(fileBytes(path), coding::encode(draft, coding::file()));
+    EXPECT_EQ(fresh(), draft);
+}
+
+TEST(DraftChange, ATouchTypedIntoALongScoutIsASmallChange) {
+    MatchScoutDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.accountID = QStringLiteral("u1");
+    draft.teamID = QStringLiteral("t1");
+    draft.eventID = QStringLiteral("e1");
+    draft.record = scoutRecord(0);
+    draft.createdAt = draft.updatedAt = QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+    for (qint64 n = 1; n <= 2000; ++n)
+        typeOne(draft, n);
+    MatchScoutDraft next = draft;
+    typeOne(next, 2001);
+    next.updatedAt = next.updatedAt.addSecs(2);
+    const QByteArray change = DraftChange::encode(draft, next);
+    EXPECT_LT(change.size(), 8000);
+    EXPECT_GT(coding::encode(next, coding::file()).size(), 200000);
+    EXPECT_FALSE(change.contains('\n'));
+    EXPECT_EQ(DraftChange::apply(draft, change), next);
+    // A change read against another draft than its own is refused, never half applied.
+    MatchScoutDraft shorter = draft;
+    shorter.record.actions = shorter.record.actions.first(1);
+    EXPECT_ANY_THROW(DraftChange::apply(shorter, change));
+}
+
+TEST_F(DraftJournalTest, AJournalOfAnOlderFileOrACutOffLineIsPassedOver) {
+    MatchScoutDraftStore store = journaled();
+    MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    const QString path = store.fileURL(draft);
+    typeOne(draft, 1);
+    draft = store.write(draft);
+    MatchScoutDraft kept = draft;
+    typeOne(draft, 2);
+    draft = store.write(draft);
+    store.journal()->waitForAll();
+    const QString journal = DraftJournal::journalPath(path);
+    QByteArray text = fileBytes(journal);
+
+    // The last line cut off mid-write: the change before it holds.
+    QFile cut(journal);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(text.left(text.size() - 40));
+    cut.close();
+    EXPECT_EQ(fresh(), kept);
+    // A damaged line ends what is read, even when complete.
+    QByteArray damaged = text;
+    damaged[damaged.lastIndexOf('\n', damaged.size() - 2) + 3] ^= 1;
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(damaged);
+    cut.close();
+    EXPECT_EQ(fresh(), kept);
+
+    // The file written whole by someone else since: the old journal is not taken in.
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(text);
+    cut.close();
+    MatchScoutDraft other = plain().drafts("t1", "e1").first();
+    other.record = scoutRecord(9);
+    other.sync.reset();
+    const MatchScoutDraft written = plain().write(other);
+    EXPECT_EQ(fresh(), written);
+    // ... and the journaled store sees the file changed under it.
+    EXPECT_EQ(store.drafts("t1", "e1"), QList<MatchScoutDraft>{written});
+}
+
+TEST_F(DraftJournalTest, AChangeNotKeptIsReportedAndTheNextWriteKeepsEverything) {
+    auto failing = std::make_shared<std::atomic<bool>>(false);
+    MatchScoutDraftStore store = journaled();
+    store.journal()->beforeWrite = [failing](const QString&) {
+        if (*failing)
+            throw FileError(QStringLiteral("disk"), QStringLiteral("No space left on device"));
+    };
+    MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    QList<QString> reported;
+    QObject::connect(store.journal(), &DraftJournal::failed, store.journal(),
+                     [&](const QString&, const QString& message, quint64) { reported.append(message); });
+    *failing = true;
+    typeOne(draft, 1);
+    draft = store.write(draft);
+    typeOne(draft, 2);
+    draft = store.write(draft);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return reported.size() >= 2; }));
+    EXPECT_TRUE(reported.first().startsWith(QStringLiteral("No space left on device"))) << reported.first().toStdString();
+    EXPECT_NE(fresh(), draft);
+
+    *failing = false;
+    typeOne(draft, 3);
+    draft = store.write(draft); // whole, with both changes before it
+    store.journal()->waitForAll();
+    EXPECT_EQ(fresh(), draft);
+    EXPECT_EQ(fileBytes(store.fileURL(draft)), coding::encode(draft, coding::file()));
+    typeOne(draft, 4);
+    draft = store.write(draft); // and the journal goes on from there
+    store.journal()->waitForAll();
+    EXPECT_EQ(fresh(), draft);
+    EXPECT_EQ(reported.size(), 2);
+}
+
+// The child types changes as fast as it can and reports each change the journal
+// has kept; the parent kills it without warning once it has seen a random
+// number of reports. Each round starts from what the last one left.
+TEST_F(DraftJournalTest, AProcessKilledWhileTypingLosesNoChangeReportedKept) {
+    const MatchScoutDraft first = plain().create("t1", "e1", scoutRecord(0), std::nullopt, std::nullopt);
+    const qsizetype startActions = first.record.actions.size();
+    auto* random = QRandomGenerator::global();
+    for (int round = 0; round < 8; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const int stopAfter = 1 + int(random->bounded(40));
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            MatchScoutDraftStore store(base.path(), kOrigin, "u1", "DEVICE-1");
+            store.useJournal();
+            MatchScoutDraft draft = store.drafts("t1", "e1").value(0);
+            QList<std::pair<quint64, qint64>> waiting; // (journal step, actions) not yet reported
+            for (qint64 n = draft.record.actions.size();; ++n) {
+                typeOne(draft, n);
+                draft = store.write(draft);
+                waiting.append({store.lastJournalStep(), qint64(draft.record.actions.size())});
+                if (n % 97 == 0)
+                    store.foldAll();
+                const quint64 done = store.journal()->finishedThrough();
+                while (!waiting.isEmpty() && waiting.first().first <= done) {
+                    const qint64 kept = waiting.takeFirst().second;
+                    if (::write(pipeEnds[1], &kept, sizeof kept) != sizeof kept)
+                        ::_exit(3);
+                }
+            }
+        }
+        ::close(pipeEnds[1]);
+        qint64 reported = 0;
+        qint64 value = 0;
+        for (int seen = 0; seen < stopAfter && ::read(pipeEnds[0], &value, sizeof value) == sizeof value; ++seen)
+            reported = std::max(reported, value);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        while (::read(pipeEnds[0], &value, sizeof value) == sizeof value)
+            reported = std::max(reported, value);
+        ::close(pipeEnds[0]);
+
+        const QByteArray file = fileBytes(plain().fileURL(first));
+        EXPECT_NO_THROW(coding::decode<MatchScoutDraft>(file, coding::file())) << "round " << round;
+        const auto recovered = fresh();
+        ASSERT_TRUE(recovered) << "round " << round;
+        EXPECT_GE(recovered->record.actions.size(), reported) << "round " << round;
+        // Exactly the changes typed, in order, each with its queued copy.
+        MatchScoutDraft expected = first;
+        for (qint64 n = startActions; n < recovered->record.actions.size(); ++n)
+            typeOne(expected, n);
+        EXPECT_EQ(recovered->record.actions, expected.record.actions) << "round " << round;
+        ASSERT_TRUE(recovered->sync && !recovered->sync->pending.isEmpty());
+        EXPECT_EQ(recovered->sync->pending.last().document->appRecord, recovered->record) << "round " << round;
+    }
+}

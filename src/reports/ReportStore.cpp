@@ -19,13 +19,6 @@ namespace {
 
 constexpr qsizetype kReviewTitleLimit = 80;
 
-// Observers hear of several writes once, after the last.
-struct ReportUpdateGroup {
-    ReportUpdateGroup() { Qt::beginPropertyUpdateGroup(); }
-    ~ReportUpdateGroup() { Qt::endPropertyUpdateGroup(); }
-    ReportUpdateGroup(const ReportUpdateGroup&) = delete;
-    ReportUpdateGroup& operator=(const ReportUpdateGroup&) = delete;
-};
 constexpr qint64 kNoNumberOrder = 999;
 
 bool hasSentenceReport(Kind kind) {
@@ -80,7 +73,8 @@ ReportStore::ReportStore(QString teamID, MobileAPI* api, Kind kind, ErrorHandler
 ReportStore::~ReportStore() = default;
 
 void ReportStore::presetSentence(const Sentence& sentence) {
-    const ReportUpdateGroup group;
+    // No property update group here: on Qt 6.4 a group's end does not reach the views'
+    // lazily evaluated bindings, which would then miss the change.
     m_sentence = sentence;
     m_kind = sentence.kind;
 }
@@ -285,7 +279,6 @@ QCoro::Task<void> ReportStore::setSentence(Sentence sentence) {
     if (sentence == m_sentence.value())
         co_return;
     {
-        const ReportUpdateGroup group;
         m_sentence = sentence;
         m_kind = sentence.kind;
         m_skillReport = std::nullopt;
@@ -338,7 +331,6 @@ QCoro::Task<void> ReportStore::loadSeasonMatches() {
             QStringLiteral("teams/") + MobileAPI::pathSegment(m_teamID) + QStringLiteral("/reports/box-score");
         const std::optional<BoxScore> answer = co_await reportRequest<std::optional<BoxScore>>(m_api, path);
         if (answer && self && m_seasonMatchesVersion == version) {
-            const ReportUpdateGroup group;
             m_seasonMatches = answer->frame.matches;
             m_season = answer->frame.season;
         }
@@ -397,12 +389,9 @@ QCoro::Task<void> ReportStore::saveSeason(std::optional<QDate> startsOn, std::op
     const SeasonResult result = co_await m_api->requestWith<SeasonResult>(path, QStringLiteral("PUT"), dates);
     if (!self)
         co_return;
-    {
-        const ReportUpdateGroup group;
-        m_season = result.season;
-        m_seasonMatchesVersion = QUuid::createUuid();
-        m_seasonMatches = QList<Match>();
-    }
+    m_season = result.season;
+    m_seasonMatchesVersion = QUuid::createUuid();
+    m_seasonMatches = QList<Match>();
     co_await load();
     if (self)
         co_await loadSeasonMatches();

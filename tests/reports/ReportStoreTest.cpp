@@ -22,25 +22,25 @@ namespace {
 
 const QString kRoot = QStringLiteral("/api/mobile/");
 
-QJsonObject seasonJson(const QString& name = QStringLiteral("2026/27")) {
+QJsonObject storeSeasonJson(const QString& name = QStringLiteral("2026/27")) {
     return {{"name", name}, {"startsOn", "2026-07-01"}, {"endsOn", "2027-06-30"}, {"source", "default"}};
 }
 
-QJsonObject matchJson(const QString& id) {
+QJsonObject storeMatchJson(const QString& id) {
     return {{"eventId", id}, {"title", "Home vs " + id}, {"date", "2026-10-01T18:00:00Z"}, {"status", "counted"},
             {"candidateCount", 1}};
 }
 
-QJsonObject frameJson(const QString& scope, QJsonArray matches, const QString& seasonName = QStringLiteral("2026/27")) {
-    return {{"scope", scope}, {"season", seasonJson(seasonName)}, {"canChooseScouts", true}, {"matches", matches}};
+QJsonObject storeFrameJson(const QString& scope, QJsonArray matches, const QString& seasonName = QStringLiteral("2026/27")) {
+    return {{"scope", scope}, {"season", storeSeasonJson(seasonName)}, {"canChooseScouts", true}, {"matches", matches}};
 }
 
-QJsonObject skillNumbers(int total) {
+QJsonObject storeSkillNumbers(int total) {
     return {{"sets", 1}, {"total", total}, {"qualities", QJsonObject{{"#", total}}}};
 }
 
-QJsonObject skillLine(const QString& key, const QString& name, std::optional<int> number, int total = 1) {
-    QJsonObject line = skillNumbers(total);
+QJsonObject storeSkillLine(const QString& key, const QString& name, std::optional<int> number, int total = 1) {
+    QJsonObject line = storeSkillNumbers(total);
     line.insert("key", key);
     line.insert("name", name);
     if (number)
@@ -48,22 +48,22 @@ QJsonObject skillLine(const QString& key, const QString& name, std::optional<int
     return line;
 }
 
-QJsonObject skillReport(const QString& kind, QJsonArray players, QJsonArray matches = {}, const QString& scope = "season") {
-    QJsonObject report = frameJson(scope, matches);
+QJsonObject storeSkillReport(const QString& kind, QJsonArray players, QJsonArray matches = {}, const QString& scope = "season") {
+    QJsonObject report = storeFrameJson(scope, matches);
     report.insert("skill", kind);
     report.insert("players", players);
-    report.insert("total", skillNumbers(players.size()));
+    report.insert("total", storeSkillNumbers(players.size()));
     return report;
 }
 
-QJsonObject sentenceReport(QJsonArray rows) {
-    QJsonObject report = frameJson("season", {});
+QJsonObject storeSentenceReport(QJsonArray rows) {
+    QJsonObject report = storeFrameJson("season", {});
     report.insert("rows", rows);
-    report.insert("total", skillNumbers(rows.size()));
+    report.insert("total", storeSkillNumbers(rows.size()));
     return report;
 }
 
-QJsonObject boxNumbers() {
+QJsonObject storeBoxNumbers() {
     return {{"sets", 1},
             {"attack", QJsonObject{{"kills", 0}, {"errors", 0}, {"blocked", 0}, {"total", 0}}},
             {"serve", QJsonObject{{"aces", 0}, {"errors", 0}, {"total", 0}}},
@@ -74,21 +74,21 @@ QJsonObject boxNumbers() {
             {"pointErrors", 0}};
 }
 
-QJsonObject boxScore(const QString& scope, QJsonArray matches, const QString& seasonName = QStringLiteral("2026/27")) {
-    QJsonObject box = frameJson(scope, matches, seasonName);
-    QJsonObject line = boxNumbers();
+QJsonObject storeBoxScore(const QString& scope, QJsonArray matches, const QString& seasonName = QStringLiteral("2026/27")) {
+    QJsonObject box = storeFrameJson(scope, matches, seasonName);
+    QJsonObject line = storeBoxNumbers();
     line.insert("key", "p1");
     line.insert("name", "Bo");
     line.insert("number", 1);
     box.insert("players", QJsonArray{line});
-    box.insert("total", boxNumbers());
+    box.insert("total", storeBoxNumbers());
     return box;
 }
 
-QJsonObject zoneMap(const QString& player) {
+QJsonObject storeZoneMap(const QString& player) {
     return {{"skill", "serve"}, {"player", player}, {"scope", "season"}, {"start", QJsonArray{}}, {"end", QJsonArray{}},
             {"withoutStart", 0}, {"withoutEnd", 0}, {"errorsWithoutStart", 0}, {"errorsWithoutEnd", 0},
-            {"total", skillNumbers(0)}};
+            {"total", storeSkillNumbers(0)}};
 }
 
 FakeReply held(FakeReply reply) {
@@ -177,8 +177,8 @@ TEST_F(ReportStoreTest, PathsCarryScopeSetAndEncodedItemsInOrder) {
 TEST_F(ReportStoreTest, ASlowerOlderLoadChangesNothing) {
     makeStore(Kind::attack);
     serve("teams/t1/reports/attack",
-          {held(FakeReply::json(200, skillReport("attack", {skillLine("old", "Old", 1)}))),
-           FakeReply::json(200, skillReport("attack", {skillLine("new", "New", 2)}))});
+          {held(FakeReply::json(200, storeSkillReport("attack", {storeSkillLine("old", "Old", 1)}))),
+           FakeReply::json(200, storeSkillReport("attack", {storeSkillLine("new", "New", 2)}))});
     auto first = store->load();
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     await(store->load());
@@ -212,9 +212,9 @@ TEST_F(ReportStoreTest, FailuresAndCancellations) {
 
 TEST_F(ReportStoreTest, PlainAndSentenceLoadsAndThePeopleMet) {
     serve("teams/t1/reports/serve",
-          {FakeReply::json(200, skillReport("serve", {skillLine("z", "Zoe", std::nullopt), skillLine("b", "Ben", 7),
-                                                      skillLine("a", "Ada", 7), skillLine("k", "Kim", 1000),
-                                                      skillLine("n", "Nia", 998)}))});
+          {FakeReply::json(200, storeSkillReport("serve", {storeSkillLine("z", "Zoe", std::nullopt), storeSkillLine("b", "Ben", 7),
+                                                      storeSkillLine("a", "Ada", 7), storeSkillLine("k", "Kim", 1000),
+                                                      storeSkillLine("n", "Nia", 998)}))});
     serve("teams/t1/reports/zones?skill=serve", {FakeReply::text(200, "null")});
     await(store->load());
     QStringList keys;
@@ -228,8 +228,8 @@ TEST_F(ReportStoreTest, PlainAndSentenceLoadsAndThePeopleMet) {
     Sentence sentence(Kind::serve);
     sentence.player = "b";
     serve("teams/t1/reports/sentence?skill=serve&player=b&groupBy=player",
-          {FakeReply::json(200, sentenceReport({skillLine("b", "Benjamin", 8)}))});
-    serve("teams/t1/reports/zones?skill=serve&player=b", {FakeReply::json(200, zoneMap("b"))});
+          {FakeReply::json(200, storeSentenceReport({storeSkillLine("b", "Benjamin", 8)}))});
+    serve("teams/t1/reports/zones?skill=serve&player=b", {FakeReply::json(200, storeZoneMap("b"))});
     await(store->setSentence(sentence));
     EXPECT_TRUE(store->sentenceReport());
     EXPECT_FALSE(store->skillReport());
@@ -249,7 +249,7 @@ TEST_F(ReportStoreTest, PlainAndSentenceLoadsAndThePeopleMet) {
     // Reception, or a quality: no zone map.
     Sentence reception = sentence.with(Kind::reception);
     serve("teams/t1/reports/sentence?skill=reception&player=b&groupBy=player",
-          {FakeReply::json(200, sentenceReport({}))});
+          {FakeReply::json(200, storeSentenceReport({}))});
     await(store->setSentence(reception));
     EXPECT_FALSE(sent().join('\n').contains("zones?skill=reception"));
     EXPECT_FALSE(store->showsZoneMap());
@@ -257,14 +257,14 @@ TEST_F(ReportStoreTest, PlainAndSentenceLoadsAndThePeopleMet) {
 
 TEST_F(ReportStoreTest, ASentenceChangeKeepsTheBoxScoreAndDropsTheRest) {
     makeStore(Kind::boxScore);
-    serve("teams/t1/reports/box-score", {FakeReply::json(200, boxScore("season", {matchJson("e1")}))});
+    serve("teams/t1/reports/box-score", {FakeReply::json(200, storeBoxScore("season", {storeMatchJson("e1")}))});
     await(store->load());
     ASSERT_TRUE(store->boxScore());
     EXPECT_EQ(store->seasonMatches().size(), 1);
     EXPECT_EQ(store->knownPlayers().size(), 1);
     store->setPickedZonePlayer(QString("p1"));
 
-    serve("teams/t1/reports/attack", {held(FakeReply::json(200, skillReport("attack", {})))});
+    serve("teams/t1/reports/attack", {held(FakeReply::json(200, storeSkillReport("attack", {})))});
     auto loading = store->setSentence(Sentence(Kind::attack));
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     EXPECT_TRUE(store->boxScore());
@@ -279,11 +279,11 @@ TEST_F(ReportStoreTest, ASentenceChangeKeepsTheBoxScoreAndDropsTheRest) {
 }
 
 TEST_F(ReportStoreTest, AZoneMapForAnOlderPickIsDropped) {
-    serve("teams/t1/reports/serve", {FakeReply::json(200, skillReport("serve", {}))});
+    serve("teams/t1/reports/serve", {FakeReply::json(200, storeSkillReport("serve", {}))});
     serve("teams/t1/reports/zones?skill=serve", {FakeReply::text(200, "null")});
     await(store->load());
-    serve("teams/t1/reports/zones?skill=serve&player=old", {held(FakeReply::json(200, zoneMap("old")))});
-    serve("teams/t1/reports/zones?skill=serve&player=new", {FakeReply::json(200, zoneMap("new"))});
+    serve("teams/t1/reports/zones?skill=serve&player=old", {held(FakeReply::json(200, storeZoneMap("old")))});
+    serve("teams/t1/reports/zones?skill=serve&player=new", {FakeReply::json(200, storeZoneMap("new"))});
     store->setPickedZonePlayer(QString("old"));
     auto older = store->loadZones();
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
@@ -302,8 +302,8 @@ TEST_F(ReportStoreTest, SeasonMatchesAndTheSelectedMatch) {
     store->setScope(ReportStore::Scope::match("e2"));
     store->setSetNumber(2);
     serve("teams/t1/reports/box-score",
-          {held(FakeReply::json(200, boxScore("season", {matchJson("e1")}, "old"))),
-           FakeReply::json(200, boxScore("season", {matchJson("e1"), matchJson("e2")}, "2026/27"))});
+          {held(FakeReply::json(200, storeBoxScore("season", {storeMatchJson("e1")}, "old"))),
+           FakeReply::json(200, storeBoxScore("season", {storeMatchJson("e1"), storeMatchJson("e2")}, "2026/27"))});
     auto older = store->loadSeasonMatches();
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     await(store->loadSeasonMatches());
@@ -315,10 +315,10 @@ TEST_F(ReportStoreTest, SeasonMatchesAndTheSelectedMatch) {
 
     // A match-scope answer replaces the season but not the season's matches, and its
     // own match is the one selected.
-    QJsonObject own = matchJson("e2");
+    QJsonObject own = storeMatchJson("e2");
     own.insert("title", "From the frame");
     serve("teams/t1/reports/serve?eventId=e2&set=2",
-          {FakeReply::json(200, skillReport("serve", {}, {own}, "match"))});
+          {FakeReply::json(200, storeSkillReport("serve", {}, {own}, "match"))});
     serve("teams/t1/reports/zones?eventId=e2&set=2&skill=serve", {FakeReply::text(200, "null")});
     await(store->load());
     EXPECT_EQ(store->seasonMatches().size(), 2);
@@ -363,13 +363,13 @@ TEST_F(ReportStoreTest, ChoosingTheCountedScoutReloadsTheReportAndTheSeason) {
     const QJsonObject counted{{"eventId", "e1"}, {"candidates", QJsonArray{}}, {"chosen", true}, {"canChoose", true}};
     transport->on("PUT", kRoot + "events/e1/counted-match-scout",
                   [&](const HTTPRequest&) { return FakeReply::json(200, counted); });
-    QJsonObject sideOut = frameJson("match", {matchJson("e1")});
+    QJsonObject sideOut = storeFrameJson("match", {storeMatchJson("e1")});
     const QJsonObject line{{"received", 0}, {"sideOuts", 0}, {"firstBallSideOuts", 0}, {"served", 0}, {"breakPoints", 0}};
     sideOut.insert("rotations", QJsonArray{});
     sideOut.insert("unassigned", line);
     sideOut.insert("total", line);
     serve("teams/t1/reports/side-out?eventId=e1", {FakeReply::json(200, sideOut)});
-    serve("teams/t1/reports/box-score", {FakeReply::json(200, boxScore("season", {matchJson("e1"), matchJson("e2")}))});
+    serve("teams/t1/reports/box-score", {FakeReply::json(200, storeBoxScore("season", {storeMatchJson("e1"), storeMatchJson("e2")}))});
 
     const CountedScout answer = await(store->chooseCountedScout(std::nullopt, "e1"));
     EXPECT_TRUE(answer.chosen);
@@ -391,9 +391,9 @@ TEST_F(ReportStoreTest, SavingTheSeasonSendsDaysOrNullAndReloads) {
     QList<QJsonObject> bodies;
     transport->on("PUT", kRoot + "teams/t1/report-season", [&](const HTTPRequest& r) {
         bodies << FakeTransport::bodyObject(r);
-        return FakeReply::json(200, QJsonObject{{"season", seasonJson("Team days")}});
+        return FakeReply::json(200, QJsonObject{{"season", storeSeasonJson("Team days")}});
     });
-    serve("teams/t1/reports/box-score", {FakeReply::json(200, boxScore("season", {matchJson("e1")}))});
+    serve("teams/t1/reports/box-score", {FakeReply::json(200, storeBoxScore("season", {storeMatchJson("e1")}))});
     await(store->saveSeason(QDate(2026, 8, 1), QDate(2027, 5, 31)));
     await(store->saveSeason(QDate(2026, 8, 1), std::nullopt));
     await(store->saveSeason(std::nullopt, std::nullopt));

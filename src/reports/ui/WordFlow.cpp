@@ -69,7 +69,8 @@ int WordFlow::arrange(const QRect& rect, bool apply) const {
         if (apply) {
             int x = area.x();
             for (QLayoutItem* item : line) {
-                const QSize size = item->sizeHint();
+                // A word wider than the whole line is offered no more than the line.
+                const QSize size(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
                 item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
                 x += size.width() + m_gap;
             }

@@ -44,6 +44,11 @@ QString sentenceSymbols(const QList<ScoutQuality>& qualities) {
     return symbols.join(u' ');
 }
 
+// A menu entry shows "&" as it is, not as a shortcut marker.
+QString sentenceMenuText(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 ReportSentenceBar::Piece sentenceText(const QString& text) {
     return ReportSentenceBar::Piece{QString(), QString(), text};
 }
@@ -230,7 +235,7 @@ void ReportSentenceBar::fill(const QString& id, QMenu* menu) {
     menu->clear();
     const Sentence sentence = m_reports->sentence();
     auto entry = [menu](const QString& title, bool marked, std::function<void()> chosen) {
-        QAction* action = menu->addAction(title);
+        QAction* action = menu->addAction(sentenceMenuText(title));
         action->setCheckable(true);
         action->setChecked(marked);
         QObject::connect(action, &QAction::triggered, menu, [chosen = std::move(chosen)] { chosen(); });

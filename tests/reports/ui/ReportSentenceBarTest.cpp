@@ -65,7 +65,7 @@ protected:
                                {"season", barSeason(source)},
                                {"canChooseScouts", canChoose},
                                {"matches", QJsonArray{barMatch("e1"), barMatch("e2")}},
-                               {"players", QJsonArray{barLine("p7", "Ana", 7), barLine("g", "Guest", std::nullopt)}},
+                               {"players", QJsonArray{barLine("p7", "Ana", 7), barLine("g", "Guest & Co", std::nullopt)}},
                                {"total", QJsonObject{{"sets", 1}, {"total", 2}, {"qualities", QJsonObject{}}}}};
             return FakeReply::json(200, report);
         });
@@ -92,16 +92,18 @@ protected:
             out << (piece.id.isEmpty() ? piece.title : "[" + piece.id + "]");
         return out;
     }
+    // Entries as they read on screen ("&&" shows one "&").
+    static QString shown(const QAction* action) { return QString(action->text()).replace("&&", "&"); }
     static QStringList entries(QMenu* menu) {
         QStringList out;
         for (QAction* action : menu->actions())
             out << (action->isSeparator() ? (action->text().isEmpty() ? "—" : "§" + action->text())
-                                          : (action->isChecked() ? "✓" : "") + action->text());
+                                          : (action->isChecked() ? "✓" : "") + shown(action));
         return out;
     }
     void pick(const QString& word, const QString& entry) {
         for (QAction* action : bar->menu(word)->actions())
-            if (action->text() == entry) {
+            if (shown(action) == entry) {
                 action->trigger();
                 settle();
                 return;
@@ -186,7 +188,9 @@ TEST_F(ReportSentenceBarTest, StepsAndTheirQualities) {
 
 TEST_F(ReportSentenceBarTest, PlayersGroupingAndScope) {
     make();
-    EXPECT_EQ(entries(bar->menu("sentenceWho")), QStringList({"✓everyone", "§Players", "#7 Ana", "Guest"}));
+    EXPECT_EQ(entries(bar->menu("sentenceWho")), QStringList({"✓everyone", "§Players", "#7 Ana", "Guest & Co"}));
+    // A name's "&" is shown, not taken as a shortcut marker.
+    EXPECT_EQ(bar->menu("sentenceWho")->actions().last()->text(), "Guest && Co");
     pick("sentenceWho", "#7 Ana");
     EXPECT_EQ(reports->sentence().player, "p7");
     EXPECT_EQ(reports->sentence().playerName, "Ana");

@@ -182,7 +182,7 @@ TEST_F(MyReportsStoreTest, ChangesMoveTheAnswerToTheFront) {
 TEST_F(MyReportsStoreTest, SavingWritesWhatTheReportScreenShows) {
     Sentence sentence(Kind::serve);
     sentence.player = QStringLiteral("p3");
-    shown.setSentence(sentence);
+    shown.presetSentence(sentence);
 
     // The whole season, no set: both stated as null.
     const MyReport first = testsupport::await(store->save(QStringLiteral(" Serve pressure "), shown));

@@ -196,11 +196,11 @@ TEST(ReportStoreChoice, StartsWithThePlainSentenceOfItsKindAndStoresEqualValuesS
 
     QSignalSpy sentences(&store, &ReportStore::sentenceChanged);
     QSignalSpy scopes(&store, &ReportStore::scopeChanged);
-    store.setSentence(Sentence(Kind::attack));
+    store.presetSentence(Sentence(Kind::attack));
     store.setScope(ReportStore::Scope::season());
     EXPECT_EQ(sentences.count(), 0);
     EXPECT_EQ(scopes.count(), 0);
-    store.setSentence(attackExample());
+    store.presetSentence(attackExample());
     store.setScope(ReportStore::Scope::match(QStringLiteral("e1")));
     EXPECT_EQ(sentences.count(), 1);
     EXPECT_EQ(scopes.count(), 1);

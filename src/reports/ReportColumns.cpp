@@ -1,0 +1,184 @@
+#include "reports/ReportColumns.h"
+
+#include <QStringList>
+
+using namespace Report;
+
+namespace {
+
+constexpr std::array<ScoutQuality, 6> kColumnQualities{ScoutQuality::perfect, ScoutQuality::positive,
+                                                       ScoutQuality::ok,      ScoutQuality::negative,
+                                                       ScoutQuality::poor,    ScoutQuality::error};
+
+std::optional<ScoutSkill> columnSkill(Kind kind) {
+    switch (kind) {
+    case Kind::serve: return ScoutSkill::serve;
+    case Kind::reception: return ScoutSkill::reception;
+    case Kind::attack: return ScoutSkill::attack;
+    default: return std::nullopt;
+    }
+}
+
+std::function<Cell(const std::optional<Cell::Person>&)> columnCell(ScoutSkill skill, QList<ScoutQuality> qualities,
+                                                                   QString title) {
+    return [skill, qualities = std::move(qualities), title = std::move(title)](const std::optional<Cell::Person>& person) {
+        return Cell::skill(skill, qualities, {}, person, title);
+    };
+}
+
+} // namespace
+
+QString skillQualityWord(ScoutQuality quality, Kind kind) {
+    switch (quality) {
+    case ScoutQuality::perfect:
+        return kind == Kind::serve ? QStringLiteral("Ace") : kind == Kind::attack ? QStringLiteral("Kill")
+                                                                                  : QStringLiteral("Perfect");
+    case ScoutQuality::positive: return QStringLiteral("Positive");
+    case ScoutQuality::ok: return QStringLiteral("Ok");
+    case ScoutQuality::negative: return QStringLiteral("Negative");
+    case ScoutQuality::poor: return kind == Kind::attack ? QStringLiteral("Blocked") : QStringLiteral("Poor");
+    case ScoutQuality::error: return QStringLiteral("Error");
+    }
+    return {};
+}
+
+namespace SkillColumns {
+
+QList<Column> columns(Kind kind) {
+    const std::optional<ScoutSkill> skill = columnSkill(kind);
+    if (!skill)
+        return {};
+    using Q = ScoutQuality;
+    QList<Column> out;
+    out.append({QStringLiteral("Tot"), 40, false, [](const SkillNumbers& n) { return QString::number(n.total); },
+                columnCell(*skill, {}, title(kind) + u's')});
+    const auto efficiency = [](const SkillNumbers& n) { return efficiencyText(n.efficiency); };
+    const auto perfect = [](const SkillNumbers& n) { return percentText(n.perfectRate); };
+    const auto positive = [](const SkillNumbers& n) { return percentText(n.positiveRate); };
+    const auto errors = [](const SkillNumbers& n) { return percentText(n.errorRate); };
+    switch (kind) {
+    case Kind::serve:
+        out.append({QStringLiteral("Eff"), 54, true, efficiency, {}});
+        out.append({QStringLiteral("Ace"), 50, false, perfect, columnCell(*skill, {Q::perfect}, QStringLiteral("Aces"))});
+        out.append({QStringLiteral("Err"), 50, false, errors, columnCell(*skill, {Q::error}, QStringLiteral("Serve errors"))});
+        break;
+    case Kind::reception:
+        out.append({QStringLiteral("Pos"), 52, true, positive,
+                    columnCell(*skill, {Q::perfect, Q::positive}, QStringLiteral("Positive receptions"))});
+        out.append({QStringLiteral("Perf"), 52, false, perfect,
+                    columnCell(*skill, {Q::perfect}, QStringLiteral("Perfect receptions"))});
+        out.append({QStringLiteral("Err"), 50, false, errors,
+                    columnCell(*skill, {Q::error}, QStringLiteral("Reception errors"))});
+        break;
+    default:
+        out.append({QStringLiteral("Eff"), 54, true, efficiency, {}});
+        out.append({QStringLiteral("Kill"), 50, false, perfect, columnCell(*skill, {Q::perfect}, QStringLiteral("Kills"))});
+        out.append({QStringLiteral("Err"), 50, false, errors,
+                    columnCell(*skill, {Q::error, Q::poor}, QStringLiteral("Attack errors and blocked attacks"))});
+        break;
+    }
+    for (ScoutQuality quality : kColumnQualities) {
+        const QString symbol = coding::raw(quality);
+        out.append({symbol, 34, false, [quality](const SkillNumbers& n) { return QString::number(n.count(quality)); },
+                    columnCell(*skill, {quality},
+                               title(kind) + u' ' + symbol + QStringLiteral(" \u00b7 ") + skillQualityWord(quality, kind))});
+    }
+    return out;
+}
+
+} // namespace SkillColumns
+
+QString skillRowAccessibilityText(const SkillNumbers& numbers, Kind kind) {
+    if (!columnSkill(kind))
+        return {};
+    QStringList parts;
+    for (ScoutQuality quality : kColumnQualities)
+        parts << QString::number(numbers.count(quality)) + u' ' + skillQualityWord(quality, kind);
+    QString text = QString::number(numbers.total) + u' ' + title(kind).toLower() + QStringLiteral("s: ") +
+                   parts.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    if (kind == Kind::reception)
+        text += percentText(numbers.positiveRate) + QStringLiteral(" positive, ") + percentText(numbers.perfectRate) +
+                QStringLiteral(" perfect");
+    else
+        text += QStringLiteral("efficiency ") + efficiencyText(numbers.efficiency);
+    return text;
+}
+
+namespace SideOutColumns {
+
+Cell Column::cell(const RotationNumbers& row, bool team) const {
+    return Cell::sideOut(row.rotation, team, phase, label);
+}
+
+const QList<Column>& columns() {
+    static const QList<Column> list{
+        {QStringLiteral("SO"), 54, true, [](const RotationNumbers& n) { return percentText(n.sideOutRate); },
+         Cell::Phase::sideOut, QStringLiteral("Side-outs")},
+        {QStringLiteral("1st"), 50, false, [](const RotationNumbers& n) { return percentText(n.firstBallSideOutRate); },
+         Cell::Phase::firstBallSideOut, QStringLiteral("First-ball side-outs")},
+        {QStringLiteral("Rec"), 42, false, [](const RotationNumbers& n) { return QString::number(n.received); },
+         Cell::Phase::received, QStringLiteral("Rallies received")},
+        {QStringLiteral("BP"), 50, false, [](const RotationNumbers& n) { return percentText(n.breakPointRate); },
+         Cell::Phase::breakPoint, QStringLiteral("Break points")},
+        {QStringLiteral("Srv"), 42, false, [](const RotationNumbers& n) { return QString::number(n.served); },
+         Cell::Phase::served, QStringLiteral("Rallies served")}};
+    return list;
+}
+
+} // namespace SideOutColumns
+
+QString sideOutSummary(const RotationNumbers& n) {
+    return QStringLiteral("side-out ") + percentText(n.sideOutRate) + QStringLiteral(" of ") + QString::number(n.received) +
+           QStringLiteral(" receptions, first ball ") + percentText(n.firstBallSideOutRate) +
+           QStringLiteral(", break points ") + percentText(n.breakPointRate) + QStringLiteral(" of ") +
+           QString::number(n.served) + QStringLiteral(" serves");
+}
+
+QString boxScoreSummary(const Numbers& n) {
+    return QString::number(n.points) + QStringLiteral(" points, ") + QString::number(n.attack.kills) +
+           QStringLiteral(" kills of ") + QString::number(n.attack.total) + QStringLiteral(" attacks, efficiency ") +
+           efficiencyText(n.attackEfficiency) + QStringLiteral(", ") + QString::number(n.serve.aces) +
+           QStringLiteral(" aces, ") + QString::number(n.reception.total) + QStringLiteral(" receptions, ") +
+           percentText(n.receptionPositiveRate) + QStringLiteral(" positive, ") + QString::number(n.dig.digs) +
+           QStringLiteral(" digs, ") + QString::number(n.block.points) + QStringLiteral(" stuff blocks");
+}
+
+QString pointsSummary(const Points& points) {
+    QStringList won;
+    for (WonSource source : allWonSources)
+        if (const qint64 n = points.wonCount(source); n >= 1)
+            won << QString::number(n) + u' ' + label(source).toLower();
+    QStringList lost;
+    for (LostSource source : allLostSources)
+        if (const qint64 n = points.lostCount(source); n >= 1)
+            lost << QString::number(n) + u' ' + label(source).toLower();
+    return QString::number(points.points) + QStringLiteral(" won (") + won.join(QStringLiteral(", ")) +
+           QStringLiteral("), ") + QString::number(points.pointsLost) + QStringLiteral(" lost (") +
+           lost.join(QStringLiteral(", ")) + QStringLiteral("), difference ") + signedText(points.differential);
+}
+
+namespace PointDifferentialText {
+
+QString columnTitle(const Points& column, const QList<Match>& matches, bool longForm, const QLocale& locale) {
+    if (column.setNumber)
+        return QStringLiteral("Set ") + QString::number(*column.setNumber);
+    if (!column.eventId)
+        return {};
+    for (const Match& match : matches)
+        if (match.eventId == *column.eventId)
+            return longForm ? match.title : locale.toString(match.date.toLocalTime().date(), QStringLiteral("d MMM"));
+    return {};
+}
+
+} // namespace PointDifferentialText
+
+namespace PointRows {
+
+Tone Row::tone(const Points& column) const {
+    const qint64 v = count ? count(column) : 0;
+    if (signed_)
+        return v > 0 ? Tone::success : v < 0 ? Tone::danger : Tone::ink;
+    return v != 0 || isTotal ? Tone::ink : Tone::subtle;
+}
+
+} // namespace PointRows

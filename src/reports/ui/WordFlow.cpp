@@ -1,0 +1,98 @@
+#include "reports/ui/WordFlow.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+WordFlow::WordFlow(double spacing, QWidget* parent) : QLayout(parent), m_gap(int(std::lround(spacing))) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WordFlow::~WordFlow() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void WordFlow::addItem(QLayoutItem* item) {
+    m_items.append(item);
+}
+
+QLayoutItem* WordFlow::itemAt(int index) const {
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
+
+QLayoutItem* WordFlow::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int WordFlow::heightForWidth(int width) const {
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize WordFlow::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            size = size.expandedTo(item->sizeHint());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize WordFlow::sizeHint() const {
+    // One line when there is room for it.
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+void WordFlow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int WordFlow::arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int y = area.y();
+    QList<QLayoutItem*> line;
+    int lineWidth = 0;
+    int lineHeight = 0;
+    auto flush = [&] {
+        if (line.isEmpty())
+            return;
+        if (apply) {
+            int x = area.x();
+            for (QLayoutItem* item : line) {
+                // A word wider than the whole line is offered no more than the line.
+                const QSize size(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
+                item->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
+                x += size.width() + m_gap;
+            }
+        }
+        y += lineHeight + m_gap;
+        line.clear();
+        lineWidth = 0;
+        lineHeight = 0;
+    };
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize size = item->sizeHint();
+        const int needed = line.isEmpty() ? size.width() : lineWidth + m_gap + size.width();
+        if (!line.isEmpty() && needed > area.width())
+            flush();
+        lineWidth = line.isEmpty() ? size.width() : lineWidth + m_gap + size.width();
+        lineHeight = std::max(lineHeight, size.height());
+        line.append(item);
+    }
+    flush();
+    const int used = y == area.y() ? 0 : y - area.y() - m_gap;
+    const QMargins m = contentsMargins();
+    return used + m.top() + m.bottom();
+}

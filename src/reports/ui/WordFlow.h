@@ -1,0 +1,29 @@
+#pragma once
+// Lays its items out as words of a sentence: left to right at their ideal size, breaking
+// onto a new line where the width runs out, never compressing an item. Items of a line
+// are centred on the line's height.
+#include <QLayout>
+#include <QList>
+
+class WordFlow : public QLayout {
+public:
+    explicit WordFlow(double spacing, QWidget* parent = nullptr);
+    ~WordFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+};

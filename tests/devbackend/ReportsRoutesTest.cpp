@@ -1,0 +1,255 @@
+// The development backend's statistics reports, driven by the report store: numbers
+// that add up from the demo scouts, a match and a set, a sentence, the rallies behind a
+// number made into a video review, the counted scout of a match with two scouts, and
+// the season's days; and what a player may not change.
+#include "DevBackendFixture.h"
+#include "reports/ReportStore.h"
+
+#include <gtest/gtest.h>
+
+using devbackend::DemoTeam;
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::Client;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+using namespace Report;
+
+namespace {
+
+struct ReportsWorld {
+    PrintedLines printed;
+    std::unique_ptr<DevBackend> backend;
+    Client coach;
+    Client player;
+    QString team;
+
+    static DevBackend::Options options(PrintedLines& printed) {
+        DevBackend::Options options;
+        options.print = [&printed](const QString& line) { printed.lines << line; };
+        return options;
+    }
+
+    ReportsWorld()
+        : backend(std::make_unique<DevBackend>(options(printed))), coach(backend->origin()),
+          player(backend->origin()) {
+        const DemoWorld& world = backend->world();
+        team = world.teams.first().id;
+        coach.signIn(DemoWorld::coachEmail, [this] { return printed.codeFor(DemoWorld::coachEmail); });
+        QString email;
+        for (const TeamMember& member : world.teams.first().members)
+            if (member.role != u"COACH" && world.person(member.userId) && world.person(member.userId)->email &&
+                email.isEmpty())
+                email = *world.person(member.userId)->email;
+        player.signIn(email, [this, email] { return printed.codeFor(email); });
+    }
+
+    std::unique_ptr<ReportStore> store(Client& client, Kind kind, QList<QString>* errors = nullptr) {
+        return std::make_unique<ReportStore>(team, client.api.get(), kind, [errors](std::exception_ptr e) {
+            if (errors)
+                *errors << APIError::userMessage(e);
+        });
+    }
+};
+
+qint64 sumOfQualities(const SkillNumbers& numbers) {
+    qint64 sum = 0;
+    for (const auto& [quality, count] : numbers.qualities)
+        sum += count;
+    return sum;
+}
+
+} // namespace
+
+TEST(DevBackendReports, NumbersAddUpAcrossKindsScopesAndSentences) {
+    ReportsWorld w;
+    QList<QString> errors;
+    auto reports = w.store(w.coach, Kind::boxScore, &errors);
+
+    await(reports->load());
+    ASSERT_TRUE(reports->boxScore()) << errors.join("; ").toStdString();
+    const BoxScore season = *reports->boxScore();
+    EXPECT_EQ(season.frame.scope, Report::Scope::season);
+    EXPECT_TRUE(season.frame.canChooseScouts);
+    ASSERT_FALSE(season.players.isEmpty());
+    qint64 kills = 0;
+    for (const auto& line : season.players)
+        kills += line.numbers.attack.kills;
+    EXPECT_EQ(kills, season.total.attack.kills);
+    EXPECT_GT(season.total.attack.total, 0);
+    // The latest match has two scouts and waits for the coach.
+    ASSERT_EQ(season.frame.matchesNeedingChoice().size(), 1);
+    const QString waiting = season.frame.matchesNeedingChoice().first().eventId;
+    ASSERT_GE(season.frame.countedMatches().size(), 1);
+    const QString counted = season.frame.countedMatches().first().eventId;
+    EXPECT_EQ(reports->seasonMatches(), season.frame.matches);
+
+    // One match and its second set.
+    reports->setScope(ReportStore::Scope::match(counted));
+    reports->setSetNumber(2);
+    await(reports->load());
+    EXPECT_EQ(reports->boxScore()->frame.scope, Report::Scope::match);
+    EXPECT_EQ(reports->boxScore()->frame.setNumber, 2);
+    EXPECT_LT(reports->boxScore()->total.serve.total, season.total.serve.total);
+    EXPECT_EQ(reports->selectedMatch()->eventId, counted);
+
+    // Attacks of one player after their serve, by rotation.
+    const Cell::Person shooter = reports->knownPlayers().first();
+    Sentence sentence(Kind::attack);
+    sentence.player = shooter.key;
+    sentence.playerName = shooter.name;
+    sentence.after = Sentence::Step{SentenceTeam::them, ScoutSkill::serve, {}};
+    sentence.groupBy = Sentence::Group::rotation;
+    reports->setScope(ReportStore::Scope::season());
+    reports->setSetNumber(std::nullopt);
+    await(reports->setSentence(sentence));
+    ASSERT_TRUE(reports->sentenceReport()) << errors.join("; ").toStdString();
+    qint64 rows = 0;
+    const SentenceReport byRotation = *reports->sentenceReport();
+    for (const auto& row : byRotation.rows) {
+        EXPECT_TRUE(row.key.startsWith("rotation-"));
+        rows += row.numbers.total;
+    }
+    EXPECT_EQ(rows, reports->sentenceReport()->total.total);
+    EXPECT_EQ(sumOfQualities(reports->sentenceReport()->total), reports->sentenceReport()->total.total);
+    EXPECT_FALSE(reports->zones()); // a step: no zone map
+
+    // The plain serve report has its zone map.
+    await(reports->setSentence(Sentence(Kind::serve)));
+    ASSERT_TRUE(reports->skillReport());
+    ASSERT_TRUE(reports->zones());
+    qint64 landed = reports->zones()->withoutEnd;
+    const ZoneMap zones = *reports->zones();
+    for (const ZoneLine& line : zones.end)
+        landed += line.numbers.total;
+    EXPECT_EQ(landed, reports->skillReport()->total.total);
+
+    // Point differential and side-out add up over their columns and rotations.
+    await(reports->setSentence(Sentence(Kind::pointDifferential)));
+    ASSERT_TRUE(reports->pointDifferential());
+    qint64 won = 0;
+    const PointDifferential differential = *reports->pointDifferential();
+    for (const Points& column : differential.columns)
+        won += column.points;
+    EXPECT_EQ(won, reports->pointDifferential()->total.points);
+    await(reports->setSentence(Sentence(Kind::sideOut)));
+    ASSERT_TRUE(reports->sideOut());
+    qint64 received = reports->sideOut()->unassigned.received;
+    const SideOutReport sideOut = *reports->sideOut();
+    for (const RotationNumbers& rotation : sideOut.rotations)
+        received += rotation.received;
+    EXPECT_EQ(received, reports->sideOut()->total.received);
+    await(reports->setSentence(Sentence(Kind::defense)));
+    ASSERT_TRUE(reports->defense());
+    EXPECT_GT(reports->defense()->total.attacks, 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_FALSE(waiting.isEmpty());
+}
+
+TEST(DevBackendReports, ANumbersRalliesBecomeAVideoReview) {
+    ReportsWorld w;
+    auto reports = w.store(w.coach, Kind::attack);
+    await(reports->load());
+    ASSERT_TRUE(reports->skillReport());
+    const auto line = reports->skillReport()->players.first();
+    const Cell cell =
+        Cell::skill(ScoutSkill::attack, {ScoutQuality::perfect}, {}, Cell::Person(line), QStringLiteral("Kills"));
+    const TouchList list = await(reports->touches(cell));
+    ASSERT_FALSE(list.results.isEmpty());
+    qint64 matched = 0;
+    for (const auto& result : list.results)
+        for (qint64 at : result.matched) {
+            const auto& touch = result.touches.at(at);
+            EXPECT_EQ(touch.skill, ScoutSkill::attack);
+            EXPECT_EQ(touch.quality, ScoutQuality::perfect);
+            EXPECT_EQ(touch.playerNumber, line.number);
+            ++matched;
+        }
+    EXPECT_EQ(matched, line.numbers.count(ScoutQuality::perfect));
+    EXPECT_TRUE(list.canCreateReview);
+
+    const VideoReview review = await(reports->makeReview(cell, list));
+    EXPECT_FALSE(review.id.isEmpty());
+    EXPECT_EQ(review.title, cell.title);
+    EXPECT_EQ(review.scoutIds, list.reviewScoutIds);
+
+    // Rallies of a rotation are no touches of one player: no review.
+    const TouchList rallies = await(reports->touches(Cell::sideOut(1, false, Cell::Phase::breakPoint, "BP")));
+    EXPECT_FALSE(rallies.results.isEmpty());
+    EXPECT_THROW(await(reports->makeReview(Cell::sideOut(1, false, Cell::Phase::breakPoint, "BP"), rallies)), APIError);
+}
+
+TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
+    ReportsWorld w;
+    auto coach = w.store(w.coach, Kind::boxScore);
+    await(coach->load());
+    ASSERT_EQ(coach->boxScore()->frame.matchesNeedingChoice().size(), 1);
+    const QString match = coach->boxScore()->frame.matchesNeedingChoice().first().eventId;
+
+    const CountedScout before = await(coach->countedScout(match));
+    ASSERT_EQ(before.candidates.size(), 2);
+    EXPECT_FALSE(before.chosen);
+    EXPECT_TRUE(before.canChoose);
+    const auto running = std::find_if(before.candidates.cbegin(), before.candidates.cend(),
+                                      [](const Candidate& c) { return c.inProgress; });
+    ASSERT_NE(running, before.candidates.cend());
+
+    // A player sees the candidates but may not choose.
+    auto player = w.store(w.player, Kind::boxScore);
+    EXPECT_FALSE(await(player->countedScout(match)).canChoose);
+    try {
+        await(player->chooseCountedScout(std::nullopt, match));
+        ADD_FAILURE() << "a player chose";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error.kind(), APIError::Kind::accessDenied);
+    }
+
+    const CountedScout after = await(coach->chooseCountedScout(Ref{running->kind, running->id}, match));
+    EXPECT_TRUE(after.chosen);
+    EXPECT_EQ(after.counted, (Ref{running->kind, running->id}));
+    EXPECT_TRUE(coach->boxScore()->frame.matchesNeedingChoice().isEmpty());
+    ASSERT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().size(), 1);
+    EXPECT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().first().eventId, match);
+    EXPECT_THROW(await(coach->chooseCountedScout(Ref{CandidateKind::scout, "elsewhere"}, match)), APIError);
+
+    // Season days: saved as calendar days, read back unchanged, and back to July to June.
+    await(coach->saveSeason(QDate(2020, 8, 1), QDate(2040, 5, 31)));
+    ASSERT_TRUE(coach->season());
+    EXPECT_EQ(coach->season()->source, Season::Source::team);
+    EXPECT_EQ(dayFromText(coach->season()->startsOn), QDate(2020, 8, 1));
+    EXPECT_EQ(dayFromText(coach->season()->endsOn), QDate(2040, 5, 31));
+    EXPECT_THROW(await(coach->saveSeason(QDate(2040, 8, 1), QDate(2020, 5, 31))), APIError);
+    EXPECT_THROW(await(player->saveSeason(std::nullopt, std::nullopt)), APIError);
+    await(coach->saveSeason(std::nullopt, std::nullopt));
+    EXPECT_EQ(coach->season()->source, Season::Source::standard);
+    EXPECT_EQ(coach->season()->startsOn.mid(4), "-07-01");
+}
+
+TEST(DevBackendReports, OtherTeamsAndUnreadableQueriesAreRefused) {
+    ReportsWorld w;
+    const QString otherTeam = w.backend->world().teams.last().id;
+    ASSERT_NE(otherTeam, w.team);
+    const bool coachInOther = w.backend->world().member(otherTeam, w.coach.api->tokens()->verifiedAccountID.value_or(QString()));
+    struct Row {
+        const char* name;
+        QString path;
+        int status;
+    };
+    std::vector<Row> rows{
+        {"unknown word", "teams/" + w.team + "/reports/fines", 404},
+        {"sentence without grouping", "teams/" + w.team + "/reports/sentence?skill=attack", 400},
+        {"touches of nothing", "teams/" + w.team + "/reports/touches?skill=Q", 400},
+        {"set that does not exist", "teams/" + w.team + "/reports/box-score?eventId=x&set=9", 404},
+    };
+    if (!coachInOther)
+        rows.push_back({"another team", "teams/" + otherTeam + "/reports/box-score", 404});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            await(w.coach.api->request<QJsonObject>(row.path, QStringLiteral("GET")));
+            ADD_FAILURE() << "answered";
+        } catch (const APIError& error) {
+            EXPECT_EQ(error.status(), row.status);
+        }
+    }
+}

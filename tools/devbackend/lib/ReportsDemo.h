@@ -1,0 +1,117 @@
+#pragma once
+// The statistics behind the report routes: the demo scouts as rallies of touches, and
+// every report number computed from the rallies of the scouts that count.
+#include "base/coding/Coding.h"
+#include "reports/ReportCell.h"
+#include "reports/ReportFrame.h"
+#include "reports/ReportNumbers.h"
+#include "reports/ReportSentenceReport.h"
+#include "reports/ReportZones.h"
+#include "records/TeamMember.h"
+
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+#include <optional>
+
+namespace devbackend::reports {
+
+struct DemoTouch {
+    bool ours = true;
+    qint64 player = 0; // shirt number
+    ScoutSkill skill = ScoutSkill::serve;
+    std::optional<ScoutQuality> quality;
+    std::optional<qint64> startZone;
+    std::optional<qint64> endZone;
+    qint64 videoTimeMs = 0;
+
+    bool operator==(const DemoTouch&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("ours", &DemoTouch::ours), coding::field("player", &DemoTouch::player),
+        coding::field("skill", &DemoTouch::skill), coding::field("quality", &DemoTouch::quality),
+        coding::field("startZone", &DemoTouch::startZone), coding::field("endZone", &DemoTouch::endZone),
+        coding::field("videoTimeMs", &DemoTouch::videoTimeMs));
+};
+
+struct DemoRally {
+    qint64 setNumber = 1;
+    qint64 rallyNumber = 1;
+    std::optional<qint64> rotation; // the own team's
+    bool weServed = false;
+    bool won = false;
+    qint64 us = 0; // score after the rally
+    qint64 them = 0;
+    QList<DemoTouch> touches;
+
+    bool operator==(const DemoRally&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("setNumber", &DemoRally::setNumber), coding::field("rallyNumber", &DemoRally::rallyNumber),
+        coding::field("rotation", &DemoRally::rotation), coding::field("weServed", &DemoRally::weServed),
+        coding::field("won", &DemoRally::won), coding::field("us", &DemoRally::us),
+        coding::field("them", &DemoRally::them), coding::field("touches", &DemoRally::touches));
+};
+
+struct DemoScout {
+    Report::CandidateKind kind = Report::CandidateKind::scout;
+    QString id;
+    QString eventId;
+    QString authorId;
+    std::optional<QString> authorName;
+    bool inProgress = false;
+    std::optional<QString> videoRecordingId;
+    QDateTime updatedAt;
+    QList<DemoRally> rallies;
+
+    bool operator==(const DemoScout&) const = default;
+    Report::Candidate candidate() const;
+    static constexpr auto coding = coding::fields(
+        coding::field("kind", &DemoScout::kind), coding::field("id", &DemoScout::id),
+        coding::field("eventId", &DemoScout::eventId), coding::field("authorId", &DemoScout::authorId),
+        coding::field("authorName", &DemoScout::authorName), coding::field("inProgress", &DemoScout::inProgress),
+        coding::field("videoRecordingId", &DemoScout::videoRecordingId),
+        coding::field("updatedAt", &DemoScout::updatedAt), coding::field("rallies", &DemoScout::rallies));
+};
+
+// A scout of `sets` sets (the last one cut short when `unfinished`), the same for the same seed.
+QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, int sets, bool unfinished);
+
+// One counted scout of a match, with what the reports need to show of its match.
+struct CountedRallies {
+    QString eventId;
+    QString matchTitle;
+    QDateTime matchDate;
+    const DemoScout* scout = nullptr;
+};
+
+// Who a shirt number is in the team (members with a number), for the report lines.
+struct Roster {
+    QList<TeamMember> members;
+    Report::Cell::Person person(qint64 number) const;
+    std::optional<QString> position(qint64 number) const;
+    // The shirt number of the line with this key; none for an unknown key.
+    std::optional<qint64> numberOf(const QString& key) const;
+};
+
+// The rallies a report counts: every counted scout's, within one set when given.
+struct Counted {
+    QList<CountedRallies> scouts;
+    std::optional<qint64> setNumber;
+};
+
+Report::BoxScore boxScore(const Counted& counted, const Roster& roster, Report::Frame frame);
+Report::SkillReport skillReport(const Counted& counted, const Roster& roster, Report::Kind kind, Report::Frame frame);
+// The sentence sent as query items; none when they do not make a sentence.
+std::optional<Report::Sentence> sentenceFromQuery(const QUrlQuery& query);
+Report::SentenceReport sentenceReport(const Counted& counted, const Roster& roster, const Report::Sentence& sentence,
+                                      Report::Frame frame);
+Report::PointDifferential pointDifferential(const Counted& counted, const Roster& roster, bool perSet,
+                                            Report::Frame frame);
+Report::SideOutReport sideOut(const Counted& counted, Report::Frame frame);
+Report::DefenseReport defense(const Counted& counted, Report::Frame frame);
+Report::ZoneMap zoneMap(const Counted& counted, const Roster& roster, Report::Kind skill,
+                        const std::optional<QString>& player, Report::Scope scope);
+// The rallies behind a cell's query; none when the query selects nothing known.
+std::optional<Report::TouchList> touchList(const Counted& counted, const Roster& roster, const QUrlQuery& query,
+                                           Report::Scope scope);
+
+} // namespace devbackend::reports

@@ -40,7 +40,8 @@ protected:
     std::optional<MatchPlan> plan(const QString& eventID) const { return store->matchPlans().value(eventID).plan; }
     QStringList cardIDs(const QString& eventID) const {
         QStringList ids;
-        for (const auto& card : plan(eventID)->cards)
+        const auto kept = plan(eventID);
+        for (const auto& card : kept->cards)
             ids << card.id;
         return ids;
     }

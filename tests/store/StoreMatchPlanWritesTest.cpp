@@ -63,7 +63,8 @@ protected:
     std::optional<MatchPlan> plan() const { return store->matchPlans().value("m1").plan; }
     QStringList cardIDs() const {
         QStringList ids;
-        for (const auto& card : plan()->cards)
+        const auto kept = plan();
+        for (const auto& card : kept->cards)
             ids << card.id;
         return ids;
     }

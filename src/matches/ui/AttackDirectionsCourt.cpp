@@ -60,7 +60,9 @@ AttackDirectionsCourt::AttackDirectionsCourt(QList<Arrow> directions, std::optio
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     BCAccessible::setCombined(this);
-    setDirections(std::move(directions), std::move(selectedID));
+    m_directions = std::move(directions);
+    m_selectedID = std::move(selectedID);
+    BCAccessible::setLabel(this, summary(m_directions));
 }
 
 void AttackDirectionsCourt::setDirections(QList<Arrow> directions, std::optional<QString> selectedID) {

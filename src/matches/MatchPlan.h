@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <optional>
@@ -89,6 +91,15 @@ struct MatchPlan {
         Point from;
         Point to;
         Emphasis emphasis = Emphasis::main;
+        // The court drawn in a square of `side`: a rectangle inset so that the net's
+        // overhang fits beside and below it. Court points map linearly into it.
+        static QRectF courtRect(double side);
+        static QPointF viewPoint(const Point& point, double side);
+        // Distance from a view point to this arrow's segment, for a court of `side`.
+        double distance(const QPointF& to, double side) const;
+        // Shifted by a delta in court units, each axis cut where an end would leave the
+        // court, coordinates kept to thousandths.
+        AttackDirection moved(double dx, double dy) const;
         bool operator==(const AttackDirection&) const = default;
         static constexpr auto coding = coding::fields(
             coding::field("id", &AttackDirection::id), coding::field("from", &AttackDirection::from),
@@ -122,10 +133,39 @@ struct MatchPlan {
         std::optional<QString> name;
         std::optional<QString> position;
         QString displayText() const;
+        // The players field of the card editor: "#15 Berg OH, #3 MB" into players, in order.
+        // None when any entry is malformed; a text without words gives the empty list.
+        static std::optional<QList<PlayerInput>> parse(const QString& text);
+        // The players as that field shows them, joined by ", "; parses back into them.
+        static QString summary(const QList<PlayerInput>& players);
         bool operator==(const PlayerInput&) const = default;
         static constexpr auto coding = coding::fields(
             coding::field("jerseyNumber", &PlayerInput::jerseyNumber),
             coding::field("name", &PlayerInput::name), coding::field("position", &PlayerInput::position));
+    };
+
+    // The editable content of one card: the body of creating it, and (with every player
+    // key written) of saving it. The label goes trimmed, or null when nothing is left.
+    struct CardInput {
+        // A player written with all three keys, an absent name or position as null.
+        struct CompletePlayer {
+            PlayerInput player;
+            void encode(coding::Writer& w) const;
+            static CompletePlayer decode(coding::Reader& r);
+        };
+
+        std::optional<QString> label;
+        QList<PlayerInput> players;
+        QString notes;
+        QString block;
+        QList<AttackDirection> attackDirections;
+
+        // The card's content; player identifiers are dropped, arrow identifiers kept.
+        static CardInput fromCard(const Card& card);
+        bool operator==(const CardInput&) const = default;
+        void encode(coding::Writer& w) const { encode(w, false); }
+        void encode(coding::Writer& w, bool completePlayers) const;
+        static CardInput decode(coding::Reader& r);
     };
 
     // What a coach is offered when starting a plan: the league's opponent of the match, and
@@ -212,6 +252,10 @@ struct MatchPlan {
     QList<Section> filledSections() const;
     // Puts the given players (by id; a later duplicate wins) in place on every card.
     void applyPlayers(const QList<OpponentPlayer>& players);
+
+    // "events/<event>/match-plan", the identifier percent-encoded; one that cannot be
+    // encoded throws instead of changing the path.
+    static QString apiPath(const QString& eventID);
 
     static QString rawValue(SectionKey key);
     static std::optional<SectionKey> sectionKey(QStringView raw);

@@ -7,15 +7,6 @@
 
 using namespace storesupport;
 
-namespace {
-
-QString matchPlanStartPath(const QString& eventID) {
-    return QStringLiteral("events/") + pathID(eventID) + QStringLiteral("/match-plan");
-}
-
-QString matchPlanBusy() { return QStringLiteral("The match plan is already being saved."); }
-
-} // namespace
 
 void AppStore::checkMatchPlanManage(const QString& eventID) const {
     const auto plans = matchPlans();
@@ -79,7 +70,7 @@ QCoro::Task<void> AppStore::loadOpponents() {
 
 QCoro::Task<MatchPlan::StartOptions> AppStore::loadMatchPlanStartOptions(QString eventID) {
     checkMatchPlanManage(eventID);
-    const QString base = matchPlanStartPath(eventID);
+    const QString base = MatchPlan::apiPath(eventID);
     const QUuid captured = scope();
     // Both requests start now and run side by side; the suggestion is awaited first.
     QCoro::Task<MatchPlanContracts::Suggestion> suggestion =
@@ -111,7 +102,7 @@ QCoro::Task<std::optional<MatchPlan>>
 AppStore::sendMatchPlanStart(QString eventID, MatchPlanContracts::Start body,
                              std::shared_ptr<std::optional<MatchPlan::CopySource>> copied) {
     MatchPlanContracts::Started started = co_await guarded(
-        m_api->requestWith<MatchPlanContracts::Started>(matchPlanStartPath(eventID), QStringLiteral("POST"), body));
+        m_api->requestWith<MatchPlanContracts::Started>(MatchPlan::apiPath(eventID), QStringLiteral("POST"), body));
     *copied = started.copiedFrom;
     std::optional<MatchPlan> plan = std::move(started.plan);
     co_return plan;
@@ -148,4 +139,49 @@ QCoro::Task<std::optional<MatchPlan::CopySource>> AppStore::startMatchPlan(QStri
     }
     std::optional<MatchPlan::CopySource> result = *copied;
     co_return result;
+}
+
+QCoro::Task<MatchPlanContracts::ScoutEvidence> AppStore::loadScoutEvidence(QString eventID) {
+    const QString path = MatchPlan::apiPath(eventID) + QStringLiteral("/scout-evidence");
+    const QUuid captured = scope();
+    std::exception_ptr failure;
+    MatchPlanContracts::ScoutEvidence evidence;
+    try {
+        evidence = co_await guarded(apiGet<MatchPlanContracts::ScoutEvidence>(path));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (failure) {
+        handleSessionExpiry(failure);
+        std::rethrow_exception(failure);
+    }
+    MatchPlanContracts::ScoutEvidence result = evidence;
+    co_return result;
+}
+
+QCoro::Task<QList<ScoutedMatch>> AppStore::loadScoutedMatches() {
+    const auto team = activeTeam();
+    if (!team)
+        co_return QList<ScoutedMatch>();
+    const QString path = QStringLiteral("teams/") + pathID(team->id) + QStringLiteral("/scouted-matches");
+    const QUuid captured = scope();
+    std::exception_ptr failure;
+    QList<ScoutedMatch> matches;
+    const std::optional<MobileAPI::StringBody> noBody;
+    try {
+        APIContracts::ScoutedMatches answer =
+            co_await guarded(apiSend<APIContracts::ScoutedMatches>(path, QStringLiteral("GET"), noBody));
+        matches = std::move(answer.matches);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (scope() != captured)
+        throw ScopeChanged();
+    if (failure) {
+        handleSessionExpiry(failure);
+        std::rethrow_exception(failure);
+    }
+    co_return matches;
 }

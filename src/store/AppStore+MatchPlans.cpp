@@ -44,8 +44,7 @@ QCoro::Task<void> AppStore::loadMatchPlan(QString eventID) {
     editLoadingMatchPlans([&](IdSet& set) { set.insert(eventID); });
     std::exception_ptr failure;
     try {
-        auto answer = co_await guarded(apiGet<MatchPlanContracts::Read>(QStringLiteral("events/") + pathID(eventID) +
-                                                               QStringLiteral("/match-plan")));
+        auto answer = co_await guarded(apiGet<MatchPlanContracts::Read>(MatchPlan::apiPath(eventID)));
         if (scope() == captured) {
             const auto plan = answer.plan;
             editMatchPlans([&](auto& map) { map.insert(eventID, std::move(answer)); });

@@ -28,6 +28,7 @@
 #include "records/TeamMember.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
+#include "scouting/PlayerMatchScout.h"
 #include "matches/MatchRatings.h"
 #include "matches/PendingMatchRating.h"
 #include "platform/NotificationPermission.h"
@@ -478,6 +479,38 @@ public:
     // the plan it returns (none after a deletion) as the event's plan.
     using MatchPlanWrite = std::function<QCoro::Task<std::optional<MatchPlan>>()>;
     QCoro::Task<void> writeMatchPlan(QString eventID, MatchPlanWrite operation);
+    // The whole-plan writes, each run through writeMatchPlan, and the section save, which
+    // returns who saved the section after `baseRevision`, if anybody.
+    QCoro::Task<void> saveMatchNumber(QString eventID, QString number);
+    QCoro::Task<void> shareMatchPlan(QString eventID);
+    QCoro::Task<void> unshareMatchPlan(QString eventID);
+    QCoro::Task<void> deleteMatchPlan(QString eventID);
+    QCoro::Task<std::optional<MatchPlan::Person>> saveMatchPlanSection(QString eventID, MatchPlan::SectionKey key,
+                                                                       QString text,
+                                                                       std::optional<qint64> baseRevision);
+    // Card requests: each sends one request and hands back its result with the change it
+    // makes to the plan; one of the card write wrappers below applies that change.
+    using MatchPlanChange = std::function<void(MatchPlan&)>;
+    template <typename T> using MatchPlanCardResult = std::pair<T, MatchPlanChange>;
+    QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> createMatchPlanCard(QString eventID, MatchPlan::CardInput input);
+    QCoro::Task<MatchPlanCardResult<std::optional<MatchPlan::Person>>>
+    saveMatchPlanCard(QString eventID, QString cardID, MatchPlan::CardInput input, qint64 baseRevision);
+    QCoro::Task<MatchPlanCardResult<MatchPlan::Card>> duplicateMatchPlanCard(QString eventID, QString cardID);
+    QCoro::Task<MatchPlanChange> deleteMatchPlanCard(QString eventID, QString cardID);
+    QCoro::Task<MatchPlanChange> reorderMatchPlanCards(QString eventID, QList<QString> cardIDs);
+    // Card write wrappers: need a loaded plan the account may manage, share the plan's
+    // write mark, apply the change to the plan held when the reply arrives.
+    QCoro::Task<MatchPlan::Card>
+    writeMatchPlanCard(QString eventID, std::function<QCoro::Task<MatchPlanCardResult<MatchPlan::Card>>()> operation);
+    QCoro::Task<std::optional<MatchPlan::Person>> writeMatchPlanCardRevision(
+        QString eventID,
+        std::function<QCoro::Task<MatchPlanCardResult<std::optional<MatchPlan::Person>>>()> operation);
+    QCoro::Task<void> writeMatchPlanCards(QString eventID, std::function<QCoro::Task<MatchPlanChange>()> operation);
+    // Moves a card one place (-1 up, +1 down); quietly nothing at either end.
+    QCoro::Task<void> moveMatchPlanCard(QString eventID, QString cardID, int offset);
+    // Look-ups the plan screens keep in their own state.
+    QCoro::Task<MatchPlanContracts::ScoutEvidence> loadScoutEvidence(QString eventID);
+    QCoro::Task<QList<ScoutedMatch>> loadScoutedMatches();
 
     // The answer of "auth/me": only the account's e-mail address is read.
     struct Identity {
@@ -576,6 +609,7 @@ private:
     QCoro::Task<void> fetchEventCards(QString eventID);
     // Throws unless the account may manage the event's plan.
     void checkMatchPlanManage(const QString& eventID) const;
+    QCoro::Task<void> runMatchPlanCardWrite(QString eventID, std::function<QCoro::Task<MatchPlanChange>()> operation);
     QCoro::Task<std::optional<MatchPlan>> sendMatchPlanStart(QString eventID, MatchPlanContracts::Start body,
                                                              std::shared_ptr<std::optional<MatchPlan::CopySource>> copied);
     // Runs one squad write under the store-wide `squadWriting` flag.

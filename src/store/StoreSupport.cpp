@@ -62,6 +62,10 @@ QString pathID(const QString& identifier) {
     throw APIError::invalidResponse();
 }
 
+QString matchPlanBusy() {
+    return QStringLiteral("The match plan is already being saved.");
+}
+
 QString queryValue(const QString& value) {
     if (auto encoded = percentEncodeQuery(value, QueryEncoding::Alnum))
         return *encoded;

@@ -21,6 +21,9 @@ QString pathID(const QString& identifier);
 // A query value encoded the same way (the day start, a cursor).
 QString queryValue(const QString& value);
 
+// The refusal of a second write of one event's match plan.
+QString matchPlanBusy();
+
 // Event pages followed in one load: far above any real season (50 events a page), so a
 // server that keeps handing out new cursors ends the load as an unexpected response.
 constexpr int maxEventPages = 400;

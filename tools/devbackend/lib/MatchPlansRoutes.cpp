@@ -21,13 +21,39 @@ struct TeamOpponent {
                                                   coding::field("opponent", &TeamOpponent::opponent));
 };
 
+// A save another coach made after the one the client last read: the next save of that
+// section ("section:<key>") or card ("card:<id>") of the plan learns of it.
+struct MeantimeSave {
+    QString planId;
+    QString target;
+    MatchPlan::Person person;
+    bool operator==(const MeantimeSave&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("planId", &MeantimeSave::planId), coding::field("target", &MeantimeSave::target),
+                       coding::field("person", &MeantimeSave::person));
+};
+
 struct PlansState {
     QList<MatchPlan> plans;
     QList<TeamOpponent> opponents;
+    QList<MeantimeSave> meantime;
     bool operator==(const PlansState&) const = default;
     static constexpr auto coding = coding::fields(coding::field("plans", &PlansState::plans),
-                                                  coding::field("opponents", &PlansState::opponents).orDefault());
+                                                  coding::field("opponents", &PlansState::opponents).orDefault(),
+                                                  coding::field("meantime", &PlansState::meantime).orDefault());
 };
+
+// The assistant coach of the demo, who edits plans on another device.
+MatchPlan::Person assistantCoach() {
+    return MatchPlan::Person{QStringLiteral("assistant-coach"), QStringLiteral("Jonas Weber")};
+}
+
+constexpr qsizetype kSectionLimit = 20000;
+constexpr qsizetype kCardTextLimit = 2000;
+constexpr qsizetype kCardLabelLimit = 40;
+constexpr qsizetype kCardPlayerLimit = 20;
+constexpr qsizetype kCardArrowLimit = 30;
+constexpr qsizetype kCardLimit = 60;
 
 constexpr qsizetype kOpponentNameLimit = 120;
 constexpr qsizetype kMatchNumberLimit = 40;
@@ -131,7 +157,10 @@ public:
                 state.plans.append(planFor(world, *event, event->date.addDays(-1), event != recent.last()));
             for (const Event& event : world.events)
                 if (event.teamId == team.id && event.type == u"GAME" && event.date > now) {
-                    state.plans.append(planFor(world, event, now.addDays(-1), true));
+                    const MatchPlan plan = planFor(world, event, now.addDays(-1), true);
+                    state.plans.append(plan);
+                    state.meantime.append({plan.id, QStringLiteral("section:serveTargets"), assistantCoach()});
+                    state.meantime.append({plan.id, QStringLiteral("card:") + plan.cards.first().id, assistantCoach()});
                     break;
                 }
         }
@@ -174,6 +203,61 @@ public:
                 return &plan;
         return nullptr;
     }
+    MatchPlan* planOf(const QString& eventId) {
+        return const_cast<MatchPlan*>(std::as_const(*this).planOf(eventId));
+    }
+
+    // Who saved `target` of the plan since the client's base revision: a pending demo
+    // save is taken now (and counts as one more revision); otherwise the last editor when
+    // the revision moved past the base and that editor is somebody else.
+    std::optional<MatchPlan::Person> meantimeEditor(const QString& planId, const QString& target, qint64& revision,
+                                                    qint64 baseRevision, const std::optional<MatchPlan::Person>& last,
+                                                    const QString& caller) {
+        for (qsizetype i = 0; i < state.meantime.size(); ++i)
+            if (state.meantime[i].planId == planId && state.meantime[i].target == target) {
+                const MatchPlan::Person person = state.meantime.takeAt(i).person;
+                ++revision;
+                return person;
+            }
+        if (revision > baseRevision && last && last->id != caller)
+            return last;
+        return std::nullopt;
+    }
+
+    // A card body the server stores: limits as the editor's, fresh ids for new players.
+    static std::optional<MatchPlan::Card> cardFrom(const MatchPlan::CardInput& input, MatchPlan::Card card,
+                                                   DevBackend* b) {
+        if (input.players.size() > kCardPlayerLimit || input.attackDirections.size() > kCardArrowLimit ||
+            input.notes.size() > kCardTextLimit || input.block.size() > kCardTextLimit)
+            return std::nullopt;
+        const std::optional<QString> label =
+            input.label && !input.label->trimmed().isEmpty() ? std::optional(input.label->trimmed()) : std::nullopt;
+        if (label && label->size() > kCardLabelLimit)
+            return std::nullopt;
+        QList<MatchPlan::OpponentPlayer> players;
+        for (const MatchPlan::PlayerInput& in : input.players) {
+            if (in.jerseyNumber < 0 || in.jerseyNumber > 99)
+                return std::nullopt;
+            // The same jersey number on the card keeps its player's id.
+            QString id;
+            for (const MatchPlan::OpponentPlayer& old : card.players)
+                if (old.jerseyNumber == in.jerseyNumber)
+                    id = old.id;
+            if (id.isEmpty())
+                id = b->newID(QStringLiteral("opponent-player"));
+            players.append(MatchPlan::OpponentPlayer{id, in.jerseyNumber, in.name, in.position});
+        }
+        for (const MatchPlan::AttackDirection& arrow : input.attackDirections)
+            for (double v : {arrow.from.x, arrow.from.y, arrow.to.x, arrow.to.y})
+                if (v < 0 || v > 1)
+                    return std::nullopt;
+        card.label = label;
+        card.players = players;
+        card.notes = input.notes;
+        card.block = input.block;
+        card.attackDirections = input.attackDirections;
+        return card;
+    }
 
     // The team's plans of matches before this one, the latest first.
     QList<MatchPlan::CopySource> copySources(const Event& event) const {
@@ -212,6 +296,53 @@ public:
         return suggestion;
     }
 
+    // What the demo scouts show about the plan's opponent: the first team's past matches
+    // against it carry a published scout ("scout-demo-…"); the counts per jersey number
+    // follow from the match and the number, so they stay the same from run to run.
+    MatchPlanContracts::ScoutEvidence evidenceFor(const DemoWorld& world, const MatchPlan& plan,
+                                                const QDateTime& now) const {
+        MatchPlanContracts::ScoutEvidence evidence;
+        evidence.opponent = plan.opponent;
+        const QString scoutedTeam = world.teams.isEmpty() ? QString() : world.teams.first().id;
+        QList<const Event*> scouted;
+        for (const Event& event : world.events)
+            if (event.teamId == scoutedTeam && event.type == u"GAME" && event.date < now)
+                scouted.append(&event);
+        for (qsizetype i = 0; i < scouted.size(); ++i) {
+            const Event& match = *scouted[i];
+            if (match.teamId != plan.teamId || opponentNameOf(match) != plan.opponent.name || match.id == plan.eventId)
+                continue;
+            const QString scoutId = i == scouted.size() - 1 ? QStringLiteral("scout-demo-1")
+                                                            : QStringLiteral("scout-demo-%1").arg(i + 2);
+            evidence.matches.append({match.id, match.title, match.date, scoutId});
+        }
+        if (evidence.matches.isEmpty())
+            return evidence;
+        const qint64 games = evidence.matches.size();
+        for (qint64 number : {4, 9, 12, 15}) {
+            const quint32 h = stableHash(plan.opponent.name + QString::number(number));
+            MatchPlanContracts::ScoutEvidence::Player player;
+            player.jerseyNumber = number;
+            player.matches = games;
+            player.attacks = games * (4 + h % 9);
+            player.kills = player.attacks * (30 + h % 25) / 100;
+            player.attackErrors = player.attacks / 8;
+            player.serves = games * (6 + h % 5);
+            player.aces = player.serves / 9;
+            player.serveErrors = player.serves / 7;
+            player.receptions = games * (3 + h % 7);
+            player.positiveReceptions = player.receptions / 2;
+            const qint64 zones[] = {1, 5, 6};
+            qint64 left = player.attacks;
+            for (qsizetype z = 0; z < 3 && left > 0; ++z) {
+                const qint64 count = z == 2 ? left : left / 2;
+                player.attackRoutes.append({z == 1 ? std::nullopt : std::optional<qint64>(4), zones[z], count});
+                left -= count;
+            }
+            evidence.players.append(player);
+        }
+        return evidence;
+    }
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
         // A visible match of a team the caller coaches, or the refusal.
@@ -337,6 +468,197 @@ public:
             state.plans.append(plan);
             answer.plan = plan;
             return DevBackend::reply(answer);
+        });
+
+        // A plan of a coached match, or the refusal.
+        const auto coachedPlan = [this, coachedMatch](Call& call, MatchPlan*& found) -> std::optional<ServerReply> {
+            const Event* event = nullptr;
+            if (auto refusal = coachedMatch(call, event))
+                return refusal;
+            found = planOf(event->id);
+            if (!found)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            return std::nullopt;
+        };
+        const auto changedPlan = [b](MatchPlan& plan) {
+            plan.updatedAt = b->now();
+            return DevBackend::reply(MatchPlanContracts::Mutation{plan});
+        };
+
+        backend.on("PATCH", "events/{}/match-plan", [coachedPlan, changedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            const auto header = DevBackend::body<MatchPlanContracts::Header>(call.request);
+            if (!header || (header->matchNumber && header->matchNumber->trimmed().size() > kMatchNumberLimit))
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            const QString number = header->matchNumber.value_or(QString()).trimmed();
+            plan->matchNumber = number.isEmpty() ? std::nullopt : std::optional(number);
+            return changedPlan(*plan);
+        });
+
+        backend.on("DELETE", "events/{}/match-plan", [this, coachedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            const QString id = plan->id;
+            state.plans.removeIf([&](const MatchPlan& p) { return p.id == id; });
+            state.meantime.removeIf([&](const MeantimeSave& m) { return m.planId == id; });
+            return DevBackend::reply(MatchPlanContracts::Deleted{true});
+        });
+
+        backend.on("POST", "events/{}/match-plan/share", [b, coachedPlan, changedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            plan->sharedAt = b->now();
+            plan->sharedBy = planPersonOf(b->world(), plan->teamId, call.accountID);
+            return changedPlan(*plan);
+        });
+
+        backend.on("DELETE", "events/{}/match-plan/share", [coachedPlan, changedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            plan->sharedAt = std::nullopt;
+            plan->sharedBy = std::nullopt;
+            return changedPlan(*plan);
+        });
+
+        backend.on("PUT", "events/{}/match-plan/sections/{}", [this, b, coachedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            const auto key = MatchPlan::sectionKey(call.param(1));
+            const auto save = DevBackend::body<MatchPlanContracts::SectionSave>(call.request);
+            if (!key || !save || save->text.size() > kSectionLimit)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            MatchPlan::Section* section = nullptr;
+            for (MatchPlan::Section& s : plan->sections)
+                if (s.key == *key)
+                    section = &s;
+            if (!section) {
+                plan->sections.append(MatchPlan::Section{*key, QString(), 0, std::nullopt, b->now()});
+                section = &plan->sections.last();
+            }
+            MatchPlanContracts::SectionSaved answer;
+            answer.changedInMeantimeBy = meantimeEditor(plan->id, QStringLiteral("section:") + call.param(1),
+                                                        section->revision, save->baseRevision, section->lastEditedBy,
+                                                        call.accountID);
+            section->text = save->text;
+            section->revision += 1;
+            section->lastEditedBy = planPersonOf(b->world(), plan->teamId, call.accountID);
+            section->updatedAt = b->now();
+            plan->updatedAt = section->updatedAt;
+            answer.section = *section;
+            return DevBackend::reply(answer);
+        });
+
+        backend.on("POST", "events/{}/match-plan/cards", [b, coachedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            const auto input = DevBackend::body<MatchPlan::CardInput>(call.request);
+            if (!input || plan->cards.size() >= kCardLimit)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            MatchPlan::Card fresh;
+            fresh.id = b->newID(QStringLiteral("card"));
+            auto card = cardFrom(*input, fresh, b);
+            if (!card)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            card->revision = 1;
+            card->lastEditedBy = planPersonOf(b->world(), plan->teamId, call.accountID);
+            card->updatedAt = plan->updatedAt = b->now();
+            plan->cards.append(*card);
+            return DevBackend::reply(MatchPlanContracts::CardResult{*card}, 201);
+        });
+
+        backend.on("PUT", "events/{}/match-plan/cards", [b, coachedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            const auto reorder = DevBackend::body<MatchPlanContracts::Reorder>(call.request);
+            if (!reorder || reorder->cardIds.size() != plan->cards.size())
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            QList<MatchPlan::Card> ordered;
+            for (const QString& id : reorder->cardIds) {
+                const auto card = plan->card(id);
+                if (!card || std::any_of(ordered.cbegin(), ordered.cend(), [&](const auto& c) { return c.id == id; }))
+                    return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+                ordered.append(*card);
+            }
+            plan->cards = ordered;
+            plan->updatedAt = b->now();
+            return DevBackend::reply(MatchPlanContracts::Cards{plan->cards});
+        });
+
+        // The card of the path in its plan, or the refusal.
+        const auto cardOf = [coachedPlan](Call& call, MatchPlan*& plan, qsizetype& index) -> std::optional<ServerReply> {
+            if (auto refusal = coachedPlan(call, plan))
+                return refusal;
+            for (index = 0; index < plan->cards.size(); ++index)
+                if (plan->cards[index].id == call.param(1))
+                    return std::nullopt;
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        };
+
+        backend.on("PUT", "events/{}/match-plan/cards/{}", [this, b, cardOf](Call& call) {
+            MatchPlan* plan = nullptr;
+            qsizetype index = 0;
+            if (auto refusal = cardOf(call, plan, index))
+                return *refusal;
+            const auto save = DevBackend::body<MatchPlanContracts::CardSave>(call.request);
+            if (!save)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            MatchPlan::Card& held = plan->cards[index];
+            MatchPlanContracts::CardSaved answer;
+            answer.changedInMeantimeBy = meantimeEditor(plan->id, QStringLiteral("card:") + held.id, held.revision,
+                                                        save->baseRevision, held.lastEditedBy, call.accountID);
+            auto card = cardFrom(save->input, held, b);
+            if (!card)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            card->revision += 1;
+            card->lastEditedBy = planPersonOf(b->world(), plan->teamId, call.accountID);
+            card->updatedAt = plan->updatedAt = b->now();
+            held = *card;
+            plan->applyPlayers(card->players);
+            answer.card = *card;
+            return DevBackend::reply(answer);
+        });
+
+        backend.on("DELETE", "events/{}/match-plan/cards/{}", [b, cardOf](Call& call) {
+            MatchPlan* plan = nullptr;
+            qsizetype index = 0;
+            if (auto refusal = cardOf(call, plan, index))
+                return *refusal;
+            plan->cards.removeAt(index);
+            plan->updatedAt = b->now();
+            return DevBackend::reply(MatchPlanContracts::Deleted{true});
+        });
+
+        backend.on("POST", "events/{}/match-plan/cards/{}/duplicate", [b, cardOf](Call& call) {
+            MatchPlan* plan = nullptr;
+            qsizetype index = 0;
+            if (auto refusal = cardOf(call, plan, index))
+                return *refusal;
+            if (plan->cards.size() >= kCardLimit)
+                return DevBackend::error(400, QStringLiteral("InvalidMatchPlan"));
+            MatchPlan::Card copy = plan->cards[index];
+            copy.id = b->newID(QStringLiteral("card"));
+            for (MatchPlan::AttackDirection& arrow : copy.attackDirections)
+                arrow.id = b->newID(QStringLiteral("arrow"));
+            copy.revision = 1;
+            copy.lastEditedBy = planPersonOf(b->world(), plan->teamId, call.accountID);
+            copy.updatedAt = plan->updatedAt = b->now();
+            plan->cards.insert(index + 1, copy);
+            return DevBackend::reply(MatchPlanContracts::CardResult{copy}, 201);
+        });
+
+        backend.on("GET", "events/{}/match-plan/scout-evidence", [this, b, coachedPlan](Call& call) {
+            MatchPlan* plan = nullptr;
+            if (auto refusal = coachedPlan(call, plan))
+                return *refusal;
+            return DevBackend::reply(evidenceFor(b->world(), *plan, b->now()));
         });
     }
 };

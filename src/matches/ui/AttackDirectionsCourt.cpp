@@ -1,0 +1,176 @@
+#include "matches/ui/AttackDirectionsCourt.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Arrow = MatchPlan::AttackDirection;
+
+struct Style {
+    double width;      // in units
+    double dashOn = 0; // in units; 0: solid
+    double dashOff = 0;
+    double head; // longest arrowhead, in units
+};
+
+Style styleOf(Arrow::Emphasis emphasis) {
+    return emphasis == Arrow::Emphasis::main ? Style{2.4, 0, 0, 6.5} : Style{1.3, 3.5, 2.5, 4.8};
+}
+
+// A sample of one arrow style: a straight line in absolute points.
+class LegendSample : public QWidget {
+public:
+    LegendSample(Arrow::Emphasis emphasis, QWidget* parent) : QWidget(parent), m_emphasis(emphasis) {
+        setFixedSize(26, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool main = m_emphasis == Arrow::Emphasis::main;
+        QPen pen(BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme(this)), main ? 3.5 : 2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setMiterLimit(10);
+        if (!main)
+            pen.setDashPattern({5 / 2.0, 4 / 2.0}); // Qt's dashes count in pen widths
+        painter.setPen(pen);
+        painter.drawLine(QPointF(2, height() / 2.0), QPointF(width() - 2, height() / 2.0));
+    }
+
+private:
+    Arrow::Emphasis m_emphasis;
+};
+
+} // namespace
+
+AttackDirectionsCourt::AttackDirectionsCourt(QList<Arrow> directions, std::optional<QString> selectedID,
+                                             QWidget* parent)
+    : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    BCAccessible::setCombined(this);
+    m_directions = std::move(directions);
+    m_selectedID = std::move(selectedID);
+    BCAccessible::setLabel(this, summary(m_directions));
+}
+
+void AttackDirectionsCourt::setDirections(QList<Arrow> directions, std::optional<QString> selectedID) {
+    if (directions == m_directions && selectedID == m_selectedID)
+        return;
+    m_directions = std::move(directions);
+    m_selectedID = std::move(selectedID);
+    BCAccessible::setLabel(this, summary(m_directions));
+    update();
+}
+
+QString AttackDirectionsCourt::summary(const QList<Arrow>& directions) {
+    const auto main = std::count_if(directions.cbegin(), directions.cend(),
+                                    [](const Arrow& a) { return a.emphasis == Arrow::Emphasis::main; });
+    return QStringLiteral("Attack directions: ") + QString::number(main) + QStringLiteral(" main, ") +
+           QString::number(directions.size() - main) + QStringLiteral(" secondary");
+}
+
+double AttackDirectionsCourt::side() const {
+    return std::min(width(), height());
+}
+
+QPointF AttackDirectionsCourt::origin() const {
+    const double s = side();
+    return QPointF((width() - s) / 2, (height() - s) / 2);
+}
+
+void AttackDirectionsCourt::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.translate(origin());
+    paint(painter, side(), m_directions, m_selectedID, this);
+}
+
+void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Arrow>& directions,
+                                  const std::optional<QString>& selectedID, const QWidget* appearance) {
+    if (side <= 0)
+        return;
+    const auto scheme = BCEnvironment::instance().colorScheme(appearance);
+    const double u = side / 100;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF court = Arrow::courtRect(side);
+    painter.setBrush(BC::Colors::inset.resolve(scheme));
+    painter.setPen(QPen(BC::Colors::lineStrong.resolve(scheme), 0.8 * u));
+    painter.drawRoundedRect(court, u, u);
+    painter.setPen(QPen(BC::Colors::lineStrong.resolve(scheme), 0.6 * u));
+    const double attackLine = court.bottom() - court.height() / 3;
+    painter.drawLine(QPointF(court.left(), attackLine), QPointF(court.right(), attackLine));
+    QPen net(BC::Colors::ink.resolve(scheme), 2 * u);
+    net.setCapStyle(Qt::RoundCap);
+    painter.setPen(net);
+    painter.drawLine(QPointF(court.left() - 4 * u, court.bottom()), QPointF(court.right() + 4 * u, court.bottom()));
+
+    const QColor accent = BC::Colors::accent.resolve(scheme);
+    for (const Arrow& arrow : directions) {
+        const Style style = styleOf(arrow.emphasis);
+        const QPointF s = Arrow::viewPoint(arrow.from, side);
+        const QPointF e = Arrow::viewPoint(arrow.to, side);
+        const QPointF d = e - s;
+        const double length = std::max(1.0, std::hypot(d.x(), d.y()));
+        const QPointF n = d / length;
+        const double h = std::min(0.6 * length, style.head * u);
+        const QPointF base = e - n * h;
+        const double w = 0.55 * h;
+
+        QPen shaft(accent, style.width * u);
+        shaft.setCapStyle(Qt::RoundCap);
+        shaft.setJoinStyle(Qt::MiterJoin);
+        shaft.setMiterLimit(10);
+        if (style.dashOn > 0)
+            shaft.setDashPattern({style.dashOn / style.width, style.dashOff / style.width});
+        painter.setPen(shaft);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(s, base);
+
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent);
+        const QPointF head[] = {e, QPointF(base.x() - n.y() * w, base.y() + n.x() * w),
+                                QPointF(base.x() + n.y() * w, base.y() - n.x() * w)};
+        painter.drawPolygon(head, 3, Qt::WindingFill);
+        const double dot = 0.9 * style.width * u;
+        painter.drawEllipse(s, dot, dot);
+
+        if (selectedID && arrow.id == *selectedID) {
+            painter.setBrush(BC::Colors::surface.resolve(scheme));
+            painter.setPen(QPen(BC::Colors::ink.resolve(scheme), std::max(0.8 * u, 1.5)));
+            for (const QPointF& end : {s, e})
+                painter.drawEllipse(end, 3 * u, 3 * u);
+        }
+    }
+    painter.restore();
+}
+
+AttackDirectionsLegend::AttackDirectionsLegend(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (const auto& [emphasis, title] :
+         {std::pair{Arrow::Emphasis::main, "Main"}, std::pair{Arrow::Emphasis::secondary, "Secondary"}}) {
+        auto* item = new QHBoxLayout();
+        item->setSpacing(6);
+        item->addWidget(new LegendSample(emphasis, this), 0, Qt::AlignVCenter);
+        auto* label = new BCTextLabel(QString::fromLatin1(title), BC::Typography::labelSm, BC::Colors::muted, this);
+        item->addWidget(label, 0, Qt::AlignVCenter);
+        row->addLayout(item);
+    }
+    row->addStretch();
+    BCAccessible::setCombined(this);
+    BCAccessible::setLabel(this, QStringLiteral("Solid arrows are main directions, dashed arrows secondary"));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A card's attack arrows on a half court (read-only), and the legend of the two arrow
+// styles. The court is a square drawing that scales with the smaller side it is given;
+// the geometry it draws with is MatchPlan::AttackDirection's, shared with the editor.
+#include "matches/MatchPlan.h"
+
+#include <QWidget>
+#include <optional>
+
+class QPainter;
+
+class AttackDirectionsCourt : public QWidget {
+public:
+    explicit AttackDirectionsCourt(QList<MatchPlan::AttackDirection> directions = {},
+                                   std::optional<QString> selectedID = std::nullopt, QWidget* parent = nullptr);
+
+    void setDirections(QList<MatchPlan::AttackDirection> directions, std::optional<QString> selectedID);
+    const QList<MatchPlan::AttackDirection>& directions() const { return m_directions; }
+
+    // "Attack directions: 2 main, 1 secondary".
+    static QString summary(const QList<MatchPlan::AttackDirection>& directions);
+    // Draws the court and the arrows into a square of `side` at the painter's origin.
+    static void paint(QPainter& painter, double side, const QList<MatchPlan::AttackDirection>& directions,
+                      const std::optional<QString>& selectedID, const QWidget* appearance);
+
+    // The side of the square the widget draws in, and its top-left corner.
+    double side() const;
+    QPointF origin() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+    QSize sizeHint() const override { return QSize(240, 240); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<MatchPlan::AttackDirection> m_directions;
+    std::optional<QString> m_selectedID;
+};
+
+class AttackDirectionsLegend : public QWidget {
+public:
+    explicit AttackDirectionsLegend(QWidget* parent = nullptr);
+};

@@ -1,0 +1,119 @@
+// The coach's changes to a whole match plan (number, sharing, deletion) and the save of
+// one section's text against the revision the edit started from.
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include "api/contracts/NonBlank.h"
+#include "matches/MatchPlanRequests.h"
+
+using namespace storesupport;
+
+namespace {
+
+constexpr qsizetype kSectionLimit = 20000;
+
+QString sectionTooLong() { return QStringLiteral("Sections can be up to 20,000 characters."); }
+
+} // namespace
+
+QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number) {
+    if (!m_api)
+        throw CancelledError();
+    std::shared_ptr<MobileAPI> api = m_api;
+    const MatchPlanWrite operation = [api, eventID, number]() -> QCoro::Task<std::optional<MatchPlan>> {
+        // The number goes as typed unless it shows nothing, which clears it.
+        MatchPlan plan = co_await MatchPlanRequests::updateMatchPlanNumber(api.get(), eventID, nonBlank(number));
+        co_return std::optional<MatchPlan>(std::move(plan));
+    };
+    co_await guarded(writeMatchPlan(eventID, operation));
+}
+
+QCoro::Task<void> AppStore::shareMatchPlan(QString eventID) {
+    if (!m_api)
+        throw CancelledError();
+    std::shared_ptr<MobileAPI> api = m_api;
+    const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
+        MatchPlan plan = co_await MatchPlanRequests::shareMatchPlan(api.get(), eventID);
+        co_return std::optional<MatchPlan>(std::move(plan));
+    };
+    co_await guarded(writeMatchPlan(eventID, operation));
+}
+
+QCoro::Task<void> AppStore::unshareMatchPlan(QString eventID) {
+    if (!m_api)
+        throw CancelledError();
+    std::shared_ptr<MobileAPI> api = m_api;
+    const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
+        MatchPlan plan = co_await MatchPlanRequests::unshareMatchPlan(api.get(), eventID);
+        co_return std::optional<MatchPlan>(std::move(plan));
+    };
+    co_await guarded(writeMatchPlan(eventID, operation));
+}
+
+QCoro::Task<void> AppStore::deleteMatchPlan(QString eventID) {
+    if (!m_api)
+        throw CancelledError();
+    std::shared_ptr<MobileAPI> api = m_api;
+    const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
+        const QString path = MatchPlan::apiPath(eventID);
+        co_await api->request<MatchPlanContracts::Deleted>(path, QStringLiteral("DELETE"));
+        co_return std::optional<MatchPlan>();
+    };
+    co_await guarded(writeMatchPlan(eventID, operation));
+}
+
+QCoro::Task<std::optional<MatchPlan::Person>> AppStore::saveMatchPlanSection(QString eventID,
+                                                                             MatchPlan::SectionKey key, QString text,
+                                                                             std::optional<qint64> baseRevision) {
+    checkMatchPlanManage(eventID);
+    const auto held = matchPlans().value(eventID);
+    if (!held.plan)
+        throw APIError::accessDenied();
+    // The server's limit counts UTF-16 units, as QString does.
+    if (text.size() > kSectionLimit)
+        throw APIError::server(400, sectionTooLong());
+    if (matchPlanWrites().contains(eventID))
+        throw APIError::server(409, matchPlanBusy());
+    if (!m_api)
+        throw CancelledError();
+    const QString path = MatchPlan::apiPath(eventID) + QStringLiteral("/sections/") + MatchPlan::rawValue(key);
+    const auto loaded = held.plan->section(key);
+    const MatchPlanContracts::SectionSave body{text, baseRevision.value_or(loaded ? loaded->revision : 0)};
+
+    const QUuid captured = scope();
+    editMatchPlanWrites([&](IdSet& set) { set.insert(eventID); });
+    std::exception_ptr failure;
+    std::optional<MatchPlan::Person> changedBy;
+    try {
+        MatchPlanContracts::SectionSaved saved =
+            co_await guarded(m_api->requestWith<MatchPlanContracts::SectionSaved>(path, QStringLiteral("PUT"), body));
+        if (scope() != captured)
+            throw ScopeChanged();
+        changedBy = saved.changedInMeantimeBy;
+        auto entry = matchPlans().value(eventID);
+        if (entry.plan) {
+            MatchPlan& plan = *entry.plan;
+            for (MatchPlan::Section& section : plan.sections) {
+                if (section.key != key)
+                    continue;
+                section = saved.section;
+                plan.updatedAt = std::max(plan.updatedAt, saved.section.updatedAt);
+                const std::optional<MatchPlan> kept = plan;
+                editMatchPlans([&](auto& map) { map.insert(eventID, entry); });
+                storeOfflineMatchPlan(kept, eventID);
+                break;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endMatchPlanFlag(MatchPlanFlag::writes, eventID, captured);
+    if (!failure)
+        co_return changedBy;
+    if (isServerError(failure, 400, QStringLiteral("InvalidMatchPlan")))
+        throw APIError::server(400, sectionTooLong());
+    if (scope() != captured)
+        std::rethrow_exception(failure);
+    handleSessionExpiry(failure);
+    std::rethrow_exception(failure);
+}

@@ -83,7 +83,10 @@ private:
 };
 } // namespace
 
-QString DeviceRow::symbolName(const DeviceSession& session) {
+QString DeviceRow::symbolName(const DeviceSession& session, bool isCurrent) {
+    // This computer's own session is a computer, whatever name it signed in with.
+    if (isCurrent)
+        return QStringLiteral("laptopcomputer");
     const QString name = session.displayName();
     if (name == u"Mac")
         return QStringLiteral("laptopcomputer");
@@ -104,7 +107,7 @@ DeviceRow::DeviceRow(const DeviceSession& session, bool isCurrent, const QDateTi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
-    auto* icon = new BCSymbolLabel(symbolName(session), [] { return BC::Typography::title1(); }, BC::Colors::muted);
+    auto* icon = new BCSymbolLabel(symbolName(session, isCurrent), [] { return BC::Typography::title1(); }, BC::Colors::muted);
     icon->setFixedWidth(32);
     BCAccessible::setHidden(icon);
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -168,7 +171,7 @@ DevicesView::DevicesView(AppStore& store, QWidget* parent)
     m_empty = new BCTextLabel(tr("No signed-in devices found."), [] { return BC::Typography::body(); }, BC::Colors::muted);
     listLayout->addWidget(m_empty);
     m_footnote = new BCTextLabel(
-        tr("Revoking access signs out that device. To sign out this Mac, use Sign out under Account."),
+        tr("Revoking access signs out that device. To sign out this computer, use Sign out under Account."),
         [] { return BC::Typography::footnote(); }, BC::Colors::muted);
     listLayout->addWidget(m_footnote);
     m_content->addWidget(m_list);

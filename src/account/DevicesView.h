@@ -34,7 +34,7 @@ class DeviceRow : public QWidget {
 public:
     DeviceRow(const DeviceSession& session, bool isCurrent, const QDateTime& now, QWidget* parent = nullptr);
 
-    static QString symbolName(const DeviceSession& session);
+    static QString symbolName(const DeviceSession& session, bool isCurrent = false);
     BCTextLabel* nameLabel() const { return m_name; }
     BCTextLabel* lastActiveLabel() const { return m_lastActive; }
     BCTextLabel* statusLabel() const { return m_status; }

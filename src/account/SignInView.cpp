@@ -145,7 +145,7 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
       m_banner(new BCBanner(tr("Code sent"), tr("Check %1. It can take a minute to arrive.").arg(m_emailText),
                             BCBanner::Tone::success)),
       m_field(new BCHeroField(tr("Code from your email"), {}, tr("Code"),
-                              tr("Tap the code above the keyboard to fill it in."), std::nullopt, std::nullopt, 0,
+                              tr("Type or paste the code from the email."), std::nullopt, std::nullopt, 0,
                               new BCHeroTile(QStringLiteral("key.fill"), 48))),
       m_countdown(new BCTextLabel({}, [] { return BC::Typography::subheadline(); }, BC::Colors::muted)),
       m_resend(new BCButton(tr("Send a new code"), {}, BCButton::Variant::link, BCButton::Size::medium)),

@@ -11,16 +11,29 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
     if (!message.isEmpty())
         box->setInformativeText(message);
     box->setIcon(QMessageBox::NoIcon);
+    QPushButton* confirm = nullptr;
+    QPushButton* cancel = nullptr;
     for (const Button& b : buttons) {
         const auto role = b.role == Role::cancel        ? QMessageBox::RejectRole
                           : b.role == Role::destructive ? QMessageBox::DestructiveRole
                                                         : QMessageBox::AcceptRole;
         QPushButton* pb = box->addButton(b.title, role);
-        if (b.role == Role::cancel)
+        if (b.role == Role::cancel) {
             box->setEscapeButton(pb);
+            cancel = cancel ? cancel : pb;
+        } else if (b.role == Role::confirm) {
+            confirm = confirm ? confirm : pb;
+        } else {
+            // Return never destroys: a destructive button is pressed by a click or the space bar
+            // only, even while it has the focus.
+            pb->setAutoDefault(false);
+        }
         if (b.action)
             QObject::connect(pb, &QPushButton::clicked, box, b.action);
     }
+    // The default (and first focus) is the confirming button, else Cancel; never a destructive one.
+    if (QPushButton* preferred = confirm ? confirm : cancel)
+        box->setDefaultButton(preferred);
     return box;
 }
 

@@ -40,7 +40,8 @@ BCColor BCBadge::background(Tone tone) {
 
 BCBadge::BCBadge(QWidget* parent, bool compact) : QWidget(parent), m_compact(compact) {
     setAttribute(Qt::WA_TranslucentBackground);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A badge hugs its content: it may shrink (its words wrap) but never stretches to a column.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     BCKit::onTypeSizeChanged(this, [this] { refresh(); });

@@ -72,6 +72,7 @@ BCPendingIndicator::BCPendingIndicator(BCColor tint, QWidget* parent)
     m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
     BCKit::onReduceMotionChanged(this, [this] { refreshMotion(); });
+    BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
 }
 
 void BCPendingIndicator::setTint(BCColor tint) {
@@ -81,7 +82,11 @@ void BCPendingIndicator::setTint(BCColor tint) {
 
 bool BCPendingIndicator::isSpinning() const { return m_spin->state() == QAbstractAnimation::Running; }
 
-QSize BCPendingIndicator::sizeHint() const { return {16, 16}; }
+QSize BCPendingIndicator::sizeHint() const {
+    // The mark of a line of body text: it grows with the text size.
+    const int side = std::max(16, int(std::ceil(BCIcon::boxSize(BC::Typography::body().pixelSize()))));
+    return {side, side};
+}
 
 void BCPendingIndicator::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -364,6 +369,37 @@ void BCButton::keyReleaseEvent(QKeyEvent* event) {
     QAbstractButton::keyReleaseEvent(event);
 }
 
+bool BCButton::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        BCShadowPainter::attach(this);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        BCShadowPainter::invalidate(this);
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void BCButton::paintOutside(QPainter& painter, const QRectF& rect) const {
+    if (!hasFocus() || focusPolicy() == Qt::NoFocus || !isVisible())
+        return;
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    const QRectF body = bodyRect().translated(rect.topLeft());
+    const bool link = m_variant == Variant::link;
+    // One 2-point band of the focus colour, a point clear of the body (a link: of its title).
+    const QRectF ring = link ? body.adjusted(-4, -3, 4, 3) : body.adjusted(-3, -3, 3, 3);
+    const double radius = link ? BC::Radius::badge + 3 : BC::Radius::control + 3;
+    BC::strokeInside(painter, ring, radius, BC::focusRingColor(scheme), 2);
+}
+
 void BCButton::paintEvent(QPaintEvent*) {
     using V = Variant;
     QPainter p(this);
@@ -410,17 +446,6 @@ void BCButton::paintEvent(QPaintEvent*) {
             }
             if (m_variant == V::outline)
                 BC::strokeInside(p, body, BC::Radius::control, BC::Colors::lineStrong.resolve(scheme));
-        }
-    }
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        if (link) {
-            // A link has no body of its own: one band of the focus colour around its title.
-            const QRectF around = body.adjusted(0, -4, 0, 4).intersected(QRectF(rect()));
-            BC::strokeInside(p, around, BC::Radius::badge, BC::focusRingColor(scheme), 2);
-        } else {
-            BC::paintFocusRing(p, body, BC::Radius::control, scheme,
-                               enabled ? BCButtonStyle::labelColor(m_variant).resolve(scheme)
-                                       : BC::Colors::subtle.resolve(scheme));
         }
     }
 

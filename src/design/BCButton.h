@@ -1,6 +1,7 @@
 #pragma once
 // The one button of the client: seven variants, three sizes, press feedback, pending state.
 // A click while pending does nothing: neither `clicked`, `activated` nor the action fire.
+#include "design/BCPaint.h"
 #include "design/BrindleTokens.h"
 
 #include <QAbstractButton>
@@ -64,7 +65,7 @@ private:
     bool m_pressed = false;
 };
 
-class BCButton : public QAbstractButton {
+class BCButton : public QAbstractButton, public BCShadowSource {
     Q_OBJECT
 public:
     using Variant = BCButtonStyle::Variant;
@@ -103,10 +104,18 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The keyboard focus ring lies outside the body, drawn by the ancestor that draws shadows,
+    // so the body keeps its whole fill while focused.
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::control; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+
 signals:
     void activated();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -63,13 +63,14 @@ void onReduceMotionChanged(QObject* context, std::function<void()> fn) {
 }
 
 void addCentredColumn(QBoxLayout* outer, QWidget* column) {
-    // Stretches on both sides keep the column at its preferred width; a row measures its
-    // height at the width each item really gets.
+    // Stretches on both sides centre the column; a row measures its height at the width each
+    // item really gets. A column with a maximum width takes the room up to it (a page's
+    // reading column), one without keeps its preferred width.
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch(1);
-    row->addWidget(column);
+    row->addWidget(column, column->maximumWidth() < QWIDGETSIZE_MAX ? 1000 : 0);
     row->addStretch(1);
     outer->addLayout(row);
 }

@@ -1,6 +1,11 @@
 #include "design/BCIcon.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
+#include <QApplication>
+#include <QIconEngine>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <QFile>
 #include <QHash>
@@ -268,6 +273,57 @@ QIcon BCIcon::icon(const QString& sfName, double pixelSize, const QColor& color)
     else
         (void)glyph(sfName);
     return slot;
+}
+
+namespace {
+
+// Draws a symbol in a token's colour for the environment's scheme at the moment of drawing.
+class BCTokenIconEngine : public QIconEngine {
+public:
+    BCTokenIconEngine(QString sfName, double pixelSize, BCColor color)
+        : m_sfName(std::move(sfName)), m_pixelSize(pixelSize), m_color(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        const QPixmap pm = scaledPixmap(rect.size(), mode, state, ratio);
+        painter->drawPixmap(rect, pm);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const QColor color = m_color.resolve(BCEnvironment::instance().colorScheme());
+        QPixmap pm(size * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            BCIcon::paint(p, QRectF(QPointF(0, 0), QSizeF(size)), m_sfName, color, m_pixelSize);
+        }
+        if (mode == QIcon::Disabled && qApp) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            return QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        return pm;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = int(std::ceil(BCIcon::boxSize(m_pixelSize)));
+        return QSize(std::min(side, size.width()), std::min(side, size.height()));
+    }
+    QIconEngine* clone() const override { return new BCTokenIconEngine(m_sfName, m_pixelSize, m_color); }
+    QString key() const override { return QStringLiteral("BCTokenIconEngine"); }
+
+private:
+    QString m_sfName;
+    double m_pixelSize;
+    BCColor m_color;
+};
+
+} // namespace
+
+QIcon BCIcon::icon(const QString& sfName, double pixelSize, BCColor color) {
+    return QIcon(new BCTokenIconEngine(sfName, pixelSize, color));
 }
 
 QStringList BCIcon::unknownNames() {

@@ -2,6 +2,8 @@
 // Symbols by their SF Symbols names, drawn from the embedded Material Icons font. One table
 // (icons/symbols.tsv) maps each name to a glyph and an optional badge glyph. A name missing
 // from the table draws a placeholder and is remembered, so view tests can fail on it.
+#include "design/BrindleTokens.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -35,6 +37,9 @@ public:
     // The symbol as a square pixmap (side = the symbol's box for text of `pixelSize`).
     static QPixmap pixmap(const QString& sfName, double pixelSize, const QColor& color, qreal devicePixelRatio = 1);
     static QIcon icon(const QString& sfName, double pixelSize, const QColor& color);
+    // The symbol in a colour token resolved each time it is drawn, so a control made in one
+    // appearance draws it right in the other.
+    static QIcon icon(const QString& sfName, double pixelSize, BCColor color);
     // The side of the square a symbol takes beside text of `pixelSize`.
     static double boxSize(double pixelSize);
 

@@ -5,7 +5,14 @@
 #include "design/BCTextLabel.h"
 
 #include <QBoxLayout>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QShowEvent>
 
 BCSheet::BCSheet(const QString& title, QWidget* parent)
     : QDialog(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::headline(); },
@@ -56,6 +63,37 @@ void BCSheet::setConfirmEnabled(bool enabled) {
 void BCSheet::setConfirmPending(bool pending) {
     if (m_confirm)
         m_confirm->setPending(pending);
+}
+
+void BCSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusFirstField();
+}
+
+void BCSheet::focusFirstField() {
+    // The bar's Cancel comes first in the focus chain; a sheet opens on its first field instead.
+    if (m_content) {
+        const auto focusable = [this](QWidget* w) {
+            return m_content->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+                   w->isVisibleTo(this) && !w->focusProxy() && !qobject_cast<QScrollArea*>(w);
+        };
+        const auto isField = [](QWidget* w) {
+            return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                   qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+        };
+        // A text or choice field first; a sheet of buttons only starts on its first control.
+        for (const bool fieldsOnly : {true, false}) {
+            for (QWidget* w = m_content->nextInFocusChain(); w && w != m_content; w = w->nextInFocusChain()) {
+                if (focusable(w) && (!fieldsOnly || isField(w))) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+        }
+    }
+    if (m_confirm && m_confirm->isEnabled())
+        m_confirm->setFocus(Qt::OtherFocusReason);
 }
 
 void BCSheet::reject() {

@@ -25,6 +25,10 @@ public:
     void setConfirmEnabled(bool enabled);
     void setConfirmPending(bool pending);
 
+    // Gives the focus to the first field of the content (else the confirming button). Called
+    // when the sheet shows; a sheet whose content appears later calls it again.
+    void focusFirstField();
+
     void setDismissRefused(bool refused) { m_refuseDismiss = refused; }
     bool isDismissRefused() const { return m_refuseDismiss; }
 
@@ -32,6 +36,7 @@ public slots:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

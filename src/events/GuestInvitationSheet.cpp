@@ -1,4 +1,5 @@
 #include "events/GuestInvitationSheet.h"
+#include "base/Counted.h"
 
 #include "events/TextLength.h"
 
@@ -93,7 +94,7 @@ QString GuestInvitationDraft::sendTitle() const {
         return QStringLiteral("Invite guests");
     if (count == 1)
         return QStringLiteral("Invite 1 guest");
-    return QStringLiteral("Invite ") + QString::number(count) + QStringLiteral(" guests");
+    return QStringLiteral("Invite ") + counted(count, QStringLiteral("guest"), QStringLiteral("guests"));
 }
 
 QString GuestInvitationDraft::selectionText() const {

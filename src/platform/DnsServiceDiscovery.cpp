@@ -105,6 +105,21 @@ PlatformError avahiError(int code) {
 
 namespace dnssd {
 
+bool daemonUnreachable(std::exception_ptr error) {
+    while (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const PlatformError& e) {
+            if (e.errorDomain() == QLatin1String("Avahi") && e.errorCode() == AVAHI_ERR_NO_DAEMON)
+                return true;
+            error = e.underlyingError();
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
 struct Client {
     AvahiClient* client = nullptr;
     ~Client() {

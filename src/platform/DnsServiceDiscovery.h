@@ -7,9 +7,14 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <memory>
 
 namespace dnssd {
+
+// True when `error`, or an error beneath it, says the Avahi daemon is not running: the
+// machine's service discovery is missing, not its network.
+bool daemonUnreachable(std::exception_ptr error);
 
 struct Client;
 

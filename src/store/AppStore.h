@@ -286,6 +286,8 @@ public:
     ReviewCopyDownloads& reviewCopies() const { return *m_reviewCopies; }
     MatchVideoStore& matchVideos() const { return *m_matchVideos; }
     void setNow(Clock now) { m_now = std::move(now); }
+    // The store's clock, which every time rule reads (tests set it).
+    QDateTime now() const { return m_now(); }
 
     // Session start, restore and sign-in
     QCoro::Task<void> start();

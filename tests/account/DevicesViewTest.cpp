@@ -2,6 +2,7 @@
 #include "AccountFixture.h"
 
 #include "account/DevicesView.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
@@ -78,6 +79,8 @@ TEST(DeviceText, SymbolsStatusesAndNames) {
                           Case{decoded("6", "LINUX", QString(" Desk ")), "iphone", " Desk "}}) {
         EXPECT_EQ(DeviceRow::symbolName(c.session), c.symbol) << c.session.id.toStdString();
         EXPECT_EQ(c.session.displayName(), c.shown);
+        // The session of this computer is always drawn as a computer.
+        EXPECT_EQ(DeviceRow::symbolName(c.session, true), "laptopcomputer");
     }
     EXPECT_EQ(DeviceText::readableStatus("SIGNED_OUT"), "Signed Out");
     EXPECT_EQ(DeviceText::readableStatus("active"), "Active");
@@ -88,7 +91,7 @@ TEST(DeviceText, SymbolsStatusesAndNames) {
 }
 
 TEST_F(DevicesViewTest, RowsShowCurrentBadgeCaptionsAndRevokeButtons) {
-    sessions = {session("this1", "MAC", QString("Mac"), "REVOKED"), session("web1", "WEB", QString("  "), "ACTIVE"),
+    sessions = {session("this1", "IOS", QString("iPhone"), "REVOKED"), session("web1", "WEB", QString("  "), "ACTIVE"),
                 session("old1", "ANDROID", QString("Pixel"), "SIGNED_OUT"),
                 session("low1", "IOS", QString("iPhone"), "active")};
     DevicesView& v = make();
@@ -96,6 +99,9 @@ TEST_F(DevicesViewTest, RowsShowCurrentBadgeCaptionsAndRevokeButtons) {
     ASSERT_EQ(v.cards().size(), 4);
     EXPECT_NE(v.row("this1")->badge(), nullptr);
     EXPECT_EQ(v.row("this1")->lastActiveLabel()->text(), "Active now");
+    // This computer's own session shows a computer, not the phone its name suggests.
+    EXPECT_EQ(v.row("this1")->findChild<BCSymbolLabel*>()->symbol(), "laptopcomputer");
+    EXPECT_EQ(v.row("low1")->findChild<BCSymbolLabel*>()->symbol(), "iphone");
     EXPECT_EQ(v.row("this1")->statusLabel(), nullptr);
     EXPECT_EQ(v.revokeButton("this1"), nullptr);
 
@@ -111,7 +117,7 @@ TEST_F(DevicesViewTest, RowsShowCurrentBadgeCaptionsAndRevokeButtons) {
     EXPECT_EQ(v.revokeButton("low1"), nullptr);
     EXPECT_FALSE(v.emptyText()->isVisibleTo(&v));
     EXPECT_EQ(v.footnote()->text(),
-              "Revoking access signs out that device. To sign out this Mac, use Sign out under Account.");
+              "Revoking access signs out that device. To sign out this computer, use Sign out under Account.");
 }
 
 TEST_F(DevicesViewTest, EmptyListAndFailedLoadWithRetry) {

@@ -165,7 +165,7 @@ TEST_F(SignInViewTest, ResendCountdownRunsOnTheClockAndRestartsAfterAResend) {
     SignInView& v = make({SignInView::Step::email, SignInView::Step::code}, "ana@example.test");
     CodeStep* step = v.codeStep();
     ASSERT_NE(step, nullptr);
-    EXPECT_EQ(step->field()->messageText(), "Tap the code above the keyboard to fill it in.");
+    EXPECT_EQ(step->field()->messageText(), "Type or paste the code from the email.");
     EXPECT_TRUE(step->countdownLabel()->isVisibleTo(&v));
     EXPECT_FALSE(step->resendButton()->isVisibleTo(&v));
     EXPECT_EQ(step->countdownLabel()->text(), "No email? Send a new code in 1:00");

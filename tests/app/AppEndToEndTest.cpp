@@ -2,6 +2,7 @@
 // backend: start, sign in, ready, every sidebar section, a team switch, the settings
 // window, incoming links (one handed over by a second start of the program), onboarding
 // and the recovery screen.
+#include "account/NotificationSettingsView.h"
 #include "account/SignInView.h"
 #include "ShellFixture.h"
 
@@ -16,6 +17,7 @@
 #include "store/MatchScoutLibrary.h"
 #include "app/ui/TeamCrest.h"
 #include "design/BCBadge.h"
+#include "design/BCEnvironment.h"
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCImageLoader.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace shelltest;
@@ -102,7 +105,7 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     ASSERT_TRUE(waitFor([&] { return stack->path().isEmpty(); }));
     EXPECT_EQ(main->shown(), DesktopSection::calendar);
 
-    // The account row opens the settings window: "Account" and "Devices".
+    // The account row opens the settings window: "Account", "Devices" and "Notifications".
     QToolButton* account = main->sidebar()->accountRow();
     EXPECT_TRUE(account->accessibleName().endsWith(", Settings"));
     account->click();
@@ -110,13 +113,26 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     EXPECT_EQ(settings->size(), QSize(560, 560));
     auto* tabs = find<QTabWidget>(settings, "settings-tabs");
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Account");
     EXPECT_EQ(tabs->tabText(1), "Devices");
+    EXPECT_EQ(tabs->tabText(2), "Notifications");
     tabs->setCurrentIndex(1);
+    EXPECT_TRUE(tabs->currentWidget()->isVisible());
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(tabs->currentWidget()));
     EXPECT_TRUE(tabs->currentWidget()->isVisible());
     tabs->setCurrentIndex(0);
     testsupport::ui::settle();
+    // The appearance control is labelled.
+    auto* appearance = find<QWidget>(settings, "settings-appearance");
+    QLabel* appearanceLabel = nullptr;
+    for (QLabel* l : settings->findChildren<QLabel*>())
+        if (l->buddy() == appearance)
+            appearanceLabel = l;
+    ASSERT_TRUE(appearanceLabel);
+    EXPECT_EQ(appearanceLabel->text(), "Appearance");
+    EXPECT_TRUE(appearanceLabel->isVisible());
     EXPECT_FALSE(find<QLabel>(settings, "settings-account-name")->text().isEmpty());
     EXPECT_TRUE(find<BCButton>(settings, "settings-delete-team")->title().startsWith("Delete "));
 
@@ -137,6 +153,43 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     ASSERT_TRUE(waitFor([&] { return !app->settingsView()->showsTabs(); }));
     EXPECT_TRUE(find<QWidget>(settings, "settings-notSignedIn"));
     EXPECT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::signIn; }));
+}
+
+// Controls made in one appearance draw right in the other: the team switcher shows no box of
+// its own, and the "+" of "New event" is drawn in the text colour of the scheme now shown.
+TEST_F(ShellTest, TheSidebarAndTheCalendarFollowTheAppearance) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
+    QToolButton* switcher = main->sidebar()->teamSwitcher();
+    auto* newEvent = find<QPushButton>(main, "macCalendar-newEvent");
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 24;
+    };
+    for (const QString scheme : {"dark", "light", "dark", "light"}) {
+        SCOPED_TRACE(scheme.toStdString());
+        BCEnvironment::instance().setPreferredAppearance(scheme);
+        testsupport::ui::settle();
+        const BCColorScheme current = scheme == u"dark" ? BCColorScheme::dark : BCColorScheme::light;
+        // The switcher inherits the window's palette and paints nothing under its texts.
+        EXPECT_EQ(switcher->palette().color(QPalette::Window), main->sidebar()->palette().color(QPalette::Window));
+        const QImage sidebar = main->sidebar()->grab().toImage();
+        const QPoint inside = switcher->mapTo(main->sidebar(), QPoint(4, switcher->height() / 2));
+        const QPoint outside = switcher->mapTo(main->sidebar(), QPoint(switcher->width() / 2, -1));
+        EXPECT_TRUE(near(sidebar.pixelColor(inside), sidebar.pixelColor(outside)))
+            << sidebar.pixelColor(inside).name().toStdString() << " on " << sidebar.pixelColor(outside).name().toStdString();
+        // The "+" is drawn in the scheme's text colour.
+        const QImage plus = newEvent->icon().pixmap(QSize(20, 20)).toImage();
+        QColor ink(0, 0, 0, 0);
+        for (int y = 0; y < plus.height(); ++y)
+            for (int x = 0; x < plus.width(); ++x)
+                if (plus.pixelColor(x, y).alpha() > ink.alpha())
+                    ink = plus.pixelColor(x, y);
+        EXPECT_TRUE(near(ink, BC::Colors::ink.resolve(current))) << ink.name().toStdString();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(ShellTest, RestoredSectionFallsBackToTheCalendarWhenNotAllowed) {

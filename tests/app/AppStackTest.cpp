@@ -182,4 +182,23 @@ TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
     EXPECT_TRUE(back->isVisible());
 }
 
+TEST_F(AppStackTest, TheBarFollowsATitleThatChangesOnScreen) {
+    AppStack stack(store, content);
+    stack.show();
+    auto* event = new QLabel(QStringLiteral("event"));
+    event->setProperty("navigationTitle", QStringLiteral("Training"));
+    AppStack::openScreen(stack.rootContent(), event);
+    auto* title = testsupport::ui::find<QLabel>(&stack, "appStack-title");
+    EXPECT_EQ(title->text(), "Training");
+    // The event is renamed while it is shown.
+    event->setProperty("navigationTitle", QStringLiteral("Evening training"));
+    EXPECT_EQ(title->text(), "Evening training");
+    // A screen below the top never writes the bar.
+    auto* above = new QLabel(QStringLiteral("attendance"));
+    above->setProperty("navigationTitle", QStringLiteral("Attendance"));
+    AppStack::openScreen(event, above);
+    event->setProperty("navigationTitle", QStringLiteral("Late training"));
+    EXPECT_EQ(title->text(), "Attendance");
+}
+
 } // namespace

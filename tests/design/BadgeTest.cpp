@@ -2,6 +2,7 @@
 #include "design/BCBadge.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,18 @@ TEST_F(BadgeTest, LongTextWrapsAndGrowsTaller) {
     const int narrow = badge.minimumSizeHint().width();
     EXPECT_LT(narrow, badge.sizeHint().width());
     EXPECT_GT(badge.heightForWidth(narrow), oneLine);
+}
+
+TEST_F(BadgeTest, ABadgeInAColumnHugsItsContent) {
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* badge = new BCBadge(QStringLiteral("Coach"), QString(), Tone::accent, false);
+    layout->addWidget(badge);
+    column.resize(400, 200);
+    column.show();
+    testsupport::ui::settle();
+    EXPECT_EQ(badge->width(), badge->sizeHint().width());
+    EXPECT_LT(badge->width(), 200);
 }
 
 TEST_F(BadgeTest, ResponseBadgeTable) {

@@ -204,6 +204,31 @@ TEST_F(ButtonTest, AnActionMayDeleteItsButton) {
     }
 }
 
+// The static hourglass (reduce motion) is the size of the text beside it, at every text size.
+TEST_F(ButtonTest, ThePendingHourglassGrowsWithTheTextSize) {
+    auto& env = BCEnvironment::instance();
+    const auto drawnHeight = [] {
+        BCPendingIndicator indicator(BC::Colors::ink);
+        indicator.resize(indicator.sizeHint());
+        const QImage image = indicator.grab().toImage();
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 64) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    env.setReduceMotion(true);
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    const int large = drawnHeight();
+    env.setTypeSize(BC::DynamicTypeSize::accessibility3);
+    const int accessibility = drawnHeight();
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_GT(accessibility, large * 3 / 2) << large << " at large";
+}
+
 TEST_F(ButtonTest, PressScaleAndIndicatorFollowReduceMotion) {
     auto& env = BCEnvironment::instance();
     BCButton b(QStringLiteral("Save"), QString(), V::secondary, S::medium, false, true);

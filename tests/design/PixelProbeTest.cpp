@@ -141,35 +141,45 @@ TEST_F(PixelProbeTest, EmptyStateShowsItsWholeMessageInAColumn) {
     }
 }
 
-TEST_F(PixelProbeTest, FocusRingStandsOutOnTheControlAndOnThePage) {
+// A focused button keeps its whole fill: one ring of the focus colour lies outside the body,
+// clear of it, and stands out on the page; a link's ring stands clear of its title.
+TEST_F(PixelProbeTest, FocusRingLiesOutsideTheButtonAndKeepsItsFill) {
     struct Row {
         const char* scheme;
         BCButton::Variant variant;
     };
     const Row rows[] = {{"light", BCButton::Variant::primary},   {"light", BCButton::Variant::dangerSolid},
                         {"light", BCButton::Variant::danger},    {"light", BCButton::Variant::secondary},
-                        {"dark", BCButton::Variant::primary},    {"dark", BCButton::Variant::dangerSolid},
-                        {"dark", BCButton::Variant::secondary}};
+                        {"light", BCButton::Variant::outline},   {"light", BCButton::Variant::ghost},
+                        {"light", BCButton::Variant::link},      {"dark", BCButton::Variant::primary},
+                        {"dark", BCButton::Variant::dangerSolid}, {"dark", BCButton::Variant::secondary},
+                        {"dark", BCButton::Variant::link}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scheme) + " " + std::to_string(int(row.variant)));
         BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.scheme));
         Page page(300, 120);
         auto* button = new BCButton(QStringLiteral("Save"), QString(), row.variant, BCButton::Size::medium);
         page.column->addWidget(button, 0, Qt::AlignLeft);
         page.column->addStretch(1);
         page.show();
+        const QRectF bodyF = button->bodyRect().translated(button->mapTo(&page.canvas, QPoint(0, 0)));
+        const QRect body = bodyF.toAlignedRect();
+        const int y = body.center().y();
+        const QImage before = page.image();
         QApplication::setActiveWindow(&page.canvas);
         button->setFocus(Qt::TabFocusReason);
         settle();
         ASSERT_TRUE(button->hasFocus());
         const QImage shown = page.image();
-        const QPoint o = button->mapTo(&page.canvas, QPoint(0, 0));
-        const int y = o.y() + button->height() / 2;
-        const QColor pageColor = at(shown, {o.x() - 3, y});
-        const QColor outer = at(shown, {o.x() + 1, y});
-        const QColor inner = at(shown, {o.x() + 3, y});
-        const QColor fill = at(shown, {o.x() + 6, y});
-        EXPECT_GE(contrast(outer, pageColor), 3.0) << row.scheme << " ring against the page";
-        EXPECT_GE(contrast(inner, fill), 3.0) << row.scheme << " ring against the control";
+        const bool link = row.variant == BCButton::Variant::link;
+        const int gap = link ? 4 : 3;
+        // The ring's band, on the left and the right, against the page beyond it.
+        for (const int x : {body.left() - gap + 1, body.right() + gap - 1})
+            EXPECT_GE(contrast(at(shown, {x, y}), at(shown, {link ? body.left() - 10 : body.left() - 8, y})), 3.0)
+                << "ring at " << x;
+        // Inside the body nothing changes: the fill does not shrink.
+        for (const int x : {body.left() + 1, body.left() + 3, body.right() - 3})
+            EXPECT_EQ(at(shown, {x, y}), at(before, {x, y})) << "body at " << x;
     }
 }
 

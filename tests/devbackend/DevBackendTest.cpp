@@ -203,6 +203,17 @@ TEST_F(DevBackendTest, AnAnswerIsKeptAndReadBackByThePlayerAndTheCoach) {
     ASSERT_TRUE(changed.viewerRsvp);
     EXPECT_EQ(changed.viewerRsvp->status, ResponseStatus::maybe);
     EXPECT_FALSE(changed.viewerRsvp->reason);
+
+    // A guest the coach adds as going counts in the event's summary as in its attendance.
+    const MobileAPI::StringBody guest{{"name", "Mia Guest"}};
+    await(coach.api->request<APIContracts::Mutation>(path + QStringLiteral("/guests"), "POST", guest));
+    const auto listedNow = await(coach.api->get<APIContracts::CoachAttendance>(path + QStringLiteral("/attendance")));
+    const auto going = std::count_if(listedNow.attendees.cbegin(), listedNow.attendees.cend(),
+                                     [](const Attendee& a) { return a.status == ResponseStatus::going; });
+    const auto summary = await(coach.api->get<EventDetail>(path)).rsvpSummary;
+    const auto yes = summary.find(QStringLiteral("YES"));
+    ASSERT_NE(yes, summary.end());
+    EXPECT_EQ(qint64(yes->second), qint64(going));
 }
 
 TEST_F(DevBackendTest, APlayerSeesOnlyHerOwnTeamsAndNoCoachLists) {

@@ -3,6 +3,7 @@
 #include "app/ui/DestinationScreens.h"
 #include "store/AppStore.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -118,6 +119,8 @@ void AppStack::addScreen(QWidget* screen) {
     page->setWidgetResizable(true);
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(screen);
+    // A screen may retitle itself while shown (an event renamed): the bar follows.
+    screen->installEventFilter(this);
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
 }
@@ -160,6 +163,15 @@ void AppStack::takeRequest() {
         return;
     m_navigator->setRequest(std::nullopt);
     setPath({request->destination});
+}
+
+bool AppStack::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange && watched == topScreen()) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        if (name == "navigationTitle" || name == "navigationBackHidden")
+            refreshBar();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppStack::refreshBar() {

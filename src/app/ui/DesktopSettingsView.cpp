@@ -166,6 +166,11 @@ void DesktopAccountSettings::apply(const Model& model) {
             },
             box);
         picker->setObjectName(QStringLiteral("settings-appearance"));
+        // The control's own label, as every other setting of the window has one.
+        auto* label = new BCTextLabel(QStringLiteral("Appearance"), [] { return BC::Typography::subheadline(); },
+                                      BC::Colors::muted, box);
+        label->setBuddy(picker);
+        box->layout()->addWidget(label);
         connect(picker, &BCSegmentedControl::selectionChanged, this,
                 [](const QVariant& v) { BCEnvironment::instance().setPreferredAppearance(v.toString()); });
         box->layout()->addWidget(picker);
@@ -260,6 +265,8 @@ void DesktopSettingsView::refresh() {
         m_tabs->setObjectName(QStringLiteral("settings-tabs"));
         m_tabs->addTab(new DesktopAccountSettings(m_store), QStringLiteral("Account"));
         m_tabs->addTab(PhaseScreens::devices(m_store), QStringLiteral("Devices"));
+        // The notification settings' one way in on the desktop.
+        m_tabs->addTab(PhaseScreens::notifications(m_store), QStringLiteral("Notifications"));
         m_content = m_tabs;
     } else {
         auto* empty = new BCEmptyState(QStringLiteral("Not signed in"), QStringLiteral("Sign in to change your account."),

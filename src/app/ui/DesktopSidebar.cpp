@@ -10,6 +10,7 @@
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -85,13 +86,16 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     layout->setSpacing(0);
 
     // Team switcher, pinned above the rows.
+    // The menu opens on a click rather than as the button's own menu: a tool button's menu
+    // draws an indicator, and hiding it with a style sheet froze the button's palette in the
+    // appearance it was made in (a white box in Dark).
     m_switcher = new QToolButton(this);
     m_switcher->setAutoRaise(true);
-    m_switcher->setPopupMode(QToolButton::InstantPopup);
     m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu = new QMenu(m_switcher);
-    m_switcher->setMenu(m_menu);
-    m_switcher->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    connect(m_switcher, &QToolButton::clicked, this, [this] {
+        m_menu->popup(m_switcher->mapToGlobal(QPoint(0, m_switcher->height())));
+    });
     auto* label = new QHBoxLayout(m_switcher);
     label->setContentsMargins(10, 8, 10, 8);
     label->setSpacing(10);
@@ -197,11 +201,16 @@ void DesktopSidebar::apply(const Model& model) {
     m_switcher->setEnabled(model.teams.size() >= 2);
     m_switcher->setAccessibleName(QStringLiteral("Team: ") + model.activeName.value_or(QStringLiteral("none")));
     m_menu->clear();
+    qDeleteAll(m_menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    // One team at a time: the menu marks the active one as a choice, not a check box.
+    auto* group = new QActionGroup(m_menu);
+    group->setExclusive(true);
     for (const auto& team : model.teams) {
         QAction* action = m_menu->addAction(team.name);
         action->setObjectName(QStringLiteral("macTeamSwitcher-") + team.id);
         action->setCheckable(true);
         action->setChecked(team.active);
+        group->addAction(action);
         const QString id = team.id;
         connect(action, &QAction::triggered, this, [this, id] {
             const auto boot = m_store.bootstrap();

@@ -3,6 +3,7 @@
 #include "account/AccountSheet.h"
 #include "account/ClaimSheet.h"
 #include "account/DevicesView.h"
+#include "account/NotificationSettingsView.h"
 #include "account/LanguagePicker.h"
 #include "account/MemberTakeoverView.h"
 #include "account/SignInView.h"
@@ -92,6 +93,7 @@ QWidget* accountSheet(AppStore& store) {
     return holder;
 }
 QWidget* devices(AppStore& store) { return new DevicesView(store); }
+QWidget* notifications(AppStore& store) { return new NotificationSettingsView(store); }
 QWidget* deleteAccount(AppStore&) { return new PlaceholderScreen; }
 QWidget* deleteTeam(AppStore&, const QString&) { return new PlaceholderScreen; }
 QWidget* languagePicker(AppStore& store) { return new LanguagePicker(store); }

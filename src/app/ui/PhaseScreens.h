@@ -24,6 +24,7 @@ QWidget* offlineVideo(AppStore& store);
 QWidget* matchRating(AppStore& store, const QString& eventID);
 QWidget* accountSheet(AppStore& store);
 QWidget* devices(AppStore& store);
+QWidget* notifications(AppStore& store);
 QWidget* deleteAccount(AppStore& store);
 QWidget* deleteTeam(AppStore& store, const QString& teamID);
 // The language picker of the settings window; null until it exists.

@@ -24,7 +24,7 @@ struct NoteToolbarItem {
 
 QToolButton* noteToolbarButton(const QString& symbol, const QString& title, const QString& identifier) {
     auto* button = new QToolButton;
-    button->setIcon(BCIcon::icon(symbol, 18, BC::Colors::ink.resolve(BCEnvironment::instance().colorScheme())));
+    button->setIcon(BCIcon::icon(symbol, 18, BC::Colors::ink));
     button->setIconSize(QSize(18, 18));
     button->setMinimumSize(28, 28);
     button->setAutoRaise(true);

@@ -103,7 +103,7 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     connect(m_countPicker, &QComboBox::activated, this,
             [this](int i) { setCount(m_countPicker->itemData(i).toInt()); });
     bar->addWidget(m_countPicker);
-    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Colors::ink.resolve()),
+    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Colors::ink),
                                 QStringLiteral("Refresh"), this);
     m_refresh->setAccessibleName(QStringLiteral("Refresh"));
     connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });

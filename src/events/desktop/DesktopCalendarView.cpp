@@ -202,7 +202,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_type->addItem(QStringLiteral("Matches"), QStringLiteral("GAME"));
     connect(m_type, &QComboBox::activated, this, [this](int i) { setFilter(m_type->itemData(i).toString()); });
     bar->addWidget(m_type);
-    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink.resolve()),
+    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink),
                             QStringLiteral("New event"), this);
     m_new->setObjectName(QStringLiteral("macCalendar-newEvent"));
     connect(m_new, &QPushButton::clicked, this, [this] { newEvent(); });

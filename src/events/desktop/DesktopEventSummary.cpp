@@ -220,6 +220,7 @@ void DesktopEventSummary::showEvent(QShowEvent* event) {
     m_choice = m_store.responseStatus(m_event);
     m_followedStatus = m_choice;
     m_reason = savedReason();
+    m_followedReason = m_reason;
     if (m_reasonField)
         m_reasonField->setText(m_reason);
     render();
@@ -328,12 +329,22 @@ void DesktopEventSummary::render() {
         if (!m_saving)
             m_choice = current;
     }
+    // So does the reason, until the user edits it: a detail that arrives after appearing
+    // (the first row after sign-in, a row shown again after Back) fills it in.
+    if (const QString saved = savedReason(); m_appeared && saved != m_followedReason) {
+        if (!m_saving && m_reason == m_followedReason) {
+            m_reason = saved;
+            if (m_reasonField->text() != saved)
+                m_reasonField->setText(saved);
+        }
+        m_followedReason = saved;
+    }
     const auto blocking = m_store.blockingMatchRating(m_event);
     m_lock->setVisible(blocking.has_value());
     m_editor->setVisible(!blocking);
     if (blocking)
         m_lockText->setText(QStringLiteral("Rate ") +
-                            blocking->event.phrase(QDateTime::currentDateTime(), QTimeZone::systemTimeZone()) +
+                            blocking->event.phrase(m_store.now(), QTimeZone::systemTimeZone()) +
                             QStringLiteral(" to respond to this training."));
     const std::array statuses{ResponseStatus::going, ResponseStatus::maybe, ResponseStatus::notGoing};
     for (int i = 0; i < m_segments.size(); ++i)

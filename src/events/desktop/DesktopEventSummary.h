@@ -63,6 +63,7 @@ private:
     bool m_appeared = false;
     bool m_renderQueued = false;
     std::optional<ResponseStatus> m_followedStatus;
+    QString m_followedReason;
     QPointer<QDialog> m_ratingSheet;
 
     BCViewTasks* m_tasks = nullptr;

@@ -178,7 +178,7 @@ DesktopTrainingPreview::DesktopTrainingPreview(AppStore& store, Event event, std
     header->addLayout(titles, 1);
     m_open = new QPushButton(page);
     m_open->setObjectName(QStringLiteral("openTrainingPlanner"));
-    m_open->setIcon(BCIcon::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), 14, BC::Colors::ink.resolve()));
+    m_open->setIcon(BCIcon::icon(QStringLiteral("rectangle.and.pencil.and.ellipsis"), 14, BC::Colors::ink));
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (m_openAction)
             m_openAction();

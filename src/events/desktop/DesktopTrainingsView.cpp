@@ -5,6 +5,7 @@
 #include "base/async/SharedTask.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCDateTile.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventModels.h"
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,25 +30,15 @@ constexpr int trainingsIdRole = Qt::UserRole + 1;
 QWidget* trainingsRow(const Event& training, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(10);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(12);
     const QLocale locale;
     const QDateTime local = training.date.toLocalTime();
-    auto* tile = new QWidget(row);
-    tile->setFixedWidth(34);
-    auto* tileLayout = new QVBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->setSpacing(0);
-    auto* weekday = new BCTextLabel(locale.toString(local.date(), QStringLiteral("ddd")).toUpper(),
-                                    [] { return BC::Typography::caption(); }, BC::Colors::muted, tile);
-    weekday->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
-    auto* day = new BCTextLabel(QString::number(local.date().day()), [] { return BC::Typography::headline(); },
-                                BC::Colors::ink, tile);
-    for (auto* label : {weekday, day}) {
-        label->setAlignment(Qt::AlignHCenter);
-        tileLayout->addWidget(label);
-    }
-    layout->addWidget(tile);
+    // The design system's date tile, as the event cards have it.
+    auto* tile = new BCDateTile(training.date, QTimeZone::systemTimeZone(), BCDateTile::Tone::quiet,
+                                BCDateTile::Size::compact, row);
+    tile->setObjectName(QStringLiteral("macTrainings-tile"));
+    layout->addWidget(tile, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new BCTextLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, row);
@@ -96,7 +88,7 @@ DesktopTrainingsView::DesktopTrainingsView(AppStore& store, PlannerSeam seam, QW
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
     bar->addStretch(1);
-    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink.resolve()),
+    m_new = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::ink),
                             QStringLiteral("New training"), m_listPage);
     m_new->setObjectName(QStringLiteral("macTrainings-newTraining"));
     connect(m_new, &QPushButton::clicked, this, [this] { newTraining(); });
@@ -333,11 +325,17 @@ void DesktopTrainingsView::render() {
         for (const Line& line : lines) {
             auto* item = new QListWidgetItem(m_list);
             if (!line.training) {
-                item->setText(line.header);
+                // A week's header lines up with the rows' tiles, with room above it.
+                item->setData(Qt::AccessibleTextRole, line.header);
                 item->setFlags(Qt::ItemIsEnabled);
-                QFont font = BC::Typography::caption();
-                font.setWeight(QFont::DemiBold);
-                item->setFont(font);
+                auto* header = new BCTextLabel(line.header, [] { return BC::Typography::footnote(); },
+                                               BC::Colors::muted, m_list);
+                header->setObjectName(QStringLiteral("macTrainings-header"));
+                header->setTextFormat(Qt::PlainText);
+                header->setFontAdjustment([](QFont& font) { font.setWeight(QFont::DemiBold); });
+                header->setContentsMargins(12, 14, 12, 4);
+                item->setSizeHint(header->sizeHint());
+                m_list->setItemWidget(item, header);
                 continue;
             }
             item->setData(trainingsIdRole, line.training->id);

@@ -272,7 +272,7 @@ void AttendanceView::render() {
         m_cardLayout->addWidget(empty);
     }
     m_footnote->setText(coach ? QString::fromUtf8("No response lists eligible team members who haven’t answered yet. "
-                                                  "Tap a person to record or change their response.")
+                                                  "Click a person to record or change their response.")
                               : QStringLiteral("Only people who answered appear here."));
 }
 

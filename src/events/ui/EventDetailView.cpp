@@ -1,4 +1,5 @@
 #include "events/ui/EventDetailView.h"
+#include "base/Counted.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
@@ -191,7 +192,9 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_cardTitle->setObjectName("event-card-title");
     m_cardWhen = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::muted, m_card);
     m_cardWhen->setObjectName("event-card-when");
-    for (auto* label : {m_cardTitle, m_cardWhen}) {
+    m_cardPlace = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::muted, m_card);
+    m_cardPlace->setObjectName("event-card-place");
+    for (auto* label : {m_cardTitle, m_cardWhen, m_cardPlace}) {
         label->setTextFormat(Qt::PlainText);
         m_cardLayout->addWidget(label);
     }
@@ -286,7 +289,7 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     m_videoImportCard = rowCard(videoImport);
     matchLayout->addWidget(m_videoImportCard);
     auto* scout = new DisclosureButton(new DisclosureRow(QStringLiteral("Scout this match"),
-                                                         QStringLiteral("Enter every Touch from the video, in landscape"),
+                                                         QStringLiteral("Enter every Touch from the video"),
                                                          QStringLiteral("sportscourt"), false, std::nullopt));
     scout->setObjectName("scoutMatch");
     connect(scout, &QAbstractButton::clicked, this,
@@ -366,7 +369,6 @@ void EventDetailView::apply(const Model& model) {
     m_team->setText(model.teamName.value_or(QString()));
     m_card->setVisible(loaded);
     m_featuredHolder->setVisible(false);
-    m_descriptionBlock->setVisible(loaded && !model.training && model.description.has_value());
     m_description->setText(model.description.value_or(QString()));
     applyExtras();
     if (!loaded)
@@ -379,6 +381,9 @@ void EventDetailView::apply(const Model& model) {
         m_featured = nullptr;
         m_cardTitle->setText(model.event->title);
         m_cardWhen->setText(completeDateShortTimeText(model.event->date));
+        const std::optional<QString> place = nonBlank(model.event->location.value_or(QString()));
+        m_cardPlace->setVisible(place.has_value());
+        m_cardPlace->setText(place.value_or(QString()));
         if (!m_controls) {
             m_controls = new ResponseControls(m_store, *model.event, true, m_card);
             m_cardLayout->addWidget(m_controls);
@@ -475,6 +480,10 @@ void EventDetailView::applyExtras() {
         m_planPreviewFor = m_eventID;
     }
     m_trainingBlock->setVisible(training && m_planPreview);
+    // A training shown by its plan's preview has its place, notes and answers there; any other
+    // (a new training without a plan) shows them here, as every other event does.
+    const bool inspected = training && m_planPreview;
+    m_descriptionBlock->setVisible(loaded && !inspected && event->description && nonBlank(*event->description));
 
     m_matchSection->setVisible(loaded && game);
     const bool played = game && event->date <= QDateTime::currentDateTime();
@@ -495,8 +504,8 @@ void EventDetailView::applyExtras() {
         m_ratings = nullptr;
     }
     m_ratingsHolder->setVisible(played);
-    m_attendeesSection->setVisible(loaded && !training);
-    if (loaded && !training)
+    m_attendeesSection->setVisible(loaded && !inspected);
+    if (loaded && !inspected)
         rebuildAttendees(*event);
     m_coachTools->setVisible(loaded && !training && coach);
 
@@ -562,7 +571,9 @@ void EventDetailView::rebuildAttendees(const Event& event) {
     if (m_store.isCoach())
         text = QStringLiteral("Manage attendance");
     else if (!sorted.isEmpty())
-        text = QStringLiteral("View all ") + QString::number(sorted.size()) + QStringLiteral(" responses");
+        text = sorted.size() == 1 ? QStringLiteral("View 1 response")
+                                  : QStringLiteral("View all ") + counted(sorted.size(), QStringLiteral("response"),
+                                                                          QStringLiteral("responses"));
     else
         text = QStringLiteral("No responses yet");
     auto* link = eventDetailLinkRow(text, QString(), card);

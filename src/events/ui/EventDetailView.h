@@ -94,6 +94,7 @@ private:
     QWidget* m_card = nullptr;
     BCTextLabel* m_cardTitle = nullptr;
     BCTextLabel* m_cardWhen = nullptr;
+    BCTextLabel* m_cardPlace = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
     ResponseControls* m_controls = nullptr;
     QWidget* m_descriptionBlock = nullptr;

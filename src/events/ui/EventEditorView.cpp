@@ -4,15 +4,18 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCCalendarTheme.h"
 #include "design/BCTextLabel.h"
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -27,6 +30,13 @@ const QList<std::optional<qint64>>& eventEditorReminders() {
 
 BCTextLabel* eventEditorHeader(const QString& text, QWidget* parent) {
     return new BCTextLabel(text, [] { return BC::Typography::footnote(); }, BC::Colors::muted, parent);
+}
+
+// A section's header inside the form, with room above it.
+BCTextLabel* sectionHeader(const QString& text, QWidget* parent) {
+    BCTextLabel* header = eventEditorHeader(text, parent);
+    header->setContentsMargins(0, 10, 0, 0);
+    return header;
 }
 } // namespace
 
@@ -76,7 +86,13 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_errorBlock->setRetry([this] { save(); });
     layout->addWidget(m_errorBlock);
 
+    // One form for every field, so all of them start at one left edge; the section headers
+    // span its two columns.
     auto* basics = new QFormLayout;
+    basics->setHorizontalSpacing(12);
+    basics->setVerticalSpacing(10);
+    basics->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    basics->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     auto* team = new BCTextLabel(m_draft.teamName, [] { return BC::Typography::body(); }, BC::Colors::ink, m_form);
     team->setTextFormat(Qt::PlainText);
     basics->addRow(QStringLiteral("Team"), team);
@@ -94,13 +110,15 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     connect(m_type, &QComboBox::activated, this, [this](int i) { setType(m_type->itemData(i).toString()); });
     basics->addRow(QStringLiteral("Event type"), m_type);
     layout->addLayout(basics);
-
-    layout->addWidget(eventEditorHeader(QStringLiteral("When and where"), m_form));
-    auto* where = new QFormLayout;
+    auto* where = basics;
+    where->addRow(sectionHeader(QStringLiteral("When and where"), m_form));
     m_date = new QDateTimeEdit(m_draft.date.toLocalTime(), m_form);
+    m_date->setObjectName("event-date");
     m_date->setAccessibleName(QStringLiteral("Starts"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    // The date as the event's other screens write it (weekday, day, month), not ISO.
+    m_date->setDisplayFormat(QStringLiteral("ddd d MMM yyyy, ") + QLocale().timeFormat(QLocale::ShortFormat));
+    BCKit::themeCalendar(m_date->calendarWidget());
     connect(m_date, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
         m_draft.date = d;
         refresh();
@@ -111,9 +129,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_location->setAccessibleName(QStringLiteral("Location (optional)"));
     connect(m_location, &QLineEdit::textEdited, this, [this](const QString& t) { setLocation(t); });
     where->addRow(QStringLiteral("Location (optional)"), m_location);
-    layout->addLayout(where);
-
-    layout->addWidget(eventEditorHeader(QStringLiteral("Response reminder"), m_form));
+    where->addRow(sectionHeader(QStringLiteral("Response reminder"), m_form));
     m_reminder = new QComboBox(m_form);
     m_reminder->setObjectName("event-rsvp-reminder");
     m_reminder->setAccessibleName(QStringLiteral("Remind"));
@@ -121,9 +137,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
         const QVariant v = m_reminder->itemData(i);
         setReminder(v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong()));
     });
-    auto* remind = new QFormLayout;
-    remind->addRow(QStringLiteral("Remind"), m_reminder);
-    layout->addLayout(remind);
+    basics->addRow(QStringLiteral("Remind"), m_reminder);
     auto* reminderFooter = eventEditorHeader(QString::fromUtf8("Team members who haven’t answered get a notification."), m_form);
     reminderFooter->setWordWrap(true);
     layout->addWidget(reminderFooter);

@@ -84,7 +84,7 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
                             return ratingBuilder()(target);
                         return new MatchRatingSheet(m_store, target.eventID, {});
                     }),
-      m_render(this, [this] { return compute(m_store, m_event, QDateTime::currentDateTime()); },
+      m_render(this, [this] { return compute(m_store, m_event, m_store.now()); },
                [this](const Model& model) { apply(model); }) {
     setObjectName("response-controls");
     auto* layout = new QVBoxLayout(this);

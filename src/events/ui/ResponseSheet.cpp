@@ -14,6 +14,7 @@
 #include "design/BCAlert.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -188,7 +189,10 @@ void ResponseSheet::applyDetent() {
     // The sheet's height follows the chosen height within its parent window.
     const int available = parentWidget() ? parentWidget()->window()->height() : 800;
     const double share = m_detent == Detent::large ? 0.95 : m_detent == Detent::memberFraction ? 0.65 : 0.5;
-    resize(width() > 0 ? width() : 420, std::max(360, int(available * share)));
+    // The width its content needs (at least 420): an unshown dialog's own width is only Qt's
+    // default, which differs with and without a parent window.
+    const int shownWidth = isVisible() ? width() : 0;
+    resize(std::max({shownWidth, 420, sizeHint().width()}), std::max(360, int(available * share)));
 }
 
 bool ResponseSheet::hasChanges() const {

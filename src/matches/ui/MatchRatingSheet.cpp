@@ -567,7 +567,7 @@ void MatchRatingSheet::refresh() {
         }
         rebuildSliders();
     }
-    m_starWord->setText(m_overall ? matchratings::starWord(*m_overall) : QStringLiteral("Tap a star"));
+    m_starWord->setText(m_overall ? matchratings::starWord(*m_overall) : QStringLiteral("Click a star"));
     m_starWord->setColorToken(m_overall ? BC::Colors::accent : BC::Colors::warning);
 
     const bool hasRating = m_overall.has_value();

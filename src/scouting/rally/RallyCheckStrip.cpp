@@ -1,4 +1,5 @@
 #include "scouting/rally/RallyCheckStrip.h"
+#include "base/Counted.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
@@ -364,7 +365,7 @@ void RallyCheckStrip::refresh() {
     m_decided->setVisible(h.status == PointStatus::decided);
     m_settled->setVisible(h.status == PointStatus::settled);
     m_settledSymbol->setVisible(h.status == PointStatus::settled);
-    m_settled->setText(QStringLiteral("Settled by ") + QString::number(h.settledAnswers) + QStringLiteral(" teammates"));
+    m_settled->setText(QStringLiteral("Settled by ") + counted(h.settledAnswers, QStringLiteral("teammate"), QStringLiteral("teammates")));
     m_guessed->setVisible(h.status == PointStatus::guessed);
     m_keepPoint->setEnabled(isDraft);
 

@@ -73,7 +73,7 @@ QFont styleFont(BC::TextStyle style, QFont::Weight weight, bool italic) {
 }
 
 QIcon symbolIcon(const QString& sfName) {
-    return BCIcon::icon(sfName, 16, BC::Assets::primaryText.resolve(BCEnvironment::instance().colorScheme()));
+    return BCIcon::icon(sfName, 16, BC::Assets::primaryText);
 }
 
 TaskKeeper& detachedTasks() {

@@ -303,12 +303,12 @@ void ScoutingRemoteNetworkConnection::terminate() {
 // ---- listener -----------------------------------------------------------------------------------
 
 const QString ScoutingRemoteNetworkListener::failedText = QStringLiteral(
-    "The Mac couldn’t offer a Scouting Remote on the local network. Check the network and Local Network "
-    "permission, then try again.");
+    "This computer couldn’t offer a Scouting Remote on the local network. Check the network, then try "
+    "again.");
 const QString ScoutingRemoteNetworkListener::stoppedText =
-    QStringLiteral("The Scouting Remote connection stopped. Start a new pairing on the Mac.");
+    QStringLiteral("The Scouting Remote connection stopped. Start a new pairing on the computer.");
 const QString ScoutingRemoteNetworkListener::nameInUseText =
-    QStringLiteral("The Scouting Remote session name is already in use. Start a new pairing on the Mac.");
+    QStringLiteral("The Scouting Remote session name is already in use. Start a new pairing on the computer.");
 
 ScoutingRemoteNetworkListener::ScoutingRemoteNetworkListener() = default;
 

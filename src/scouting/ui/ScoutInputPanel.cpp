@@ -49,7 +49,8 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     for (ScoutSide side : {own, otherSide(own)}) {
         auto* button = new ScoutEntryButton(QString(), BC::font(BC::TextStyle::subheadline, QFont::DemiBold), this);
         button->setObjectName(QStringLiteral("scoutSide-") + rawValue(side));
-        button->setMaximumTextWidth(96);
+        // A team's whole name where the row has room; only a very long one is cut.
+        button->setMaximumTextWidth(240);
         button->setProperty("scoutSide", int(side));
         connect(button, &QAbstractButton::clicked, this, [this, side] {
             m_workspace.input(ScoutingInput::side(side));
@@ -120,7 +121,7 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     m_pointButton = new QToolButton(this);
     m_pointButton->setObjectName(QStringLiteral("scoutPointMenu"));
     m_pointButton->setAccessibleName(QStringLiteral("Point without a Touch"));
-    m_pointButton->setIcon(BCIcon::icon(QStringLiteral("flag.fill"), 16, BC::Assets::primaryText.resolve()));
+    m_pointButton->setIcon(BCIcon::icon(QStringLiteral("flag.fill"), 16, BC::Assets::primaryText));
     m_pointButton->setFixedSize(44, 44);
     m_pointButton->setPopupMode(QToolButton::InstantPopup);
     m_pointButton->setFocusPolicy(Qt::NoFocus);

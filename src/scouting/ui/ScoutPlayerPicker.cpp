@@ -12,7 +12,7 @@ ScoutPlayerPicker::ScoutPlayerPicker(ScoutingWorkspace& workspace, QWidget* pare
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setMenu(m_menu);
-    setIcon(BCIcon::icon(QStringLiteral("person.crop.circle"), 18, BC::Assets::primaryText.resolve()));
+    setIcon(BCIcon::icon(QStringLiteral("person.crop.circle"), 18, BC::Assets::primaryText));
     setToolTip(QStringLiteral("Choose the player, or type the number"));
     setAccessibleName(QStringLiteral("Choose the player"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 
 ScoutZonePickers::ScoutZonePickers(ScoutingWorkspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace) {
@@ -38,14 +37,14 @@ QWidget* ScoutZonePickers::makeGroup(bool from) {
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < int(rows[r].size()); ++c) {
             const qint64 zone = rows[r][c];
-            auto* toggle = new QToolButton(group);
+            // The entry bar's own buttons: the chosen zone in the rally colour, as a chosen team.
+            auto* toggle = new ScoutEntryButton(QString::number(zone),
+                                                BC::font(BC::TextStyle::subheadline, QFont::DemiBold), group);
             toggle->setCheckable(true);
-            toggle->setFocusPolicy(Qt::NoFocus);
-            toggle->setText(QString::number(zone));
-            toggle->setMinimumWidth(16);
+            toggle->setFixedSize(36, 32);
             toggle->setObjectName(QStringLiteral("scout") + caption + QStringLiteral("Zone-") + QString::number(zone));
             toggle->setAccessibleName(caption + QStringLiteral(" Zone ") + QString::number(zone));
-            connect(toggle, &QToolButton::clicked, this, [this, from, zone] {
+            connect(toggle, &QAbstractButton::clicked, this, [this, from, zone] {
                 m_workspace.input(from ? ScoutingInput::startZone(zone) : ScoutingInput::endZone(zone));
                 refresh();
             });
@@ -71,8 +70,12 @@ void ScoutZonePickers::refresh() {
     };
     caption(m_fromCaption, step.value == ScoutingStep::startZone);
     caption(m_toCaption, step.value == ScoutingStep::endZone);
-    for (const auto& [toggle, zone] : m_from)
+    for (const auto& [toggle, zone] : m_from) {
         toggle->setChecked(pending.startZone && *pending.startZone == zone);
-    for (const auto& [toggle, zone] : m_to)
+        toggle->setChosen(toggle->isChecked());
+    }
+    for (const auto& [toggle, zone] : m_to) {
         toggle->setChecked(pending.endZone && *pending.endZone == zone);
+        toggle->setChosen(toggle->isChecked());
+    }
 }

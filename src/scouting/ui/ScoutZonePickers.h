@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
+class ScoutEntryButton;
 class ScoutingWorkspace;
 
 class ScoutZonePickers : public QWidget {
@@ -19,6 +19,6 @@ private:
     ScoutingWorkspace& m_workspace;
     QLabel* m_fromCaption = nullptr;
     QLabel* m_toCaption = nullptr;
-    QList<QPair<QToolButton*, qint64>> m_from;
-    QList<QPair<QToolButton*, qint64>> m_to;
+    QList<QPair<ScoutEntryButton*, qint64>> m_from;
+    QList<QPair<ScoutEntryButton*, qint64>> m_to;
 };

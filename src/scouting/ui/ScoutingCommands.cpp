@@ -274,16 +274,21 @@ std::optional<ScoutingShortcut> ScoutingCommands::shortcutFor(const QKeyEvent& e
     case Qt::Key_Delete: key = {SKey::delete_, {}}; break;
     default: {
         // Characters as typed (shift is part of "#", "+", "!"); with ⌘ the key's own letter or digit.
+        // A letter is a menu item's key equivalent only with the item's own shift: Shift+S is
+        // not "s".
         usesShift = false;
         QChar ch;
         if (command) {
             const int k = event.key();
-            if (k >= Qt::Key_A && k <= Qt::Key_Z)
+            if (k >= Qt::Key_A && k <= Qt::Key_Z) {
                 ch = QChar(u'a' + (k - Qt::Key_A));
-            else if (k >= Qt::Key_0 && k <= Qt::Key_9)
+                usesShift = true;
+            } else if (k >= Qt::Key_0 && k <= Qt::Key_9) {
                 ch = QChar(u'0' + (k - Qt::Key_0));
+            }
         } else if (event.text().size() == 1) {
             ch = event.text().at(0).toLower();
+            usesShift = ch.isLetter();
         }
         if (ch.isNull())
             return std::nullopt;

@@ -35,13 +35,13 @@ QToolButton* screenToolButton(const QString& title, const QString& symbol, const
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText.resolve()));
+    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
     button->setFont(BC::font(BC::TextStyle::subheadline, QFont::Normal));
     return button;
 }
 
 void screenSetIcon(QToolButton* button, const QString& symbol) {
-    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText.resolve()));
+    button->setIcon(BCIcon::icon(symbol, 16, BC::Assets::primaryText));
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     connect(m_voiceButton, &QToolButton::clicked, this, [this] { turnOnVoice(); });
     row->addWidget(m_voiceButton);
 
-    m_remoteButton = screenToolButton(QStringLiteral("Use iPhone as Scouting Remote"),
+    m_remoteButton = screenToolButton(QStringLiteral("Use phone as Scouting Remote"),
                                       QStringLiteral("iphone.radiowaves.left.and.right"),
                                       QStringLiteral("scoutUseRemote"), this);
     connect(m_remoteButton, &QToolButton::clicked, this, &ScoutingScreen::startRemote);
@@ -128,7 +128,7 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
     m_moreMenu = new QMenu(m_moreButton);
     m_moreButton->setMenu(m_moreMenu);
     const auto menuIcon = [](const QString& symbol) {
-        return BCIcon::icon(symbol, 14, BC::Assets::primaryText.resolve());
+        return BCIcon::icon(symbol, 14, BC::Assets::primaryText);
     };
     connect(m_moreMenu->addAction(menuIcon(QStringLiteral("arrow.left.arrow.right")),
                                   QStringLiteral("Substitution or libero\u2026")),
@@ -481,8 +481,10 @@ void ScoutingScreen::refreshContent() {
         }
     }
     const bool connected = m_remoteHost && m_remoteHost->state().kind == ScoutingRemoteHost::State::connected;
+    // A done scout takes no more Rally Calls: it offers no field for them.
     const bool showField = m_workspace->library().rallyCallsAvailable() == true && !connected &&
-                           !m_workspace->rallyInsert();
+                           !m_workspace->rallyInsert() &&
+                           m_workspace->draft().status == MatchScoutDraft::Status::draft;
     if (showField && !m_rallyCallField && parts.rallyCallField) {
         m_rallyCallField = parts.rallyCallField(*m_workspace);
         m_rallyCallField->setParent(m_leftColumn->parentWidget());

@@ -2,6 +2,7 @@
 
 #include "design/BCAlert.h"
 #include "design/BCPresentation.h"
+#include "platform/DnsServiceDiscovery.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/remote/ScoutingRemoteHost.h"
 #include "scouting/remote/ui/ScoutingRemotePairingSheet.h"
@@ -35,6 +36,13 @@ namespace {
 const QString& screenRemoteStartText() {
     static const QString text =
         QStringLiteral("The Scouting Remote couldn\u2019t start. Check that this computer is on a network and try again.");
+    return text;
+}
+
+const QString& screenRemoteDaemonText() {
+    static const QString text = QStringLiteral(
+        "The Scouting Remote couldn\u2019t start. Check that the Avahi daemon (avahi-daemon), this computer\u2019s "
+        "service discovery, is running and try again.");
     return text;
 }
 
@@ -297,7 +305,8 @@ void ScoutingScreen::startRemote() {
     } catch (...) {
         // The system's own error text never reaches the screen.
         m_remoteHost->finish(ScoutingRemoteHost::State::makeEnded());
-        m_remoteStartFailure = screenRemoteStartText();
+        m_remoteStartFailure = dnssd::daemonUnreachable(std::current_exception()) ? screenRemoteDaemonText()
+                                                                                   : screenRemoteStartText();
     }
     if (m_sheet.value() == Sheet::remote) {
         if (auto* dialog = currentSheet())

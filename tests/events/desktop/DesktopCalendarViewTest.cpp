@@ -183,6 +183,8 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
                                                         {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
                                   {"blocking", true}}};
     signIn("PLAYER");
+    // The lock phrase counts days on the store's clock, not the wall clock.
+    store->setNow([] { return QDateTime::fromString("2026-03-02T07:00:00Z", Qt::ISODate); });
     show();
     ASSERT_TRUE(waitFor([&] { settle(); return !store->pendingMatchRatings().isEmpty(); }));
     settle();
@@ -195,8 +197,8 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
 
     // The blocked training's pane shows the lock instead of the form.
     ASSERT_TRUE(waitFor([&] { settle(); return view->summary() && find<QLabel>(view.get(), "macEventSummary-lock")->isVisibleTo(view.get()); }));
-    EXPECT_TRUE(text("macEventSummary-lock").startsWith("Rate "));
-    EXPECT_TRUE(text("macEventSummary-lock").endsWith(" to respond to this training."));
+    EXPECT_EQ(text("macEventSummary-lock"),
+              QString::fromUtf8("Rate Saturday’s match vs Falcons to respond to this training."));
 }
 
 class DesktopEventSummaryTest : public DesktopTest {};
@@ -248,6 +250,35 @@ TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     EXPECT_EQ(pane.error(), QString::fromUtf8("You’re still marked as maybe. That didn’t work. Refresh and try again."));
     EXPECT_EQ(find<QLabel>(&pane, "macEventSummary-error")->text(), *pane.error());
     EXPECT_EQ(pane.choice(), ResponseStatus::notGoing);
+}
+
+TEST_F(DesktopEventSummaryTest, TheSavedReasonFillsTheFormWhenTheDetailArrivesAfterThePaneAppears) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    viewerStatus = QString("MAYBE");
+    viewerReason = "Late from work";
+    failingDetails.insert("e1"); // the pane appears before its detail
+    signIn("PLAYER");
+    DesktopEventSummary pane(*store, listed("e1"), true);
+    pane.resize(900, 400);
+    pane.show();
+    settle();
+    ASSERT_FALSE(store->details().contains("e1"));
+    failingDetails.clear();
+    await(store->loadEventDetail("e1"));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains("e1") && !store->loadingDetails().contains("e1"); }));
+    settle();
+    auto* reason = find<QLineEdit>(&pane, "macEventSummary-reason");
+    EXPECT_EQ(reason->text(), "Late from work");
+    EXPECT_EQ(pane.reason(), "Late from work");
+    EXPECT_FALSE(pane.canSave());
+    EXPECT_FALSE(find<QPushButton>(&pane, "macEventSummary-save")->isEnabled());
+
+    // An edit is kept when the detail loads again.
+    QTest::keyClicks(reason, "!");
+    await(store->loadEventDetail("e1"));
+    settle();
+    EXPECT_EQ(reason->text(), "Late from work!");
+    EXPECT_TRUE(pane.canSave());
 }
 
 TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {

@@ -1,6 +1,7 @@
 // The trainings list and the training preview, with a scripted plan store behind the
 // planner seam.
 #include "DesktopFixture.h"
+#include "design/BCDateTile.h"
 #include <QTest>
 
 #include "design/BCAlert.h"
@@ -165,6 +166,17 @@ TEST_F(DesktopTrainingsViewTest, ListsWeeksAndPastSelectsTheSoonestAndPreviewsIt
     const QString week = desktopevents::weekTitle(desktopevents::weekStart(listed("t-a").date, firstDay),
                                                   QDateTime::currentDateTime(), firstDay, QLocale());
     EXPECT_EQ(listTexts(), (QStringList{week, "Event t-a", "Event t-b", "Past", "Event old"}));
+    // Week headers stand in from the edge, in line with the rows' date tiles (the design
+    // system's), and rows keep room around them.
+    const auto headers = view->list()->findChildren<QLabel*>("macTrainings-header");
+    const auto tiles = view->list()->findChildren<BCDateTile*>("macTrainings-tile");
+    ASSERT_EQ(headers.size(), 2);
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_EQ(headers.first()->mapTo(view->list(), QPoint(headers.first()->contentsMargins().left(), 0)).x(),
+              tiles.first()->mapTo(view->list(), QPoint(0, 0)).x());
+    EXPECT_GE(tiles.first()->mapTo(view->list(), QPoint(0, 0)).x(), 12);
+    EXPECT_EQ(tiles.first()->size(), tiles.first()->sizeHint());
+    EXPECT_GE(tiles.first()->parentWidget()->height(), tiles.first()->height() + 12);
     EXPECT_TRUE(find<QWidget>(view.get(), "macTrainings-newTraining")->isVisibleTo(view.get()));
 
     DesktopTrainingPreview* preview = view->preview();

@@ -230,6 +230,10 @@ TEST_F(AttendanceViewTest, ACoachSetsAMembersPositionAndRemovesAGuestWithConfirm
     auto* picker = find<QComboBox>(sheet, "response-event-position");
     ASSERT_TRUE(picker->isVisibleTo(sheet));
     EXPECT_EQ(picker->itemText(0), "Season position (Wing Spiker)"); // unknown codes read as words
+    // The sheet takes the width its content needs: the picker shows its whole text.
+    EXPECT_GE(sheet->width(), 420);
+    EXPECT_GE(sheet->width(), sheet->sizeHint().width());
+    EXPECT_GE(picker->width(), picker->sizeHint().width());
     EXPECT_EQ(picker->count(), 7);
     EXPECT_EQ(ResponseSheet::positionLabel("MIDDLE"), "Middle blocker");
     sheet->setPosition(QString("LIBERO"));

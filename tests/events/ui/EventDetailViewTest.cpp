@@ -116,17 +116,28 @@ TEST_F(EventDetailViewTest, AFailedLoadOffersARetryAndAFailedRefreshKeepsTheCont
     EXPECT_TRUE(find<QWidget>(view.get(), shownCard())->isVisibleTo(view.get()));
 }
 
-TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndNoDescription) {
+// A training shows its answer under a heading; its notes show here unless the plan's preview
+// (which has them) is shown.
+TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndItsNotesWithoutAPlanPreview) {
     shown = event("e1", "t1", "2026-03-03T18:00:00Z", "TRAINING");
     shown.insert("description", "Hall B");
-    auto view = open();
-    ASSERT_TRUE(waitFor([&] { settle(); return shows(view.get(), shownCard()); }));
-    EXPECT_FALSE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
-    auto* controls = find<ResponseControls>(view.get(), "response-controls");
-    bool heading = false;
-    for (QLabel* label : controls->findChildren<QLabel*>())
-        heading = heading || (label->text() == "Your response" && label->isVisibleTo(controls));
-    EXPECT_TRUE(heading);
+    struct ResetBuilder {
+        ~ResetBuilder() { EventDetailView::setPlanPreviewBuilder({}); }
+    } reset;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "with a plan preview" : "without a plan preview");
+        if (preview)
+            EventDetailView::setPlanPreviewBuilder(
+                [](AppStore&, const Event&, QWidget* parent) -> QWidget* { return new QLabel("Plan", parent); });
+        auto view = open();
+        ASSERT_TRUE(waitFor([&] { settle(); return shows(view.get(), shownCard()); }));
+        EXPECT_EQ(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()), !preview);
+        auto* controls = find<ResponseControls>(view.get(), "response-controls");
+        bool heading = false;
+        for (QLabel* label : controls->findChildren<QLabel*>())
+            heading = heading || (label->text() == "Your response" && label->isVisibleTo(controls));
+        EXPECT_TRUE(heading);
+    }
 }
 
 } // namespace

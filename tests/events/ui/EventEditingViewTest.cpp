@@ -7,13 +7,21 @@
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
+#include "design/BCSheet.h"
+#include "events/ui/AddGuestView.h"
 #include "events/ui/EventDetailView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/EventViewSupport.h"
 #include "events/ui/HallClosureNoteView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QComboBox>
+#include <QLocale>
+#include <QDateTimeEdit>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,6 +118,71 @@ TEST_F(EventEditingViewTest, APlayerSeesThreeAttendeesAndTheCountLinkButNoCoachP
     EXPECT_TRUE(find<QWidget>(view.get(), "event-match-section")->isVisibleTo(view.get()));
 }
 
+TEST_F(EventEditingViewTest, TheEventsColumnTakesItsWholeWidthInAWidePane) {
+    signInAs("PLAYER");
+    auto view = open();
+    view->resize(1250, 900);
+    settle();
+    QWidget* column = find<QWidget>(view.get(), "event-card")->parentWidget();
+    EXPECT_EQ(column->width(), column->maximumWidth());
+    // Centred: the room left over lies evenly on both sides.
+    const int left = column->mapTo(view.get(), QPoint(0, 0)).x();
+    EXPECT_NEAR(left, view->width() - left - column->width(), 2);
+}
+
+TEST_F(EventEditingViewTest, TheEditorsFieldsShareOneEdgeItsDateReadsAsTextAndItsPickerIsThemed) {
+    signInAs("COACH");
+    auto view = open();
+    action(*view, "Edit event")->trigger();
+    settle();
+    EventEditorView* editor = view->editor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    settle();
+    QWidget* form = find<QWidget>(editor, "event-title")->parentWidget();
+    const auto left = [&](QWidget* w) { return w->mapTo(form, QPoint(0, 0)).x(); };
+    auto* date = find<QDateTimeEdit>(editor, "event-date");
+    for (QWidget* field : {static_cast<QWidget*>(date), find<QWidget>(editor, "event-location"),
+                           find<QWidget>(editor, "event-rsvp-reminder")})
+        EXPECT_EQ(left(field), left(find<QWidget>(editor, "event-title"))) << field->objectName().toStdString();
+    // Not "2026-03-03 19:00": the weekday and the month in words.
+    const QDateTime starts = date->dateTime();
+    EXPECT_TRUE(date->text().contains(QLocale().toString(starts.date(), QStringLiteral("MMM")))) << date->text().toStdString();
+    EXPECT_FALSE(date->text().contains(starts.toString(QStringLiteral("yyyy-MM-dd"))));
+    QCalendarWidget* calendar = date->calendarWidget();
+    ASSERT_TRUE(calendar);
+    // Weekends in the text colour, as every other day (not Qt's red).
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        EXPECT_EQ(calendar->weekdayTextFormat(day).foreground().color(), BC::Colors::ink.resolve(BCColorScheme::light));
+    auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth");
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next->icon().isNull());
+    editor->setDismissRefused(false);
+    editor->done(QDialog::Rejected);
+}
+
+TEST_F(EventEditingViewTest, ATrainingWithoutAPlanShowsItsPlaceNotesAndAttendees) {
+    shown.insert("type", "TRAINING");
+    shown.insert("location", "Hall A");
+    shown.insert("description", "Bring both shirts");
+    signInAs("PLAYER");
+    auto view = open();
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-card")->isVisibleTo(view.get()));
+    EXPECT_EQ(find<QLabel>(view.get(), "event-card-place")->text(), "Hall A");
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-card-place")->isVisibleTo(view.get()));
+    EXPECT_EQ(find<QLabel>(view.get(), "event-description")->text(), "Bring both shirts");
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-description-block")->isVisibleTo(view.get()));
+    EXPECT_TRUE(find<QWidget>(view.get(), "event-attendees-section")->isVisibleTo(view.get()));
+    EXPECT_EQ(findAll(view.get(), "event-attendee-").size(), 3);
+}
+
+TEST_F(EventEditingViewTest, ASingleResponseIsCountedInTheSingular) {
+    answered = QJsonArray{eventEditingAttendee("a", "Zoe", "YES")};
+    signInAs("PLAYER");
+    auto view = open();
+    EXPECT_EQ(find<QPushButton>(view.get(), "event-attendance-link")->accessibleName(), "View 1 response");
+}
+
 TEST_F(EventEditingViewTest, TheActionsMenuFollowsTheNoteAndTheEventsWrites) {
     signInAs("COACH");
     auto view = open();
@@ -174,6 +247,84 @@ TEST_F(EventEditingViewTest, AFailedDeletionStaysWithItsTextAndItsRetryAsksAgain
     block->retryButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return view->deleteQuestion() != nullptr; }));
     BCAlert::button(view->deleteQuestion(), "Cancel")->click();
+}
+
+// Every dialog of the event screens: where the focus starts, and what Return presses. A sheet
+// opens on its first field, never on Cancel; Return never presses a destructive button.
+TEST_F(EventEditingViewTest, EveryDialogStartsOnItsFirstFieldAndReturnNeverDestroys) {
+    signInAs("COACH");
+    auto view = open();
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        QString focused;     // the accessible name or text of the focused control
+        QString returnPress; // the alert button Return presses ("" for a sheet)
+    };
+    const Case cases[] = {
+        {"New event", [&]() -> QDialog* { return EventEditorView::openNewEvent(*store, view.get()); }, "Title", ""},
+        {"Edit event",
+         [&]() -> QDialog* {
+             action(*view, "Edit event")->trigger();
+             return view->editor();
+         },
+         "Title", ""},
+        {"Discard event changes?",
+         [&]() -> QDialog* {
+             action(*view, "Edit event")->trigger();
+             view->editor()->setLocation("Hall B");
+             view->editor()->reject();
+             return view->editor()->discardQuestion();
+         },
+         "Cancel", "Cancel"},
+        {"Delete this event?",
+         [&]() -> QDialog* {
+             view->confirmDelete();
+             return view->deleteQuestion();
+         },
+         "Cancel", "Cancel"},
+        {"Add guest",
+         [&]() -> QDialog* {
+             auto* sheet = new AddGuestView(*store, listed(), view.get());
+             sheet->setAttribute(Qt::WA_DeleteOnClose);
+             sheet->open();
+             return sheet;
+         },
+         "Guest name", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QDialog> dialog = c.open();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        settle();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(dialog->isAncestorOf(focused));
+        if (auto* box = qobject_cast<QMessageBox*>(dialog.data())) {
+            ASSERT_TRUE(box->defaultButton());
+            EXPECT_EQ(box->defaultButton()->text(), c.returnPress);
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(focused)->text(), c.focused);
+            for (QAbstractButton* b : box->buttons()) {
+                if (box->buttonRole(b) == QMessageBox::DestructiveRole) {
+                    EXPECT_FALSE(static_cast<QPushButton*>(b)->autoDefault()) << b->text().toStdString();
+                }
+            }
+            QTest::keyClick(focused, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(transport->count("DELETE", storetest::kApi + "events/e1"), 0);
+        } else {
+            EXPECT_TRUE(qobject_cast<QLineEdit*>(focused)) << focused->metaObject()->className();
+            EXPECT_EQ(focused->accessibleName(), c.focused);
+        }
+        // Close whatever is still open before the next row.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                if (auto* sheet = qobject_cast<BCSheet*>(d))
+                    sheet->setDismissRefused(false);
+                d->done(QDialog::Rejected);
+            }
+        ASSERT_TRUE(waitFor([&] { settle(); return !view->editor() && !view->deleteQuestion(); }));
+    }
 }
 
 TEST_F(EventEditingViewTest, TheEditorSavesOnlyValidChangesAndAsksBeforeDroppingThem) {

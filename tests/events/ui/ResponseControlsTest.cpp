@@ -114,7 +114,7 @@ TEST_F(ResponseControlsTest, NoAnswerOnRecordReadsNoResponse) {
 TEST_F(ResponseControlsTest, ABlockingRatingPutsTheGateInPlaceOfTheOptions) {
     await(store->loadEventDetail("e1"));
     PendingMatchRating pending;
-    pending.event = {"m9", "U18 vs. Falcons", QDateTime::currentDateTime().addDays(-1), std::nullopt, "t1"};
+    pending.event = {"m9", "U18 vs. Falcons", store->now().addDays(-1), std::nullopt, "t1"};
     pending.blocking = true;
     store->setPendingMatchRatings({pending});
     auto* controls = make();
@@ -124,6 +124,29 @@ TEST_F(ResponseControlsTest, ABlockingRatingPutsTheGateInPlaceOfTheOptions) {
     QTest::mouseClick(find<QAbstractButton>(controls, "match-rating-gate"), Qt::LeftButton);
     ASSERT_TRUE(controls->rating().has_value());
     EXPECT_EQ(controls->rating()->eventID, "m9");
+}
+
+TEST_F(ResponseControlsTest, AControlOnScreenTurnsIntoTheGateWhenABlockingRatingArrives) {
+    await(store->loadEventDetail("e1"));
+    // The store's clock, not the wall clock, names the day.
+    store->setNow([] { return QDateTime::fromString("2026-03-02T07:00:00Z", Qt::ISODate); });
+    auto* controls = make();
+    auto* options = find<BCRSVPGroup>(controls, "response-options");
+    ASSERT_TRUE(options->isVisibleTo(controls));
+    PendingMatchRating pending;
+    pending.event = {"m9", "U18 vs. Falcons", QDateTime::fromString("2026-03-01T18:00:00Z", Qt::ISODate), std::nullopt,
+                     "t1"};
+    pending.blocking = true;
+    store->setPendingMatchRatings({pending});
+    settle();
+    EXPECT_FALSE(options->isVisibleTo(controls));
+    EXPECT_TRUE(find<QWidget>(controls, "match-rating-gate-view")->isVisibleTo(controls));
+    EXPECT_EQ(find<QLabel>(controls, "match-rating-gate-message")->text(),
+              QString::fromUtf8("Rate yesterday’s match vs Falcons to respond to this training."));
+    // Rated: the options come back.
+    store->setPendingMatchRatings({});
+    settle();
+    EXPECT_TRUE(options->isVisibleTo(controls));
 }
 
 } // namespace

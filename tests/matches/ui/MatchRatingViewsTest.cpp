@@ -119,7 +119,7 @@ TEST_F(MatchRatingViewTest, StarsEnableTheSubmitAndTheSaveSendsTrimmedNotesAndNu
     auto* submit = find<BCButton>(sheet.get(), "match-rating-submit");
     EXPECT_EQ(submit->title(), "Pick your stars to submit");
     EXPECT_FALSE(submit->isEnabled());
-    EXPECT_EQ(find<QLabel>(sheet.get(), "match-rating-star-word")->text(), "Tap a star");
+    EXPECT_EQ(find<QLabel>(sheet.get(), "match-rating-star-word")->text(), "Click a star");
 
     auto* stars = find<StarRatingInput>(sheet.get(), "match-rating-overall");
     stars->star(3)->click();

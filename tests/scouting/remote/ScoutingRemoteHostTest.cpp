@@ -312,9 +312,9 @@ TEST_F(HostTest, AListenerFailureWhileInterruptedEndsQuietly) {
     auto phone = connectPhone();
     phone->connection->close();
     const qsizetype before = phone->events.size();
-    lastListener->onFailure(QStringLiteral("The Scouting Remote connection stopped. Start a new pairing on the Mac."));
+    lastListener->onFailure(QStringLiteral("The Scouting Remote connection stopped. Start a new pairing on the computer."));
     EXPECT_EQ(host->state(),
-              State::makeFailed("The Scouting Remote connection stopped. Start a new pairing on the Mac."));
+              State::makeFailed("The Scouting Remote connection stopped. Start a new pairing on the computer."));
     EXPECT_EQ(phone->events.size(), before);
     clock.advance(60s);
     settle();

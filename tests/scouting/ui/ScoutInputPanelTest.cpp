@@ -229,17 +229,17 @@ TEST_F(ScoutingScreenTest, TheZoneGrids) {
     auto* zones = find<QWidget>(screen, "scoutZonePickers");
     // Each grid reads 4 3 2 / 7 8 9 / 5 6 1 from the net back.
     for (const QString caption : {"From", "To"}) {
-        auto* grid = find<QToolButton>(zones, "scout" + caption + "Zone-4")->parentWidget()->findChild<QGridLayout*>();
+        auto* grid = find<QAbstractButton>(zones, "scout" + caption + "Zone-4")->parentWidget()->findChild<QGridLayout*>();
         ASSERT_TRUE(grid);
         QStringList rows;
         for (int r = 0; r < 3; ++r) {
             QStringList row;
             for (int c = 0; c < 3; ++c)
-                row.append(static_cast<QToolButton*>(grid->itemAtPosition(r, c)->widget())->text());
+                row.append(static_cast<QAbstractButton*>(grid->itemAtPosition(r, c)->widget())->text());
             rows.append(row.join(' '));
         }
         EXPECT_EQ(rows, (QStringList{"4 3 2", "7 8 9", "5 6 1"})) << caption.toStdString();
-        EXPECT_EQ(find<QToolButton>(zones, "scout" + caption + "Zone-5")->accessibleName(), caption + " Zone 5");
+        EXPECT_EQ(find<QAbstractButton>(zones, "scout" + caption + "Zone-5")->accessibleName(), caption + " Zone 5");
     }
     const auto bold = [zones](const char* caption) {
         for (QLabel* label : zones->findChildren<QLabel*>())
@@ -255,10 +255,16 @@ TEST_F(ScoutingScreenTest, TheZoneGrids) {
     ASSERT_EQ(workspace->step().value, ScoutingStep::startZone);
     EXPECT_TRUE(bold("From"));
     EXPECT_FALSE(bold("To"));
-    auto* from1 = find<QToolButton>(zones, "scoutFromZone-1");
+    auto* from1 = find<ScoutEntryButton>(zones, "scoutFromZone-1");
     from1->click();
     settle();
     EXPECT_TRUE(from1->isChecked());
+    // The chosen zone is drawn as a chosen entry button (the rally colour, white text),
+    // the others at rest; all at a size a pointer hits.
+    EXPECT_TRUE(from1->isChosen());
+    EXPECT_FALSE(find<ScoutEntryButton>(zones, "scoutFromZone-2")->isChosen());
+    EXPECT_GE(from1->height(), 32);
+    EXPECT_GE(from1->width(), 36);
     EXPECT_FALSE(bold("From"));
     EXPECT_TRUE(bold("To"));
     from1->click(); // clicking the chosen zone keeps it

@@ -117,6 +117,45 @@ TEST_F(ScoutingScreenTest, AKeyDecidesAgainstTheStateAtKeyTime) {
     EXPECT_EQ(scoreLine(), "Set 1. Lions 1, Bears 0. Lions serving.");
 }
 
+TEST_F(ScoutingScreenTest, AShiftedLetterWithNoItemOfItsOwnDoesNothing) {
+    // Serve's key equivalent is a plain "s"; Shift+S and Ctrl+Shift+L are no item's.
+    const QKeyEvent plain(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+    ASSERT_TRUE(ScoutingCommands::shortcutFor(plain, false));
+    const QKeyEvent shifted(QEvent::KeyPress, Qt::Key_S, Qt::ShiftModifier, "S");
+    EXPECT_FALSE(ScoutingCommands::shortcutFor(shifted, false));
+    const QKeyEvent shiftedCommand(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, "L");
+    EXPECT_FALSE(ScoutingCommands::shortcutFor(shiftedCommand, false));
+    const QKeyEvent command(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier, "l");
+    EXPECT_TRUE(ScoutingCommands::shortcutFor(command, false));
+    // Typed into the screen during a reception, Shift+S changes nothing.
+    show(started());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, '#');
+    QTest::keyClick(target, Qt::Key_Return);
+    settle();
+    const QString before = hint();
+    const QString logged = log();
+    QTest::keyClick(target, 'S', Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(hint(), before);
+    EXPECT_EQ(log(), logged);
+}
+
+TEST_F(ScoutingScreenTest, TheTeamButtonsShowWholeNamesWhereThereIsRoom) {
+    show(started());
+    MatchScoutDraft named = workspace->draft();
+    named.record.homeName = QStringLiteral("First Team");
+    named.record.awayName = QStringLiteral("Tigers Volley");
+    workspace->replaceDraft(named);
+    settle();
+    const QFontMetrics metrics(BC::font(BC::TextStyle::subheadline, QFont::DemiBold));
+    for (const QString side : {"home", "away"}) {
+        auto* button = find<QAbstractButton>(screen, "scoutSide-" + side);
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
+    }
+}
+
 TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     // A scout whose set is not started: the setup sheet opens at once and entry is off.
     show(open(newDraft()));

@@ -268,6 +268,18 @@ TEST_F(ScoutingScreenPartsTest, TheaterShowsTheStageAndTheTouchLogBesideIt) {
     EXPECT_TRUE(keysPublished());
 }
 
+TEST_F(ScoutingScreenPartsTest, ADoneScoutOffersNoRallyCallField) {
+    show(started());
+    ASSERT_TRUE(find<QWidget>(screen, "scoutRallyCallField")->isVisibleTo(window.get()));
+    MatchScoutDraft done = workspace->draft();
+    done.status = MatchScoutDraft::Status::synced;
+    workspace->replaceDraft(done);
+    settle();
+    partsFlushDeletes();
+    const auto fields = screen->findChildren<QWidget*>("scoutRallyCallField");
+    EXPECT_TRUE(std::none_of(fields.cbegin(), fields.cend(), [&](QWidget* f) { return f->isVisibleTo(window.get()); }));
+}
+
 TEST_F(ScoutingScreenPartsTest, TheTouchLogOpensBesideTheaterOnTheSpring) {
     BCEnvironment::instance().setReduceMotion(false);
     show(started());

@@ -475,6 +475,46 @@ TEST_F(ScoutingScreenTest, TheAIDraftStatusCountsCheckedRallies) {
     }
 }
 
+// A listener that cannot start, with the error the network listener raises beneath its own.
+class RefusingListener : public ScoutingRemoteListener {
+public:
+    explicit RefusingListener(std::exception_ptr beneath) : m_beneath(std::move(beneath)) {}
+    void start(const QString&) override {
+        throw PlatformError(QStringLiteral("Brindlecot.ScoutingRemote"), 1, QStringLiteral("failed"), m_beneath);
+    }
+    void stop() override {}
+
+private:
+    std::exception_ptr m_beneath;
+};
+
+TEST_F(ScoutingScreenTest, ARemoteThatCannotStartNamesAMissingServiceDiscoveryDaemon) {
+    struct Case {
+        const char* name;
+        std::exception_ptr beneath;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no daemon", std::make_exception_ptr(PlatformError(QStringLiteral("Avahi"), -26, QStringLiteral("Daemon not running"))),
+         QString::fromUtf8("The Scouting Remote couldn’t start. Check that the Avahi daemon (avahi-daemon), this "
+                           "computer’s service discovery, is running and try again.")},
+        {"other", std::make_exception_ptr(PlatformError(QStringLiteral("QAbstractSocket"), 8, QStringLiteral("in use"))),
+         QString::fromUtf8("The Scouting Remote couldn’t start. Check that this computer is on a network and try again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remoteTransport.makeListener = [beneath = c.beneath]() -> std::shared_ptr<ScoutingRemoteListener> {
+            return std::make_shared<RefusingListener>(beneath);
+        };
+        show(started());
+        find<QToolButton>(screen, "scoutUseRemote")->click();
+        settle();
+        EXPECT_EQ(screen->remoteStartFailure(), c.text);
+        window.reset();
+        settle();
+    }
+}
+
 TEST_F(ScoutingScreenTest, ARemotePhoneTakesTheEntryBarsPlaceUntilACorrection) {
     auto network = InMemoryScoutingRemoteNetwork::make();
     remoteTransport = network->transport();

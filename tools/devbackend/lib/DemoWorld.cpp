@@ -268,6 +268,18 @@ const TeamMember* DemoWorld::member(const QString& teamId, const QString& userId
     return nullptr;
 }
 
+const TeamMember* DemoWorld::answerer(const QString& teamId, const QString& userId) const {
+    if (const TeamMember* found = member(teamId, userId))
+        return found;
+    const DemoTeam* found = team(teamId);
+    if (!found)
+        return nullptr;
+    for (const TeamMember& place : found->members)
+        if (place.userId == userId && place.user.isGuest)
+            return &place;
+    return nullptr;
+}
+
 bool DemoWorld::isCoach(const QString& teamId, const QString& userId) const {
     const TeamMember* found = member(teamId, userId);
     return found && found->role == u"COACH";

@@ -122,6 +122,8 @@ struct DemoWorld {
     DemoTeam* team(const QString& id);
     const Event* event(const QString& id) const;
     const TeamMember* member(const QString& teamId, const QString& userId) const;
+    // Whose answer an event of the team lists and counts: an active member or a guest place.
+    const TeamMember* answerer(const QString& teamId, const QString& userId) const;
     // Active members of the team with the role "COACH".
     bool isCoach(const QString& teamId, const QString& userId) const;
     // A member's position at one event, when the coach set one.

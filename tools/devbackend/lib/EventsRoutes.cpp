@@ -28,8 +28,9 @@ EventDetail detailFor(const DemoWorld& world, const Event& event, const QString&
     detail.event = forViewer(world, event, accountID);
     for (const ResponseStatus status : ResponseStatuses::allCases)
         detail.rsvpSummary[ResponseStatuses::rawValue(status)] = 0;
+    // The same people the attendance lists, guests included: the counts agree with it.
     for (const DemoResponse& response : world.responsesTo(event.id))
-        if (world.member(*event.teamId, response.userId))
+        if (world.answerer(*event.teamId, response.userId))
             ++detail.rsvpSummary[ResponseStatuses::rawValue(response.status)];
     if (const DemoResponse* own = world.response(event.id, accountID))
         detail.viewerRsvp = EventDetail::Response{own->status, own->reason, own->updatedAt};

@@ -23,11 +23,8 @@ Attendee::Member memberOf(const TeamMember& member) {
 QList<Attendee> attendeesOf(const DemoWorld& world, const Event& event) {
     QList<Attendee> attendees;
     for (const DemoResponse& response : world.responsesTo(event.id)) {
-        const TeamMember* member = world.member(*event.teamId, response.userId);
-        if (!member) // a guest of the event answers without a place in the team
-            for (const TeamMember& place : world.team(*event.teamId)->members)
-                if (place.userId == response.userId && place.user.isGuest)
-                    member = &place;
+        // A guest of the event answers without a place in the team.
+        const TeamMember* member = world.answerer(*event.teamId, response.userId);
         if (!member)
             continue;
         attendees.append(Attendee{QStringLiteral("rsvp-") + event.id + u'-' + response.userId, response.status,

@@ -54,7 +54,7 @@ QWidget* listProgress(QWidget* parent) {
 
 // The "trash" symbol of the rows' destructive menu items.
 QIcon listMenuTrashIcon() {
-    return BCIcon::icon(QStringLiteral("trash"), 14, BC::Assets::primaryText.resolve());
+    return BCIcon::icon(QStringLiteral("trash"), 14, BC::Assets::primaryText);
 }
 
 } // namespace

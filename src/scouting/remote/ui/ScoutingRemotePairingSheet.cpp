@@ -200,14 +200,14 @@ QWidget* ScoutingRemotePairingSheet::buildWaiting() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(24);
-    auto* title = plainLabel(tr("Use iPhone as Scouting Remote"), [] { return BC::font(BC::TextStyle::title2, QFont::Bold); },
+    auto* title = plainLabel(tr("Use phone as Scouting Remote"), [] { return BC::font(BC::TextStyle::title2, QFont::Bold); },
                              BC::Assets::primaryText, page);
     layout->addWidget(title, 0, Qt::AlignHCenter);
     if (m_qrImage) {
         auto* code = new PairingCodeView(*m_qrImage, page);
         code->setObjectName(QStringLiteral("scoutRemoteQRCode"));
         code->setAccessibleName(tr("Scouting Remote pairing code"));
-        code->setAccessibleDescription(tr("Scan with Camera on your iPhone."));
+        code->setAccessibleDescription(tr("Scan with the camera of your phone."));
         layout->addWidget(code, 0, Qt::AlignHCenter);
     } else {
         auto* progress = new BCProgressBar(tr("Creating pairing code…"), std::nullopt, std::nullopt, page);
@@ -215,7 +215,7 @@ QWidget* ScoutingRemotePairingSheet::buildWaiting() {
         progress->setFixedSize(280, 280);
         layout->addWidget(progress, 0, Qt::AlignHCenter);
     }
-    layout->addWidget(plainLabel(tr("Scan with Camera on your iPhone, or choose Connect to Mac in the app. Sign in to "
+    layout->addWidget(plainLabel(tr("Scan with the camera of your phone, or choose Connect to Computer in the app. Sign in to "
                                     "the same account on both devices."),
                                  BC::Typography::body, BC::Assets::primaryText, page));
     layout->addWidget(plainLabel(tr("Allow local-network access when asked. Both devices must be on the same local "
@@ -226,7 +226,7 @@ QWidget* ScoutingRemotePairingSheet::buildWaiting() {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new BCSymbolLabel(QStringLiteral("iphone.radiowaves.left.and.right"), BC::Typography::body,
                                      BC::Assets::secondaryText, waiting));
-    row->addWidget(plainLabel(tr("Waiting for your iPhone…"), BC::Typography::body, BC::Assets::secondaryText, waiting));
+    row->addWidget(plainLabel(tr("Waiting for your phone…"), BC::Typography::body, BC::Assets::secondaryText, waiting));
     layout->addWidget(waiting, 0, Qt::AlignHCenter);
     return page;
 }

@@ -36,7 +36,7 @@ ScoutingRemoteStatusPanel::ScoutingRemoteStatusPanel(ScoutingRemoteHost* host, s
     m_deviceLine->setWordWrap(true);
     line->addWidget(m_deviceLine, 1);
     stack->addLayout(line);
-    m_reconnecting = new BCTextLabel(tr("Reconnecting… You can continue on the Mac."), BC::Typography::callout,
+    m_reconnecting = new BCTextLabel(tr("Reconnecting… You can continue on the computer."), BC::Typography::callout,
                                      BC::Assets::secondaryText, m_status);
     m_reconnecting->setObjectName(QStringLiteral("scoutRemoteReconnecting"));
     m_reconnecting->setTextFormat(Qt::PlainText);

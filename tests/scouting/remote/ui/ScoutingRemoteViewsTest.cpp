@@ -77,8 +77,8 @@ TEST_F(RemoteViewTest, AWaitingHostShowsItsLinkAsAReadableCode) {
     ASSERT_TRUE(s->qrImage());
     EXPECT_EQ(decodeWithZbar(*s->qrImage()), host->pairing().pairingURL().toString(QUrl::FullyEncoded));
     const QStringList texts = labelTexts(s.get());
-    EXPECT_TRUE(texts.contains("Use iPhone as Scouting Remote"));
-    EXPECT_TRUE(texts.contains("Waiting for your iPhone…"));
+    EXPECT_TRUE(texts.contains("Use phone as Scouting Remote"));
+    EXPECT_TRUE(texts.contains("Waiting for your phone…"));
     EXPECT_TRUE(findAll(s.get(), "scoutRemoteRetry").isEmpty());
 
     // The phone connects: the sheet keeps the code it made.
@@ -91,10 +91,10 @@ TEST_F(RemoteViewTest, AWaitingHostShowsItsLinkAsAReadableCode) {
 TEST_F(RemoteViewTest, EveryFailureShowsOneViewWithTryAgain) {
     host = makeHost();
     auto s = sheet(host.get());
-    host->finish(State::makeFailed("The Scouting Remote connection stopped. Start a new pairing on the Mac."));
+    host->finish(State::makeFailed("The Scouting Remote connection stopped. Start a new pairing on the computer."));
     settle();
     EXPECT_TRUE(findAll(s.get(), "scoutRemoteQRCode").isEmpty());
-    EXPECT_TRUE(labelTexts(s.get()).contains("The Scouting Remote connection stopped. Start a new pairing on the Mac."));
+    EXPECT_TRUE(labelTexts(s.get()).contains("The Scouting Remote connection stopped. Start a new pairing on the computer."));
     QTest::mouseClick(find<BCButton>(s.get(), "scoutRemoteRetry"), Qt::LeftButton);
     EXPECT_EQ(retries, 1);
     QTest::keyClick(s.get(), Qt::Key_Escape);
@@ -188,7 +188,7 @@ TEST_F(RemoteViewTest, TheStatusPanelFollowsTheHost) {
     settle();
     EXPECT_TRUE(find<QWidget>(&panel, "scoutRemoteReconnecting")->isVisibleTo(&panel));
     EXPECT_EQ(status->accessibleName(),
-              QStringLiteral("Scouting Remote: Anna’s phone\nReconnecting… You can continue on the Mac."));
+              QStringLiteral("Scouting Remote: Anna’s phone\nReconnecting… You can continue on the computer."));
 
     QTest::mouseClick(find<BCButton>(&panel, "scoutRemoteDisconnect"), Qt::LeftButton);
     EXPECT_EQ(disconnects, 1);

@@ -103,10 +103,10 @@ qint64 MatchVideoStore::volumeFreeBytes(const QString& folder) {
 void MatchVideoStore::switchAccount(QString accountID) {
     if (m_accountID == accountID)
         return;
-    reset();
+    stopAll();
     m_accountID = std::move(accountID);
     emit accountIDChanged();
-    setJobs(loadJobs(*m_accountID));
+    setJobs(loadJobs(*m_accountID)); // one change for the whole rebinding
     const QList<MatchVideoJob> loaded = m_jobs;
     for (const auto& loadedJob : loaded) {
         const MatchVideoJob* current = find(loadedJob.id);
@@ -141,11 +141,15 @@ void MatchVideoStore::switchAccount(QString accountID) {
     }
 }
 
-void MatchVideoStore::reset() {
+void MatchVideoStore::stopAll() {
     m_tasks.clear(); // cancels every task
     for (auto& [id, session] : m_sessions)
         session->end();
     m_sessions.clear();
+}
+
+void MatchVideoStore::reset() {
+    stopAll();
     setJobs({});
     if (m_accountID) {
         m_accountID.reset();

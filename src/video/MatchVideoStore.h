@@ -152,6 +152,8 @@ private:
     const MatchVideoJob* find(const QUuid& id) const;
     MatchVideoJob* findMutable(const QUuid& id);
     void setJobs(QList<MatchVideoJob> jobs);
+    // Cancels every task and ends every keep-alive session.
+    void stopAll();
     void saveQuietly(const QUuid& id);
     void endSession(const QUuid& id);
     void startTask(const QUuid& id, std::function<QCoro::Task<void>(CancellationToken)> work);

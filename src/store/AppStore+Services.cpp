@@ -2,6 +2,7 @@
 #include "store/AppStore.h"
 
 #include "base/Hashing.h"
+#include "video/FfmpegReviewCopyMaker.h"
 
 AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLibrary> localVideos,
                    std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent)
@@ -14,6 +15,10 @@ AppStore::AppStore(std::shared_ptr<MobileAPI> api, std::shared_ptr<LocalVideoLib
                                                                       [] { return QDateTime::currentDateTimeUtc(); });
     m_reviewCopies = std::make_shared<ReviewCopyDownloads>(ReviewCopyDownloads::rootFor(appSupport, origin), m_api,
                                                            m_localVideos);
-    m_matchVideos = matchVideos ? std::move(matchVideos) : std::make_shared<MatchVideoStore>();
+    m_matchVideos = matchVideos ? std::move(matchVideos)
+                                : std::make_shared<MatchVideoStore>(
+                                      m_api, MatchVideoStore::originDirectoryFor(appSupport, origin),
+                                      MatchVideoStore::defaultTemporaryDirectory(),
+                                      std::make_shared<FfmpegReviewCopyMaker>());
     m_matchPlanCache = MatchPlanCache{MatchPlanCache::directory(appSupport, origin)};
 }

@@ -33,7 +33,7 @@
 #include "matches/PendingMatchRating.h"
 #include "platform/NotificationPermission.h"
 #include "store/MatchScoutLibrary.h"
-#include "store/MatchVideoStore.h"
+#include "video/MatchVideoStore.h"
 #include "squad/CardDefinition.h"
 #include "squad/SquadContracts.h"
 #include "squad/SquadRoute.h"

@@ -4,7 +4,7 @@
 #include "api/URLError.h"
 #include "base/async/Cancellation.h"
 #include "store/MatchScoutLibrary.h"
-#include "store/MatchVideoStore.h"
+#include "video/MatchVideoStore.h"
 #include "support/api/FakeTransport.h"
 
 #include <QSignalSpy>
@@ -54,7 +54,11 @@ TEST(StoreSupport, PathAndQueryPiecesAreEncodedOrRefused) {
 }
 
 TEST(AccountServices, MatchVideosRebindOnlyForAnotherAccountAndScoutLibraryStopDropsRetries) {
-    MatchVideoStore videos;
+    QTemporaryDir videoRoot;
+    MatchVideoStore videos(std::make_shared<MobileAPI>(QUrl("https://api.example"), std::nullopt,
+                                                       std::make_shared<InMemoryTokenStorage>(),
+                                                       std::make_shared<testsupport::FakeTransport>()),
+                           videoRoot.path(), videoRoot.path(), nullptr);
     QSignalSpy jobs(&videos, &MatchVideoStore::jobsChanged);
     videos.switchAccount("a");
     videos.switchAccount("a");

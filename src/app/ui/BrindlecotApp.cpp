@@ -55,8 +55,8 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         BCImageLoader::setShared(m_images.get());
         auto api = std::make_shared<MobileAPI>(*apiOrigin, settings.webOrigin(), tokens,
                                                std::make_shared<URLSessionTransport>(session));
-        auto matchVideos = std::make_shared<MatchVideoStore>();
-        m_store = std::make_unique<AppStore>(api, localVideos, matchVideos, appSupport);
+        // The central store makes the match video store for this origin.
+        m_store = std::make_unique<AppStore>(api, localVideos, nullptr, appSupport);
         m_store->setNotificationPermission(overrides.notificationPermission ? overrides.notificationPermission
                                                                             : makeDesktopNotificationPermission());
     }

@@ -1,6 +1,6 @@
 #include "scouting/ui/ScoutingVideo.h"
 
-#include "store/MatchVideoStore.h"
+#include "video/MatchVideoStore.h"
 
 #include <cmath>
 

@@ -2,6 +2,9 @@
 
 namespace devbackend {
 
+// Declared here rather than in Routes.h, beside the only caller.
+std::unique_ptr<Area> makeMatchVideosArea();
+
 std::vector<std::unique_ptr<Area>> makeAreas() {
     std::vector<std::unique_ptr<Area>> areas;
     areas.push_back(makeAccountArea());
@@ -21,6 +24,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeClubArea());
     areas.push_back(makeMyReportsArea());
     areas.push_back(makeReportsArea());
+    areas.push_back(makeMatchVideosArea());
     return areas;
 }
 

@@ -1,0 +1,272 @@
+#include "video/player/MediaPlayerEngine.h"
+#include "video/player/TrainingVideoPlayback.h"
+
+#include "support/Await.h"
+#include "base/async/Sleep.h"
+#include "support/video/VideoFixtures.h"
+#include "video/FfmpegReviewCopyMaker.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QVideoWidget>
+#include <gtest/gtest.h>
+
+using testsupport::await;
+using testsupport::spinUntil;
+using S = PlaybackEngine::Status;
+
+namespace {
+
+// An engine whose answers the test sets: statuses arrive when the test says.
+class ScriptedEngine : public PlaybackEngine {
+public:
+    QUrl source;
+    S current = S::empty;
+    qint64 length = 0;
+    qint64 at = 0;
+    bool video = true;
+    bool running = false;
+    double rate = 1;
+    QSize size;
+    QList<qint64> seeks;
+
+    void setSource(const QUrl& url) override {
+        source = url;
+        current = url.isEmpty() ? S::empty : S::loading;
+        at = 0;
+    }
+    void play(double r) override {
+        rate = r;
+        running = true;
+        if (current == S::loaded)
+            become(S::buffered);
+    }
+    void pause() override {
+        running = false;
+        if (current == S::loaded)
+            become(S::buffered);
+    }
+    void setPosition(qint64 ms) override {
+        seeks << ms;
+        at = ms;
+    }
+    Status status() const override { return current; }
+    qint64 duration() const override { return length; }
+    qint64 position() const override { return at; }
+    bool hasVideo() const override { return video; }
+    bool isPlaying() const override { return running; }
+    QSize videoSize() const override { return size; }
+    void setVideoOutput(QObject*) override {}
+
+    void become(S status) {
+        current = status;
+        emit statusChanged();
+    }
+    void ready(qint64 ms) {
+        length = ms;
+        become(S::loaded);
+    }
+    void report(qint64 ms) {
+        at = ms;
+        emit positionChanged();
+    }
+};
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    ScriptedEngine* engine = new ScriptedEngine;
+    TrainingVideoPlayback player{engine};
+    QTemporaryDir dir;
+    QString movie;
+    int sleeps = 0;
+
+    void SetUp() override {
+        movie = dir.filePath("clip.mp4");
+        QFile file(movie);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        // Waits end only when cancelled; the test decides when time passes.
+        player.sleep = [this](std::chrono::milliseconds, CancellationToken cancel) -> QCoro::Task<void> {
+            ++sleeps;
+            co_await sleepUntilCancelled(cancel);
+        };
+    }
+    static QCoro::Task<void> sleepUntilCancelled(CancellationToken cancel) {
+        co_await sleepFor(std::chrono::hours(1), cancel);
+    }
+    void loaded(qint64 ms = 10000) {
+        auto task = player.load(QUrl::fromLocalFile(movie));
+        ASSERT_TRUE(spinUntil([&] { return engine->current == S::loading; }));
+        engine->ready(ms);
+        await(std::move(task));
+        ASSERT_FALSE(player.failure());
+    }
+};
+
+TEST_F(PlaybackTest, SeeksAreClampedExactAndOnlyTheLatestCompletes) {
+    player.seek(5);
+    EXPECT_EQ(player.time(), 0);
+    EXPECT_FALSE(player.seeking()); // nothing loaded
+    loaded();
+    EXPECT_EQ(player.duration(), 10.0);
+    const std::pair<double, qint64> rows[] = {{-3, 0}, {25, 10000}, {std::nan(""), 0}, {4.2, 4200}};
+    for (auto [asked, ms] : rows) {
+        player.seek(asked);
+        EXPECT_EQ(engine->seeks.back(), ms) << asked;
+        EXPECT_EQ(player.time(), double(ms) / 1000);
+    }
+    player.seek(1);
+    player.seek(2);
+    engine->report(1000); // the older seek's position: still seeking
+    EXPECT_TRUE(player.seeking());
+    engine->report(2000);
+    EXPECT_FALSE(player.seeking());
+    engine->report(2100);
+    EXPECT_EQ(player.time(), 2.1);
+}
+
+TEST_F(PlaybackTest, TogglingNearTheEndStartsOverAndTheEndStopsOrLoops) {
+    loaded();
+    player.setLoops(false);
+    player.seek(9.96);
+    engine->report(9960);
+    player.togglePlayback();
+    EXPECT_TRUE(player.playing());
+    EXPECT_EQ(engine->seeks.back(), 0); // within 0.05 s of the end: from the start
+    player.pause();
+    player.seek(9.94);
+    engine->report(9940);
+    player.togglePlayback();
+    EXPECT_EQ(engine->seeks.back(), 9940);
+    engine->become(S::ended);
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(player.time(), 10.0);
+    player.setLoops(true);
+    player.togglePlayback();
+    engine->become(S::ended);
+    EXPECT_TRUE(player.playing());
+    EXPECT_TRUE(engine->running);
+    EXPECT_EQ(engine->seeks.back(), 0);
+}
+
+TEST_F(PlaybackTest, ScrubbingIsDebouncedAndSpeedWaitsForPlayback) {
+    loaded();
+    player.scrub(3); // not scrubbing: ignored
+    EXPECT_EQ(sleeps, 0);
+    player.beginScrubbing();
+    for (double t : {1.0, 2.0, 3.0, 4.0, 5.0})
+        player.scrub(t);
+    EXPECT_EQ(sleeps, 5);
+    EXPECT_TRUE(engine->seeks.isEmpty()); // each newer scrub cancelled the last wait
+    player.endScrubbing(6);
+    EXPECT_EQ(engine->seeks, QList<qint64>{6000});
+    EXPECT_FALSE(player.isScrubbing());
+    EXPECT_FALSE(player.playing());
+
+    player.setSpeed(2);
+    EXPECT_FALSE(engine->running);
+    player.togglePlayback();
+    EXPECT_EQ(engine->rate, 2);
+    player.setSpeed(0.5);
+    EXPECT_EQ(engine->rate, 0.5);
+}
+
+TEST_F(PlaybackTest, FailuresAndSupersededLoads) {
+    // A newer load drops the older one's results.
+    auto first = player.load(QUrl::fromLocalFile(movie));
+    auto second = player.load(QUrl::fromLocalFile(movie));
+    engine->ready(4000);
+    await(std::move(second));
+    await(std::move(first));
+    EXPECT_EQ(player.duration(), 4.0);
+    EXPECT_FALSE(player.preparing());
+
+    engine->video = false;
+    auto noVideo = player.load(QUrl::fromLocalFile(movie));
+    engine->ready(4000);
+    await(std::move(noVideo));
+    EXPECT_EQ(player.failure(), TrainingVideoPlayback::invalidVideoText);
+    EXPECT_FALSE(player.isLoading());
+
+    for (const char* url : {"file:///nonexistent/x.mp4", "http://media.example.test/x.mp4", "ftp://x/y.mp4",
+                            "data:video/mp4,abc"}) {
+        await(player.load(QUrl(url)));
+        EXPECT_TRUE(player.failure()) << url;
+        EXPECT_TRUE(engine->source.isEmpty()) << url;
+    }
+    EXPECT_TRUE(TrainingVideoPlayback::isOpenable(QUrl("http://127.0.0.1:4000/p/a.m3u8")));
+    EXPECT_TRUE(TrainingVideoPlayback::isOpenable(QUrl("https://media.example.test/a.mp4")));
+
+    // A stream opens as a stream; a failed one leaves the player empty.
+    auto stream = player.load(QUrl("https://media.example.test/v/INDEX.M3U8?token=x"));
+    engine->become(S::invalid);
+    await(std::move(stream));
+    EXPECT_EQ(player.failure(), TrainingVideoPlayback::streamFailureText);
+    EXPECT_EQ(player.duration(), 0);
+
+    engine->video = true;
+    loaded();
+    player.togglePlayback();
+    engine->become(S::invalid); // fails while playing
+    EXPECT_EQ(player.failure(), TrainingVideoPlayback::playbackFailureText);
+    EXPECT_FALSE(player.playing());
+    player.unload();
+    EXPECT_FALSE(player.failure());
+    EXPECT_EQ(player.speed(), 1.0);
+}
+
+TEST_F(PlaybackTest, LoadStartingAtSeeksAndPlaysWithoutLooping) {
+    auto task = player.loadStartingAt(QUrl::fromLocalFile(movie), 3);
+    ASSERT_TRUE(spinUntil([&] { return engine->current == S::loading; }));
+    engine->ready(8000);
+    await(std::move(task));
+    EXPECT_FALSE(player.loops());
+    EXPECT_TRUE(player.playing());
+    EXPECT_EQ(engine->seeks, QList<qint64>{3000});
+}
+
+// The real player, under an X server (xvfb-run): duration, an exact seek, the end of
+// a looping video and a phone's upright picture.
+TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    QTemporaryDir dir;
+    const QString landscape = dir.filePath("wide.mp4");
+    const QString phone = dir.filePath("phone.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(landscape, {320, 180, 2.0, 30, true, 0}));
+    ASSERT_TRUE(testsupport::makeVideo(phone, {320, 180, 1.0, 30, false, 90}));
+    QVideoWidget surface;
+    surface.resize(320, 180);
+    surface.show();
+    TrainingVideoPlayback player;
+    player.engine().setVideoOutput(&surface);
+    player.uprightSize = [](QString path) -> QCoro::Task<QSize> {
+        FfmpegReviewCopyMaker maker;
+        const auto probe = co_await maker.probe(path, {});
+        co_return probe.uprightSize();
+    };
+    await(player.load(QUrl::fromLocalFile(landscape)), std::chrono::seconds(30));
+    ASSERT_FALSE(player.failure()) << player.failure()->toStdString();
+    EXPECT_NEAR(player.duration(), 2.0, 0.1);
+    EXPECT_NEAR(player.aspectRatio(), 16.0 / 9.0, 0.01);
+    player.seek(1.5);
+    ASSERT_TRUE(spinUntil([&] { return !player.seeking(); }, std::chrono::seconds(10)));
+    EXPECT_NEAR(double(player.engine().position()) / 1000, 1.5, 0.1);
+    int loops = 0;
+    double last = player.time();
+    QObject::connect(&player, &TrainingVideoPlayback::stateChanged, [&] {
+        if (player.time() + 0.5 < last)
+            ++loops;
+        last = player.time();
+    });
+    player.togglePlayback();
+    ASSERT_TRUE(spinUntil([&] { return loops > 0; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(player.playing());
+
+    await(player.load(QUrl::fromLocalFile(phone)), std::chrono::seconds(30));
+    ASSERT_FALSE(player.failure());
+    EXPECT_NEAR(player.aspectRatio(), 0.5625, 0.01);
+    player.close();
+}
+
+} // namespace

@@ -20,6 +20,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeEventEditingArea());
     areas.push_back(makeClubArea());
     areas.push_back(makeMyReportsArea());
+    areas.push_back(makePlannerArea());
     return areas;
 }
 

@@ -26,5 +26,6 @@ std::unique_ptr<Area> makeScoutsArea();
 std::unique_ptr<Area> makeEventEditingArea();
 std::unique_ptr<Area> makeClubArea();
 std::unique_ptr<Area> makeMyReportsArea();
+std::unique_ptr<Area> makePlannerArea();
 
 } // namespace devbackend

@@ -74,7 +74,8 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     ASSERT_TRUE(coach->loaded()) << coach->error().value_or("").toStdString();
     EXPECT_TRUE(coach->canManage());
     ASSERT_EQ(coach->blocks().size(), 3);
-    EXPECT_TRUE(std::any_of(coach->blocks().begin(), coach->blocks().end(), [](const TrainingBlock& b) {
+    const auto demo = coach->blocks();
+    EXPECT_TRUE(std::any_of(demo.begin(), demo.end(), [](const TrainingBlock& b) {
         return !b.drillContent.isHalfCourt() && b.drillContent.phases.size() > 1;
     }));
 
@@ -154,7 +155,8 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     EXPECT_EQ(filed.drill.categories->first().label, "Defense work");
     await(coachAPI->send("drill-categories/" + category, "DELETE"));
     await(coach->loadCategories());
-    EXPECT_TRUE(std::none_of(coach->categories().begin(), coach->categories().end(),
+    const auto categories = coach->categories();
+    EXPECT_TRUE(std::none_of(categories.begin(), categories.end(),
                              [&](const auto& c) { return c.id == created.category.id; }));
     EXPECT_TRUE(await(coach->addBlockFromLibrary(drill)));
 

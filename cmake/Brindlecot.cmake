@@ -70,7 +70,7 @@ function(bc_bench name)
   bc_target_sources(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   bc_use_pch(${target} bench)
-  bc_program_flags(${target})
+  bc_bench_flags(${target})
   if(BC_BUILD_TESTS)
     add_test(NAME bench_${name}_smoke COMMAND ${target} --benchmark_min_time=0.01)
     set_tests_properties(bench_${name}_smoke PROPERTIES LABELS bench TIMEOUT 300

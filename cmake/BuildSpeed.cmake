@@ -1,5 +1,29 @@
-# Build speed: unity batches, precompiled headers shared between targets, the mold
-# linker and lighter debug info for test programs. Included before any target is made.
+# Build speed: the Develop build type, unity batches, precompiled headers shared between
+# targets, the mold linker and lighter debug info for test programs. Included before any
+# target is made. scripts/build-time.sh measures a clean build.
+
+# Develop, the build type of scripts/build.sh, run.sh, test.sh and CI: everything at -O1
+# with line tables only (enough for backtraces and sanitizer reports). Against
+# RelWithDebInfo (-O2 -g for the libraries; the test programs were -O1 -g1 already) a clean
+# build of the base, platform, records, api and design libraries with the design tests took
+# 344 instead of 533 CPU seconds. Benchmark programs keep -O2 here too;
+# their figures come from a RelWithDebInfo or Release build, where the code they measure
+# is optimised as well (README, "Build types").
+# (clang reads -g1 as -gline-tables-only.) A cache entry left empty by an earlier
+# configure (which compiled everything at -O0 without line tables) is mended.
+if(NOT CMAKE_CXX_FLAGS_DEVELOP)
+  set(CMAKE_CXX_FLAGS_DEVELOP "${BC_DEVELOP_CXX_FLAGS}" CACHE STRING "Compiler flags of the Develop build type" FORCE)
+endif()
+foreach(kind IN ITEMS EXE SHARED MODULE STATIC)
+  set(CMAKE_${kind}_LINKER_FLAGS_DEVELOP "" CACHE STRING "Linker flags of the Develop build type")
+endforeach()
+mark_as_advanced(CMAKE_CXX_FLAGS_DEVELOP CMAKE_EXE_LINKER_FLAGS_DEVELOP CMAKE_SHARED_LINKER_FLAGS_DEVELOP
+  CMAKE_MODULE_LINKER_FLAGS_DEVELOP CMAKE_STATIC_LINKER_FLAGS_DEVELOP)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # At -O1 gcc 12 warns of std::optional members "maybe used uninitialized" where they
+  # are not (its flow analysis stops short); the optimised build types keep the warning.
+  add_compile_options($<$<CONFIG:Develop>:-Wno-maybe-uninitialized>)
+endif()
 
 # Unity batches: bc_library, bc_test and bc_bench compile their sources in batches of
 # BC_UNITY_BATCH_SIZE files. A file-local name must therefore be unique among its
@@ -108,9 +132,17 @@ endif()
 
 # Flags of test and benchmark programs (and of the precompiled headers they reuse).
 function(bc_program_flags target)
-  if(NOT BC_TEST_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(BC_TEST_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Develop>:-g>)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   endif()
+endfunction()
+
+# Benchmark programs: -O2 in every optimised build type, Develop included.
+function(bc_bench_flags target)
+  bc_program_flags(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Develop>:-O2>)
 endfunction()
 
 # Test programs: their own code is fixtures and assertions, which -O1 compiles about a
@@ -141,7 +173,7 @@ function(_bc_pch_provider kind)
     if(kind MATCHES "^test")
       bc_test_flags(${target})
     else()
-      bc_program_flags(${target})
+      bc_bench_flags(${target})
     endif()
   else()
     file(CONFIGURE OUTPUT "${source}" CONTENT "// Compiles the shared precompiled header.\n")

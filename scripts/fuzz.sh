@@ -18,7 +18,8 @@ for fuzzer in $(find "$build/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort); do
   [ -d "$corpus/${name#fuzz_}" ] && corpus="$corpus/${name#fuzz_}"
   mkdir -p "$build/corpus/$name"
   echo "== $name"
-  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -artifact_prefix="$build/crashes/$name-" \
+  # In a private home (scripts/private-home.sh): a target writes nowhere of the user's.
+  "$root/scripts/private-home.sh" "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -artifact_prefix="$build/crashes/$name-" \
     "$build/corpus/$name" $( [ -d "$corpus" ] && echo "$corpus" ) || status=1
 done
 exit $status

@@ -18,7 +18,7 @@ if [ -z "${BC_RUN_IN_SESSION:-}" ]; then
   export CCACHE_BASEDIR="$root"
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Develop}" >/dev/null
   cmake --build "$build" --target brindlecot brindlecot_devserver
   if [ -n "${BRINDLE_API_ORIGIN:-}" ]; then
     export BrindleAPIOrigin="$BRINDLE_API_ORIGIN"

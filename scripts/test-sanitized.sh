@@ -39,7 +39,7 @@ else
   "$root/scripts/setup-debian.sh"
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Develop}" \
     -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF >/dev/null
   targets=()
   for name in "${tests[@]}"; do
@@ -50,5 +50,5 @@ else
   selection=(-R "^($pattern)\$")
 fi
 
-exec "$root/scripts/with-secret-service.sh" \
+exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
   ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${selection[@]}" "$@"

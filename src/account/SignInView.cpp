@@ -154,8 +154,8 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
       m_ticker(new BCTicker(this, [this] { m_tickNow = m_now(); })),
       m_render(this, [this] {
           Model m;
-          m.authenticating = m_authenticating.value();
-          const std::optional<QString> authError = m_authError.value();
+          m.authenticating = m_store.authenticating();
+          const std::optional<QString> authError = m_store.authError();
           m.fieldError = authError ? authError : m_resendError.value();
           m.canVerify = !m_code.value().trimmed().isEmpty() && !m.authenticating;
           m.codeEmpty = m_code.value().isEmpty();
@@ -187,11 +187,6 @@ CodeStep::CodeStep(AppStore& store, QString email, ResendCode resendCode, Verify
     addContent(links);
     addAction(m_signIn);
 
-    // The store's sign-in state, mirrored into view state the render reads.
-    m_authenticating = m_store.authenticating();
-    m_authError = m_store.authError();
-    connect(&m_store, &AppStore::authenticatingChanged, this, [this] { m_authenticating = m_store.authenticating(); });
-    connect(&m_store, &AppStore::authErrorChanged, this, [this] { m_authError = m_store.authError(); });
     connect(m_field, &BCHeroField::textChanged, this, [this](const QString& text) {
         m_code = text;
         clearAuthError(m_store);

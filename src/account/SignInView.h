@@ -122,8 +122,6 @@ private:
     std::function<void()> m_changeEmailAction;
     BCTicker::Now m_now;
     QProperty<QString> m_code;
-    QProperty<bool> m_authenticating{false};
-    QProperty<std::optional<QString>> m_authError;
     QProperty<std::chrono::milliseconds> m_resendAt;
     QProperty<std::chrono::milliseconds> m_tickNow;
     QProperty<bool> m_resending{false};

@@ -9,13 +9,37 @@ FileError::FileError(QString p, QString m) : path(std::move(p)), message(std::mo
     m_what = (message + QStringLiteral(" (") + path + u')').toUtf8();
 }
 
-void writeFileAtomically(const QString& path, QByteArrayView data) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw FileError(path, QStringLiteral("Could not create the folder"));
+namespace {
+
+constexpr auto userOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto userOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+void makeFolders(const QString& folder, FileAccess access) {
+    QStringList missing;
+    for (QString current = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(current);) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    if (!QDir().mkpath(folder))
+        throw FileError(folder, QStringLiteral("Could not create the folder"));
+    if (access == FileAccess::userOnly)
+        for (const QString& made : missing)
+            QFile::setPermissions(made, userOnlyFolder);
+}
+
+void writeFileAtomically(const QString& path, QByteArrayView data, FileAccess access) {
+    makeFolders(QFileInfo(path).absolutePath(), access);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
+    // The temporary file is the one renamed into place: restricted before a byte is written.
+    if (access == FileAccess::userOnly)
+        file.setPermissions(userOnlyFile);
     if (file.write(data.data(), data.size()) != data.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

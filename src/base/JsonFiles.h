@@ -19,9 +19,16 @@ private:
     QByteArray m_what;
 };
 
+// Who may read what is written: the umask's default, or the user alone (files 0600,
+// every folder made for them 0700), for files that hold a team's private data.
+enum class FileAccess { standard, userOnly };
+
+// Creates `folder` and its missing parents; throws FileError when it cannot.
+void makeFolders(const QString& folder, FileAccess access);
+
 // Creates missing parent folders; throws FileError when the data cannot be
 // written completely (the old file, if any, is then left as it was).
-void writeFileAtomically(const QString& path, QByteArrayView data);
+void writeFileAtomically(const QString& path, QByteArrayView data, FileAccess access = FileAccess::standard);
 
 // The file's bytes; none when it does not exist. Throws FileError when it
 // exists but cannot be read.
@@ -61,6 +68,8 @@ template <class T> JsonFile<T> readJsonFile(const QString& path, coding::Context
 }
 
 // Encodes `value` and writes it atomically; throws coding::EncodeError or FileError.
-template <class T> void writeJsonFile(const QString& path, const T& value, coding::Context context) {
-    writeFileAtomically(path, coding::encode(value, context));
+template <class T>
+void writeJsonFile(const QString& path, const T& value, coding::Context context,
+                   FileAccess access = FileAccess::standard) {
+    writeFileAtomically(path, coding::encode(value, context), access);
 }

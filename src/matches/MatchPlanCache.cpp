@@ -18,9 +18,8 @@ QString MatchPlanCache::fileURL(const QString& eventID, const QString& accountID
 }
 
 void MatchPlanCache::prepareDirectory(const QString& folder) {
-    // No backup-exclusion flag exists here; the folder is only created.
-    if (!QDir().mkpath(folder))
-        throw FileError(folder, QStringLiteral("The folder could not be created."));
+    // No backup-exclusion flag exists here; the folder is only created, the user's alone.
+    makeFolders(folder, FileAccess::userOnly);
 }
 
 void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& eventID,
@@ -38,7 +37,7 @@ void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& 
     }
     try {
         prepareDirectory(QFileInfo(path).path());
-        writeFileAtomically(path, data);
+        writeFileAtomically(path, data, FileAccess::userOnly); // a team's private plan
     } catch (const FileError&) {
         QFile::remove(path);
     }

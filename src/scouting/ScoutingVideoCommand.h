@@ -1,5 +1,7 @@
 #pragma once
 #include "base/coding/Coding.h"
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 // A command to the match video, from a key or from the Scouting Remote.
@@ -21,6 +23,16 @@ struct ScoutingVideoCommand {
 
     static ScoutingVideoCommand skip(double seconds) { return {Skip{seconds}}; }
     static ScoutingVideoCommand togglePlayback() { return {TogglePlayback{}}; }
+
+    // Where a skip of `seconds` from `position` lands, within 0 … duration, whoever asks
+    // (a key or the Scouting Remote). A non-finite skip stays put, a non-finite position
+    // counts as 0, and a duration that is not a finite positive number allows only 0.
+    static double skipTarget(double position, double seconds, double duration) {
+        if (!std::isfinite(seconds) || !std::isfinite(position))
+            return std::isfinite(position) ? position : 0;
+        const double end = std::isfinite(duration) && duration > 0 ? duration : 0;
+        return std::clamp(position + seconds, 0.0, end);
+    }
 
     static ScoutingVideoCommand decode(coding::Reader& r) { return {r.single<decltype(value)>()}; }
     void encode(coding::Writer& w) const { w.single(value); }

@@ -102,7 +102,9 @@ QCoro::Task<void> LocalVideoLibrary::save(LocalVideoDraft draft, LocalVideoGrant
     const QString folder = eventFolder(grant);
     if (!recordingPath(folder, draft.id))
         fail(Failure::Case::missingVideo);
-    writeJsonFile(folder + u'/' + uuidText(draft.id) + QStringLiteral(".json"), draft, coding::file());
+    // The notes are a team's private data: the user's alone.
+    writeJsonFile(folder + u'/' + uuidText(draft.id) + QStringLiteral(".json"), draft, coding::file(),
+                  FileAccess::userOnly);
 }
 
 QCoro::Task<QString> LocalVideoLibrary::videoURL(LocalVideoDraft draft, LocalVideoGrant grant) {

@@ -361,7 +361,8 @@ TEST_F(ShellTest, ActivatingTheWindowRetriesTheMatchScoutsWaitingToBeSent) {
     ASSERT_TRUE(library);
     ASSERT_TRUE(waitFor([&] { return !library->retryRunning(); }));
     int retries = 0;
-    QObject::connect(library.get(), &MatchScoutLibrary::stateChanged, [&] { retries += library->retryRequested() ? 1 : 0; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(library.get(), &MatchScoutLibrary::stateChanged, &context, [&] { retries += library->retryRequested() ? 1 : 0; });
     root().windowActivated();
     EXPECT_GE(retries, 1) << "an immediate retry was scheduled";
 }

@@ -185,6 +185,25 @@ TEST(LinkHandoff, UserOnlySocketCarriesOneLink) {
     testsupport::ui::waitFor([&] { return flood.state() == QLocalSocket::UnconnectedState; });
     EXPECT_EQ(links.count(), 1);
 
+    // A line over the limit is refused whole, though it ends in a newline and its first
+    // bytes alone would make a valid link; one at the limit is taken.
+    const QByteArray link = "brindlefield://claim/abc";
+    const QByteArray padded = link + QByteArray(LinkHandoff::maxMessageBytes - 1 - link.size(), '/');
+    QLocalSocket over;
+    over.connectToServer(name);
+    ASSERT_TRUE(over.waitForConnected(2000));
+    over.write(padded + "%zz\n");
+    over.flush();
+    EXPECT_TRUE(testsupport::ui::waitFor([&] { return over.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(links.count(), 1);
+    QLocalSocket atLimit;
+    atLimit.connectToServer(name);
+    ASSERT_TRUE(atLimit.waitForConnected(2000));
+    atLimit.write(padded + "\n");
+    atLimit.flush();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return links.count() == 2; }));
+    EXPECT_EQ(links.last().first().toUrl(), QUrl::fromEncoded(padded));
+
     // A second server with the same name is refused while the first one runs.
     LinkHandoff second;
     EXPECT_FALSE(second.listen(name));

@@ -4,10 +4,14 @@
 #include "base/async/Sleep.h"
 #include "base/async/TaskHandle.h"
 #include "base/async/TaskKeeper.h"
+#include "base/async/WorkerJob.h"
 #include "support/Await.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -240,4 +244,61 @@ TEST(TaskKeeper, HoldsWorkUntilItEndsAndCancelsOnDestruction) {
         EXPECT_EQ(keeper.runningCount(), 1);
     }
     ASSERT_TRUE(spinUntil([&] { return cancelled; }));
+}
+
+// A pool of one thread kept busy until `release`, so what is queued after stays unstarted.
+struct BusyPool {
+    std::shared_ptr<QThreadPool> pool = std::make_shared<QThreadPool>();
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    BusyPool() {
+        pool->setMaxThreadCount(1);
+        pool->start([gate = gate] { gate->acquire(); });
+    }
+    ~BusyPool() {
+        gate->release();
+        pool->waitForDone();
+    }
+};
+
+TEST(WorkerHop, AJobDroppedBeforeItStartsResumesItsWaiterWithACancellation) {
+    BusyPool busy;
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    auto run = [](std::shared_ptr<QThreadPool> pool, std::shared_ptr<std::atomic<bool>> ran) -> QCoro::Task<int> {
+        auto work = [ran] {
+            *ran = true;
+            return 7;
+        };
+        co_return co_await onWorker(pool, std::move(work));
+    };
+    QCoro::Task<int> waiting = run(busy.pool, ran);
+    busy.pool->clear(); // as a worker's owner does when it goes away
+    EXPECT_THROW(await(std::move(waiting)), CancelledError);
+    EXPECT_FALSE(*ran);
+}
+
+TEST(WorkerHop, AJobThatRunsAnswersWithItsValueOrWhatItThrew) {
+    auto pool = std::make_shared<QThreadPool>();
+    auto run = [](std::shared_ptr<QThreadPool> pool, bool fail) -> QCoro::Task<int> {
+        auto work = [fail]() -> int {
+            if (fail)
+                throw std::runtime_error("bad");
+            return 7;
+        };
+        co_return co_await onWorker(pool, std::move(work));
+    };
+    EXPECT_EQ(await(run(pool, false)), 7);
+    EXPECT_THROW(await(run(pool, true)), std::runtime_error);
+}
+
+TEST(WorkerJob, ADroppedJobAnswersOnceWithACancellation) {
+    BusyPool busy;
+    std::atomic<int> answers = 0;
+    std::exception_ptr dropped;
+    busy.pool->start(workerJob([] {}, [&](WorkerOutcome<void> outcome) {
+        ++answers;
+        dropped = outcome.error;
+    }));
+    busy.pool->clear();
+    EXPECT_EQ(answers.load(), 1);
+    EXPECT_TRUE(isCancellation(dropped));
 }

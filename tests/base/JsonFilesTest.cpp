@@ -23,6 +23,24 @@ TEST(JsonFiles, WriteCreatesFoldersAndReadsBack) {
     EXPECT_EQ(readJsonFile<Inner>(path, coding::file()).value, (Inner{"y", std::nullopt}));
 }
 
+TEST(JsonFiles, UserOnlyFilesAndTheFoldersMadeForThemAreTheUsersAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto before = QFile::permissions(dir.path());
+    const QString path = dir.filePath("a/b/item.json");
+    constexpr auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    constexpr auto fileMode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    for (int round = 0; round < 2; ++round) { // made, then replaced
+        writeJsonFile(path, Inner{"x", round}, coding::file(), FileAccess::userOnly);
+        EXPECT_EQ(QFile::permissions(path), fileMode);
+        EXPECT_EQ(QFile::permissions(dir.filePath("a")), folderMode);
+        EXPECT_EQ(QFile::permissions(dir.filePath("a/b")), folderMode);
+    }
+    EXPECT_EQ(QFile::permissions(dir.path()), before) << "a folder that was there is left alone";
+}
+
 TEST(JsonFiles, MissingUndecodableAndUnreadableAreTold) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

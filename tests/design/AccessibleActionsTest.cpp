@@ -64,7 +64,8 @@ TEST_F(AccessibleActionsTest, AButtonKeepsItsPressBeforeItsNamedActions) {
     QPushButton button("Keep");
     int pressed = 0;
     int named = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] { ++pressed; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&button, &QPushButton::clicked, &context, [&] { ++pressed; });
     BCAccessible::setActions(&button, {{"Play in the video", [&] { ++named; }}});
     QAccessibleActionInterface* actions = actionsOf(&button);
     ASSERT_NE(actions, nullptr);

@@ -146,7 +146,8 @@ TEST_F(ButtonTest, PendingIgnoresClicksButStaysEnabledAndAnnouncesProgress) {
     int actions = 0, clicked = 0;
     BCButton b(QStringLiteral("Save"), QStringLiteral("checkmark"), V::primary, S::medium, false, true,
                [&] { ++actions; });
-    QObject::connect(&b, &QAbstractButton::clicked, [&] { ++clicked; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&b, &QAbstractButton::clicked, &context, [&] { ++clicked; });
     b.resize(b.sizeHint());
     b.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));

@@ -80,7 +80,8 @@ TEST_F(ScreenContentTest, StudioSurfaceBorderStaysInsideAndPassesClicks) {
     EXPECT_EQ(surface->size(), button->size());
     EXPECT_TRUE(QRectF(surface->rect()).contains(surface->borderPath().boundingRect()));
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(button, &QPushButton::clicked, &context, [&] { ++clicks; });
     // A click on the border line reaches the content.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(100, 0));
     EXPECT_EQ(clicks, 1);

@@ -69,7 +69,8 @@ TEST_F(SpringTest, MotionRunsToItsEndAndJumpsUnderReduceMotion) {
     QList<QVariant> applied;
     int finished = 0;
     BCSpringMotion motion(&owner, [&](const QVariant& v) { applied << v; });
-    QObject::connect(&motion, &BCSpringMotion::finished, [&] { ++finished; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&motion, &BCSpringMotion::finished, &context, [&] { ++finished; });
 
     // Reduce motion is on in view tests: the end value at once.
     motion.move(QPoint(0, 0), QPoint(0, 60));

@@ -69,7 +69,8 @@ TEST_F(TextFieldTest, OptionalMarkerAndTextBinding) {
     EXPECT_EQ(field.labelLine()->displayText(), QStringLiteral("Nickname (optional)"));
     EXPECT_EQ(field.text(), QStringLiteral("Ace"));
     QString seen;
-    QObject::connect(&field, &BCTextField::textChanged, [&](const QString& t) { seen = t; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&field, &BCTextField::textChanged, &context, [&](const QString& t) { seen = t; });
     field.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
     auto* edit = qobject_cast<QLineEdit*>(field.input());

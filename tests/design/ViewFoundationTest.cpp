@@ -48,7 +48,57 @@ public:
                              }};
 };
 
+// A store-like object whose properties live in its binding table, which Qt 6.4 grows as
+// properties are first read from a binding.
+class Wide : public QObject {
+public:
+    int rest() const {
+        return b.value() + c.value() + d.value() + e.value() + f.value() + g.value() + h.value();
+    }
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, a)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, b)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, c)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, d)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, e)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, f)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, g)
+    Q_OBJECT_BINDABLE_PROPERTY(Wide, int, h)
+};
+
+// Reads the rest of the object only once `a` is set.
+class WideView : public QWidget {
+public:
+    explicit WideView(Wide& wide) : m_wide(wide) {}
+    Wide& m_wide;
+    std::optional<int> shown;
+    BCRender<int> m_render{this, [this] { return m_wide.a.value() == 0 ? 0 : m_wide.a.value() + m_wide.rest(); },
+                           [this](const int& total) { shown = total; }};
+};
+
 class ViewFoundationTest : public ViewTest {};
+
+TEST_F(ViewFoundationTest, AViewMayReadMoreOfAnObjectAfterItAnnouncesAChange) {
+    Wide wide;
+    WideView view(wide);
+    view.show();
+    settle();
+    EXPECT_EQ(view.shown, 0);
+    // Another observer of the announcing property, as views and the store's own reactions are.
+    int heard = 0;
+    const QPropertyNotifier other = QBindable<int>(&wide.a).addNotifier([&] { ++heard; });
+    wide.a = 1;
+    EXPECT_EQ(heard, 1) << "every observer hears the change, whatever the view reads next";
+    settle();
+    EXPECT_EQ(view.shown, 1);
+    // What the view first read after the change is tracked from then on.
+    wide.h = 5;
+    settle();
+    EXPECT_EQ(view.shown, 6);
+    wide.a = 2;
+    EXPECT_EQ(heard, 2);
+    settle();
+    EXPECT_EQ(view.shown, 7);
+}
 
 TEST_F(ViewFoundationTest, RenderAppliesOncePerBatchAndSkipsEqualModels) {
     Source source;

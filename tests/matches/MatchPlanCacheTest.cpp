@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,6 +49,13 @@ TEST_F(MatchPlanCacheFiles, ASharedPlanReadsBackExactlyAndAnUnsharedOneRemovesTh
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->plan == sharedPlan());
     EXPECT_EQ(entry->fetchedAt, fetched);
+    // A team's private plan: the user's alone, from the cache's folders down.
+    const auto userOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                          QFileDevice::WriteUser;
+    EXPECT_EQ(QFile::permissions(cache.fileURL("e", "acc")), userOnly);
+    for (QString folder = QFileInfo(cache.fileURL("e", "acc")).path(); folder != base.path();
+         folder = QFileInfo(folder).path())
+        EXPECT_EQ(QFile::permissions(folder), userOnly | QFileDevice::ExeOwner | QFileDevice::ExeUser) << folder.toStdString();
 
     // The second write replaces the whole file.
     auto renamed = sharedPlan();

@@ -16,11 +16,12 @@
 namespace {
 
 // The crashing child re-runs the test from the start, so the record path travels to it in
-// the environment rather than being made afresh.
+// the environment rather than being made afresh. Only the parent makes the folder: a child
+// dies by a signal, so a folder of its own would never be removed.
 QString sharedRecordPath(const char* variable) {
-    static QTemporaryDir dir;
     QString path = qEnvironmentVariable(variable);
     if (path.isEmpty()) {
+        static QTemporaryDir dir;
         path = dir.filePath(QString::fromLatin1(variable));
         qputenv(variable, path.toUtf8());
     }

@@ -175,7 +175,8 @@ TEST_F(Notifications, ThePermissionIsReadFromTheSystem) {
     auto permission = std::make_shared<FixedNotificationPermission>(NotificationAuthorization::authorized);
     store->setNotificationPermission(permission);
     int changes = 0;
-    QObject::connect(store.get(), &AppStore::notificationAuthorizationChanged, [&] { ++changes; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(store.get(), &AppStore::notificationAuthorizationChanged, &context, [&] { ++changes; });
     await(store->refreshNotificationAuthorization());
     await(store->refreshNotificationAuthorization());
     EXPECT_EQ(store->notificationAuthorization(), NotificationAuthorization::authorized);

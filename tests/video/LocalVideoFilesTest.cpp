@@ -110,6 +110,9 @@ TEST_F(LocalVideoFiles, SaveUrlAndDeleteCheckTheDraftBelongsToTheGrant) {
         return f.readAll();
     }();
     EXPECT_FALSE(coding::parseJson(written).toObject().contains("circle"));
+    EXPECT_EQ(QFile::permissions(folder + "/" + uuidText(a) + ".json"),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << "the notes are the user's alone";
     EXPECT_EQ(await(library.videoURL(draft(a), grant)), folder + "/" + uuidText(a) + ".mov");
 
     EXPECT_EQ(failure(library.save(draft(a, "elsewhere"), grant)), Case::missingVideo);

@@ -48,12 +48,12 @@ qint64 DesktopSidebar::badge(const AppStore& store, DesktopSection section) {
     }
 }
 
-DesktopSidebar::Model DesktopSidebar::compute(const AppStore& store, qint64 calendarBadge) {
+DesktopSidebar::Model DesktopSidebar::compute(const AppStore& store) {
     Model model;
     for (const auto& group : DesktopSections::groups(store.isCoach(), clubGroupName(store))) {
         Model::Group row{group.title, group.sections, {}};
         for (DesktopSection section : group.sections)
-            row.badges.append(section == DesktopSection::calendar ? calendarBadge : badge(store, section));
+            row.badges.append(badge(store, section));
         model.groups.append(row);
     }
     const auto boot = store.bootstrap();
@@ -78,7 +78,7 @@ DesktopSidebar::Model DesktopSidebar::compute(const AppStore& store, qint64 cale
 
 DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
-      m_render(this, [this] { return compute(m_store, m_calendarBadge.value()); }, [this](const Model& m) { apply(m); }) {
+      m_render(this, [this] { return compute(m_store); }, [this](const Model& m) { apply(m); }) {
     setObjectName(QStringLiteral("macSidebar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -180,18 +180,7 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
         adminKey());
     connect(&store, &AppStore::bootstrapChanged, this, [this, adminKey] { m_tasks->setKey(QStringLiteral("refereeDuties"), adminKey()); },
             Qt::QueuedConnection);
-    // The calendar count reads the event list, which Qt 6.4 cannot have read from inside a
-    // binding that its own change notification re-evaluates (it crashes in the observer
-    // list): it is counted after each change instead, outside any binding.
-    for (auto signal : {&AppStore::eventsChanged, &AppStore::detailsChanged, &AppStore::confirmedResponsesChanged,
-                        &AppStore::bootstrapChanged})
-        connect(&store, signal, this, &DesktopSidebar::countCalendar, Qt::QueuedConnection);
-    countCalendar();
     m_render.flush();
-}
-
-void DesktopSidebar::countCalendar() {
-    m_calendarBadge = badge(m_store, DesktopSection::calendar);
 }
 
 void DesktopSidebar::setSelection(std::optional<DesktopSection> selection) {

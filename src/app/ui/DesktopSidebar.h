@@ -48,8 +48,7 @@ public:
 
     explicit DesktopSidebar(AppStore& store, QWidget* parent = nullptr);
 
-    // `calendarBadge` is counted outside the binding (see countCalendar()).
-    static Model compute(const AppStore& store, qint64 calendarBadge);
+    static Model compute(const AppStore& store);
     // The badge count of one section, read from the store.
     static qint64 badge(const AppStore& store, DesktopSection section);
 
@@ -69,7 +68,6 @@ private:
     void apply(const Model& model);
     void rebuildRows(const Model& model);
     void refreshChecks();
-    void countCalendar();
 
     AppStore& m_store;
     std::optional<DesktopSection> m_selection;
@@ -87,6 +85,5 @@ private:
     BCTextLabel* m_accountPosition;
     std::optional<Model> m_shownRows;
     BCViewTasks* m_tasks;
-    QProperty<qint64> m_calendarBadge{0};
     BCRender<Model> m_render;
 };

@@ -58,13 +58,15 @@ void LinkHandoff::accept() {
         connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > maxMessageBytes && !socket->canReadLine()) {
-                socket->abort();
+            // One line of at most maxMessageBytes, its newline included. A longer one is
+            // refused whole: a cut-off prefix of a long invalid link can be a valid one.
+            const qsizetype end = socket->peek(maxMessageBytes).indexOf('\n');
+            if (end < 0) {
+                if (socket->bytesAvailable() >= maxMessageBytes)
+                    socket->abort();
                 return;
             }
-            if (!socket->canReadLine())
-                return;
-            const QByteArray line = socket->readLine(maxMessageBytes).trimmed();
+            const QByteArray line = socket->read(end + 1).trimmed();
             socket->disconnectFromServer();
             emit activationRequested();
             if (line.isEmpty())

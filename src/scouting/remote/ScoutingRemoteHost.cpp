@@ -45,13 +45,6 @@ bool ScoutingRemoteHost::secretsMatch(const QString& a, const QString& b) {
     return accumulator == 0;
 }
 
-double ScoutingRemoteHost::skipTarget(double position, double seconds, double duration) {
-    if (!std::isfinite(seconds) || !std::isfinite(position))
-        return std::isfinite(position) ? position : 0;
-    const double end = std::isfinite(duration) && duration > 0 ? duration : 0;
-    return std::clamp(position + seconds, 0.0, std::max(end, 0.0));
-}
-
 // ---- starting and finishing ------------------------------------------------------------
 
 void ScoutingRemoteHost::start() {

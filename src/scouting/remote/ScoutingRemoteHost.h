@@ -79,8 +79,6 @@ public:
 
     // Constant-time comparison of two secrets' UTF-8 bytes (length is not hidden).
     static bool secretsMatch(const QString& a, const QString& b);
-    // Where a skip of `seconds` lands, kept within 0..duration; a non-finite skip stays put.
-    static double skipTarget(double position, double seconds, double duration);
 
 signals:
     void stateChanged();

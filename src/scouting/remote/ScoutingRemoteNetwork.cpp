@@ -259,9 +259,14 @@ void ScoutingRemoteNetworkConnection::close() {
 // The end of our stream, once everything written has left: the other side reads
 // the answers, then ends its stream, and the link ends.
 void ScoutingRemoteNetworkConnection::endWriting() {
-    if (m_writeEnded || !m_socket)
+    if (m_writeEnded || m_terminated || !m_socket)
         return;
+    const auto keep = shared_from_this(); // ending the link may let go of the last owner
+    // flush() reports a write error (a peer that reset) at once: its handler ends the
+    // link and lets the socket go; a bytesWritten it emits may already have ended writing.
     m_socket->flush();
+    if (m_writeEnded || m_terminated || !m_socket)
+        return;
     if (m_socket->bytesToWrite() > 0)
         return;
     m_writeEnded = true;

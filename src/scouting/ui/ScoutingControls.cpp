@@ -11,10 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-double ScoutingControls::skipTarget(double position, double seconds, double duration) {
-    return std::clamp(position + seconds, 0.0, std::max(0.0, duration));
-}
-
 bool ScoutingControls::isEnabled(const ScoutingShortcut::Action& action) const {
     using A = ScoutingShortcut::Action;
     if (!workspace)
@@ -78,7 +74,7 @@ void ScoutingControls::perform(const ScoutingShortcut& shortcut) const {
         if (!video || !video->isUsable() || !action.videoValue)
             return;
         if (const auto* skip = std::get_if<ScoutingVideoCommand::Skip>(&action.videoValue->value))
-            video->seek(skipTarget(video->currentSeconds(), skip->seconds, video->duration()));
+            video->seek(ScoutingVideoCommand::skipTarget(video->currentSeconds(), skip->seconds, video->duration()));
         else
             video->togglePlayback();
         return;

@@ -31,9 +31,6 @@ struct ScoutingControls {
     void perform(const ScoutingShortcut& shortcut) const;
     // Whether an action may run now.
     bool isEnabled(const ScoutingShortcut::Action& action) const;
-
-    // Where a video skip lands: the position plus the skip, within 0 … duration.
-    static double skipTarget(double position, double seconds, double duration);
 };
 
 // The scouting screens that publish controls. The focused one is the visible

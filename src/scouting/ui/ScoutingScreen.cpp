@@ -362,7 +362,7 @@ void ScoutingScreen::performVideoCommand(const ScoutingVideoCommand& command) {
     if (!m_video->isUsable())
         return;
     if (const auto* skip = std::get_if<ScoutingVideoCommand::Skip>(&command.value))
-        m_video->seek(ScoutingControls::skipTarget(m_video->currentSeconds(), skip->seconds, m_video->duration()));
+        m_video->seek(ScoutingVideoCommand::skipTarget(m_video->currentSeconds(), skip->seconds, m_video->duration()));
     else
         m_video->togglePlayback();
 }

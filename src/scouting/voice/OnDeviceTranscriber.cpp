@@ -1,12 +1,12 @@
 #include "scouting/voice/OnDeviceTranscriber.h"
 
+#include "base/async/WorkerJob.h"
 #include "platform/speech/AudioConverter.h"
 #include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/RosterNameBooster.h"
 #include "platform/speech/WebRtcVoiceDetector.h"
 #include "scouting/voice/SampleStream.h"
 #include "scouting/voice/SpeechChunker.h"
-#include "scouting/voice/SpeechWorker.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -142,7 +142,7 @@ QCoro::Task<void> OnDeviceTranscriber::loadModels() {
         QMetaObject::invokeMethod(context.get(), drain, Qt::QueuedConnection);
     };
     ModelLoader loader = m_loader;
-    auto loading = onSpeechWorker(m_worker, [loader, fromWorker] { return loader(fromWorker); });
+    auto loading = onWorker(m_worker, [loader, fromWorker] { return loader(fromWorker); });
     Models loaded;
     std::exception_ptr failure;
     try {
@@ -222,7 +222,7 @@ QCoro::Task<void> OnDeviceTranscriber::listen(std::shared_ptr<Listening> session
         }
         std::shared_ptr<SpeechChunker> chunker = session->chunker;
         QList<float> samples = std::move(*next);
-        auto feeding = onSpeechWorker(session->worker, [chunker, samples] { return chunker->feed(samples); });
+        auto feeding = onWorker(session->worker, [chunker, samples] { return chunker->feed(samples); });
         QList<SpokenWord> words;
         QString failure;
         try {

@@ -369,10 +369,12 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCall(QUuid id) {
 
 QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationToken token) {
     QPointer<ScoutingWorkspace> self(this);
+    // The library can go before the workspace (sign-out): a send that outlives it stops.
+    QPointer<MatchScoutLibrary> library(&m_library);
     int offline = 0;
     int busy = 0;
     for (;;) {
-        if (!self || token.isCancelled() || m_closed)
+        if (!self || !library || token.isCancelled() || m_closed)
             co_return;
         const QList<RallyCall> calls = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});
         const auto index = rallyCallsIndex(calls, id);
@@ -397,7 +399,7 @@ QCoro::Task<void> ScoutingWorkspace::sendRallyCallTask(QUuid id, CancellationTok
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || token.isCancelled() || m_closed)
+        if (!self || !library || token.isCancelled() || m_closed)
             co_return;
         // A late answer counts only while its call is still being sent.
         const QList<RallyCall> now = m_draft.value().rallyCalls.value_or(QList<RallyCall>{});

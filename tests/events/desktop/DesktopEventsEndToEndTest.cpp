@@ -80,24 +80,31 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains(training.id); }, std::chrono::seconds(10)));
     const std::optional<ResponseStatus> wanted =
         store->responseStatus(training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
-    pane->choose(*wanted);
+    QPushButton* choice = find<QPushButton>(pane, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(*wanted));
+    QPushButton* save = find<QPushButton>(pane, "macEventSummary-save");
+    QTest::mouseClick(choice, Qt::LeftButton);
     QLineEdit* reason = find<QLineEdit>(pane, "macEventSummary-reason");
     reason->clear();
     QTest::keyClicks(reason, "Video call until 7");
-    // The answer can be saved once no detail load of the event runs.
-    ASSERT_TRUE(waitFor([&] { settle(); return pane->canSave(); }, std::chrono::seconds(10)));
-    QTest::mouseClick(find<QPushButton>(pane, "macEventSummary-save"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { settle(); return !pane->isSaving(); }, std::chrono::seconds(10)));
+    // The answer can be saved once no detail load of the event runs. What the user sees
+    // decides, not the pane's model: the button is enabled by the render that follows.
+    ASSERT_TRUE(waitFor([&] { settle(); return save->isEnabled() && choice->isChecked(); }, std::chrono::seconds(10)));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(save->text(), QString::fromUtf8("Saving…"));
+    ASSERT_TRUE(waitFor([&] { settle(); return save->text() == "Save response"; }, std::chrono::seconds(10)));
     EXPECT_FALSE(pane->error()) << pane->error().value_or("").toStdString();
     const devbackend::DemoResponse* saved = backend->world().response(training.id, store->bootstrap()->user.id);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->status, *wanted);
     EXPECT_EQ(saved->reason, "Video call until 7");
-    ASSERT_TRUE(waitFor([&] { settle(); return !store->loadingDetails().contains(training.id); }, std::chrono::seconds(10)));
-    settle();
-    EXPECT_EQ(calendar.table()->model()->index(0, DesktopCalendarTableModel::response).data().toString(),
-              ResponseStatuses::label(*wanted));
-    EXPECT_FALSE(pane->canSave());
+    const auto shownAnswer = [&] {
+        return calendar.table()->model()->index(0, DesktopCalendarTableModel::response).data().toString();
+    };
+    EXPECT_TRUE(waitFor([&] { settle(); return shownAnswer() == ResponseStatuses::label(*wanted); },
+                        std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { settle(); return !save->isEnabled(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(choice->isChecked());
+    EXPECT_EQ(reason->text(), "Video call until 7");
 }
 
 TEST_F(DesktopEventsEndToEndTest, TheAttendanceHistoryLoadsAgainForTheOtherTeam) {

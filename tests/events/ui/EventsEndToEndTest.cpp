@@ -148,7 +148,8 @@ TEST_F(EventsEndToEndTest, ASeasonIsAnsweredRecordedEditedMovedAndDeleted) {
     }
 
     bool dismissed = false;
-    QObject::connect(created.get(), &EventDetailView::dismissRequested, [&] { dismissed = true; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(created.get(), &EventDetailView::dismissRequested, &context, [&] { dismissed = true; });
     created->confirmDelete();
     ASSERT_TRUE(created->deleteQuestion());
     BCAlert::button(created->deleteQuestion(), "Delete event")->click();

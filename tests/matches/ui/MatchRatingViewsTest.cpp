@@ -202,7 +202,8 @@ TEST(DisciplineSliderStates, TouchingRatesFiveZeroIsAScoreAndClearUnrates) {
     DisciplineSlider slider(MatchRating::Discipline::passing, std::nullopt);
     slider.show();
     std::optional<int> seen = -1;
-    QObject::connect(&slider, &DisciplineSlider::valueChanged, [&](std::optional<int> v) { seen = v; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&slider, &DisciplineSlider::valueChanged, &context, [&](std::optional<int> v) { seen = v; });
     EXPECT_EQ(slider.slider()->value(), 5) << "an unrated slider rests in the middle";
     emit slider.slider()->sliderPressed();
     EXPECT_EQ(seen, 5);

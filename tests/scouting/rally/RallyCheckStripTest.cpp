@@ -182,7 +182,8 @@ TEST_F(RallyCheckStripTest, FooterActionsAndTheRemovalDialog) {
     EXPECT_EQ(workspace->rallyInsert()->afterTouchID, rallies.first().touches.last().id);
 
     bool modal = false;
-    QObject::connect(strip.get(), &RallyCheckStrip::modalOpenChanged, [&](bool open) { modal = open; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(strip.get(), &RallyCheckStrip::modalOpenChanged, &context, [&](bool open) { modal = open; });
     find<BCButton>(strip.get(), "scoutRallyRemove")->click();
     ASSERT_TRUE(strip->removalDialog());
     EXPECT_TRUE(modal);

@@ -178,7 +178,8 @@ TEST_F(ScoutTheaterStageTest, EditWordsOpensTheEditorForTheShownCall) {
     open({}, rallyRecord(), QList<RallyCall>{rallyCallOf("ace down the line", RallyCall::State::failed, {}, {}, failedID)});
     show();
     bool modal = false;
-    QObject::connect(stage.get(), &ScoutTheaterStage::modalOpenChanged, [&](bool open) { modal = open; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(stage.get(), &ScoutTheaterStage::modalOpenChanged, &context, [&](bool open) { modal = open; });
     find<BCButton>(stage.get(), "scoutTheaterEditWords")->click();
     ASSERT_TRUE(stage->editor());
     EXPECT_TRUE(modal);
@@ -590,7 +591,8 @@ TEST_F(RallyCallFieldTest, FocusInTheFieldReportsAModal) {
     layout->addWidget(&other);
     host.show();
     QList<bool> reports;
-    QObject::connect(&field, &RallyCallField::modalOpenChanged, [&](bool open) { reports << open; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(&field, &RallyCallField::modalOpenChanged, &context, [&](bool open) { reports << open; });
     QApplication::setActiveWindow(&host);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
     find<QLineEdit>(&field, "scoutRallyCall")->setFocus();

@@ -221,7 +221,8 @@ TEST_F(ScoutTouchLogTest, DeleteActsOnTheTouchSelectedWhenTheDialogOpened) {
     open({a, b});
     show();
     bool modal = false;
-    QObject::connect(log.get(), &ScoutTouchLog::modalOpenChanged, [&](bool open) { modal = open; });
+    QObject context; // destroyed before the locals the lambda writes
+    QObject::connect(log.get(), &ScoutTouchLog::modalOpenChanged, &context, [&](bool open) { modal = open; });
     workspace->selectTouch(rallyTouchID(b));
     settle();
     find<BCButton>(log.get(), "scoutTouchDelete")->click();

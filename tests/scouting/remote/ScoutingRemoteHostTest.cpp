@@ -354,9 +354,11 @@ TEST(ScoutingRemoteHostHelpers, SecretsAndSkips) {
     const struct {
         double position, seconds, duration, expected;
     } rows[] = {{10, 5, 60, 15}, {10, -15, 60, 0}, {58, 5, 60, 60}, {10, inf, 60, 10},
-                {10, -inf, 60, 10}, {10, std::nan(""), 60, 10}, {10, 5, 0, 0}};
+                {10, -inf, 60, 10}, {10, std::nan(""), 60, 10}, {10, 5, 0, 0},
+                {std::nan(""), 5, 60, 0}, {inf, 5, 60, 0}, {10, 5, inf, 0}, {10, 5, std::nan(""), 0}};
+    // One clamp for a skip from a key and from the Scouting Remote.
     for (const auto& r : rows)
-        EXPECT_EQ(ScoutingRemoteHost::skipTarget(r.position, r.seconds, r.duration), r.expected)
+        EXPECT_EQ(ScoutingVideoCommand::skipTarget(r.position, r.seconds, r.duration), r.expected)
             << r.position << " " << r.seconds << " " << r.duration;
 }
 

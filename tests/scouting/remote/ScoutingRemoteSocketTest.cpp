@@ -3,10 +3,16 @@
 #include "scouting/remote/ScoutingRemoteNetwork.h"
 #include "support/Await.h"
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -18,6 +24,7 @@ QByteArray header(quint32 length) {
 
 struct Accepted {
     std::shared_ptr<ScoutingRemoteNetworkConnection> connection;
+    qintptr descriptor = -1; // of the accepted socket
     QList<QByteArray> received;
     int closes = 0;
 };
@@ -34,6 +41,7 @@ struct SocketTest : testing::Test {
         QTcpSocket* socket = server.nextPendingConnection();
         socket->setParent(nullptr);
         auto accepted = std::make_shared<Accepted>();
+        accepted->descriptor = socket->socketDescriptor();
         accepted->connection = std::make_shared<ScoutingRemoteNetworkConnection>(socket);
         accepted->connection->setFirstMessageDeadline(deadlineMs);
         std::weak_ptr<Accepted> weak = accepted;
@@ -48,6 +56,23 @@ struct SocketTest : testing::Test {
         accepted->connection->start();
         EXPECT_TRUE(testsupport::spinUntil([&] { return client->state() == QAbstractSocket::ConnectedState; }));
         return {std::move(client), accepted};
+    }
+
+    // Resets the link from the client's side (a close that discards, sending RST) and
+    // waits, without running the event loop, until the accepted end has taken the reset:
+    // what the client wrote before is still there to be read.
+    static void reset(QTcpSocket& client, const Accepted& accepted) {
+        const linger discard{1, 0};
+        ::setsockopt(int(client.socketDescriptor()), SOL_SOCKET, SO_LINGER, &discard, sizeof discard);
+        client.abort();
+        QDeadlineTimer deadline(10'000);
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        while (!deadline.hasExpired() &&
+               ::getsockopt(int(accepted.descriptor), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+               info.tcpi_state != TCP_CLOSE)
+            QThread::yieldCurrentThread();
+        EXPECT_EQ(info.tcpi_state, TCP_CLOSE);
     }
 
     static void writeAll(QTcpSocket& client, const QByteArray& bytes) {
@@ -126,6 +151,44 @@ TEST_F(SocketTest, AnAnswerThenCloseReachesThePeerBeforeTheEndOfStream) {
     EXPECT_EQ(got, header(6) + "answer");
     client->disconnectFromHost();
     EXPECT_TRUE(testsupport::spinUntil([&] { return a->connection->isTerminated(); }));
+}
+
+// A refused hello from a peer that reset the link at once: the answer and the close hit
+// the reset, whose error ends the link and lets its socket go while closing writes.
+TEST_F(SocketTest, AnAnswerThenCloseToAPeerThatResetEndsOnlyThatLink) {
+    auto [bystander, other] = open();
+    auto [client, a] = open();
+    int answered = 0;
+    std::weak_ptr<Accepted> weak = a;
+    a->connection->onReceive = [weak, &answered](const QByteArray&) {
+        if (const auto accepted = weak.lock()) {
+            ++answered;
+            accepted->connection->send("refused");
+            accepted->connection->close();
+        }
+    };
+    client->write(header(5) + "hello");
+    ASSERT_TRUE(client->flush());
+    reset(*client, *a);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return a->connection->isTerminated(); }));
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(a->closes, 0) << "the closing side hears nothing";
+    a->connection->send("late");
+    a->connection->close();
+
+    // Ending a link whose peer reset, as a session's end does.
+    auto [phone, b] = open();
+    writeAll(*phone, header(2) + "hi");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return b->received.size() == 1; }));
+    reset(*phone, *b);
+    b->connection->send("ended");
+    b->connection->close();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return b->connection->isTerminated(); }));
+
+    // The other link goes on.
+    writeAll(*bystander, header(5) + "still");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return other->received.size() == 1; }));
+    EXPECT_EQ(other->closes, 0);
 }
 
 TEST_F(SocketTest, ThePeerEndingItsStreamClosesTheLink) {

@@ -467,3 +467,15 @@ TEST_F(WorkspaceTest, TypedRallyCallCarriesTheVideoTime) {
     testsupport::await(ws->closeTypedRallyCall(QStringLiteral("   ")));
     EXPECT_EQ(ws->draft().rallyCalls->size(), 1);
 }
+
+// Signing out drops the library while a call is still being sent: the late answer (here a
+// refusal that would mark Rally Calls unavailable in the library) touches nothing of it.
+TEST_F(WorkspaceTest, ASendAnsweredAfterTheLibraryWentLeavesItAlone) {
+    auto ws = started();
+    ws->closeRallyCall(rallyWords({"Aufschlag"}));
+    ASSERT_TRUE(testsupport::spinUntil([&] { return rallyCallRequests == 1 && transport->heldCount() > 0; }));
+    library.reset();
+    transport->release();
+    EXPECT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 0; }));
+    EXPECT_EQ(ws->draft().rallyCalls->first().state, State::sending);
+}

@@ -131,8 +131,9 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
     } else if (section == DesktopSection::trainings) {
-        // The planner is not here yet: its seam opens the placeholder.
-        screen = new DesktopTrainingsView(store, PlannerSeam::unavailable([](QWidget* parent) -> QWidget* {
+        // The plan store is real; the full planner screens are not here yet: the seam opens
+        // the placeholder.
+        screen = new DesktopTrainingsView(store, PlannerSeam::planned([](QWidget* parent) -> QWidget* {
             auto* placeholder = new PlaceholderScreen(QString(), parent);
             return placeholder;
         }));

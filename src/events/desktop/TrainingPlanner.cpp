@@ -1,6 +1,8 @@
 #include "events/desktop/TrainingPlanner.h"
 
+#include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
+#include "store/TrainingPlannerFactory.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -66,7 +68,48 @@ public:
     void suspend() override { setSuspended(true); }
 };
 
+// The trainings screen's view of the planner store: its plan, flags and saves.
+class StoreTrainingPlanner : public TrainingPlanner {
+public:
+    explicit StoreTrainingPlanner(std::shared_ptr<TrainingPlannerStore> store)
+        : TrainingPlanner(store->eventID()), m_store(std::move(store)) {
+        QObject::connect(m_store.get(), &TrainingPlannerStore::changed, this, [this] { mirror(); });
+        mirror();
+    }
+    bool hasPendingAutosave() const override { return m_store->hasPendingAutosave(); }
+    void cancelAutosave() override { m_store->cancelAutosave(); }
+    bool hasSaveInFlight() const override { return m_store->hasSaveInFlight(); }
+    QCoro::Task<void> saveInFlightEnded() override { return m_store->saveInFlightEnded(); }
+    QCoro::Task<void> load() override { return m_store->load(); }
+    QCoro::Task<void> saveNow() override { return m_store->saveNow(); }
+    void suspend() override { m_store->suspend(); }
+
+private:
+    void mirror() {
+        QList<Block> blocks;
+        for (const auto& b : m_store->blocks())
+            blocks.append(Block{b.id, b.title, b.objective, b.durationMin, b.drillContent.court.mode});
+        setBlocks(blocks);
+        setError(m_store->error());
+        setCanManage(m_store->canManage());
+        setSuspended(m_store->suspended());
+        setLoaded(m_store->loaded());
+    }
+    std::shared_ptr<TrainingPlannerStore> m_store;
+};
+
 } // namespace
+
+PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeholder) {
+    PlannerSeam seam = unavailable(std::move(placeholder));
+    seam.makeTrainingPlanner = [](AppStore& store, const Event& training) -> std::shared_ptr<TrainingPlanner> {
+        auto planner = ::makeTrainingPlanner(store, training);
+        if (!planner)
+            return nullptr;
+        return std::make_shared<StoreTrainingPlanner>(std::move(planner));
+    };
+    return seam;
+}
 
 PlannerSeam PlannerSeam::unavailable(std::function<QWidget*(QWidget* parent)> placeholder) {
     PlannerSeam seam;

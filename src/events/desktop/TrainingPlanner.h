@@ -83,6 +83,9 @@ struct PlannerSeam {
     // Until the planner exists: a plan store without a plan, and a planner that is the
     // shell's placeholder (made by `placeholder`) under a way back to the list.
     static PlannerSeam unavailable(std::function<QWidget*(QWidget* parent)> placeholder);
+    // The real plan store of the training (through AppStore::makeTrainingPlanner), with the
+    // placeholder as the full planner until the planner screens exist.
+    static PlannerSeam planned(std::function<QWidget*(QWidget* parent)> placeholder);
 };
 
 // Whether the store may make a plan store for the training now.

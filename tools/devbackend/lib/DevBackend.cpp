@@ -85,6 +85,13 @@ QString DevBackend::mailCode(const QString& what, const QString& email) {
     return code;
 }
 
+Area* DevBackend::area(const QString& name) const {
+    for (const auto& area : m_areas)
+        if (area->name() == name)
+            return area.get();
+    return nullptr;
+}
+
 QString DevBackend::newID(const QString& prefix) {
     return prefix + u'-' + QString::number(++m_world.serial);
 }

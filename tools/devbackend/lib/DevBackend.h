@@ -121,6 +121,9 @@ public:
         return std::nullopt;
     }
 
+    // The area of that name, if any (tests reach an area's switches through it).
+    Area* area(const QString& name) const;
+
     // A fresh identifier with the given prefix, unique in this world.
     QString newID(const QString& prefix);
 

@@ -25,6 +25,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeMyReportsArea());
     areas.push_back(makeReportsArea());
     areas.push_back(makeMatchVideosArea());
+    areas.push_back(makePlannerArea());
     return areas;
 }
 

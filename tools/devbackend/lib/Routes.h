@@ -27,5 +27,6 @@ std::unique_ptr<Area> makeEventEditingArea();
 std::unique_ptr<Area> makeClubArea();
 std::unique_ptr<Area> makeMyReportsArea();
 std::unique_ptr<Area> makeReportsArea();
+std::unique_ptr<Area> makePlannerArea();
 
 } // namespace devbackend

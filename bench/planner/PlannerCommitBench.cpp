@@ -1,0 +1,124 @@
+// One commit of a plan of 8 blocks × 4 phases × 10 players at undo depth 0, 50 and 100,
+// with the draft file written (as the store does) and with the draft kept in memory,
+// against a bare QFile write of the same bytes. Read the counter "commit/bare".
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+namespace {
+
+TrainingBlock bigBlock(int b) {
+    TrainingBlock block = TrainingBlock::make(QStringLiteral("Block %1").arg(b));
+    block.durationMin = 10;
+    block.drillContent.phases.clear();
+    for (int p = 0; p < 4; ++p) {
+        DrillContent::Phase phase;
+        phase.id = newDiagramID();
+        phase.label = QStringLiteral("Phase %1").arg(p + 1);
+        for (int m = 0; m < 10; ++m) {
+            const QString slot = QStringLiteral("slot-%1-%2").arg(b).arg(m);
+            if (p == 0)
+                block.drillContent.participantSlots.append({slot, QStringLiteral("OUTSIDE"), std::nullopt});
+            phase.markers.append({newDiagramID(), QStringLiteral("participant"), slot, std::nullopt, 0.1 * m,
+                                  0.2 + 0.1 * p, std::nullopt});
+        }
+        block.drillContent.phases.append(phase);
+    }
+    return block;
+}
+
+QCoro::Task<void> neverWakes(std::chrono::milliseconds, CancellationToken) {
+    throw CancelledError(); // no autosave: only the commit is measured
+    co_return;
+}
+
+struct Setup {
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<MobileAPI> api;
+    std::shared_ptr<TrainingPlannerStore> store;
+    QTemporaryDir dir;
+
+    Setup(bool file, int depth) {
+        QList<TrainingBlock> blocks;
+        for (int b = 0; b < 8; ++b)
+            blocks.append(bigBlock(b));
+        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+        plan["blocks"] = QJsonDocument::fromJson(coding::encode(PlannerContracts::Snapshot{blocks}, coding::wire()))
+                             .object()["blocks"];
+        transport->on("GET", "/api/mobile/events/e1/training-plan", [plan](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+        });
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "access-1"}, {"refresh_token", "refresh-1"}});
+        });
+        auto tokens = std::make_shared<InMemoryTokenStorage>();
+        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+        api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+        api->preferredLanguages = [] { return QStringList{"en"}; };
+        testsupport::await(api->restoreSession());
+        std::shared_ptr<PlannerDraftStorage> storage;
+        if (file)
+            storage = std::make_shared<FilePlannerDraftStorage>(dir.path(), "https://api.example.test", "a", "t1", "e1");
+        else
+            storage = std::make_shared<MemoryPlannerDraftStorage>();
+        store = TrainingPlannerStore::make("e1", "t1", api.get(), storage, [] {});
+        store->sleep = neverWakes;
+        testsupport::await(store->load());
+        for (int i = 0; i < depth; ++i)
+            store->setDuration(11 + i % 2, store->blocks().first().id);
+    }
+};
+
+// Both sides in one loop: a commit, then a bare write of the draft's bytes.
+void BM_CommitVersusBareWrite(benchmark::State& state) {
+    Setup setup(state.range(1) != 0, int(state.range(0)));
+    const QString bare = setup.dir.filePath("bare.json");
+    qint64 commitNanos = 0;
+    qint64 bareNanos = 0;
+    qint64 minutes = 20;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        setup.store->setDuration(++minutes % 600 + 1, setup.store->blocks().first().id);
+        commitNanos += timer.nsecsElapsed();
+        const QByteArray bytes = FilePlannerDraftStorage::encode(setup.store->draft());
+        timer.restart();
+        QFile file(bare);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        file.close();
+        bareNanos += timer.nsecsElapsed();
+    }
+    state.counters["draft KiB"] = double(FilePlannerDraftStorage::encode(setup.store->draft()).size()) / 1024.0;
+    state.counters["commit/bare"] = bareNanos ? double(commitNanos) / double(bareNanos) : 0;
+}
+// {undo depth, draft written to a file (1) or kept in memory (0)}
+BENCHMARK(BM_CommitVersusBareWrite)
+    ->Args({0, 1})->Args({50, 1})->Args({100, 1})
+    ->Args({0, 0})->Args({50, 0})->Args({100, 0})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A training's planner state on this computer: the plan as edited, its undo and redo
+// history, whether edits are unsynced and the server plan they started from. One JSON
+// file per server, account, team and training, written whole and atomically.
+#include "planner/data/PlannerContracts.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct PlannerDraft {
+    PlannerContracts::Snapshot current;
+    QList<PlannerContracts::Snapshot> undo; // oldest first
+    QList<PlannerContracts::Snapshot> redo; // next to redo last
+    bool dirty = false;
+    std::optional<PlannerContracts::Snapshot> base;
+    bool operator==(const PlannerDraft&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("current", &PlannerDraft::current), coding::field("undo", &PlannerDraft::undo),
+        coding::field("redo", &PlannerDraft::redo), coding::field("dirty", &PlannerDraft::dirty),
+        coding::field("base", &PlannerDraft::base));
+};
+
+// Where the planner store keeps its draft.
+class PlannerDraftStorage {
+public:
+    virtual ~PlannerDraftStorage() = default;
+    // None when nothing was stored; throws when the stored draft can't be read or decoded.
+    virtual std::optional<PlannerDraft> load() = 0;
+    // Replaces the stored draft; throws when it can't be written.
+    virtual void save(const PlannerDraft& draft) = 0;
+};
+
+class FilePlannerDraftStorage : public PlannerDraftStorage {
+public:
+    // `appSupport`/TrainingPlanner/<origin>-<account>-<team>-<event>.json, each key in
+    // base64 with "/" as "_".
+    FilePlannerDraftStorage(const QString& appSupport, const QString& origin, const QString& accountID,
+                            const QString& teamID, const QString& eventID);
+    const QString& path() const { return m_path; }
+    std::optional<PlannerDraft> load() override;
+    void save(const PlannerDraft& draft) override;
+    // The encoded draft as the file holds it.
+    static QByteArray encode(const PlannerDraft& draft);
+
+private:
+    QString m_path;
+};
+
+// A draft kept in memory, for tests and previews; `failSaves`/`failLoads` make the
+// calls throw.
+class MemoryPlannerDraftStorage : public PlannerDraftStorage {
+public:
+    std::optional<PlannerDraft> stored;
+    bool failSaves = false;
+    bool failLoads = false;
+    int saves = 0;
+    std::optional<PlannerDraft> load() override;
+    void save(const PlannerDraft& draft) override;
+};

@@ -1,0 +1,376 @@
+// State, loading, the device draft, saving and retries.
+#include "planner/store/TrainingPlannerStore.h"
+
+#include "api/APIError.h"
+#include "api/MobileAPI.h"
+#include "api/contracts/RetryableError.h"
+#include "base/async/Sleep.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString conflictText = QStringLiteral(
+    "This plan changed on the server while you had unsynced edits. Retry sync to keep your version.");
+
+// Drops the last reference from the event loop, never inside a coroutine the store owns.
+void releaseLater(std::shared_ptr<TrainingPlannerStore> store) {
+    if (store)
+        QTimer::singleShot(0, [store = std::move(store)] {});
+}
+
+} // namespace
+
+std::shared_ptr<TrainingPlannerStore> TrainingPlannerStore::make(QString eventID, QString teamID, MobileAPI* api,
+                                                                 std::shared_ptr<PlannerDraftStorage> storage,
+                                                                 std::function<void()> onSessionExpired) {
+    return std::shared_ptr<TrainingPlannerStore>(new TrainingPlannerStore(
+        std::move(eventID), std::move(teamID), api, std::move(storage), std::move(onSessionExpired)));
+}
+
+TrainingPlannerStore::TrainingPlannerStore(QString eventID, QString teamID, MobileAPI* api,
+                                           std::shared_ptr<PlannerDraftStorage> storage,
+                                           std::function<void()> onSessionExpired)
+    : m_eventID(std::move(eventID)), m_teamID(std::move(teamID)), m_api(api),
+      m_storage(std::move(storage)), m_onSessionExpired(std::move(onSessionExpired)) {
+    sleep = [](std::chrono::milliseconds duration, CancellationToken token) {
+        return sleepFor(duration, std::move(token));
+    };
+    now = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+TrainingPlannerStore::~TrainingPlannerStore() {
+    m_saveWait.cancel();
+}
+
+QString TrainingPlannerStore::connectionText() {
+    return QStringLiteral(
+        "The library needs a connection. Your plan is saved on this device; try again when you’re online.");
+}
+
+// --- Derived ---------------------------------------------------------------------------
+
+bool TrainingPlannerStore::canEdit() const {
+    return m_canManage.value() && !m_isRunning.value() && !m_busy.value() && !m_suspended.value();
+}
+
+std::optional<TrainingBlock> TrainingPlannerStore::selectedBlock() const {
+    const auto id = m_selectedBlockID.value();
+    if (!id)
+        return std::nullopt;
+    for (const auto& block : m_draft.value().current.blocks)
+        if (block.id == *id)
+            return block;
+    return std::nullopt;
+}
+
+std::optional<DrillContent::Phase> TrainingPlannerStore::selectedPhase() const {
+    const auto phaseID = m_selectedPhaseID.value();
+    const auto block = selectedBlock();
+    if (!phaseID || !block)
+        return std::nullopt;
+    for (const auto& phase : block->drillContent.phases)
+        if (phase.id == *phaseID)
+            return phase;
+    return std::nullopt;
+}
+
+qint64 TrainingPlannerStore::totalMinutes() const {
+    qint64 total = 0;
+    for (const auto& block : m_draft.value().current.blocks)
+        total += block.durationMin.value_or(0);
+    return total;
+}
+
+QString TrainingPlannerStore::planPath() const {
+    return QStringLiteral("events/") + MobileAPI::pathSegment(m_eventID) + QStringLiteral("/training-plan");
+}
+
+QString TrainingPlannerStore::saveStatusText() const {
+    const bool dirty = m_draft.value().dirty;
+    if (dirty && m_localError.value())
+        return QStringLiteral("Not saved");
+    if (m_saveState.value() == SaveState::failed)
+        return QStringLiteral("Not synced");
+    if (m_saveState.value() == SaveState::offline)
+        return QStringLiteral("Saved on this device");
+    return QStringLiteral("Saved");
+}
+
+bool TrainingPlannerStore::saveFailed() const {
+    return m_draft.value().dirty && (m_saveState.value() == SaveState::failed || m_localError.value().has_value());
+}
+
+PlannerExitStep TrainingPlannerStore::exitStep() const {
+    if (m_isRunning.value() && m_canManage.value())
+        return PlannerExitStep::stopRunning;
+    if (m_draft.value().dirty && m_localError.value())
+        return PlannerExitStep::confirmUnsaved;
+    return PlannerExitStep::leave;
+}
+
+QString TrainingPlannerStore::failureText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        if (error.kind() == APIError::Kind::sessionExpired && m_onSessionExpired)
+            m_onSessionExpired();
+    } catch (...) {
+    }
+    return APIError::userMessage(failure);
+}
+
+void TrainingPlannerStore::selectBlock(std::optional<QString> id) {
+    m_selectedBlockID = id;
+    std::optional<QString> phase;
+    if (const auto block = selectedBlock(); block && !block->drillContent.phases.isEmpty())
+        phase = block->drillContent.phases.first().id;
+    m_selectedPhaseID = phase;
+    m_selectedMarkerID = std::nullopt;
+}
+
+// --- Loading ---------------------------------------------------------------------------
+
+QCoro::Task<void> TrainingPlannerStore::load() {
+    if (m_loading.value() || m_loaded.value() || m_suspended.value())
+        co_return;
+    // Named: g++ 12 may destroy a temporary passed straight to a coroutine twice.
+    std::shared_ptr<TrainingPlannerStore> self = shared_from_this();
+    co_await runLoad(self);
+}
+
+QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerStore> self) {
+    self->m_loading = true;
+    self->m_error = std::nullopt;
+    const QUuid epoch = self->m_epoch;
+    PlannerContracts::Plan answer;
+    std::exception_ptr failure;
+    try {
+        const QString path = self->planPath();
+        answer = co_await self->m_api->get<PlannerContracts::Plan>(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && answer.plan && answer.plan->teamId != self->m_teamID)
+        failure = std::make_exception_ptr(APIError::accessDenied());
+    if (failure) {
+        // A cancelled read or one overtaken by suspend() shows nothing.
+        if (self->m_epoch == epoch && !isCancellation(failure))
+            self->m_error = self->failureText(failure);
+        self->m_loading = false;
+        releaseLater(std::move(self));
+        co_return;
+    }
+    if (self->m_epoch != epoch) {
+        self->m_loading = false;
+        releaseLater(std::move(self));
+        co_return;
+    }
+
+    self->m_canManage = answer.canManage;
+    PlannerContracts::Snapshot server;
+    if (answer.plan)
+        server.blocks = answer.plan->blocks;
+    PlannerDraft draft;
+    draft.current = server;
+    draft.base = server;
+    if (answer.canManage) {
+        try {
+            if (auto stored = self->m_storage->load()) {
+                if (stored->dirty) {
+                    draft = *stored;
+                } else if (stored->current == server) {
+                    draft.undo = stored->undo;
+                    draft.redo = stored->redo;
+                }
+            }
+        } catch (...) {
+            self->m_localError =
+                QStringLiteral("The local draft couldn’t be read. ") + APIError::userMessage(std::current_exception());
+        }
+    }
+    self->m_draft = draft;
+    self->m_loaded = true;
+    self->m_isRunning = !answer.canManage;
+    const auto& blocks = draft.current.blocks;
+    self->selectBlock(blocks.isEmpty() ? std::nullopt : std::optional<QString>(blocks.first().id));
+    self->m_saveState = draft.dirty ? SaveState::pending : SaveState::saved;
+    if (draft.dirty) {
+        if (draft.base && *draft.base == server) {
+            self->scheduleSave(std::chrono::milliseconds(0));
+        } else {
+            self->m_saveState = SaveState::failed;
+            self->m_syncError = conflictText;
+        }
+    }
+    self->m_loading = false;
+    releaseLater(std::move(self));
+}
+
+// --- The device draft ------------------------------------------------------------------
+
+void TrainingPlannerStore::persistDraft() {
+    const PlannerDraft draft = m_draft.value();
+    try {
+        m_storage->save(draft);
+        m_localError = std::nullopt;
+    } catch (...) {
+        const QString first = draft.dirty
+                                  ? QStringLiteral("Changes are only in memory. Keep the planner open until saved.")
+                                  : QStringLiteral("The plan is saved on the server, but undo history couldn’t be "
+                                                   "saved on this device.");
+        m_localError = first + QLatin1Char(' ') + APIError::userMessage(std::current_exception());
+    }
+}
+
+void TrainingPlannerStore::markChanged() {
+    ++m_revision;
+    PlannerDraft draft = m_draft.value();
+    draft.dirty = true;
+    m_draft = draft;
+    if (m_saveState.value() != SaveState::offline)
+        m_saveState = SaveState::pending;
+    persistDraft();
+    m_retryAttempt = 0;
+    scheduleSave(autosaveDelay);
+}
+
+// --- Saving ----------------------------------------------------------------------------
+
+void TrainingPlannerStore::scheduleSave(std::chrono::milliseconds delay) {
+    m_saveWait.cancel();
+    m_saveWait = CancellationSource();
+    auto waiting = std::make_shared<bool>(true);
+    m_saveWaiting = waiting;
+    // The waiting task holds the store weakly: a dropped store never saves.
+    std::weak_ptr<TrainingPlannerStore> weak = weak_from_this();
+    Sleeper wait = sleep;
+    CancellationToken token = m_saveWait.token();
+    m_saveTasks.keep(waitAndSave(weak, wait, delay, token, waiting));
+}
+
+void TrainingPlannerStore::cancelAutosave() {
+    m_saveWait.cancel();
+}
+
+bool TrainingPlannerStore::hasPendingAutosave() const {
+    return m_saveWaiting && *m_saveWaiting && !m_saveWait.isCancelled();
+}
+
+QCoro::Task<void> TrainingPlannerStore::waitAndSave(std::weak_ptr<TrainingPlannerStore> weak, Sleeper wait,
+                                                    std::chrono::milliseconds delay, CancellationToken token,
+                                                    std::shared_ptr<bool> waiting) {
+    struct Done {
+        std::shared_ptr<bool> flag;
+        ~Done() { *flag = false; }
+    } done{waiting};
+    co_await wait(delay, token);
+    *waiting = false;
+    auto store = weak.lock();
+    if (!store)
+        co_return;
+    co_await store->saveNow();
+    releaseLater(std::move(store));
+}
+
+QCoro::Task<void> TrainingPlannerStore::saveNow() {
+    if (!m_canManage.value() || !m_draft.value().dirty || m_inFlight.isRunning() || m_suspended.value())
+        co_return;
+    // The running save holds the store; the lambda keeps only a plain pointer (g++ 12 may
+    // destroy a coroutine's by-value lambda argument twice).
+    TrainingPlannerStore* store = this;
+    co_await m_inFlight.run([store] {
+        std::shared_ptr<TrainingPlannerStore> self = store->shared_from_this();
+        return performSave(self);
+    });
+}
+
+QCoro::Task<void> TrainingPlannerStore::saveInFlightEnded() {
+    if (!m_inFlight.isRunning())
+        co_return;
+    // Joins the running save; nothing new starts while one runs.
+    co_await m_inFlight.run([] { return QCoro::Task<void>(); });
+}
+
+QCoro::Task<void> TrainingPlannerStore::flushPendingSave() {
+    m_saveWait.cancel();
+    auto self = shared_from_this();
+    while (!self->m_suspended.value() && self->m_inFlight.isRunning())
+        co_await self->saveInFlightEnded();
+    if (!self->m_suspended.value())
+        co_await self->saveNow();
+    releaseLater(std::move(self));
+}
+
+QCoro::Task<void> TrainingPlannerStore::performSave(std::shared_ptr<TrainingPlannerStore> self) {
+    if (!self)
+        co_return;
+    if (self->m_saveState.value() != SaveState::offline)
+        self->m_saveState = SaveState::syncing;
+    const QUuid epoch = self->m_epoch;
+    // Locals held across the wait live outside the loop (g++ 12 mishandles loop-scoped ones).
+    qint64 revision = 0;
+    PlannerContracts::Snapshot sent;
+    PlannerContracts::Plan answer;
+    std::exception_ptr failure;
+    while (self->m_draft.value().dirty) {
+        if (self->m_epoch != epoch)
+            break;
+        revision = self->m_revision;
+        sent = self->m_draft.value().current;
+        answer = PlannerContracts::Plan();
+        failure = nullptr;
+        try {
+            const QString path = self->planPath();
+            const QString method = QStringLiteral("PUT");
+            answer = co_await self->m_api->requestWith<PlannerContracts::Plan>(path, method, sent);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self->m_epoch != epoch)
+            break;
+        if (!failure && (!answer.plan || answer.plan->teamId != self->m_teamID ||
+                         answer.plan->eventId != self->m_eventID))
+            failure = std::make_exception_ptr(APIError::invalidResponse());
+        if (failure) {
+            if (isCancellation(failure)) {
+                self->m_saveState = SaveState::pending;
+            } else if (isRetryableError(failure)) {
+                self->m_saveState = SaveState::offline;
+                self->persistDraft();
+                self->m_retryAttempt += 1;
+                const int exponent = std::min(self->m_retryAttempt, 5);
+                const auto pause = std::min<qint64>(qint64(1) << exponent, 30);
+                self->scheduleSave(std::chrono::seconds(pause));
+            } else {
+                self->m_saveState = SaveState::failed;
+                self->m_syncError = self->failureText(failure);
+                self->persistDraft();
+            }
+            break;
+        }
+        self->m_retryAttempt = 0;
+        self->m_syncError = std::nullopt;
+        PlannerDraft draft = self->m_draft.value();
+        draft.base = PlannerContracts::Snapshot{answer.plan->blocks};
+        if (self->m_revision == revision) {
+            draft.current = PlannerContracts::Snapshot{answer.plan->blocks};
+            draft.dirty = false;
+            self->m_draft = draft;
+            self->m_saveState = SaveState::saved;
+            self->persistDraft();
+        } else {
+            self->m_draft = draft;
+        }
+    }
+    releaseLater(std::move(self));
+}
+
+void TrainingPlannerStore::suspend() {
+    m_suspended = true;
+    m_epoch = QUuid::createUuid();
+    m_saveWait.cancel();
+    if (m_loaded.value() && m_canManage.value())
+        persistDraft();
+}

@@ -1,0 +1,176 @@
+// The training planner against the development backend: the demo plan of an upcoming
+// training, edits saved with one request, a server that fails and recovers, the drill
+// library and categories, and what a second coach store and a player then see.
+#include "DevBackendFixture.h"
+#include "PlannerRoutes.h"
+#include "planner/store/TrainingPlannerStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using devbackend::DemoTeam;
+using devbackend::DemoWorld;
+using devbackend::DevBackend;
+using devbackendtest::PrintedLines;
+using testsupport::await;
+using testsupport::spinUntil;
+
+namespace {
+
+std::shared_ptr<MobileAPI> plannerSignedIn(DevBackend& backend, PrintedLines& printed, const QString& email) {
+    auto api = std::make_shared<MobileAPI>(
+        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+    await(api->supabaseAuth().requestCode(email));
+    std::optional<QString> code;
+    if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
+        throw std::runtime_error("no code printed");
+    await(api->signIn(email, *code));
+    await(api->bootstrap<APIContracts::Bootstrap>());
+    return api;
+}
+
+std::shared_ptr<TrainingPlannerStore> plannerFor(const std::shared_ptr<MobileAPI>& api, const QString& event,
+                                                 const QString& team) {
+    auto store = TrainingPlannerStore::make(event, team, api.get(), std::make_shared<MemoryPlannerDraftStorage>(), [] {});
+    await(store->load());
+    return store;
+}
+
+int plannerPuts(const DevBackend& backend, const QString& event) {
+    int n = 0;
+    for (const auto& request : backend.requests)
+        if (request.method == "PUT" && request.path.endsWith("/training-plan") &&
+            QUrl::fromPercentEncoding(request.path.toUtf8()).contains(event))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    const DemoWorld& world = backend.world();
+    const DemoTeam& team = world.teams.first();
+    QString training;
+    for (const Event& event : world.events)
+        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
+            event.date > QDateTime::currentDateTimeUtc())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    QString playerEmail;
+    for (const TeamMember& member : team.members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && playerEmail.isEmpty())
+            playerEmail = *world.person(member.userId)->email;
+    auto coachAPI = plannerSignedIn(backend, printed, DemoWorld::coachEmail);
+
+    // 1. The demo plan: three blocks, one a full-court drill of several phases.
+    auto coach = plannerFor(coachAPI, training, team.id);
+    ASSERT_TRUE(coach->loaded()) << coach->error().value_or("").toStdString();
+    EXPECT_TRUE(coach->canManage());
+    ASSERT_EQ(coach->blocks().size(), 3);
+    const auto demo = coach->blocks();
+    EXPECT_TRUE(std::any_of(demo.begin(), demo.end(), [](const TrainingBlock& b) {
+        return !b.drillContent.isHalfCourt() && b.drillContent.phases.size() > 1;
+    }));
+
+    // 2. A new block with a length and two Going players, one moved: one PUT.
+    await(coach->loadParticipants());
+    ASSERT_GE(coach->participants().size(), 2);
+    const auto first = coach->participants()[0];
+    const auto second = coach->participants()[1];
+    coach->addBlock(QStringLiteral("Serve and cover"));
+    const QString added = *coach->selectedBlockID();
+    coach->setDuration(15, added);
+    const auto marker = coach->placeParticipant(first.id, 0.3, 0.7);
+    ASSERT_TRUE(marker);
+    ASSERT_TRUE(coach->placeParticipant(second.id, 0.6, 0.7));
+    coach->updatePhase(coach->selectedPhaseID(), TrainingPlannerStore::moveMarker(*marker, 0.4, 0.8));
+    const int putsBefore = plannerPuts(backend, training);
+    await(coach->flushPendingSave());
+    EXPECT_EQ(plannerPuts(backend, training), putsBefore + 1);
+    const QJsonObject sent = backend.requests.last().json();
+    const QJsonObject block = sent["blocks"].toArray().last().toObject();
+    EXPECT_EQ(block["title"], "Serve and cover");
+    EXPECT_EQ(block["durationMin"], 15);
+    EXPECT_EQ(block["playerAssignments"].toArray().size(), 2);
+    const QJsonObject moved = block["drillContent"]["phases"][0]["markers"][0].toObject();
+    EXPECT_EQ(moved["x"].toDouble(), 0.4);
+    EXPECT_EQ(coach->saveState(), TrainingPlannerStore::SaveState::saved);
+
+    // 3. The server fails with 503, then recovers: the plan is kept, then saved.
+    auto* switches = devbackend::plannerSwitches(backend);
+    ASSERT_TRUE(switches);
+    switches->failCount = 1;
+    coach->setDuration(20, added);
+    await(coach->flushPendingSave());
+    EXPECT_EQ(coach->saveState(), TrainingPlannerStore::SaveState::offline);
+    EXPECT_TRUE(coach->draft().dirty);
+    EXPECT_EQ(coach->blocks().last().durationMin, 20);
+    await(coach->flushPendingSave());
+    EXPECT_EQ(coach->saveState(), TrainingPlannerStore::SaveState::saved);
+    EXPECT_FALSE(coach->draft().dirty);
+
+    // 4. The library: search, add, swap and pin.
+    await(coach->searchLibrary({}));
+    ASSERT_TRUE(coach->librarySearch());
+    const auto sections = coach->librarySearch()->sections;
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0].kind, "fits");
+    EXPECT_EQ(sections[1].kind, "needs-other-positions");
+    ASSERT_FALSE(sections[0].drills.isEmpty());
+    const QString drill = sections[0].drills.first().id;
+    const auto blocksBefore = coach->blocks().size();
+    EXPECT_TRUE(await(coach->addBlockFromLibrary(drill)));
+    EXPECT_EQ(coach->blocks().size(), blocksBefore + 1);
+    const QString swapped = coach->blocks().first().id;
+    EXPECT_TRUE(await(coach->swapBlock(swapped, drill)));
+    EXPECT_NE(coach->blocks().first().id, swapped);
+    await(coach->flushPendingSave());
+    const auto pinned = await(coach->pinBlock(added));
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(coach->blocks()[3].sourceLibraryDrillId, pinned->id);
+    EXPECT_FALSE(coach->operationError());
+
+    // 5. Categories: created, renamed and deleted; a drill filed; a drill added.
+    const QString base = QStringLiteral("events/") + MobileAPI::pathSegment(training) + "/training-plan";
+    const auto created = coding::decode<PlannerContracts::CreatedCategory>(
+        await(coachAPI->send(base + "/categories", "POST", QByteArray(R"({"label":"  Libero work  "})"))).data,
+        coding::wire());
+    EXPECT_EQ(created.category.label, "Libero work");
+    const QString category = MobileAPI::pathSegment(created.category.id);
+    const auto renamed = coding::decode<PlannerContracts::CreatedCategory>(
+        await(coachAPI->send("drill-categories/" + category, "PATCH", QByteArray(R"({"label":"Defense work"})"))).data,
+        coding::wire());
+    EXPECT_EQ(renamed.category.label, "Defense work");
+    const QByteArray filing = QStringLiteral(R"({"categoryIds":["%1"]})").arg(created.category.id).toUtf8();
+    const auto filed = coding::decode<PlannerContracts::SavedDrill>(
+        await(coachAPI->send("library-drills/" + MobileAPI::pathSegment(drill), "PATCH", filing)).data, coding::wire());
+    ASSERT_TRUE(filed.drill.categories);
+    EXPECT_EQ(filed.drill.categories->first().label, "Defense work");
+    await(coachAPI->send("drill-categories/" + category, "DELETE"));
+    await(coach->loadCategories());
+    const auto categories = coach->categories();
+    EXPECT_TRUE(std::none_of(categories.begin(), categories.end(),
+                             [&](const auto& c) { return c.id == created.category.id; }));
+    EXPECT_TRUE(await(coach->addBlockFromLibrary(drill)));
+
+    // 6. A new store agrees with the server; a player sees the plan read-only.
+    await(coach->flushPendingSave());
+    auto again = plannerFor(coachAPI, training, team.id);
+    EXPECT_EQ(again->blocks(), coach->blocks());
+    ASSERT_FALSE(playerEmail.isEmpty());
+    auto playerAPI = plannerSignedIn(backend, printed, playerEmail);
+    auto player = plannerFor(playerAPI, training, team.id);
+    ASSERT_TRUE(player->loaded());
+    EXPECT_FALSE(player->canManage());
+    EXPECT_TRUE(player->isRunning());
+    EXPECT_FALSE(player->canEdit());
+    EXPECT_EQ(player->blocks(), coach->blocks());
+    EXPECT_THROW(await(playerAPI->send(base, "PUT", QByteArray(R"({"blocks":[]})"))), APIError);
+}

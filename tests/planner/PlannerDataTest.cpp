@@ -1,0 +1,225 @@
+// The planner's documents and bodies: the court diagram, the plan, the wire types,
+// the library query string and the draft file.
+#include "base/JsonFiles.h"
+#include "planner/data/PlannerDraft.h"
+#include "planner/diagram/CourtSpace.h"
+
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace PlannerContracts;
+
+namespace {
+
+QJsonObject parsed(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+
+const char* kDiagram = R"({"version":2,"court":{"mode":"half","orientation":"DEFAULT","showPositionOverlay":false},
+  "participantSlots":[{"id":"S1","position":"SETTER"}],
+  "phases":[{"id":"P1","markers":[{"id":"M1","kind":"participant","participantSlotId":"S1","x":0.5,"y":1,"pinned":null}],
+             "movementPaths":[],"inkStrokes":[]}],
+  "playback":{"transitionMs":700}})";
+
+QByteArray blockJson(const QString& extra = {}) {
+    return (QStringLiteral(R"({"id":"B1","drillContent":)") + QString::fromUtf8(kDiagram) +
+            QStringLiteral(R"(,"playerAssignments":[])") + extra + QStringLiteral("}"))
+        .toUtf8();
+}
+
+} // namespace
+
+TEST(DrillContentCoding, ReadsOpenCodesAndWritesOptionalsOnlyWhenPresent) {
+    const auto content = coding::decode<DrillContent>(kDiagram, coding::wire());
+    EXPECT_EQ(content.court.mode, "half");
+    EXPECT_FALSE(content.isHalfCourt()); // only "HALF" is a half court
+    EXPECT_FALSE(content.phases[0].markers[0].pinned.has_value());
+    EXPECT_FALSE(content.phases[0].label.has_value());
+    const QJsonObject phase = parsed(coding::encode(content, coding::wire()))["phases"].toArray()[0].toObject();
+    EXPECT_FALSE(phase.contains("label"));
+    EXPECT_FALSE(phase.contains("transitionMs"));
+    EXPECT_FALSE(phase["markers"].toArray()[0].toObject().contains("pinned"));
+    EXPECT_EQ(coding::decode<DrillContent>(coding::encode(content, coding::wire()), coding::wire()), content);
+}
+
+TEST(DrillContentCoding, RequiredPartsFailTheDocument) {
+    const QList<std::pair<QString, QString>> cuts = {
+        {R"("movementPaths":[],)", ""},             // a phase without paths
+        {R"("playback")", R"("playbackX")"},      // no playback
+        {R"("version":2)", R"("version":2.5)"},      // a fractional version
+        {R"("x":0.5)", R"("x":"0.5")"},              // a number as text
+    };
+    for (const auto& [from, to] : cuts) {
+        QString json = QString::fromUtf8(kDiagram);
+        json.replace(from, to);
+        EXPECT_THROW(coding::decode<DrillContent>(json.toUtf8(), coding::wire()), coding::DecodeError) << from.toStdString();
+    }
+}
+
+TEST(DrillContentModel, NewDocumentsAndLabels) {
+    const auto a = DrillContent::make();
+    const auto b = DrillContent::make();
+    EXPECT_NE(a, b); // each phase gets its own identifier
+    EXPECT_EQ(a.version, 2);
+    EXPECT_EQ(a.court.mode, "FULL");
+    ASSERT_EQ(a.phases.size(), 1);
+    EXPECT_EQ(a.phases[0].label, "Phase 1");
+    EXPECT_EQ(a.phases[0].id, a.phases[0].id.toUpper());
+    EXPECT_EQ(a.playback.transitionMs, 700);
+
+    DrillContent::MovementPath path;
+    path.kind = "ball";
+    path.ballAction = "set";
+    EXPECT_EQ(path.displayLabel(), "Set");
+    path.ballAction = "   ";
+    path.label = "Across";
+    EXPECT_EQ(path.displayLabel(), "Across");
+    path.kind = "run";
+    path.ballAction = "serve";
+    path.label.reset();
+    EXPECT_FALSE(path.displayLabel());
+}
+
+TEST(DrillContentModel, CourtModeClampsWithoutRescaling) {
+    auto content = DrillContent::make();
+    content.phases[0].markers.append({"M", "cone", std::nullopt, std::nullopt, 0.5, 1.3, std::nullopt});
+    content.court.mode = "HALF";
+    setCourtMode(content, "FULL");
+    EXPECT_DOUBLE_EQ(content.phases[0].markers[0].y, 7.0 / 6.0);
+    content.phases[0].markers[0].y = 1.15;
+    setCourtMode(content, "HALF");
+    EXPECT_DOUBLE_EQ(content.phases[0].markers[0].y, 1.15);
+}
+
+TEST(TrainingBlockCoding, AbsentOptionalsAndNulls) {
+    const auto block = coding::decode<TrainingBlock>(blockJson(R"(,"focusCategoryId":null)"), coding::wire());
+    EXPECT_FALSE(block.title || block.objective || block.durationMin || block.notes || block.focusCategoryId ||
+                 block.groups || block.sourceLibraryDrillId);
+    const QJsonObject written = parsed(coding::encode(block, coding::wire()));
+    EXPECT_EQ(written.keys(), (QStringList{"drillContent", "focusCategoryId", "groups", "id", "playerAssignments"}));
+    EXPECT_TRUE(written["focusCategoryId"].isNull());
+    EXPECT_TRUE(written["groups"].isNull());
+
+    for (const char* cut : {R"("drillContent")", R"("playerAssignments")"}) {
+        QJsonObject broken = parsed(blockJson());
+        broken.remove(QString::fromLatin1(cut).mid(1).chopped(1));
+        EXPECT_THROW(coding::decode<TrainingBlock>(QJsonDocument(broken).toJson(), coding::wire()), coding::DecodeError);
+    }
+    EXPECT_THROW(coding::decode<TrainingPlan>(R"({"id":"p","eventId":"e","teamId":"t"})", coding::wire()),
+                 coding::DecodeError);
+
+    TrainingBlock::Assignment bare{"S1", std::nullopt, std::nullopt, "UNFILLED", std::nullopt};
+    EXPECT_EQ(parsed(coding::encode(bare, coding::wire())).keys(), (QStringList{"participantSlotId", "status"}));
+}
+
+TEST(TrainingBlockModel, AssignmentsFitsAndGroupLabels) {
+    TrainingBlock block = TrainingBlock::make();
+    block.playerAssignments = {{"", QString("p0"), {}, "MATCHED", {}}, {"S", QString("p1"), {}, "MATCHED", {}},
+                               {"S", QString("p2"), {}, "MATCHED", {}}};
+    EXPECT_FALSE(block.assignment(std::nullopt));
+    EXPECT_EQ(block.assignment(QString("S"))->playerId, "p1");
+
+    for (const auto& [fit, loose] : QList<std::pair<std::optional<QString>, bool>>{
+             {QString("RELATED"), true}, {QString("ANY"), true}, {QString("related"), false},
+             {QString("EXACT"), false}, {std::nullopt, false}}) {
+        TrainingBlock::Assignment a{"S", {}, {}, "MATCHED", fit};
+        EXPECT_EQ(a.isLooseFit(), loose);
+    }
+
+    auto groups = [](QList<int> sizes) {
+        TrainingBlock::Groups g;
+        for (int n : sizes)
+            g.groups.append({"G", QList<QString>(n, "u")});
+        return g.label();
+    };
+    EXPECT_EQ(groups({2}), "Pairs");
+    EXPECT_EQ(groups({3, 3, 3, 3}), QStringLiteral("4 \u00D7 3"));
+    EXPECT_EQ(groups({3, 3, 4}), "3 groups");
+    EXPECT_EQ(groups({2, 3}), "2 groups");
+    EXPECT_EQ(groups({}), "");
+}
+
+TEST(TrainingBlockModel, GeneratedGroupsAreNumberedInOrder) {
+    QList<TrainingGroup> generated{{7, {{"a", "A", 0}, {"b", "B", 0}}}, {8, {{"c", "C", 0}}}};
+    const auto groups = TrainingBlock::Groups::make(generated, 2, QDateTime(QDate(2025, 3, 1), QTime(18, 30), Qt::UTC));
+    EXPECT_EQ(groups.generatedAt, "2025-03-01T18:30:00.000Z");
+    EXPECT_EQ(groups.groups[0].label, "Group 1");
+    EXPECT_EQ(groups.groups[1].label, "Group 2");
+    EXPECT_EQ(groups.groups[0].userIds, (QList<QString>{"a", "b"}));
+    TrainingBlock::Groups noSize = groups;
+    noSize.groupSize.reset();
+    EXPECT_FALSE(parsed(coding::encode(noSize, coding::wire())).contains("groupSize"));
+    EXPECT_EQ(coding::decode<TrainingBlock::Groups>(coding::encode(noSize, coding::wire()), coding::wire()), noSize);
+}
+
+TEST(PlannerContractsCoding, OptionalListsStayApartFromEmptyOnes) {
+    const QString drill = QStringLiteral(R"({"id":"d","name":"N","scope":"TEAM","categoryTags":[],"drillContent":)") +
+                          QString::fromUtf8(kDiagram);
+    const auto without = coding::decode<LibraryDrill>((drill + "}").toUtf8(), coding::wire());
+    const auto empty = coding::decode<LibraryDrill>((drill + R"(,"categories":[]})").toUtf8(), coding::wire());
+    EXPECT_FALSE(without.categories.has_value());
+    EXPECT_TRUE(empty.categories && empty.categories->isEmpty());
+    EXPECT_FALSE(parsed(coding::encode(without, coding::wire())).contains("categories"));
+    EXPECT_TRUE(parsed(coding::encode(empty, coding::wire()))["categories"].isArray());
+    EXPECT_NO_THROW(coding::decode<LibraryDrill>((drill + R"(,"lastRunAt":"2026-03-01T10:00:00.250Z"})").toUtf8(),
+                                                  coding::wire()));
+    EXPECT_THROW(coding::decode<LibraryDrill>((drill + R"(,"lastRunAt":"2026-03-01"})").toUtf8(), coding::wire()),
+                 coding::DecodeError);
+    QString noTags = drill;
+    noTags.replace(R"("categoryTags":[],)", "");
+    EXPECT_THROW(coding::decode<LibraryDrill>((noTags + "}").toUtf8(), coding::wire()), coding::DecodeError);
+
+    EXPECT_FALSE(coding::decode<Participant>(R"({"id":"p","secondaryPositions":null})", coding::wire())
+                     .secondaryPositions.has_value());
+    EXPECT_FALSE(coding::decode<Plan>(R"({"canManage":true})", coding::wire()).plan.has_value());
+    EXPECT_THROW(coding::decode<Plan>(R"({"plan":null})", coding::wire()), coding::DecodeError);
+    EXPECT_NO_THROW(coding::decode<DrillFit>(R"({"status":"ok","missing":[],"slots":6,"going":8})", coding::wire()));
+    EXPECT_THROW(coding::decode<DrillFit>(R"({"status":"ok","slots":6,"going":8})", coding::wire()), coding::DecodeError);
+
+    DrillCategory a{"c", "SKILL", "skill.serve", "Serve", std::nullopt, 1};
+    DrillCategory b = a;
+    b.sortOrder = 2;
+    EXPECT_NE(a, b);
+    EXPECT_NE(qHash(a), qHash(b));
+}
+
+TEST(PlannerContractsQuery, QueryStrings) {
+    const QList<std::pair<LibraryQuery, QString>> rows = {
+        {{"  back row  ", {}, {}}, "?query=back%20row"},
+        {{"", {"a", "b"}, {"mine"}}, "?categories=a,b&sources=mine"},
+        {{" \n ", {}, {}}, ""},
+        {{"a&b=c/d+e?", {}, {}}, "?query=a%26b%3Dc%2Fd%2Be%3F"},
+        {{QStringLiteral("\u00DCbung"), {}, {}}, "?query=%C3%9Cbung"},
+    };
+    for (const auto& [query, expected] : rows)
+        EXPECT_EQ(query.queryString(), expected) << expected.toStdString();
+}
+
+TEST(PlannerDraftFile, NamesLoadsAndSaves) {
+    QTemporaryDir dir;
+    FilePlannerDraftStorage storage(dir.path(), "https://api.example.test", "acc?>", "team", "event");
+    // "acc?>" is YWNjPz4= in base64: "=" stays; "???" gives "Pz8_" with "/" as "_".
+    EXPECT_TRUE(storage.path().endsWith("/TrainingPlanner/aHR0cHM6Ly9hcGkuZXhhbXBsZS50ZXN0-YWNjPz4=-dGVhbQ==-ZXZlbnQ=.json"));
+    FilePlannerDraftStorage other(dir.path(), "https://api.example.test", "???", "team", "event2");
+    EXPECT_TRUE(other.path().contains("-Pz8_-"));
+    EXPECT_FALSE(storage.load().has_value());
+
+    PlannerDraft draft;
+    draft.current.blocks = {TrainingBlock::make()};
+    draft.undo = {{}};
+    draft.dirty = true;
+    storage.save(draft); // creates the folder
+    EXPECT_EQ(storage.load(), draft);
+    EXPECT_FALSE(parsed(*readWholeFile(storage.path())).contains("base"));
+
+    writeFileAtomically(storage.path(), R"({"current":{"blocks":[]},"undo":[],"redo":[],"dirty":false,"base":null})");
+    EXPECT_FALSE(storage.load()->base.has_value());
+    writeFileAtomically(storage.path(), R"({"current":{"blocks":[]},"undo":[],"redo":[]})");
+    EXPECT_THROW(storage.load(), coding::DecodeError);
+    EXPECT_TRUE(readWholeFile(storage.path())->contains("redo")); // left as it was
+
+    // A name longer than the file system allows fails the write; nothing claims it saved.
+    FilePlannerDraftStorage tooLong(dir.path(), "https://api.example.test", "a", "t", QString(300, 'e'));
+    EXPECT_THROW(tooLong.save(draft), FileError);
+}

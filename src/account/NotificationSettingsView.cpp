@@ -182,7 +182,7 @@ void NotificationSettingsView::refresh() {
     const bool denied = authorization == NotificationAuthorization::denied;
     m_permissionCard->setVisible(undecided || denied);
     if (undecided) {
-        m_permissionTitle->setText(tr("Get reminders on this phone"));
+        m_permissionTitle->setText(tr("Get reminders on this computer"));
         m_permissionMessage->setText(tr("Allow notifications so you never miss a training, a cancellation or your match plan."));
         m_permissionButton->setTitle(tr("Turn on notifications"));
     } else if (denied) {

@@ -16,7 +16,7 @@ const char* failureText(LocalVideoLibrary::Failure::Case c) {
     case LocalVideoLibrary::Failure::Case::missingVideo:
         return "This recording is missing. Your notes are still on this device.";
     case LocalVideoLibrary::Failure::Case::lowStorage:
-        return "Not enough free space to record. Free up space on your iPhone and try again.";
+        return "Not enough free space to record. Free up space on this computer and try again.";
     case LocalVideoLibrary::Failure::Case::invalidVideo:
         return "The camera didn't return a playable recording. Please try again.";
     }

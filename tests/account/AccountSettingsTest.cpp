@@ -332,7 +332,7 @@ TEST_F(NotificationsTest, PermissionCardAndAFirstFailedLoadShowOnlyTheRecoveryVi
     transport->on("GET", storetest::kApi + "notifications/preferences", [](const HTTPRequest&) { return storetest::offline(); });
     auto v = make();
     ASSERT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
-    EXPECT_EQ(v->permissionTitle()->text(), "Get reminders on this phone");
+    EXPECT_EQ(v->permissionTitle()->text(), "Get reminders on this computer");
     EXPECT_EQ(v->permissionButton()->objectName(), "notification-permission-action");
     EXPECT_NE(v->errorBox(), nullptr);
     EXPECT_FALSE(v->progress()->isVisibleTo(v.get()));

@@ -6,7 +6,7 @@ namespace scoutlists {
 
 namespace {
 
-const QString newScoutSaveFailure = QString::fromUtf8("The scout couldn’t be saved on this phone.");
+const QString newScoutSaveFailure = QString::fromUtf8("The scout couldn’t be saved on this computer.");
 
 // Spaces and tabs only, as typed into one-line fields.
 QString newScoutTrimmed(const QString& text) {

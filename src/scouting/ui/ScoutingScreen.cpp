@@ -501,7 +501,7 @@ QDialog* ScoutingScreen::makeDoneConfirmation() {
 
 QDialog* ScoutingScreen::makeDeleteConfirmation() {
     QMessageBox* box = BCAlert::make(this, QStringLiteral("Delete this scout?"),
-                                     QStringLiteral("The team\u2019s copy and the copy on this phone are removed."),
+                                     QStringLiteral("The team\u2019s copy and the copy on this computer are removed."),
                                      {{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
                                       {QStringLiteral("Delete scout"), BCAlert::Role::destructive,
                                        [this] { deleteScout(); }}});

@@ -118,8 +118,8 @@ std::optional<QString> ScoutingWorkspace::statusMessage() const {
         return QStringLiteral("Done and saved for the team.");
     case MatchScoutDraft::Status::queued:
         if (current.lastSyncError)
-            return QStringLiteral("Done and saved on this phone. Not yet sent to the team: ") + *current.lastSyncError;
-        return QStringLiteral("Done and saved on this phone. It reaches the team once you’re online.");
+            return QStringLiteral("Done and saved on this computer. Not yet sent to the team: ") + *current.lastSyncError;
+        return QStringLiteral("Done and saved on this computer. It reaches the team once you’re online.");
     }
     return std::nullopt;
 }

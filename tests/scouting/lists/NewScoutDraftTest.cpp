@@ -107,7 +107,7 @@ TEST_F(NewScoutDraftTest, VideoReadGivesAReadRecordAndRefusesOneWithoutSkills) {
         (void)scoutlists::createNewScout(*library, team, "e1", input, read, std::nullopt);
         ADD_FAILURE() << "a video read without skills made a scout";
     } catch (const scoutlists::NewScoutFailure& failure) {
-        EXPECT_EQ(failure.text, QString::fromUtf8("The scout couldn’t be saved on this phone."));
+        EXPECT_EQ(failure.text, QString::fromUtf8("The scout couldn’t be saved on this computer."));
     }
     EXPECT_TRUE(store().drafts("t1", "e1").isEmpty());
     read.touches[0].skill = ScoutSkill::serve;
@@ -129,7 +129,7 @@ TEST_F(NewScoutDraftTest, AFailedFirstSaveLeavesNoDraftBehind) {
         (void)scoutlists::createNewScout(*library, team, "e1", input, std::nullopt, std::nullopt);
         ADD_FAILURE() << "the failed save was reported as made";
     } catch (const scoutlists::NewScoutFailure& failure) {
-        EXPECT_EQ(failure.text, QString::fromUtf8("The scout couldn’t be saved on this phone."));
+        EXPECT_EQ(failure.text, QString::fromUtf8("The scout couldn’t be saved on this computer."));
     }
     EXPECT_EQ(writes, 2);
     store().beforeReplace = {};

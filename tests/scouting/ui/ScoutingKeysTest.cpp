@@ -41,9 +41,9 @@ TEST_F(ScoutingScreenTest, ADoneScoutsStatusRowSaysWhetherItReachedTheTeam) {
     const Case cases[] = {
         {MatchScoutDraft::Status::synced, std::nullopt, "checkmark.icloud", "Done and saved for the team."},
         {MatchScoutDraft::Status::queued, std::nullopt, "icloud.slash",
-         "Done and saved on this phone. It reaches the team once you’re online."},
+         "Done and saved on this computer. It reaches the team once you’re online."},
         {MatchScoutDraft::Status::queued, QString("The server is busy."), "icloud.slash",
-         "Done and saved on this phone. Not yet sent to the team: The server is busy."},
+         "Done and saved on this computer. Not yet sent to the team: The server is busy."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol + (" " + c.text).toStdString());

@@ -369,7 +369,7 @@ TEST_F(ScoutingScreenTest, ToolbarFollowsTheScout) {
     auto* box = qobject_cast<QMessageBox*>(screen->currentConfirmation());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Delete this scout?");
-    EXPECT_EQ(box->informativeText(), "The team\u2019s copy and the copy on this phone are removed.");
+    EXPECT_EQ(box->informativeText(), "The team\u2019s copy and the copy on this computer are removed.");
     EXPECT_TRUE(BCAlert::button(box, "Delete scout"));
     EXPECT_FALSE(screen->controls().has_value());
     screen->setConfirmingDelete(false);

@@ -95,7 +95,7 @@ TEST_F(WorkspaceTest, StatusMessages) {
     draft.status = MatchScoutDraft::Status::queued;
     draft.lastSyncError = QStringLiteral("No connection.");
     auto ws = open(library->store().write(draft));
-    EXPECT_EQ(ws->statusMessage(), QStringLiteral("Done and saved on this phone. Not yet sent to the team: No connection."));
+    EXPECT_EQ(ws->statusMessage(), QStringLiteral("Done and saved on this computer. Not yet sent to the team: No connection."));
     draft.status = MatchScoutDraft::Status::synced;
     ws->replaceDraft(draft);
     EXPECT_EQ(ws->statusMessage(), QStringLiteral("Done and saved for the team."));

@@ -530,7 +530,7 @@ void MatchScoutListView::present(QDialog* dialog, std::function<void()> closed) 
 void MatchScoutListView::confirmDelete(const MatchScoutDraft& draft) {
     QMessageBox* box = BCAlert::make(
         this, QStringLiteral("Delete this scout?"),
-        QStringLiteral("The team’s copy, if there is one, and the copy on this phone are removed."),
+        QStringLiteral("The team’s copy, if there is one, and the copy on this computer are removed."),
         {{QStringLiteral("Delete scout"), BCAlert::Role::destructive, [this, draft] { spawn(deleteDraft(draft)); }},
          {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
     box->setObjectName(QStringLiteral("scoutDeleteConfirmation"));

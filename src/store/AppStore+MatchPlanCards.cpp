@@ -48,6 +48,7 @@ QCoro::Task<MatchPlan::Card> AppStore::writeMatchPlanCard(
     QString eventID, std::function<QCoro::Task<MatchPlanCardResult<MatchPlan::Card>>()> operation) {
     auto result = std::make_shared<std::optional<MatchPlan::Card>>();
     const std::function<QCoro::Task<MatchPlanChange>()> run = [operation, result]() -> QCoro::Task<MatchPlanChange> {
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         MatchPlanCardResult<MatchPlan::Card> answer = co_await operation();
         *result = answer.first;
         co_return answer.second;
@@ -61,6 +62,7 @@ QCoro::Task<std::optional<MatchPlan::Person>> AppStore::writeMatchPlanCardRevisi
     QString eventID, std::function<QCoro::Task<MatchPlanCardResult<std::optional<MatchPlan::Person>>>()> operation) {
     auto result = std::make_shared<std::optional<MatchPlan::Person>>();
     const std::function<QCoro::Task<MatchPlanChange>()> run = [operation, result]() -> QCoro::Task<MatchPlanChange> {
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         MatchPlanCardResult<std::optional<MatchPlan::Person>> answer = co_await operation();
         *result = answer.first;
         co_return answer.second;

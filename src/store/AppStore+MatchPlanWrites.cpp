@@ -22,6 +22,7 @@ QCoro::Task<void> AppStore::saveMatchNumber(QString eventID, QString number) {
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID, number]() -> QCoro::Task<std::optional<MatchPlan>> {
         // The number goes as typed unless it shows nothing, which clears it.
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         MatchPlan plan = co_await MatchPlanRequests::updateMatchPlanNumber(api.get(), eventID, nonBlank(number));
         co_return std::optional<MatchPlan>(std::move(plan));
     };
@@ -33,6 +34,7 @@ QCoro::Task<void> AppStore::shareMatchPlan(QString eventID) {
         throw CancelledError();
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         MatchPlan plan = co_await MatchPlanRequests::shareMatchPlan(api.get(), eventID);
         co_return std::optional<MatchPlan>(std::move(plan));
     };
@@ -44,6 +46,7 @@ QCoro::Task<void> AppStore::unshareMatchPlan(QString eventID) {
         throw CancelledError();
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         MatchPlan plan = co_await MatchPlanRequests::unshareMatchPlan(api.get(), eventID);
         co_return std::optional<MatchPlan>(std::move(plan));
     };
@@ -56,6 +59,7 @@ QCoro::Task<void> AppStore::deleteMatchPlan(QString eventID) {
     std::shared_ptr<MobileAPI> api = m_api;
     const MatchPlanWrite operation = [api, eventID]() -> QCoro::Task<std::optional<MatchPlan>> {
         const QString path = MatchPlan::apiPath(eventID);
+        // outside the store: the lambda holds its own pointers and touches nothing of it
         co_await api->request<MatchPlanContracts::Deleted>(path, QStringLiteral("DELETE"));
         co_return std::optional<MatchPlan>();
     };

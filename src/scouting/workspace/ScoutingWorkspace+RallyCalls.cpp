@@ -256,11 +256,13 @@ void ScoutingWorkspace::startSendTask(QUuid id) {
     emit m_tasks->signal->changed();
     emit rallyCallTasksChanged();
     QPointer<ScoutingWorkspace> self(this);
-    auto handle = std::make_unique<TaskHandle>([self, id, serial](CancellationToken token) -> QCoro::Task<void> {
-        if (self)
+    QPointer<MatchScoutLibrary> library(&m_library);
+    auto handle = std::make_unique<TaskHandle>([self, library, id, serial](CancellationToken token) -> QCoro::Task<void> {
+        if (self && library)
             co_await self->sendRallyCallTask(id, token);
         // Cancelled: the workspace closed or is going away and dropped the entry itself.
-        if (!self || token.isCancelled())
+        // Without its library (signed out) the workspace starts nothing more.
+        if (!self || !library || token.isCancelled())
             co_return;
         // The task's entry goes when the task ends, whatever the outcome.
         auto& sends = self->m_tasks->sends;

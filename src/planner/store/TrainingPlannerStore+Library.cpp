@@ -131,13 +131,14 @@ QCoro::Task<bool> TrainingPlannerStore::beginLibraryChange() {
     co_return true;
 }
 
-QCoro::Task<bool> TrainingPlannerStore::addBlockFromLibrary(QString libraryDrillID) {
-    if (!canEdit())
-        co_return false;
+// Copies a library drill into the plan on the server. Nothing when the change could not
+// start, failed (its text shown unless cancelled) or a reload replaced the plan meanwhile;
+// then the store is no longer busy. On success it stays busy for the caller's edit.
+QCoro::Task<std::optional<PlannerContracts::CopiedBlock>> TrainingPlannerStore::copyLibraryBlock(QString libraryDrillID) {
     auto self = shared_from_this();
     const bool go = co_await beginLibraryChange();
     if (!go)
-        co_return false;
+        co_return std::nullopt;
     const QUuid epoch = m_epoch;
     PlannerContracts::CopiedBlock answer;
     std::exception_ptr failure;
@@ -151,14 +152,25 @@ QCoro::Task<bool> TrainingPlannerStore::addBlockFromLibrary(QString libraryDrill
     }
     if (self->m_epoch != epoch) {
         self->m_busy = false;
-        co_return false;
+        co_return std::nullopt;
     }
     if (failure) {
         if (!isCancellation(failure))
             self->m_operationError = self->failureText(failure);
         self->m_busy = false;
-        co_return false;
+        co_return std::nullopt;
     }
+    co_return std::optional<PlannerContracts::CopiedBlock>(answer);
+}
+
+QCoro::Task<bool> TrainingPlannerStore::addBlockFromLibrary(QString libraryDrillID) {
+    if (!canEdit())
+        co_return false;
+    auto self = shared_from_this();
+    const std::optional<PlannerContracts::CopiedBlock> copied = co_await copyLibraryBlock(libraryDrillID);
+    if (!copied)
+        co_return false;
+    const PlannerContracts::CopiedBlock answer = *copied;
     PlannerDraft draft = self->m_draft.value();
     pushUndo(draft);
     draft.redo.clear();
@@ -180,30 +192,10 @@ QCoro::Task<bool> TrainingPlannerStore::swapBlock(QString blockID, QString forLi
     if (std::none_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.id == blockID; }))
         co_return false;
     auto self = shared_from_this();
-    const bool go = co_await beginLibraryChange();
-    if (!go)
+    const std::optional<PlannerContracts::CopiedBlock> copied = co_await copyLibraryBlock(forLibraryDrill);
+    if (!copied)
         co_return false;
-    const QUuid epoch = m_epoch;
-    PlannerContracts::CopiedBlock answer;
-    std::exception_ptr failure;
-    try {
-        const QString path = planPath() + QStringLiteral("/blocks/from-library");
-        const LibraryCopyBody body{forLibraryDrill};
-        const QString method = QStringLiteral("POST");
-        answer = co_await m_api->requestWith<PlannerContracts::CopiedBlock>(path, method, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self->m_epoch != epoch) {
-        self->m_busy = false;
-        co_return false;
-    }
-    if (failure) {
-        if (!isCancellation(failure))
-            self->m_operationError = self->failureText(failure);
-        self->m_busy = false;
-        co_return false;
-    }
+    const PlannerContracts::CopiedBlock answer = *copied;
     PlannerDraft draft = self->m_draft.value();
     qsizetype index = -1;
     for (qsizetype i = 0; i < draft.current.blocks.size(); ++i) {

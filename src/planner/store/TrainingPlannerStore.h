@@ -186,6 +186,7 @@ private:
     // The shared frame of the plan-changing library operations up to the request:
     // false when the operation must stop.
     QCoro::Task<bool> beginLibraryChange();
+    QCoro::Task<std::optional<PlannerContracts::CopiedBlock>> copyLibraryBlock(QString libraryDrillID);
     void applyCopiedBlock(const TrainingBlock& block);
 
     const QString m_eventID;

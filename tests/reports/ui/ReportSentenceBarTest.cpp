@@ -204,6 +204,8 @@ TEST_F(ReportSentenceBarTest, PlayersGroupingAndScope) {
     // Matches last first, then the season dates for a coach of a season not set by the league.
     pick("sentenceWho", "everyone");
     pick("sentenceGroup", "player");
+    // The picks reload the report: wait until the menu shows its answer, as a user would.
+    testsupport::spinUntil([&] { return entries(bar->menu("reportScope")).contains("Season Dates…"); });
     EXPECT_EQ(entries(bar->menu("reportScope")),
               QStringList({"✓Season 2026/27", "§Matches", "Home vs e2", "Home vs e1", "—", "Season Dates…"}));
     pick("reportScope", "Season Dates…");

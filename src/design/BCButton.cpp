@@ -370,21 +370,7 @@ void BCButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool BCButton::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-    case QEvent::Show:
-        BCShadowPainter::attach(this);
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Hide:
-        BCShadowPainter::invalidate(this);
-        break;
-    default:
-        break;
-    }
+    BCShadowPainter::follow(this, event);
     return QAbstractButton::event(event);
 }
 
@@ -394,10 +380,9 @@ void BCButton::paintOutside(QPainter& painter, const QRectF& rect) const {
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     const QRectF body = bodyRect().translated(rect.topLeft());
     const bool link = m_variant == Variant::link;
-    // One 2-point band of the focus colour, a point clear of the body (a link: of its title).
-    const QRectF ring = link ? body.adjusted(-4, -3, 4, 3) : body.adjusted(-3, -3, 3, 3);
-    const double radius = link ? BC::Radius::badge + 3 : BC::Radius::control + 3;
-    BC::strokeInside(painter, ring, radius, BC::focusRingColor(scheme), 2);
+    // A link's ring stands a point further out at the sides, clear of its title.
+    BC::paintFocusRing(painter, link ? body.adjusted(-1, 0, 1, 0) : body,
+                       link ? BC::Radius::badge : BC::Radius::control, scheme);
 }
 
 void BCButton::paintEvent(QPaintEvent*) {

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace {
@@ -54,6 +57,43 @@ BCEnvironment::BCEnvironment() {
     connect(this, &BCEnvironment::colorSchemeChanged, this, &BCEnvironment::applyToWindows);
 }
 
+namespace {
+// Fusion, with a checked push button (an answer or a period chosen in a row of them) tinted:
+// Fusion draws it only a shade darker, which the dark appearance all but hides.
+class BCStockStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_PanelButtonCommand || !(option->state & State_On)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton plain = *button;
+            plain.state &= ~State_On;
+            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+        } else {
+            QStyleOption plain = *option;
+            plain.state &= ~State_On;
+            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+        }
+        namespace D = BC::Desktop::Colors;
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
+        const QColor tint = D::tint.resolve(scheme);
+        QColor fill = tint;
+        fill.setAlphaF(scheme == BCColorScheme::dark ? 0.34f : 0.2f);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(tint, 1));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+        painter->restore();
+    }
+};
+} // namespace
+
 void BCEnvironment::install(QApplication& app) {
     BCFonts::ensureLoaded();
     BCAccessible::install();
@@ -61,7 +101,7 @@ void BCEnvironment::install(QApplication& app) {
         return;
     m_installed = true;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new BCStockStyle(fusion));
     QApplication::setFont(BC::Typography::body());
     // Stock widgets (menus, lists, dialogs) follow the text size too.
     connect(this, &BCEnvironment::typeSizeChanged, qApp, [] { QApplication::setFont(BC::Typography::body()); });

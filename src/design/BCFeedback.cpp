@@ -2,6 +2,7 @@
 
 #include "base/async/Sleep.h"
 #include "design/BCAccessible.h"
+#include "design/BCBaselineRow.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
@@ -147,17 +148,19 @@ BCToastView::BCToastView(const BCToast& toast, std::function<void()> onAction, s
       m_action(new BCButton(QString(), QString(), BCButtonStyle::Variant::link, BCButtonStyle::Size::medium)),
       m_dismiss(BCButton::iconOnly(QStringLiteral("xmark"), QStringLiteral("Dismiss"), BCButtonStyle::Variant::ghost,
                                    BCButtonStyle::Size::small)) {
-    auto* row = new QHBoxLayout(this);
+    // The symbol, the message's first line and the buttons' titles share one baseline.
+    auto* row = new BCBaselineRow(this);
     row->setContentsMargins(int(BC::Space::s3_5), int(BC::Space::s0_5), int(BC::Space::s2), int(BC::Space::s0_5));
     row->setSpacing(int(BC::Space::s3));
-    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
-    auto* column = new QVBoxLayout;
+    row->addWidget(m_symbol);
+    auto* texts = new QWidget(this);
+    texts->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(BC::Space::s0_5));
-    column->addStretch(1);
     column->addWidget(m_message);
     column->addWidget(m_detail);
-    column->addStretch(1);
-    row->addLayout(column, 1);
+    row->addWidget(texts, 1);
     row->addWidget(m_action);
     row->addWidget(m_dismiss);
     m_action->setAction(std::move(onAction));

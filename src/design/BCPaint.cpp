@@ -190,11 +190,9 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
 
 QColor focusRingColor(BCColorScheme scheme) { return Colors::focus.resolve(scheme); }
 
-void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, BCColorScheme scheme, const QColor& inner) {
-    painter.save();
-    strokeInside(painter, rect.adjusted(2, 2, -2, -2), radius - 2, inner, 2);
-    strokeInside(painter, rect, radius, focusRingColor(scheme), 2);
-    painter.restore();
+void paintFocusRing(QPainter& painter, const QRectF& body, double radius, BCColorScheme scheme) {
+    const double out = focusRingReach;
+    strokeInside(painter, body.adjusted(-out, -out, out, out), radius + out, focusRingColor(scheme), 2);
 }
 
 void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
@@ -296,6 +294,24 @@ void BCShadowPainter::invalidate(QWidget* child) {
     host->update(QRect(child->mapTo(host, reach.topLeft()), reach.size()));
 }
 
+void BCShadowPainter::follow(QWidget* child, const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        attach(child);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        invalidate(child);
+        break;
+    default:
+        break;
+    }
+}
+
 bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && event->type() == QEvent::Paint && !m_painting) {
         // The host paints itself first (through the filters installed before this one, such as
@@ -328,7 +344,45 @@ void BCShadowPainter::paintShadows() {
         if (!shown)
             continue;
         auto* source = dynamic_cast<BCShadowSource*>(child.data());
-        const QPoint at = child->mapTo(m_host, QPoint(0, 0));
-        source->paintOutside(painter, QRectF(QPointF(at), QSizeF(child->size())));
+        const QRect body(child->mapTo(m_host, QPoint(0, 0)), child->size());
+        const QRect reach = body.marginsAdded(source->outsideReach());
+        if (m_host->rect().contains(reach) || source->shadowLayers().isEmpty())
+            source->paintOutside(painter, QRectF(body));
+        else
+            paintFadedAtTheEdge(painter, *source, body, reach);
     }
+}
+
+// A shadow the host's edge cuts (a toast near the window's bottom) would end there in a hard
+// band: it fades out instead, from the body's edge to the host's, on each side that is cut.
+void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body,
+                                          const QRect& reach) {
+    const qreal dpr = m_host->devicePixelRatioF();
+    QImage layer(reach.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.translate(-reach.topLeft());
+    source.paintOutside(lp, QRectF(body));
+    lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const QRect bounds = m_host->rect();
+    const auto fade = [&](QPointF from, QPointF to, const QRect& band) {
+        QLinearGradient g(from, to);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, Qt::transparent);
+        lp.fillRect(band, g);
+    };
+    if (reach.bottom() > bounds.bottom() && bounds.bottom() > body.bottom() + 1)
+        fade({0.0, body.bottom() + 1.0}, {0.0, double(bounds.bottom())},
+             QRect(QPoint(reach.left(), body.bottom() + 1), reach.bottomRight()));
+    if (reach.top() < bounds.top() && bounds.top() < body.top() - 1)
+        fade({0.0, double(body.top())}, {0.0, bounds.top() + 1.0}, QRect(reach.topLeft(), QPoint(reach.right(), body.top() - 1)));
+    if (reach.right() > bounds.right() && bounds.right() > body.right() + 1)
+        fade({body.right() + 1.0, 0.0}, {double(bounds.right()), 0.0},
+             QRect(QPoint(body.right() + 1, reach.top()), reach.bottomRight()));
+    if (reach.left() < bounds.left() && bounds.left() < body.left() - 1)
+        fade({double(body.left()), 0.0}, {bounds.left() + 1.0, 0.0}, QRect(reach.topLeft(), QPoint(body.left() - 1, reach.bottom())));
+    lp.end();
+    painter.drawImage(reach.topLeft(), layer);
 }

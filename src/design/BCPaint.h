@@ -42,11 +42,12 @@ void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, c
 // A 1-point (or `width`) stroke lying wholly inside the rounded rectangle.
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width = 1);
 
-// The keyboard focus ring on a control's shape: a 2-point band of the focus colour on its
-// edge (it meets the page) and a 2-point band of `inner` inside it (it meets the control's
-// fill: pass the control's label colour, which is chosen to stand out on that fill). So the
-// ring stands out against both, whatever the control's fill.
-void paintFocusRing(QPainter& painter, const QRectF& rect, double radius, BCColorScheme scheme, const QColor& inner);
+// The keyboard focus ring: one 2-point band of the focus colour lying outside `body`, a point
+// clear of it, so the control keeps its whole fill and nothing inside it reads as selected.
+// `radius` is the body's; the ring's grows with it.
+void paintFocusRing(QPainter& painter, const QRectF& body, double radius, BCColorScheme scheme);
+// How far the ring reaches past the body.
+constexpr int focusRingReach = 3;
 // The colour of the ring's outer band.
 QColor focusRingColor(BCColorScheme scheme);
 
@@ -78,6 +79,9 @@ public:
     static void attach(QWidget* child);
     // Asks the ancestor that draws the child's shadows to repaint the band they cover.
     static void invalidate(QWidget* child);
+    // For a child that draws a focus ring outside itself: attaches on reparenting and showing,
+    // repaints the band on focus changes, moves, resizes and hiding. Call from its event().
+    static void follow(QWidget* child, const QEvent* event);
     // The ancestor that draws the shadows of `child` in its present place (null: none).
     static QWidget* hostFor(const QWidget* child);
     // True for a widget that paints a background of its own (shadows under its children are
@@ -90,6 +94,7 @@ protected:
 private:
     explicit BCShadowPainter(QWidget* host);
     void paintShadows();
+    void paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body, const QRect& reach);
 
     QWidget* m_host;
     bool m_painting = false;

@@ -51,8 +51,9 @@ QFont labelFont(bool stacked) {
 
 constexpr double kStackedMinHeight = 58;
 
-// One option: its label (symbol or pending mark, then title) on the option style's shape.
-class BCRSVPOption : public QAbstractButton {
+// One option: its label (symbol or pending mark, then title) on the option style's shape. Its
+// focus ring lies outside the shape (drawn by an ancestor, see BCShadowSource).
+class BCRSVPOption : public QAbstractButton, public BCShadowSource {
 public:
     BCRSVPOption(ResponseStatus status, QWidget* parent) : QAbstractButton(parent), m_status(status) {
         setText(title(status));
@@ -133,10 +134,22 @@ protected:
             BC::paintActionFill(p, shape, pressed, BCEnvironment::instance().colorScheme(this));
         else
             p.fillPath(shape, BCKit::color(this, pressed ? BC::Colors::insetHover : BC::Colors::inset));
-        if (hasFocus())
-            BC::paintFocusRing(p, QRectF(rect()), BC::Radius::control, BCEnvironment::instance().colorScheme(this),
-                               BCKit::color(this, m_filled ? BC::Colors::onAction : BC::Colors::ink));
     }
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QAbstractButton::event(event);
+    }
+
+public:
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::control; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        if (hasFocus() && isVisible())
+            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+    }
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+
+protected:
     void changeEvent(QEvent* event) override {
         QAbstractButton::changeEvent(event);
         if (event->type() == QEvent::EnabledChange)

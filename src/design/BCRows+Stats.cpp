@@ -1,6 +1,7 @@
 #include "design/BCRows.h"
 
 #include "design/BCAdaptiveGridLayout.h"
+#include "design/BCBaselineRow.h"
 #include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -34,18 +35,17 @@ BCStatTile::BCStatTile(const QString& label, const QString& value, std::optional
     labelText->setObjectName(QStringLiteral("bc-stat-label"));
     column->addWidget(labelText);
 
-    auto* valueLine = new QHBoxLayout;
+    auto* valueLine = new BCBaselineRow;
     valueLine->setSpacing(2);
     auto* valueText = new BCTextLabel(m_value, &BC::Typography::title1, BC::Colors::ink, this);
     valueText->setObjectName(QStringLiteral("bc-stat-value"));
     valueText->setWordWrap(false);
-    valueLine->addWidget(valueText, 0, Qt::AlignBaseline);
+    valueLine->addWidget(valueText);
     if (m_unit) {
         auto* unitText = new BCTextLabel(*m_unit, &calloutSemibold, BC::Colors::muted, this);
         unitText->setObjectName(QStringLiteral("bc-stat-unit"));
-        valueLine->addWidget(unitText, 0, Qt::AlignBaseline);
+        valueLine->addWidget(unitText);
     }
-    valueLine->addStretch(1);
     column->addLayout(valueLine);
 
     m_contextLine = new QWidget(this);

@@ -59,17 +59,22 @@ protected:
         p.setPen(BCKit::color(this, isChecked() ? BC::Colors::ink : BC::Colors::muted));
         const QRectF area = QRectF(rect()).adjusted(kSegmentPadding, 0, -kSegmentPadding, 0);
         p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
-        if (hasFocus())
-            BC::paintFocusRing(p, QRectF(rect()).adjusted(kThumbInsetX, kThumbInsetY, -kThumbInsetX, -kThumbInsetY),
-                               BC::Radius::segment, BCEnvironment::instance().colorScheme(this),
-                               BCKit::color(this, BC::Colors::ink));
+    }
+    // The row draws the focus ring around the segment's thumb shape, over the neighbours' edges.
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        parentWidget()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QAbstractButton::focusOutEvent(event);
+        parentWidget()->update();
     }
 };
 
 // The menu layout: a picker drawn like the segment row (inset capsule, design type that
 // follows the text size) with the control's title at the leading edge, the chosen option and
 // an up-down chevron at the trailing edge. Its list uses the same font.
-class BCMenuPicker : public QComboBox {
+class BCMenuPicker : public QComboBox, public BCShadowSource {
 public:
     BCMenuPicker(const QString& title, QWidget* parent) : QComboBox(parent), m_title(title) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -121,9 +126,20 @@ protected:
             p.drawText(QRectF(text.left(), text.top(), titleWidth, text.height()), Qt::AlignVCenter | Qt::AlignLeft,
                        QFontMetricsF(tf).elidedText(m_title, Qt::ElideRight, titleWidth));
         }
-        if (hasFocus())
-            BC::paintFocusRing(p, r, BC::Radius::control, scheme, BC::Colors::ink.resolve(scheme));
     }
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QComboBox::event(event);
+    }
+
+public:
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::control; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        if (hasFocus() && isVisible())
+            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+    }
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 private:
     static constexpr double kPad = BC::Space::s3_5;
@@ -187,8 +203,10 @@ protected:
         p.drawPath(rounded(QRectF(rect()), BC::Radius::control));
 
         const QRectF thumb = m_control->m_animation ? m_control->m_animatedThumb : m_control->restingThumb();
-        if (thumb.isEmpty())
+        if (thumb.isEmpty()) {
+            paintFocus(p);
             return;
+        }
         // Shadow: navy at 12 %, blur 1, one point down.
         QColor shadow = BCKit::color(this, BC::Brand::navy);
         shadow.setAlphaF(0.12f);
@@ -196,6 +214,16 @@ protected:
         p.drawPath(rounded(thumb.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), BC::Radius::segment + 0.5));
         p.setBrush(BCKit::color(this, BC::Colors::thumb));
         p.drawPath(rounded(thumb, BC::Radius::segment));
+        paintFocus(p);
+    }
+
+    // The focused segment's ring lies around its thumb shape, clear of it: an unselected
+    // segment keeps its plain look inside, a selected one its whole thumb.
+    void paintFocus(QPainter& p) {
+        for (int i = 0; i < m_control->m_segments.size(); ++i)
+            if (m_control->m_segments.at(i)->hasFocus())
+                BC::paintFocusRing(p, thumbIn(segmentRect(i)), BC::Radius::segment,
+                                   BCEnvironment::instance().colorScheme(this));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "design/BCSurface.h"
 
+#include "design/BCBaselineRow.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
@@ -203,15 +204,14 @@ void BCCanvas::paintEvent(QPaintEvent* event) {
 
 BCSectionHeader::BCSectionHeader(const QString& title, QWidget* trailing, QWidget* parent)
     : QWidget(parent), m_title(new BCTextLabel(title, [] { return BC::Typography::headline(); }, BC::Colors::ink)) {
-    auto* row = new QHBoxLayout(this);
+    auto* row = new BCBaselineRow(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(BC::Space::s3));
     BCKit::setHeading(m_title);
     m_title->setAccessibleName(title);
-    row->addWidget(m_title, 0, Qt::AlignBaseline);
-    row->addStretch(1);
+    row->addWidget(m_title, 1);
     if (trailing)
-        row->addWidget(trailing, 0, Qt::AlignBaseline);
+        row->addWidget(trailing);
 }
 
 QString BCSectionHeader::title() const { return m_title->text(); }

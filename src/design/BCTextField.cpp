@@ -1,6 +1,7 @@
 #include "design/BCTextField.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCCaret.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
@@ -264,6 +265,7 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
         row->addLayout(padded, 1);
         m_body->setMinimumHeight(std::max(96, lines + 2 * int(BC::Space::s2_5)));
         connect(m_plain, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(m_plain->toPlainText()); });
+        BCCaret::attach(m_plain);
     } else {
         m_line = new QLineEdit(text);
         m_line->setFrame(false);
@@ -279,6 +281,7 @@ BCTextField::BCTextField(const QString& label, const QString& text, std::optiona
         row->addWidget(m_line, 1);
         m_body->setMinimumHeight(44);
         connect(m_line, &QLineEdit::textChanged, this, &BCTextField::textChanged);
+        BCCaret::attach(m_line);
     }
     if (m_plain) {
         QPalette pal = m_plain->palette();

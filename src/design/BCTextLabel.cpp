@@ -2,9 +2,13 @@
 
 #include "design/BCComponentKit.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent)
     : QLabel(parent), m_font(std::move(font)), m_color(color) {
@@ -87,11 +91,81 @@ void BCTextLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
 }
 
+namespace {
+int textWidth(const QLabel* label, int width) {
+    const QMargins m = label->contentsMargins();
+    return width - m.left() - m.right() - 2 * label->margin();
+}
+} // namespace
+
+bool BCTextLabel::breaksWordsAt(int width) const {
+    if (!wordWrap() || text().isEmpty())
+        return false;
+    const QString key = font().key() + QLatin1Char('\x1f') + text();
+    if (key != m_widestKey) {
+        // Wrapped at every break opportunity, the widest line is the widest unbreakable run.
+        m_widest = QFontMetrics(font()).boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, text()).width();
+        m_widestKey = key;
+    }
+    return m_widest > textWidth(this, width);
+}
+
+double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const {
+    QString shown = text();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(shown);
+    layout.setFont(font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+QSize BCTextLabel::minimumSizeHint() const {
+    QSize size = QLabel::minimumSizeHint();
+    if (!wordWrap() || !BCKit::accessibilitySize())
+        return size;
+    const QMargins m = contentsMargins();
+    const int floor = 6 * QFontInfo(font()).pixelSize() + m.left() + m.right() + 2 * margin();
+    if (size.width() > floor)
+        size = QSize(floor, heightForWidth(floor));
+    return size;
+}
+
+int BCTextLabel::heightForWidth(int width) const {
+    if (!breaksWordsAt(width))
+        return QLabel::heightForWidth(width);
+    QTextLayout layout;
+    const QMargins m = contentsMargins();
+    return int(std::ceil(layOutBreakingWords(layout, textWidth(this, width)))) + m.top() + m.bottom() + 2 * margin();
+}
+
 void BCTextLabel::paintEvent(QPaintEvent* event) {
     if (applyColor()) {
         // Colours changed under us (a scheme set on an ancestor): paint again with them.
         update();
         return;
     }
-    QLabel::paintEvent(event);
+    if (!breaksWordsAt(width())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QRect area = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    QTextLayout layout;
+    const double height = layOutBreakingWords(layout, area.width());
+    const Qt::Alignment v = alignment() & Qt::AlignVertical_Mask;
+    const double top = v & Qt::AlignTop      ? area.top()
+                       : v & Qt::AlignBottom ? area.bottom() + 1 - height
+                                             : area.top() + (area.height() - height) / 2;
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    layout.draw(&p, QPointF(area.left(), std::max<double>(area.top(), top)));
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Plain text in a type token and a colour token. The colour resolves against the
 // appearance each time it paints and the font follows the text size, so one label
-// serves light, dark and every text size. Wraps by default: nothing is truncated.
+// serves light, dark and every text size. Wraps by default: nothing is truncated, and a word
+// wider than the label (a long name at a large text size) breaks inside instead of being cut.
 #include "design/BrindleTokens.h"
 
 #include <QLabel>
 #include <functional>
+
+class QTextLayout;
 
 class BCTextLabel : public QLabel {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
     // height of the full width: the text is clipped). The label still wraps when given less.
     void setPrefersNaturalWidth(bool on);
     QSize sizeHint() const override;
+    // At accessibility text sizes a wrapping label may narrow below its longest word (which
+    // then breaks), down to six of its em: its column need not widen for one long name.
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+    // True when at `width` some word is wider than the line and breaks inside.
+    bool breaksWordsAt(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,9 +44,14 @@ private:
     void refreshFont();
     // Puts the token's colour for the scheme in effect into the palette; true when it changed.
     bool applyColor();
+    // The text laid out in `width`, breaking inside words where one is wider; its height.
+    double layOutBreakingWords(QTextLayout& layout, double width) const;
 
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;
     BCColor m_color;
     bool m_naturalWidth = true;
+    // The widest unbreakable run, for the text and font it was measured with.
+    mutable QString m_widestKey;
+    mutable int m_widest = 0;
 };

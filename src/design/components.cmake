@@ -7,6 +7,9 @@ list(APPEND DESIGN_SOURCES
   BCSymbolLabel.h BCSymbolLabel.cpp
   BCDivider.h BCDivider.cpp
   BCAdaptiveGridLayout.h BCAdaptiveGridLayout.cpp
+  BCBaselineRow.h BCBaselineRow.cpp
+  BCCaret.h BCCaret.cpp
+  BCMenuButton.h BCMenuButton.cpp
   BCSegmentedControl.h BCSegmentedControl.cpp
   BCBrand.h BCBrand.cpp
   BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"

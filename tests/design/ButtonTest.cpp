@@ -1,8 +1,10 @@
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCMenuButton.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <functional>
@@ -249,6 +251,36 @@ TEST_F(ButtonTest, PressScaleAndIndicatorFollowReduceMotion) {
     link.setDown(true);
     emit link.pressed();
     EXPECT_DOUBLE_EQ(link.pressScale(), 1.0) << "a link never scales";
+}
+
+// A menu button's chevron stands a gap apart after its title, not over its end.
+TEST_F(ButtonTest, AMenuButtonSetsItsChevronApartFromItsTitle) {
+    BCMenuButton button(QStringLiteral("Event actions"));
+    QMenu menu;
+    menu.addAction(QStringLiteral("Edit event"));
+    button.setMenu(&menu);
+    button.resize(button.sizeHint());
+    const QImage img = button.grab().toImage();
+    // Columns with ink (text or symbol) in the middle band, away from the frame.
+    const QRgb background = img.pixel(4, img.height() / 2);
+    QList<bool> ink;
+    for (int x = 0; x < img.width(); ++x) {
+        bool any = false;
+        for (int y = img.height() / 2 - 4; y <= img.height() / 2 + 4; ++y)
+            any = any || qGray(img.pixel(x, y)) < qGray(background) - 60;
+        ink.append(any && x > 3 && x < img.width() - 3);
+    }
+    // The last run of ink is the chevron; the run before it ends the title.
+    const int chevronRight = int(ink.lastIndexOf(true));
+    ASSERT_GT(chevronRight, 0);
+    int chevronLeft = chevronRight;
+    while (chevronLeft > 0 && ink.at(chevronLeft - 1))
+        --chevronLeft;
+    const int titleRight = int(ink.lastIndexOf(true, chevronLeft - 1));
+    ASSERT_GT(titleRight, 0);
+    EXPECT_GE(chevronLeft - titleRight - 1, 4) << "gap between title and chevron";
+    EXPECT_TRUE(button.chevronRect().contains(QPoint(chevronLeft + 1, img.height() / 2)));
+    EXPECT_EQ(button.popupMode(), QToolButton::InstantPopup);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "design/BCEnvironment.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -121,6 +125,34 @@ TEST_F(EnvironmentTest, PreferenceIsReadFromAndWrittenToSettings) {
     env.setPreferredAppearance(QStringLiteral("system"));
     QSettings check(path, QSettings::IniFormat);
     EXPECT_EQ(check.value(QStringLiteral("preferredAppearance")).toString(), QStringLiteral("system"));
+}
+
+// A checked stock button (an answer or a period chosen in a row) stands out from its unchecked
+// neighbours in both appearances, not only a shade darker.
+TEST_F(EnvironmentTest, ACheckedStockButtonStandsOutInBothAppearances) {
+    auto& env = BCEnvironment::instance();
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        env.setPreferredAppearance(QString::fromLatin1(scheme));
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* chosen = new QPushButton(QStringLiteral("Going"));
+        auto* other = new QPushButton(QStringLiteral("Maybe"));
+        for (auto* b : {chosen, other}) {
+            b->setCheckable(true);
+            b->setFixedSize(120, 28);
+            row->addWidget(b);
+        }
+        chosen->setChecked(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto fill = [](QPushButton* b) { return QColor(b->grab().toImage().pixel(8, b->height() / 2)); };
+        const QColor a = fill(chosen), b = fill(other);
+        // Apart in colour (the chosen one is tinted), not merely a shade.
+        EXPECT_GT(std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()), 40.0)
+            << a.name().toStdString() << " vs " << b.name().toStdString();
+    }
+    env.setPreferredAppearance(QString());
 }
 
 TEST(EnvironmentPalette, SystemSchemeIsJudgedFromTheWindowColour) {

@@ -10,6 +10,7 @@
 #include "design/BCRows.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCSurface.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QProperty>
@@ -72,6 +74,11 @@ struct Page {
 
 QColor at(const QImage& image, QPoint p) { return QColor(image.pixel(p)); }
 
+// How far apart two colours are in RGB (hue counts, unlike contrast).
+double distance(QColor a, QColor b) {
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
 class PixelProbeTest : public ViewTest {
 protected:
     void TearDown() override {
@@ -96,6 +103,9 @@ TEST_F(PixelProbeTest, ToastOnACanvasCastsItsShadowOverThePage) {
         EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004) << scheme;
         // Well away from the card the page is untouched.
         EXPECT_EQ(at(shown, {4, 4}), at(bare, {4, 4})) << scheme;
+        // The shadow fades out before the window's bottom edge: no hard band along it.
+        const QPoint edge(card.center().x(), page.canvas.height() - 1);
+        EXPECT_LT(contrast(at(shown, edge), at(bare, edge)), 1.02) << scheme;
     }
 }
 
@@ -183,26 +193,207 @@ TEST_F(PixelProbeTest, FocusRingLiesOutsideTheButtonAndKeepsItsFill) {
     }
 }
 
-TEST_F(PixelProbeTest, FilledResponseOptionShowsItsFocus) {
-    Page page(420, 160);
-    auto* group = new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false, [](ResponseStatus) {}, {});
-    page.column->addWidget(group);
+// A focused response option or segment keeps its look inside (an unfilled option or an
+// unselected segment does not read as chosen); one ring of the focus colour lies around it.
+TEST_F(PixelProbeTest, FocusRingOfOptionsAndSegmentsLiesOutsideTheirShape) {
+    struct Row {
+        const char* scheme;
+        const char* what;
+        int index; // the response option (0 Going, 1 Maybe) or segment focused
+    };
+    const Row rows[] = {{"light", "option", 0}, {"light", "option", 1}, {"dark", "option", 0},
+                        {"light", "segment", 0}, {"light", "segment", 1}, {"dark", "segment", 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scheme) + " " + row.what + " " + std::to_string(row.index));
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(row.scheme));
+        Page page(420, 160);
+        QAbstractButton* target = nullptr;
+        QRect inside; // the shape that must keep its look, in page coordinates
+        QRect ring;   // the ring's expected rectangle (its 2-point band runs inside it)
+        if (QString::fromLatin1(row.what) == QLatin1String("option")) {
+            auto* group = new BCRSVPGroup(ResponseStatus::going, BCRSVPState::idle(), false, [](ResponseStatus) {}, {});
+            page.column->addWidget(group);
+            page.column->addStretch(1);
+            page.show();
+            const QString name = row.index == 0 ? QStringLiteral("Going") : QStringLiteral("Maybe");
+            for (auto* b : group->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == name)
+                    target = b;
+            ASSERT_NE(target, nullptr);
+            inside = QRect(target->mapTo(&page.canvas, QPoint(0, 0)), target->size());
+            ring = inside.adjusted(-3, -3, 3, 3);
+        } else {
+            auto* control = BCSegmentedControl::create<int>(QStringLiteral("Period"), {0, 1, 2}, 0, [](const int& i) {
+                return QStringList{QStringLiteral("Week"), QStringLiteral("Month"), QStringLiteral("Season")}.at(i);
+            });
+            page.column->addWidget(control);
+            page.column->addStretch(1);
+            page.show();
+            target = control->segment(row.index);
+            ASSERT_NE(target, nullptr);
+            const QRect cell(target->mapTo(&page.canvas, QPoint(0, 0)), target->size());
+            inside = cell.adjusted(1, 3, -1, -3); // the thumb's place
+            ring = inside.adjusted(-3, -3, 3, 3);
+        }
+        const int y = inside.center().y();
+        const QImage before = page.image();
+        QApplication::setActiveWindow(&page.canvas);
+        target->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(target->hasFocus());
+        const QImage shown = page.image();
+        // Inside the shape nothing changes, at its edge and a few points in.
+        for (const int x : {inside.left() + 1, inside.left() + 3, inside.right() - 3})
+            EXPECT_EQ(at(shown, {x, y}), at(before, {x, y})) << "inside at " << x;
+        // The ring's band on both sides stands out against what lay there before.
+        for (const int x : {ring.left() + 1, ring.right() - 1})
+            EXPECT_GE(contrast(at(shown, {x, y}), at(before, {x, y})), 2.0) << "ring at " << x;
+    }
+}
+
+// The toast's symbol, its message's first line and its buttons' titles share one baseline,
+// however many lines the message takes; the stat tile's unit sits on its number's baseline.
+TEST_F(PixelProbeTest, ToastAndStatTileTextsShareTheirFirstBaseline) {
+    // The lowest row with ink among `rows` of a widget's own picture (its text without
+    // descenders ends on its baseline), in `in`'s coordinates.
+    const auto inkBottom = [](QWidget* w, QWidget* in, int rows) {
+        const QImage img = w->grab().toImage();
+        int bottom = -1;
+        for (int y = 0; y < std::min(rows, img.height()); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 96)
+                    bottom = y;
+        return bottom < 0 ? -1000 : w->mapTo(in, QPoint(0, bottom)).y();
+    };
+    const auto inkMiddle = [](QWidget* w, QWidget* in) {
+        const QImage img = w->grab().toImage();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 96) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        return w->mapTo(in, QPoint(0, (top + bottom) / 2)).y();
+    };
+    {
+        Page page(460, 240);
+        // No letter with a descender: each line's ink ends on its baseline.
+        const QString message = QStringLiteral("Member removed. The name will return once the coach adds them back to the team");
+        auto* toast = new BCToastView(BCToast::make(message, std::nullopt, BCToast::Tone::info, QStringLiteral("Undo")),
+                                      [] {}, [] {});
+        toast->setFixedWidth(420);
+        page.column->addWidget(toast);
+        page.column->addStretch(1);
+        page.show();
+        BCTextLabel* text = nullptr;
+        for (auto* l : toast->findChildren<BCTextLabel*>())
+            if (l->text() == message)
+                text = l;
+        BCButton* undo = nullptr;
+        for (auto* b : toast->findChildren<BCButton*>())
+            if (b->title() == QLatin1String("Undo"))
+                undo = b;
+        auto* symbol = toast->findChild<BCSymbolLabel*>();
+        ASSERT_TRUE(text && undo && symbol);
+        const int line = QFontMetrics(text->font()).lineSpacing();
+        ASSERT_GT(text->height(), line + 2) << "the message takes two lines";
+        const int first = inkBottom(text, toast, line);
+        EXPECT_NEAR(inkBottom(undo, toast, undo->height()), first, 1) << "action title on the first baseline";
+        // The symbol sits on the middle of the first line (its x-height's middle).
+        const double xMiddle = first + 1 - QFontMetricsF(text->font()).xHeight() / 2;
+        EXPECT_NEAR(inkMiddle(symbol, toast), xMiddle, 2.5) << "symbol on the first line";
+        // The card is as high as its message needs.
+        EXPECT_GE(toast->height(), text->mapTo(toast, QPoint(0, text->height())).y());
+    }
+    {
+        Page page(320, 200);
+        auto* tile = new BCStatTile(QStringLiteral("Attendance"), QStringLiteral("86"), QStringLiteral("%"));
+        page.column->addWidget(tile);
+        page.column->addStretch(1);
+        page.show();
+        auto* value = tile->findChild<BCTextLabel*>(QStringLiteral("bc-stat-value"));
+        auto* unit = tile->findChild<BCTextLabel*>(QStringLiteral("bc-stat-unit"));
+        ASSERT_TRUE(value && unit);
+        EXPECT_NEAR(inkBottom(unit, tile, unit->height()), inkBottom(value, tile, value->height()), 1);
+    }
+}
+
+// At an accessibility text size a word wider than its column breaks onto the next line: every
+// letter is drawn, none is cut at the edge.
+TEST_F(PixelProbeTest, AWordWiderThanItsColumnBreaksInsteadOfBeingCut) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+    const QString word = QStringLiteral("Schwarzenberger");
+    const auto ink = [](const QImage& img) {
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qAlpha(img.pixel(x, y));
+        return sum;
+    };
+    BCTextLabel whole(word, &BC::Typography::title2, BC::Colors::ink);
+    whole.resize(whole.sizeHint());
+    whole.show();
+    settle();
+    const int natural = whole.sizeHint().width();
+    // A window narrower than the word: the word does not widen it, and breaks.
+    Page page(natural * 4 / 5 + 16, 400, 8);
+    auto* label = new BCTextLabel(word, &BC::Typography::title2, BC::Colors::ink);
+    page.column->addWidget(label);
     page.column->addStretch(1);
     page.show();
-    QAbstractButton* going = nullptr;
-    for (auto* b : group->findChildren<QAbstractButton*>())
-        if (b->accessibleName() == QLatin1String("Going"))
-            going = b;
-    ASSERT_NE(going, nullptr);
-    const QPoint o = going->mapTo(&page.canvas, QPoint(0, 0));
-    const int y = o.y() + going->height() / 2;
-    QApplication::setActiveWindow(&page.canvas);
-    going->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_TRUE(going->hasFocus());
-    const QImage shown = page.image();
-    EXPECT_GE(contrast(at(shown, {o.x() + 1, y}), at(shown, {o.x() - 3, y})), 3.0) << "ring against the page";
-    EXPECT_GE(contrast(at(shown, {o.x() + 3, y}), at(shown, {o.x() + 6, y})), 3.0) << "ring against the fill";
+    ASSERT_LT(label->width(), natural);
+    EXPECT_GE(label->height(), 2 * QFontMetrics(label->font()).height()) << "the word takes a second line";
+    const QImage shown = label->grab().toImage();
+    // No ink in the last column: no letter runs into the edge.
+    bool edge = false;
+    for (int y = 0; y < shown.height(); ++y)
+        edge = edge || qAlpha(shown.pixel(shown.width() - 1, y)) > 64;
+    EXPECT_FALSE(edge);
+    // All of the word is drawn (as much ink as the word on one line, give or take the joins).
+    const double ratio = double(ink(shown)) / double(ink(whole.grab().toImage()));
+    EXPECT_GT(ratio, 0.95);
+    EXPECT_LT(ratio, 1.05);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// The caret at the end of a selection is drawn in the text colour, not in the complement of
+// the selection that Qt's own inverting caret gives.
+TEST_F(PixelProbeTest, TheCaretAtTheEndOfASelectionIsDrawnInTheTextColour) {
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        Page page(360, 160);
+        auto* field = new BCTextField(QStringLiteral("Team name"), QStringLiteral("Night Owls"));
+        page.column->addWidget(field);
+        page.column->addStretch(1);
+        page.show();
+        auto* line = qobject_cast<QLineEdit*>(field->input());
+        ASSERT_NE(line, nullptr);
+        QApplication::setActiveWindow(&page.canvas);
+        line->setFocus(Qt::TabFocusReason);
+        line->selectAll();
+        settle();
+        ASSERT_TRUE(line->hasSelectedText());
+        const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QImage img = line->grab().toImage();
+        const QColor ink = line->palette().color(QPalette::Text);
+        // The caret's column, over the middle of the line: the text colour there.
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+            const QColor c = at(img, {cursor.center().x() + dx, cursor.center().y()});
+            found = contrast(c, ink) < 1.1;
+        }
+        EXPECT_TRUE(found) << "no caret in the text colour at x " << cursor.center().x();
+        // Nowhere in the field the complement of the selection colour.
+        const QColor selection = line->palette().color(QPalette::Highlight);
+        const QColor inverse(255 - selection.red(), 255 - selection.green(), 255 - selection.blue());
+        int inverted = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                inverted += distance(QColor(img.pixel(x, y)), inverse) < 40;
+        EXPECT_EQ(inverted, 0);
+    }
 }
 
 TEST_F(PixelProbeTest, FieldFocusRingLiesOutsideItsBorderAndTheFieldLinesUpWithItsColumn) {

@@ -122,6 +122,14 @@ QString shortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "jmm", systemZone(), locale);
 }
 
+QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "EEEdMMM", systemZone(), locale);
+}
+
+QString abbreviatedDateText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "yMMMd", systemZone(), locale);
+}
+
 QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "yMMMMEEEEdjmm", systemZone(), locale);
 }

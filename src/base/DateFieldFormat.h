@@ -12,6 +12,10 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
 // What the screens show, in the system's time zone:
 // the hour in the locale's 12- or 24-hour form and the minutes ("19:00", "7:00 PM"), never seconds;
 QString shortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
+// the abbreviated weekday, day and abbreviated month ("Thu, Dec 17"), the date of a list row;
+QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale = QLocale());
+// the abbreviated date without time ("Dec 17, 2026");
+QString abbreviatedDateText(const QDateTime& date, const QLocale& locale = QLocale());
 // the complete date with that time ("Thursday, December 17, 2026 at 7:00 PM").
 QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
 // the full weekday, day and full month with that time ("Thursday 17 December at 19:00").

@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopAttendanceView.h"
 
+#include "base/DateFieldFormat.h"
 #include "base/async/WaitUntil.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
@@ -46,7 +47,7 @@ BCColor historyMarkColor(const std::optional<ResponseStatus>& mark) {
 }
 
 QString historyShortDate(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    return abbreviatedDateText(date);
 }
 
 BCTextLabel* historyText(const QString& text, QFont font, BCColor color, QWidget* parent) {

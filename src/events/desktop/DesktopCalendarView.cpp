@@ -14,6 +14,9 @@
 #include "store/AppStore.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,6 +52,54 @@ QCoro::Task<void> calendarLoadDetail(AppStore* store, QString eventID) {
     } catch (...) {
     }
 }
+
+// The Date cell: the day in medium weight and, right below it, the time smaller and muted.
+class CalendarDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const QFont day = dayFont(option.font);
+        const QFont time = BC::Typography::caption();
+        const QFontMetrics dayMetrics(day), timeMetrics(time);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
+        const int height = dayMetrics.height() + (lines.size() > 1 ? timeMetrics.height() : 0);
+        QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), dayMetrics.height());
+        painter->save();
+        painter->setFont(day);
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                          dayMetrics.elidedText(lines.value(0), Qt::ElideRight, line.width()));
+        if (lines.size() > 1) {
+            line = QRect(line.left(), line.bottom() + 1, line.width(), timeMetrics.height());
+            painter->setFont(time);
+            painter->setPen(BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view)));
+            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                              timeMetrics.elidedText(lines.value(1), Qt::ElideRight, line.width()));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const QFontMetrics dayMetrics(dayFont(option.font)), timeMetrics(BC::Typography::caption());
+        return {std::max(dayMetrics.horizontalAdvance(lines.value(0)), timeMetrics.horizontalAdvance(lines.value(1))) + 12,
+                dayMetrics.height() + timeMetrics.height() + 4};
+    }
+
+    static QFont dayFont(QFont font) {
+        font.setWeight(QFont::Medium);
+        return font;
+    }
+};
 
 } // namespace
 
@@ -96,14 +147,15 @@ QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) con
         if (role == Qt::DisplayRole) {
             const QLocale locale;
             const QDateTime local = event.date.toLocalTime();
-            return locale.toString(local, QStringLiteral("ddd d MMM")) + QChar(u'\n') +
-                   shortTimeText(local, locale);
+            return shortWeekdayDayMonthText(local, locale) + QChar(u'\n') + shortTimeText(local, locale);
         }
         break;
     }
     case Column::event:
         if (role == Qt::DisplayRole)
             return event.title;
+        if (role == Qt::FontRole)
+            return CalendarDateDelegate::dayFont(QApplication::font()); // the title in medium weight
         if (role == Qt::DecorationRole)
             return BCIcon::icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill")
                                                      : QStringLiteral("figure.volleyball"),
@@ -279,6 +331,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     BCKit::useSoftSelection(m_table);
+    m_table->setItemDelegateForColumn(DesktopCalendarTableModel::date, new CalendarDateDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);

@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopEventModels.h"
 
+#include "base/DateFieldFormat.h"
 #include "events/HallMove.h"
 #include "store/AppStore.h"
 
@@ -214,7 +215,7 @@ QString weekTitle(const QDateTime& start, const QDateTime& now, Qt::DayOfWeek fi
         return QStringLiteral("This week");
     if (weekStart(now.addDays(7), firstDay) == start)
         return QStringLiteral("Next week");
-    return QStringLiteral("Week of ") + locale.toString(start.date(), QStringLiteral("d MMM"));
+    return QStringLiteral("Week of ") + formatDateFields(start, "dMMM", QTimeZone::systemTimeZone(), locale);
 }
 
 QList<TrainingWeek> trainingWeeks(const QList<Event>& upcoming, Qt::DayOfWeek firstDay) {

@@ -1,6 +1,7 @@
 #include "events/ui/EventDetailView.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCMenuButton.h"
 #include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
 
@@ -331,11 +332,9 @@ EventDetailView::EventDetailView(AppStore& store, QString eventID, QWidget* pare
     layout->addWidget(m_deletingLine);
 
     // The "Event actions" menu, in the screen's toolbar row.
-    m_actions = new QToolButton(this);
+    m_actions = new BCMenuButton(QStringLiteral("Event actions"), this);
     m_actions->setObjectName("event-actions");
-    m_actions->setText(QStringLiteral("Event actions"));
     m_actions->setAccessibleName(QStringLiteral("Event actions"));
-    m_actions->setPopupMode(QToolButton::InstantPopup);
     m_actionsMenu = new QMenu(m_actions);
     m_actions->setMenu(m_actionsMenu);
     outer->insertWidget(0, m_actions, 0, Qt::AlignRight);

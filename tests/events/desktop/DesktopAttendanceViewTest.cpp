@@ -1,5 +1,6 @@
 // The attendance history grid, offscreen against the in-memory transport.
 #include "DesktopFixture.h"
+#include "base/DateFieldFormat.h"
 #include <QTest>
 
 #include "design/BCFeedback.h"
@@ -102,7 +103,9 @@ TEST_F(DesktopAttendanceViewTest, TheGridShowsMarksRatesAndStreaksAndOpensATrain
     // Members before guests, numbers by value; a blank name reads "Team member".
     EXPECT_EQ(peopleNames(), (QStringList{"Ann 2", "Ann 10", "Team member", "Gus"}));
 
-    const QString p1Date = QLocale().toString(view->trainings()[0].date.toLocalTime().date(), QLocale::ShortFormat);
+    // The date in the abbreviated style ("Mar 3, 2026"), not the numeric one.
+    const QString p1Date = abbreviatedDateText(view->trainings()[0].date);
+    EXPECT_FALSE(p1Date.contains(QLatin1Char('/')));
     EXPECT_TRUE(named("Ann 2, " + p1Date + ": Maybe"));
     EXPECT_TRUE(named("Team member, " + p1Date + ": No response"));
     EXPECT_TRUE(named("Attended 1 of 3"));

@@ -2,6 +2,7 @@
 #include "DesktopFixture.h"
 #include <QTest>
 
+#include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
@@ -57,6 +58,32 @@ protected:
         return true;
     }
 };
+
+// The Date cell: the abbreviated weekday, day and month in the text colour, and below it the
+// time in the smaller, muted style.
+TEST_F(DesktopCalendarViewTest, TheDateCellShowsTheDayAboveAMutedTime) {
+    signIn("PLAYER");
+    show();
+    ASSERT_EQ(view->table()->model()->rowCount(), 3);
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2026-03-05T18:00:00Z"), Qt::ISODate);
+    EXPECT_EQ(cell(1, DesktopCalendarTableModel::date), shortWeekdayDayMonthText(start) + "\n" + shortTimeText(start));
+    const QModelIndex index = view->table()->model()->index(1, DesktopCalendarTableModel::date);
+    const QRect r = view->table()->visualRect(index);
+    const QImage img = view->table()->viewport()->grab().toImage();
+    const auto darkest = [&](int top, int bottom) {
+        QColor best = Qt::white;
+        for (int y = top; y < bottom; ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(img.pixel(x, y)) < qGray(best.rgb()))
+                    best = QColor(img.pixel(x, y));
+        return best;
+    };
+    const QColor day = darkest(r.top(), r.center().y());
+    const QColor time = darkest(r.center().y() + 1, r.bottom());
+    const QColor ink = BC::Colors::ink.resolve(), muted = BC::Colors::muted.resolve();
+    EXPECT_LT(std::abs(qGray(day.rgb()) - qGray(ink.rgb())), 24) << day.name().toStdString();
+    EXPECT_LT(std::abs(qGray(time.rgb()) - qGray(muted.rgb())), 24) << time.name().toStdString();
+}
 
 TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");

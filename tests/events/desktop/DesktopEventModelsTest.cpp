@@ -155,6 +155,9 @@ TEST(DesktopEventModels, WeeksFollowTheFirstWeekday) {
     EXPECT_EQ(weekTitle(weekStart(now, Qt::Monday), now, Qt::Monday, english), "This week");
     EXPECT_EQ(weekTitle(weekStart(now.addDays(6), Qt::Monday), now, Qt::Monday, english), "Next week");
     EXPECT_EQ(weekTitle(weekStart(now.addDays(14), Qt::Monday), now, Qt::Monday, english), "Week of 16 Mar");
+    // Day and month in the locale's own order.
+    EXPECT_EQ(weekTitle(weekStart(now.addDays(14), Qt::Monday), now, Qt::Monday, QLocale(QLocale::English, QLocale::UnitedStates)),
+              "Week of Mar 16");
 
     const QList<Event> upcoming = upcomingTrainings({modelsEvent("late", "TRAINING", QDateTime(QDate(2026, 3, 9), QTime(18, 0))),
                                                      modelsEvent("m", "GAME", QDateTime(QDate(2026, 3, 3), QTime(18, 0))),

@@ -19,6 +19,7 @@
 #include "design/BCTextLabel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProperty>
 #include <QMenu>
@@ -608,7 +609,12 @@ GallerySheet* states() {
                                "Period", {0, 1, 2}, 0,
                                [](const int& i) { return QStringList{"Week", "Month", "Season"}.at(i); }),
                            [](QWidget* c) { focusOn(static_cast<BCSegmentedControl*>(c)->segment(1)); }, 380),
-           "segment focused");
+           "unselected segment focused");
+    s->add(gallerySnapshot(BCSegmentedControl::create<int>(
+                               "Period", {0, 1, 2}, 0,
+                               [](const int& i) { return QStringList{"Week", "Month", "Season"}.at(i); }),
+                           [](QWidget* c) { focusOn(static_cast<BCSegmentedControl*>(c)->segment(0)); }, 380),
+           "selected segment focused");
     s->add(gallerySnapshot(new BCTextField("Team name", "Night Owls"), focusOn, 380), "text field focused");
     s->add(gallerySnapshot(new BCTextField("Email", "coach@", std::nullopt, std::nullopt,
                                            QStringLiteral("That address is incomplete")),
@@ -659,7 +665,26 @@ GallerySheet* states() {
     s->add(new BCButton("Saving", QString(), V::primary, Z::medium, false, true), "pending, reduce motion");
 
     s->section("The toast on its presenter, over a screen's content", 2);
-    s->add(new ToastStage, "BCToastPresenter on a canvas");
+    s->add(new ToastStage, "BCToastPresenter: the shadow fades out before the bottom edge");
+
+    s->section("First baselines: symbol, message and buttons; number and unit", 2);
+    s->add(new BCToastView(BCToast::make("Member removed. The name comes back once the coach adds them again",
+                                         std::nullopt, BCToast::Tone::info, QStringLiteral("Undo")),
+                           [] {}, [] {}),
+           "two-line toast with an action", 420);
+    s->add(new BCStatTile("Attendance", "86", QStringLiteral("%"), QStringLiteral("last 30 days")),
+           "stat tile with a unit", 220);
+
+    s->section("A word wider than its column breaks; the caret over a selection", 2);
+    s->add(new BCTextLabel("Schwarzenberger", &BC::Typography::title2, BC::Colors::ink), "long word, 140 wide", 140);
+    s->add(gallerySnapshot(new BCTextField("Team name", "Night Owls"),
+                           [](QWidget* f) {
+                               focusOn(f);
+                               if (auto* line = qobject_cast<QLineEdit*>(static_cast<BCTextField*>(f)->input()))
+                                   line->selectAll();
+                           },
+                           380),
+           "selection with the caret at its end, in the text colour");
 
     s->section("Grouped list: highlighted first and last rows follow the corners", 2);
     auto* list = new BCGroupedList;

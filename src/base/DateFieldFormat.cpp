@@ -1,6 +1,7 @@
 #include "base/DateFieldFormat.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -120,6 +121,14 @@ const QTimeZone& systemZone() {
 
 QString shortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "jmm", systemZone(), locale);
+}
+
+QString shortTimePattern(const QLocale& locale) {
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    // Seconds (and fractions) with the separator before them; some locales' short form has them.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}(\\.z+)?"));
+    pattern.remove(seconds);
+    return pattern.trimmed();
 }
 
 QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale) {

@@ -12,6 +12,9 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
 // What the screens show, in the system's time zone:
 // the hour in the locale's 12- or 24-hour form and the minutes ("19:00", "7:00 PM"), never seconds;
 QString shortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
+// The locale's short time as a Qt display pattern, without seconds ("HH:mm", "h:mm AP"): for
+// editors that need a pattern rather than a text.
+QString shortTimePattern(const QLocale& locale = QLocale());
 // the abbreviated weekday, day and abbreviated month ("Thu, Dec 17"), the date of a list row;
 QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale = QLocale());
 // the abbreviated date without time ("Dec 17, 2026");

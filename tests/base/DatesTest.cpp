@@ -147,5 +147,10 @@ TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {
         const QString weekday = plain(weekdayDayMonthShortTimeText(evening, locale));
         EXPECT_FALSE(weekday.contains("2026")) << weekday.toStdString();
         EXPECT_TRUE(weekday.contains(c.time)) << weekday.toStdString();
+        // The editors' pattern: the same hour and minute, no seconds.
+        EXPECT_EQ(plain(locale.toString(evening.time(), shortTimePattern(locale))), c.time);
+        // The list's day: abbreviated weekday and month, no year.
+        const QString day = shortWeekdayDayMonthText(evening, locale);
+        EXPECT_TRUE(day.contains("17") && !day.contains("2026")) << day.toStdString();
     }
 }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QDateTimeEdit>
+#include <QRegularExpression>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,10 @@ TEST_F(EventEditingViewTest, TheEditorsFieldsShareOneEdgeItsDateReadsAsTextAndIt
     const QDateTime starts = date->dateTime();
     EXPECT_TRUE(date->text().contains(QLocale().toString(starts.date(), QStringLiteral("MMM")))) << date->text().toStdString();
     EXPECT_FALSE(date->text().contains(starts.toString(QStringLiteral("yyyy-MM-dd"))));
+    // Hour and minute, never seconds, whatever the locale's short time pattern holds.
+    EXPECT_FALSE(date->displayFormat().contains(QLatin1Char('s'))) << date->displayFormat().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\d{1,2}[:.]\\d{2}( ?[AaPp]\\.?[Mm]\\.?)?$")).match(date->text()).hasMatch())
+        << date->text().toStdString();
     QCalendarWidget* calendar = date->calendarWidget();
     ASSERT_TRUE(calendar);
     // Weekends in the text colour, as every other day (not Qt's red).

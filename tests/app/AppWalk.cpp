@@ -62,11 +62,18 @@ void printTree(QWidget* w, int depth) {
             printTree(cw, depth + 1);
 }
 
-QWidget* target() {
+QWidget* target(QWidget* fallback) {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
-    QWidget* w = QApplication::focusWidget();
-    return w ? w : QApplication::activeWindow();
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    // Without a window manager nothing activates the main window again after a sheet closes.
+    std::printf("  (no active window: the main window is activated)\n");
+    fallback->activateWindow();
+    QApplication::setActiveWindow(fallback);
+    return QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
 }
 } // namespace
 
@@ -164,13 +171,13 @@ int main(int argc, char** argv) {
             text.replace(QLatin1String("\\e"), QString(QChar(27)));
             for (QChar c : text) {
                 if (c == QLatin1Char('\r'))
-                    QTest::keyClick(target(), Qt::Key_Return);
+                    QTest::keyClick(target(app.mainWindow()), Qt::Key_Return);
                 else if (c == QLatin1Char('\t'))
-                    QTest::keyClick(target(), Qt::Key_Tab);
+                    QTest::keyClick(target(app.mainWindow()), Qt::Key_Tab);
                 else if (c.unicode() == 27)
-                    QTest::keyClick(target(), Qt::Key_Escape);
+                    QTest::keyClick(target(app.mainWindow()), Qt::Key_Escape);
                 else
-                    QTest::keyClicks(target(), QString(c));
+                    QTest::keyClicks(target(app.mainWindow()), QString(c));
                 QCoreApplication::processEvents();
             }
         } else if (verb == QLatin1String("key")) {
@@ -179,7 +186,7 @@ int main(int argc, char** argv) {
                                                      {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
                                                      {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
                                                      {"Space", Qt::Key_Space}};
-            QTest::keyClick(target(), keys.value(rest, Qt::Key_unknown));
+            QTest::keyClick(target(app.mainWindow()), keys.value(rest, Qt::Key_unknown));
         } else if (verb == QLatin1String("wait")) {
             pause = rest.toInt();
         } else if (verb == QLatin1String("shot")) {

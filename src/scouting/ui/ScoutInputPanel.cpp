@@ -49,8 +49,10 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     for (ScoutSide side : {own, otherSide(own)}) {
         auto* button = new ScoutEntryButton(QString(), BC::font(BC::TextStyle::subheadline, QFont::DemiBold), this);
         button->setObjectName(QStringLiteral("scoutSide-") + rawValue(side));
-        // A team's whole name where the row has room; only a very long one is cut.
+        // A team's whole name where the row has room; only a very long one is cut. Short of
+        // room, the hint beside them wraps before a name of ordinary length is cut.
         button->setMaximumTextWidth(240);
+        button->setMinimumTextWidth(110);
         button->setProperty("scoutSide", int(side));
         connect(button, &QAbstractButton::clicked, this, [this, side] {
             m_workspace.input(ScoutingInput::side(side));

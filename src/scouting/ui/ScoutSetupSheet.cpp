@@ -22,7 +22,7 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
     : QWidget(parent), m_workspace(workspace), m_side(side), m_own(side == workspace.draft().record.ownSide),
       m_numbers(std::move(numbers)) {
     m_numbers.resize(6);
-    auto* form = new QFormLayout(this);
+    auto* form = m_form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     const auto& labels = courtPositionLabels();
     for (int i = 0; i < 6; ++i) {
@@ -58,6 +58,8 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
     }
     setNumbers(m_numbers);
 }
+
+void ScoutLineupFields::addRow(const QString& label, QWidget* field) { m_form->addRow(label, field); }
 
 void ScoutLineupFields::setNumbers(const ScoutSixNumbers& numbers) {
     m_numbers = numbers;
@@ -125,9 +127,10 @@ ScoutSetupSheet::ScoutSetupSheet(ScoutingWorkspace& workspace, QWidget* parent)
     auto* ours = new ScoutFormSection(workspace.teamName(m_ownSide) + QStringLiteral(" lineup"), content);
     m_own = new ScoutLineupFields(workspace, m_ownSide, ScoutSixNumbers(6), ours);
     ours->addRow(m_own);
-    m_liberoPicker = new QComboBox(ours);
+    m_liberoPicker = new QComboBox(m_own);
     m_liberoPicker->setAccessibleName(QStringLiteral("Libero"));
-    ours->addRow(QStringLiteral("Libero"), m_liberoPicker);
+    // In the lineup's own form: its label and field line up with the six positions'.
+    m_own->addRow(QStringLiteral("Libero"), m_liberoPicker);
     m_liberoSlotRow = new QWidget(ours);
     auto* slotRow = new QHBoxLayout(m_liberoSlotRow);
     slotRow->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QFormLayout;
 class ScoutFormSection;
 class ScoutSegmented;
 class ScoutingWorkspace;
@@ -26,6 +27,8 @@ public:
     void setNumbers(const ScoutSixNumbers& numbers);
     QComboBox* picker(int position) const { return m_pickers.value(position - 1); }
     QLineEdit* field(int position) const { return m_fields.value(position - 1); }
+    // A further row under the six, its label in the same column as theirs.
+    void addRow(const QString& label, QWidget* field);
 
 Q_SIGNALS:
     void numbersChanged();
@@ -39,6 +42,7 @@ private:
     ScoutSixNumbers m_numbers;
     QList<QComboBox*> m_pickers;
     QList<QLineEdit*> m_fields;
+    QFormLayout* m_form;
 };
 
 class ScoutSetupSheet : public BCSheet {

@@ -114,7 +114,9 @@ QSize ScoutEntryButton::sizeHint() const {
 }
 
 QSize ScoutEntryButton::minimumSizeHint() const {
-    return {24, 44};
+    if (m_minTextWidth <= 0)
+        return {24, 44};
+    return {std::max(24, std::min(sizeHint().width(), m_minTextWidth + 16)), 44};
 }
 
 void ScoutEntryButton::paintEvent(QPaintEvent*) {

@@ -39,6 +39,8 @@ public:
     void setOutlined(bool outlined);
     bool isOutlined() const { return m_outlined; }
     void setMaximumTextWidth(int width) { m_maxWidth = width; }
+    // A row short of room shrinks this button no narrower than its text up to this width.
+    void setMinimumTextWidth(int width) { m_minTextWidth = width; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -53,6 +55,7 @@ private:
     bool m_chosen = false;
     bool m_outlined = false;
     int m_maxWidth = 0;
+    int m_minTextWidth = 0;
 };
 
 // Calls `refresh` once (queued) after any batch of changes of the workspace, its

@@ -154,6 +154,14 @@ TEST_F(ScoutingScreenTest, TheTeamButtonsShowWholeNamesWhereThereIsRoom) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
     }
+    // In a panel as narrow as the app's side column, the hint beside them wraps instead.
+    screen->inputPanel()->setFixedWidth(330);
+    settle();
+    for (const QString side : {"home", "away"}) {
+        auto* button = find<QAbstractButton>(screen, "scoutSide-" + side);
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
+    }
 }
 
 TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {

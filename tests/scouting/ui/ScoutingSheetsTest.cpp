@@ -98,6 +98,8 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     EXPECT_TRUE(start->isEnabled());
     // The libero replaces P6 unless told otherwise, and goes in with the set.
     auto* libero = sheet->findChildren<QComboBox*>().at(6);
+    // Its field starts at the positions' edge, its label in their column.
+    EXPECT_EQ(libero->mapTo(sheet, QPoint()).x(), find<QComboBox>(sheet, "scoutLineup-home-1")->mapTo(sheet, QPoint()).x());
     ASSERT_EQ(libero->accessibleName(), "Libero");
     EXPECT_EQ(options(libero), (QStringList{"No libero", "#7 P7", "#8 P8"}));
     choose(libero, "#7 P7");

@@ -1,14 +1,18 @@
 #include "events/HallMove.h"
 
+#include "base/DateFieldFormat.h"
+
 #include <QDate>
 #include <QLocale>
+#include <QTimeZone>
 
 namespace {
 QString hallMoveDayText(const QString& day) {
     const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return day;
-    return QString::number(date.day()) + QLatin1Char(' ') + QLocale().monthName(date.month(), QLocale::ShortFormat);
+    // Day and abbreviated month in the locale's order and spelling ("Dec 22", "22 Dec"), in UTC.
+    return formatDateFields(QDateTime(date, QTime(12, 0), QTimeZone::utc()), "dMMM", QTimeZone::utc(), QLocale());
 }
 } // namespace
 

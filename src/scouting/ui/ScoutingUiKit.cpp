@@ -45,10 +45,36 @@ QLabel* makeScoutLabel(const QString& text, QFont font, BCColor color, QWidget* 
     return label;
 }
 
+namespace {
+// Keeps a label's text on its colour token when the appearance changes while it is shown.
+class ScoutLabelTint : public QObject {
+public:
+    ScoutLabelTint(QLabel* label, BCColor color) : QObject(label), m_label(label), m_color(color) {
+        setObjectName(QStringLiteral("scoutLabelTint"));
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { apply(); });
+    }
+    void setColor(BCColor color) {
+        m_color = color;
+        apply();
+    }
+
+private:
+    void apply() {
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, m_color.resolve(BCEnvironment::instance().colorScheme(m_label)));
+        m_label->setPalette(palette);
+    }
+    QLabel* m_label;
+    BCColor m_color;
+};
+} // namespace
+
 void setScoutLabelColor(QLabel* label, BCColor color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.resolve());
-    label->setPalette(palette);
+    auto* tint = static_cast<ScoutLabelTint*>(
+        label->findChild<QObject*>(QStringLiteral("scoutLabelTint"), Qt::FindDirectChildrenOnly));
+    if (!tint)
+        tint = new ScoutLabelTint(label, color);
+    tint->setColor(color);
 }
 
 // ---- ScoutEntryButton ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BCSheet.h"
+#include "events/HallMove.h"
 #include "events/ui/AddGuestView.h"
 #include "events/ui/EventDetailView.h"
 #include "events/ui/EventEditorView.h"
@@ -422,6 +423,18 @@ TEST_F(EventEditingViewTest, TheHallMoveListsFreeTimesAndMovesOrLeavesForTheEdit
     ASSERT_TRUE(waitFor([&] { settle(); return view->editor() != nullptr; }));
     EXPECT_FALSE(view->hallMoveSheet());
     view->editor()->reject();
+}
+
+// A closure's days: day and abbreviated month in the locale's order, one day or a range.
+TEST(HallClosureDays, DayAndMonthInTheLocalesOrder) {
+    const QLocale was;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(HallTimes::dayRangeText("2026-12-22", "2026-12-22"), "Dec 22");
+    EXPECT_EQ(HallTimes::dayRangeText("2026-12-22", "2027-01-03"), QString::fromUtf8("Dec 22 – Jan 3"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(HallTimes::dayRangeText("2026-12-22", "2026-12-22"), "22 Dec");
+    EXPECT_EQ(HallTimes::dayRangeText("not a day", "not a day"), "not a day");
+    QLocale::setDefault(was);
 }
 
 } // namespace

@@ -164,6 +164,26 @@ TEST_F(ScoutingScreenTest, TheTeamButtonsShowWholeNamesWhereThereIsRoom) {
     }
 }
 
+// Switched to dark while the screen is shown, the score line and the step hint take the dark
+// colours of their tokens (they kept the light ones, dark on dark).
+TEST_F(ScoutingScreenTest, TheScoreAndTheHintFollowTheAppearanceWhileShown) {
+    show(started());
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    const QList<QColor> dark{BC::Assets::primaryText.resolve(BCColorScheme::dark),
+                             BC::Assets::secondaryText.resolve(BCColorScheme::dark)};
+    int checked = 0;
+    for (QWidget* part : {find<QWidget>(screen, "scoutScore"), find<QWidget>(screen, "scoutStepHint")})
+        for (QLabel* label : part->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++checked;
+            EXPECT_TRUE(dark.contains(label->palette().color(QPalette::WindowText))) << label->text().toStdString();
+        }
+    EXPECT_GE(checked, 4);
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
 TEST_F(ScoutingScreenTest, RefusedAndWithdrawnKeys) {
     // A scout whose set is not started: the setup sheet opens at once and entry is off.
     show(open(newDraft()));

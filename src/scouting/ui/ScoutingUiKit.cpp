@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QPainterPath>
+#include <cmath>
 
 QString scoutSkillName(ScoutSkill skill) {
     switch (skill) {
@@ -124,7 +125,9 @@ void ScoutEntryButton::setOutlined(bool outlined) {
 
 QSize ScoutEntryButton::sizeHint() const {
     const QFontMetrics fm(m_font);
-    int width = fm.horizontalAdvance(text());
+    // The text's exact advance, rounded up: a rounded-down one leaves the painted text a
+    // fraction too narrow, and it is elided ("Falco…" for "Falcons").
+    int width = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(text())));
     if (!m_symbol.isEmpty())
         width += int(m_font.pixelSize() > 0 ? m_font.pixelSize() : 14) + 4;
     int height = fm.height();

@@ -143,24 +143,29 @@ TEST_F(ScoutingScreenTest, AShiftedLetterWithNoItemOfItsOwnDoesNothing) {
 
 TEST_F(ScoutingScreenTest, TheTeamButtonsShowWholeNamesWhereThereIsRoom) {
     show(started());
-    MatchScoutDraft named = workspace->draft();
-    named.record.homeName = QStringLiteral("First Team");
-    named.record.awayName = QStringLiteral("Tigers Volley");
-    workspace->replaceDraft(named);
-    settle();
     const QFontMetrics metrics(BC::font(BC::TextStyle::subheadline, QFont::DemiBold));
-    for (const QString side : {"home", "away"}) {
-        auto* button = find<QAbstractButton>(screen, "scoutSide-" + side);
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
-    }
-    // In a panel as narrow as the app's side column, the hint beside them wraps instead.
-    screen->inputPanel()->setFixedWidth(330);
-    settle();
-    for (const QString side : {"home", "away"}) {
-        auto* button = find<QAbstractButton>(screen, "scoutSide-" + side);
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
+    const auto wholeNames = [&] {
+        for (const QString side : {"home", "away"}) {
+            auto* button = find<QAbstractButton>(screen, "scoutSide-" + side);
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 16);
+            // The whole name is painted in the button's text area, not elided.
+            EXPECT_EQ(metrics.elidedText(button->text(), Qt::ElideRight, button->width() - 16), button->text());
+        }
+    };
+    for (const QString away : {QStringLiteral("Tigers Volley"), QStringLiteral("Falcons")}) {
+        MatchScoutDraft named = workspace->draft();
+        named.record.homeName = QStringLiteral("First Team");
+        named.record.awayName = away;
+        workspace->replaceDraft(named);
+        screen->inputPanel()->setMinimumWidth(0);
+        screen->inputPanel()->setMaximumWidth(QWIDGETSIZE_MAX);
+        settle();
+        wholeNames();
+        // In a panel as narrow as the app's side column, the hint beside them wraps instead.
+        screen->inputPanel()->setFixedWidth(330);
+        settle();
+        wholeNames();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "reports/desktop/DesktopReportsView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -130,6 +131,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(history, &DesktopAttendanceView::destinationRequested, history,
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
+    } else if (section == DesktopSection::reports) {
+        screen = new DesktopReportsView(store);
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

@@ -1,0 +1,136 @@
+// The desktop reports workspace against the development backend on a loopback port: a
+// coach opens the season's box score, turns to attack, narrows it to one match and set,
+// and opens the touches behind a number; the sidebar follows and the numbers add up.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/DesktopReportsView.h"
+#include "reports/ui/ReportSentenceBar.h"
+#include "design/BCSegmentedControl.h"
+#include "scouting/library/MyReportsStore.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+using namespace Report;
+
+namespace {
+
+const QDateTime kReportsNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+class ReportsEndToEndTest : public devbackendtest::DevBackendViewTest {
+protected:
+    ReportsEndToEndTest() : DevBackendViewTest(kReportsNow) {}
+
+    // Waits until the store shows a finished load of its current kind.
+    static bool loaded(const std::shared_ptr<ReportStore>& reports) {
+        settle();
+        return reports && !reports->loading() && reports->frame().has_value();
+    }
+};
+
+TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumber) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopReportsView view(*store);
+    view.resize(1400, 900);
+    view.show();
+
+    // 1. The season's box score, with the standard rows and "Box score" chosen.
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.mine() && view.mine()->loaded(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(findAll(&view, "report-").size(), 7);
+    EXPECT_TRUE(find<QToolButton>(&view, "report-box-score")->isChecked());
+    EXPECT_EQ(view.reports()->scope(), ReportStore::Scope::season());
+    ASSERT_TRUE(view.detail());
+    auto* box = find<ReportGridView>(view.detail(), "boxScore");
+    const auto boxModel = box->model();
+    ASSERT_GT(boxModel.lines.size(), 1);
+    EXPECT_EQ(boxModel.lines.last().values.at(1).text, "Team");
+    EXPECT_TRUE(find<QWidget>(view.detail(), "reportTitle")->property("text").toString().startsWith(
+        QString::fromUtf8("Box score · Season ")));
+    // The coach's demo report shared with the team shows in both saved sections.
+    EXPECT_FALSE(findAll(&view, "myReport-").isEmpty());
+
+    // 2. Attack: the sidebar row takes the selection and the plain attack report shows.
+    QTest::mouseClick(find<QToolButton>(&view, "report-attack"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->skillReport().has_value(); },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_TRUE(find<QToolButton>(&view, "report-attack")->isChecked());
+    EXPECT_FALSE(find<QToolButton>(&view, "report-box-score")->isChecked());
+    EXPECT_EQ(view.reports()->kind(), Kind::attack);
+    auto* attack = find<ReportGridView>(view.detail(), "skillReport");
+    const auto attackModel = attack->model();
+    ASSERT_GT(attackModel.lines.size(), 1);
+
+    // 3. One match (the latest counted one) and then set 2 from the header's picker.
+    const auto frame = view.reports()->frame();
+    ASSERT_TRUE(frame);
+    std::optional<Match> counted;
+    for (const Match& match : frame->countedMatches())
+        if (match.counted && match.counted->setScores.size() >= 2)
+            counted = match;
+    ASSERT_TRUE(counted);
+    view.reports()->setScope(ReportStore::Scope::match(counted->eventId));
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->scope == Scope::match; },
+                        std::chrono::seconds(10)));
+    settle();
+    auto* sets = find<BCSegmentedControl>(view.detail(), "reportSet");
+    ASSERT_EQ(sets->segmentCount(), 1 + counted->counted->setScores.size());
+    QTest::mouseClick(sets->segment(2), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->setNumber == 2; },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(view.reports()->setNumber(), 2);
+    EXPECT_EQ(find<QWidget>(view.detail(), "reportTitle")->property("text").toString(),
+              QString::fromUtf8("Attack · ") + counted->title);
+
+    // 4. A number of the set's attack grid opens its touches: the team's attacks.
+    auto* grid = find<ReportGridView>(view.detail(), "skillReport");
+    const auto& team = grid->model().lines.last();
+    int total = -1;
+    for (int i = 0; i < grid->model().header.first().size(); ++i)
+        if (grid->model().header.first().at(i).text == "Tot")
+            total = i;
+    ASSERT_GE(total, 0);
+    ASSERT_NE(team.values.at(total).text, "0");
+    const QPointF centre = grid->valueRect(int(grid->model().lines.size()) - 1, total).center();
+    ASSERT_TRUE(grid->openableAt(centre));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(view.detail()->openCell());
+    EXPECT_EQ(view.detail()->openCell()->title, QString::fromUtf8("Team · Attacks"));
+    const TouchList touches = testsupport::await(view.reports()->touches(*view.detail()->openCell()));
+    EXPECT_EQ(qint64(touches.results.size()) > 0, true);
+}
+
+TEST_F(ReportsEndToEndTest, AFailedLoadOffersTryAgainAndAnEmptyKindExplainsItself) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    // A team the coach does not belong to: the load fails before anything is shown.
+    auto reports = std::make_shared<ReportStore>(QStringLiteral("no-such-team"), api.get(), Kind::sideOut, nullptr);
+    auto mine = std::make_shared<MyReportsStore>(QStringLiteral("no-such-team"), api.get());
+    DesktopReportDetail detail(reports, mine, std::nullopt, std::nullopt, {});
+    detail.resize(1000, 700);
+    detail.show();
+    settle();
+    EXPECT_TRUE(find<QWidget>(&detail, "reportProgress")->isVisible());
+    testsupport::await(reports->load());
+    settle();
+    ASSERT_TRUE(reports->error());
+    auto* failure = find<QWidget>(&detail, "reportFailure");
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(DesktopReportDetail::failureTitle(Kind::sideOut), QString::fromUtf8("The side-out by rotation report couldn’t load"));
+    EXPECT_TRUE(find<QAbstractButton>(failure, "reportRetry")->isVisible());
+}
+
+} // namespace

@@ -132,7 +132,10 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
     } else if (section == DesktopSection::reports) {
-        screen = new DesktopReportsView(store);
+        auto* reports = new DesktopReportsView(store);
+        QObject::connect(reports, &DesktopReportsView::destinationRequested, reports,
+                         [reports](const QString& name, const QString& id) { openEventDestination(reports, name, id); });
+        screen = reports;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

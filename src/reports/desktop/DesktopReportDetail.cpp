@@ -13,9 +13,11 @@
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
+#include "reports/ui/ReportTouchesSheet.h"
 #include "scouting/library/MyReportsStore.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -156,7 +158,14 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
       m_render(this, [this] { return compute(*m_reports); }, [this](const Model& model) { apply(model); }),
       m_choosingSheet(this, QBindable<std::optional<Match>>(&m_choosing),
                       [this](const Match& match) { return new CountedMatchScoutSheet(m_reports, match); }),
-      m_seasonSheet(this, QBindable<bool>(&m_editingSeason), [this] { return new ReportSeasonSheet(m_reports); }) {
+      m_seasonSheet(this, QBindable<bool>(&m_editingSeason), [this] { return new ReportSeasonSheet(m_reports); }),
+      m_touchesSheet(this, QBindable<std::optional<Cell>>(&m_openCell), [this](const Cell& cell) {
+          QPointer<DesktopReportDetail> self(this);
+          return new ReportTouchesSheet(m_reports, cell, [self](const VideoReview& review) {
+              if (self)
+                  emit self->destinationRequested(QStringLiteral("videoReview"), review.id);
+          });
+      }) {
     setObjectName(QStringLiteral("reportDetail"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

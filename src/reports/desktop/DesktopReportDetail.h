@@ -64,6 +64,7 @@ public:
     // The open sheet of each kind, if any.
     QDialog* countedScoutSheet() const { return m_choosingSheet.current(); }
     QDialog* seasonSheet() const { return m_seasonSheet.current(); }
+    QDialog* touchesSheet() const { return m_touchesSheet.current(); }
     ReportSentenceBar* sentenceBar() const { return m_bar; }
 
     // The open-cell action of the tables (what a click on a number runs).
@@ -75,6 +76,10 @@ public:
     void retry();
     // What the sentence bar's "Season Dates…" runs.
     void editSeason();
+
+signals:
+    // A created Video Review asks to be opened ("videoReview" and its id).
+    void destinationRequested(const QString& name, const QString& id);
 
 private:
     void apply(const Model& model);
@@ -100,4 +105,5 @@ private:
     BCRender<Model> m_render;
     BCPresentation<Report::Match> m_choosingSheet;
     BCFlagPresentation m_seasonSheet;
+    BCPresentation<Report::Cell> m_touchesSheet;
 };

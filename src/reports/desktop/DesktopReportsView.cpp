@@ -209,6 +209,7 @@ void DesktopReportsView::replaceDetail() {
                                                self->select(DesktopReportSelection::mine(saved.id));
                                        },
                                        m_detailArea);
+    connect(m_detail, &DesktopReportDetail::destinationRequested, this, &DesktopReportsView::destinationRequested);
     m_detailArea->layout()->addWidget(m_detail);
     m_detail->show();
 }

@@ -78,6 +78,10 @@ public:
     // What choosing a row does (also the row's click).
     void select(const DesktopReportSelection& selection);
 
+signals:
+    // The detail asks for another screen (a created Video Review).
+    void destinationRequested(const QString& name, const QString& id);
+
 private:
     void applySidebar(const Model& model);
     void selectionChanged();

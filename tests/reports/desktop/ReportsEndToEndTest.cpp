@@ -5,13 +5,18 @@
 
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/ui/CountedMatchScoutSheet.h"
+#include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
+#include "reports/ui/ReportTouchesSheet.h"
 #include "design/BCSegmentedControl.h"
 #include "scouting/library/MyReportsStore.h"
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
+#include "design/BCButton.h"
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -107,11 +112,65 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     ASSERT_NE(team.values.at(total).text, "0");
     const QPointF centre = grid->valueRect(int(grid->model().lines.size()) - 1, total).center();
     ASSERT_TRUE(grid->openableAt(centre));
+    QString opened;
+    QObject::connect(&view, &DesktopReportsView::destinationRequested, &view,
+                     [&](const QString& name, const QString& id) { opened = name + u':' + id; });
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre.toPoint());
     ASSERT_TRUE(view.detail()->openCell());
     EXPECT_EQ(view.detail()->openCell()->title, QString::fromUtf8("Team · Attacks"));
-    const TouchList touches = testsupport::await(view.reports()->touches(*view.detail()->openCell()));
-    EXPECT_EQ(qint64(touches.results.size()) > 0, true);
+    auto* sheet = qobject_cast<ReportTouchesSheet*>(view.detail()->touchesSheet());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->list()->count() > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(find<QWidget>(sheet, "reportTouchesSummary")->property("text").toString(),
+              QString::number(sheet->list()->count()) + QStringLiteral(" Touches. Each plays from 3 seconds before."));
+    EXPECT_EQ(sheet->selection(), sheet->list()->item(0)->data(Qt::UserRole).toString());
+    EXPECT_FALSE(sheet->list()->item(0)->text().contains(counted->title)); // one match: no match on the rows
+    auto* create = find<QAbstractButton>(sheet, "reportTouchesCreateReview");
+    ASSERT_TRUE(create->isVisible());
+    EXPECT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !opened.isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(opened.startsWith("videoReview:"));
+    EXPECT_FALSE(view.detail()->openCell());
+    EXPECT_FALSE(view.detail()->touchesSheet());
+
+    // 6. The coach chooses the counted scout of the match that has two, then the season's days.
+    view.reports()->setScope(ReportStore::Scope::season());
+    view.reports()->setSetNumber(std::nullopt);
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->scope == Scope::season; },
+                        std::chrono::seconds(10)));
+    settle();
+    const auto waiting = view.reports()->frame()->matchesNeedingChoice();
+    ASSERT_EQ(waiting.size(), 1);
+    auto* choose = find<QAbstractButton>(view.detail(), "reportNoticeChoose");
+    QTest::mouseClick(choose, Qt::LeftButton);
+    auto* chooser = qobject_cast<CountedMatchScoutSheet*>(view.detail()->countedScoutSheet());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(waitFor([&] { settle(); return chooser->selection().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(findAll(chooser, "countedScout-").size() >= 2);
+    QTest::mouseClick(find<QAbstractButton>(chooser, "countedScoutCount"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !view.detail()->countedScoutSheet() && loaded(view.reports()) &&
+               view.reports()->frame()->matchesNeedingChoice().isEmpty();
+    }, std::chrono::seconds(10)));
+
+    view.detail()->editSeason();
+    auto* season = qobject_cast<ReportSeasonSheet*>(view.detail()->seasonSheet());
+    ASSERT_TRUE(season);
+    settle();
+    EXPECT_FALSE(season->resetButton()->isVisible()); // July to June until the team sets its days
+    season->setDays(QDate(2026, 8, 1), QDate(2027, 5, 31));
+    settle();
+    QTest::mouseClick(find<QAbstractButton>(season, "seasonSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !view.detail()->seasonSheet() && view.reports()->season() &&
+               view.reports()->season()->source == Season::Source::team;
+    }, std::chrono::seconds(10)));
+    EXPECT_EQ(view.reports()->season()->startsOn, "2026-08-01");
+    EXPECT_EQ(view.reports()->season()->endsOn, "2027-05-31");
 }
 
 TEST_F(ReportsEndToEndTest, AFailedLoadOffersTryAgainAndAnEmptyKindExplainsItself) {

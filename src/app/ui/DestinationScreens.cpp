@@ -10,6 +10,7 @@
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
@@ -136,6 +137,11 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(reports, &DesktopReportsView::destinationRequested, reports,
                          [reports](const QString& name, const QString& id) { openEventDestination(reports, name, id); });
         screen = reports;
+    } else if (section == DesktopSection::ranks) {
+        auto* ranks = new DesktopRanksView(store);
+        QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,
+                         [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
+        screen = ranks;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

@@ -4,6 +4,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
@@ -17,6 +18,7 @@
 #include "design/BCButton.h"
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -171,6 +173,67 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     }, std::chrono::seconds(10)));
     EXPECT_EQ(view.reports()->season()->startsOn, "2026-08-01");
     EXPECT_EQ(view.reports()->season()->endsOn, "2027-05-31");
+}
+
+TEST_F(ReportsEndToEndTest, ACoachRanksByAttendanceAndConvertsTheGuestFromThePeek) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopRanksView ranks(*store);
+    ranks.resize(1300, 800);
+    ranks.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    ASSERT_TRUE(find<QTableWidget>(&ranks, "ranksTable")->isVisible());
+    const auto board = *store->leaderboard();
+    EXPECT_EQ(ranks.table()->rowCount(), board.leaderboard.size());
+    // The coach has no entry: the coach's id is preselected and no player is shown.
+    EXPECT_EQ(ranks.selection(), store->bootstrap()->user.id);
+    EXPECT_TRUE(find<QWidget>(&ranks, "ranksNoPlayer")->isVisible());
+
+    // Ranked by attendance: the rows follow the metric and the subtitle names it.
+    auto* picker = find<BCSegmentedControl>(&ranks, "ranksMetric");
+    QTest::mouseClick(picker->segment(1), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ranks.metric(), RankMetric::attendance);
+    EXPECT_EQ(find<QWidget>(&ranks, "ranksSubtitle")->property("text").toString(),
+              "Completed training sessions, most first");
+    const auto byAttendance = RankMetrics::ranked(RankMetric::attendance, board.leaderboard);
+    for (int r = 0; r < ranks.table()->rowCount(); ++r)
+        EXPECT_EQ(ranks.table()->item(r, 0)->data(Qt::UserRole + 1).toString(), byAttendance.at(r).entry.id);
+
+    // The guest: marked on its row; its peek loads the insights and offers the conversion.
+    int guestRow = -1;
+    for (int r = 0; r < byAttendance.size(); ++r)
+        if (byAttendance.at(r).entry.isGuest.value_or(false))
+            guestRow = r;
+    ASSERT_GE(guestRow, 0);
+    const QString guestID = byAttendance.at(guestRow).entry.id;
+    EXPECT_TRUE(find<QWidget>(&ranks, "ranks-player-" + guestID)->findChild<QWidget*>("ranks-mark-Guest"));
+    ranks.table()->selectRow(guestRow);
+    settle();
+    ASSERT_EQ(ranks.selection(), guestID);
+    ASSERT_TRUE(ranks.peek());
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(ranks.peek()->insights()->player.id, guestID);
+    EXPECT_FALSE(ranks.peek()->insights()->scoringSessions.isEmpty());
+    auto* convert = find<QAbstractButton>(ranks.peek(), "peekConvert");
+    QTest::mouseClick(convert, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto now = store->leaderboard();
+        if (!now)
+            return false;
+        for (const auto& e : now->leaderboard)
+            if (e.id == guestID)
+                return !e.isGuest.value_or(false);
+        return false;
+    }, std::chrono::seconds(10)));
+    settle();
+    // The reloaded entry is a member now: the peek follows it and the conversion is gone.
+    ASSERT_TRUE(ranks.peek());
+    EXPECT_TRUE(findAll(ranks.peek(), "peekConvert").isEmpty());
+    EXPECT_FALSE(find<QWidget>(&ranks, "ranks-player-" + guestID)->findChild<QWidget*>("ranks-mark-Guest"));
 }
 
 TEST_F(ReportsEndToEndTest, AFailedLoadOffersTryAgainAndAnEmptyKindExplainsItself) {

@@ -10,6 +10,7 @@
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
 #include "reports/desktop/DesktopReportTables.h"
+#include "reports/desktop/MyReportViews.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
@@ -152,7 +153,8 @@ DesktopReportDetail::Model DesktopReportDetail::compute(const ReportStore& repor
 
 DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, std::shared_ptr<MyReportsStore> mine,
                                          std::optional<MyReport> saved, std::optional<MyReport> fromCoach,
-                                         std::function<void(const MyReport&)> onSaved, QWidget* parent)
+                                         std::function<void(const MyReport&)> onSaved, AppStore* store,
+                                         QWidget* parent)
     : QWidget(parent), m_reports(std::move(reports)), m_mine(std::move(mine)), m_saved(std::move(saved)),
       m_fromCoach(std::move(fromCoach)), m_onSaved(std::move(onSaved)),
       m_render(this, [this] { return compute(*m_reports); }, [this](const Model& model) { apply(model); }),
@@ -171,10 +173,22 @@ DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    if (m_fromCoach) {
+        auto* note = new QHBoxLayout;
+        note->setContentsMargins(20, 12, 20, 0);
+        note->addWidget(CoachNote::make(*m_fromCoach, this));
+        layout->addLayout(note);
+    }
     auto* top = new QHBoxLayout;
     top->setContentsMargins(20, 8, 20, 8);
     m_bar = new ReportSentenceBar(m_reports, [this] { editSeason(); }, this);
     top->addWidget(m_bar, 1, Qt::AlignTop);
+    if (store) {
+        m_saveMenu = new SaveMyReportMenu(*store, m_reports, m_mine, m_saved, m_onSaved, this);
+        top->addWidget(m_saveMenu, 0, Qt::AlignTop);
+        top->setAlignment(m_saveMenu, Qt::AlignTop);
+        m_saveMenu->setContentsMargins(0, 10, 0, 0);
+    }
     layout->addLayout(top);
     layout->addWidget(new BCDivider(this));
 

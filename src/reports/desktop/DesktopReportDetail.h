@@ -17,7 +17,9 @@
 #include <memory>
 #include <optional>
 
+class AppStore;
 class MyReportsStore;
+class SaveMyReportMenu;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -28,7 +30,8 @@ class DesktopReportDetail : public QWidget {
 public:
     DesktopReportDetail(std::shared_ptr<ReportStore> reports, std::shared_ptr<MyReportsStore> mine,
                         std::optional<MyReport> saved, std::optional<MyReport> fromCoach,
-                        std::function<void(const MyReport&)> onSaved, QWidget* parent = nullptr);
+                        std::function<void(const MyReport&)> onSaved, AppStore* store = nullptr,
+                        QWidget* parent = nullptr);
     ~DesktopReportDetail() override;
 
     enum class State { progress, failure, frame };
@@ -66,6 +69,8 @@ public:
     QDialog* seasonSheet() const { return m_seasonSheet.current(); }
     QDialog* touchesSheet() const { return m_touchesSheet.current(); }
     ReportSentenceBar* sentenceBar() const { return m_bar; }
+    // The "Save" menu; absent without a central store.
+    SaveMyReportMenu* saveMenu() const { return m_saveMenu; }
 
     // The open-cell action of the tables (what a click on a number runs).
     void open(const Report::Cell& cell);
@@ -95,6 +100,7 @@ private:
     QProperty<bool> m_editingSeason{false};
 
     ReportSentenceBar* m_bar = nullptr;
+    SaveMyReportMenu* m_saveMenu = nullptr;
     QStackedWidget* m_states = nullptr;
     QWidget* m_progress = nullptr;
     QWidget* m_failurePage = nullptr;

@@ -8,11 +8,13 @@
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
 #include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/MyReportViews.h"
 #include "scouting/library/MyReportsStore.h"
 #include "store/AppStore.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
@@ -208,7 +210,7 @@ void DesktopReportsView::replaceDetail() {
                                            if (self)
                                                self->select(DesktopReportSelection::mine(saved.id));
                                        },
-                                       m_detailArea);
+                                       &m_store, m_detailArea);
     connect(m_detail, &DesktopReportDetail::destinationRequested, this, &DesktopReportsView::destinationRequested);
     m_detailArea->layout()->addWidget(m_detail);
     m_detail->show();
@@ -266,6 +268,15 @@ void DesktopReportsView::selectionChanged() {
     reloadReport(reports);
 }
 
+QMenu* DesktopReportsView::contextMenuFor(const QString& reportID) {
+    if (!m_mine)
+        return nullptr;
+    for (const MyReport& report : m_mine->mine())
+        if (report.id == reportID)
+            return MyReportActions::menu(m_store, m_mine, report, this);
+    return nullptr;
+}
+
 void DesktopReportsView::applySidebar(const Model& model) {
     if (!m_shownSections || *m_shownSections != model.sections) {
         for (QToolButton* row : std::as_const(m_rows))
@@ -296,6 +307,14 @@ void DesktopReportsView::applySidebar(const Model& model) {
                 button->setAccessibleName(row.label);
                 const DesktopReportSelection value = row.value;
                 connect(button, &QToolButton::clicked, this, [this, value] { select(value); });
+                if (value.kind == DesktopReportSelection::Case::mine) {
+                    button->setContextMenuPolicy(Qt::CustomContextMenu);
+                    connect(button, &QToolButton::customContextMenuRequested, this,
+                            [this, button, id = value.id](const QPoint& at) {
+                                if (QMenu* menu = contextMenuFor(id))
+                                    menu->popup(button->mapToGlobal(at));
+                            });
+                }
                 m_rowsLayout->addWidget(button);
                 m_rows.insert(row.identifier, button);
             }

@@ -19,6 +19,7 @@ class AppStore;
 class BCViewTasks;
 #include "reports/desktop/DesktopReportDetail.h"
 class MyReportsStore;
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
@@ -77,6 +78,8 @@ public:
 
     // What choosing a row does (also the row's click).
     void select(const DesktopReportSelection& selection);
+    // The context menu of an own saved report's row; none for another id.
+    QMenu* contextMenuFor(const QString& reportID);
 
 signals:
     // The detail asks for another screen (a created Video Review).

@@ -6,6 +6,7 @@
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/desktop/MyReportViews.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
@@ -17,7 +18,10 @@
 
 #include "design/BCButton.h"
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -173,6 +177,84 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     }, std::chrono::seconds(10)));
     EXPECT_EQ(view.reports()->season()->startsOn, "2026-08-01");
     EXPECT_EQ(view.reports()->season()->endsOn, "2027-05-31");
+}
+
+TEST_F(ReportsEndToEndTest, ACoachSavesRenamesAndSharesAReportThatAPlayerFindsFromTheCoach) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QString shownName;
+    {
+        DesktopReportsView view(*store);
+        view.resize(1400, 900);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.mine() && view.mine()->loaded(); },
+                            std::chrono::seconds(10)));
+        QTest::mouseClick(find<QToolButton>(&view, "report-attack"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->skillReport().has_value(); },
+                            std::chrono::seconds(10)));
+        settle();
+
+        // Save as My Report: the suggested name, then the chosen one; its row is selected.
+        ASSERT_TRUE(view.detail()->saveMenu());
+        QDialog* naming = view.detail()->saveMenu()->askName();
+        auto* name = find<QLineEdit>(naming, "myReportName");
+        EXPECT_EQ(name->text(), "Attack");
+        name->setText("  Our attack  ");
+        QTest::mouseClick(find<QPushButton>(naming, "myReportNameConfirm"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return view.selection() && view.selection()->kind == DesktopReportSelection::Case::mine &&
+                   view.reports()->savedID() == view.selection()->id && loaded(view.reports());
+        }, std::chrono::seconds(10)));
+        const QString id = view.selection()->id;
+        EXPECT_TRUE(find<QToolButton>(&view, "myReport-Our attack")->isChecked());
+        EXPECT_EQ(view.reports()->kind(), Kind::attack);
+
+        // Rename it, then share it with a note.
+        QMenu* menu = view.contextMenuFor(id);
+        ASSERT_TRUE(menu);
+        menu->findChild<QAction*>("myReportRenameAction")->trigger();
+        auto* renaming = find<QLineEdit>(&view, "myReportRename");
+        renaming->setText("Season attack");
+        QTest::mouseClick(find<QPushButton>(renaming->parentWidget(), "myReportRenameConfirm"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "myReport-Season attack").isEmpty(); },
+                            std::chrono::seconds(10)));
+        menu = view.contextMenuFor(id);
+        ASSERT_TRUE(menu->findChild<QAction*>("myReportShareAction"));
+        menu->findChild<QAction*>("myReportShareAction")->trigger();
+        auto* note = find<QLineEdit>(&view, "myReportNote");
+        note->setText("Watch the left side");
+        QTest::mouseClick(find<QPushButton>(note->parentWidget(), "myReportNoteConfirm"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            const auto own = view.mine()->mine();
+            return !own.isEmpty() && own.first().id == id && own.first().sharedAt.has_value();
+        }, std::chrono::seconds(10)));
+        EXPECT_TRUE(view.contextMenuFor(id)->findChild<QAction*>("myReportStopSharingAction"));
+        shownName = QStringLiteral("Season attack");
+    }
+
+    // A player of the team finds it under "From your coach", with the coach's note.
+    QString email;
+    const auto& world = backend->world();
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && email.isEmpty())
+            email = *world.person(member.userId)->email;
+    signIn(email);
+    DesktopReportsView player(*store);
+    player.resize(1400, 900);
+    player.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return player.mine() && player.mine()->loaded(); }, std::chrono::seconds(10)));
+    settle();
+    QTest::mouseClick(find<QToolButton>(&player, "sharedReport-" + shownName), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loaded(player.reports()) && player.reports()->savedID().has_value(); },
+                        std::chrono::seconds(10)));
+    settle();
+    auto* banner = find<QWidget>(player.detail(), "coachNote");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(CoachNote::message(*player.coachReport()), "Watch the left side");
+    EXPECT_TRUE(CoachNote::title(*player.coachReport()).startsWith("From "));
+    EXPECT_EQ(player.reports()->kind(), Kind::attack);
 }
 
 TEST_F(ReportsEndToEndTest, ACoachRanksByAttendanceAndConvertsTheGuestFromThePeek) {

@@ -9,6 +9,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
+#include "reports/desktop/DefenseZones.h"
 #include "reports/desktop/DesktopReportTables.h"
 #include "reports/desktop/MyReportViews.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
@@ -44,6 +45,26 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 12, 12);
         painter.fillPath(shape, BCKit::color(this, BC::Colors::warningSurface));
+    }
+};
+
+// A panel on the surface with a rounded line around it.
+class ReportCard : public QWidget {
+public:
+    explicit ReportCard(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 14, 14, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(shape, BCKit::color(this, BC::Colors::surface));
+        painter.setPen(QPen(BCKit::color(this, BC::Colors::line), 1));
+        painter.drawPath(shape);
     }
 };
 
@@ -123,8 +144,10 @@ DesktopReportDetail::Model DesktopReportDetail::compute(const ReportStore& repor
             model.grids = {DesktopSideOutGrid::grid(*sideOut)};
         }
     } else if (kind == Kind::defense) {
-        if (const auto defense = reports.defense(); defense && defense->total.attacks > 0)
+        if (const auto defense = reports.defense(); defense && defense->total.attacks > 0) {
             model.table = Table::defense;
+            model.defense = defense;
+        }
     } else if (skillKind && !sentence.isPlain()) {
         if (const auto report = reports.sentenceReport(); report && !report->rows.isEmpty()) {
             model.table = Table::sentence;
@@ -323,6 +346,11 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         empty->setObjectName(QStringLiteral("reportEmpty"));
         column->addSpacing(40 - 14);
         column->addWidget(empty);
+    } else if (model.table == Table::defense && model.defense) {
+        auto* card = new ReportCard(body);
+        card->setMaximumWidth(820);
+        card->layout()->addWidget(new DefenseZonesView(*model.defense, true, [this](const Cell& cell) { open(cell); }, card));
+        column->addWidget(card, 0, Qt::AlignLeft);
     } else if (!model.grids.isEmpty()) {
         auto* tables = new QHBoxLayout;
         tables->setSpacing(16);

@@ -49,6 +49,7 @@ public:
         QList<DesktopReportHeader::Notice> notices;
         Table table = Table::empty;
         QList<ReportGrid::Model> grids; // one, or the point differential's two cards
+        std::optional<Report::DefenseReport> defense;
         QString emptyTitle;
         QString emptyText;
         QString emptySymbol;

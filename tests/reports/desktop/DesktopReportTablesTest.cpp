@@ -3,6 +3,7 @@
 // differential's columns, clickable totals and the team line; the header's texts and
 // notices; and when a number opens its touches.
 #include "reports/desktop/DesktopReportHeader.h"
+#include "reports/desktop/DefenseZones.h"
 #include "reports/desktop/DesktopReportTables.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,70 @@ TEST(ReportHeaderTest, AMatchOffersItsSetsAndNamesWhatIsLeftOutOrStillScouted) {
     EXPECT_FALSE(notices.first().button);
     EXPECT_EQ(DesktopReportHeader::explanation(frame), "The matches above are left out until they can be counted.");
     QLocale::setDefault(before);
+}
+
+} // namespace
+
+namespace {
+
+Report::DefenseNumbers defense(qint64 dug, qint64 errors, qint64 notDug, std::optional<double> rate, qint64 attacks = -1) {
+    Report::DefenseNumbers n;
+    n.dug = dug;
+    n.digError = errors;
+    n.notDug = notDug;
+    n.attacks = attacks < 0 ? dug + errors + notDug : attacks;
+    n.digRate = rate;
+    return n;
+}
+
+TEST(DefenseZonesTest, GapsNeedFourDiggableAttacksAndAMarginOfTenPointsOrOneError) {
+    EXPECT_FALSE(DefenseZones::isGap(defense(0, 1, 2, 0.0), 0.6));
+    EXPECT_TRUE(DefenseZones::isGap(defense(0, 2, 2, 0.0), 0.6));
+    EXPECT_FALSE(DefenseZones::isGap(defense(40, 30, 30, 0.40), 0.5));
+    EXPECT_TRUE(DefenseZones::isGap(defense(39, 31, 30, 0.39), 0.5));
+    EXPECT_FALSE(DefenseZones::isGap(defense(0, 2, 2, std::nullopt), 0.6));
+    EXPECT_FALSE(DefenseZones::isGap(defense(0, 2, 2, 0.0), std::nullopt));
+}
+
+TEST(DefenseZonesTest, ShadesAgainstTheTeamRate) {
+    using C = DefenseZones::Shade::Colour;
+    const auto shadeOf = [](std::optional<double> rate, std::optional<double> team) {
+        Report::DefenseZoneLine line{4, defense(1, 0, 0, rate)};
+        return DefenseZones::shade(&line, team);
+    };
+    EXPECT_EQ(shadeOf(0.7, 0.7).colour, C::action);
+    EXPECT_NEAR(shadeOf(0.7, 0.7).opacity, 0.06, 1e-9);
+    EXPECT_EQ(shadeOf(0.45, 0.7).colour, C::danger);
+    EXPECT_NEAR(shadeOf(0.45, 0.7).opacity, 0.46, 1e-9);
+    EXPECT_NEAR(shadeOf(0.60, 0.7).opacity, 0.22, 1e-9);
+    EXPECT_EQ(shadeOf(0.95, 0.7).colour, C::action);
+    EXPECT_EQ(shadeOf(std::nullopt, 0.7), DefenseZones::Shade{});
+    EXPECT_EQ(DefenseZones::shade(nullptr, 0.7), DefenseZones::Shade{});
+}
+
+TEST(DefenseZonesTest, TableOrderCellsAndCaption) {
+    Report::DefenseReport report;
+    report.zones = {{1, defense(5, 1, 0, 0.8)}, {5, defense(2, 1, 1, 0.5)}, {6, defense(3, 2, 0, 0.6)}};
+    report.withoutZone = defense(1, 0, 0, 1.0);
+    report.total = defense(11, 4, 1, 0.7, 20);
+    report.total.noDig = 2;
+    const auto model = DefenseZones::table(report);
+    QStringList labels;
+    for (const auto& line : model.lines)
+        labels << line.values.first().text;
+    // Lost attacks first (5 and 6 tie at 2: more attacks, then the server's order).
+    EXPECT_EQ(labels, (QStringList{"Zone 6", "Zone 5", "Zone 1", "No Zone", "Team"}));
+    const auto& noZoneDug = model.lines.at(3).values.at(2);
+    ASSERT_TRUE(noZoneDug.cell);
+    EXPECT_EQ(noZoneDug.cell->title, QString::fromUtf8("Defense · Without a Zone · Dug"));
+    EXPECT_EQ(noZoneDug.cell->id(), "defenseZone=none&outcome=dug");
+    EXPECT_FALSE(model.lines.last().values.at(2).cell); // the team row opens nothing
+    EXPECT_FALSE(model.lines.at(0).values.at(1).cell);  // nor does "Att"
+    EXPECT_FALSE(ReportGrid::opens(model.lines.at(2).values.at(4).text, model.lines.at(2).values.at(4).cell, true));
+    EXPECT_EQ(DefenseZones::captionText(report),
+              QString::fromUtf8("Your half, net at the top. Shaded against the team’s dig rate of 70%. 1 of 20 attacks "
+                                "without a Zone. 2 stayed in play without a recorded dig and don’t count in the dig rate."));
+    EXPECT_EQ(DefenseZones::zoneLabel(4, nullptr, 0.7), "Zone 4: no attacks");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "reports/desktop/DefenseZones.h"
 #include "reports/desktop/DesktopReportTables.h"
 #include "reports/desktop/MyReportViews.h"
+#include "reports/desktop/ZoneHeatMaps.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "reports/ui/ReportSeasonSheet.h"
 #include "reports/ui/ReportSentenceBar.h"
@@ -159,11 +160,18 @@ DesktopReportDetail::Model DesktopReportDetail::compute(const ReportStore& repor
                 for (auto& value : line.values)
                     value.cell.reset();
             model.grids = {grid};
+            model.zoneMap = reports.showsZoneMap();
+            if (sentence.groupBy == Sentence::Group::player)
+                for (const auto& row : report->rows)
+                    model.zonePlayers.append(Cell::Person(row));
         }
     } else if (skillKind) {
         if (const auto report = reports.skillReport(); report && !report->players.isEmpty()) {
             model.table = Table::skill;
             model.grids = {DesktopSkillGrid::grid(report->skill, report->players, report->total, QStringLiteral("Player"))};
+            model.zoneMap = reports.showsZoneMap();
+            for (const auto& player : report->players)
+                model.zonePlayers.append(Cell::Person(player));
         }
     }
     if (model.table == Table::empty) {
@@ -370,6 +378,13 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
             footnote->setWordWrap(true);
             footnote->setMaximumWidth(560);
             column->addWidget(footnote);
+        }
+        if (model.zoneMap) {
+            auto* card = new ReportCard(body);
+            card->setMaximumWidth(720);
+            card->layout()->addWidget(new ZoneHeatMaps(m_reports, model.zonePlayers,
+                                                       [this](const Cell& cell) { open(cell); }, card));
+            column->addWidget(card, 0, Qt::AlignLeft);
         }
     }
     column->addStretch(1);

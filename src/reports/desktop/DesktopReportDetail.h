@@ -50,6 +50,8 @@ public:
         Table table = Table::empty;
         QList<ReportGrid::Model> grids; // one, or the point differential's two cards
         std::optional<Report::DefenseReport> defense;
+        bool zoneMap = false; // the zone heat maps under a serve or attack grid
+        QList<Report::Cell::Person> zonePlayers;
         QString emptyTitle;
         QString emptyText;
         QString emptySymbol;

@@ -5,6 +5,7 @@
 #include "reports/desktop/DesktopReportHeader.h"
 #include "reports/desktop/DefenseZones.h"
 #include "reports/desktop/DesktopReportTables.h"
+#include "reports/desktop/ZoneHeatMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,35 @@ TEST(DefenseZonesTest, TableOrderCellsAndCaption) {
               QString::fromUtf8("Your half, net at the top. Shaded against the team’s dig rate of 70%. 1 of 20 attacks "
                                 "without a Zone. 2 stayed in play without a recorded dig and don’t count in the dig rate."));
     EXPECT_EQ(DefenseZones::zoneLabel(4, nullptr, 0.7), "Zone 4: no attacks");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneHeatTest, CountsShadesCaptionsAndLabels) {
+    Report::ZoneLine attack{5, {}};
+    attack.numbers.total = 12;
+    attack.numbers.qualities = {{QStringLiteral("="), 2}, {QStringLiteral("/"), 1}, {QStringLiteral("#"), 1}};
+    attack.numbers.efficiency = 0.25;
+    EXPECT_EQ(ZoneHeat::count(&attack, Report::Kind::attack, true), 3);
+    EXPECT_EQ(ZoneHeat::count(&attack, Report::Kind::serve, true), 2);
+    EXPECT_EQ(ZoneHeat::count(nullptr, Report::Kind::serve, false), 0);
+    EXPECT_EQ(ZoneHeat::maxCount({}, Report::Kind::serve, false), 1);
+    EXPECT_NEAR(ZoneHeat::opacity(1, 1), 0.5, 1e-9);
+    EXPECT_NEAR(ZoneHeat::opacity(0, 5), 0.03, 1e-9);
+    EXPECT_EQ(ZoneHeat::zoneLabel(5, &attack, Report::Kind::serve, false), "Zone 5: 12 serves, 1 aces, efficiency .250");
+    EXPECT_EQ(ZoneHeat::zoneLabel(5, &attack, Report::Kind::serve, true), "Zone 5: 2 errors of 12 serves");
+    EXPECT_EQ(ZoneHeat::zoneLabel(7, nullptr, Report::Kind::serve, false),
+              QString::fromUtf8("Zone 7: 0 serves, 0 aces, efficiency –"));
+    Report::ZoneMap map;
+    map.total.total = 40;
+    map.withoutStart = 3;
+    map.errorsWithoutEnd = 1;
+    EXPECT_EQ(ZoneHeat::caption(map, false, false), "Your half, net at the top. 3 of 40 without a Zone.");
+    EXPECT_EQ(ZoneHeat::caption(map, true, true), QString::fromUtf8("Opponent’s half, net at the bottom. 1 error without a Zone."));
+    EXPECT_EQ(ZoneHeat::caption(map, true, false), QString::fromUtf8("Opponent’s half, net at the bottom."));
+    EXPECT_EQ(ZoneHeat::title(Report::Kind::attack, true), "Where the attack errors go");
 }
 
 } // namespace

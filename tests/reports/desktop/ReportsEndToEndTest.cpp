@@ -83,6 +83,24 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     auto* attack = find<ReportGridView>(view.detail(), "skillReport");
     const auto attackModel = attack->model();
     ASSERT_GT(attackModel.lines.size(), 1);
+    // Under the plain attack report, the zone heat maps with openable zones.
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(view.detail(), "zone-end-").isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(findAll(view.detail(), "zone-start-").isEmpty());
+
+    // Defense: the court and its zone table.
+    QTest::mouseClick(find<QToolButton>(&view, "report-defense"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->defense().has_value(); },
+                        std::chrono::seconds(10)));
+    settle();
+    if (view.reports()->defense()->total.attacks > 0) {
+        EXPECT_GT(find<ReportGridView>(view.detail(), "defenseZones")->model().lines.size(), 1);
+        EXPECT_FALSE(findAll(view.detail(), "defense-zone-").isEmpty());
+    } else {
+        EXPECT_TRUE(find<QWidget>(view.detail(), "reportEmpty")->isVisible());
+    }
+    QTest::mouseClick(find<QToolButton>(&view, "report-attack"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->skillReport().has_value(); },
+                        std::chrono::seconds(10)));
 
     // 3. One match (the latest counted one) and then set 2 from the header's picker.
     const auto frame = view.reports()->frame();

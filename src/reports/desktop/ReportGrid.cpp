@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <array>
 #include <cmath>
 
 using namespace ReportGrid;
@@ -95,6 +96,8 @@ void ReportGridView::setModel(Model model) {
     if (model == m_model)
         return;
     m_model = std::move(model);
+    m_tops.clear();
+    m_heights.clear();
     setObjectName(m_model.identifier);
     updateGeometry();
     update();
@@ -123,16 +126,31 @@ double ReportGridView::headerHeight() const {
 }
 
 double ReportGridView::lineHeight(int line) const {
-    const Line& shown = m_model.lines.at(line);
-    return std::max(shown.minHeight, std::ceil(QFontMetricsF(gridFont(Weight::bold)).height()) + 8);
+    layoutLines();
+    return m_heights.at(line);
 }
 
 double ReportGridView::lineTop(int line) const {
-    // A line with a divider before it starts one point lower.
+    layoutLines();
+    return m_tops.at(line);
+}
+
+// The tops and heights of the lines, worked out once per model: a line with a divider
+// before it starts one point lower.
+void ReportGridView::layoutLines() const {
+    if (m_tops.size() == m_model.lines.size())
+        return;
+    const double text = std::ceil(QFontMetricsF(gridFont(Weight::bold)).height()) + 8;
+    m_tops.clear();
+    m_heights.clear();
     double top = headerHeight();
-    for (int i = 0; i < line; ++i)
-        top += (m_model.lines.at(i).dividerBefore ? 1 : 0) + lineHeight(i);
-    return top + (m_model.lines.at(line).dividerBefore ? 1 : 0);
+    for (const Line& line : m_model.lines) {
+        top += line.dividerBefore ? 1 : 0;
+        const double height = std::max(line.minHeight, text);
+        m_tops.append(top);
+        m_heights.append(height);
+        top += height;
+    }
 }
 
 double ReportGridView::footnoteHeight() const {
@@ -145,9 +163,8 @@ double ReportGridView::footnoteHeight() const {
 }
 
 QSize ReportGridView::sizeHint() const {
-    double height = headerHeight();
-    for (int i = 0; i < m_model.lines.size(); ++i)
-        height += (m_model.lines.at(i).dividerBefore ? 1 : 0) + lineHeight(i);
+    layoutLines();
+    double height = m_tops.isEmpty() ? headerHeight() : m_tops.last() + m_heights.last();
     height += footnoteHeight();
     return QSize(int(std::ceil(contentWidth())), int(std::ceil(height)));
 }
@@ -246,7 +263,7 @@ bool ReportGridView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void ReportGridView::paintEvent(QPaintEvent*) {
+void ReportGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
@@ -276,9 +293,15 @@ void ReportGridView::paintEvent(QPaintEvent*) {
         c.setAlphaF(c.alphaF() * 0.55);
         return c;
     }();
+    const std::array<QFont, 3> fonts{gridFont(Weight::regular), gridFont(Weight::semibold), gridFont(Weight::bold)};
+    const std::array<QFontMetricsF, 3> metricsOf{QFontMetricsF(fonts[0]), QFontMetricsF(fonts[1]),
+                                                 QFontMetricsF(fonts[2])};
+    const QRectF dirty = event->rect();
     for (int l = 0; l < m_model.lines.size(); ++l) {
         const Line& shown = m_model.lines.at(l);
         const double top = lineTop(l);
+        if (top > dirty.bottom() || top + lineHeight(l) < dirty.top())
+            continue; // outside what is being painted
         if (shown.dividerBefore)
             painter.fillRect(QRectF(0, top - 1, width(), 1), line);
         if (shown.shaded)
@@ -286,9 +309,9 @@ void ReportGridView::paintEvent(QPaintEvent*) {
         for (int c = 0; c < shown.values.size(); ++c) {
             const Value& value = shown.values.at(c);
             const QRectF box = valueRect(l, c).adjusted(value.leadingPadding, 0, 0, 0);
-            const QFont font = gridFont(value.weight);
+            const QFont& font = fonts[int(value.weight)];
             painter.setFont(font);
-            const QFontMetricsF metrics(font);
+            const QFontMetricsF& metrics = metricsOf[int(value.weight)];
             QString text = value.text;
             double badgeWidth = 0;
             if (!value.badge.isEmpty())

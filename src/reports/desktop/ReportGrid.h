@@ -98,7 +98,10 @@ private:
     double lineTop(int line) const;
     double lineHeight(int line) const;
     double footnoteHeight() const;
+    void layoutLines() const;
 
     ReportGrid::Model m_model;
     OpenCell m_openCell;
+    mutable QList<double> m_tops;
+    mutable QList<double> m_heights;
 };

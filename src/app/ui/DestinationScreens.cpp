@@ -33,6 +33,36 @@ QWidget* matchScoutList(AppStore& store, const QString& eventID) {
     return new MatchScoutListView(store, eventID, parts);
 }
 
+// The report a report destination opens in the reports workspace: the box score for
+// `reports`, a kind for `report`, a saved report's row for `myReport` and `sharedReport`.
+std::optional<std::optional<DesktopReportSelection>> reportsSelection(const Destination& destination) {
+    switch (destination.kind()) {
+    case Destination::Case::reports:
+        return std::optional<DesktopReportSelection>();
+    case Destination::Case::report:
+        if (const auto kind = Report::kindFromRawValue(destination.identifier()))
+            return std::optional(DesktopReportSelection::standard(*kind));
+        return std::optional<DesktopReportSelection>();
+    case Destination::Case::myReport:
+    case Destination::Case::sharedReport: {
+        const auto* saved = std::get_if<QJsonObject>(&destination.payload());
+        std::optional<DesktopReportSelection> selection;
+        if (saved) {
+            try {
+                const auto report = coding::decodeJson<MyReport>(QJsonValue(*saved), coding::wire());
+                selection = destination.kind() == Destination::Case::myReport ? DesktopReportSelection::mine(report.id)
+                                                                              : DesktopReportSelection::fromCoach(report.id);
+            } catch (const coding::DecodeError&) {
+                // Not a saved report: the workspace opens on the box score.
+            }
+        }
+        return selection;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // The screens of these destinations and sections arrive with their own areas; until
@@ -104,6 +134,15 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                 }
         });
         screen = scouting;
+    } else if (const auto reports = reportsSelection(destination)) {
+        auto* view = new DesktopReportsView(store, *reports);
+        QObject::connect(view, &DesktopReportsView::destinationRequested, view,
+                         [view](const QString& name, const QString& id) {
+                             for (int i = 0; i < Destination::caseCount; ++i)
+                                 if (Destination::caseName(Destination::Case(i)) == name)
+                                     AppStack::openDestination(view, Destination::withID(Destination::Case(i), id));
+                         });
+        screen = view;
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());
@@ -133,7 +172,7 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
     } else if (section == DesktopSection::reports) {
-        auto* reports = new DesktopReportsView(store);
+        auto* reports = new DesktopReportsView(store, std::nullopt);
         QObject::connect(reports, &DesktopReportsView::destinationRequested, reports,
                          [reports](const QString& name, const QString& id) { openEventDestination(reports, name, id); });
         screen = reports;

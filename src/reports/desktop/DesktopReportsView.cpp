@@ -13,6 +13,7 @@
 #include "store/AppStore.h"
 
 #include <QFrame>
+#include <utility>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
@@ -78,8 +79,8 @@ DesktopReportsView::Model DesktopReportsView::compute(const MyReportsStore* mine
     return model;
 }
 
-DesktopReportsView::DesktopReportsView(AppStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store), m_selection(DesktopReportSelection::standard(Kind::boxScore)),
+DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopReportSelection> initial, QWidget* parent)
+    : QWidget(parent), m_store(store), m_selection(DesktopReportSelection::standard(Kind::boxScore)), m_initial(initial),
       m_render(this, [this] { return compute(m_mineShown.value().get(), m_selection.value()); },
                [this](const Model& model) { applySidebar(model); }) {
     setObjectName(QStringLiteral("macReports"));
@@ -168,18 +169,26 @@ QCoro::Task<void> DesktopReportsView::makeStores(CancellationToken token) {
     if (!team)
         co_return;
     QPointer<DesktopReportsView> self(this);
+    // The first team opens the report asked for; a team change starts again at the box
+    // score, and a saved-report selection stays.
+    const std::optional<DesktopReportSelection> initial = std::exchange(m_initial, std::nullopt);
+    const Kind first = initial && initial->kind == DesktopReportSelection::Case::standard ? initial->report
+                                                                                          : Kind::boxScore;
     auto mine = std::make_shared<MyReportsStore>(team->id, &m_store.api());
-    auto reports = makeReports(Kind::boxScore);
+    auto reports = makeReports(first);
     m_mine = mine;
     m_mineShown = mine;
-    // A team change starts again at the box score; a saved-report selection stays.
     if (const auto selection = m_selection.value(); selection && selection->kind == DesktopReportSelection::Case::standard)
-        m_selection = DesktopReportSelection::standard(Kind::boxScore);
+        m_selection = DesktopReportSelection::standard(first);
     replaceReports(reports);
     co_await reports->load();
     if (!self || token.isCancelled())
         co_return;
     co_await mine->load();
+    if (!self || token.isCancelled())
+        co_return;
+    if (initial && initial->kind != DesktopReportSelection::Case::standard)
+        select(*initial);
 }
 
 void DesktopReportsView::replaceReports(std::shared_ptr<ReportStore> reports) {

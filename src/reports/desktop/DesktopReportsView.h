@@ -43,7 +43,10 @@ struct DesktopReportSelection {
 class DesktopReportsView : public QWidget {
     Q_OBJECT
 public:
-    explicit DesktopReportsView(AppStore& store, QWidget* parent = nullptr);
+    // `initial`: the report to open first (a standard kind or a saved report's id); the box
+    // score without one.
+    explicit DesktopReportsView(AppStore& store, std::optional<DesktopReportSelection> initial = std::nullopt,
+                                QWidget* parent = nullptr);
     ~DesktopReportsView() override;
 
     struct Row {
@@ -100,6 +103,7 @@ private:
     QProperty<std::shared_ptr<MyReportsStore>> m_mineShown;
     QProperty<std::optional<DesktopReportSelection>> m_selection;
     QMetaObject::Connection m_kindConnection;
+    std::optional<DesktopReportSelection> m_initial;
 
     QWidget* m_sidebar = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;

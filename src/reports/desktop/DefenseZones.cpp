@@ -67,47 +67,30 @@ private:
 };
 
 // One court zone of the defense panel: shade, number (and gap mark), rate and dug count.
-class DefenseZoneCell : public QWidget {
+class DefenseZoneCell : public ZoneGrid::Cell {
 public:
     DefenseZoneCell(qint64 zone, const DefenseZoneLine* line, std::optional<double> teamRate,
                     std::function<void()> onSelect, QWidget* parent)
-        : QWidget(parent), m_zone(zone), m_onSelect(std::move(onSelect)),
+        : ZoneGrid::Cell(zone, DefenseZones::zoneLabel(zone, line, teamRate), std::move(onSelect),
+                         QStringLiteral("defense-zone-") + QString::number(zone), QStringLiteral("Shows these attacks"),
+                         parent),
           m_shade(DefenseZones::shade(line, teamRate)) {
         if (line) {
             m_numbers = line->numbers;
             m_gap = DefenseZones::isGap(line->numbers, teamRate);
             m_hasLine = true;
         }
-        setAccessibleName(DefenseZones::zoneLabel(zone, line, teamRate));
-        if (m_onSelect) {
-            setObjectName(QStringLiteral("defense-zone-") + QString::number(zone));
-            setAccessibleDescription(QStringLiteral("Shows these attacks"));
-            setCursor(Qt::PointingHandCursor);
-            BCKit::setButtonTrait(this);
-        }
-        setMinimumSize(40, 40);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (m_onSelect && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onSelect();
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), BCKit::color(this, BC::Colors::surface));
-        QColor fill = BCKit::color(this, m_shade.colour == DefenseZones::Shade::Colour::danger ? BC::Colors::dangerSolid
-                                         : m_shade.colour == DefenseZones::Shade::Colour::action ? BC::Colors::actionSolid
-                                                                                                  : BC::Colors::inset);
-        fill.setAlphaF(fill.alphaF() * m_shade.opacity);
-        painter.fillRect(rect(), fill);
-        QFont small = BC::Typography::caption();
-        small.setPixelSize(std::max(8, small.pixelSize() - 1));
-        small.setBold(true);
-        painter.setFont(small);
-        painter.setPen(BCKit::color(this, BC::Colors::ink));
-        painter.drawText(QRectF(4, 4, 30, 14), Qt::AlignLeft | Qt::AlignTop, QString::number(m_zone));
+        paintBase(painter,
+                  m_shade.colour == DefenseZones::Shade::Colour::danger   ? BC::Colors::dangerSolid
+                  : m_shade.colour == DefenseZones::Shade::Colour::action ? BC::Colors::actionSolid
+                                                                          : BC::Colors::inset,
+                  m_shade.opacity);
+        QFont small = smallFont();
         if (m_gap)
             BCIcon::paint(painter, QRectF(4 + QFontMetricsF(small).horizontalAdvance(QString::number(m_zone)) + 4, 4, 12, 12),
                           QStringLiteral("exclamationmark.triangle.fill"), BCKit::color(this, BC::Colors::warning), 10);
@@ -132,8 +115,6 @@ protected:
     }
 
 private:
-    qint64 m_zone;
-    std::function<void()> m_onSelect;
     DefenseZones::Shade m_shade;
     DefenseNumbers m_numbers;
     bool m_gap = false;
@@ -179,6 +160,42 @@ QWidget* make(const Rows& rows, bool netOnTop, const std::function<QWidget*(qint
             grid->addWidget(cell(rows[r][c], court), r, c);
     column->addLayout(grid);
     return court;
+}
+
+Cell::Cell(qint64 zone, const QString& label, std::function<void()> onSelect, const QString& identifier,
+           const QString& hint, QWidget* parent)
+    : QWidget(parent), m_zone(zone), m_onSelect(std::move(onSelect)) {
+    setAccessibleName(label);
+    if (m_onSelect) {
+        setObjectName(identifier);
+        setAccessibleDescription(hint);
+        setCursor(Qt::PointingHandCursor);
+        BCKit::setButtonTrait(this);
+    }
+    setMinimumSize(40, 40);
+}
+
+void Cell::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_onSelect && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_onSelect();
+}
+
+QFont Cell::smallFont() {
+    QFont small = BC::Typography::caption();
+    small.setPixelSize(std::max(8, small.pixelSize() - 1));
+    small.setBold(true);
+    return small;
+}
+
+void Cell::paintBase(QPainter& painter, const BCColor& shade, double opacity) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), BCKit::color(this, BC::Colors::surface));
+    QColor fill = BCKit::color(this, shade);
+    fill.setAlphaF(fill.alphaF() * opacity);
+    painter.fillRect(rect(), fill);
+    painter.setFont(smallFont());
+    painter.setPen(BCKit::color(this, BC::Colors::ink));
+    painter.drawText(QRectF(4, 4, 30, 14), Qt::AlignLeft | Qt::AlignTop, QString::number(m_zone));
 }
 
 } // namespace ZoneGrid

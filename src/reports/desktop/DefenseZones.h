@@ -4,6 +4,7 @@
 // "No Zone" and a "Team" row. Zones whose dig rate lies clearly below the team's are gaps.
 // Also the half-court grid of zone cells that court panels share.
 #include "reports/ReportZones.h"
+#include "design/BrindleTokens.h"
 #include "reports/desktop/ReportGrid.h"
 
 #include <QWidget>
@@ -19,6 +20,23 @@ inline constexpr Rows opponentHalf{{{1, 6, 5}, {9, 8, 7}, {2, 3, 4}}};
 // A square court: the zones in rows with 2-point court lines and the "NET" strip.
 QWidget* make(const Rows& rows, bool netOnTop, const std::function<QWidget*(qint64 zone, QWidget* parent)>& cell,
               QWidget* parent);
+
+// One zone of a court: its spoken label, and, when it opens something, a pointer target with
+// an identifier and a hint. Subclasses draw their figures over `paintBase`.
+class Cell : public QWidget {
+public:
+    Cell(qint64 zone, const QString& label, std::function<void()> onSelect, const QString& identifier,
+         const QString& hint, QWidget* parent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The surface, the shade at `opacity`, and the zone number in the top-left corner.
+    void paintBase(QPainter& painter, const BCColor& shade, double opacity);
+    static QFont smallFont();
+
+    qint64 m_zone;
+    std::function<void()> m_onSelect;
+};
 } // namespace ZoneGrid
 
 namespace DefenseZones {

@@ -30,11 +30,16 @@ const ZoneLine* lineOf(const QList<ZoneLine>& lines, qint64 zone) {
     return nullptr;
 }
 
-class HeatZoneCell : public QWidget {
+class HeatZoneCell : public ZoneGrid::Cell {
 public:
     HeatZoneCell(qint64 zone, const ZoneLine* line, Kind skill, bool errors, qint64 max, bool landing,
                  std::function<void()> onSelect, QWidget* parent)
-        : QWidget(parent), m_zone(zone), m_skill(skill), m_errors(errors), m_onSelect(std::move(onSelect)) {
+        : ZoneGrid::Cell(zone, ZoneHeat::zoneLabel(zone, line, skill, errors),
+                         ZoneHeat::count(line, skill, errors) > 0 ? std::move(onSelect) : std::function<void()>(),
+                         QStringLiteral("zone-") + (landing ? QStringLiteral("end-") : QStringLiteral("start-")) +
+                             QString::number(zone) + (errors ? QStringLiteral("-errors") : QString()),
+                         QStringLiteral("Shows these Touches"), parent),
+          m_skill(skill), m_errors(errors) {
         m_count = ZoneHeat::count(line, skill, errors);
         m_opacity = ZoneHeat::opacity(m_count, max);
         if (line) {
@@ -42,37 +47,13 @@ public:
             m_top = line->numbers.count(ScoutQuality::perfect);
             m_efficiency = line->numbers.efficiency;
         }
-        setAccessibleName(ZoneHeat::zoneLabel(zone, line, skill, errors));
-        if (m_onSelect && m_count > 0) {
-            setObjectName(QStringLiteral("zone-") + (landing ? QStringLiteral("end-") : QStringLiteral("start-")) +
-                          QString::number(zone) + (errors ? QStringLiteral("-errors") : QString()));
-            setAccessibleDescription(QStringLiteral("Shows these Touches"));
-            setCursor(Qt::PointingHandCursor);
-            BCKit::setButtonTrait(this);
-        } else {
-            m_onSelect = {};
-        }
-        setMinimumSize(40, 40);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (m_onSelect && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onSelect();
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), BCKit::color(this, BC::Colors::surface));
-        QColor fill = BCKit::color(this, m_errors ? BC::Colors::dangerSolid : BC::Colors::actionSolid);
-        fill.setAlphaF(fill.alphaF() * m_opacity);
-        painter.fillRect(rect(), fill);
-        QFont small = BC::Typography::caption();
-        small.setPixelSize(std::max(8, small.pixelSize() - 1));
-        small.setBold(true);
-        painter.setFont(small);
-        painter.setPen(BCKit::color(this, BC::Colors::ink));
-        painter.drawText(QRectF(4, 4, 30, 14), Qt::AlignLeft | Qt::AlignTop, QString::number(m_zone));
+        paintBase(painter, m_errors ? BC::Colors::dangerSolid : BC::Colors::actionSolid, m_opacity);
+        QFont small = smallFont();
         const QColor ink = BCKit::color(this, m_count == 0 ? BC::Colors::subtle : BC::Colors::ink);
         QFont big = BC::Typography::title3();
         big.setBold(true);
@@ -105,10 +86,8 @@ protected:
     }
 
 private:
-    qint64 m_zone;
     Kind m_skill;
     bool m_errors;
-    std::function<void()> m_onSelect;
     qint64 m_count = 0;
     qint64 m_total = 0;
     qint64 m_top = 0;

@@ -9,6 +9,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
+#include "reports/ui/SheetDecision.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -214,24 +215,18 @@ void CountedMatchScoutSheet::leaveOut() {
 void CountedMatchScoutSheet::save(std::optional<Ref> ref) {
     m_saving = true;
     QPointer<CountedMatchScoutSheet> self(this);
-    reportTasks().keep([](QPointer<CountedMatchScoutSheet> sheet, std::shared_ptr<ReportStore> reports,
-                          std::optional<Ref> choice, QString eventId) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            co_await reports->chooseCountedScout(choice, eventId);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!sheet)
-            co_return;
-        if (failure) {
-            sheet->m_error = APIError::userMessage(failure);
-            sheet->m_saving = false;
-            co_return;
-        }
-        sheet->accept();
-        sheet->m_saving = false;
-    }(self, m_reports, std::move(ref), m_match.eventId));
+    std::shared_ptr<ReportStore> reports = m_reports;
+    const QString eventId = m_match.eventId;
+    sendSheetDecision(
+        QPointer<QDialog>(this),
+        [reports, ref, eventId]() -> QCoro::Task<void> { co_await reports->chooseCountedScout(ref, eventId); },
+        [self](std::optional<QString> failure) {
+            if (!self)
+                return;
+            if (failure)
+                self->m_error = *failure;
+            self->m_saving = false;
+        });
 }
 
 void CountedMatchScoutSheet::apply(const Model& model) {

@@ -5,6 +5,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "reports/ReportTasks.h"
+#include "reports/ui/SheetDecision.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -88,24 +89,17 @@ void ReportSeasonSheet::reset() {
 
 void ReportSeasonSheet::send(std::optional<QDate> startsOn, std::optional<QDate> endsOn) {
     m_saving = true;
-    reportTasks().keep([](QPointer<ReportSeasonSheet> sheet, std::shared_ptr<ReportStore> reports,
-                          std::optional<QDate> first, std::optional<QDate> last) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            co_await reports->saveSeason(first, last);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!sheet)
-            co_return;
-        if (failure) {
-            sheet->m_error = APIError::userMessage(failure);
-            sheet->m_saving = false;
-            co_return;
-        }
-        sheet->accept();
-        sheet->m_saving = false;
-    }(QPointer<ReportSeasonSheet>(this), m_reports, startsOn, endsOn));
+    QPointer<ReportSeasonSheet> self(this);
+    std::shared_ptr<ReportStore> reports = m_reports;
+    sendSheetDecision(
+        QPointer<QDialog>(this), [reports, startsOn, endsOn]() -> QCoro::Task<void> { co_await reports->saveSeason(startsOn, endsOn); },
+        [self](std::optional<QString> failure) {
+            if (!self)
+                return;
+            if (failure)
+                self->m_error = *failure;
+            self->m_saving = false;
+        });
 }
 
 void ReportSeasonSheet::apply(const Model& model) {

@@ -288,12 +288,14 @@ QMenu* DesktopReportsView::contextMenuFor(const QString& reportID) {
 
 void DesktopReportsView::applySidebar(const Model& model) {
     if (!m_shownSections || *m_shownSections != model.sections) {
-        for (QToolButton* row : std::as_const(m_rows))
-            row->deleteLater();
+        // Old rows leave the sidebar at once and are deleted after this turn of the loop.
         m_rows.clear();
         while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
+            if (QWidget* old = item->widget()) {
+                old->hide();
+                old->setParent(nullptr);
+                old->deleteLater();
+            }
             delete item;
         }
         for (const Section& section : model.sections) {

@@ -5,6 +5,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/library/MyReportsStore.h"
@@ -13,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,57 @@ TEST_F(DesktopReportsViewTest, EscapeSendsNothingAndLeaveOutTakesTheMatchOut) {
     EXPECT_FALSE(out.counted);
     for (const Match& listed : view.reports()->frame()->matches)
         EXPECT_NE(listed.eventId, match.eventId) << "a match left out leaves the report";
+}
+
+TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {
+    QString email;
+    QString playerID;
+    const auto& world = backend->world();
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && email.isEmpty()) {
+            email = *world.person(member.userId)->email;
+            playerID = member.userId;
+        }
+    signIn(email);
+    DesktopRanksView ranks(*store);
+    ranks.resize(1300, 800);
+    ranks.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    // The viewer's own row is preselected and marked; the peek loads the viewer's insights.
+    EXPECT_EQ(ranks.selection(), playerID);
+    EXPECT_TRUE(find<QWidget>(&ranks, "ranks-player-" + playerID)->findChild<QWidget*>("ranks-mark-You"));
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);
+
+    // A guest's peek offers no conversion to a player.
+    for (const auto& entry : store->leaderboard()->leaderboard)
+        if (entry.isGuest.value_or(false))
+            ranks.select(entry.id);
+    settle();
+    ASSERT_TRUE(ranks.peek());
+    EXPECT_TRUE(ranks.peek()->selection().entry.isGuest.value_or(false));
+    EXPECT_TRUE(testsupport::ui::findAll(ranks.peek(), "peekConvert").isEmpty());
+
+    // Hiding the inspector keeps the selection.
+    const auto selected = ranks.selection();
+    QTest::mouseClick(find<QToolButton>(&ranks, "ranksInspector"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(find<QWidget>(&ranks, "ranksInspectorColumn")->isVisible());
+    EXPECT_EQ(ranks.selection(), selected);
+
+    // A player who is not on the team: the insights answer 404.
+    Leaderboard::Entry gone;
+    gone.id = QStringLiteral("player-who-left");
+    gone.name = QStringLiteral("Former Player");
+    DesktopPlayerPeek peek(*store, PlayerPeekSelection{gone, store->activeTeam()->id, store->activeTeam()->name});
+    peek.resize(340, 600);
+    peek.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return peek.error().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(*peek.error(), "This player is no longer available on this team.");
+    EXPECT_TRUE(find<QWidget>(&peek, "peekRetry")->isVisible());
 }
 
 } // namespace

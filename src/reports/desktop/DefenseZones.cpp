@@ -36,10 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, BCKit::color(this, BC::Colors::line));
+        const QPainterPath shape = ReportGrid::fillCard(painter, this, BC::Colors::line);
         const double strip = netHeight();
         const QRectF net(0, m_netOnTop ? 0 : height() - strip, width(), strip);
         painter.save();
@@ -52,8 +49,7 @@ protected:
         painter.setFont(font);
         painter.setPen(BCKit::color(this, BC::Colors::muted));
         painter.drawText(net, Qt::AlignCenter, QStringLiteral("NET"));
-        painter.setPen(QPen(BCKit::color(this, BC::Colors::line), 1));
-        painter.drawPath(shape);
+        ReportGrid::strokeCard(painter, this, shape);
     }
 
 public:

@@ -60,12 +60,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, BCKit::color(this, BC::Colors::surface));
-        painter.setPen(QPen(BCKit::color(this, BC::Colors::line), 1));
-        painter.drawPath(shape);
+        ReportGrid::strokeCard(painter, this, ReportGrid::fillCard(painter, this, BC::Colors::surface));
     }
 };
 

@@ -82,6 +82,20 @@ QString showTooltip(const Report::Cell& cell) {
     return QStringLiteral("Show ") + cell.title;
 }
 
+QPainterPath fillCard(QPainter& painter, const QWidget* widget, const BCColor& fill) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(shape, BCKit::color(widget, fill));
+    return shape;
+}
+
+void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& shape) {
+    painter.setPen(QPen(BCKit::color(widget, BC::Colors::line), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+}
+
 } // namespace ReportGrid
 
 ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
@@ -265,11 +279,7 @@ bool ReportGridView::event(QEvent* event) {
 
 void ReportGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(shape, BCKit::color(this, BC::Colors::surface));
+    const QPainterPath shape = fillCard(painter, this, BC::Colors::surface);
     painter.save();
     painter.setClipPath(shape);
     const QColor line = BCKit::color(this, BC::Colors::line);
@@ -353,7 +363,5 @@ void ReportGridView::paintEvent(QPaintEvent* event) {
                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_model.footnote);
     }
     painter.restore();
-    painter.setPen(QPen(line, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    strokeCard(painter, this, shape);
 }

@@ -4,9 +4,11 @@
 // build this plain model from a loaded report; the view paints it, opens a number's touches
 // on a click and shows the header and number tooltips. The model compares by value, so a
 // redraw with the same report changes nothing.
+#include "design/BrindleTokens.h"
 #include "reports/ReportCell.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -61,6 +63,10 @@ struct Model {
 bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction);
 // "Show " and the cell's title.
 QString showTooltip(const Report::Cell& cell);
+// The rounded shape of a card (12-point corners) inside `widget`, filled with `fill`; the
+// caller strokes it with the line colour when it has drawn its contents.
+QPainterPath fillCard(QPainter& painter, const QWidget* widget, const BCColor& fill);
+void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& shape);
 
 } // namespace ReportGrid
 

@@ -127,7 +127,8 @@ TEST_F(DesktopReportsViewTest, EscapeSendsNothingAndLeaveOutTakesTheMatchOut) {
     const auto out = testsupport::await(view.reports()->countedScout(match.eventId));
     EXPECT_TRUE(out.chosen);
     EXPECT_FALSE(out.counted);
-    for (const Match& listed : view.reports()->frame()->matches)
+    const auto frame = view.reports()->frame();
+    for (const Match& listed : frame->matches)
         EXPECT_NE(listed.eventId, match.eventId) << "a match left out leaves the report";
 }
 
@@ -155,7 +156,8 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);
 
     // A guest's peek offers no conversion to a player.
-    for (const auto& entry : store->leaderboard()->leaderboard)
+    const auto board = store->leaderboard();
+    for (const auto& entry : board->leaderboard)
         if (entry.isGuest.value_or(false))
             ranks.select(entry.id);
     settle();

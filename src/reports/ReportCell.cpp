@@ -98,6 +98,13 @@ Cell Cell::lost(LostSource source) {
     return cell;
 }
 
+Cell Cell::won(WonSource source) {
+    Cell cell;
+    cell.query.append(cellItem("won", rawValue(source)));
+    cell.title = QStringLiteral("Points won") + kTitleSeparator + label(source);
+    return cell;
+}
+
 Cell Cell::sideOut(std::optional<qint64> rotation, bool total, Phase phase, const QString& label) {
     QString first;
     QString value;

@@ -59,6 +59,8 @@ struct Cell {
                       const std::optional<Person>& person, const QString& label);
     // The rallies lost through one source.
     static Cell lost(LostSource source);
+    // The rallies won through one source.
+    static Cell won(WonSource source);
     // The rallies of one phase in one row of the side-out report.
     static Cell sideOut(std::optional<qint64> rotation, bool total, Phase phase, const QString& label);
     // The touches of a skill that started (or landed) in one zone; never a review.

@@ -181,4 +181,27 @@ Tone Row::tone(const Points& column) const {
     return v != 0 || isTotal ? Tone::ink : Tone::subtle;
 }
 
+const QList<Row>& rows() {
+    static const QList<Row> all = [] {
+        QList<Row> out;
+        out.append({QStringLiteral("won"), QStringLiteral("Points won"), true, [](const Points& p) { return p.points; },
+                    false, std::nullopt});
+        for (WonSource source : {WonSource::kill, WonSource::ace, WonSource::block, WonSource::opponentError,
+                                  WonSource::other})
+            out.append({QStringLiteral("won-") + rawValue(source), label(source), false,
+                        [source](const Points& p) { return p.wonCount(source); }, false, Cell::won(source)});
+        out.append({QStringLiteral("lost"), QStringLiteral("Points lost"), true,
+                    [](const Points& p) { return p.pointsLost; }, false, std::nullopt});
+        for (LostSource source : {LostSource::attackError, LostSource::blocked, LostSource::serveError,
+                                  LostSource::receptionError, LostSource::blockError, LostSource::otherError,
+                                  LostSource::opponentKill, LostSource::opponentAce, LostSource::other})
+            out.append({QStringLiteral("lost-") + rawValue(source), label(source), false,
+                        [source](const Points& p) { return p.lostCount(source); }, false, Cell::lost(source)});
+        out.append({QStringLiteral("difference"), QStringLiteral("Difference"), true,
+                    [](const Points& p) { return p.differential; }, true, std::nullopt});
+        return out;
+    }();
+    return all;
+}
+
 } // namespace PointRows

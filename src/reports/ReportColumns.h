@@ -83,4 +83,7 @@ struct Row {
     Tone tone(const Report::Points& column) const;
 };
 
+// "Points won" and its five sources, "Points lost" and its nine, then "Difference".
+const QList<Row>& rows();
+
 } // namespace PointRows

@@ -7,6 +7,7 @@
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "reports/desktop/DesktopReportsView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -124,6 +125,10 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::notifications) {
             EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(screen.get()));
+            continue;
+        }
+        if (c == C::reports || c == C::report || c == C::myReport || c == C::sharedReport) {
+            EXPECT_TRUE(qobject_cast<DesktopReportsView*>(screen.get()));
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -82,12 +82,17 @@ TEST(DemoWorldTest, OneClubOfACoachAndADozenPlayersInTwoTeams) {
     ASSERT_EQ(world.teams.size(), 2);
     QSet<QString> players;
     int places = 0;
+    int guests = 0;
     for (const devbackend::DemoTeam& team : world.teams) {
         int coaches = 0;
         QSet<qint64> numbers;
         for (const TeamMember& member : team.members) {
             if (member.role == u"COACH") {
                 ++coaches;
+                continue;
+            }
+            if (member.status == u"GUEST") {
+                ++guests; // a guest has neither a position nor a shirt number
                 continue;
             }
             if (member.user.isUnclaimed)
@@ -103,6 +108,7 @@ TEST(DemoWorldTest, OneClubOfACoachAndADozenPlayersInTwoTeams) {
     }
     EXPECT_EQ(players.size(), 12);
     EXPECT_EQ(places, 1) << "one place waits for its player";
+    EXPECT_EQ(guests, 1) << "one guest came to a training of the first team";
 
     // A season of both kinds around the day, each event with answers.
     int trainings = 0, matches = 0, before = 0, after = 0;
@@ -323,7 +329,7 @@ TEST_F(DevBackendTest, TheCoachKeepsTheRosterAwardsPointsAndMakesEvenGroups) {
     Client coach(backend.origin());
     signIn(coach, QString::fromLatin1(DemoWorld::coachEmail));
     const auto roster = await(coach.api->get<APIContracts::Roster>(QStringLiteral("teams/team%2Dfirst/members")));
-    ASSERT_EQ(roster.members.size(), 10);
+    ASSERT_EQ(roster.members.size(), 11); // the coach, nine players and a guest
     const PositionsBody positions{QStringLiteral("LIBERO"), {QStringLiteral("OUTSIDE")}};
     await(coach.api->requestWith<APIContracts::PositionsMutation>(QStringLiteral("teams/team%2Dfirst/members/player%2Dben"),
                                                                  "PATCH", positions));

@@ -10,6 +10,8 @@
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "reports/desktop/DesktopRanksView.h"
+#include "reports/desktop/DesktopReportsView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -29,6 +31,36 @@ QWidget* matchScoutList(AppStore& store, const QString& eventID) {
         return new RallyAnswersRequiredToggle(shown, parent);
     };
     return new MatchScoutListView(store, eventID, parts);
+}
+
+// The report a report destination opens in the reports workspace: the box score for
+// `reports`, a kind for `report`, a saved report's row for `myReport` and `sharedReport`.
+std::optional<std::optional<DesktopReportSelection>> reportsSelection(const Destination& destination) {
+    switch (destination.kind()) {
+    case Destination::Case::reports:
+        return std::optional<DesktopReportSelection>();
+    case Destination::Case::report:
+        if (const auto kind = Report::kindFromRawValue(destination.identifier()))
+            return std::optional(DesktopReportSelection::standard(*kind));
+        return std::optional<DesktopReportSelection>();
+    case Destination::Case::myReport:
+    case Destination::Case::sharedReport: {
+        const auto* saved = std::get_if<QJsonObject>(&destination.payload());
+        std::optional<DesktopReportSelection> selection;
+        if (saved) {
+            try {
+                const auto report = coding::decodeJson<MyReport>(QJsonValue(*saved), coding::wire());
+                selection = destination.kind() == Destination::Case::myReport ? DesktopReportSelection::mine(report.id)
+                                                                              : DesktopReportSelection::fromCoach(report.id);
+            } catch (const coding::DecodeError&) {
+                // Not a saved report: the workspace opens on the box score.
+            }
+        }
+        return selection;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -102,6 +134,15 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                 }
         });
         screen = scouting;
+    } else if (const auto reports = reportsSelection(destination)) {
+        auto* view = new DesktopReportsView(store, *reports);
+        QObject::connect(view, &DesktopReportsView::destinationRequested, view,
+                         [view](const QString& name, const QString& id) {
+                             for (int i = 0; i < Destination::caseCount; ++i)
+                                 if (Destination::caseName(Destination::Case(i)) == name)
+                                     AppStack::openDestination(view, Destination::withID(Destination::Case(i), id));
+                         });
+        screen = view;
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());
@@ -130,6 +171,16 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(history, &DesktopAttendanceView::destinationRequested, history,
                          [history](const QString& name, const QString& id) { openEventDestination(history, name, id); });
         screen = history;
+    } else if (section == DesktopSection::reports) {
+        auto* reports = new DesktopReportsView(store, std::nullopt);
+        QObject::connect(reports, &DesktopReportsView::destinationRequested, reports,
+                         [reports](const QString& name, const QString& id) { openEventDestination(reports, name, id); });
+        screen = reports;
+    } else if (section == DesktopSection::ranks) {
+        auto* ranks = new DesktopRanksView(store);
+        QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,
+                         [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
+        screen = ranks;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

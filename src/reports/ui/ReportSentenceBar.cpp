@@ -1,6 +1,6 @@
 #include "reports/ui/ReportSentenceBar.h"
 
-#include "base/async/TaskKeeper.h"
+#include "reports/ReportTasks.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -22,12 +22,6 @@ namespace {
 constexpr std::array<ScoutQuality, 6> kSentenceQualities{ScoutQuality::perfect, ScoutQuality::positive,
                                                          ScoutQuality::ok,      ScoutQuality::negative,
                                                          ScoutQuality::poor,    ScoutQuality::error};
-
-// Choices outlive the bar: each runs to its end, holding the store it changes.
-TaskKeeper& sentenceBarTasks() {
-    static TaskKeeper keeper;
-    return keeper;
-}
 
 bool sentenceHasSkillClause(Kind kind) {
     return kind == Kind::serve || kind == Kind::reception || kind == Kind::attack;
@@ -353,7 +347,7 @@ void ReportSentenceBar::fillQualities(QMenu* menu, const QList<ScoutQuality>& cu
 
 void ReportSentenceBar::choose(const Sentence& sentence) {
     std::shared_ptr<ReportStore> reports = m_reports;
-    sentenceBarTasks().keep([](std::shared_ptr<ReportStore> store, Sentence next) -> QCoro::Task<void> {
+    reportTasks().keep([](std::shared_ptr<ReportStore> store, Sentence next) -> QCoro::Task<void> {
         co_await store->setSentence(std::move(next));
     }(std::move(reports), sentence));
 }
@@ -361,15 +355,13 @@ void ReportSentenceBar::choose(const Sentence& sentence) {
 void ReportSentenceBar::chooseScope(const ReportStore::Scope& scope) {
     m_reports->setScope(scope);
     m_reports->setSetNumber(std::nullopt);
-    std::shared_ptr<ReportStore> reports = m_reports;
-    sentenceBarTasks().keep([](std::shared_ptr<ReportStore> store) -> QCoro::Task<void> {
-        co_await store->load();
-    }(std::move(reports)));
+    // Choices outlive the bar: each runs to its end, holding the store it changes.
+    reloadReport(m_reports);
 }
 
 void ReportSentenceBar::appear() {
     std::shared_ptr<ReportStore> reports = m_reports;
-    sentenceBarTasks().keep([](std::shared_ptr<ReportStore> store) -> QCoro::Task<void> {
+    reportTasks().keep([](std::shared_ptr<ReportStore> store) -> QCoro::Task<void> {
         co_await store->loadSeasonMatches();
     }(std::move(reports)));
 }

@@ -211,6 +211,29 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
             world.responses.append(response);
         }
     }
+
+    // A guest who came to the first team's latest training: on its leaderboard, marked as
+    // a guest, until a coach makes them a member.
+    DemoTeam& firstTeam = world.teams.first();
+    TeamMember guest;
+    guest.id = firstTeam.id + QStringLiteral("-guest-noor");
+    guest.userId = QStringLiteral("guest-noor");
+    guest.role = QStringLiteral("PLAYER");
+    guest.status = QStringLiteral("GUEST");
+    guest.user.id = guest.userId;
+    guest.user.name = QStringLiteral("Noor Haddad");
+    guest.user.isGuest = true;
+    firstTeam.members.append(guest);
+    for (auto it = world.events.crbegin(); it != world.events.crend(); ++it)
+        if (it->teamId == firstTeam.id && it->type == u"TRAINING" && it->date < todayStart) {
+            DemoResponse response;
+            response.eventId = it->id;
+            response.userId = guest.userId;
+            response.status = ResponseStatus::going;
+            response.updatedAt = it->date.addDays(-1);
+            world.responses.append(response);
+            break;
+        }
     return world;
 }
 

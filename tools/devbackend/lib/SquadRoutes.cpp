@@ -5,6 +5,8 @@
 
 #include "api/contracts/Attendee.h"
 #include "club/leagues/Leaderboard.h"
+#include "players/PlayerInsights.h"
+#include "records/Positions.h"
 #include "events/EventSquadCards.h"
 #include "squad/SquadContracts.h"
 #include "squad/SquadRoute.h"
@@ -93,6 +95,28 @@ qint64 streakOf(const DemoWorld& world, const QString& teamId, const QString& us
         ++streak;
     }
     return streak;
+}
+
+// Who stands on the leaderboard: the team's active players and its guests.
+bool ranked(const TeamMember& member) {
+    return member.role != u"COACH" && (member.status == u"ACTIVE" || member.status == u"GUEST");
+}
+
+Leaderboard::Entry entryOf(const DemoWorld& world, const QString& teamId, const TeamMember& member,
+                           const QList<const Event*>& past, const QDateTime& now) {
+    Leaderboard::Entry entry;
+    entry.id = member.userId;
+    entry.name = member.user.name.value_or(QString());
+    if (member.status == u"GUEST")
+        entry.isGuest = true;
+    for (const Event* event : past)
+        if (attended(world, *event, member.userId)) {
+            entry.totalPoints += 10;
+            if (event->date > now.addDays(-30))
+                ++entry.monthlyAttendance;
+        }
+    entry.currentStreak = streakOf(world, teamId, member.userId, now);
+    return entry;
 }
 
 std::optional<QString> rawAnswer(const DemoWorld& world, const QString& eventId, const QString& userId) {
@@ -385,18 +409,9 @@ public:
             Leaderboard board;
             const QList<const Event*> past = pastTrainings(world, call.param(0), now);
             for (const TeamMember& member : world.team(call.param(0))->members) {
-                if (member.role == u"COACH" || member.status != u"ACTIVE")
+                if (!ranked(member))
                     continue;
-                Leaderboard::Entry entry;
-                entry.id = member.userId;
-                entry.name = member.user.name.value_or(QString());
-                for (const Event* event : past)
-                    if (attended(world, *event, member.userId)) {
-                        entry.totalPoints += 10;
-                        if (event->date > now.addDays(-30))
-                            ++entry.monthlyAttendance;
-                    }
-                entry.currentStreak = streakOf(world, call.param(0), member.userId, now);
+                Leaderboard::Entry entry = entryOf(world, call.param(0), member, past, now);
                 for (const SquadHome::Card& card : wallet(call.param(0), member.userId)->cards)
                     if (card.status == u"ACTIVE")
                         entry.gamification = Leaderboard::Entry::Perks{card.type};
@@ -406,6 +421,49 @@ public:
                              [](const Leaderboard::Entry& a, const Leaderboard::Entry& c) { return a.totalPoints > c.totalPoints; });
             board.gamification.viewerTokenBalance = wallet(call.param(0), call.accountID)->tokenBalance;
             return DevBackend::reply(board);
+        });
+
+        // A player's insights: the leaderboard figures, the place among the active players of
+        // the same position by points, and the trainings that scored. A member who left (or
+        // never was one) is 404.
+        backend.on("GET", "teams/{}/players/{}/insights", [b, player](Call& call) {
+            if (!player(call))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            const DemoWorld& world = b->world();
+            const QDateTime now = b->now();
+            const DemoTeam* team = world.team(call.param(0));
+            const QList<const Event*> past = pastTrainings(world, team->id, now);
+            const TeamMember* member = nullptr;
+            for (const TeamMember& m : team->members)
+                if (m.userId == call.param(1) && ranked(m))
+                    member = &m;
+            if (!member)
+                return DevBackend::error(404, QStringLiteral("PlayerNotFound"));
+            const Leaderboard::Entry entry = entryOf(world, team->id, *member, past, now);
+            PlayerInsights insights;
+            insights.player = {entry.id, entry.name, std::nullopt, std::nullopt, entry.totalPoints,
+                               entry.monthlyAttendance, entry.currentStreak, member->position};
+            if (member->position && member->status == u"ACTIVE") {
+                qint64 above = 0;
+                qint64 group = 0;
+                bool tied = false;
+                for (const TeamMember& other : team->members) {
+                    if (other.status != u"ACTIVE" || other.role == u"COACH" || other.position != member->position)
+                        continue;
+                    ++group;
+                    const qint64 points = entryOf(world, team->id, other, past, now).totalPoints;
+                    if (points > entry.totalPoints)
+                        ++above;
+                    else if (points == entry.totalPoints && other.userId != member->userId)
+                        tied = true;
+                }
+                insights.positionComparison =
+                    PlayerInsights::Comparison{positionName(*member->position), above + 1, group, tied};
+            }
+            for (auto it = past.crbegin(); it != past.crend(); ++it)
+                if (attended(world, **it, member->userId))
+                    insights.scoringSessions.append({(*it)->id, (*it)->title, (*it)->date, 10});
+            return DevBackend::reply(insights);
         });
     }
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The player inspector of the desktop rankings: the entry's three leaderboard figures at
+// once, then the player's insights loaded from the server (points per scored session, the
+// latest of them, the standing within the position), a link to the player page, and for a
+// coach looking at a guest the conversion into a team member.
+#include "design/BCRender.h"
+#include "players/PlayerInsights.h"
+#include "players/PlayerPeekSelection.h"
+
+#include <QProperty>
+#include <QWidget>
+
+class AppStore;
+class BCViewTasks;
+class QVBoxLayout;
+
+class DesktopPlayerPeek : public QWidget {
+    Q_OBJECT
+public:
+    DesktopPlayerPeek(AppStore& store, PlayerPeekSelection selection, QWidget* parent = nullptr);
+    ~DesktopPlayerPeek() override;
+
+    // The scored sessions by date, earliest first, at most the 12 latest.
+    static QList<PlayerInsights::ScoringSession> recentSessions(const PlayerInsights& insights);
+
+    struct Model {
+        QString name;
+        QString subline;
+        QList<QString> figures; // points, sessions, streak
+        enum class Part { loading, failed, loaded } part = Part::loading;
+        QString error;
+        QList<PlayerInsights::ScoringSession> sessions;
+        QString chartLabel;
+        std::optional<QString> comparison;
+        QString comparisonCaption;
+        bool convertible = false;
+        bool converting = false;
+        std::optional<QString> conversionError;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const AppStore& store, const PlayerPeekSelection& selection,
+                         const std::optional<PlayerInsights>& insights, const std::optional<QString>& error,
+                         bool converting, const std::optional<QString>& conversionError);
+
+    const PlayerPeekSelection& selection() const { return m_selection; }
+    std::optional<PlayerInsights> insights() const { return m_insights.value(); }
+    std::optional<QString> error() const { return m_error.value(); }
+    // "Try again" and "Convert to team member".
+    void load();
+    void convert();
+
+signals:
+    void destinationRequested(const QString& name, const QString& id);
+
+private:
+    void apply(const Model& model);
+    QCoro::Task<void> runLoad();
+
+    AppStore& m_store;
+    PlayerPeekSelection m_selection;
+    QProperty<std::optional<PlayerInsights>> m_insights;
+    QProperty<std::optional<QString>> m_error;
+    QProperty<bool> m_converting{false};
+    QProperty<std::optional<QString>> m_conversionError;
+
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    BCViewTasks* m_tasks = nullptr;
+    BCRender<Model> m_render;
+};

@@ -1,0 +1,374 @@
+#include "reports/desktop/DesktopRanksView.h"
+
+#include "design/BCAvatar.h"
+#include "design/BCButton.h"
+#include "design/BCComponentKit.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "reports/ReportTasks.h"
+#include "reports/desktop/DesktopPlayerPeek.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole + 1;
+constexpr int kRankRole = Qt::UserRole + 2;
+
+// The rank: a whole number, on a filled circle for first place.
+class RankDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        const qint64 rank = index.data(kRankRole).toLongLong();
+        const QRectF box(option.rect.center().x() - 14, option.rect.center().y() - 14, 28, 28);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setFont(BC::Typography::headline());
+        const QWidget* view = option.widget;
+        if (rank == 1) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(BCKit::color(view, BC::Colors::actionSolid));
+            painter->drawEllipse(box);
+            painter->setPen(BCKit::color(view, BC::Colors::onAction));
+        } else {
+            painter->setPen(BCKit::color(view, BC::Desktop::Colors::text));
+        }
+        painter->drawText(box, Qt::AlignCenter, QLocale().toString(rank));
+        painter->restore();
+    }
+};
+
+QWidget* playerCell(const DesktopRanksView::Row& row, QWidget* parent) {
+    auto* cell = new QWidget(parent);
+    cell->setObjectName(QStringLiteral("ranks-player-") + row.id);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(6, 0, 6, 0);
+    line->setSpacing(10);
+    line->addWidget(new BCAvatar(row.name, std::nullopt, BCAvatar::Size::xs, row.viewer, cell));
+    auto* name = new BCTextLabel(row.name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text, cell);
+    name->setTextFormat(Qt::PlainText);
+    if (row.viewer)
+        name->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
+    line->addWidget(name);
+    for (const auto& [shown, word] : {std::pair{row.viewer, QStringLiteral("You")}, std::pair{row.guest, QStringLiteral("Guest")}})
+        if (shown) {
+            auto* mark = new BCTextLabel(word, [] { return BC::Typography::caption(); },
+                                         BC::Desktop::Colors::textSecondary, cell);
+            mark->setObjectName(QStringLiteral("ranks-mark-") + word);
+            line->addWidget(mark);
+        }
+    line->addStretch(1);
+    for (QWidget* child : cell->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return cell;
+}
+
+QWidget* waitingPage(const QString& text, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    auto* busy = new QProgressBar(page);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(160);
+    column->addStretch(1);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    auto* label = new BCTextLabel(text, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary, page);
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+QString DesktopRanksView::subtitle(RankMetric metric) {
+    switch (metric) {
+    case RankMetric::points: return QStringLiteral("Team Points, most first");
+    case RankMetric::attendance: return QStringLiteral("Completed training sessions, most first");
+    case RankMetric::streak: return QStringLiteral("Current run of attended trainings, longest first");
+    }
+    return {};
+}
+
+DesktopRanksView::Model DesktopRanksView::compute(const AppStore& store, RankMetric metric,
+                                                  const std::optional<QString>& selection, bool inspector) {
+    Model model;
+    model.metric = metric;
+    model.subtitle = subtitle(metric);
+    model.selection = selection;
+    model.inspector = inspector;
+    const auto board = store.leaderboard();
+    const auto error = store.ranksError();
+    const auto boot = store.bootstrap();
+    if (!board) {
+        model.state = error ? Model::State::failed : Model::State::loading;
+        model.error = error.value_or(QString());
+    } else {
+        for (const auto& ranked : RankMetrics::ranked(metric, board->leaderboard)) {
+            const auto& entry = ranked.entry;
+            model.rows.append({ranked.rank, entry.id, entry.name, boot && boot->user.id == entry.id,
+                               entry.isGuest.value_or(false), entry.totalPoints, RankMetrics::attendance(entry),
+                               entry.currentStreak});
+        }
+        model.state = model.rows.isEmpty() ? Model::State::empty : Model::State::table;
+    }
+    if (selection && board && store.activeTeam())
+        for (const auto& entry : board->leaderboard)
+            if (entry.id == *selection) {
+                model.peekEntry = entry.id;
+                break;
+            }
+    return model;
+}
+
+DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store),
+      m_render(this, [this] { return compute(m_store, m_metric.value(), m_selection.value(), m_inspector.value()); },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("macRanks"));
+    setWindowTitle(QStringLiteral("Ranks"));
+    setProperty("navigationTitle", QStringLiteral("Ranks"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 8, 20, 8);
+    m_subtitle = new BCTextLabel(subtitle(RankMetric::points), [] { return BC::Typography::callout(); },
+                                 BC::Desktop::Colors::textSecondary, this);
+    m_subtitle->setObjectName(QStringLiteral("ranksSubtitle"));
+    bar->addWidget(m_subtitle);
+    bar->addStretch(1);
+    m_picker = BCSegmentedControl::create<int>(
+        QStringLiteral("Rank by"), {0, 1, 2}, 0,
+        [](const int& index) { return RankMetrics::rawValue(RankMetrics::allCases.at(index)); }, this);
+    m_picker->setObjectName(QStringLiteral("ranksMetric"));
+    m_picker->setFixedWidth(260);
+    connect(m_picker, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& value) { m_metric = RankMetrics::allCases.at(value.toInt()); });
+    bar->addWidget(m_picker);
+    bar->addStretch(1);
+    m_inspectorButton = new QToolButton(this);
+    m_inspectorButton->setObjectName(QStringLiteral("ranksInspector"));
+    m_inspectorButton->setText(QStringLiteral("Player"));
+    m_inspectorButton->setIcon(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Colors::accent));
+    m_inspectorButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_inspectorButton->setCheckable(true);
+    connect(m_inspectorButton, &QToolButton::clicked, this, [this] { m_inspector = !m_inspector.value(); });
+    bar->addWidget(m_inspectorButton);
+    outer->addLayout(bar);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_states = new QStackedWidget(this);
+    m_loading = waitingPage(QString::fromUtf8("Loading rankings…"), m_states);
+    m_loading->setObjectName(QStringLiteral("ranksLoading"));
+    m_failedPage = new QWidget(m_states);
+    new QVBoxLayout(m_failedPage);
+    m_empty = new BCEmptyState(QStringLiteral("No rankings yet"),
+                               QStringLiteral("Points and attendance appear after the first training."),
+                               QStringLiteral("chart.bar"), nullptr, m_states);
+    m_empty->setObjectName(QStringLiteral("ranksEmpty"));
+    m_table = new QTableWidget(0, 5, m_states);
+    m_table->setObjectName(QStringLiteral("ranksTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Rank"), QStringLiteral("Player"), QStringLiteral("Points"),
+                                        QStringLiteral("Attendance"), QStringLiteral("Streak")});
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setItemDelegateForColumn(0, new RankDelegate(m_table));
+    m_table->setColumnWidth(0, 56);
+    m_table->setColumnWidth(1, 260);
+    m_table->setColumnWidth(2, 80);
+    m_table->setColumnWidth(3, 90);
+    m_table->setColumnWidth(4, 80);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->verticalHeader()->setDefaultSectionSize(36);
+    BCKit::useSoftSelection(m_table);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+        const auto items = m_table->selectedItems();
+        if (!items.isEmpty())
+            m_selection = items.first()->data(kEntryRole).toString();
+    });
+    m_states->addWidget(m_loading);
+    m_states->addWidget(m_failedPage);
+    m_states->addWidget(m_empty);
+    m_states->addWidget(m_table);
+    body->addWidget(m_states, 1);
+
+    m_inspectorColumn = new QWidget(this);
+    m_inspectorColumn->setObjectName(QStringLiteral("ranksInspectorColumn"));
+    m_inspectorColumn->setMinimumWidth(300);
+    m_inspectorColumn->setMaximumWidth(400);
+    m_inspectorColumn->resize(340, m_inspectorColumn->height());
+    auto* inspector = new QVBoxLayout(m_inspectorColumn);
+    inspector->setContentsMargins(0, 0, 0, 0);
+    m_noPlayer = new BCEmptyState(QStringLiteral("No player selected"), std::nullopt,
+                                  QStringLiteral("person.crop.circle"), nullptr, m_inspectorColumn);
+    m_noPlayer->setObjectName(QStringLiteral("ranksNoPlayer"));
+    inspector->addWidget(m_noPlayer);
+    body->addWidget(m_inspectorColumn);
+    outer->addLayout(body, 1);
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("ranks"), [this](CancellationToken) -> QCoro::Task<void> {
+        selectViewerIfNeeded();
+        co_await m_store.loadLeaderboard();
+    });
+}
+
+DesktopRanksView::~DesktopRanksView() = default;
+
+void DesktopRanksView::retry() {
+    AppStore* store = &m_store;
+    reportTasks().keep([](AppStore* central) -> QCoro::Task<void> { co_await central->loadLeaderboard(); }(store));
+}
+
+void DesktopRanksView::selectViewerIfNeeded() {
+    if (m_selection.value())
+        return;
+    if (const auto boot = m_store.bootstrap())
+        m_selection = boot->user.id;
+}
+
+void DesktopRanksView::apply(const Model& model) {
+    // The viewer is preselected again whenever the number of entries changes.
+    const auto board = m_store.leaderboard();
+    const qsizetype count = board ? board->leaderboard.size() : -1;
+    if (count != m_entryCount) {
+        m_entryCount = count;
+        if (!m_selection.value()) {
+            selectViewerIfNeeded();
+            return; // the new selection renders again
+        }
+    }
+    m_subtitle->setText(model.subtitle);
+    m_picker->setSelection(int(std::find(RankMetrics::allCases.begin(), RankMetrics::allCases.end(), model.metric) -
+                               RankMetrics::allCases.begin()));
+    m_inspectorButton->setChecked(model.inspector);
+    switch (model.state) {
+    case Model::State::failed:
+        if (!m_failed || m_failed->property("text").toString() != model.error) {
+            delete m_failed;
+            auto* retry = new BCButton(QStringLiteral("Try again"), QString(), BCButton::Variant::secondary,
+                                       BCButton::Size::medium, false, false, [this] { this->retry(); });
+            retry->setObjectName(QStringLiteral("ranksRetry"));
+            m_failed = new BCEmptyState(QString::fromUtf8("Rankings couldn’t load"), model.error,
+                                        QStringLiteral("wifi.exclamationmark"), retry, m_failedPage);
+            m_failed->setObjectName(QStringLiteral("ranksFailure"));
+            m_failed->setProperty("text", model.error);
+            m_failedPage->layout()->addWidget(m_failed);
+        }
+        m_states->setCurrentWidget(m_failedPage);
+        break;
+    case Model::State::loading: m_states->setCurrentWidget(m_loading); break;
+    case Model::State::empty: m_states->setCurrentWidget(m_empty); break;
+    case Model::State::table: m_states->setCurrentWidget(m_table); break;
+    }
+
+    if (!m_shownRows || *m_shownRows != model.rows || m_table->property("metric").toInt() != int(model.metric)) {
+        const QSignalBlocker blocker(m_table);
+        m_table->clearContents();
+        m_table->setRowCount(int(model.rows.size()));
+        const QLocale locale;
+        for (int r = 0; r < model.rows.size(); ++r) {
+            const Row& row = model.rows.at(r);
+            auto* rank = new QTableWidgetItem;
+            rank->setData(kRankRole, row.rank);
+            rank->setData(Qt::AccessibleTextRole, QStringLiteral("Rank ") + QString::number(row.rank));
+            auto* player = new QTableWidgetItem;
+            player->setData(Qt::AccessibleTextRole, row.name);
+            const QList<std::pair<qint64, RankMetric>> figures{
+                {row.points, RankMetric::points}, {row.attendance, RankMetric::attendance}, {row.streak, RankMetric::streak}};
+            m_table->setItem(r, 0, rank);
+            m_table->setItem(r, 1, player);
+            m_table->setCellWidget(r, 1, playerCell(row, m_table));
+            for (int c = 0; c < 3; ++c) {
+                auto* figure = new QTableWidgetItem(locale.toString(figures.at(c).first));
+                figure->setTextAlignment(Qt::AlignCenter);
+                QFont font = BC::Typography::body();
+                font.setWeight(figures.at(c).second == model.metric ? QFont::DemiBold : QFont::Normal);
+                figure->setFont(font);
+                if (c == 2) {
+                    figure->setIcon(BCIcon::icon(QStringLiteral("flame.fill"), 12, BC::Colors::warning));
+                    figure->setData(Qt::AccessibleTextRole, QStringLiteral("Streak ") + QString::number(row.streak));
+                }
+                m_table->setItem(r, 2 + c, figure);
+            }
+            for (int c = 0; c < 5; ++c)
+                m_table->item(r, c)->setData(kEntryRole, row.id);
+        }
+        m_shownRows = model.rows;
+        m_table->setProperty("metric", int(model.metric));
+    }
+    {
+        const QSignalBlocker blocker(m_table);
+        int selectedRow = -1;
+        for (int r = 0; r < model.rows.size(); ++r)
+            if (model.selection && model.rows.at(r).id == *model.selection)
+                selectedRow = r;
+        if (selectedRow >= 0)
+            m_table->selectRow(selectedRow);
+        else
+            m_table->clearSelection();
+    }
+
+    m_inspectorColumn->setVisible(model.inspector);
+    const bool samePeek = m_peek && model.peekEntry && m_peek->selection().entry.id == *model.peekEntry;
+    if (!samePeek) {
+        if (m_peek) {
+            m_peek->hide();
+            m_peek->deleteLater();
+            m_peek = nullptr;
+        }
+        if (model.peekEntry && board) {
+            const auto team = m_store.activeTeam();
+            for (const auto& entry : board->leaderboard)
+                if (entry.id == *model.peekEntry && team) {
+                    m_peek = new DesktopPlayerPeek(m_store, PlayerPeekSelection{entry, team->id, team->name},
+                                                   m_inspectorColumn);
+                    connect(m_peek, &DesktopPlayerPeek::destinationRequested, this,
+                            &DesktopRanksView::destinationRequested);
+                    m_inspectorColumn->layout()->addWidget(m_peek);
+                    break;
+                }
+        }
+    } else if (m_peek && board) {
+        // A reload may change the entry's figures or guest mark: the peek follows the entry.
+        for (const auto& entry : board->leaderboard)
+            if (entry.id == *model.peekEntry && !(entry == m_peek->selection().entry)) {
+                m_peek->hide();
+                m_peek->deleteLater();
+                const auto team = m_store.activeTeam();
+                m_peek = new DesktopPlayerPeek(m_store, PlayerPeekSelection{entry, team->id, team->name},
+                                               m_inspectorColumn);
+                connect(m_peek, &DesktopPlayerPeek::destinationRequested, this, &DesktopRanksView::destinationRequested);
+                m_inspectorColumn->layout()->addWidget(m_peek);
+            }
+    }
+    m_noPlayer->setVisible(!m_peek);
+    if (m_peek)
+        m_peek->show();
+}

@@ -1,0 +1,415 @@
+#include "reports/desktop/DesktopReportDetail.h"
+
+#include "design/BCButton.h"
+#include "design/BCComponentKit.h"
+#include "design/BCDivider.h"
+#include "design/BCFeedback.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "reports/ReportTasks.h"
+#include "reports/desktop/DefenseZones.h"
+#include "reports/desktop/DesktopReportTables.h"
+#include "reports/desktop/MyReportViews.h"
+#include "reports/desktop/ZoneHeatMaps.h"
+#include "reports/ui/CountedMatchScoutSheet.h"
+#include "reports/ui/ReportSeasonSheet.h"
+#include "reports/ui/ReportSentenceBar.h"
+#include "reports/ui/ReportTouchesSheet.h"
+#include "scouting/library/MyReportsStore.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Report;
+using Notice = DesktopReportHeader::Notice;
+
+namespace {
+
+// A notice row on the warning surface.
+class NoticeRow : public QWidget {
+public:
+    explicit NoticeRow(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(shape, BCKit::color(this, BC::Colors::warningSurface));
+    }
+};
+
+// A panel on the surface with a rounded line around it.
+class ReportCard : public QWidget {
+public:
+    explicit ReportCard(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 14, 14, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        ReportGrid::strokeCard(painter, this, ReportGrid::fillCard(painter, this, BC::Colors::surface));
+    }
+};
+
+BCTextLabel* plainLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, std::move(font), color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* progressView(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    auto* busy = new QProgressBar(page);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(160);
+    busy->setAccessibleName(QString::fromUtf8("Loading…"));
+    layout->addStretch(1);
+    layout->addWidget(busy, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+QString DesktopReportDetail::nameTitle(Sentence::Group group) {
+    switch (group) {
+    case Sentence::Group::player: return QStringLiteral("Player");
+    case Sentence::Group::match: return QStringLiteral("Match");
+    case Sentence::Group::set: return QStringLiteral("Set");
+    case Sentence::Group::startZone:
+    case Sentence::Group::endZone: return QStringLiteral("Zone");
+    case Sentence::Group::rotation: return QStringLiteral("Rotation");
+    }
+    return QStringLiteral("Player");
+}
+
+QString DesktopReportDetail::failureTitle(Kind kind) {
+    return QStringLiteral("The ") + title(kind).toLower() + QString::fromUtf8(" report couldn’t load");
+}
+
+DesktopReportDetail::Model DesktopReportDetail::compute(const ReportStore& reports) {
+    Model model;
+    const Kind kind = reports.kind();
+    const std::optional<Frame> frame = reports.frame();
+    if (!frame) {
+        if (const auto error = reports.error()) {
+            model.state = State::failure;
+            model.failureTitle = failureTitle(kind);
+            model.failureText = *error;
+        }
+        return model;
+    }
+    model.state = State::frame;
+    model.dimmed = reports.loading();
+    model.title = DesktopReportHeader::title(kind, *frame, reports.selectedMatch());
+    model.subtitle = DesktopReportHeader::subtitle(*frame);
+    model.sets = DesktopReportHeader::setChoices(*frame);
+    model.shownSet = reports.setNumber().value_or(0);
+    model.notices = DesktopReportHeader::notices(*frame);
+
+    const Sentence sentence = reports.sentence();
+    const bool skillKind = kind == Kind::serve || kind == Kind::reception || kind == Kind::attack;
+    if (kind == Kind::boxScore) {
+        if (const auto box = reports.boxScore(); box && !box->players.isEmpty()) {
+            model.table = Table::boxScore;
+            model.grids = {DesktopBoxScore::grid(*box)};
+        }
+    } else if (kind == Kind::pointDifferential) {
+        if (const auto points = reports.pointDifferential(); points && !points->columns.isEmpty()) {
+            model.table = Table::pointDifferential;
+            model.grids = {DesktopPointDifferential::sources(*points), DesktopPointDifferential::players(*points)};
+        }
+    } else if (kind == Kind::sideOut) {
+        if (const auto sideOut = reports.sideOut(); sideOut && sideOut->total.received + sideOut->total.served > 0) {
+            model.table = Table::sideOut;
+            model.grids = {DesktopSideOutGrid::grid(*sideOut)};
+        }
+    } else if (kind == Kind::defense) {
+        if (const auto defense = reports.defense(); defense && defense->total.attacks > 0) {
+            model.table = Table::defense;
+            model.defense = defense;
+        }
+    } else if (skillKind && !sentence.isPlain()) {
+        if (const auto report = reports.sentenceReport(); report && !report->rows.isEmpty()) {
+            model.table = Table::sentence;
+            ReportGrid::Model grid =
+                DesktopSkillGrid::grid(kind, report->rows, report->total, nameTitle(sentence.groupBy));
+            grid.identifier = QStringLiteral("sentenceReport");
+            // The numbers of a sentence report open nothing.
+            for (auto& line : grid.lines)
+                for (auto& value : line.values)
+                    value.cell.reset();
+            model.grids = {grid};
+            model.zoneMap = reports.showsZoneMap();
+            if (sentence.groupBy == Sentence::Group::player)
+                for (const auto& row : report->rows)
+                    model.zonePlayers.append(Cell::Person(row));
+        }
+    } else if (skillKind) {
+        if (const auto report = reports.skillReport(); report && !report->players.isEmpty()) {
+            model.table = Table::skill;
+            model.grids = {DesktopSkillGrid::grid(report->skill, report->players, report->total, QStringLiteral("Player"))};
+            model.zoneMap = reports.showsZoneMap();
+            for (const auto& player : report->players)
+                model.zonePlayers.append(Cell::Person(player));
+        }
+    }
+    if (model.table == Table::empty) {
+        model.emptyTitle = DesktopReportHeader::emptyTitle(*frame);
+        model.emptyText = DesktopReportHeader::explanation(*frame);
+        model.emptySymbol = systemImage(kind);
+    }
+    return model;
+}
+
+DesktopReportDetail::DesktopReportDetail(std::shared_ptr<ReportStore> reports, std::shared_ptr<MyReportsStore> mine,
+                                         std::optional<MyReport> saved, std::optional<MyReport> fromCoach,
+                                         std::function<void(const MyReport&)> onSaved, AppStore* store,
+                                         QWidget* parent)
+    : QWidget(parent), m_reports(std::move(reports)), m_mine(std::move(mine)), m_saved(std::move(saved)),
+      m_fromCoach(std::move(fromCoach)), m_onSaved(std::move(onSaved)),
+      m_render(this, [this] { return compute(*m_reports); }, [this](const Model& model) { apply(model); }),
+      m_choosingSheet(this, QBindable<std::optional<Match>>(&m_choosing),
+                      [this](const Match& match) { return new CountedMatchScoutSheet(m_reports, match); }),
+      m_seasonSheet(this, QBindable<bool>(&m_editingSeason), [this] { return new ReportSeasonSheet(m_reports); }),
+      m_touchesSheet(this, QBindable<std::optional<Cell>>(&m_openCell), [this](const Cell& cell) {
+          QPointer<DesktopReportDetail> self(this);
+          return new ReportTouchesSheet(m_reports, cell, [self](const VideoReview& review) {
+              if (self)
+                  emit self->destinationRequested(QStringLiteral("videoReview"), review.id);
+          });
+      }) {
+    setObjectName(QStringLiteral("reportDetail"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    if (m_fromCoach) {
+        auto* note = new QHBoxLayout;
+        note->setContentsMargins(20, 12, 20, 0);
+        note->addWidget(CoachNote::make(*m_fromCoach, this));
+        layout->addLayout(note);
+    }
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(20, 8, 20, 8);
+    m_bar = new ReportSentenceBar(m_reports, [this] { editSeason(); }, this);
+    top->addWidget(m_bar, 1, Qt::AlignTop);
+    if (store) {
+        m_saveMenu = new SaveMyReportMenu(*store, m_reports, m_mine, m_saved, m_onSaved, this);
+        top->addWidget(m_saveMenu, 0, Qt::AlignTop);
+        top->setAlignment(m_saveMenu, Qt::AlignTop);
+        m_saveMenu->setContentsMargins(0, 10, 0, 0);
+    }
+    layout->addLayout(top);
+    layout->addWidget(new BCDivider(this));
+
+    m_states = new QStackedWidget(this);
+    m_progress = progressView(m_states);
+    m_progress->setObjectName(QStringLiteral("reportProgress"));
+    m_failurePage = new QWidget(m_states);
+    new QVBoxLayout(m_failurePage);
+    m_scroll = new QScrollArea(m_states);
+    m_scroll->setObjectName(QStringLiteral("reportBody"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_states->addWidget(m_progress);
+    m_states->addWidget(m_failurePage);
+    m_states->addWidget(m_scroll);
+    layout->addWidget(m_states, 1);
+}
+
+DesktopReportDetail::~DesktopReportDetail() = default;
+
+void DesktopReportDetail::apply(const Model& model) {
+    switch (model.state) {
+    case State::progress:
+        m_states->setCurrentWidget(m_progress);
+        return;
+    case State::failure: {
+        if (!m_failure || m_failure->property("text").toString() != model.failureText) {
+            delete m_failure;
+            auto* retry = new BCButton(QStringLiteral("Try Again"), QString(), BCButton::Variant::secondary,
+                                       BCButton::Size::medium, false, false, [this] { this->retry(); });
+            retry->setObjectName(QStringLiteral("reportRetry"));
+            m_failure = new BCEmptyState(model.failureTitle, model.failureText, QStringLiteral("wifi.exclamationmark"),
+                                         retry, m_failurePage);
+            m_failure->setObjectName(QStringLiteral("reportFailure"));
+            m_failure->setProperty("text", model.failureText);
+            m_failurePage->layout()->addWidget(m_failure);
+        }
+        m_states->setCurrentWidget(m_failurePage);
+        return;
+    }
+    case State::frame:
+        break;
+    }
+    Model body = model;
+    body.dimmed = false;
+    if (!m_shownBody || *m_shownBody != body) {
+        rebuildBody(model);
+        m_shownBody = body;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_body->graphicsEffect());
+    if (model.dimmed) {
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(m_body);
+            effect->setOpacity(0.6);
+            m_body->setGraphicsEffect(effect);
+        }
+    } else if (effect) {
+        m_body->setGraphicsEffect(nullptr);
+    }
+    m_body->setProperty("dimmed", model.dimmed);
+    m_states->setCurrentWidget(m_scroll);
+}
+
+void DesktopReportDetail::rebuildBody(const Model& model) {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("reportBodyContent"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+
+    // Header: title over subtitle, then the set picker.
+    auto* header = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = plainLabel(model.title, [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text, body);
+    title->setObjectName(QStringLiteral("reportTitle"));
+    title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Bold); });
+    auto* subtitle = plainLabel(model.subtitle, [] { return BC::Typography::callout(); },
+                                BC::Desktop::Colors::textSecondary, body);
+    subtitle->setObjectName(QStringLiteral("reportSubtitle"));
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    header->addLayout(texts);
+    header->addStretch(1);
+    if (!model.sets.isEmpty()) {
+        QList<qint64> values;
+        for (const auto& choice : model.sets)
+            values.append(choice.value);
+        const QList<DesktopReportHeader::SetChoice> sets = model.sets;
+        auto* picker = BCSegmentedControl::create<qint64>(
+            QStringLiteral("Set"), values, model.shownSet,
+            [sets](const qint64& value) {
+                for (const auto& choice : sets)
+                    if (choice.value == value)
+                        return choice.title;
+                return QString::number(value);
+            },
+            body);
+        picker->setObjectName(QStringLiteral("reportSet"));
+        picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(picker, &BCSegmentedControl::selectionChanged, this,
+                [this](const QVariant& value) { chooseSet(value.value<qint64>()); });
+        header->addWidget(picker, 0, Qt::AlignTop);
+    }
+    column->addLayout(header);
+
+    // Notices.
+    for (const Notice& notice : model.notices) {
+        auto* row = new NoticeRow(body);
+        row->setObjectName(QStringLiteral("reportNotice"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(14, 8, 14, 8);
+        line->setSpacing(10);
+        line->addWidget(new BCSymbolLabel(notice.symbol, [] { return BC::Typography::callout(); }, BC::Colors::warning, row));
+        auto* text = plainLabel(notice.text, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::text, row);
+        text->setWordWrap(true);
+        line->addWidget(text, 1);
+        if (notice.button) {
+            const Match match = notice.match;
+            auto* button = new BCButton(*notice.button, QString(), BCButton::Variant::secondary, BCButton::Size::small,
+                                        false, false, [this, match] { choose(match); }, row);
+            button->setObjectName(QStringLiteral("reportNoticeChoose"));
+            line->addWidget(button);
+        }
+        column->addWidget(row);
+    }
+
+    // The table of the kind, or the empty state.
+    if (model.table == Table::empty) {
+        auto* empty = new BCEmptyState(model.emptyTitle, model.emptyText, model.emptySymbol, nullptr, body);
+        empty->setObjectName(QStringLiteral("reportEmpty"));
+        column->addSpacing(40 - 14);
+        column->addWidget(empty);
+    } else if (model.table == Table::defense && model.defense) {
+        auto* card = new ReportCard(body);
+        card->setMaximumWidth(820);
+        card->layout()->addWidget(new DefenseZonesView(*model.defense, true, [this](const Cell& cell) { open(cell); }, card));
+        column->addWidget(card, 0, Qt::AlignLeft);
+    } else if (!model.grids.isEmpty()) {
+        auto* tables = new QHBoxLayout;
+        tables->setSpacing(16);
+        const bool opens = model.table != Table::sentence;
+        for (const ReportGrid::Model& grid : model.grids) {
+            auto* view = new ReportGridView(grid, opens ? ReportGridView::OpenCell([this](const Cell& cell) { open(cell); })
+                                                        : ReportGridView::OpenCell(),
+                                            body);
+            tables->addWidget(view, 0, Qt::AlignTop);
+        }
+        tables->addStretch(1);
+        column->addLayout(tables);
+        if (model.table == Table::sideOut) {
+            auto* footnote = plainLabel(QString::fromUtf8(DesktopSideOutGrid::footnote),
+                                        [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary, body);
+            footnote->setObjectName(QStringLiteral("sideOutFootnote"));
+            footnote->setWordWrap(true);
+            footnote->setMaximumWidth(560);
+            column->addWidget(footnote);
+        }
+        if (model.zoneMap) {
+            auto* card = new ReportCard(body);
+            card->setMaximumWidth(720);
+            card->layout()->addWidget(new ZoneHeatMaps(m_reports, model.zonePlayers,
+                                                       [this](const Cell& cell) { open(cell); }, card));
+            column->addWidget(card, 0, Qt::AlignLeft);
+        }
+    }
+    column->addStretch(1);
+
+    QWidget* old = m_scroll->takeWidget();
+    m_scroll->setWidget(body);
+    m_body = body;
+    if (old)
+        old->deleteLater();
+}
+
+void DesktopReportDetail::open(const Cell& cell) {
+    m_openCell = cell;
+}
+
+void DesktopReportDetail::choose(const Match& match) {
+    m_choosing = match;
+}
+
+void DesktopReportDetail::chooseSet(qint64 number) {
+    if (m_reports->scope().isSeason())
+        return;
+    m_reports->setSetNumber(number == 0 ? std::nullopt : std::optional<qint64>(number));
+    reloadReport(m_reports);
+}
+
+void DesktopReportDetail::editSeason() {
+    m_editingSeason = true;
+}
+
+void DesktopReportDetail::retry() {
+    reloadReport(m_reports);
+}

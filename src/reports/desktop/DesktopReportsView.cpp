@@ -1,0 +1,343 @@
+#include "reports/desktop/DesktopReportsView.h"
+
+#include "base/async/Cancellation.h"
+#include "design/BCComponentKit.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "reports/ReportTasks.h"
+#include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/MyReportViews.h"
+#include "scouting/library/MyReportsStore.h"
+#include "store/AppStore.h"
+
+#include <QFrame>
+#include <utility>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Report;
+
+namespace {
+
+constexpr double kSidebarWidth = 230;
+
+// A saved report shown with its own sentence, match and set.
+std::shared_ptr<ReportStore> withSavedReport(std::shared_ptr<ReportStore> reports, const MyReport& report) {
+    reports->setSavedID(report.id);
+    reports->presetSentence(report.sentence);
+    reports->setScope(report.eventId ? ReportStore::Scope::match(*report.eventId) : ReportStore::Scope::season());
+    reports->setSetNumber(report.eventId ? report.setNumber : std::nullopt);
+    return reports;
+}
+
+} // namespace
+
+QString DesktopReportsView::sharedTooltip(const MyReport& report) {
+    QStringList parts;
+    if (report.author && report.author->name && !report.author->name->isEmpty())
+        parts << *report.author->name;
+    if (report.sharedNote && !report.sharedNote->isEmpty())
+        parts << *report.sharedNote;
+    return parts.join(QStringLiteral(": "));
+}
+
+DesktopReportsView::Model DesktopReportsView::compute(const MyReportsStore* mine,
+                                                      const std::optional<DesktopReportSelection>& selection) {
+    Model model;
+    model.selection = selection;
+    if (mine) {
+        const QList<MyReport> shared = mine->fromCoach();
+        if (!shared.isEmpty()) {
+            Section section{QStringLiteral("From your coach"), {}};
+            for (const MyReport& report : shared)
+                section.rows.append({QStringLiteral("sharedReport-") + report.name, report.name,
+                                     systemImage(report.sentence.kind), sharedTooltip(report),
+                                     DesktopReportSelection::fromCoach(report.id)});
+            model.sections.append(section);
+        }
+        const QList<MyReport> own = mine->mine();
+        if (!own.isEmpty()) {
+            Section section{QStringLiteral("My reports"), {}};
+            for (const MyReport& report : own)
+                section.rows.append({QStringLiteral("myReport-") + report.name, report.name,
+                                     report.sharedAt ? QStringLiteral("person.2") : systemImage(report.sentence.kind),
+                                     report.summary(), DesktopReportSelection::mine(report.id)});
+            model.sections.append(section);
+        }
+    }
+    Section standard{QStringLiteral("Standard"), {}};
+    for (Kind kind : allKinds)
+        standard.rows.append({QStringLiteral("report-") + rawValue(kind), title(kind), systemImage(kind), QString(),
+                              DesktopReportSelection::standard(kind)});
+    model.sections.append(standard);
+    return model;
+}
+
+DesktopReportsView::DesktopReportsView(AppStore& store, std::optional<DesktopReportSelection> initial, QWidget* parent)
+    : QWidget(parent), m_store(store), m_selection(DesktopReportSelection::standard(Kind::boxScore)), m_initial(initial),
+      m_render(this, [this] { return compute(m_mineShown.value().get(), m_selection.value()); },
+               [this](const Model& model) { applySidebar(model); }) {
+    setObjectName(QStringLiteral("macReports"));
+    setWindowTitle(QStringLiteral("Reports"));
+    setProperty("navigationTitle", QStringLiteral("Reports"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("macReports-sidebar"));
+    scroll->setFixedWidth(int(kSidebarWidth));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_sidebar = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_sidebar);
+    m_rowsLayout->setContentsMargins(10, 10, 10, 10);
+    m_rowsLayout->setSpacing(2);
+    scroll->setWidget(m_sidebar);
+    layout->addWidget(scroll);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    layout->addWidget(divider);
+
+    m_detailArea = new QWidget(this);
+    auto* detailLayout = new QVBoxLayout(m_detailArea);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_waiting = new QWidget(m_detailArea);
+    m_waiting->setObjectName(QStringLiteral("macReports-progress"));
+    auto* waiting = new QVBoxLayout(m_waiting);
+    auto* busy = new QProgressBar(m_waiting);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(160);
+    waiting->addStretch(1);
+    waiting->addWidget(busy, 0, Qt::AlignHCenter);
+    waiting->addStretch(1);
+    detailLayout->addWidget(m_waiting);
+    layout->addWidget(m_detailArea, 1);
+
+    m_tasks = new BCViewTasks(this);
+    const auto teamKey = [this] {
+        const auto team = m_store.activeTeam();
+        return QVariant(team ? team->id : QString());
+    };
+    m_tasks->task(QStringLiteral("team"), [this](CancellationToken token) { return makeStores(std::move(token)); },
+                  teamKey());
+    connect(&m_store, &AppStore::activeTeamChanged, this, [this, teamKey] { m_tasks->setKey(QStringLiteral("team"), teamKey()); });
+}
+
+DesktopReportsView::~DesktopReportsView() = default;
+
+std::optional<MyReport> DesktopReportsView::savedReport() const {
+    const auto selection = m_selection.value();
+    if (!m_mine || !selection || selection->kind != DesktopReportSelection::Case::mine)
+        return std::nullopt;
+    for (const MyReport& report : m_mine->mine())
+        if (report.id == selection->id)
+            return report;
+    return std::nullopt;
+}
+
+std::optional<MyReport> DesktopReportsView::coachReport() const {
+    const auto selection = m_selection.value();
+    if (!m_mine || !selection || selection->kind != DesktopReportSelection::Case::fromCoach)
+        return std::nullopt;
+    for (const MyReport& report : m_mine->fromCoach())
+        if (report.id == selection->id)
+            return report;
+    return std::nullopt;
+}
+
+std::shared_ptr<ReportStore> DesktopReportsView::makeReports(Kind kind) const {
+    const auto team = m_store.activeTeam();
+    QPointer<AppStore> central(&m_store);
+    return std::make_shared<ReportStore>(team ? team->id : QString(), &m_store.api(), kind,
+                                         [central](std::exception_ptr error) {
+                                             if (central)
+                                                 central->handleSessionExpiry(error);
+                                         });
+}
+
+QCoro::Task<void> DesktopReportsView::makeStores(CancellationToken token) {
+    const auto team = m_store.activeTeam();
+    if (!team)
+        co_return;
+    QPointer<DesktopReportsView> self(this);
+    // The first team opens the report asked for; a team change starts again at the box
+    // score, and a saved-report selection stays.
+    const std::optional<DesktopReportSelection> initial = std::exchange(m_initial, std::nullopt);
+    const Kind first = initial && initial->kind == DesktopReportSelection::Case::standard ? initial->report
+                                                                                          : Kind::boxScore;
+    auto mine = std::make_shared<MyReportsStore>(team->id, &m_store.api());
+    auto reports = makeReports(first);
+    m_mine = mine;
+    m_mineShown = mine;
+    if (const auto selection = m_selection.value(); selection && selection->kind == DesktopReportSelection::Case::standard)
+        m_selection = DesktopReportSelection::standard(first);
+    replaceReports(reports);
+    co_await reports->load();
+    if (!self || token.isCancelled())
+        co_return;
+    co_await mine->load();
+    if (!self || token.isCancelled())
+        co_return;
+    if (initial && initial->kind != DesktopReportSelection::Case::standard)
+        select(*initial);
+}
+
+void DesktopReportsView::replaceReports(std::shared_ptr<ReportStore> reports) {
+    if (m_reports)
+        disconnect(m_kindConnection);
+    m_reports = std::move(reports);
+    if (m_reports)
+        m_kindConnection = connect(m_reports.get(), &ReportStore::kindChanged, this, &DesktopReportsView::kindChanged,
+                                   Qt::QueuedConnection);
+    replaceDetail();
+    kindChanged();
+}
+
+void DesktopReportsView::replaceDetail() {
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->setParent(nullptr);
+        m_detail->deleteLater();
+    }
+    if (!m_reports || !m_mine) {
+        m_waiting->show();
+        return;
+    }
+    m_waiting->hide();
+    QPointer<DesktopReportsView> self(this);
+    m_detail = new DesktopReportDetail(m_reports, m_mine, savedReport(), coachReport(),
+                                       [self](const MyReport& saved) {
+                                           if (self)
+                                               self->select(DesktopReportSelection::mine(saved.id));
+                                       },
+                                       &m_store, m_detailArea);
+    connect(m_detail, &DesktopReportDetail::destinationRequested, this, &DesktopReportsView::destinationRequested);
+    m_detailArea->layout()->addWidget(m_detail);
+    m_detail->show();
+}
+
+void DesktopReportsView::kindChanged() {
+    if (!m_reports)
+        return;
+    const auto selection = m_selection.value();
+    if (selection && selection->kind == DesktopReportSelection::Case::standard && selection->report != m_reports->kind())
+        select(DesktopReportSelection::standard(m_reports->kind()));
+}
+
+void DesktopReportsView::select(const DesktopReportSelection& selection) {
+    if (m_selection.value() == selection) {
+        m_render.flush();
+        return; // the row already chosen changes nothing
+    }
+    m_selection = selection;
+    selectionChanged();
+}
+
+void DesktopReportsView::selectionChanged() {
+    const auto selection = m_selection.value();
+    if (!selection || !m_store.activeTeam())
+        return;
+    if (selection->kind == DesktopReportSelection::Case::standard) {
+        const Sentence plain(selection->report);
+        if (m_reports && !m_reports->savedID()) {
+            reportTasks().keep([](std::shared_ptr<ReportStore> store, Sentence next) -> QCoro::Task<void> {
+                co_await store->setSentence(std::move(next));
+            }(m_reports, plain));
+            return;
+        }
+        auto reports = makeReports(selection->report);
+        replaceReports(reports);
+        reloadReport(reports);
+        return;
+    }
+    if (m_reports && m_reports->savedID() == selection->id)
+        return;
+    if (!m_mine)
+        return;
+    std::optional<MyReport> found;
+    for (const MyReport& report : m_mine->mine())
+        if (!found && report.id == selection->id)
+            found = report;
+    for (const MyReport& report : m_mine->fromCoach())
+        if (!found && report.id == selection->id)
+            found = report;
+    if (!found)
+        return;
+    auto reports = withSavedReport(makeReports(found->sentence.kind), *found);
+    replaceReports(reports);
+    reloadReport(reports);
+}
+
+QMenu* DesktopReportsView::contextMenuFor(const QString& reportID) {
+    if (!m_mine)
+        return nullptr;
+    for (const MyReport& report : m_mine->mine())
+        if (report.id == reportID)
+            return MyReportActions::menu(m_store, m_mine, report, this);
+    return nullptr;
+}
+
+void DesktopReportsView::applySidebar(const Model& model) {
+    if (!m_shownSections || *m_shownSections != model.sections) {
+        // Old rows leave the sidebar at once and are deleted after this turn of the loop.
+        m_rows.clear();
+        while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
+            if (QWidget* old = item->widget()) {
+                old->hide();
+                old->setParent(nullptr);
+                old->deleteLater();
+            }
+            delete item;
+        }
+        for (const Section& section : model.sections) {
+            auto* title = new BCTextLabel(section.title, [] { return BC::Typography::caption(); },
+                                          BC::Desktop::Colors::textSecondary, m_sidebar);
+            title->setTextFormat(Qt::PlainText);
+            title->setContentsMargins(8, 10, 8, 2);
+            BCKit::setHeading(title);
+            m_rowsLayout->addWidget(title);
+            for (const Row& row : section.rows) {
+                auto* button = new QToolButton(m_sidebar);
+                button->setObjectName(row.identifier);
+                button->setCheckable(true);
+                button->setAutoRaise(true);
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+                button->setIcon(BCIcon::icon(row.symbol, 14, BC::Colors::accent));
+                button->setText(QString(row.label).replace(u'&', QStringLiteral("&&")));
+                button->setToolTip(row.tooltip.toHtmlEscaped());
+                button->setAccessibleName(row.label);
+                const DesktopReportSelection value = row.value;
+                connect(button, &QToolButton::clicked, this, [this, value] { select(value); });
+                if (value.kind == DesktopReportSelection::Case::mine) {
+                    button->setContextMenuPolicy(Qt::CustomContextMenu);
+                    connect(button, &QToolButton::customContextMenuRequested, this,
+                            [this, button, id = value.id](const QPoint& at) {
+                                if (QMenu* menu = contextMenuFor(id))
+                                    menu->popup(button->mapToGlobal(at));
+                            });
+                }
+                m_rowsLayout->addWidget(button);
+                m_rows.insert(row.identifier, button);
+            }
+        }
+        m_rowsLayout->addStretch(1);
+        m_shownSections = model.sections;
+    }
+    for (const Section& section : model.sections)
+        for (const Row& row : section.rows)
+            if (QToolButton* button = m_rows.value(row.identifier)) {
+                const bool chosen = model.selection && *model.selection == row.value;
+                button->setChecked(chosen);
+                BCKit::setSelected(button, chosen);
+            }
+}

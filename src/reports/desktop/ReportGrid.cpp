@@ -1,0 +1,367 @@
+#include "reports/desktop/ReportGrid.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BrindleTokens.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <array>
+#include <cmath>
+
+using namespace ReportGrid;
+
+namespace {
+
+constexpr double kHeaderPadding = 8;
+constexpr double kHeaderSpacing = 4;
+constexpr double kFootnotePadding = 8;
+constexpr double kFootnoteSide = 14;
+
+QFont gridFont(Weight weight) {
+    QFont font = BC::Typography::callout();
+    font.setWeight(weight == Weight::bold ? QFont::Bold : weight == Weight::semibold ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+QFont headerFont() {
+    QFont font = BC::Typography::caption();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont badgeFont() {
+    QFont font = BC::Typography::caption();
+    font.setPixelSize(std::max(8, font.pixelSize() - 1));
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+const BCColor& toneToken(Tone tone) {
+    switch (tone) {
+    case Tone::ink: return BC::Colors::ink;
+    case Tone::secondary: return BC::Desktop::Colors::textSecondary;
+    case Tone::tertiary: return BC::Desktop::Colors::textTertiary;
+    case Tone::subtle: return BC::Colors::subtle;
+    case Tone::success: return BC::Colors::success;
+    case Tone::danger: return BC::Colors::danger;
+    case Tone::warning: return BC::Colors::warning;
+    }
+    return BC::Colors::ink;
+}
+
+double rowWidth(const QList<Value>& values) {
+    double width = 0;
+    for (const Value& value : values)
+        width += value.width;
+    return width;
+}
+
+Qt::Alignment alignment(Align align) {
+    switch (align) {
+    case Align::leading: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::trailing: return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::center: break;
+    }
+    return Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+} // namespace
+
+namespace ReportGrid {
+
+bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction) {
+    static const QString zeroPercent = QStringLiteral("0%");
+    static const QString dash = QString(QChar(0x2013));
+    return cell && hasAction && text != QLatin1String("0") && text != zeroPercent && text != dash;
+}
+
+QString showTooltip(const Report::Cell& cell) {
+    return QStringLiteral("Show ") + cell.title;
+}
+
+QPainterPath fillCard(QPainter& painter, const QWidget* widget, const BCColor& fill) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(shape, BCKit::color(widget, fill));
+    return shape;
+}
+
+void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& shape) {
+    painter.setPen(QPen(BCKit::color(widget, BC::Colors::line), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+}
+
+} // namespace ReportGrid
+
+ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
+    : QWidget(parent), m_model(std::move(model)), m_openCell(std::move(openCell)) {
+    setObjectName(m_model.identifier);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+}
+
+void ReportGridView::setModel(Model model) {
+    if (model == m_model)
+        return;
+    m_model = std::move(model);
+    m_tops.clear();
+    m_heights.clear();
+    setObjectName(m_model.identifier);
+    updateGeometry();
+    update();
+}
+
+double ReportGridView::contentWidth() const {
+    if (m_model.fixedWidth > 0)
+        return m_model.fixedWidth;
+    double width = 0;
+    for (const auto& row : m_model.header)
+        width = std::max(width, rowWidth(row));
+    for (const Line& line : m_model.lines)
+        width = std::max(width, rowWidth(line.values));
+    return width;
+}
+
+double ReportGridView::headerRowHeight() const {
+    return std::ceil(QFontMetricsF(headerFont()).height());
+}
+
+double ReportGridView::headerHeight() const {
+    if (m_model.header.isEmpty())
+        return 0;
+    const qsizetype rows = m_model.header.size();
+    return 2 * kHeaderPadding + rows * headerRowHeight() + (rows - 1) * kHeaderSpacing + 1; // and the divider
+}
+
+double ReportGridView::lineHeight(int line) const {
+    layoutLines();
+    return m_heights.at(line);
+}
+
+double ReportGridView::lineTop(int line) const {
+    layoutLines();
+    return m_tops.at(line);
+}
+
+// The tops and heights of the lines, worked out once per model: a line with a divider
+// before it starts one point lower.
+void ReportGridView::layoutLines() const {
+    if (m_tops.size() == m_model.lines.size())
+        return;
+    const double text = std::ceil(QFontMetricsF(gridFont(Weight::bold)).height()) + 8;
+    m_tops.clear();
+    m_heights.clear();
+    double top = headerHeight();
+    for (const Line& line : m_model.lines) {
+        top += line.dividerBefore ? 1 : 0;
+        const double height = std::max(line.minHeight, text);
+        m_tops.append(top);
+        m_heights.append(height);
+        top += height;
+    }
+}
+
+double ReportGridView::footnoteHeight() const {
+    if (m_model.footnote.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(BC::Typography::caption());
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, contentWidth() - 2 * kFootnoteSide, 1e6),
+                                               Qt::TextWordWrap, m_model.footnote);
+    return std::ceil(bounds.height()) + 2 * kFootnotePadding + 1;
+}
+
+QSize ReportGridView::sizeHint() const {
+    layoutLines();
+    double height = m_tops.isEmpty() ? headerHeight() : m_tops.last() + m_heights.last();
+    height += footnoteHeight();
+    return QSize(int(std::ceil(contentWidth())), int(std::ceil(height)));
+}
+
+QRectF ReportGridView::headerRect(int row, int column) const {
+    if (row < 0 || row >= m_model.header.size() || column < 0 || column >= m_model.header.at(row).size())
+        return {};
+    double x = 0;
+    for (int i = 0; i < column; ++i)
+        x += m_model.header.at(row).at(i).width;
+    const double y = kHeaderPadding + row * (headerRowHeight() + kHeaderSpacing);
+    return QRectF(x, y, m_model.header.at(row).at(column).width, headerRowHeight());
+}
+
+QRectF ReportGridView::valueRect(int line, int column) const {
+    if (line < 0 || line >= m_model.lines.size() || column < 0 || column >= m_model.lines.at(line).values.size())
+        return {};
+    const auto& values = m_model.lines.at(line).values;
+    double x = 0;
+    for (int i = 0; i < column; ++i)
+        x += values.at(i).width;
+    return QRectF(x, lineTop(line), values.at(column).width, lineHeight(line));
+}
+
+std::optional<std::pair<int, int>> ReportGridView::openableAt(const QPointF& point) const {
+    const bool hasAction = bool(m_openCell);
+    for (int l = 0; l < m_model.lines.size(); ++l) {
+        const auto& values = m_model.lines.at(l).values;
+        for (int c = 0; c < values.size(); ++c) {
+            if (!opens(values.at(c).text, values.at(c).cell, hasAction))
+                continue;
+            // The hit area is the whole label rectangle.
+            const QRectF cellRect = valueRect(l, c);
+            const QFontMetricsF metrics(gridFont(values.at(c).weight));
+            const double textWidth = std::ceil(metrics.horizontalAdvance(values.at(c).text)) + 4;
+            QRectF label(0, cellRect.top() + (cellRect.height() - metrics.height()) / 2 - 2, textWidth,
+                         metrics.height() + 4);
+            switch (values.at(c).align) {
+            case Align::leading: label.moveLeft(cellRect.left() + values.at(c).leadingPadding); break;
+            case Align::trailing: label.moveRight(cellRect.right()); break;
+            case Align::center: label.moveLeft(cellRect.center().x() - textWidth / 2); break;
+            }
+            if (label.contains(point))
+                return std::pair{l, c};
+        }
+    }
+    return std::nullopt;
+}
+
+bool ReportGridView::open(int line, int column) {
+    if (line < 0 || line >= m_model.lines.size() || column < 0 || column >= m_model.lines.at(line).values.size())
+        return false;
+    const Value& value = m_model.lines.at(line).values.at(column);
+    if (!opens(value.text, value.cell, bool(m_openCell)))
+        return false;
+    const Report::Cell cell = *value.cell; // the action may replace this view's model
+    m_openCell(cell);
+    return true;
+}
+
+void ReportGridView::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(openableAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ReportGridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        if (const auto hit = openableAt(event->position())) {
+            open(hit->first, hit->second);
+            return;
+        }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool ReportGridView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF point = help->pos();
+        QString tip;
+        if (const auto hit = openableAt(point)) {
+            tip = showTooltip(*m_model.lines.at(hit->first).values.at(hit->second).cell);
+        } else {
+            for (int r = 0; r < m_model.header.size() && tip.isEmpty(); ++r)
+                for (int c = 0; c < m_model.header.at(r).size(); ++c)
+                    if (headerRect(r, c).contains(point)) {
+                        tip = m_model.header.at(r).at(c).tooltip;
+                        break;
+                    }
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ReportGridView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QPainterPath shape = fillCard(painter, this, BC::Colors::surface);
+    painter.save();
+    painter.setClipPath(shape);
+    const QColor line = BCKit::color(this, BC::Colors::line);
+    const bool hasAction = bool(m_openCell);
+
+    // Header.
+    painter.setFont(headerFont());
+    painter.setPen(BCKit::color(this, BC::Desktop::Colors::textSecondary));
+    for (int r = 0; r < m_model.header.size(); ++r)
+        for (int c = 0; c < m_model.header.at(r).size(); ++c) {
+            const Value& value = m_model.header.at(r).at(c);
+            const QRectF box = headerRect(r, c).adjusted(value.leadingPadding, 0, 0, 0);
+            painter.drawText(box, int(alignment(value.align)), value.text);
+        }
+    if (!m_model.header.isEmpty())
+        painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), line);
+
+    // Lines.
+    const QColor inset = [&] {
+        QColor c = BCKit::color(this, BC::Colors::inset);
+        c.setAlphaF(c.alphaF() * 0.55);
+        return c;
+    }();
+    const std::array<QFont, 3> fonts{gridFont(Weight::regular), gridFont(Weight::semibold), gridFont(Weight::bold)};
+    const std::array<QFontMetricsF, 3> metricsOf{QFontMetricsF(fonts[0]), QFontMetricsF(fonts[1]),
+                                                 QFontMetricsF(fonts[2])};
+    const QRectF dirty = event->rect();
+    for (int l = 0; l < m_model.lines.size(); ++l) {
+        const Line& shown = m_model.lines.at(l);
+        const double top = lineTop(l);
+        if (top > dirty.bottom() || top + lineHeight(l) < dirty.top())
+            continue; // outside what is being painted
+        if (shown.dividerBefore)
+            painter.fillRect(QRectF(0, top - 1, width(), 1), line);
+        if (shown.shaded)
+            painter.fillRect(QRectF(0, top, width(), lineHeight(l)), inset);
+        for (int c = 0; c < shown.values.size(); ++c) {
+            const Value& value = shown.values.at(c);
+            const QRectF box = valueRect(l, c).adjusted(value.leadingPadding, 0, 0, 0);
+            const QFont& font = fonts[int(value.weight)];
+            painter.setFont(font);
+            const QFontMetricsF& metrics = metricsOf[int(value.weight)];
+            QString text = value.text;
+            double badgeWidth = 0;
+            if (!value.badge.isEmpty())
+                badgeWidth = 6 + QFontMetricsF(badgeFont()).horizontalAdvance(value.badge);
+            if (value.align == Align::leading)
+                text = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, box.width() - badgeWidth - 2));
+            painter.setPen(BCKit::color(this, toneToken(value.tone)));
+            painter.drawText(box, int(alignment(value.align)), text);
+            if (!value.badge.isEmpty()) {
+                painter.setFont(badgeFont());
+                painter.setPen(BCKit::color(this, BC::Desktop::Colors::textTertiary));
+                const double x = box.left() + metrics.horizontalAdvance(text) + 6;
+                painter.drawText(QRectF(x, box.top(), badgeWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                                 value.badge);
+            }
+            if (opens(value.text, value.cell, hasAction)) {
+                // A dotted underline marks a number that opens its touches.
+                const double textWidth = metrics.horizontalAdvance(value.text);
+                double x = box.left();
+                if (value.align == Align::center)
+                    x = box.center().x() - textWidth / 2;
+                else if (value.align == Align::trailing)
+                    x = box.right() - textWidth;
+                const double y = box.center().y() + metrics.ascent() / 2 + 2;
+                QPen pen(BCKit::color(this, BC::Colors::subtle), 1, Qt::DotLine);
+                painter.setPen(pen);
+                painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
+            }
+        }
+    }
+
+    if (!m_model.footnote.isEmpty()) {
+        const double top = height() - footnoteHeight();
+        painter.fillRect(QRectF(0, top, width(), 1), line);
+        painter.setFont(BC::Typography::caption());
+        painter.setPen(BCKit::color(this, BC::Desktop::Colors::textSecondary));
+        painter.drawText(QRectF(kFootnoteSide, top + 1 + kFootnotePadding, width() - 2 * kFootnoteSide,
+                                footnoteHeight() - 1 - 2 * kFootnotePadding),
+                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_model.footnote);
+    }
+    painter.restore();
+    strokeCard(painter, this, shape);
+}

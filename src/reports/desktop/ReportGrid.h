@@ -1,0 +1,113 @@
+#pragma once
+// The drawn form of every desktop report table: a card of fixed-width cells in a header and
+// lines, painted in one pass. The tables (box score, skill, side-out, point differential)
+// build this plain model from a loaded report; the view paints it, opens a number's touches
+// on a click and shows the header and number tooltips. The model compares by value, so a
+// redraw with the same report changes nothing.
+#include "design/BrindleTokens.h"
+#include "reports/ReportCell.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace ReportGrid {
+
+// How a text is coloured; the view maps it to the design tokens.
+enum class Tone { ink, secondary, tertiary, subtle, success, danger, warning };
+enum class Align { leading, center, trailing };
+enum class Weight { regular, semibold, bold };
+
+struct Value {
+    Value() = default;
+    Value(QString text, double width, Align align = Align::center, Tone tone = Tone::ink,
+          Weight weight = Weight::regular)
+        : text(std::move(text)), width(width), align(align), tone(tone), weight(weight) {}
+
+    QString text;
+    double width = 0;
+    Align align = Align::center;
+    Tone tone = Tone::ink;
+    Weight weight = Weight::regular;
+    std::optional<Report::Cell> cell; // the touches behind the number, if any
+    QString tooltip;                  // a header's help text
+    double leadingPadding = 0;
+    QString badge;                    // a short label after the text (a position)
+    bool operator==(const Value&) const = default;
+};
+
+struct Line {
+    QString id;
+    QList<Value> values;
+    bool shaded = false;
+    bool dividerBefore = false;
+    double minHeight = 28;
+    QString accessibleText;
+    bool operator==(const Line&) const = default;
+};
+
+struct Model {
+    QString identifier;            // the card's accessibility identifier
+    QList<QList<Value>> header;    // header rows, 4 apart, 8 above and below
+    QList<Line> lines;             // under a divider after the header
+    QString footnote;              // inside the card, under the lines
+    double fixedWidth = 0;         // 0: the sum of the widest line's cells
+    bool operator==(const Model&) const = default;
+};
+
+// A number opens its touches only with a cell, an open action, and a text other than "0",
+// "0%" and "–".
+bool opens(const QString& text, const std::optional<Report::Cell>& cell, bool hasAction);
+// "Show " and the cell's title.
+QString showTooltip(const Report::Cell& cell);
+// The rounded shape of a card (12-point corners) inside `widget`, filled with `fill`; the
+// caller strokes it with the line colour when it has drawn its contents.
+QPainterPath fillCard(QPainter& painter, const QWidget* widget, const BCColor& fill);
+void strokeCard(QPainter& painter, const QWidget* widget, const QPainterPath& shape);
+
+} // namespace ReportGrid
+
+class ReportGridView : public QWidget {
+    Q_OBJECT
+public:
+    using OpenCell = std::function<void(const Report::Cell&)>;
+
+    explicit ReportGridView(ReportGrid::Model model, OpenCell openCell = {}, QWidget* parent = nullptr);
+
+    const ReportGrid::Model& model() const { return m_model; }
+    void setModel(ReportGrid::Model model);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Where a value is drawn (for clicks, tooltips and tests); an empty rect when not shown.
+    QRectF valueRect(int line, int column) const;
+    QRectF headerRect(int row, int column) const;
+    // The number under a point that opens, as (line, column).
+    std::optional<std::pair<int, int>> openableAt(const QPointF& point) const;
+    // Runs the open action for a value, as a click would; false when it does not open.
+    bool open(int line, int column);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    double contentWidth() const;
+    double headerRowHeight() const;
+    double headerHeight() const;
+    double lineTop(int line) const;
+    double lineHeight(int line) const;
+    double footnoteHeight() const;
+    void layoutLines() const;
+
+    ReportGrid::Model m_model;
+    OpenCell m_openCell;
+    mutable QList<double> m_tops;
+    mutable QList<double> m_heights;
+};

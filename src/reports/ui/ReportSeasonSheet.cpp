@@ -1,0 +1,114 @@
+#include "reports/ui/ReportSeasonSheet.h"
+
+#include "api/APIError.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "reports/ReportTasks.h"
+#include "reports/ui/SheetDecision.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Report;
+
+ReportSeasonSheet::ReportSeasonSheet(std::shared_ptr<ReportStore> reports, QDate today, QWidget* parent)
+    : BCSheet(QStringLiteral("Season Dates"), parent), m_reports(std::move(reports)),
+      m_render(this,
+               [this] {
+                   Model model;
+                   model.startsOn = m_startsOn.value();
+                   model.endsOn = m_endsOn.value();
+                   model.canSave = !m_saving.value() && model.endsOn >= model.startsOn;
+                   const auto season = m_reports->season();
+                   model.canReset = season && season->source == Season::Source::team;
+                   model.error = m_error.value();
+                   return model;
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("reportSeasonSheet"));
+    resize(420, 300);
+    // The pickers start from the store's season, day by day.
+    const auto season = m_reports->season();
+    m_startsOn = season ? dayFromText(season->startsOn).value_or(today) : today;
+    m_endsOn = season ? dayFromText(season->endsOn).value_or(today) : today;
+
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    auto* form = new QFormLayout;
+    m_first = new QDateEdit(content);
+    m_first->setObjectName(QStringLiteral("seasonFirstDay"));
+    m_first->setCalendarPopup(true);
+    m_last = new QDateEdit(content);
+    m_last->setObjectName(QStringLiteral("seasonLastDay"));
+    m_last->setCalendarPopup(true);
+    form->addRow(QStringLiteral("First day"), m_first);
+    form->addRow(QStringLiteral("Last day"), m_last);
+    column->addLayout(form);
+    auto* footer = new BCTextLabel(QStringLiteral("Reports count the matches between these days. Following a SAMS "
+                                                  "league sets the Season for you."),
+                                   [] { return BC::Typography::footnote(); }, BC::Colors::muted, content);
+    footer->setWordWrap(true);
+    column->addWidget(footer);
+    m_reset = new BCButton(QStringLiteral("Use July to June Again"), QString(), BCButton::Variant::danger,
+                           BCButton::Size::medium, false, false, [this] { reset(); }, content);
+    m_reset->setObjectName(QStringLiteral("seasonReset"));
+    column->addWidget(m_reset, 0, Qt::AlignLeft);
+    m_errorLine = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::danger, content);
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setObjectName(QStringLiteral("seasonError"));
+    column->addWidget(m_errorLine);
+    column->addStretch(1);
+    setContent(content);
+    setConfirm(QStringLiteral("Save"), [this] { save(); });
+    confirmButton()->setObjectName(QStringLiteral("seasonSave"));
+
+    connect(m_first, &QDateEdit::dateChanged, this, [this](QDate day) { m_startsOn = day; });
+    connect(m_last, &QDateEdit::dateChanged, this, [this](QDate day) { m_endsOn = day; });
+}
+
+ReportSeasonSheet::~ReportSeasonSheet() = default;
+
+void ReportSeasonSheet::setDays(QDate startsOn, QDate endsOn) {
+    m_startsOn = startsOn;
+    m_endsOn = endsOn;
+}
+
+void ReportSeasonSheet::save() {
+    if (m_saving.value() || m_endsOn.value() < m_startsOn.value())
+        return;
+    send(m_startsOn.value(), m_endsOn.value());
+}
+
+void ReportSeasonSheet::reset() {
+    send(std::nullopt, std::nullopt);
+}
+
+void ReportSeasonSheet::send(std::optional<QDate> startsOn, std::optional<QDate> endsOn) {
+    m_saving = true;
+    QPointer<ReportSeasonSheet> self(this);
+    std::shared_ptr<ReportStore> reports = m_reports;
+    sendSheetDecision(
+        QPointer<QDialog>(this), [reports, startsOn, endsOn]() -> QCoro::Task<void> { co_await reports->saveSeason(startsOn, endsOn); },
+        [self](std::optional<QString> failure) {
+            if (!self)
+                return;
+            if (failure)
+                self->m_error = *failure;
+            self->m_saving = false;
+        });
+}
+
+void ReportSeasonSheet::apply(const Model& model) {
+    const QSignalBlocker first(m_first);
+    const QSignalBlocker last(m_last);
+    m_first->setDate(model.startsOn);
+    m_last->setDate(model.endsOn);
+    setConfirmEnabled(model.canSave);
+    m_reset->setVisible(model.canReset);
+    m_errorLine->setVisible(model.error.has_value());
+    m_errorLine->setText(model.error.value_or(QString()));
+}

@@ -1,0 +1,187 @@
+// The reports workspace's selection rules and the counted-scout sheet's refusals, against the
+// development backend: a kind keeps the match and set, a standard kind after a saved report
+// starts over, the saved report already shown stays, Escape sends nothing and "Leave Out"
+// takes the match out of the reports.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "reports/desktop/DesktopReportDetail.h"
+#include "reports/desktop/DesktopRanksView.h"
+#include "reports/desktop/DesktopReportsView.h"
+#include "reports/ui/CountedMatchScoutSheet.h"
+#include "scouting/library/MyReportsStore.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+using namespace Report;
+
+namespace {
+
+class DesktopReportsViewTest : public devbackendtest::DevBackendViewTest {
+protected:
+    DesktopReportsViewTest() : DevBackendViewTest(QDateTime(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC)) {}
+
+    static bool loaded(const std::shared_ptr<ReportStore>& reports) {
+        settle();
+        return reports && !reports->loading() && reports->frame().has_value();
+    }
+    void open(DesktopReportsView& view) {
+        view.resize(1300, 850);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.mine() && view.mine()->loaded(); },
+                            std::chrono::seconds(10)));
+    }
+    void choose(DesktopReportsView& view, const QString& row) {
+        QTest::mouseClick(find<QToolButton>(&view, row), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return loaded(view.reports()); }, std::chrono::seconds(10)));
+    }
+};
+
+TEST_F(DesktopReportsViewTest, AKindKeepsTheMatchAndSetAndASavedReportIsLeftByStartingOver) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopReportsView view(*store);
+    open(view);
+    const auto first = view.reports();
+    EXPECT_TRUE(find<QToolButton>(&view, "report-box-score")->isChecked());
+
+    // A match and set, then Attack: the same store keeps both.
+    const Match match = view.reports()->frame()->countedMatches().last();
+    view.reports()->setScope(ReportStore::Scope::match(match.eventId));
+    view.reports()->setSetNumber(1);
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->frame()->scope == Scope::match; },
+                        std::chrono::seconds(10)));
+    choose(view, "report-attack");
+    EXPECT_EQ(view.reports(), first);
+    EXPECT_EQ(view.reports()->kind(), Kind::attack);
+    EXPECT_EQ(view.reports()->scope(), ReportStore::Scope::match(match.eventId));
+    EXPECT_EQ(view.reports()->setNumber(), 1);
+
+    // Choosing the chosen row again changes nothing.
+    choose(view, "report-attack");
+    EXPECT_EQ(view.reports(), first);
+
+    // A saved report: a store of its own; again does nothing; a standard kind starts over.
+    const QList<MyReport> own = view.mine()->mine();
+    ASSERT_FALSE(own.isEmpty());
+    const MyReport saved = own.first();
+    choose(view, "myReport-" + saved.name);
+    const auto savedStore = view.reports();
+    EXPECT_NE(savedStore, first);
+    EXPECT_EQ(savedStore->savedID(), saved.id);
+    EXPECT_EQ(savedStore->sentence(), saved.sentence);
+    EXPECT_EQ(savedStore->scope().eventID, saved.eventId);
+    view.select(DesktopReportSelection::mine(saved.id));
+    EXPECT_EQ(view.reports(), savedStore);
+    choose(view, "report-reception");
+    EXPECT_NE(view.reports(), savedStore);
+    EXPECT_FALSE(view.reports()->savedID());
+    EXPECT_EQ(view.reports()->scope(), ReportStore::Scope::season());
+    EXPECT_FALSE(view.reports()->setNumber());
+    EXPECT_TRUE(find<QToolButton>(&view, "report-reception")->isChecked());
+
+    // A shared id that is also one of the own reports opens the own one.
+    view.select(DesktopReportSelection::fromCoach(saved.id));
+    ASSERT_TRUE(waitFor([&] { return loaded(view.reports()) && view.reports()->savedID() == saved.id; },
+                        std::chrono::seconds(10)));
+    EXPECT_FALSE(view.coachReport());
+}
+
+TEST_F(DesktopReportsViewTest, EscapeSendsNothingAndLeaveOutTakesTheMatchOut) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopReportsView view(*store);
+    open(view);
+    const auto waiting = view.reports()->frame()->matchesNeedingChoice();
+    ASSERT_EQ(waiting.size(), 1);
+    const Match match = waiting.first();
+
+    view.detail()->choose(match);
+    auto* sheet = qobject_cast<CountedMatchScoutSheet*>(view.detail()->countedScoutSheet());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->selection().has_value(); }, std::chrono::seconds(10)));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(view.detail()->countedScoutSheet());
+    EXPECT_FALSE(view.detail()->choosing());
+    const auto still = testsupport::await(view.reports()->countedScout(match.eventId));
+    EXPECT_FALSE(still.chosen) << "closing the sheet sends nothing";
+
+    view.detail()->choose(match);
+    sheet = qobject_cast<CountedMatchScoutSheet*>(view.detail()->countedScoutSheet());
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(find<QAbstractButton>(sheet, "countedScoutLeaveOut"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !view.detail()->countedScoutSheet() && loaded(view.reports()) &&
+               view.reports()->frame()->matchesNeedingChoice().isEmpty();
+    }, std::chrono::seconds(10)));
+    const auto out = testsupport::await(view.reports()->countedScout(match.eventId));
+    EXPECT_TRUE(out.chosen);
+    EXPECT_FALSE(out.counted);
+    const auto frame = view.reports()->frame();
+    for (const Match& listed : frame->matches)
+        EXPECT_NE(listed.eventId, match.eventId) << "a match left out leaves the report";
+}
+
+TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {
+    QString email;
+    QString playerID;
+    const auto& world = backend->world();
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && email.isEmpty()) {
+            email = *world.person(member.userId)->email;
+            playerID = member.userId;
+        }
+    signIn(email);
+    DesktopRanksView ranks(*store);
+    ranks.resize(1300, 800);
+    ranks.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    // The viewer's own row is preselected and marked; the peek loads the viewer's insights.
+    EXPECT_EQ(ranks.selection(), playerID);
+    EXPECT_TRUE(find<QWidget>(&ranks, "ranks-player-" + playerID)->findChild<QWidget*>("ranks-mark-You"));
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);
+
+    // A guest's peek offers no conversion to a player.
+    const auto board = store->leaderboard();
+    for (const auto& entry : board->leaderboard)
+        if (entry.isGuest.value_or(false))
+            ranks.select(entry.id);
+    settle();
+    ASSERT_TRUE(ranks.peek());
+    EXPECT_TRUE(ranks.peek()->selection().entry.isGuest.value_or(false));
+    EXPECT_TRUE(testsupport::ui::findAll(ranks.peek(), "peekConvert").isEmpty());
+
+    // Hiding the inspector keeps the selection.
+    const auto selected = ranks.selection();
+    QTest::mouseClick(find<QToolButton>(&ranks, "ranksInspector"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(find<QWidget>(&ranks, "ranksInspectorColumn")->isVisible());
+    EXPECT_EQ(ranks.selection(), selected);
+
+    // A player who is not on the team: the insights answer 404.
+    Leaderboard::Entry gone;
+    gone.id = QStringLiteral("player-who-left");
+    gone.name = QStringLiteral("Former Player");
+    DesktopPlayerPeek peek(*store, PlayerPeekSelection{gone, store->activeTeam()->id, store->activeTeam()->name});
+    peek.resize(340, 600);
+    peek.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return peek.error().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(*peek.error(), "This player is no longer available on this team.");
+    EXPECT_TRUE(find<QWidget>(&peek, "peekRetry")->isVisible());
+}
+
+} // namespace

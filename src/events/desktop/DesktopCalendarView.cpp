@@ -452,6 +452,11 @@ QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past)
         if (past) {
             co_await store->loadPastEvents(false);
         } else {
+            // A load of the events already under way (the start's or a team switch's, which
+            // loads the ratings beside them) serves this appearance too: asking again would
+            // queue a second one behind it.
+            if (store->loads().isRunning(QStringLiteral("events")))
+                co_return;
             // Both start before either is awaited.
             auto events = store->loadEvents();
             auto ratings = store->loadPendingMatchRatings();

@@ -4,8 +4,9 @@
 // - signed in: process start to the calendar painted with its events, the session stored
 //   and the development backend serving the demo club on loopback, in this process;
 // - the baseline: an empty widget window of the same size.
-// The ratios are printed after the run; the goals are at most 1.3 signed out against the
-// empty window, and at most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE
+// The ratios are printed after the run, of the means per case and of the medians of the
+// interleaved rounds (the fairer on a busy machine); the goals are at most 1.3 signed out
+// against the empty window, and at most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE
 // set, the requests of the last signed-in start are listed, with when each arrived and
 // was answered.
 #include "DevBackend.h"
@@ -22,8 +23,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -121,45 +124,82 @@ void BM_StartupSignedOut(benchmark::State& state) {
     run(state, "signedOut", [&] { return startOnce(QStringLiteral(BC_BRINDLECOT_PATH), environment); });
 }
 
-void BM_StartupSignedInCalendar(benchmark::State& state) {
+// One signed-in start: a session of its own (the start renews its tokens), stored where
+// the program reads it. Wall seconds, or -1.
+double startSignedIn() {
     TracedBackend& server = backend();
     const std::optional<QString> coach =
         server.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
-    if (!coach) {
-        state.SkipWithError("the demo club has no coach");
-        return;
-    }
+    if (!coach)
+        return -1;
     const QString tokenFile = home().path() + QStringLiteral("/session.json");
-    const QProcessEnvironment environment =
-        environmentWith({{"BrindleAPIOrigin", server.origin().toString()},
-                         {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
-                         {"BRINDLECOT_BENCH_TOKENS", tokenFile}});
-    run(state, "signedIn", [&] {
-        // A session of its own for every start: the start renews its tokens.
-        const auto [access, refresh] = server.issue(*coach);
-        QFile file(tokenFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return -1.0;
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file()));
-        file.close();
-        server.trace.clear();
-        server.clock.start();
-        return startOnce(QStringLiteral(BC_SIGNED_IN_PATH), environment);
-    });
+    const auto [access, refresh] = server.issue(*coach);
+    QFile file(tokenFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file()));
+    file.close();
+    server.trace.clear();
+    server.clock.start();
+    return startOnce(QStringLiteral(BC_SIGNED_IN_PATH),
+                     environmentWith({{"BrindleAPIOrigin", server.origin().toString()},
+                                      {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
+                                      {"BRINDLECOT_BENCH_TOKENS", tokenFile}}));
+}
+
+void BM_StartupSignedInCalendar(benchmark::State& state) {
+    run(state, "signedIn", [] { return startSignedIn(); });
     if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_TRACE"))
-        for (const QString& line : server.trace)
+        for (const QString& line : backend().trace)
             std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
+}
+
+// The three starts in turn, round after round: on a loaded machine the medians of the
+// rounds compare them fairer than the means of three runs one after another.
+std::map<std::string, std::vector<double>> g_rounds;
+
+void BM_StartupInterleaved(benchmark::State& state) {
+    const QProcessEnvironment signedOut = environmentWith({});
+    for (auto _ : state) {
+        const double empty = startOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), signedOut);
+        const double app = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signedOut);
+        const double signedIn = startSignedIn();
+        if (empty < 0 || app < 0 || signedIn < 0) {
+            state.SkipWithError("a program did not report its paint");
+            return;
+        }
+        state.SetIterationTime(empty + app + signedIn);
+        g_rounds["empty"].push_back(empty);
+        g_rounds["signedOut"].push_back(app);
+        g_rounds["signedIn"].push_back(signedIn);
+    }
 }
 
 BENCHMARK(BM_StartupEmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedInCalendar)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartupInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void printRatio(const char* what, const char* over, const char* under) {
     if (g_mean.count(over) && g_mean.count(under) && g_mean[under] > 0)
         std::printf("%s: %.2f (%.1f ms vs %.1f ms)\n", what, g_mean[over] / g_mean[under], g_mean[over] * 1e3,
                     g_mean[under] * 1e3);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void printMedianRatio(const char* what, const char* over, const char* under) {
+    if (!g_rounds.count(over) || !g_rounds.count(under))
+        return;
+    const double a = median(g_rounds[over]);
+    const double b = median(g_rounds[under]);
+    if (b > 0)
+        std::printf("%s, medians of %zu rounds: %.2f (%.1f ms vs %.1f ms)\n", what, g_rounds[over].size(), a / b,
+                    a * 1e3, b * 1e3);
 }
 
 } // namespace
@@ -172,5 +212,8 @@ int main(int argc, char** argv) {
     printRatio("signed out, first window / empty window", "signedOut", "empty");
     printRatio("signed in, calendar painted / empty window", "signedIn", "empty");
     printRatio("signed in, calendar painted / signed out first window", "signedIn", "signedOut");
+    printMedianRatio("signed out / empty window", "signedOut", "empty");
+    printMedianRatio("signed in / empty window", "signedIn", "empty");
+    printMedianRatio("signed in / signed out", "signedIn", "signedOut");
     return 0;
 }

@@ -1,52 +1,104 @@
-// Process start to the first painted main window, against an empty widget window of the
-// same size, each started as its own process in the same run. The application is pointed
-// at a loopback origin where nothing answers, so it shows its real root view (the session
-// starts after the first paint). The ratio is printed after the run; the goal is at most
-// 1.5.
-#include <benchmark/benchmark.h>
+// Start-up, each program started as its own process in the same run:
+// - signed out: process start to the first painted main window (the application pointed at
+//   a loopback origin where nothing answers, so it shows its real root view);
+// - signed in: process start to the calendar painted with its events, the session stored
+//   and the development backend serving the demo club on loopback, in this process;
+// - the baseline: an empty widget window of the same size.
+// The ratios are printed after the run, of the means per case and of the medians of the
+// interleaved rounds (the fairer on a busy machine); the goals are at most 1.3 signed out
+// against the empty window, and at most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE
+// set, the requests of the last signed-in start are listed, with when each arrived and
+// was answered.
+#include "DevBackend.h"
 
+#include "api/SessionTokens.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHttpServerRequest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
-std::map<std::string, double> g_mean; // seconds per start, by program
+std::map<std::string, double> g_mean; // seconds per start, by case
 
-// Starts the program and waits for it to report its first paint and quit. Wall time of
-// the whole process.
-double startOnce(const QString& program) {
-    static QTemporaryDir home;
-    QProcess process;
+// The development backend, noting when each request arrived and was answered.
+class TracedBackend : public devbackend::DevBackend {
+public:
+    QElapsedTimer clock;
+    QStringList trace;
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        const qint64 arrived = clock.elapsed();
+        const bool handled = DevBackend::handleRequest(request, socket);
+        trace << QStringLiteral("%1 ms → %2 ms  %3").arg(arrived, 4).arg(clock.elapsed(), 4)
+                     .arg(request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        return handled;
+    }
+};
+
+QTemporaryDir& home() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QProcessEnvironment environmentWith(const QMap<QString, QString>& values) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", environment.value("QT_QPA_PLATFORM", "offscreen"));
     environment.insert("BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "1");
     environment.insert("BrindleAPIOrigin", "http://127.0.0.1:9");
-    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    environment.insert("XDG_DATA_HOME", home.path() + "/data");
+    environment.insert("XDG_CONFIG_HOME", home().path() + "/config");
+    environment.insert("XDG_DATA_HOME", home().path() + "/data");
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    return environment;
+}
+
+// Starts the program and lets this thread's loop run (the backend answers meanwhile)
+// until it reported its paint and quit. Wall seconds of the whole process, or -1.
+double startOnce(const QString& program, const QProcessEnvironment& environment) {
+    QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return -1;
+    loop.exec();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!process.readAllStandardOutput().contains("first-paint-ms"))
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !process.readAllStandardOutput().contains("first-paint-ms"))
         return -1;
     return seconds;
 }
 
-void run(benchmark::State& state, const char* name, const QString& program) {
+template <class Start>
+void run(benchmark::State& state, const char* name, Start start) {
     double total = 0;
     int count = 0;
     for (auto _ : state) {
-        const double seconds = startOnce(program);
+        const double seconds = start();
         if (seconds < 0) {
-            state.SkipWithError("the program did not report its first paint");
+            state.SkipWithError("the program did not report its paint");
             return;
         }
         state.SetIterationTime(seconds);
@@ -57,24 +109,111 @@ void run(benchmark::State& state, const char* name, const QString& program) {
         g_mean[name] = total / count;
 }
 
-void BM_StartupEmptyWindow(benchmark::State& state) {
-    run(state, "empty", QStringLiteral(BC_EMPTY_WINDOW_PATH));
+TracedBackend& backend() {
+    static TracedBackend* made = new TracedBackend; // lives to the end of the process
+    return *made;
 }
-void BM_StartupMainWindow(benchmark::State& state) {
-    run(state, "app", QStringLiteral(BC_BRINDLECOT_PATH));
+
+void BM_StartupEmptyWindow(benchmark::State& state) {
+    const QProcessEnvironment environment = environmentWith({});
+    run(state, "empty", [&] { return startOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), environment); });
+}
+
+void BM_StartupSignedOut(benchmark::State& state) {
+    const QProcessEnvironment environment = environmentWith({});
+    run(state, "signedOut", [&] { return startOnce(QStringLiteral(BC_BRINDLECOT_PATH), environment); });
+}
+
+// One signed-in start: a session of its own (the start renews its tokens), stored where
+// the program reads it. Wall seconds, or -1.
+double startSignedIn() {
+    TracedBackend& server = backend();
+    const std::optional<QString> coach =
+        server.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    if (!coach)
+        return -1;
+    const QString tokenFile = home().path() + QStringLiteral("/session.json");
+    const auto [access, refresh] = server.issue(*coach);
+    QFile file(tokenFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file()));
+    file.close();
+    server.trace.clear();
+    server.clock.start();
+    return startOnce(QStringLiteral(BC_SIGNED_IN_PATH),
+                     environmentWith({{"BrindleAPIOrigin", server.origin().toString()},
+                                      {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
+                                      {"BRINDLECOT_BENCH_TOKENS", tokenFile}}));
+}
+
+void BM_StartupSignedInCalendar(benchmark::State& state) {
+    run(state, "signedIn", [] { return startSignedIn(); });
+    if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_TRACE"))
+        for (const QString& line : backend().trace)
+            std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
+}
+
+// The three starts in turn, round after round: on a loaded machine the medians of the
+// rounds compare them fairer than the means of three runs one after another.
+std::map<std::string, std::vector<double>> g_rounds;
+
+void BM_StartupInterleaved(benchmark::State& state) {
+    const QProcessEnvironment signedOut = environmentWith({});
+    for (auto _ : state) {
+        const double empty = startOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), signedOut);
+        const double app = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signedOut);
+        const double signedIn = startSignedIn();
+        if (empty < 0 || app < 0 || signedIn < 0) {
+            state.SkipWithError("a program did not report its paint");
+            return;
+        }
+        state.SetIterationTime(empty + app + signedIn);
+        g_rounds["empty"].push_back(empty);
+        g_rounds["signedOut"].push_back(app);
+        g_rounds["signedIn"].push_back(signedIn);
+    }
 }
 
 BENCHMARK(BM_StartupEmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_StartupMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartupSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartupSignedInCalendar)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartupInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void printRatio(const char* what, const char* over, const char* under) {
+    if (g_mean.count(over) && g_mean.count(under) && g_mean[under] > 0)
+        std::printf("%s: %.2f (%.1f ms vs %.1f ms)\n", what, g_mean[over] / g_mean[under], g_mean[over] * 1e3,
+                    g_mean[under] * 1e3);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void printMedianRatio(const char* what, const char* over, const char* under) {
+    if (!g_rounds.count(over) || !g_rounds.count(under))
+        return;
+    const double a = median(g_rounds[over]);
+    const double b = median(g_rounds[under]);
+    if (b > 0)
+        std::printf("%s, medians of %zu rounds: %.2f (%.1f ms vs %.1f ms)\n", what, g_rounds[over].size(), a / b,
+                    a * 1e3, b * 1e3);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_mean.count("empty") && g_mean.count("app") && g_mean["empty"] > 0)
-        std::printf("startup ratio (main window / empty window): %.2f (%.1f ms vs %.1f ms)\n",
-                    g_mean["app"] / g_mean["empty"], g_mean["app"] * 1e3, g_mean["empty"] * 1e3);
+    printRatio("signed out, first window / empty window", "signedOut", "empty");
+    printRatio("signed in, calendar painted / empty window", "signedIn", "empty");
+    printRatio("signed in, calendar painted / signed out first window", "signedIn", "signedOut");
+    printMedianRatio("signed out / empty window", "signedOut", "empty");
+    printMedianRatio("signed in / empty window", "signedIn", "empty");
+    printMedianRatio("signed in / signed out", "signedIn", "signedOut");
     return 0;
 }

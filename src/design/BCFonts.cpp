@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 #include <mutex>
 
@@ -21,7 +22,13 @@ Loaded& loaded() {
 }
 
 QString addFont(const QString& path) {
-    const int id = QFontDatabase::addApplicationFont(path);
+    // Straight from the program's own resource data when it is stored uncompressed: no
+    // copy of the file (3 MB for the five fonts) at every start.
+    const QResource resource(path);
+    const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                       ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                             reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())))
+                       : QFontDatabase::addApplicationFont(path);
     if (id < 0)
         return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);

@@ -29,7 +29,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                 (type == QLatin1String("TRAINING") || type == QLatin1String("GAME"))) {
                 const QString accountID = boot->user.id;
                 const QString activeTeamID = team->id;
-                const auto fresh = co_await guarded(apiGet<APIContracts::Bootstrap>(QStringLiteral("bootstrap")));
+                const auto fresh = co_await guarded(currentBootstrap());
                 if (!stillCurrent()) {
                     keep = false;
                 } else {

@@ -127,6 +127,8 @@ void AppStore::resetToSignedOut() {
     setScope(QUuid::createUuid());
     setAccountScope(QUuid::createUuid());
     m_loads.reset();
+    m_serverBootstrap.reset();
+    m_bootstrapFlight.reset();
 
     if (bootstrap())
         setBootstrap(std::nullopt);

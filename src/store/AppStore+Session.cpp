@@ -136,6 +136,7 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
         setScope(QUuid::createUuid());
         resetTeamState();
     }
+    m_serverBootstrap = ServerBootstrap{boot, m_now(), accountScope()};
     setBootstrap(std::move(boot));
     setScoutingRemoteAuthorID(accountID);
     m_matchVideos->switchAccount(accountID);
@@ -144,6 +145,21 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     setActiveTeam(chosen);
     setPhase(Phase::ready);
     co_await guarded(loadTeamData());
+}
+
+QCoro::Task<APIContracts::Bootstrap> AppStore::currentBootstrap() {
+    const QDateTime now = m_now();
+    if (m_serverBootstrap && m_serverBootstrap->accountScope == accountScope() && m_serverBootstrap->at <= now &&
+        m_serverBootstrap->at.secsTo(now) < bootstrapFreshSeconds) {
+        APIContracts::Bootstrap held = m_serverBootstrap->boot;
+        co_return held;
+    }
+    const QUuid capturedAccount = accountScope();
+    auto fetch = [this]() { return apiGet<APIContracts::Bootstrap>(QStringLiteral("bootstrap")); };
+    APIContracts::Bootstrap fresh = co_await guarded(m_bootstrapFlight.run(std::move(fetch)));
+    if (accountScope() == capturedAccount)
+        m_serverBootstrap = ServerBootstrap{fresh, m_now(), capturedAccount};
+    co_return fresh;
 }
 
 void AppStore::activateMatchScouts(QString accountID) {

@@ -267,6 +267,15 @@ public:
 private:
     SingleFlight<void> m_playerCoversFlight;
     QUuid m_playerCoversScope;
+    // The latest bootstrap the server gave, when, and for which account scope (the coach
+    // check of event details reads it instead of asking again).
+    struct ServerBootstrap {
+        APIContracts::Bootstrap boot;
+        QDateTime at;
+        QUuid accountScope;
+    };
+    std::optional<ServerBootstrap> m_serverBootstrap;
+    SingleFlight<APIContracts::Bootstrap> m_bootstrapFlight;
 
     // --- Scope and start
     BC_STATE(QUuid, scope, Scope)
@@ -596,6 +605,10 @@ private:
     QCoro::Task<std::optional<SessionTokens>> storedTokens();
     QCoro::Task<void> recoveryFallback(std::exception_ptr error);
     QCoro::Task<void> installBootstrap(APIContracts::Bootstrap boot);
+    // The account's bootstrap as the server gave it lately: the last one installed or
+    // fetched, while it is younger than `bootstrapFreshSeconds` and of this account scope;
+    // otherwise one fetched now, shared by every caller that asks while it runs.
+    QCoro::Task<APIContracts::Bootstrap> currentBootstrap();
     void storeDetail(const QString& eventID, EventDetail detail);
     // Replaces the answers shown on the listed event, when it is listed.
     void setListedResponses(const QString& eventID, QList<Event::SavedResponse> rsvps);

@@ -28,6 +28,10 @@ QString matchPlanBusy();
 // server that keeps handing out new cursors ends the load as an unexpected response.
 constexpr int maxEventPages = 400;
 
+// How long a bootstrap from the server counts as current for the coach check of an event
+// detail: the details loaded together after a start share the one the start installed.
+constexpr qint64 bootstrapFreshSeconds = 60;
+
 // Thrown where a scope changed under a write whose request succeeded.
 struct ScopeChanged : std::exception {
     const char* what() const noexcept override { return "cancelled"; }

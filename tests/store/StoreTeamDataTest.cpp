@@ -223,23 +223,65 @@ TEST_F(TeamData, ACoachsDetailRenewsOrWithdrawsTheLocalVideoGrant) {
     signInAs("COACH");
     details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("m1", "t1", "2026-03-03T18:00:00Z", "GAME"))); };
     access->state.grants.append(LocalVideoGrant{"u1", "t1", "m1", "Old", now.toUTC().addDays(-3)});
+    // The bootstrap the sign-in installed is current: the check reads it.
     await(store->loadEventDetail("m1"));
-    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+    EXPECT_EQ(sent("GET", "bootstrap"), 0);
     ASSERT_EQ(access->state.grants.size(), 1);
     EXPECT_EQ(access->state.grants.first().verifiedAt, now.toUTC());
     EXPECT_EQ(access->state.grants.first().eventTitle, "Event m1");
 
-    // The server no longer lists the coach membership: the grant goes, the detail stays.
+    // A minute on, the server is asked again. It no longer lists the coach membership:
+    // the grant goes, the detail stays.
+    now = now.addSecs(storesupport::bootstrapFreshSeconds);
     boot = bootstrapBody({team("t1", "PLAYER")});
     store->editDetails([](auto& map) { map.clear(); });
     await(store->loadEventDetail("m1"));
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
     EXPECT_TRUE(access->state.grants.isEmpty());
     EXPECT_TRUE(store->details().contains("m1"));
 
     // Neither a training nor a match: no bootstrap request.
     details = [](const HTTPRequest&) { return FakeReply::json(200, detail(event("x", "t1", "2026-03-03T18:00:00Z", "SOCIAL"))); };
     await(store->loadEventDetail("x"));
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+}
+
+// Details loaded together share one bootstrap request, and its answer serves the next
+// minute's checks; a failed one fails every detail that waited for it.
+TEST_F(TeamData, CoachChecksShareOneBootstrapRequest) {
+    signInAs("COACH");
+    details = [](const HTTPRequest& r) {
+        const QString id = r.url.path().section('/', -1);
+        return FakeReply::json(200, detail(event(id, "t1", "2026-03-03T18:00:00Z", "TRAINING")));
+    };
+    now = now.addSecs(storesupport::bootstrapFreshSeconds + 1);
+    transport->on("GET", kApi + "bootstrap", [this](const HTTPRequest&) { return held(FakeReply::json(200, boot)); });
+    auto a = store->loadEventDetail("a");
+    auto b = store->loadEventDetail("b");
+    auto c = store->loadEventDetail("c");
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    transport->release();
+    await(std::move(a));
+    await(std::move(b));
+    await(std::move(c));
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+    EXPECT_EQ(access->state.grants.size(), 3);
+    await(store->loadEventDetail("d"));
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+    EXPECT_EQ(access->state.grants.size(), 4);
+
+    now = now.addSecs(storesupport::bootstrapFreshSeconds);
+    transport->on("GET", kApi + "bootstrap", [](const HTTPRequest&) { return held(offline()); });
+    auto e = store->loadEventDetail("e");
+    auto f = store->loadEventDetail("f");
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    transport->release();
+    await(std::move(e));
+    await(std::move(f));
     EXPECT_EQ(sent("GET", "bootstrap"), 2);
+    EXPECT_TRUE(store->detailErrors().contains("e"));
+    EXPECT_TRUE(store->detailErrors().contains("f"));
+    EXPECT_FALSE(store->details().contains("e"));
 }
 
 TEST_F(TeamData, AMissingEventWithdrawsTheGrantAndShowsTheServersText) {

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -27,6 +28,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,23 @@ public:
         return font;
     }
 };
+
+// Details the calendar fetches ahead: the first rows, a few at a time.
+constexpr qsizetype calendarPreloadRows = 30;
+constexpr int calendarPreloadParallel = 4;
+
+// One lane of the preload: takes the next row not yet loaded or loading until none is left.
+QCoro::Task<void> calendarPreloadLane(QPointer<QWidget> view, AppStore* store, std::shared_ptr<const QStringList> ids,
+                                      std::shared_ptr<qsizetype> next, CancellationToken token) {
+    while (*next < ids->size()) {
+        if (!view || token.isCancelled())
+            co_return;
+        const QString id = ids->at((*next)++);
+        if (store->details().contains(id) || store->loadingDetails().contains(id))
+            continue;
+        co_await calendarLoadDetail(store, id);
+    }
+}
 
 } // namespace
 
@@ -420,7 +441,8 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     connect(&m_store, &AppStore::scopeChanged, this,
             [this] { m_tasks->setKey(QStringLiteral("period"), periodKey()); }, Qt::QueuedConnection);
     m_tasks->task(QStringLiteral("preload"),
-                  [this](CancellationToken token) { return preloadDetails(std::move(token)); }, m_rowIDs);
+                  [this](CancellationToken token) { return preloadDetails(std::move(token)); }, m_preloadIDs);
+    m_table->viewport()->installEventFilter(this);
     render();
 }
 
@@ -483,6 +505,11 @@ QCoro::Task<void> DesktopCalendarView::runPeriodLoad(AppStore* store, bool past)
         if (past) {
             co_await store->loadPastEvents(false);
         } else {
+            // A load of the events already under way (the start's or a team switch's, which
+            // loads the ratings beside them) serves this appearance too: asking again would
+            // queue a second one behind it.
+            if (store->loads().isRunning(QStringLiteral("events")))
+                co_return;
             // Both start before either is awaited.
             auto events = store->loadEvents();
             auto ratings = store->loadPendingMatchRatings();
@@ -538,16 +565,31 @@ QCoro::Task<void> DesktopCalendarView::loadPeriod(CancellationToken token) {
 }
 
 QCoro::Task<void> DesktopCalendarView::preloadDetails(CancellationToken token) {
-    QPointer<DesktopCalendarView> self(this);
-    AppStore* store = &m_store;
-    const QStringList ids = m_rowIDs.mid(0, 30);
-    for (const QString& id : ids) {
-        if (!self || token.isCancelled())
-            co_return;
-        if (store->details().contains(id) || store->loadingDetails().contains(id))
-            continue;
-        co_await calendarLoadDetail(store, id);
+    QPointer<QWidget> self(this);
+    auto ids = std::make_shared<const QStringList>(m_preloadIDs.mid(0, calendarPreloadRows));
+    auto next = std::make_shared<qsizetype>(0);
+    std::vector<QCoro::Task<void>> lanes;
+    for (int lane = 0; lane < calendarPreloadParallel; ++lane)
+        lanes.push_back(calendarPreloadLane(self, &m_store, ids, next, token));
+    for (QCoro::Task<void>& lane : lanes)
+        co_await std::move(lane);
+}
+
+bool DesktopCalendarView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == m_table->viewport() && !m_preloadQueued &&
+        m_preloadIDs != m_rowIDs) {
+        // After this paint: the rows show before their details are asked for.
+        m_preloadQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_preloadQueued = false;
+                m_preloadIDs = m_rowIDs;
+                m_tasks->setKey(QStringLiteral("preload"), m_preloadIDs);
+            },
+            Qt::QueuedConnection);
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopCalendarView::scheduleRender() {
@@ -620,7 +662,7 @@ void DesktopCalendarView::render() {
     }
     if (ids != m_rowIDs) {
         m_rowIDs = ids;
-        m_tasks->setKey(QStringLiteral("preload"), m_rowIDs);
+        m_table->viewport()->update();
     }
     m_syncingSelection = true;
     const int row = m_selection ? int(ids.indexOf(*m_selection)) : -1;

@@ -86,6 +86,10 @@ signals:
     // A destination case name and an event id.
     void destinationRequested(const QString& destination, const QString& eventID);
 
+protected:
+    // The first paint of new rows starts the preload of their details.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleRender();
     void render();
@@ -101,6 +105,8 @@ private:
     std::optional<QString> m_selection;
     desktopevents::CalendarSort m_sort;
     QStringList m_rowIDs;
+    QStringList m_preloadIDs; // the rows whose details the preload fetches: those painted last
+    bool m_preloadQueued = false;
     bool m_renderQueued = false;
     bool m_syncingSelection = false;
     QPointer<EventEditorView> m_editor;

@@ -1,4 +1,5 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
+#include "platform/speech/SpeechEngines.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -36,7 +37,7 @@ QString sphinxBaseWord(QString word) {
 } // namespace
 
 QString PocketSphinxRecognizer::defaultModelFolder() {
-    return QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+    return SpeechEngines::defaultModelFolder();
 }
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(const QString& modelFolder) {

@@ -2,16 +2,29 @@
 
 #include "scouting/rally/ScoutTheaterStage.h"
 
+#include "base/OnDemandLibrary.h"
+
+#include "TheaterVideoPath.h"
+
 #include <QGraphicsScene>
-#include <QGraphicsVideoItem>
 #include <QGraphicsView>
-#include <QMediaPlayer>
+#include <QGraphicsWidget>
 #include <QStackedLayout>
 
-void MediaPlayerTheaterSource::setVideoOutput(QObject* output) {
-    if (m_player)
-        m_player->setVideoOutput(output);
+namespace {
+
+// The video item from the theater's video library, opened when theater mode first shows.
+QGraphicsObject* makeTheaterVideoItem() {
+    static OnDemandLibrary library(QStringLiteral("libbrindlecot-video.so"),
+                                   QStringLiteral(BC_THEATER_VIDEO_BUILD_PATH));
+    using Make = QGraphicsObject* (*)();
+    if (const QFunctionPointer make = library.resolve("brindlecot_make_video_item"))
+        if (QGraphicsObject* item = reinterpret_cast<Make>(make)())
+            return item;
+    return new QGraphicsWidget; // no picture, but the stage still works
 }
+
+} // namespace
 
 ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage* stage, QWidget* parent)
     : QWidget(parent), m_source(source), m_stage(stage) {
@@ -20,8 +33,8 @@ ScoutTheaterView::ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage
     layers->setStackingMode(QStackedLayout::StackAll);
     m_scene = new QGraphicsScene(this);
     m_scene->setBackgroundBrush(Qt::black);
-    m_item = new QGraphicsVideoItem;
-    m_item->setAspectRatioMode(Qt::KeepAspectRatio);
+    m_item = makeTheaterVideoItem();
+    m_item->setProperty("aspectRatioMode", QVariant::fromValue(Qt::KeepAspectRatio));
     m_scene->addItem(m_item);
     m_view = new QGraphicsView(m_scene, this);
     m_view->setObjectName(QStringLiteral("scoutTheaterVideo"));
@@ -59,5 +72,5 @@ void ScoutTheaterView::fitVideo() {
     const QSizeF size = m_view->viewport()->size();
     m_scene->setSceneRect(QRectF(QPointF(0, 0), size));
     m_item->setPos(0, 0);
-    m_item->setSize(size);
+    m_item->setProperty("size", size);
 }

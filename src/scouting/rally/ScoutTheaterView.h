@@ -3,28 +3,18 @@
 // item, so that the stage's widgets lie over it, and the stage on top.
 #include <QWidget>
 
+class QGraphicsObject;
 class QGraphicsScene;
-class QGraphicsVideoItem;
 class QGraphicsView;
-class QMediaPlayer;
 class ScoutTheaterStage;
 
-// Where theater mode gets its picture from (a media player; a double in tests).
+// Where theater mode gets its picture from (a media player, see
+// MediaPlayerTheaterSource; a double in tests).
 class TheaterVideoSource {
 public:
     virtual ~TheaterVideoSource() = default;
     // Draws the video into `output` (a QGraphicsVideoItem); none detaches it.
     virtual void setVideoOutput(QObject* output) = 0;
-};
-
-// A QMediaPlayer as the source.
-class MediaPlayerTheaterSource final : public TheaterVideoSource {
-public:
-    explicit MediaPlayerTheaterSource(QMediaPlayer* player) : m_player(player) {}
-    void setVideoOutput(QObject* output) override;
-
-private:
-    QMediaPlayer* m_player;
 };
 
 class ScoutTheaterView : public QWidget {
@@ -34,7 +24,9 @@ public:
     ScoutTheaterView(TheaterVideoSource* source, ScoutTheaterStage* stage, QWidget* parent = nullptr);
     ~ScoutTheaterView() override;
 
-    QGraphicsVideoItem* videoItem() const { return m_item; }
+    // A QGraphicsVideoItem, made by the theater's video library on first use (the program
+    // links no Qt Multimedia); an empty item when that library can't be opened.
+    QGraphicsObject* videoItem() const { return m_item; }
     ScoutTheaterStage* stage() const { return m_stage; }
 
 protected:
@@ -46,6 +38,6 @@ private:
     TheaterVideoSource* m_source;
     QGraphicsScene* m_scene;
     QGraphicsView* m_view;
-    QGraphicsVideoItem* m_item;
+    QGraphicsObject* m_item;
     ScoutTheaterStage* m_stage;
 };

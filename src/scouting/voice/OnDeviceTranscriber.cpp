@@ -2,9 +2,8 @@
 
 #include "base/async/WorkerJob.h"
 #include "platform/speech/AudioConverter.h"
-#include "platform/speech/PocketSphinxRecognizer.h"
 #include "platform/speech/RosterNameBooster.h"
-#include "platform/speech/WebRtcVoiceDetector.h"
+#include "platform/speech/SpeechEngines.h"
 #include "scouting/voice/SampleStream.h"
 #include "scouting/voice/SpeechChunker.h"
 
@@ -44,19 +43,19 @@ struct OnDeviceTranscriber::Listening {
 
 OnDeviceTranscriber& OnDeviceTranscriber::shared() {
     static OnDeviceTranscriber* instance =
-        new OnDeviceTranscriber(installedModels(speech::PocketSphinxRecognizer::defaultModelFolder()),
-                                [] { return std::make_unique<speech::QtAudioInput>(); });
+        new OnDeviceTranscriber(installedModels(speech::SpeechEngines::defaultModelFolder()),
+                                [] { return speech::SpeechEngines::makeAudioInput(); });
     return *instance;
 }
 
 OnDeviceTranscriber::ModelLoader OnDeviceTranscriber::installedModels(QString modelFolder) {
     return [modelFolder](const std::function<void(double)>& progress) {
         Models models;
-        models.asr = std::make_shared<speech::PocketSphinxRecognizer>(modelFolder);
+        models.asr = speech::SpeechEngines::makeRecognizer(modelFolder);
         progress(0.8);
         // The roster booster works on letters and needs nothing loaded.
         progress(0.95);
-        models.vad = std::make_shared<speech::WebRtcVoiceDetector>();
+        models.vad = speech::SpeechEngines::makeVoiceDetector();
         return models;
     };
 }

@@ -17,7 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGraphicsVideoItem>
+#include <QGraphicsObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -403,7 +403,9 @@ TEST_F(ScoutTheaterStageTest, TheViewDrawsTheVideoThroughAGraphicsItemUnderTheSt
         settle();
         ASSERT_EQ(source.outputs.size(), 1);
         EXPECT_EQ(source.outputs.first(), view.videoItem());
-        EXPECT_EQ(view.videoItem()->size(), QSizeF(800, 450));
+        // Made by the theater's video library, opened on first use.
+        EXPECT_TRUE(view.videoItem()->inherits("QGraphicsVideoItem"));
+        EXPECT_EQ(view.videoItem()->property("size").toSizeF(), QSizeF(800, 450));
         EXPECT_EQ(view.stage()->geometry(), QRect(0, 0, 800, 450));
         EXPECT_TRUE(view.stage()->isVisible());
     }

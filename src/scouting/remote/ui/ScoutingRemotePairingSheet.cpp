@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLibrary>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -51,9 +52,40 @@ BCTextLabel* plainLabel(const QString& text, BCTextLabel::FontFunction font, BCC
 
 } // namespace
 
+namespace {
+
+// libqrencode, opened when the first code is drawn (the program's start loads nothing for
+// it) and kept open.
+struct PairingQREncoder {
+    using Encode = QRcode* (*)(int, const unsigned char*, int, QRecLevel);
+    using Free = void (*)(QRcode*);
+    Encode encode = nullptr;
+    Free free = nullptr;
+};
+
+const PairingQREncoder& pairingQREncoder() {
+    static const PairingQREncoder loaded = [] {
+        PairingQREncoder encoder;
+        auto* library = new QLibrary(QStringLiteral("qrencode"), 4);
+        if (library->load()) {
+            encoder.encode = reinterpret_cast<PairingQREncoder::Encode>(library->resolve("QRcode_encodeData"));
+            encoder.free = reinterpret_cast<PairingQREncoder::Free>(library->resolve("QRcode_free"));
+        }
+        if (!encoder.encode || !encoder.free)
+            encoder = PairingQREncoder();
+        return encoder;
+    }();
+    return loaded;
+}
+
+} // namespace
+
 std::optional<QImage> ScoutingRemotePairingSheet::encodePairingCode(const QByteArray& bytes) {
-    QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                     QR_ECLEVEL_M);
+    const PairingQREncoder& encoder = pairingQREncoder();
+    if (!encoder.encode)
+        return std::nullopt;
+    QRcode* code = encoder.encode(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
+                                  QR_ECLEVEL_M);
     if (!code)
         return std::nullopt;
     const int width = code->width;
@@ -63,7 +95,7 @@ std::optional<QImage> ScoutingRemotePairingSheet::encodePairingCode(const QByteA
         for (int x = 0; x < width; ++x)
             line[x] = (code->data[y * width + x] & 1) ? 0 : 255;
     }
-    QRcode_free(code);
+    encoder.free(code);
     return image;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The application's start-up, from the QApplication to the end of its event loop: error
+// tracking first, then the application (software updates, the origins and the service
+// graph, the windows). A second start hands its link to the running instance.
+//
+// With BRINDLECOT_EXIT_AFTER_FIRST_PAINT set (the start-up benchmarks), it prints
+// "first-paint-ms <ms since `started`>" once the main window has painted (or, with the
+// value "calendar", once the calendar has painted rows of events) and quits.
+#include "app/ui/BrindlecotApp.h"
+
+#include <QElapsedTimer>
+
+// `version` is the program's short version (what error reports carry).
+int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,
+                  BrindlecotApp::Overrides overrides = {});

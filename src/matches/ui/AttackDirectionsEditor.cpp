@@ -23,6 +23,12 @@ double thousandths(double v) { return std::round(1000 * v) / 1000; }
 
 double courtDistance(const DirectionsModel::Point& a, const DirectionsModel::Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Whether two court points (kept to thousandths) are at least the shortest arrow apart; the
+// margin keeps 0.2 to 0.24 from falling short by a rounding of the subtraction.
+bool longEnough(const DirectionsModel::Point& a, const DirectionsModel::Point& b) {
+    return courtDistance(a, b) >= DirectionsModel::shortestArrow - 1e-9;
+}
+
 QString newArrowID() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
 QString emphasisTitle(EditorArrow::Emphasis emphasis) {
@@ -89,7 +95,7 @@ EditorArrow::Emphasis DirectionsModel::newEmphasis() const {
 
 QList<EditorArrow> DirectionsModel::displayedDirections() const {
     const Draw* draw = m_drag ? std::get_if<Draw>(&*m_drag) : nullptr;
-    if (!draw || courtDistance(draw->from, draw->to) < shortestArrow)
+    if (!draw || !longEnough(draw->from, draw->to))
         return m_directions;
     QList<EditorArrow> shown = m_directions;
     shown.append(EditorArrow{QStringLiteral("draft"), draw->from, draw->to, newEmphasis()});
@@ -177,7 +183,7 @@ bool DirectionsModel::dragEnded(const QPointF& location, double side) {
     if (!draw)
         return false;
     const Point p = courtPoint(location, side);
-    if (courtDistance(draw->from, p) < shortestArrow || m_directions.size() > mostArrows - 1)
+    if (!longEnough(draw->from, p) || m_directions.size() > mostArrows - 1)
         return false;
     EditorArrow arrow{m_makeID(), draw->from, p, newEmphasis()};
     m_selectedID = arrow.id;

@@ -313,14 +313,17 @@ QCoro::Task<void> MatchPlanCardEditor::runSave(QPointer<MatchPlanCardEditor> sel
     std::optional<MatchPlan::Person> changedBy;
     try {
         if (!editing.card) {
-            co_await store->writeMatchPlanCard(
-                eventID, [store, eventID, input] { return store->createMatchPlanCard(eventID, input); });
+            const std::function<QCoro::Task<AppStore::MatchPlanCardResult<MatchPlan::Card>>()> create =
+                [store, eventID, input] { return store->createMatchPlanCard(eventID, input); };
+            co_await store->writeMatchPlanCard(eventID, create);
         } else {
             const QString cardID = editing.card->id;
             const qint64 revision = editing.card->revision;
-            changedBy = co_await store->writeMatchPlanCardRevision(eventID, [store, eventID, cardID, input, revision] {
-                return store->saveMatchPlanCard(eventID, cardID, input, revision);
-            });
+            const std::function<QCoro::Task<AppStore::MatchPlanCardResult<std::optional<MatchPlan::Person>>>()> save =
+                [store, eventID, cardID, input, revision] {
+                    return store->saveMatchPlanCard(eventID, cardID, input, revision);
+                };
+            changedBy = co_await store->writeMatchPlanCardRevision(eventID, save);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -285,6 +285,7 @@ void MatchPlanView::rebuild(const Model& model) {
     if (m_cardEditor && !m_cardEditor->parent())
         delete m_cardEditor.data(); // its place is gone (no plan any more)
     column->addStretch(1);
+    m_body->show();
 }
 
 void MatchPlanView::buildPlan(QVBoxLayout* column, const MatchPlan& plan, bool canManage, bool writing) {
@@ -492,28 +493,29 @@ QString MatchPlanView::cardTitle(const MatchPlan::Card& card) {
 void MatchPlanView::runAction(Operation operation, std::function<void()> onSuccess) {
     m_actionError.reset();
     refresh();
-    QPointer<MatchPlanView> self(this);
-    planViewTasks().keep([](QPointer<MatchPlanView> self, Operation operation,
-                            std::function<void()> onSuccess) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            co_await operation();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The store keeps what succeeded; a screen that is gone shows nothing.
-        if (!self)
-            co_return;
-        if (!failure) {
-            if (onSuccess)
-                onSuccess();
-            co_return;
-        }
-        if (storesupport::isCancelled(failure))
-            co_return;
-        self->m_actionError = APIError::userMessage(failure);
-        self->refresh();
-    }(self, std::move(operation), std::move(onSuccess)));
+    planViewTasks().keep(runOperation(QPointer(this), std::move(operation), std::move(onSuccess)));
+}
+
+QCoro::Task<void> MatchPlanView::runOperation(QPointer<MatchPlanView> self, Operation operation,
+                                              std::function<void()> onSuccess) {
+    std::exception_ptr failure;
+    try {
+        co_await operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The store keeps what succeeded; a screen that is gone shows nothing.
+    if (!self)
+        co_return;
+    if (!failure) {
+        if (onSuccess)
+            onSuccess();
+        co_return;
+    }
+    if (storesupport::isCancelled(failure))
+        co_return;
+    self->m_actionError = APIError::userMessage(failure);
+    self->refresh();
 }
 
 void MatchPlanView::share() {
@@ -633,9 +635,20 @@ void MatchPlanView::cardSaved(const MatchPlanCardEditing& editing, std::optional
 }
 
 void MatchPlanView::duplicateCard(const QString& cardID) {
-    runAction([store = &m_store, id = m_eventID, cardID]() -> QCoro::Task<void> {
-        co_await store->writeMatchPlanCard(id, [store, id, cardID] { return store->duplicateMatchPlanCard(id, cardID); });
-    });
+    runAction([store = &m_store, id = m_eventID, cardID] { return duplicate(store, id, cardID); });
+}
+
+QCoro::Task<void> MatchPlanView::duplicate(AppStore* store, QString eventID, QString cardID) {
+    const std::function<QCoro::Task<AppStore::MatchPlanCardResult<MatchPlan::Card>>()> operation =
+        [store, eventID, cardID] { return store->duplicateMatchPlanCard(eventID, cardID); };
+    co_await store->writeMatchPlanCard(eventID, operation);
+}
+
+QCoro::Task<void> MatchPlanView::removeCard(AppStore* store, QString eventID, QString cardID) {
+    const std::function<QCoro::Task<AppStore::MatchPlanChange>()> operation = [store, eventID, cardID] {
+        return store->deleteMatchPlanCard(eventID, cardID);
+    };
+    co_await store->writeMatchPlanCards(eventID, operation);
 }
 
 void MatchPlanView::moveCard(const QString& cardID, int offset) {
@@ -652,10 +665,8 @@ void MatchPlanView::confirmDeleteCard(const MatchPlan::Card& card) {
          {QStringLiteral("Delete card"), BCAlert::Role::destructive, [self = QPointer(this), cardID] {
               if (!self)
                   return;
-              self->runAction([store = &self->m_store, id = self->m_eventID, cardID]() -> QCoro::Task<void> {
-                  co_await store->writeMatchPlanCards(
-                      id, [store, id, cardID] { return store->deleteMatchPlanCard(id, cardID); });
-              });
+              self->runAction(
+                  [store = &self->m_store, id = self->m_eventID, cardID] { return removeCard(store, id, cardID); });
           }}});
     box->setObjectName("matchPlanCardDeleteConfirmation");
     box->setTextFormat(Qt::PlainText);

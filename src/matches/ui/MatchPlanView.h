@@ -106,6 +106,10 @@ private:
     void cardSaved(const MatchPlanCardEditing& editing, std::optional<MatchPlan::Person> person);
     void endEditingCard();
     void openConfirmation(QMessageBox* box);
+    static QCoro::Task<void> runOperation(QPointer<MatchPlanView> self, Operation operation,
+                                          std::function<void()> onSuccess);
+    static QCoro::Task<void> duplicate(AppStore* store, QString eventID, QString cardID);
+    static QCoro::Task<void> removeCard(AppStore* store, QString eventID, QString cardID);
 
     AppStore& m_store;
     QString m_eventID;

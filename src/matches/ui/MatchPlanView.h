@@ -7,6 +7,7 @@
 #include "design/BCSurface.h"
 #include "matches/MatchPlanContracts.h"
 #include "matches/ui/MatchPlanCardSheet.h"
+#include "matches/ui/MatchPlanEditSheets.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -19,8 +20,6 @@ class AppStore;
 class BCRowMenu;
 class BCViewTasks;
 class MatchPlanCardEditor;
-class MatchPlanNumberSheet;
-class MatchPlanSectionSheet;
 #include <QMessageBox>
 class QVBoxLayout;
 class ScreenContent;

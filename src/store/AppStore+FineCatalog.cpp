@@ -76,7 +76,8 @@ QCoro::Task<FineCatalogItem> AppStore::saveFineCatalogItem(std::optional<FineCat
         co_return kept;
     };
     // A new item is keyed "catalog"; a change by the item's id as it is.
-    FineCatalogItem saved = co_await guarded(writeFine<FineCatalogItem>(item ? item->id : QStringLiteral("catalog"), send));
+    const QString key = item ? item->id : QStringLiteral("catalog");
+    FineCatalogItem saved = co_await guarded(writeFine<FineCatalogItem>(key, send));
     co_await guarded(refreshFineCatalogAfterWrite());
     co_return saved;
 }

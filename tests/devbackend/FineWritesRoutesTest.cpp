@@ -29,14 +29,16 @@ protected:
         return {};
     }
     std::optional<FineBoard::Fine> fine(const QString& id) const {
-        for (const FineBoard::Fine& f : store->fineBoard()->fines)
+        const FineBoard board = *store->fineBoard();
+        for (const FineBoard::Fine& f : board.fines)
             if (f.id == id)
                 return f;
         return std::nullopt;
     }
     std::optional<FineBoard::Fine> newest(const QString& title) const {
         std::optional<FineBoard::Fine> found;
-        for (const FineBoard::Fine& f : store->fineBoard()->fines)
+        const FineBoard board = *store->fineBoard();
+        for (const FineBoard::Fine& f : board.fines)
             if (f.title == title && (!found || f.issuedAt >= found->issuedAt))
                 found = f;
         return found;

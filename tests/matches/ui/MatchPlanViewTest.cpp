@@ -431,7 +431,8 @@ TEST_F(PlanScreen, CardMenusOfferWhatEachPlaceAllowsAndRunThroughTheStore) {
     menuAction(first, "duplicateMatchPlanCard-c1")->trigger();
     ASSERT_TRUE(waitFor([&] { return view->findChild<BCRowMenu*>("matchPlanCardActions-c9") != nullptr; }));
     QStringList order;
-    for (const auto& card : store->matchPlans().value("m1").plan->cards)
+    const MatchPlan kept = *store->matchPlans().value("m1").plan;
+    for (const auto& card : kept.cards)
         order << card.id;
     EXPECT_EQ(order, (QStringList{"c1", "c9", "c2", "c3"}));
 

@@ -1,5 +1,6 @@
 #include "design/BCAlert.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString& message,
@@ -8,8 +9,12 @@ QMessageBox* BCAlert::make(QWidget* parent, const QString& title, const QString&
     box->setWindowTitle(title);
     box->setText(title);
     box->setTextFormat(Qt::PlainText);
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
         box->setInformativeText(message);
+        // Messages carry names as typed: never read as markup.
+        if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setTextFormat(Qt::PlainText);
+    }
     box->setIcon(QMessageBox::NoIcon);
     QPushButton* confirm = nullptr;
     QPushButton* cancel = nullptr;

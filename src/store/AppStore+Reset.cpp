@@ -28,6 +28,7 @@ void AppStore::resetTeamState() {
     setFineBoard(std::nullopt);
     setFineBoardLoading(false);
     setFineBoardError(std::nullopt);
+    setFineCatalog({});
     setFineCatalogLoaded(false);
     setFineCatalogLoading(false);
     setFineCatalogError(std::nullopt);

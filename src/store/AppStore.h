@@ -26,6 +26,7 @@
 #include "events/EventDraft.h"
 #include "events/HallMove.h"
 #include "records/TeamMember.h"
+#include "club/FineContracts.h"
 #include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 #include "scouting/PlayerMatchScout.h"
@@ -116,6 +117,7 @@ public:
     BC_STATE(bool, fineCatalogLoading, FineCatalogLoading)
     BC_STATE(OptionalText, fineCatalogError, FineCatalogError)
     BC_STATE(IdSet, fineWrites, FineWrites)
+    BC_STATE(QList<FineCatalogItem>, fineCatalog, FineCatalog)
 
     // --- Club and hall times
     BC_STATE(bool, clubLoading, ClubLoading)
@@ -421,6 +423,36 @@ public:
     QCoro::Task<void> fetchLeaderboard();
     QCoro::Task<void> loadFineBoard();
     QCoro::Task<void> fetchFineBoard();
+    // A coach's writes on the fine board; each reloads the board when it succeeded.
+    QCoro::Task<void> issueFine(FineCatalogItem item, QList<QString> memberIDs, std::optional<qint64> quantity,
+                                std::optional<QString> eventID, QString note);
+    QCoro::Task<void> editFine(FineBoard::Fine fine, std::optional<qint64> quantity, QString note);
+    QCoro::Task<void> deleteFine(FineBoard::Fine fine);
+    QCoro::Task<void> markFinePaid(FineBoard::Fine fine);
+    QCoro::Task<void> waiveFine(FineBoard::Fine fine, QString reason);
+    QCoro::Task<void> reopenFine(FineBoard::Fine fine);
+    // Runs one fine or catalogue write under its key in `fineWrites` ("issue", a fine's or an
+    // item's id); a key already there is refused. The result is the operation's.
+    template <typename T> QCoro::Task<T> writeFine(QString key, std::function<QCoro::Task<T>()> operation) {
+        auto result = std::make_shared<std::optional<T>>();
+        const std::function<QCoro::Task<void>()> run = [operation, result]() -> QCoro::Task<void> {
+            // outside the store: the lambda holds its own pointers and touches nothing of it
+            *result = co_await operation();
+        };
+        co_await guarded(runFineWrite(key, run));
+        T value = **result;
+        co_return value;
+    }
+    void endFineWrite(const QString& key, const QUuid& capturedScope);
+    // The team's fine catalogue (archived items too for a coach), and a coach's new, changed
+    // (item given) and archived items; each write reloads the catalogue when it succeeded.
+    QCoro::Task<void> loadFineCatalog();
+    QCoro::Task<void> fetchFineCatalog();
+    QCoro::Task<FineCatalogItem> saveFineCatalogItem(std::optional<FineCatalogItem> item, QString title,
+                                                     QString description, qint64 defaultAmountCents,
+                                                     std::optional<QString> unitLabel,
+                                                     std::optional<qint64> paymentPeriodDays);
+    QCoro::Task<void> archiveFineCatalogItem(FineCatalogItem item);
     // Attendance, responses and the match-rating gate
     QCoro::Task<void> loadAttendance(QString eventID);
     QCoro::Task<void> saveResponse(QString eventID, std::optional<QString> userID, ResponseStatus status, QString reason);
@@ -624,6 +656,12 @@ private:
     QCoro::Task<void> fetchEventCards(QString eventID);
     // Throws unless the account may manage the event's plan.
     void checkMatchPlanManage(const QString& eventID) const;
+    QCoro::Task<void> runFineWrite(QString key, std::function<QCoro::Task<void>()> operation);
+    QCoro::Task<void> refreshFineBoardAfterWrite();
+    QCoro::Task<void> refreshFineCatalogAfterWrite();
+    template <typename Reply, typename Body>
+    QCoro::Task<void> sendFineChange(FineBoard::Fine fine, QString method, std::optional<QString> action,
+                                     std::optional<Body> body);
     QCoro::Task<void> runMatchPlanCardWrite(QString eventID, std::function<QCoro::Task<MatchPlanChange>()> operation);
     QCoro::Task<std::optional<MatchPlan>> sendMatchPlanStart(QString eventID, MatchPlanContracts::Start body,
                                                              std::shared_ptr<std::optional<MatchPlan::CopySource>> copied);

@@ -4,6 +4,7 @@
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "events/ui/AttendanceView.h"
+#include "matches/ui/MatchPlanView.h"
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
@@ -129,6 +130,13 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::reports || c == C::report || c == C::myReport || c == C::sharedReport) {
             EXPECT_TRUE(qobject_cast<DesktopReportsView*>(screen.get()));
+            continue;
+        }
+        if (c == C::matchPlan) {
+            auto* plan = qobject_cast<MatchPlanView*>(screen.get());
+            ASSERT_TRUE(plan);
+            EXPECT_EQ(plan->eventID(), destination.identifier());
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Match plan");
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -9,6 +9,7 @@
 #include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
+#include "matches/ui/MatchPlanView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -63,6 +64,20 @@ std::optional<std::optional<DesktopReportSelection>> reportsSelection(const Dest
     }
 }
 
+// Leaves a screen whose subject is gone (a deleted event or plan) after this turn of the
+// loop, when it is still the top of its stack.
+void leaveStack(QWidget* screen) {
+    for (QWidget* w = screen->parentWidget(); w; w = w->parentWidget())
+        if (auto* stack = qobject_cast<AppStack*>(w)) {
+            QPointer<QWidget> shown(screen);
+            QMetaObject::invokeMethod(stack, [stack, shown] {
+                if (shown && stack->topScreen() == shown)
+                    stack->pop();
+            }, Qt::QueuedConnection);
+            return;
+        }
+}
+
 } // namespace
 
 // The screens of these destinations and sections arrive with their own areas; until
@@ -100,19 +115,12 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                              pushed->setProperty("destinationID", eventID);
                              AppStack::openScreen(detail, pushed);
                          });
-        QObject::connect(detail, &EventDetailView::dismissRequested, detail, [detail] {
-            for (QWidget* w = detail->parentWidget(); w; w = w->parentWidget())
-                if (auto* stack = qobject_cast<AppStack*>(w)) {
-                    // Leave the deleted event's screen after this turn of the loop.
-                    QPointer<QWidget> shown(detail);
-                    QMetaObject::invokeMethod(stack, [stack, shown] {
-                        if (shown && stack->topScreen() == shown)
-                            stack->pop();
-                    }, Qt::QueuedConnection);
-                    return;
-                }
-        });
+        QObject::connect(detail, &EventDetailView::dismissRequested, detail, [detail] { leaveStack(detail); });
         screen = detail;
+    } else if (destination.kind() == Destination::Case::matchPlan) {
+        auto* plan = new MatchPlanView(store, destination.identifier());
+        QObject::connect(plan, &MatchPlanView::dismissRequested, plan, [plan] { leaveStack(plan); });
+        screen = plan;
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {

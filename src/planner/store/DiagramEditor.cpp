@@ -278,9 +278,11 @@ void DiagramEditor::noteEdit() {
     m_undoPillTask.cancel();
     QPointer<DiagramEditor> self(this);
     Sleeper wait = sleep;
+    // Coroutine arguments are named values (g++ 12 may destroy a temporary one twice).
     m_undoPillTask = TaskHandle([self, wait](CancellationToken token) {
-        return waitThen(self, wait, std::chrono::seconds(5), token,
-                     [](DiagramEditor& editor) { editor.m_showsUndoPill = false; });
+        const std::chrono::milliseconds delay = std::chrono::seconds(5);
+        std::function<void(DiagramEditor&)> hide = [](DiagramEditor& editor) { editor.m_showsUndoPill = false; };
+        return waitThen(self, wait, delay, token, hide);
     });
 }
 
@@ -303,7 +305,8 @@ void DiagramEditor::togglePlayback(const QDateTime& now) {
     Sleeper wait = sleep;
     // A stopped playback's task is cancelled, not dropped: it may be the caller.
     m_playTask = TaskHandle([self, wait, duration](CancellationToken token) {
-        return waitThen(self, wait, duration, token, [](DiagramEditor& editor) { editor.stopPlayback(); });
+        std::function<void(DiagramEditor&)> stop = [](DiagramEditor& editor) { editor.stopPlayback(); };
+        return waitThen(self, wait, duration, token, stop);
     });
 }
 

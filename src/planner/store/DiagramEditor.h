@@ -93,6 +93,7 @@ public:
     std::optional<DragMode> dragMode() const { return m_dragMode.value(); }
     int editCount() const { return m_editCount.value(); }
     bool showsUndoPill() const { return m_showsUndoPill.value(); }
+    void hideUndoPill() { m_showsUndoPill = false; }
     std::optional<QDateTime> playStart() const { return m_playStart.value(); }
     bool isPlaying() const { return m_playStart.value().has_value(); }
 

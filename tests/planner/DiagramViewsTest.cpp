@@ -1,0 +1,125 @@
+// The desktop court editor's projection, palette and shared state.
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramProjection.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+namespace {
+
+void expectNear(QPointF actual, QPointF expected) {
+    EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+}
+
+} // namespace
+
+TEST(DiagramProjectionRules, LandmarksAndTheInverse) {
+    struct Case {
+        QSizeF size;
+        bool landscape;
+        bool half;
+        DrillContent::Point court;
+        QPointF view;
+    };
+    const QList<Case> cases{
+        {{960, 600}, true, false, {0, 0}, {120, 480}},
+        {{960, 600}, true, false, {1, 1}, {840, 120}},
+        {{960, 600}, true, false, {0.5, 0.5}, {480, 300}},
+        {{600, 960}, false, false, {0, 0}, {120, 120}},
+        {{600, 960}, false, false, {1, 1}, {480, 840}},
+        {{600, 600}, false, true, {0, 0}, {120, 120}},
+        {{600, 600}, false, true, {1, 1}, {480, 480}},
+        {{5000, 600}, true, false, {0, 0}, {120, 480}}, // landscape ignores the width
+        {{600, 5000}, false, false, {1, 1}, {480, 840}}, // portrait ignores the height
+    };
+    for (const Case& c : cases) {
+        const DiagramProjection projection{c.size, c.landscape, CourtSpace{c.half}};
+        expectNear(projection.viewPoint(c.court), c.view);
+        const auto back = projection.courtPoint(c.view);
+        EXPECT_NEAR(back.x, c.court.x, 1e-9);
+        EXPECT_NEAR(back.y, c.court.y, 1e-9);
+    }
+    const DiagramProjection empty{{0, 0}, true, CourtSpace{false}};
+    const auto corner = empty.courtPoint({0, 0});
+    EXPECT_NEAR(corner.x, 12.0 / 9.0, 1e-9);
+    EXPECT_NEAR(corner.y, -3.0 / 18.0, 1e-9);
+    expectNear(empty.viewPoint({0.5, 0.5}), {0, 0});
+}
+
+TEST(DiagramPaletteColours, LightAndDarkValues) {
+    EXPECT_EQ(DiagramPalette::courtFloor.resolve(BCColorScheme::light), QColor(0xE7, 0xCF, 0x9F));
+    EXPECT_EQ(DiagramPalette::courtFloor.resolve(BCColorScheme::dark), QColor(0xB7, 0x9B, 0x67));
+    for (const BCColor& fixed : {DiagramPalette::accent, DiagramPalette::coneFill, DiagramPalette::fillInRing})
+        EXPECT_EQ(fixed.resolve(BCColorScheme::light), fixed.resolve(BCColorScheme::dark));
+    EXPECT_NEAR(DiagramPalette::ghostOutline.resolve(BCColorScheme::dark).alphaF(), 0.9, 0.01);
+}
+
+TEST(DesktopDiagramStateRules, TabsFlagsAndUndoRoads) {
+    EXPECT_EQ(DesktopDiagramState::tab("Drill"), DesktopDiagramState::InspectorTab::drill);
+    EXPECT_EQ(DesktopDiagramState::tab("object"), std::nullopt);
+
+    auto transport = std::make_shared<FakeTransport>();
+    transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+    });
+    transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
+    });
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.durationMin = 10;
+    transport->on("GET", "/api/mobile/events/e1/training-plan", [&](const HTTPRequest&) {
+        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+        plan["blocks"] = QJsonDocument::fromJson(coding::encode(PlannerContracts::Snapshot{{block}}, coding::wire()))
+                             .object()["blocks"];
+        return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+    });
+    auto tokens = std::make_shared<InMemoryTokenStorage>();
+    tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+    auto api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+    api->preferredLanguages = [] { return QStringList{"en"}; };
+    ASSERT_TRUE(testsupport::await(api->restoreSession()));
+    auto store = TrainingPlannerStore::make("e1", "t1", api.get(), std::make_shared<MemoryPlannerDraftStorage>(), [] {});
+    store->autosaveDelay = std::chrono::hours(1);
+    testsupport::await(store->load());
+    store->selectBlock(QString("B"));
+
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(store));
+    QSignalSpy changes(&state, &DesktopDiagramState::changed);
+    state.setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    state.setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    EXPECT_EQ(changes.count(), 1) << "an equal value notifies nobody";
+
+    // Without an undo stack the planner store undoes; the pill goes.
+    store->setDuration(20, "B");
+    state.editor().noteEdit();
+    state.undo();
+    EXPECT_EQ(store->selectedBlock()->durationMin, 10);
+    EXPECT_FALSE(state.editor().showsUndoPill());
+    state.redo();
+    EXPECT_EQ(store->selectedBlock()->durationMin, 20);
+
+    // With the window's stack bound to the store, both roads are the same.
+    QUndoStack stack;
+    store->bindUndoManager(&stack);
+    state.setUndoManager(&stack);
+    store->setDuration(30, "B");
+    ASSERT_TRUE(stack.canUndo());
+    state.undo();
+    EXPECT_EQ(store->selectedBlock()->durationMin, 20);
+    state.redo();
+    EXPECT_EQ(store->selectedBlock()->durationMin, 30);
+    store->bindUndoManager(nullptr);
+    store->suspend();
+}

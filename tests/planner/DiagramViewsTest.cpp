@@ -2,13 +2,16 @@
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramCourtLayer.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
+#include <QImage>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,43 @@ namespace {
 void expectNear(QPointF actual, QPointF expected) {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
+}
+
+// A loaded planner store over one block, selected.
+struct Planner {
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<MobileAPI> api;
+    std::shared_ptr<TrainingPlannerStore> store;
+
+    explicit Planner(const TrainingBlock& block) {
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
+        });
+        transport->on("GET", "/api/mobile/events/e1/training-plan", [block](const HTTPRequest&) {
+            QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
+            plan["blocks"] = QJsonDocument::fromJson(coding::encode(PlannerContracts::Snapshot{{block}}, coding::wire()))
+                                 .object()["blocks"];
+            return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+        });
+        auto tokens = std::make_shared<InMemoryTokenStorage>();
+        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+        api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+        api->preferredLanguages = [] { return QStringList{"en"}; };
+        testsupport::await(api->restoreSession());
+        store = TrainingPlannerStore::make("e1", "t1", api.get(), std::make_shared<MemoryPlannerDraftStorage>(), [] {});
+        store->autosaveDelay = std::chrono::hours(1);
+        testsupport::await(store->load());
+        store->selectBlock(block.id);
+    }
+    ~Planner() { store->suspend(); }
+};
+
+// Whether two colours are within a few steps of each other on every channel.
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
 }
 
 } // namespace
@@ -69,31 +109,11 @@ TEST(DesktopDiagramStateRules, TabsFlagsAndUndoRoads) {
     EXPECT_EQ(DesktopDiagramState::tab("Drill"), DesktopDiagramState::InspectorTab::drill);
     EXPECT_EQ(DesktopDiagramState::tab("object"), std::nullopt);
 
-    auto transport = std::make_shared<FakeTransport>();
-    transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
-        return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
-    });
-    transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
-        return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
-    });
     TrainingBlock block = TrainingBlock::make(QString("Drill"));
     block.id = "B";
     block.durationMin = 10;
-    transport->on("GET", "/api/mobile/events/e1/training-plan", [&](const HTTPRequest&) {
-        QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
-        plan["blocks"] = QJsonDocument::fromJson(coding::encode(PlannerContracts::Snapshot{{block}}, coding::wire()))
-                             .object()["blocks"];
-        return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
-    });
-    auto tokens = std::make_shared<InMemoryTokenStorage>();
-    tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
-    auto api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
-    api->preferredLanguages = [] { return QStringList{"en"}; };
-    ASSERT_TRUE(testsupport::await(api->restoreSession()));
-    auto store = TrainingPlannerStore::make("e1", "t1", api.get(), std::make_shared<MemoryPlannerDraftStorage>(), [] {});
-    store->autosaveDelay = std::chrono::hours(1);
-    testsupport::await(store->load());
-    store->selectBlock(QString("B"));
+    Planner planner(block);
+    auto store = planner.store;
 
     DesktopDiagramState state(std::make_unique<DiagramEditor>(store));
     QSignalSpy changes(&state, &DesktopDiagramState::changed);
@@ -121,5 +141,61 @@ TEST(DesktopDiagramStateRules, TabsFlagsAndUndoRoads) {
     state.redo();
     EXPECT_EQ(store->selectedBlock()->durationMin, 30);
     store->bindUndoManager(nullptr);
-    store->suspend();
+}
+
+TEST(DiagramCourtLayerPaint, CourtPathsAndTheirSwitch) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    DrillContent::MovementPath pass;
+    pass.id = "pass";
+    pass.points = {{0.2, 0.2}, {0.2, 0.8}};
+    pass.kind = "ball";
+    block.drillContent.phases[0].movementPaths = {pass};
+    Planner planner(block);
+    DiagramEditor editor(planner.store);
+
+    DiagramCourtLayer layer;
+    layer.editor = &editor;
+    layer.phase = *planner.store->selectedPhase();
+    layer.projection = DiagramProjection{QSizeF(960, 600), true, CourtSpace{false}};
+    const auto render = [&layer] {
+        QImage image(960, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        layer.paint(painter, BCColorScheme::light);
+        painter.end();
+        return image;
+    };
+    const auto light = [](const BCColor& token) { return token.resolve(BCColorScheme::light); };
+
+    QImage image = render();
+    EXPECT_TRUE(near(image.pixelColor(40, 40), light(DiagramPalette::surround)));
+    EXPECT_TRUE(near(image.pixelColor(300, 200), light(DiagramPalette::courtFloor)));
+    EXPECT_TRUE(near(image.pixelColor(480, 300), light(DiagramPalette::net))) << "the net at 9 m";
+    // The 1.5-point lines straddle two pixel columns: lighter than the floor.
+    EXPECT_GT(image.pixelColor(360, 250).blue(), light(DiagramPalette::courtFloor).blue() + 30) << "attack line at 6 m";
+    // The ball path runs at y = (12 − 1.8) × 40 = 408 from x = 264 to 696.
+    EXPECT_TRUE(near(image.pixelColor(400, 408), light(DiagramPalette::ballPath)));
+    layer.showsPaths = false;
+    image = render();
+    EXPECT_TRUE(near(image.pixelColor(400, 408), light(DiagramPalette::courtFloor)));
+
+    // A half court: the net on the court's edge, one attack line 3 m from it.
+    layer.projection = DiagramProjection{QSizeF(600, 600), true, CourtSpace{true}};
+    image = render();
+    EXPECT_TRUE(near(image.pixelColor(120, 300), light(DiagramPalette::net)));
+    EXPECT_GT(image.pixelColor(240, 300).blue(), light(DiagramPalette::courtFloor).blue() + 30);
+    EXPECT_TRUE(near(image.pixelColor(360, 300), light(DiagramPalette::courtFloor))) << "no attack line at 6 m";
+
+    // Ends pulled back from the markers they join: R + 3 and R + 7 points.
+    layer.projection = DiagramProjection{QSizeF(960, 600), true, CourtSpace{false}};
+    pass.fromMarkerId = "a";
+    pass.toMarkerId = "b";
+    const auto points = layer.drawnPoints(pass);
+    ASSERT_EQ(points.size(), 2);
+    const double R = 0.42 * 40;
+    EXPECT_NEAR(points.first().x(), 264 + R + 3, 1e-9);
+    EXPECT_NEAR(points.last().x(), 696 - R - 7, 1e-9);
+    pass.points = {{0.5, 0.5}};
+    EXPECT_TRUE(layer.drawnPoints(pass).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "api/MobileAPI.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCourtLayer.h"
+#include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -198,4 +199,61 @@ TEST(DiagramCourtLayerPaint, CourtPathsAndTheirSwitch) {
     EXPECT_NEAR(points.last().x(), 696 - R - 7, 1e-9);
     pass.points = {{0.5, 0.5}};
     EXPECT_TRUE(layer.drawnPoints(pass).isEmpty());
+}
+
+TEST(DiagramMarkerTokenLooks, LooksHalosAndSides) {
+    struct Case {
+        QString kind;
+        bool withPlayer;
+        DiagramMarkerToken::Look look;
+    };
+    for (const Case& c : QList<Case>{{"participant", true, DiagramMarkerToken::Look::player},
+                                     {"cone", true, DiagramMarkerToken::Look::player},
+                                     {"note", false, DiagramMarkerToken::Look::note},
+                                     {"cone", false, DiagramMarkerToken::Look::cone},
+                                     {"ball", false, DiagramMarkerToken::Look::ball},
+                                     {"ball-cart", false, DiagramMarkerToken::Look::cart},
+                                     {"participant", false, DiagramMarkerToken::Look::cart}}) {
+        DiagramMarkerToken token;
+        token.marker.kind = c.kind;
+        if (c.withPlayer)
+            token.player = PlannerContracts::Participant{"u1", QString("Ann Lee"), {}, {}, {}};
+        EXPECT_EQ(token.look(), c.look) << c.kind.toStdString();
+    }
+
+    const auto light = [](const BCColor& token) { return token.resolve(BCColorScheme::light); };
+    const auto render = [](const DiagramMarkerToken& token) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        token.paint(painter, {100, 80}, BCColorScheme::light);
+        painter.end();
+        return image;
+    };
+    DiagramMarkerToken player;
+    player.marker.kind = "participant";
+    player.player = PlannerContracts::Participant{"u1", std::nullopt, {}, {}, {}};
+    player.radius = 20;
+    EXPECT_TRUE(near(render(player).pixelColor(100, 66), light(DiagramPalette::playerNear)));
+    player.farSide = true;
+    EXPECT_TRUE(near(render(player).pixelColor(100, 66), light(DiagramPalette::playerFar)));
+    EXPECT_EQ(render(player).pixelColor(100 + 23, 80).alpha(), 0) << "no halo";
+    player.selected = true;
+    player.hovered = true;
+    EXPECT_GT(render(player).pixelColor(100 + 23, 80).alpha(), 0) << "the selected halo";
+
+    DiagramMarkerToken cart;
+    cart.marker.kind = "ball-cart";
+    cart.radius = 20;
+    cart.selected = true;
+    const QImage cartImage = render(cart);
+    EXPECT_EQ(cartImage.pixelColor(100 + 17, 80 + 17).alpha(), 0) << "a cart has no halo";
+
+    DiagramMarkerToken note;
+    note.marker.kind = "note";
+    note.marker.label = QString("A very long note that goes on and on about where to stand and when to move, "
+                                "far longer than any card should be wide");
+    EXPECT_LE(note.bounds({0, 0}).width(), 220.0);
+    note.marker.label.reset();
+    EXPECT_EQ(note.bounds({0, 0}).width(), 16.0) << "an empty card is padding only";
 }

@@ -2,6 +2,7 @@
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtLayer.h"
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -10,7 +11,9 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QSignalSpy>
@@ -256,4 +259,81 @@ TEST(DiagramMarkerTokenLooks, LooksHalosAndSides) {
     EXPECT_LE(note.bounds({0, 0}).width(), 220.0);
     note.marker.label.reset();
     EXPECT_EQ(note.bounds({0, 0}).width(), 16.0) << "an empty card is padding only";
+}
+
+TEST(DiagramCommandsMenu, EntriesFollowTheFocusedEditor) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    auto& content = block.drillContent;
+    content.participantSlots = {{"s1", {}, {}}, {"s2", {}, {}}};
+    content.phases[0].id = "P1";
+    content.phases[0].markers = {{"m1", "participant", QString("s1"), {}, 0.3, 0.7, {}},
+                                 {"m2", "participant", QString("s2"), {}, 0.6, 0.7, {}},
+                                 {"c1", "cone", {}, {}, 0.1, 0.6, true}};
+    block.playerAssignments = {{"s1", QString("u1"), QString("Ann"), "MATCHED", {}},
+                               {"s2", QString("u2"), QString("Bea"), "MATCHED", {}}};
+    Planner planner(block);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramState* focused = nullptr;
+    DiagramCommands commands(nullptr, [&focused] { return focused; });
+    const auto item = [&](const QString& title) {
+        QAction* action = commands.item(title);
+        EXPECT_TRUE(action) << title.toStdString();
+        return action;
+    };
+
+    // No editor in the active window: everything off, "Play", no marks.
+    for (QAction* action : commands.menu()->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        }
+    }
+    EXPECT_EQ(item("Play")->text(), "Play");
+    EXPECT_FALSE(item("Show Navigator")->isChecked());
+
+    // An unfocused court: the plain keys rest, the phase and view commands work.
+    focused = &state;
+    commands.refresh();
+    EXPECT_FALSE(item("Run arrow")->isEnabled());
+    EXPECT_FALSE(item("Delete")->isEnabled());
+    EXPECT_TRUE(item("Duplicate Phase")->isEnabled());
+    EXPECT_TRUE(item("Show Navigator")->isChecked());
+    EXPECT_FALSE(item("Delete Phase")->isEnabled()) << "a single phase";
+    EXPECT_FALSE(item("Play")->isEnabled());
+    item("Show Navigator")->trigger();
+    EXPECT_FALSE(state.showsNavigator());
+
+    state.setCourtFocused(true);
+    commands.refresh();
+    item("Run arrow")->trigger();
+    EXPECT_EQ(state.editor().tool(), DiagramEditor::Tool::run);
+    EXPECT_TRUE(item("Run arrow")->isChecked());
+    item("Run arrow")->trigger();
+    EXPECT_EQ(state.editor().tool(), DiagramEditor::Tool::run) << "the marked tool stays";
+
+    state.editor().setSelection({"m1", "c1"});
+    commands.refresh();
+    EXPECT_FALSE(item("Line Up")->isEnabled()) << "one player and a cone";
+    state.editor().setSelection({"m1", "m2", "c1"});
+    commands.refresh();
+    EXPECT_TRUE(item("Line Up")->isEnabled());
+    item("Same Spot in All Phases")->trigger();
+    EXPECT_TRUE(state.editor().allPinned({"m1", "m2", "c1"})) << "some pinned: all get pinned";
+    item("Same Spot in All Phases")->trigger();
+    EXPECT_FALSE(state.editor().allPinned({"c1"})) << "all pinned: all get unpinned";
+
+    const double before = planner.store->selectedPhase()->markers[0].y;
+    item("Move Right")->trigger();
+    EXPECT_NEAR(planner.store->selectedPhase()->markers[0].y, before + 0.5 / 18.0, 1e-9);
+
+    item("Duplicate Phase")->trigger();
+    EXPECT_EQ(planner.store->selectedBlock()->drillContent.phases.size(), 2);
+    EXPECT_TRUE(item("Delete Phase")->isEnabled());
+    item("Next Phase")->trigger();
+    EXPECT_EQ(state.editor().planner().selectedPhaseIndex(), 1) << "stays at the last phase";
+    item("Play")->trigger();
+    EXPECT_TRUE(state.editor().isPlaying());
+    EXPECT_EQ(item("Stop")->text(), "Stop");
+    item("Stop")->trigger();
+    EXPECT_FALSE(state.editor().isPlaying());
 }

@@ -1,6 +1,7 @@
 // The desktop court editor's projection, palette and shared state.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
+#include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtLayer.h"
@@ -12,6 +13,7 @@
 #include "support/api/FakeTransport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QJsonDocument>
@@ -336,4 +338,74 @@ TEST(DiagramCommandsMenu, EntriesFollowTheFocusedEditor) {
     EXPECT_EQ(item("Stop")->text(), "Stop");
     item("Stop")->trigger();
     EXPECT_FALSE(state.editor().isPlaying());
+}
+
+TEST(DesktopCourtEditorShell, PanelsFocusAndBenchDrags) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    Planner planner(block);
+    PlannerContracts::Participant bench{"u9", QString("Bea Bench"), QString("MIDDLE"), {}, {}};
+    planner.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                          [&](const HTTPRequest&) {
+                              return FakeReply::json(200, QJsonDocument::fromJson(coding::encode(
+                                                                                      PlannerContracts::Participants{{bench}},
+                                                                                      coding::wire()))
+                                                              .object());
+                          });
+    testsupport::await(planner.store->loadParticipants());
+    Event training;
+    training.id = "e1";
+    bool closed = false;
+    DesktopCourtEditor editor(planner.store, training, [&closed] { closed = true; });
+    EXPECT_FALSE(editor.courtPoint({10, 10})) << "not laid out yet";
+    editor.resize(1700, 600);
+    editor.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(editor.navigatorSlot()->isVisible());
+    EXPECT_TRUE(editor.statusLine()->isVisible());
+    EXPECT_TRUE(editor.inspectorSlot()->isVisible());
+    EXPECT_FALSE(editor.movesSlot()->isVisible());
+    EXPECT_EQ(editor.state().editor().targetRadius(), 0.63);
+    DiagramCommands commands(nullptr, [&editor] { return &editor.state(); });
+    EXPECT_TRUE(commands.item("Show Previous Phase")->isChecked());
+    EXPECT_TRUE(commands.item("Snap to Positions")->isChecked());
+    EXPECT_TRUE(commands.item("Select")->isChecked());
+
+    editor.state().setShowsNavigator(false);
+    EXPECT_FALSE(editor.statusLine()->isVisible()) << "the status line goes with the navigator";
+    editor.state().setShowsMoves(true);
+    EXPECT_TRUE(editor.movesSlot()->isVisible());
+    EXPECT_TRUE(editor.inspectorSlot()->isVisible());
+    editor.state().setShowsNavigator(true);
+
+    // A bench player dragged off the court and then onto it.
+    QWidget* court = editor.courtArea();
+    const QPointF origin = court->mapTo(&editor, QPoint(0, 0));
+    const double s = court->height() / 15.0;
+    const QPointF outside = origin - QPointF(5, 5);
+    editor.beginBenchDrag("u9", outside);
+    EXPECT_EQ(editor.state().editor().preview().liftedPlayerID, "u9");
+    EXPECT_FALSE(editor.state().editor().preview().placement);
+    // Court point (0.5, 0.75): 3 + 13.5 m along, 12 − 4.5 m down.
+    const QPointF onCourt = origin + QPointF(16.5 * s, 7.5 * s);
+    const auto point = editor.courtPoint(onCourt);
+    ASSERT_TRUE(point);
+    EXPECT_NEAR(point->x, 0.5, 1e-9);
+    EXPECT_NEAR(point->y, 0.75, 1e-9);
+    editor.beginBenchDrag("u9", onCourt);
+    EXPECT_TRUE(editor.state().editor().preview().placement);
+    EXPECT_EQ(editor.liftLocation(), onCourt);
+    editor.endBenchDrag("u9", onCourt);
+    EXPECT_FALSE(editor.liftLocation());
+    EXPECT_FALSE(editor.state().editor().preview().liftedPlayerID);
+    ASSERT_EQ(editor.state().editor().selection().size(), 1);
+    EXPECT_EQ(planner.store->selectedPhase()->markers.size(), 1);
+
+    // A drop off the court places nobody.
+    editor.beginBenchDrag("u9", outside);
+    editor.endBenchDrag("u9", outside);
+    EXPECT_EQ(planner.store->selectedPhase()->markers.size(), 1);
+    editor.close();
+    EXPECT_TRUE(closed);
 }

@@ -165,4 +165,12 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     EXPECT_EQ(titles, (QStringList{"1. Pepper warm-up", "2. Serve receive to target", "3. Wash drill six on six"}));
     EXPECT_TRUE(view.planner()->canManage());
     EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
+
+    // The planner opens the court editor of the first block; the way back suspends the plan.
+    QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("macCourtEditor"); }));
+    auto planner = view.planner();
+    QTest::mouseClick(find<QPushButton>(&view, "backToTrainings"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning(); }));
+    EXPECT_TRUE(planner->suspended());
 }

@@ -6,6 +6,7 @@
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,7 +18,8 @@ namespace {
 // canvas fills it, paints the displayed phase's court layer.
 class CourtArea : public QWidget {
 public:
-    CourtArea(DesktopDiagramState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+    CourtArea(DesktopDiagramState& state, std::function<void()> escape, QWidget* parent)
+        : QWidget(parent), m_state(state), m_escape(std::move(escape)) {
         setObjectName(QStringLiteral("courtArea"));
         setFocusPolicy(Qt::StrongFocus);
         setMinimumSize(320, 200);
@@ -31,6 +33,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         m_state.setCourtFocused(false);
         QWidget::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            m_escape();
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         setFocus(Qt::MouseFocusReason);
@@ -56,6 +66,7 @@ protected:
 
 private:
     DesktopDiagramState& m_state;
+    std::function<void()> m_escape;
 };
 
 QFrame* divider(QFrame::Shape shape, QWidget* parent) {
@@ -82,6 +93,7 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     auto editor = std::make_unique<DiagramEditor>(m_planner);
     editor->setTargetRadius(0.63);
     m_state = new DesktopDiagramState(std::move(editor), this);
+    m_undo = new QUndoStack(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +112,7 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
 
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    m_court = new CourtArea(*m_state, this);
+    m_court = new CourtArea(*m_state, [this] { handleEscape(); }, this);
     column->addWidget(m_court, 1);
     m_status = slot(QStringLiteral("diagramStatusLine"), this);
     m_status->layout()->setContentsMargins(14, 6, 14, 6);
@@ -120,10 +132,72 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     connect(m_state, &DesktopDiagramState::changed, this, &DesktopCourtEditor::layoutPanels);
     connect(&m_state->editor(), &DiagramEditor::changed, m_court, qOverload<>(&QWidget::update));
     connect(m_planner.get(), &TrainingPlannerStore::changed, m_court, qOverload<>(&QWidget::update));
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopCourtEditor::plannerChanged);
+    connect(&m_state->editor(), &DiagramEditor::changed, this, &DesktopCourtEditor::editorChanged);
+    m_seenPhaseID = m_planner->selectedPhaseID();
+    m_seenBlocks = m_planner->blocks();
+    m_seenSelection = m_state->editor().selection();
+    m_seenPathID = m_state->editor().selectedPathID();
     layoutPanels();
 }
 
-DesktopCourtEditor::~DesktopCourtEditor() { DesktopDiagramRegistry::remove(this); }
+DesktopCourtEditor::~DesktopCourtEditor() {
+    DesktopDiagramRegistry::remove(this);
+    if (m_planner)
+        m_planner->bindUndoManager(nullptr);
+}
+
+// Keeps the selection valid when the phase or the plan changes.
+void DesktopCourtEditor::plannerChanged() {
+    const auto phase = m_planner->selectedPhaseID();
+    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    const bool changed = phase != m_seenPhaseID || blocks != m_seenBlocks;
+    m_seenPhaseID = phase;
+    m_seenBlocks = blocks;
+    if (changed)
+        m_state->editor().pruneSelection();
+}
+
+// A marker or arrow selected: the inspector shows the Object tab.
+void DesktopCourtEditor::editorChanged() {
+    const auto selection = m_state->editor().selection();
+    const auto path = m_state->editor().selectedPathID();
+    if (selection == m_seenSelection && path == m_seenPathID)
+        return;
+    m_seenSelection = selection;
+    m_seenPathID = path;
+    if (!selection.isEmpty() || path)
+        m_state->setInspectorTab(DesktopDiagramState::InspectorTab::object);
+}
+
+void DesktopCourtEditor::handleEscape() {
+    DiagramEditor& editor = m_state->editor();
+    if (editor.isPlaying()) {
+        editor.stopPlayback();
+        return;
+    }
+    editor.clearSelection();
+    if (editor.tool() != DiagramEditor::Tool::select)
+        editor.setTool(DiagramEditor::Tool::select);
+    editor.cancelInteraction();
+}
+
+void DesktopCourtEditor::openNoteEditor(const QString& markerID) {
+    const auto marker = m_state->editor().marker(markerID);
+    m_noteText = marker ? marker->label.value_or(QString()) : QString();
+    m_editingNoteID = markerID;
+}
+
+void DesktopCourtEditor::commitNoteEdit() {
+    if (!m_editingNoteID)
+        return;
+    QString blanks = m_noteText;
+    blanks.remove(QLatin1Char(' '));
+    blanks.remove(QLatin1Char('\t'));
+    if (!blanks.isEmpty())
+        m_state->editor().setNoteText(m_noteText, *m_editingNoteID);
+    m_editingNoteID.reset();
+}
 
 void DesktopCourtEditor::layoutPanels() {
     const bool navigator = m_state->showsNavigator();
@@ -138,11 +212,23 @@ void DesktopCourtEditor::layoutPanels() {
 void DesktopCourtEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     DesktopDiagramRegistry::add(this, m_state);
+    m_state->setUndoManager(m_undo);
+    m_planner->bindUndoManager(m_undo);
     m_court->setFocus(Qt::OtherFocusReason);
+    m_state->setCourtFocused(true);
+    if (m_planner->participants().isEmpty()) {
+        std::shared_ptr<TrainingPlannerStore> planner = m_planner;
+        m_participantsTask = TaskHandle([planner](CancellationToken) { return planner->loadParticipants(); });
+    }
 }
 
 void DesktopCourtEditor::hideEvent(QHideEvent* event) {
     DesktopDiagramRegistry::remove(this);
+    m_participantsTask.cancel();
+    m_planner->bindUndoManager(nullptr);
+    m_undo->clear();
+    m_state->editor().stopPlayback();
+    m_state->editor().cancelInteraction();
     QWidget::hideEvent(event);
 }
 

@@ -8,7 +8,10 @@
 #include "planner/desktop/DesktopDiagramState.h"
 #include "records/Event.h"
 
+#include "base/async/TaskHandle.h"
+
 #include <QPointer>
+#include <QUndoStack>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -35,6 +38,20 @@ public:
     QWidget* toolbarSlot() const { return m_toolbar; }
     std::optional<QPointF> liftLocation() const { return m_liftLocation; }
 
+    // The editor's undo stack: every planner edit while it is shown is one step "Edit".
+    QUndoStack* undoStack() const { return m_undo; }
+
+    // Escape on the court: stops a playback, else clears the selection and the gesture
+    // and returns to the Select tool.
+    void handleEscape();
+    // The note editor: open for a note marker, then commit (the only way out; a text of
+    // blanks keeps the note's text).
+    std::optional<QString> editingNoteID() const { return m_editingNoteID; }
+    QString noteText() const { return m_noteText; }
+    void setNoteText(const QString& text) { m_noteText = text; }
+    void openNoteEditor(const QString& markerID);
+    void commitNoteEdit();
+
     // A window point over the laid-out court, in court coordinates; none elsewhere.
     std::optional<DrillContent::Point> courtPoint(QPointF windowPoint) const;
     // The bench drag: called while a player is dragged, and once on release.
@@ -47,12 +64,23 @@ protected:
 
 private:
     void layoutPanels();
+    void plannerChanged();
+    void editorChanged();
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;
     const Event m_event;
     const std::function<void()> m_onClose;
     DesktopDiagramState* m_state = nullptr;
     std::optional<QPointF> m_liftLocation;
+    QUndoStack* m_undo = nullptr;
+    TaskHandle m_participantsTask;
+    std::optional<QString> m_editingNoteID;
+    QString m_noteText;
+    // What the change hooks compare against.
+    std::optional<QString> m_seenPhaseID;
+    QList<TrainingBlock> m_seenBlocks;
+    QSet<QString> m_seenSelection;
+    std::optional<QString> m_seenPathID;
     QWidget* m_toolbar = nullptr;
     QWidget* m_navigator = nullptr;
     QWidget* m_navigatorDivider = nullptr;

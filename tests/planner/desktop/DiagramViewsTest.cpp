@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QSignalSpy>
@@ -408,4 +409,74 @@ TEST(DesktopCourtEditorShell, PanelsFocusAndBenchDrags) {
     EXPECT_EQ(planner.store->selectedPhase()->markers.size(), 1);
     editor.close();
     EXPECT_TRUE(closed);
+}
+
+TEST(DesktopCourtEditorShell, LifecycleEscapeAndNotes) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.drillContent.phases.append(DrillContent::Phase{"P2", QString("Phase 2"), {}, {}, {}, std::nullopt});
+    Planner planner(block);
+    int participantReads = 0;
+    planner.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                          [&](const HTTPRequest&) {
+                              ++participantReads;
+                              return FakeReply::json(200, QJsonObject{{"participants", QJsonArray()}});
+                          });
+    DesktopCourtEditor editor(planner.store, Event(), [] {});
+    editor.resize(1700, 600);
+    editor.show();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return participantReads == 1; }));
+    EXPECT_TRUE(editor.state().courtFocused());
+    EXPECT_EQ(editor.state().undoManager(), editor.undoStack());
+
+    // Edits are steps of the editor's undo stack; the selection switches the inspector tab.
+    DiagramEditor& diagram = editor.state().editor();
+    editor.state().setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    DrillContent::Marker note{"n1", "note", {}, QString("Old"), 0, 0, true};
+    diagram.addMarker(note, 0.5, 0.5);
+    EXPECT_EQ(editor.undoStack()->count(), 1);
+    diagram.select("n1", false);
+    EXPECT_EQ(editor.state().inspectorTab(), DesktopDiagramState::InspectorTab::object);
+    editor.state().setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    diagram.clearSelection();
+    EXPECT_EQ(editor.state().inspectorTab(), DesktopDiagramState::InspectorTab::phase);
+
+    // Notes: blanks keep the text; the text is trimmed and cut to 200 characters.
+    const auto noteLabel = [&] { return diagram.marker("n1")->label; };
+    editor.openNoteEditor("n1");
+    EXPECT_EQ(editor.noteText(), "Old");
+    editor.setNoteText("   ");
+    editor.commitNoteEdit();
+    EXPECT_EQ(noteLabel(), "Old");
+    EXPECT_FALSE(editor.editingNoteID());
+    editor.openNoteEditor("n1");
+    editor.setNoteText(" Pass ");
+    editor.commitNoteEdit();
+    EXPECT_EQ(noteLabel(), "Pass");
+    planner.store->setSelectedPhaseID(QString("P2"));
+    EXPECT_EQ(diagram.marker("n1")->label, "Pass") << "in every phase";
+    editor.openNoteEditor("n1");
+    editor.setNoteText(QString(250, 'x'));
+    editor.commitNoteEdit();
+    EXPECT_EQ(noteLabel()->size(), 200);
+
+    // Escape: stops a playback and keeps the rest; otherwise clears and returns to Select.
+    diagram.setTool(DiagramEditor::Tool::run);
+    diagram.select("n1", false);
+    diagram.togglePlayback(QDateTime::currentDateTimeUtc());
+    diagram.setSelection({"n1"});
+    editor.handleEscape();
+    EXPECT_FALSE(diagram.isPlaying());
+    EXPECT_EQ(diagram.tool(), DiagramEditor::Tool::run);
+    EXPECT_FALSE(diagram.selection().isEmpty());
+    editor.handleEscape();
+    EXPECT_EQ(diagram.tool(), DiagramEditor::Tool::select);
+    EXPECT_TRUE(diagram.selection().isEmpty());
+
+    // Leaving: no more undo steps, none left on the stack, no playback.
+    diagram.togglePlayback(QDateTime::currentDateTimeUtc());
+    editor.hide();
+    EXPECT_EQ(editor.undoStack()->count(), 0);
+    EXPECT_FALSE(diagram.isPlaying());
+    EXPECT_FALSE(planner.store->onCommit);
 }

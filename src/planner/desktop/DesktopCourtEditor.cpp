@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtLayer.h"
+#include "planner/desktop/DiagramToolbarCenter.h"
 #include "planner/store/TrainingPlannerStore.h"
 
 #include <QFocusEvent>
@@ -99,6 +100,8 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_toolbar = slot(QStringLiteral("courtEditorToolbar"), this);
+    m_toolbar->layout()->addWidget(new DiagramToolbarCenter(*m_state, m_toolbar));
+    m_toolbar->layout()->setAlignment(Qt::AlignHCenter);
     outer->addWidget(m_toolbar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);

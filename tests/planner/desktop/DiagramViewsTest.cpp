@@ -8,6 +8,9 @@
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
+#include "planner/desktop/DiagramToolbarCenter.h"
+#include "design/BCSegmentedControl.h"
+#include <QToolButton>
 #include "planner/store/TrainingPlannerStore.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
@@ -479,4 +482,47 @@ TEST(DesktopCourtEditorShell, LifecycleEscapeAndNotes) {
     EXPECT_EQ(editor.undoStack()->count(), 0);
     EXPECT_FALSE(diagram.isPlaying());
     EXPECT_FALSE(planner.store->onCommit);
+}
+
+TEST(DiagramToolbarCenterControls, ToolPickerOrPhaseControl) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.drillContent.phases.append(DrillContent::Phase{"P2", std::nullopt, {}, {}, {}, std::nullopt});
+    Planner planner(block);
+    const QString first = planner.store->selectedBlock()->drillContent.phases[0].id;
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DiagramToolbarCenter center(state);
+    center.show();
+
+    // With the navigator: the tools only.
+    EXPECT_TRUE(center.toolPicker()->isVisible());
+    EXPECT_FALSE(center.phaseControl()->isVisible());
+    EXPECT_EQ(center.toolPicker()->segmentCount(), 6);
+    EXPECT_EQ(center.toolPicker()->segment(0)->toolTip(), "Select (V)");
+    center.toolPicker()->segment(1)->click();
+    EXPECT_EQ(state.editor().tool(), DiagramEditor::Tool::run);
+
+    // Without it: the phases, numbered, a phase without a label shows its number and a space.
+    state.setShowsNavigator(false);
+    EXPECT_FALSE(center.toolPicker()->isVisible());
+    EXPECT_TRUE(center.phaseControl()->isVisible());
+    ASSERT_EQ(center.phasePicker()->segmentCount(), 2);
+    EXPECT_EQ(center.phasePicker()->segment(0)->text(), "1 Phase 1");
+    EXPECT_EQ(center.phasePicker()->segment(1)->text(), "2 ");
+    EXPECT_EQ(center.phasePicker()->selection().toString(), first);
+    center.phasePicker()->segment(1)->click();
+    EXPECT_EQ(planner.store->selectedPhaseID(), "P2");
+    center.previousButton()->click();
+    EXPECT_EQ(planner.store->selectedPhaseID(), first);
+    center.duplicateButton()->click();
+    EXPECT_EQ(center.phasePicker()->segmentCount(), 3);
+    EXPECT_EQ(center.duplicateButton()->toolTip(), "Duplicate phase (Ctrl+D)");
+
+    // Read-only: no tools, no duplicate; stepping still works.
+    planner.store->setRunning(true);
+    EXPECT_FALSE(center.toolPicker()->isEnabled());
+    EXPECT_FALSE(center.duplicateButton()->isEnabled());
+    EXPECT_TRUE(center.previousButton()->isEnabled());
+    EXPECT_TRUE(center.phasePicker()->isEnabled());
+    planner.store->setRunning(false);
 }

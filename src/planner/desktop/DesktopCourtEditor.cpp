@@ -3,6 +3,7 @@
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtLayer.h"
+#include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/DiagramToolbarCenter.h"
 #include "planner/store/TrainingPlannerStore.h"
 
@@ -120,6 +121,8 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     m_status = slot(QStringLiteral("diagramStatusLine"), this);
     m_status->layout()->setContentsMargins(14, 6, 14, 6);
     m_status->setAutoFillBackground(true);
+    m_status->setBackgroundRole(QPalette::Button);
+    m_status->layout()->addWidget(new DiagramStatusLine(*m_state, m_status));
     column->addWidget(m_status);
     m_movesDivider = divider(QFrame::HLine, this);
     column->addWidget(m_movesDivider);

@@ -8,7 +8,10 @@
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
+#include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/DiagramToolbarCenter.h"
+#include <QCheckBox>
+#include <QLabel>
 #include "design/BCSegmentedControl.h"
 #include <QToolButton>
 #include "planner/store/TrainingPlannerStore.h"
@@ -525,4 +528,43 @@ TEST(DiagramToolbarCenterControls, ToolPickerOrPhaseControl) {
     EXPECT_TRUE(center.previousButton()->isEnabled());
     EXPECT_TRUE(center.phasePicker()->isEnabled());
     planner.store->setRunning(false);
+}
+
+TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
+    QLocale::setDefault(QLocale(QLocale::English));
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.drillContent.participantSlots = {{"s1", {}, {}}};
+    block.drillContent.phases[0].markers = {{"m1", "participant", QString("s1"), {}, 0.3, 0.5, {}},
+                                            {"c1", "ball_cart", {}, {}, 0.1, 0.1, {}}};
+    DrillContent::MovementPath pass;
+    pass.id = "p1";
+    pass.points = {{0.1, 0.1}, {0.5, 0.5}};
+    pass.kind = "ball";
+    pass.ballAction = "pass";
+    block.drillContent.phases[0].movementPaths = {pass};
+    block.playerAssignments = {{"s1", QString("u1"), QString("  "), "MATCHED", {}}};
+    Planner planner(block);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DiagramStatusLine line(state);
+    const QString dot = QStringLiteral(" \u00B7 ");
+    EXPECT_EQ(line.selectionLabel()->text(), "Nothing selected");
+    EXPECT_EQ(line.countsLabel()->text(), "1 on court" + dot + "0 on bench");
+    state.editor().select("m1", false);
+    EXPECT_EQ(line.selectionLabel()->text(), "Team member selected");
+    EXPECT_EQ(line.placeLabel()->text(), "9.0 m" + dot + "2.7 m");
+    state.editor().select("c1", false);
+    EXPECT_EQ(line.selectionLabel()->text(), "Ball Cart selected");
+    state.editor().select("m1", true);
+    EXPECT_EQ(line.selectionLabel()->text(), "2 selected");
+    state.editor().selectPath("p1");
+    EXPECT_EQ(line.selectionLabel()->text(), "Pass arrow selected" + dot + "drag its middle to bend");
+    line.snapBox()->setChecked(false);
+    EXPECT_FALSE(state.editor().snapping());
+    state.editor().setSnapping(true);
+    EXPECT_TRUE(line.snapBox()->isChecked());
+    const auto hint = line.findChild<QLabel*>("diagramStatusHint");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().startsWith("Shift-click")) << hint->text().toStdString();
+    EXPECT_TRUE(hint->text().contains("hold Ctrl"));
 }

@@ -9,6 +9,9 @@
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramProjection.h"
 #include "planner/desktop/DiagramStatusLine.h"
+#include "planner/desktop/MetresField.h"
+#include <QLineEdit>
+#include <QTest>
 #include "planner/desktop/DiagramToolbarCenter.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -567,4 +570,41 @@ TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->text().startsWith("Shift-click")) << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains("hold Ctrl"));
+}
+
+TEST(MetresFieldEntry, DraftsCommitOnceClamped) {
+    QLocale::setDefault(QLocale(QLocale::English));
+    QList<double> commits;
+    struct Case {
+        QString typed;
+        double committed;
+    };
+    for (const Case& c : QList<Case>{{"25", 18}, {"-2", 0}, {"7.5", 7.5}}) {
+        commits.clear();
+        MetresField field("Along", "Distance from the end line", 18, 0, 18, [&](double d) { commits.append(d); });
+        EXPECT_EQ(field.field()->text(), "18.0");
+        field.field()->clear();
+        QTest::keyClicks(field.field(), c.typed);
+        EXPECT_TRUE(field.draft());
+        QTest::keyClick(field.field(), Qt::Key_Return);
+        EXPECT_EQ(commits, QList<double>{c.committed}) << c.typed.toStdString();
+        EXPECT_FALSE(field.draft());
+    }
+
+    // A new value drops the draft; going away commits a pending one once, and nothing without.
+    commits.clear();
+    {
+        MetresField field("Across", "", 4.5, 0, 9, [&](double d) { commits.append(d); });
+        field.field()->clear();
+        QTest::keyClicks(field.field(), "3");
+        field.setValue(5);
+        EXPECT_FALSE(field.draft());
+        EXPECT_EQ(field.field()->text(), "5.0");
+        field.field()->clear();
+        QTest::keyClicks(field.field(), "30");
+    }
+    EXPECT_EQ(commits, QList<double>{9}) << "30 clamped to 9, once";
+    commits.clear();
+    { MetresField idle("Across", "", 4.5, 0, 9, [&](double d) { commits.append(d); }); }
+    EXPECT_TRUE(commits.isEmpty());
 }

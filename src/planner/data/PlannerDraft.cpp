@@ -5,8 +5,9 @@
 
 #include <QDir>
 #include <QHash>
+#include <memory>
 #include <QMutex>
-#include <QPointer>
+#include <QObject>
 #include <QSet>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -24,10 +25,12 @@ public:
         return writer;
     }
 
-    void enqueue(const QString& path, const PlannerDraft& draft, QObject* context,
-                 std::function<void(std::exception_ptr)> done) {
+    // Main thread only.
+    void enqueue(const QString& path, const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
         QMutexLocker lock(&m_mutex);
-        m_waiting.insert(path, Job{draft, QPointer<QObject>(context), std::move(done)});
+        if (!m_receiver)
+            m_receiver = std::make_unique<QObject>(); // lives on the main thread, as long as the writer
+        m_waiting.insert(path, Job{draft, std::move(done)});
         if (m_busy.contains(path))
             return; // the running write takes it next
         m_busy.insert(path);
@@ -43,7 +46,6 @@ public:
 private:
     struct Job {
         PlannerDraft draft;
-        QPointer<QObject> context;
         std::function<void(std::exception_ptr)> done;
     };
 
@@ -71,9 +73,9 @@ private:
                 failure = std::current_exception();
             }
             job.draft = PlannerDraft(); // the bytes go here, not on the receiving thread
-            if (job.context && job.done)
+            if (job.done)
                 QMetaObject::invokeMethod(
-                    job.context.data(), [done = std::move(job.done), failure] { done(failure); }, Qt::QueuedConnection);
+                    m_receiver.get(), [done = std::move(job.done), failure] { done(failure); }, Qt::QueuedConnection);
         }
     }
 
@@ -81,13 +83,13 @@ private:
     QWaitCondition m_idle;
     QHash<QString, Job> m_waiting;
     QSet<QString> m_busy;
+    std::unique_ptr<QObject> m_receiver; // answers are queued to it
     QThreadPool m_pool;
 };
 
 } // namespace
 
-void PlannerDraftStorage::saveInBackground(const PlannerDraft& draft, QObject*,
-                                           std::function<void(std::exception_ptr)> done) {
+void PlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
     std::exception_ptr failure;
     try {
         save(draft);
@@ -132,9 +134,8 @@ void FilePlannerDraftStorage::save(const PlannerDraft& draft) {
     writeFileAtomically(m_path, encode(draft));
 }
 
-void FilePlannerDraftStorage::saveInBackground(const PlannerDraft& draft, QObject* context,
-                                               std::function<void(std::exception_ptr)> done) {
-    DraftWriter::shared().enqueue(m_path, draft, context, std::move(done));
+void FilePlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
+    DraftWriter::shared().enqueue(m_path, draft, std::move(done));
 }
 
 void FilePlannerDraftStorage::waitForBackgroundWrites() const { DraftWriter::shared().waitFor(m_path); }

@@ -5,7 +5,6 @@
 #include "planner/data/PlannerContracts.h"
 
 #include <QList>
-#include <QObject>
 #include <exception>
 #include <functional>
 #include <QString>
@@ -32,12 +31,12 @@ public:
     virtual std::optional<PlannerDraft> load() = 0;
     // Replaces the stored draft; throws when it can't be written.
     virtual void save(const PlannerDraft& draft) = 0;
-    // Replaces the stored draft without holding up the caller; `done` runs on the
-    // thread of `context` (unless it is gone) with the write's failure or none. A draft
-    // handed over while an earlier one still waits replaces it: only the latest is
-    // written and answered. Here: a plain save(), answered at once.
-    virtual void saveInBackground(const PlannerDraft& draft, QObject* context,
-                                  std::function<void(std::exception_ptr)> done);
+    // Replaces the stored draft without holding up the caller (main thread only); `done`
+    // runs later on the main thread with the write's failure or none, so it must check
+    // that what it touches still exists. A draft handed over while an earlier one still
+    // waits replaces it: only the latest is written and answered. Here: a plain save(),
+    // answered at once.
+    virtual void saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done);
 };
 
 class FilePlannerDraftStorage : public PlannerDraftStorage {
@@ -51,8 +50,7 @@ public:
     std::optional<PlannerDraft> load() override;
     void save(const PlannerDraft& draft) override;
     // Encodes and writes on a writer thread, one write of a file at a time.
-    void saveInBackground(const PlannerDraft& draft, QObject* context,
-                          std::function<void(std::exception_ptr)> done) override;
+    void saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) override;
     // Waits until no background write of this file runs or waits.
     void waitForBackgroundWrites() const;
     // The encoded draft as the file holds it.

@@ -218,7 +218,7 @@ void TrainingPlannerStore::persistDraft() {
     const quint64 write = ++m_draftWrite;
     const bool dirty = draft.dirty;
     QPointer<TrainingPlannerStore> self(this);
-    m_storage->saveInBackground(draft, this, [self, write, dirty](std::exception_ptr failure) {
+    m_storage->saveInBackground(draft, [self, write, dirty](std::exception_ptr failure) {
         if (self && self->m_draftWrite == write)
             self->draftWritten(dirty, failure);
     });

@@ -1,6 +1,8 @@
 // One commit of a plan of 8 blocks × 4 phases × 10 players at undo depth 0, 50 and 100,
 // with the draft file written (as the store does) and with the draft kept in memory,
-// against a bare QFile write of the same bytes. Read the counter "commit/bare".
+// against a bare QFile write of the same bytes. Read the counters "commit/bare" (the
+// time the main thread spends in the commit) and "written/bare" (until the draft file
+// written in the background holds the commit).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -48,9 +50,10 @@ struct Setup {
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<MobileAPI> api;
     std::shared_ptr<TrainingPlannerStore> store;
+    std::shared_ptr<FilePlannerDraftStorage> file;
     QTemporaryDir dir;
 
-    Setup(bool file, int depth) {
+    Setup(bool withFile, int depth) {
         QList<TrainingBlock> blocks;
         for (int b = 0; b < 8; ++b)
             blocks.append(bigBlock(b));
@@ -72,9 +75,10 @@ struct Setup {
         api->preferredLanguages = [] { return QStringList{"en"}; };
         testsupport::await(api->restoreSession());
         std::shared_ptr<PlannerDraftStorage> storage;
-        if (file)
-            storage = std::make_shared<FilePlannerDraftStorage>(dir.path(), "https://api.example.test", "a", "t1", "e1");
-        else
+        if (withFile) {
+            file = std::make_shared<FilePlannerDraftStorage>(dir.path(), "https://api.example.test", "a", "t1", "e1");
+            storage = file;
+        } else
             storage = std::make_shared<MemoryPlannerDraftStorage>();
         store = TrainingPlannerStore::make("e1", "t1", api.get(), storage, [] {});
         store->sleep = neverWakes;
@@ -89,6 +93,7 @@ void BM_CommitVersusBareWrite(benchmark::State& state) {
     Setup setup(state.range(1) != 0, int(state.range(0)));
     const QString bare = setup.dir.filePath("bare.json");
     qint64 commitNanos = 0;
+    qint64 writtenNanos = 0;
     qint64 bareNanos = 0;
     qint64 minutes = 20;
     for (auto _ : state) {
@@ -96,6 +101,9 @@ void BM_CommitVersusBareWrite(benchmark::State& state) {
         timer.start();
         setup.store->setDuration(++minutes % 600 + 1, setup.store->blocks().first().id);
         commitNanos += timer.nsecsElapsed();
+        if (setup.file)
+            setup.file->waitForBackgroundWrites();
+        writtenNanos += timer.nsecsElapsed();
         const QByteArray bytes = FilePlannerDraftStorage::encode(setup.store->draft());
         timer.restart();
         QFile file(bare);
@@ -106,6 +114,7 @@ void BM_CommitVersusBareWrite(benchmark::State& state) {
     }
     state.counters["draft KiB"] = double(FilePlannerDraftStorage::encode(setup.store->draft()).size()) / 1024.0;
     state.counters["commit/bare"] = bareNanos ? double(commitNanos) / double(bareNanos) : 0;
+    state.counters["written/bare"] = bareNanos ? double(writtenNanos) / double(bareNanos) : 0;
 }
 // {undo depth, draft written to a file (1) or kept in memory (0)}
 BENCHMARK(BM_CommitVersusBareWrite)

@@ -1,6 +1,7 @@
 // The planner store of a training.
 #include "store/TrainingPlannerFactory.h"
 
+#include "planner/store/DrillLibraryStore.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "api/APIError.h"
 #include "store/AppStore.h"
@@ -22,4 +23,8 @@ std::shared_ptr<TrainingPlannerStore> makeTrainingPlanner(AppStore& store, const
             central->handleSessionExpiry(std::make_exception_ptr(APIError::sessionExpired()));
     };
     return TrainingPlannerStore::make(training.id, team->id, &api, std::move(storage), std::move(onExpired));
+}
+
+std::optional<std::pair<Event, bool>> trainingForPlanning(const AppStore& store) {
+    return trainingForPlanning(store.events(), store.pastEvents());
 }

@@ -3,6 +3,8 @@
 #include "records/Event.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class AppStore;
 class TrainingPlannerStore;
@@ -12,3 +14,7 @@ class TrainingPlannerStore;
 // team's event. An expired session reported by the planner ends the session only while
 // the team scope is still the one it was made in.
 std::shared_ptr<TrainingPlannerStore> makeTrainingPlanner(AppStore& store, const Event& training);
+
+// The training the drill library plans for: the earliest coming training of the
+// central store's events (true), else the latest past one (false).
+std::optional<std::pair<Event, bool>> trainingForPlanning(const AppStore& store);

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
 #include <coroutine>
@@ -466,6 +467,34 @@ TEST_F(PlannerStoreTest, ADeviceWriteThatFailsIsNeverShownAsSaved) {
     EXPECT_EQ(store->exitStep(), PlannerExitStep::leave);
     store->setRunning(true);
     EXPECT_EQ(store->exitStep(), PlannerExitStep::stopRunning);
+}
+
+TEST_F(PlannerStoreTest, TheDraftFileIsWrittenInTheBackgroundWithNothingLost) {
+    QTemporaryDir dir;
+    const auto fileStore = [&](const QString& event) {
+        auto storage = std::make_shared<FilePlannerDraftStorage>(dir.path(), "https://api.example.test", "a", "t1", event);
+        auto store = TrainingPlannerStore::make("e1", "t1", api.get(), storage, [] {});
+        made.append(store);
+        store->sleep = [this](std::chrono::milliseconds d, CancellationToken token) { return clock.sleep(d, token); };
+        testsupport::await(store->load());
+        return store;
+    };
+    auto store = fileStore("e1");
+    for (int minutes = 1; minutes <= 30; ++minutes)
+        store->setDuration(minutes, "A");
+    // A reader of the same file waits for the writes: it finds the last edit and its history.
+    const auto stored = FilePlannerDraftStorage(dir.path(), "https://api.example.test", "a", "t1", "e1").load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, store->draft());
+    EXPECT_EQ(stored->undo.size(), 30);
+    EXPECT_TRUE(stored->dirty);
+
+    // A write that fails (a file name longer than the file system allows) is reported.
+    auto failing = fileStore(QString(300, 'e'));
+    failing->setDuration(20, "A");
+    ASSERT_TRUE(spinUntil([&] { return failing->localError().has_value(); }));
+    EXPECT_EQ(failing->saveStatusText(), "Not saved");
+    EXPECT_EQ(failing->exitStep(), PlannerExitStep::confirmUnsaved);
 }
 
 TEST_F(PlannerStoreTest, SaveNowGuardsAndSuspension) {

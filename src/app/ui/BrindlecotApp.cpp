@@ -11,6 +11,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCImageLoader.h"
 #include "platform/NotificationPermission.h"
+#include "planner/desktop/DiagramCommands.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "store/AppStore.h"
 #include "video/KeychainLocalVideoAccess.h"
@@ -92,6 +93,8 @@ void BrindlecotApp::buildMainWindow() {
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
     m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
+    // The court editor's commands; they act on the court editor in front.
+    m_main->menuBar()->addMenu((new DiagramCommands(m_main.get()))->menu());
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),

@@ -1,5 +1,6 @@
 #include "events/desktop/TrainingPlanner.h"
 
+#include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "store/TrainingPlannerFactory.h"
@@ -83,6 +84,7 @@ public:
     QCoro::Task<void> load() override { return m_store->load(); }
     QCoro::Task<void> saveNow() override { return m_store->saveNow(); }
     void suspend() override { m_store->suspend(); }
+    const std::shared_ptr<TrainingPlannerStore>& store() const { return m_store; }
 
 private:
     void mirror() {
@@ -107,6 +109,29 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
         if (!planner)
             return nullptr;
         return std::make_shared<StoreTrainingPlanner>(std::move(planner));
+    };
+    // Until the planner screen exists: the court editor of the plan's first block under a
+    // way back to the list; leaving suspends the store.
+    seam.plannerView = [fallback = seam.plannerView](std::shared_ptr<TrainingPlanner> planner, const Event& event,
+                                                     std::function<void()> leave, QWidget* parent) -> QWidget* {
+        const auto* backed = dynamic_cast<const StoreTrainingPlanner*>(planner.get());
+        if (!backed)
+            return fallback(planner, event, leave, parent);
+        const std::shared_ptr<TrainingPlannerStore> store = backed->store();
+        if (!store->blocks().isEmpty())
+            store->selectBlock(store->blocks().first().id);
+        auto* page = new QWidget(parent);
+        auto* layout = new QVBoxLayout(page);
+        auto* back = new QPushButton(QStringLiteral("Back to trainings"), page);
+        back->setObjectName(QStringLiteral("backToTrainings"));
+        const auto close = [planner, leave] {
+            planner->suspend();
+            leave();
+        };
+        QObject::connect(back, &QPushButton::clicked, page, close);
+        layout->addWidget(back, 0, Qt::AlignLeft);
+        layout->addWidget(new DesktopCourtEditor(store, event, close, page), 1);
+        return page;
     };
     return seam;
 }

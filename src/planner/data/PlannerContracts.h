@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -42,6 +43,8 @@ struct DrillFit {
     qint64 slotCount = 0; // "slots" (a Qt keyword in C++)
     qint64 going = 0;
     bool operator==(const DrillFit&) const = default;
+    // The one-line fit text of badges, cards and the library lists.
+    QString shortText() const;
     static constexpr auto coding =
         coding::fields(coding::field("status", &DrillFit::status), coding::field("missing", &DrillFit::missing),
                        coding::field("slots", &DrillFit::slotCount), coding::field("going", &DrillFit::going));
@@ -62,6 +65,12 @@ struct LibraryDrill {
     std::optional<qint64> runCount;
     std::optional<QDateTime> lastRunAt;
     bool operator==(const LibraryDrill&) const = default;
+    // Texts of the drill's rows and cards, parts joined by " · ".
+    QString playersText() const;
+    QString sourceLabel() const;
+    QString sourceAndRunsText() const;
+    QString detailLine() const;
+    QString durationAndPlayersText() const;
     static constexpr auto coding = coding::fields(
         coding::field("id", &LibraryDrill::id), coding::field("name", &LibraryDrill::name),
         coding::field("scope", &LibraryDrill::scope), coding::field("categoryTags", &LibraryDrill::categoryTags),
@@ -77,6 +86,8 @@ struct LibrarySearch {
         QString kind; // "fits", "needs-other-positions", …
         QList<LibraryDrill> drills;
         bool operator==(const Section&) const = default;
+        // The section's heading.
+        QString title() const;
         static constexpr auto coding =
             coding::fields(coding::field("kind", &Section::kind), coding::field("drills", &Section::drills));
     };
@@ -92,6 +103,11 @@ struct Participant {
     std::optional<QString> image;
     std::optional<QList<QString>> secondaryPositions;
     bool operator==(const Participant&) const = default;
+    // The short name on markers and the bench: the first space-separated word of the
+    // name, or "Team" without a usable name.
+    QString firstName() const;
+    // One or two upper-case letters: first and last word; "TM" without a usable name.
+    QString initials() const;
     static constexpr auto coding = coding::fields(
         coding::field("id", &Participant::id), coding::field("name", &Participant::name),
         coding::field("position", &Participant::position), coding::field("image", &Participant::image),
@@ -147,3 +163,7 @@ struct LibraryQuery {
 };
 
 } // namespace PlannerContracts
+
+// The largest frame of the court's shape (half 1:1, full landscape 2:1, full portrait
+// 1:2) inside the given space; zero for a negative or not-a-number space.
+QSizeF fittedCourtSize(bool half, bool landscape, double width, double height);

@@ -4,6 +4,101 @@
 #include "base/JsonFiles.h"
 
 #include <QDir>
+#include <QHash>
+#include <memory>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+namespace {
+
+// Writes draft files on a thread of its own. Each file has at most one write running
+// and one waiting; a newer draft replaces the waiting one, so a burst of commits ends in
+// one or two writes of the latest draft. The pool's end (the program's) waits for the
+// writes that run or wait.
+class DraftWriter {
+public:
+    static DraftWriter& shared() {
+        static DraftWriter writer;
+        return writer;
+    }
+
+    // Main thread only.
+    void enqueue(const QString& path, const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
+        QMutexLocker lock(&m_mutex);
+        if (!m_receiver)
+            m_receiver = std::make_unique<QObject>(); // lives on the main thread, as long as the writer
+        m_waiting.insert(path, Job{draft, std::move(done)});
+        if (m_busy.contains(path))
+            return; // the running write takes it next
+        m_busy.insert(path);
+        m_pool.start([this, path] { drain(path); });
+    }
+
+    void waitFor(const QString& path) {
+        QMutexLocker lock(&m_mutex);
+        while (m_busy.contains(path))
+            m_idle.wait(&m_mutex);
+    }
+
+private:
+    struct Job {
+        PlannerDraft draft;
+        std::function<void(std::exception_ptr)> done;
+    };
+
+    DraftWriter() { m_pool.setMaxThreadCount(1); }
+    ~DraftWriter() { m_pool.waitForDone(); }
+
+    void drain(const QString& path) {
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_mutex);
+                const auto found = m_waiting.find(path);
+                if (found == m_waiting.end()) {
+                    m_busy.remove(path);
+                    m_idle.wakeAll();
+                    return;
+                }
+                job = std::move(*found);
+                m_waiting.erase(found);
+            }
+            std::exception_ptr failure;
+            try {
+                writeFileAtomically(path, FilePlannerDraftStorage::encode(job.draft));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            job.draft = PlannerDraft(); // the bytes go here, not on the receiving thread
+            if (job.done)
+                QMetaObject::invokeMethod(
+                    m_receiver.get(), [done = std::move(job.done), failure] { done(failure); }, Qt::QueuedConnection);
+        }
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_idle;
+    QHash<QString, Job> m_waiting;
+    QSet<QString> m_busy;
+    std::unique_ptr<QObject> m_receiver; // answers are queued to it
+    QThreadPool m_pool;
+};
+
+} // namespace
+
+void PlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
+    std::exception_ptr failure;
+    try {
+        save(draft);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (done)
+        done(failure);
+}
 
 FilePlannerDraftStorage::FilePlannerDraftStorage(const QString& appSupport, const QString& origin,
                                                  const QString& accountID, const QString& teamID,
@@ -17,6 +112,7 @@ FilePlannerDraftStorage::FilePlannerDraftStorage(const QString& appSupport, cons
 }
 
 std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
+    waitForBackgroundWrites();
     auto file = readJsonFile<PlannerDraft>(m_path, coding::file());
     switch (file.status) {
     case JsonFile<PlannerDraft>::Status::Missing:
@@ -33,7 +129,16 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
 
 QByteArray FilePlannerDraftStorage::encode(const PlannerDraft& draft) { return coding::encode(draft, coding::file()); }
 
-void FilePlannerDraftStorage::save(const PlannerDraft& draft) { writeFileAtomically(m_path, encode(draft)); }
+void FilePlannerDraftStorage::save(const PlannerDraft& draft) {
+    waitForBackgroundWrites();
+    writeFileAtomically(m_path, encode(draft));
+}
+
+void FilePlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {
+    DraftWriter::shared().enqueue(m_path, draft, std::move(done));
+}
+
+void FilePlannerDraftStorage::waitForBackgroundWrites() const { DraftWriter::shared().waitFor(m_path); }
 
 std::optional<PlannerDraft> MemoryPlannerDraftStorage::load() {
     if (failLoads)

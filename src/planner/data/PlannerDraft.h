@@ -5,6 +5,8 @@
 #include "planner/data/PlannerContracts.h"
 
 #include <QList>
+#include <exception>
+#include <functional>
 #include <QString>
 #include <optional>
 
@@ -29,6 +31,12 @@ public:
     virtual std::optional<PlannerDraft> load() = 0;
     // Replaces the stored draft; throws when it can't be written.
     virtual void save(const PlannerDraft& draft) = 0;
+    // Replaces the stored draft without holding up the caller (main thread only); `done`
+    // runs later on the main thread with the write's failure or none, so it must check
+    // that what it touches still exists. A draft handed over while an earlier one still
+    // waits replaces it: only the latest is written and answered. Here: a plain save(),
+    // answered at once.
+    virtual void saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done);
 };
 
 class FilePlannerDraftStorage : public PlannerDraftStorage {
@@ -38,8 +46,13 @@ public:
     FilePlannerDraftStorage(const QString& appSupport, const QString& origin, const QString& accountID,
                             const QString& teamID, const QString& eventID);
     const QString& path() const { return m_path; }
+    // Waits for a background write of the same file first.
     std::optional<PlannerDraft> load() override;
     void save(const PlannerDraft& draft) override;
+    // Encodes and writes on a writer thread, one write of a file at a time.
+    void saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) override;
+    // Waits until no background write of this file runs or waits.
+    void waitForBackgroundWrites() const;
     // The encoded draft as the file holds it.
     static QByteArray encode(const PlannerDraft& draft);
 

@@ -6,6 +6,7 @@
 #include "api/contracts/RetryableError.h"
 #include "base/async/Sleep.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -211,17 +212,27 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
 // --- The device draft ------------------------------------------------------------------
 
 void TrainingPlannerStore::persistDraft() {
+    // The whole draft, undo history included, is encoded and written off this thread;
+    // only the answer of the latest write counts.
     const PlannerDraft draft = m_draft.value();
-    try {
-        m_storage->save(draft);
+    const quint64 write = ++m_draftWrite;
+    const bool dirty = draft.dirty;
+    QPointer<TrainingPlannerStore> self(this);
+    m_storage->saveInBackground(draft, [self, write, dirty](std::exception_ptr failure) {
+        if (self && self->m_draftWrite == write)
+            self->draftWritten(dirty, failure);
+    });
+}
+
+void TrainingPlannerStore::draftWritten(bool dirty, std::exception_ptr failure) {
+    if (!failure) {
         m_localError = std::nullopt;
-    } catch (...) {
-        const QString first = draft.dirty
-                                  ? QStringLiteral("Changes are only in memory. Keep the planner open until saved.")
-                                  : QStringLiteral("The plan is saved on the server, but undo history couldn’t be "
-                                                   "saved on this device.");
-        m_localError = first + QLatin1Char(' ') + APIError::userMessage(std::current_exception());
+        return;
     }
+    const QString first = dirty ? QStringLiteral("Changes are only in memory. Keep the planner open until saved.")
+                                : QStringLiteral("The plan is saved on the server, but undo history couldn’t be "
+                                                 "saved on this device.");
+    m_localError = first + QLatin1Char(' ') + APIError::userMessage(failure);
 }
 
 void TrainingPlannerStore::markChanged() {

@@ -98,6 +98,7 @@ public:
     // The text shown for a failure; an expired session also ends the session.
     QString failureText(std::exception_ptr failure);
     void markChanged();
+    // Hands the draft to the storage's background write; a failure shows in localError().
     void persistDraft();
     void scheduleSave(std::chrono::milliseconds delay);
     QCoro::Task<void> saveNow();
@@ -183,6 +184,7 @@ private:
                                          std::chrono::milliseconds delay, CancellationToken token,
                                          std::shared_ptr<bool> waiting);
     static void pushUndo(PlannerDraft& draft);
+    void draftWritten(bool dirty, std::exception_ptr failure);
     // The shared frame of the plan-changing library operations up to the request:
     // false when the operation must stop.
     QCoro::Task<bool> beginLibraryChange();
@@ -195,6 +197,7 @@ private:
     const std::shared_ptr<PlannerDraftStorage> m_storage;
     const std::function<void()> m_onSessionExpired;
     qint64 m_revision = 0;
+    quint64 m_draftWrite = 0; // the latest draft write handed over
     QUuid m_epoch = QUuid::createUuid();
     QUuid m_participantRequest = QUuid::createUuid();
     QUuid m_searchRequest = QUuid::createUuid();

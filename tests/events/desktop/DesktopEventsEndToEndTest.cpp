@@ -6,9 +6,12 @@
 #include "events/desktop/DesktopAttendanceView.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopEventSummary.h"
+#include "events/desktop/DesktopTrainingPreview.h"
+#include "events/desktop/DesktopTrainingsView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -138,3 +141,36 @@ TEST_F(DesktopEventsEndToEndTest, TheAttendanceHistoryLoadsAgainForTheOtherTeam)
 }
 
 } // namespace
+
+TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoonestTraining) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopTrainingsView view(*store, PlannerSeam::planned([](QWidget* parent) { return new QWidget(parent); }));
+    view.resize(1100, 800);
+    view.show();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return view.preview() && view.planner() && view.planner()->loaded() &&
+                   !view.preview()->findChildren<QLabel*>("macTrainingPreview-blockTitle").isEmpty();
+        },
+        std::chrono::seconds(10)));
+    const auto training = view.selectedTraining();
+    ASSERT_TRUE(training);
+    EXPECT_EQ(training->type, "TRAINING");
+    EXPECT_GT(training->date, kDesktopE2ENow);
+    // The development backend's demo plan: three blocks copied from the team's library.
+    QStringList titles;
+    for (QLabel* label : view.preview()->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
+        titles << label->text();
+    EXPECT_EQ(titles, (QStringList{"1. Pepper warm-up", "2. Serve receive to target", "3. Wash drill six on six"}));
+    EXPECT_TRUE(view.planner()->canManage());
+    EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
+
+    // The planner opens the court editor of the first block; the way back suspends the plan.
+    QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("macCourtEditor"); }));
+    auto planner = view.planner();
+    QTest::mouseClick(find<QPushButton>(&view, "backToTrainings"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning(); }));
+    EXPECT_TRUE(planner->suspended());
+}

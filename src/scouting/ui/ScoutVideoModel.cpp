@@ -6,6 +6,7 @@
 #include "scouting/rally/ScoutTheaterView.h"
 #include "store/AppStore.h"
 #include "video/PlayerMatchReadURL.h"
+#include "api/contracts/RetryableError.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -21,6 +22,16 @@ public:
 private:
     TrainingVideoPlayback* m_playback;
 };
+
+bool isAccessDenied(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& apiError) {
+        return apiError.kind() == APIError::Kind::accessDenied;
+    } catch (...) {
+        return false;
+    }
+}
 
 QString labelOf(const MatchVideo& video) {
     if (video.cameraLabel && !video.cameraLabel->trimmed().isEmpty())
@@ -91,17 +102,66 @@ std::optional<QString> ScoutVideoModel::linkedVideoID() const {
     return association().remoteVideoID;
 }
 
-ScoutVideoModel::Option ScoutVideoModel::remoteOption(const MatchVideo& video) const {
-    Option option{video.id, labelOf(video), {}, video.status == MatchVideo::Status::ready};
-    if (video.status == MatchVideo::Status::ready)
-        option.subtitle = QStringLiteral("Ready online");
-    else if (video.processing == true)
+QCoro::Task<ScoutVideoModel::Option> ScoutVideoModel::remoteOption(MatchVideo video) {
+    const bool ready = video.status == MatchVideo::Status::ready;
+    Option option{video.id, labelOf(video), {}, ready};
+    if (ready) {
+        bool saved = false;
+        const auto grant = co_await m_liveness.guard(offlineGrant());
+        if (grant && m_store) {
+            try {
+                saved = (co_await m_liveness.guard(m_store->reviewCopies().savedCopy(video.id, *grant))).has_value();
+            } catch (const CancelledError&) {
+                throw;
+            } catch (...) {
+                // No copy to offer: it streams.
+            }
+        }
+        option.subtitle = saved ? QStringLiteral("Saved for offline") : QStringLiteral("Ready online");
+    } else if (video.processing == true) {
         option.subtitle = QStringLiteral("Preparing playback");
-    else if (video.status == MatchVideo::Status::uploading)
+    } else if (video.status == MatchVideo::Status::uploading) {
         option.subtitle = QStringLiteral("Still uploading");
-    else
+    } else {
         option.subtitle = QStringLiteral("Video unavailable");
-    return option;
+    }
+    co_return option;
+}
+
+bool ScoutVideoModel::grantMatches(const LocalVideoGrant& grant, const AppStore& store,
+                                   const std::optional<QString>& eventID) {
+    const auto boot = store.bootstrap();
+    const auto team = store.activeTeam();
+    return boot && team && eventID && grant.accountID == boot->user.id && grant.teamID == team->id &&
+           grant.eventID == *eventID;
+}
+
+QCoro::Task<std::optional<LocalVideoGrant>> ScoutVideoModel::offlineGrant() {
+    if (!m_store || !m_eventID)
+        co_return std::nullopt;
+    QPointer<AppStore> store = m_store;
+    const std::optional<QString> eventID = m_eventID;
+    if (store->phase() == AppStore::Phase::recovery) {
+        // Without the account loaded, the stored session stands for it.
+        std::optional<SessionTokens> tokens;
+        try {
+            tokens = co_await m_liveness.guard(store->api().storage().load());
+        } catch (const CancelledError&) {
+            throw;
+        } catch (...) {
+            co_return std::nullopt;
+        }
+        if (!tokens || !store)
+            co_return std::nullopt;
+    }
+    const QList<LocalVideoGrant> grants = co_await m_liveness.guard(store->localVideos().activeGrants());
+    if (!store)
+        co_return std::nullopt;
+    const bool recovering = store->phase() == AppStore::Phase::recovery;
+    for (const LocalVideoGrant& grant : grants)
+        if (recovering ? grant.eventID == *eventID : grantMatches(grant, *store, eventID))
+            co_return std::optional<LocalVideoGrant>(grant);
+    co_return std::nullopt;
 }
 
 void ScoutVideoModel::updateAvailability() {
@@ -138,11 +198,18 @@ QCoro::Task<void> ScoutVideoModel::refresh(QString eventID) {
     set(m_eventID, std::optional<QString>(eventID));
     if (!m_store)
         co_return;
-    MatchVideoStore& videos = m_store->matchVideos();
+    QPointer<AppStore> store = m_store;
+    MatchVideoStore& videos = store->matchVideos();
+    const QList<MatchVideoJob> eventJobs = videos.jobs(eventID);
+    QList<Option> originals;
+    for (const MatchVideoJob& job : eventJobs)
+        originals << Option{job.id, job.cameraLabel, QStringLiteral("Original files"), true};
+    set(m_originalOptions, originals);
+
     QList<Option> local;
     QList<Option> withOriginals;
     QSet<QString> known;
-    for (const MatchVideoJob& job : videos.jobs(eventID)) {
+    for (const MatchVideoJob& job : eventJobs) {
         const auto copy = videos.reviewCopyURL(job.id);
         if (copy && QFileInfo::exists(*copy))
             local << Option{job.id, job.cameraLabel, QStringLiteral("Review Copy on this computer"), true};
@@ -156,21 +223,45 @@ QCoro::Task<void> ScoutVideoModel::refresh(QString eventID) {
     local << withOriginals;
 
     QList<MatchVideo> server;
+    std::exception_ptr error;
     try {
-        MobileAPI& api = m_store->api();
         const QString path = QStringLiteral("events/") + MobileAPI::pathSegment(eventID) + QStringLiteral("/match-videos");
-        server = co_await m_liveness.guard(api.get<QList<MatchVideo>>(path));
-    } catch (const CancelledError&) {
-        throw;
+        server = co_await m_liveness.guard(store->api().get<QList<MatchVideo>>(path));
     } catch (...) {
-        // No list offline or when refused: the scout goes on without server videos.
+        error = std::current_exception();
+    }
+    if (error) {
+        if (isCancellation(error))
+            std::rethrow_exception(error);
+        server.clear();
+        if (isAccessDenied(error)) {
+            try {
+                co_await m_liveness.guard(store->localVideos().revokeGrant(eventID));
+            } catch (const CancelledError&) {
+                throw;
+            } catch (...) {
+            }
+        } else if (isRetryableError(error)) {
+            // Offline: the review copies downloaded under this event's grant.
+            const auto grant = co_await m_liveness.guard(offlineGrant());
+            if (grant && store) {
+                try {
+                    server = co_await m_liveness.guard(store->reviewCopies().savedVideos(*grant));
+                } catch (const CancelledError&) {
+                    throw;
+                } catch (...) {
+                    server.clear();
+                }
+            }
+        }
     }
     set(m_remoteVideos, server);
     QList<Option> remote;
     for (const MatchVideo& video : server)
         if (!known.contains(video.id))
-            remote << remoteOption(video);
+            remote << co_await m_liveness.guard(remoteOption(video));
     updateAvailability();
+    set(m_originalOptions, originals + remote);
     set(m_options, local + remote);
 }
 
@@ -206,6 +297,29 @@ QCoro::Task<void> ScoutVideoModel::select(Option option) {
         co_return;
     }
     const QString videoID = std::get<QString>(option.kind);
+    const std::optional<LocalVideoGrant> grant = co_await m_liveness.guard(offlineGrant());
+    if (grant && m_store) {
+        std::optional<QString> saved;
+        std::exception_ptr lookup;
+        try {
+            saved = co_await m_liveness.guard(m_store->reviewCopies().savedCopy(videoID, *grant));
+        } catch (...) {
+            lookup = std::current_exception();
+        }
+        if (lookup) {
+            if (!isCancellation(lookup))
+                set(m_failure, std::optional<QString>(APIError::userMessage(lookup)));
+            set(m_loading, false);
+            co_return;
+        }
+        if (saved) {
+            co_await playFile(QUrl::fromLocalFile(*saved), option.title);
+            if (!m_failure)
+                setAssociation({std::nullopt, videoID});
+            set(m_loading, false);
+            co_return;
+        }
+    }
     PlayerMatch::ReadURL link;
     std::exception_ptr error;
     try {

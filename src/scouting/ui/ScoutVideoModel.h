@@ -9,6 +9,7 @@
 #include "base/async/Liveness.h"
 #include "base/async/TaskKeeper.h"
 #include "scouting/ui/ScoutingVideo.h"
+#include "video/LocalVideoGrant.h"
 #include "video/MatchVideo.h"
 #include "video/player/TrainingVideoPlayback.h"
 
@@ -19,7 +20,7 @@
 #include <memory>
 #include <variant>
 
-class AppStore;
+#include "store/AppStore.h"
 
 class ScoutVideoModel : public ScoutingVideo {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     TrainingVideoPlayback& playback() const { return *m_playback; }
     AppStore* store() const { return m_store; }
     const QList<Option>& options() const { return m_options; }
+    // One entry per job of the event, then the server's videos: where originals may be linked.
+    const QList<Option>& originalOptions() const { return m_originalOptions; }
     const std::optional<QString>& playingTitle() const { return m_playingTitle; }
     bool loading() const { return m_loading; }
     const std::optional<QString>& videoFailure() const { return m_failure; }
@@ -61,6 +64,8 @@ public:
     // Starts the option linked to the scout unless a video already plays without failure.
     QCoro::Task<void> resumeAssociated();
     std::optional<QString> linkedVideoID() const;
+    // The grant under which this event's downloaded review copies may be used.
+    QCoro::Task<std::optional<LocalVideoGrant>> offlineGrant();
     std::optional<qint64> currentMillisecondsOfPlayer() const;
     static std::chrono::milliseconds renewalWait(const QDateTime& expiresAt, const QDateTime& now);
 
@@ -87,7 +92,8 @@ private:
         emit modelChanged();
     }
     QCoro::Task<void> playFile(QUrl url, QString title);
-    Option remoteOption(const MatchVideo& video) const;
+    QCoro::Task<Option> remoteOption(MatchVideo video);
+    static bool grantMatches(const LocalVideoGrant& grant, const AppStore& store, const std::optional<QString>& eventID);
     void updateAvailability();
     void cancelRenewal();
     static QCoro::Task<void> renew(QPointer<ScoutVideoModel> self, Option option, QUuid epoch,
@@ -96,6 +102,7 @@ private:
     QPointer<AppStore> m_store;
     TrainingVideoPlayback* m_playback;
     QList<Option> m_options;
+    QList<Option> m_originalOptions;
     std::optional<QString> m_playingTitle;
     bool m_loading = false;
     std::optional<QString> m_failure;

@@ -80,16 +80,6 @@ double ScoutVideoModel::currentSeconds() const {
     return double(m_playback->engine().position()) / 1000.0;
 }
 
-std::optional<qint64> ScoutVideoModel::currentMillisecondsOfPlayer() const {
-    if (!(m_playback->duration() > 0) || m_playback->failure())
-        return std::nullopt;
-    const double seconds = currentSeconds();
-    if (!std::isfinite(seconds))
-        return std::nullopt;
-    const qint64 ms = std::llround(seconds * 1000);
-    return ms < 1 ? 0 : ms;
-}
-
 TheaterVideoSource* ScoutVideoModel::theaterSource() {
     if (!m_theater)
         m_theater = std::make_unique<PlaybackTheaterSource>(m_playback);

@@ -66,7 +66,6 @@ public:
     std::optional<QString> linkedVideoID() const;
     // The grant under which this event's downloaded review copies may be used.
     QCoro::Task<std::optional<LocalVideoGrant>> offlineGrant();
-    std::optional<qint64> currentMillisecondsOfPlayer() const;
     static std::chrono::milliseconds renewalWait(const QDateTime& expiresAt, const QDateTime& now);
 
     // --- ScoutingVideo --------------------------------------------------------------

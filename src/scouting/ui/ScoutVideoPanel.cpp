@@ -55,13 +55,13 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     m_card->setObjectName(QStringLiteral("scoutVideoCard"));
     auto* cardColumn = new QVBoxLayout(m_card);
     cardColumn->addStretch();
-    auto* cardTitle = plainLabel(QStringLiteral("scoutVideoCardTitle"), m_card);
-    cardTitle->setText(QStringLiteral("Scouting without video"));
-    cardTitle->setAlignment(Qt::AlignCenter);
+    m_cardTitle = plainLabel(QStringLiteral("scoutVideoCardTitle"), m_card);
+    m_cardTitle->setText(QStringLiteral("Scouting without video"));
+    m_cardTitle->setAlignment(Qt::AlignCenter);
     m_cardText = plainLabel(QStringLiteral("scoutVideoCardText"), m_card);
     m_cardText->setAlignment(Qt::AlignCenter);
-    m_cardText->setText(QStringLiteral("Add the match video to stamp each Touch with its time."));
-    cardColumn->addWidget(cardTitle);
+    m_cardText->setText(QString::fromUtf8(cardText));
+    cardColumn->addWidget(m_cardTitle);
     cardColumn->addWidget(m_cardText);
     cardColumn->addStretch();
     m_area->addWidget(m_card);
@@ -218,8 +218,9 @@ void ScoutVideoPanel::render() {
     const TrainingVideoPlayback& player = m_video->playback();
     const bool playable = player.duration() > 0 && !player.failure();
     m_area->setCurrentWidget(playable ? static_cast<QWidget*>(m_surface) : m_card);
-    m_cardText->setText(m_video->loading() ? QStringLiteral("Loading the match video…")
-                                           : QStringLiteral("Add the match video to stamp each Touch with its time."));
+    // While loading the card holds only the indicator.
+    m_cardTitle->setVisible(!m_video->loading());
+    m_cardText->setText(m_video->loading() ? QStringLiteral("Loading the match video…") : QString::fromUtf8(cardText));
     for (QToolButton* button : std::as_const(m_jumps))
         button->setEnabled(playable);
     m_playPause->setEnabled(playable);

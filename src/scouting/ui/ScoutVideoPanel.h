@@ -19,6 +19,7 @@ class ScoutVideoPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::array speeds{0.5, 0.75, 1.0, 1.5, 2.0};
+    static constexpr auto cardText = "Add the match video to stamp each Touch with its time. Upload it now or later.";
 
     // `stage` (theater layout) is drawn over the video; the pane takes it.
     ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool fills = false, QWidget* stage = nullptr,
@@ -46,6 +47,7 @@ private:
     QStackedWidget* m_area;
     QVideoWidget* m_surface;
     QWidget* m_card;
+    QLabel* m_cardTitle;
     QLabel* m_cardText;
     QToolButton* m_playPause;
     QToolButton* m_speed;

@@ -1,6 +1,9 @@
 #include "scouting/ui/ScoutVideoPanel.h"
 
+#include "scouting/library/MatchUpdates.h"
 #include "video/VideoDurationText.h"
+
+#include <QShowEvent>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,6 +151,8 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
         render();
     });
     connect(&video.playback(), &TrainingVideoPlayback::stateChanged, this, [this] { render(); });
+    if (AppStore* store = video.store())
+        connect(store, &AppStore::bootstrapChanged, this, [this] { followChanges(); });
     rebuildSpeedMenu();
     rebuildSourceMenu();
     render();
@@ -249,9 +254,53 @@ void ScoutVideoPanel::render() {
 
 void ScoutVideoPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (std::exchange(m_appeared, true))
+    if (event->spontaneous())
         return;
-    m_tasks.keep(appear());
+    m_shown = true;
+    QPointer<ScoutVideoPanel> self(this);
+    m_appearance = TaskHandle([self](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->appear();
+    });
+    m_realtimeAccount.reset();
+    followChanges();
+}
+
+void ScoutVideoPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    m_appearance.cancel();
+    m_realtime.cancel();
+    m_realtimeAccount.reset();
+}
+
+void ScoutVideoPanel::followChanges() {
+    AppStore* store = m_video ? m_video->store() : nullptr;
+    if (!m_shown || !store)
+        return;
+    const auto boot = store->bootstrap();
+    const std::optional<QString> account = boot ? std::optional<QString>(boot->user.id) : std::nullopt;
+    if (account == m_realtimeAccount && (m_realtime.isRunning() || !account))
+        return;
+    m_realtimeAccount = account;
+    m_realtime.cancel();
+    if (!account)
+        return;
+    // The store owns the client for the whole session and outlives its screens; this
+    // task ends with the pane, so a non-owning handle is enough.
+    std::shared_ptr<MobileAPI> api(std::shared_ptr<void>(), &store->api());
+    QPointer<ScoutVideoModel> video = m_video;
+    const QString eventID = m_eventID;
+    const QStringList topics{QStringLiteral("match:") + eventID};
+    m_realtime = TaskHandle([api, video, eventID, topics](CancellationToken token) -> QCoro::Task<void> {
+        MatchUpdates::OnChange onChange = [video, eventID]() -> QCoro::Task<void> {
+            if (video)
+                co_await video->refresh(eventID);
+        };
+        co_await MatchUpdates::run(api, topics, onChange, token);
+    });
 }
 
 QCoro::Task<void> ScoutVideoPanel::appear() {

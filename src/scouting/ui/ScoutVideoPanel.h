@@ -5,6 +5,8 @@
 // Its state lives in the model and its player; the pane keeps only the slider drag.
 #include "scouting/ui/ScoutVideoModel.h"
 
+#include "base/async/TaskHandle.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -31,6 +33,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void render();
@@ -38,12 +41,13 @@ private:
     void rebuildSpeedMenu();
     QToolButton* jump(double seconds);
     QCoro::Task<void> appear();
+    // Follows the match's changes on the realtime channel while shown, per signed-in account.
+    void followChanges();
 
     QPointer<ScoutVideoModel> m_video;
     QString m_eventID;
     bool m_fills;
     bool m_scrubbing = false;
-    bool m_appeared = false;
     QStackedWidget* m_area;
     QVideoWidget* m_surface;
     QWidget* m_card;
@@ -61,4 +65,8 @@ private:
     QLabel* m_availability;
     QToolButton* m_retry;
     TaskKeeper m_tasks;
+    TaskHandle m_appearance;
+    TaskHandle m_realtime;
+    std::optional<QString> m_realtimeAccount;
+    bool m_shown = false;
 };

@@ -49,6 +49,8 @@ QString ScoutVideoModel::Option::id() const {
 
 ScoutVideoModel::ScoutVideoModel(AppStore* store, QObject* parent, PlaybackEngine* engine)
     : ScoutingVideo(parent), sleep(sleepFor), m_store(store), m_playback(new TrainingVideoPlayback(engine, this)) {
+    VideoStreamSession* streams = &m_streams;
+    m_playback->streamAddress = [streams](QUrl url) { return streams->playbackURL(url); };
     // Scouting hears of every start, stop, rate change and jump of the picture.
     connect(m_playback, &TrainingVideoPlayback::stateChanged, this, [this] {
         const bool playingNow = m_playback->playing();
@@ -399,4 +401,5 @@ void ScoutVideoModel::stop() {
     m_epoch = QUuid::createUuid();
     cancelRenewal();
     m_playback->unload();
+    m_streams.close();
 }

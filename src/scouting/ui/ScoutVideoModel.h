@@ -11,6 +11,7 @@
 #include "scouting/ui/ScoutingVideo.h"
 #include "video/LocalVideoGrant.h"
 #include "video/MatchVideo.h"
+#include "video/VideoStreamSession.h"
 #include "video/player/TrainingVideoPlayback.h"
 
 #include <QDateTime>
@@ -43,6 +44,8 @@ public:
     ~ScoutVideoModel() override;
 
     TrainingVideoPlayback& playback() const { return *m_playback; }
+    // The player's own stream session: streams go through its local proxy.
+    VideoStreamSession& streamSession() { return m_streams; }
     AppStore* store() const { return m_store; }
     const QList<Option>& options() const { return m_options; }
     // One entry per job of the event, then the server's videos: where originals may be linked.
@@ -99,6 +102,7 @@ private:
                                    std::chrono::milliseconds wait, Sleep sleeper, CancellationToken cancel);
 
     QPointer<AppStore> m_store;
+    VideoStreamSession m_streams;
     TrainingVideoPlayback* m_playback;
     QList<Option> m_options;
     QList<Option> m_originalOptions;

@@ -1,5 +1,6 @@
 #include "video/ui/MatchVideoImportView.h"
 
+#include "base/JsonFiles.h"
 #include "base/async/WorkerJob.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
@@ -20,8 +21,6 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,19 +30,6 @@ BCTextLabel* importLabel(const QString& name, const QString& text, BC::TextStyle
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// The user's own folder for copies: made 0700, and refused when it is a link, someone
-// else's, or open to others.
-QString importCopyFolder(const QString& path) {
-    QDir().mkpath(path);
-    struct stat info {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        throw std::runtime_error("The folder for copies of your videos can't be used.");
-    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        throw std::runtime_error("The folder for copies of your videos can't be used.");
-    return path;
 }
 
 const QString kMovieFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V *.qt *.QT)");
@@ -226,7 +212,8 @@ void MatchVideoImportView::photosChosen(const QList<QUrl>& urls) {
 
 QCoro::Task<QUrl> MatchVideoImportView::copyIntoTemporary(QUrl picked, CancellationToken cancel) {
     const QString source = picked.toLocalFile();
-    const QString folder = importCopyFolder(MatchVideoStore::defaultTemporaryDirectory());
+    const QString folder = MatchVideoStore::defaultTemporaryDirectory();
+    makePrivateFolder(folder); // in the shared temporary folder: refuse another user's or a link
     const QString target =
         QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-' + picked.fileName());
     const bool copied = co_await onWorker(globalWorkerPool(), [source, target] {

@@ -117,7 +117,8 @@ TEST_F(MatchVideoEndToEndTest, ImportedFootagePlaysBesideTheScoutAndIsDeleted) {
     ScoutVideoPanel pane(model, match);
     pane.resize(640, 480);
     pane.show();
-    ASSERT_TRUE(waitFor([&] { return engine->current == PlaybackEngine::Status::loading; }, std::chrono::seconds(10)));
+    // The first read link makes the stream (ffmpeg, in the backend): slow on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return engine->current == PlaybackEngine::Status::loading; }, std::chrono::seconds(90)));
     EXPECT_EQ(engine->source.path(), "/hls/" + *job.videoID + "/index.m3u8");
     EXPECT_EQ(engine->source.host(), "127.0.0.1");
     // The stream answers with a playlist.

@@ -1,7 +1,7 @@
 #include "video/ui/MatchVideoImportView.h"
 
 #include "base/JsonFiles.h"
-#include "base/async/WorkerJob.h"
+#include "api/OffMainThread.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -41,10 +41,10 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     setObjectName(QStringLiteral("matchVideoImport"));
     setWindowTitle(QStringLiteral("Match video"));
     const QString temporary = m_store.matchVideos().temporaryDirectory();
+    // Into the store's own temporary-copy folder: the only place it deletes sources from.
     copyIn = [temporary](QUrl picked, CancellationToken cancel) -> QCoro::Task<QUrl> {
-        co_return co_await copyIntoTemporary(picked, cancel);
+        co_return co_await copyIntoTemporary(picked, temporary, cancel);
     };
-    Q_UNUSED(temporary);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* content = new StudioScreenContent(24);
@@ -210,18 +210,19 @@ void MatchVideoImportView::photosChosen(const QList<QUrl>& urls) {
     m_photoTask = TaskHandle([self, urls, copy](CancellationToken cancel) { return loadPhotos(self, urls, copy, cancel); });
 }
 
-QCoro::Task<QUrl> MatchVideoImportView::copyIntoTemporary(QUrl picked, CancellationToken cancel) {
+QCoro::Task<QUrl> MatchVideoImportView::copyIntoTemporary(QUrl picked, QString folder, CancellationToken cancel) {
     const QString source = picked.toLocalFile();
-    const QString folder = MatchVideoStore::defaultTemporaryDirectory();
     makePrivateFolder(folder); // in the shared temporary folder: refuse another user's or a link
     const QString target =
         QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'-' + picked.fileName());
-    const bool copied = co_await onWorker(globalWorkerPool(), [source, target] {
+    // A named worker: g++ 12 destroys a lambda temporary inside a coroutine's await twice.
+    auto copyFile = [source, target] {
         const bool ok = QFile::copy(source, target);
         if (ok)
             QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return ok;
-    });
+    };
+    const bool copied = co_await offMainThread(std::move(copyFile));
     if (!copied) {
         QFile::remove(target);
         throw std::runtime_error("The video file couldn't be copied.");

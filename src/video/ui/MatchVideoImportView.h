@@ -73,7 +73,7 @@ private:
     void choosePhotos();
     static QCoro::Task<void> loadPhotos(QPointer<MatchVideoImportView> view, QList<QUrl> picked, CopyIn copy,
                                         CancellationToken cancel);
-    static QCoro::Task<QUrl> copyIntoTemporary(QUrl picked, CancellationToken cancel);
+    static QCoro::Task<QUrl> copyIntoTemporary(QUrl picked, QString folder, CancellationToken cancel);
 
     AppStore& m_store;
     QString m_eventID;

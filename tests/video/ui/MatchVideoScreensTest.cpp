@@ -14,6 +14,7 @@
 #include "video/VideoDurationText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,28 @@ TEST_F(MatchVideoScreensTest, PhotosAreCopiedOneByOneSummarisedAndCleanedUp) {
     view.photosChosen({picked[0]});
     ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto(); }));
     EXPECT_EQ(view.failure(), QString("The video couldn't be loaded from Photos. Try again."));
+}
+
+TEST_F(MatchVideoScreensTest, PhotosAreCopiedIntoTheStoresOwnFolder) {
+    QTemporaryDir dir;
+    const QString picked = dir.filePath("match.mov");
+    {
+        QFile f(picked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("movie");
+    }
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    view.photosChosen({QUrl::fromLocalFile(picked)});
+    ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto() && !view.sources().isEmpty(); }));
+    const QString copy = view.sources()[0].url.toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(store->matchVideos().temporaryDirectory()).absolutePath());
+    EXPECT_TRUE(copy.endsWith("-match.mov"));
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(QFile::exists(picked));
+    view.cleanUp();
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST_F(MatchVideoScreensTest, ImportListsTheEventsJobsAsRows) {

@@ -1,5 +1,8 @@
 #include "base/JsonFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,16 @@ void makeFolders(const QString& folder, FileAccess access) {
     if (access == FileAccess::userOnly)
         for (const QString& made : missing)
             QFile::setPermissions(made, userOnlyFolder);
+}
+
+void makePrivateFolder(const QString& folder) {
+    makeFolders(folder, FileAccess::userOnly);
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(folder);
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        throw FileError(folder, QStringLiteral("The folder is not this user's own"));
+    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        throw FileError(folder, QStringLiteral("The folder's access could not be restricted"));
 }
 
 void writeFileAtomically(const QString& path, QByteArrayView data, FileAccess access) {

@@ -25,6 +25,9 @@ enum class FileAccess { standard, userOnly };
 
 // Creates `folder` and its missing parents; throws FileError when it cannot.
 void makeFolders(const QString& folder, FileAccess access);
+// A working folder of this user alone: made with its parents, then refused (FileError)
+// unless it is a real folder, not a link, owned by this user; left at 0700.
+void makePrivateFolder(const QString& folder);
 
 // Creates missing parent folders; throws FileError when the data cannot be
 // written completely (the old file, if any, is then left as it was).

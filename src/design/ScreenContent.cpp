@@ -220,3 +220,13 @@ void StudioSurface::paintEvent(QPaintEvent*) {
 StudioSurface* studioSurface(QWidget* content) {
     return new StudioSurface(content);
 }
+
+QWidget* paddedRow(QWidget* row) {
+    if (QLayout* layout = row->layout())
+        layout->setContentsMargins(16, 12, 16, 12);
+    else
+        row->setContentsMargins(16, 12, 16, 12);
+    row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
+    row->setMaximumWidth(QWIDGETSIZE_MAX);
+    return row;
+}

@@ -141,3 +141,7 @@ private:
 
 // `content` placed on a new studio surface.
 StudioSurface* studioSurface(QWidget* content);
+
+// Pads a row's content 16 points left and right and 12 above and below; the row takes
+// the full width with its content at the leading edge. Returns `row`.
+QWidget* paddedRow(QWidget* row);

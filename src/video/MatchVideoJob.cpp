@@ -1,13 +1,15 @@
 #include "video/MatchVideoJob.h"
 
+#include <algorithm>
+
 BC_CODING_INSTANTIATE(MatchVideoJob);
 
 double MatchVideoJob::uploadProgress() const {
     if (isResumable() && sizeBytes && *sizeBytes > 0) {
         const double fraction = double(uploadedBytes.value_or(0)) / double(*sizeBytes);
-        return fraction >= 1 ? 1.0 : fraction;
+        return std::clamp(fraction, 0.0, 1.0); // a damaged job file may hold anything
     }
     if (partCount && *partCount > 0)
-        return double(uploadedParts.size()) / double(*partCount);
+        return std::clamp(double(uploadedParts.size()) / double(*partCount), 0.0, 1.0);
     return 0;
 }

@@ -60,7 +60,7 @@ public:
     class SourceFailure : public std::exception {
     public:
         const char* what() const noexcept override {
-            return "The original files can't be found. Reconnect the card or choose the files again.";
+            return "The original files can't be found. Connect the card or drive, or choose the files again.";
         }
     };
 

@@ -73,11 +73,15 @@ TEST(MatchVideoJobFile, ProgressAndProcessing) {
     job.sizeBytes = 1000;
     job.uploadedBytes = 1200;
     EXPECT_EQ(job.uploadProgress(), 1.0);
+    job.uploadedBytes = -500; // a damaged file: still within the bar
+    EXPECT_EQ(job.uploadProgress(), 0.0);
     job.uploadedBytes.reset();
     EXPECT_EQ(job.uploadProgress(), 0.0);
     job.sizeBytes.reset();
-    job.partCount = 4;
+    job.partCount = 2;
     job.uploadedParts = {{1, "a"}, {2, "b"}, {3, "c"}};
+    EXPECT_EQ(job.uploadProgress(), 1.0);
+    job.partCount = 4;
     EXPECT_EQ(job.uploadProgress(), 0.75);
     job.uploadProtocol.reset();
     job.partCount = 0;

@@ -7,6 +7,10 @@
 #include "platform/FileBookmark.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
+#include "support/api/RawLoopbackServer.h"
+#include "api/URLSessionTransport.h"
+
+#include <QCryptographicHash>
 #include "video/ReviewCopyError.h"
 
 #include <QDir>
@@ -508,6 +512,141 @@ TEST_F(MatchVideoStoreTest, PauseDeleteAndTheServerCopy) {
     await(store->deleteJob(onlyJob().id));
     EXPECT_TRUE(store->jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+} // namespace
+
+namespace {
+
+// Backend calls go to the in-memory transport; the part and upload links to a real loopback
+// host that drops bodies and answers as storage hosts do.
+class SplitTransport : public HTTPTransport {
+public:
+    SplitTransport(std::shared_ptr<HTTPTransport> fake, quint16 rawPort) : m_fake(std::move(fake)), m_rawPort(rawPort) {}
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        if (request.url.port() == m_rawPort)
+            return m_real->send(std::move(request));
+        return m_fake->send(std::move(request));
+    }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
+        return m_fake->download(std::move(request), std::move(destination));
+    }
+
+private:
+    std::shared_ptr<HTTPTransport> m_fake;
+    std::shared_ptr<HTTPTransport> m_real =
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    quint16 m_rawPort;
+};
+
+class RawHostUploadTest : public MatchVideoStoreTest {
+protected:
+    testsupport::RawLoopbackServer host{[this](const testsupport::RawRequest& request) { return answer(request); }};
+    std::function<testsupport::RawScript(const testsupport::RawRequest&)> answer;
+    std::map<int, QByteArray> storedParts;
+    int linkBatches = 0;
+
+    RawHostUploadTest() {
+        host.readBodies = true;
+        // The backend is on loopback too, so loopback links are allowed (as with the development backend).
+        api = std::make_shared<MobileAPI>(QUrl("http://127.0.0.1:9"), std::nullopt, storage,
+                                          std::make_shared<SplitTransport>(transport, host.port()));
+    }
+    void SetUp() override {
+        MatchVideoStoreTest::SetUp();
+        // Each batch of links carries its own expiry stamp; the host refuses the first batch's part 2.
+        transport->on("POST", "/api/mobile/match-videos/vid-1/part-urls", [this](const HTTPRequest& request) {
+            ++linkBatches;
+            QJsonArray parts;
+            for (const auto& n : FakeTransport::bodyObject(request)["partNumbers"].toArray())
+                parts.append(QJsonObject{{"partNumber", n},
+                                         {"url", host.url("/parts/" + QString::number(n.toInt()) + "?batch=" +
+                                                          QString::number(linkBatches)).toString()}});
+            return FakeReply::json(200, QJsonObject{{"parts", parts}, {"expiresAt", "2026-01-01T11:00:00Z"}});
+        });
+    }
+    static QByteArray md5(const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    }
+    testsupport::RawScript stored(const testsupport::RawRequest& request) {
+        const int n = QUrl(QString::fromLatin1(request.target)).path().section('/', -1).toInt();
+        storedParts[n] = request.body;
+        return {"HTTP/1.1 200 OK\r\nETag: \"" + md5(request.body) + "\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
+    }
+};
+
+TEST_F(RawHostUploadTest, CutBodiesAndExpiredLinksAreSentAgainAndARestartResumes) {
+    store->switchAccount("acc");
+    // The first PUT of part 1 loses its connection mid-body; part 2's first link has expired.
+    bool cut = false;
+    host.cutBeforeBody = [&cut](const testsupport::RawRequest& request) {
+        return request.target.startsWith("/parts/1?") && !std::exchange(cut, true);
+    };
+    bool holdPart3 = true;
+    answer = [&](const testsupport::RawRequest& request) -> testsupport::RawScript {
+        if (request.target.startsWith("/parts/2?batch=1"))
+            return {"HTTP/1.1 403 Forbidden\r\nContent-Length: 13\r\nConnection: close\r\n\r\nRequest has expired"};
+        if (request.target.startsWith("/parts/3") && holdPart3)
+            return {{}, false}; // silent: the work is stopped here
+        return stored(request);
+    };
+    holdWaits = false;
+    const QUuid id = await(store->importVideo(request()));
+    // Part 1 went again after its cut; part 2 waits for a new link, part 3 for its answer.
+    ASSERT_TRUE(spinUntil([&] { return storedParts.count(1) && store->job(id)->uploadedParts.size() == 1; }))
+        << coding::raw(store->job(id)->phase).toStdString() << " " << store->job(id)->message.value_or("-").toStdString()
+        << " host requests " << host.requests.size();
+    EXPECT_EQ(host.cuts, 1);
+    // The application quits now; the next start resumes from the same folder.
+    store.reset();
+    holdPart3 = false;
+    store = makeStore();
+    store->switchAccount("acc");
+    ASSERT_TRUE(settled(P::ready));
+    EXPECT_GE(linkBatches, 2); // a new link for the expired part
+    ASSERT_EQ(storedParts.size(), 3u);
+    EXPECT_EQ(storedParts[1].size(), 1000);
+    EXPECT_EQ(storedParts[3].size(), 500);
+    // The completion lists each part's tag as the host computed it.
+    const auto completions = transport->matching("POST", "/api/mobile/match-videos/vid-1/complete");
+    ASSERT_FALSE(completions.isEmpty());
+    const auto parts = FakeTransport::bodyObject(completions.last())["parts"].toArray();
+    ASSERT_EQ(parts.size(), 3);
+    for (const auto& part : parts)
+        EXPECT_EQ(part.toObject()["etag"].toString(),
+                  "\"" + md5(storedParts[part.toObject()["partNumber"].toInt()]) + "\"");
+}
+
+TEST_F(RawHostUploadTest, TheVideoHostsResumeAnswersWithoutLocationCarryOn) {
+    store->switchAccount("acc");
+    created = videoJson("UPLOADING", std::nullopt, std::nullopt, "mux-resumable");
+    qint64 held = 0;
+    transport->on("POST", "/api/mobile/match-videos/vid-1/upload", [this, &held](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"video", videoJson(held >= 2500 ? "READY" : "UPLOADING", {}, {})},
+                                                {"uploadUrl", host.url("/upload/1").toString()}});
+    });
+    bool cut = false;
+    host.cutBeforeBody = [&](const testsupport::RawRequest& request) {
+        // The first chunk is cut; the probe goes through.
+        const bool chunk = !request.headers.isEmpty() && request.target == "/upload/1" && held == 0 &&
+                           std::any_of(request.headers.begin(), request.headers.end(), [](const auto& h) {
+                               return h.first.toLower() == "content-range" && !h.second.startsWith("bytes */");
+                           });
+        return chunk && !std::exchange(cut, true);
+    };
+    answer = [&](const testsupport::RawRequest& request) -> testsupport::RawScript {
+        held += request.body.size();
+        if (held >= 2500)
+            return {"HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
+        // A resume answer: a range when something is held, no Location ever.
+        const QByteArray range = held > 0 ? "Range: bytes=0-" + QByteArray::number(held - 1) + "\r\n" : QByteArray();
+        return {"HTTP/1.1 308 Resume Incomplete\r\n" + range + "Content-Length: 0\r\nConnection: close\r\n\r\n"};
+    };
+    await(store->importVideo(request()));
+    ASSERT_TRUE(settled(P::ready));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(held, 2500);
+    EXPECT_EQ(onlyJob().uploadedBytes, 2500);
 }
 
 } // namespace

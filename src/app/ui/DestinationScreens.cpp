@@ -16,6 +16,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "video/ui/MatchVideoImportView.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -101,6 +102,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                              QWidget* pushed = nullptr;
                              if (name == QLatin1String("matchScouts")) {
                                  pushed = matchScoutList(*shown, eventID);
+                             } else if (name == QLatin1String("matchVideoImport")) {
+                                 pushed = new MatchVideoImportView(*shown, eventID);
                              } else if (name == QLatin1String("matchSelfRatings")) {
                                  auto* overview = new MatchSelfRatingsView(*shown, eventID);
                                  QObject::connect(overview, &MatchSelfRatingsView::detailRequested, overview,

@@ -63,6 +63,7 @@ public:
     // Replaces how the screen is left (the navigation that shows it).
     void setDismiss(std::function<void()> dismiss) { m_env.dismiss = std::move(dismiss); }
     ScoutingVideo& video() const { return *m_video; }
+    AppStore* store() const { return m_env.store; }
     VoiceInput& voice() const { return *m_voice; }
     ScoutingRemoteHost* remoteHost() const { return m_remoteHost.get(); }
     std::optional<QString> remoteStartFailure() const { return m_remoteStartFailure; }

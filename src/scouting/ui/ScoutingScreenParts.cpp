@@ -11,6 +11,9 @@
 #include "scouting/ui/ScoutingModalKey.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/ui/ScoutingVideo.h"
+#include "scouting/ui/ScoutingScreen.h"
+#include "scouting/ui/ScoutVideoModel.h"
+#include "scouting/ui/ScoutVideoPanel.h"
 
 #include <QLabel>
 #include <QPropertyNotifier>
@@ -132,11 +135,18 @@ ScoutingScreenParts ScoutingScreenParts::standard() {
         }
         return stage;
     };
+    // The match video beside the scout: the scout video model and its pane.
+    parts.video = [](QObject* parent) -> ScoutingVideo* {
+        auto* screen = qobject_cast<ScoutingScreen*>(parent);
+        return new ScoutVideoModel(screen ? screen->store() : nullptr, parent);
+    };
     // Theater mode: the window-filling picture with the stage over it.
     auto panel = parts.videoPanel;
     parts.videoPanel = [panel](ScoutingVideo& video, const QString& eventID, bool fills, QWidget* stage) -> QWidget* {
         if (auto* theaterStage = qobject_cast<ScoutTheaterStage*>(stage); fills && theaterStage)
             return new ScoutTheaterView(video.theaterSource(), theaterStage);
+        if (auto* model = qobject_cast<ScoutVideoModel*>(&video))
+            return new ScoutVideoPanel(*model, eventID, fills, stage);
         return panel(video, eventID, fills, stage);
     };
     return parts;

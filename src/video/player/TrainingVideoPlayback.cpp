@@ -162,6 +162,12 @@ QCoro::Task<void> TrainingVideoPlayback::loadStream(QUrl url) {
     const QUuid token = m_generation;
     bool failedToOpen = false;
     try {
+        if (streamAddress) {
+            const auto address = streamAddress;
+            url = co_await m_liveness.guard(address(url));
+            if (token != m_generation)
+                co_return;
+        }
         if (!isOpenable(url))
             throw LoadFailure(QString::fromUtf8(streamFailureText));
         m_engine->setSource(url);

@@ -39,6 +39,8 @@ public:
 
     PlaybackEngine& engine() const { return *m_engine; }
     UprightSize uprightSize;
+    // The address a stream is played from (its session's local proxy); unchanged when unset.
+    std::function<QCoro::Task<QUrl>(QUrl)> streamAddress;
     // Waits of the player (the scrub debounce, the stream and seek time-outs).
     std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)> sleep;
 

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <optional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -32,23 +33,9 @@ QByteArray RawLoopbackServer::reply(int status, const QByteArray& body, qint64 a
 void RawLoopbackServer::serve(QTcpSocket* socket) {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-        buffer->append(socket->readAll());
-        const qsizetype end = buffer->indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        // Requests here carry no body worth reading; one request per connection.
-        const QList<QByteArray> lines = buffer->left(end).split('\n');
-        RawRequest request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.target = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-        }
-        buffer->clear();
+    auto pending = std::make_shared<std::optional<RawRequest>>();
+    auto bodyLength = std::make_shared<qint64>(0);
+    const auto answer = [this, socket](const RawRequest& request) {
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         requests.append(request);
         const RawScript script = m_handler(request);
@@ -57,6 +44,46 @@ void RawLoopbackServer::serve(QTcpSocket* socket) {
             socket->flush();
             socket->disconnectFromHost();
         }
+    };
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, pending, bodyLength, answer] {
+        buffer->append(socket->readAll());
+        if (!*pending) {
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            // One request per connection.
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            RawRequest request;
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0) {
+                    request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+                    if (lines[i].left(colon).trimmed().toLower() == "content-length")
+                        *bodyLength = lines[i].mid(colon + 1).trimmed().toLongLong();
+                }
+            }
+            buffer->remove(0, end + 4);
+            if (cutBeforeBody && cutBeforeBody(request)) {
+                ++cuts;
+                requests.append(request);
+                disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+                socket->abort();
+                return;
+            }
+            if (!readBodies) {
+                answer(request);
+                return;
+            }
+            *pending = request;
+        }
+        if (buffer->size() < *bodyLength)
+            return;
+        RawRequest request = **pending;
+        request.body = buffer->left(*bodyLength);
+        answer(request);
     });
 }
 

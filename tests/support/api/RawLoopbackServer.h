@@ -19,6 +19,7 @@ struct RawRequest {
     QByteArray method;
     QByteArray target; // path and query as sent
     QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body; // read only when the server reads bodies
 };
 
 struct RawScript {
@@ -36,6 +37,11 @@ public:
     quint16 port() const;
     QUrl url(const QString& target) const;
     QList<RawRequest> requests;
+    // Read each request's body (by its Content-Length) before answering.
+    bool readBodies = false;
+    // Asked once the head is in: true drops the connection before the body is read.
+    std::function<bool(const RawRequest&)> cutBeforeBody;
+    int cuts = 0;
 
     // A reply that announces `announced` bytes of body and sends `body`.
     static QByteArray reply(int status, const QByteArray& body, qint64 announced,

@@ -24,8 +24,9 @@ void DevBackendSession::startBackend() {
 
 void DevBackendSession::signIn(const QString& email) {
     store.reset();
-    api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                      std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+    std::shared_ptr<HTTPTransport> client =
+        transport ? transport : std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(), client);
     const QDateTime now = m_now;
     auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),
                                                       std::make_shared<MemoryLocalVideoAccess>(), [now] { return now; });

@@ -41,6 +41,8 @@ public:
     std::unique_ptr<devbackend::DevBackend> backend;
     QTemporaryDir support;
     std::shared_ptr<MobileAPI> api;
+    // The client's transport for the next sign-in; the production one when unset.
+    std::shared_ptr<HTTPTransport> transport;
     std::unique_ptr<AppStore> store;
 
 private:

@@ -4,6 +4,7 @@
 #include "support/Await.h"
 #include "base/async/Sleep.h"
 #include "support/video/VideoFixtures.h"
+#include "support/video/ScriptedPlaybackEngine.h"
 #include "video/FfmpegReviewCopyMaker.h"
 
 #include <QGuiApplication>
@@ -13,68 +14,14 @@
 
 using testsupport::await;
 using testsupport::spinUntil;
+using testsupport::ScriptedPlaybackEngine;
 using S = PlaybackEngine::Status;
 
 namespace {
 
-// An engine whose answers the test sets: statuses arrive when the test says.
-class ScriptedEngine : public PlaybackEngine {
-public:
-    QUrl source;
-    S current = S::empty;
-    qint64 length = 0;
-    qint64 at = 0;
-    bool video = true;
-    bool running = false;
-    double rate = 1;
-    QSize size;
-    QList<qint64> seeks;
-
-    void setSource(const QUrl& url) override {
-        source = url;
-        current = url.isEmpty() ? S::empty : S::loading;
-        at = 0;
-    }
-    void play(double r) override {
-        rate = r;
-        running = true;
-        if (current == S::loaded)
-            become(S::buffered);
-    }
-    void pause() override {
-        running = false;
-        if (current == S::loaded)
-            become(S::buffered);
-    }
-    void setPosition(qint64 ms) override {
-        seeks << ms;
-        at = ms;
-    }
-    Status status() const override { return current; }
-    qint64 duration() const override { return length; }
-    qint64 position() const override { return at; }
-    bool hasVideo() const override { return video; }
-    bool isPlaying() const override { return running; }
-    QSize videoSize() const override { return size; }
-    void setVideoOutput(QObject*) override {}
-
-    void become(S status) {
-        current = status;
-        emit statusChanged();
-    }
-    void ready(qint64 ms) {
-        length = ms;
-        become(S::loaded);
-    }
-    void report(qint64 ms) {
-        at = ms;
-        emit positionChanged();
-    }
-};
-
 class PlaybackTest : public ::testing::Test {
 protected:
-    ScriptedEngine* engine = new ScriptedEngine;
+    ScriptedPlaybackEngine* engine = new ScriptedPlaybackEngine;
     TrainingVideoPlayback player{engine};
     QTemporaryDir dir;
     QString movie;

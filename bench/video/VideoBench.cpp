@@ -1,0 +1,179 @@
+// The review-copy export against a bare ffmpeg run of the same arguments ("export/bare",
+// to read as at most 1.1), and the local HLS proxy: a cold fetch through it against the
+// same fetch straight from the origin ("direct/proxy", at least 0.8), and a warm segment
+// asked by 16 clients at once ("origin GETs per key", 1).
+#include "support/Await.h"
+#include "api/URLSessionTransport.h"
+#include "support/api/RawLoopbackServer.h"
+#include "support/video/VideoFixtures.h"
+#include "video/FfmpegReviewCopyMaker.h"
+#include "video/HLSPlaybackCache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ExportFixture {
+    QTemporaryDir dir;
+    QList<QString> files;
+    ExportFixture() {
+        for (const char* name : {"a.mp4", "b.mp4"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            testsupport::makeVideo(path, {640, 360, 2.0, 30, true, 0});
+            files << path;
+        }
+    }
+};
+
+ExportFixture& exportFixture() {
+    static ExportFixture fixture;
+    return fixture;
+}
+
+void BM_ExportVersusBareFfmpeg(benchmark::State& state) {
+    ExportFixture& fixture = exportFixture();
+    FfmpegReviewCopyMaker maker;
+    QList<FfmpegReviewCopyMaker::Probe> probes;
+    for (const QString& file : fixture.files)
+        probes << testsupport::await(maker.probe(file, {}));
+    const QSize render = FfmpegReviewCopyMaker::renderSize(ReviewCopyQuality::p720, probes[0]);
+    const int fps = FfmpegReviewCopyMaker::frameRate(probes[0]);
+    const QString bareOut = fixture.dir.filePath("bare.mp4");
+    const QString madeOut = fixture.dir.filePath("made.mp4");
+    Clock::duration bare{}, made{};
+    for (auto _ : state) {
+        QFile::remove(bareOut);
+        QFile::remove(madeOut);
+        const auto t0 = Clock::now();
+        QProcess bareRun;
+        bareRun.setStandardOutputFile(QProcess::nullDevice());
+        bareRun.setStandardErrorFile(QProcess::nullDevice());
+        bareRun.start(QStringLiteral("ffmpeg"),
+                      FfmpegReviewCopyMaker::exportArguments(fixture.files, probes, render, fps, bareOut));
+        bareRun.waitForFinished(-1);
+        const auto t1 = Clock::now();
+        testsupport::await(maker.makeCopy(fixture.files, ReviewCopyQuality::p720, madeOut, [](double) {}, {}),
+                           std::chrono::minutes(5));
+        const auto t2 = Clock::now();
+        bare += t1 - t0;
+        made += t2 - t1;
+    }
+    state.counters["export/bare"] = bare.count() > 0 ? double(made.count()) / double(bare.count()) : 0.0;
+}
+BENCHMARK(BM_ExportVersusBareFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+QByteArray proxyGet(quint16 port, const QString& path) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.waitForConnected(5000);
+    socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray received;
+    testsupport::spinUntil([&] {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    return received + socket.readAll();
+}
+
+// The origin: a real loopback server, reached for "https" addresses of the video host by a
+// transport that sends them there, so the direct fetch and the proxy's fetch cross the same socket.
+class LoopbackOrigin : public HTTPTransport {
+public:
+    explicit LoopbackOrigin(quint16 port) : m_port(port) {}
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        ++requests;
+        request.url.setScheme(QStringLiteral("http"));
+        request.url.setHost(QStringLiteral("127.0.0.1"));
+        request.url.setPort(m_port);
+        return m_real->send(std::move(request));
+    }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
+        return m_real->download(std::move(request), std::move(destination));
+    }
+    int requests = 0;
+
+private:
+    quint16 m_port;
+    std::shared_ptr<HTTPTransport> m_real =
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+};
+
+struct ProxyFixture {
+    QTemporaryDir dir;
+    QByteArray segment = QByteArray(4 << 20, 'S');
+    testsupport::RawLoopbackServer server{[this](const testsupport::RawRequest&) {
+        return testsupport::RawScript{testsupport::RawLoopbackServer::reply(200, segment, segment.size())};
+    }};
+    std::shared_ptr<LoopbackOrigin> origin = std::make_shared<LoopbackOrigin>(server.port());
+    QDateTime now = QDateTime::currentDateTimeUtc();
+};
+
+void BM_ProxyColdVersusDirect(benchmark::State& state) {
+    ProxyFixture fixture;
+    HLSPlaybackCache cache(fixture.dir.filePath("cold"), fixture.origin, [&fixture] { return fixture.now; },
+                           "videohost.test");
+    Clock::duration direct{}, proxied{};
+    int round = 0;
+    for (auto _ : state) {
+        const QUrl url("https://edge.videohost.test/v/seg" + QString::number(round++) + ".m4s");
+        HTTPRequest request;
+        request.url = url;
+        const QUrl local = testsupport::await(cache.playbackURL(url, fixture.now.addSecs(600)));
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(testsupport::await(fixture.origin->send(request)).data.size());
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(proxyGet(quint16(local.port()), local.path()));
+        const auto t2 = Clock::now();
+        direct += t1 - t0;
+        proxied += t2 - t1;
+    }
+    // Throughput ratio: the proxy's pace against the direct one.
+    state.counters["direct/proxy"] = proxied.count() > 0 ? double(direct.count()) / double(proxied.count()) : 0.0;
+}
+BENCHMARK(BM_ProxyColdVersusDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ProxyWarmSixteenClients(benchmark::State& state) {
+    ProxyFixture fixture;
+    HLSPlaybackCache cache(fixture.dir.filePath("warm"), fixture.origin, [&fixture] { return fixture.now; },
+                           "videohost.test");
+    const QUrl url("https://edge.videohost.test/v/warm.m4s");
+    const QUrl local = testsupport::await(cache.playbackURL(url, fixture.now.addSecs(600)));
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        std::vector<QByteArray> received(HLSPlaybackCache::maxConnections);
+        for (int i = 0; i < HLSPlaybackCache::maxConnections; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            clients.back()->connectToHost(QHostAddress::LocalHost, quint16(local.port()));
+            clients.back()->write("GET " + local.path().toUtf8() + " HTTP/1.1\r\n\r\n");
+        }
+        testsupport::spinUntil([&] {
+            bool done = true;
+            for (size_t i = 0; i < clients.size(); ++i) {
+                received[i] += clients[i]->readAll();
+                done = done && clients[i]->state() == QAbstractSocket::UnconnectedState;
+            }
+            return done;
+        });
+    }
+    state.counters["origin GETs per key"] = double(fixture.origin->requests);
+}
+BENCHMARK(BM_ProxyWarmSixteenClients)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,85 @@
+// Hostile bytes into the match video job file and the upload replies: the first byte
+// picks the decoder, the rest is the body. A DecodeError (or the store's own refusal of
+// a part layout) is fine; anything else is a bug. A decoded job must survive being
+// written and read back unchanged, and its derived progress stays within 0 … 1.
+#include "api/APIError.h"
+#include "api/URLError.h"
+#include "video/MatchVideo.h"
+#include "video/MatchVideoBodies.h"
+#include "video/MatchVideoJob.h"
+#include "video/MatchVideoStore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void checkJob(QByteArrayView body) {
+    const auto job = coding::decode<MatchVideoJob>(body, coding::file());
+    const QByteArray written = coding::encode(job, coding::file());
+    if (!(coding::decode<MatchVideoJob>(written, coding::file()) == job))
+        std::abort();
+    const double progress = job.uploadProgress();
+    if (!(progress >= 0 && progress <= 1))
+        std::abort();
+    (void)job.shownProgress();
+    (void)job.isResumable();
+}
+
+void checkVideo(QByteArrayView body) {
+    const auto video = coding::decode<MatchVideo>(body, coding::wire());
+    if (video.partSizeBytes && video.partCount) {
+        try {
+            MatchVideoStore::checkPartLayout(video.sizeBytes, *video.partSizeBytes, *video.partCount, 128LL << 20);
+        } catch (const APIError&) {
+        }
+    }
+}
+
+// A video host's answer to a chunk: the status and the Range and Upload-Offset fields.
+void checkOffset(QByteArrayView body) {
+    if (body.size() < 2)
+        return;
+    HTTPResult reply;
+    reply.status = 200 + (uint8_t(body[0]) % 200);
+    const QList<QByteArray> fields = body.sliced(1).toByteArray().split('\n');
+    reply.headers.insert(QStringLiteral("Range"), QString::fromUtf8(fields.value(0)));
+    if (fields.size() > 1)
+        reply.headers.insert(QStringLiteral("Upload-Offset"), QString::fromUtf8(fields.value(1)));
+    const qint64 total = 1000;
+    try {
+        const qint64 offset = MatchVideoStore::uploadOffset(reply, total);
+        if (offset < 0 || offset > total)
+            std::abort();
+    } catch (const APIError&) {
+    } catch (const MatchVideoStore::UploadFailure&) {
+    } catch (const URLError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    try {
+        switch (data[0] % 4) {
+        case 0:
+            checkJob(body);
+            break;
+        case 1:
+            checkVideo(body);
+            break;
+        case 2:
+            (void)coding::decode<MatchVideoPartURLs>(body, coding::wire());
+            break;
+        case 3:
+            checkOffset(body);
+            break;
+        }
+    } catch (const coding::DecodeError&) {
+    }
+    return 0;
+}

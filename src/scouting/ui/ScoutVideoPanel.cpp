@@ -1,0 +1,314 @@
+#include "scouting/ui/ScoutVideoPanel.h"
+
+#include "scouting/library/MatchUpdates.h"
+#include "video/VideoDurationText.h"
+
+#include <QShowEvent>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <cmath>
+
+namespace {
+
+QLabel* plainLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QToolButton* transportButton(const QString& text, const QString& accessible, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setAccessibleName(accessible);
+    button->setAutoRaise(true);
+    button->setMinimumHeight(44);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+constexpr int sliderSteps = 1000; // per second
+
+} // namespace
+
+ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool fills, QWidget* stage, QWidget* parent)
+    : QWidget(parent), m_video(&video), m_eventID(std::move(eventID)), m_fills(fills) {
+    setObjectName(QStringLiteral("scoutVideoPart"));
+    setSizePolicy(QSizePolicy::Expanding, fills ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    m_area = new QStackedWidget(this);
+    m_area->setMinimumHeight(160);
+    m_area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_surface = new QVideoWidget(m_area);
+    m_surface->setObjectName(QStringLiteral("scoutVideoSurface"));
+    m_surface->setAccessibleName(QStringLiteral("Match video"));
+    m_card = new QWidget(m_area);
+    m_card->setObjectName(QStringLiteral("scoutVideoCard"));
+    auto* cardColumn = new QVBoxLayout(m_card);
+    cardColumn->addStretch();
+    m_cardTitle = plainLabel(QStringLiteral("scoutVideoCardTitle"), m_card);
+    m_cardTitle->setText(QStringLiteral("Scouting without video"));
+    m_cardTitle->setAlignment(Qt::AlignCenter);
+    m_cardText = plainLabel(QStringLiteral("scoutVideoCardText"), m_card);
+    m_cardText->setAlignment(Qt::AlignCenter);
+    m_cardText->setText(QString::fromUtf8(cardText));
+    cardColumn->addWidget(m_cardTitle);
+    cardColumn->addWidget(m_cardText);
+    cardColumn->addStretch();
+    m_area->addWidget(m_card);
+    m_area->addWidget(m_surface);
+    column->addWidget(m_area, 1);
+    if (stage) {
+        stage->setParent(this);
+        column->addWidget(stage);
+    }
+    video.playback().engine().setVideoOutput(m_surface);
+
+    auto* transport = new QHBoxLayout;
+    transport->setSpacing(0);
+    for (double seconds : {-10.0, -2.0})
+        transport->addWidget(jump(seconds));
+    m_playPause = transportButton(QStringLiteral("Play"), QStringLiteral("Play"), this);
+    m_playPause->setObjectName(QStringLiteral("scoutPlayPause"));
+    connect(m_playPause, &QToolButton::clicked, this, [this] {
+        if (m_video)
+            m_video->playback().togglePlayback();
+    });
+    transport->addWidget(m_playPause);
+    for (double seconds : {2.0, 10.0})
+        transport->addWidget(jump(seconds));
+    m_speed = transportButton(speedText(1), QStringLiteral("Playback speed"), this);
+    m_speed->setObjectName(QStringLiteral("scoutVideoSpeed"));
+    m_speed->setPopupMode(QToolButton::InstantPopup);
+    m_speed->setMenu(new QMenu(m_speed));
+    transport->addWidget(m_speed);
+    m_source = transportButton(QStringLiteral("Video"), QStringLiteral("Choose video"), this);
+    m_source->setObjectName(QStringLiteral("scoutVideoSource"));
+    m_source->setPopupMode(QToolButton::InstantPopup);
+    m_source->setMenu(new QMenu(m_source));
+    transport->addWidget(m_source);
+    column->addLayout(transport);
+
+    m_positionRow = new QWidget(this);
+    auto* position = new QHBoxLayout(m_positionRow);
+    position->setContentsMargins(0, 0, 0, 0);
+    position->setSpacing(6);
+    m_elapsed = plainLabel(QStringLiteral("scoutVideoElapsed"), m_positionRow);
+    m_slider = new QSlider(Qt::Horizontal, m_positionRow);
+    m_slider->setObjectName(QStringLiteral("scoutVideoPosition"));
+    m_slider->setAccessibleName(QStringLiteral("Video position"));
+    m_total = plainLabel(QStringLiteral("scoutVideoTotal"), m_positionRow);
+    position->addWidget(m_elapsed);
+    position->addWidget(m_slider, 1);
+    position->addWidget(m_total);
+    column->addWidget(m_positionRow);
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        if (!m_video)
+            return;
+        m_video->playback().beginScrubbing();
+        m_scrubbing = true;
+    });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (m_scrubbing && m_video) {
+            m_video->playback().scrub(double(value) / sliderSteps);
+            m_elapsed->setText(videoDurationText(double(value) / sliderSteps));
+        }
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        m_scrubbing = false;
+        if (m_video)
+            m_video->playback().endScrubbing(double(m_slider->value()) / sliderSteps);
+    });
+
+    m_failure = plainLabel(QStringLiteral("scoutVideoFailure"), this);
+    m_failure->setMaximumHeight(m_failure->fontMetrics().lineSpacing() * 2 + 2);
+    m_availability = plainLabel(QStringLiteral("scoutVideoAvailability"), this);
+    m_retry = new QToolButton(this);
+    m_retry->setObjectName(QStringLiteral("scoutVideoRetry"));
+    m_retry->setText(QStringLiteral("Retry video"));
+    connect(m_retry, &QToolButton::clicked, this, [this] {
+        if (m_video)
+            m_tasks.keep(m_video->resumeAssociated());
+    });
+    column->addWidget(m_failure);
+    column->addWidget(m_availability);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+
+    connect(&video, &ScoutVideoModel::modelChanged, this, [this] {
+        rebuildSourceMenu();
+        render();
+    });
+    connect(&video.playback(), &TrainingVideoPlayback::stateChanged, this, [this] { render(); });
+    if (AppStore* store = video.store())
+        connect(store, &AppStore::bootstrapChanged, this, [this] { followChanges(); });
+    rebuildSpeedMenu();
+    rebuildSourceMenu();
+    render();
+}
+
+ScoutVideoPanel::~ScoutVideoPanel() {
+    if (m_video)
+        m_video->playback().engine().setVideoOutput(nullptr);
+}
+
+QString ScoutVideoPanel::speedText(double speed) {
+    const double whole = std::round(speed);
+    const QString number = whole == speed ? QString::number(qint64(whole)) : QLocale().toString(speed);
+    return number + QChar(0x00D7);
+}
+
+QToolButton* ScoutVideoPanel::jump(double seconds) {
+    const int whole = int(std::abs(seconds));
+    const QString accessible = (seconds < 0 ? QStringLiteral("Back ") : QStringLiteral("Forward ")) +
+                               QString::number(whole) + QStringLiteral(" seconds");
+    const QString text = (seconds < 0 ? QString(QChar(0x2212)) : QStringLiteral("+")) + QString::number(whole) + u's';
+    auto* button = transportButton(text, accessible, this);
+    button->setObjectName(QStringLiteral("scoutVideoJump") + (seconds < 0 ? QStringLiteral("Back") : QStringLiteral("Forward")) +
+                          QString::number(whole));
+    connect(button, &QToolButton::clicked, this, [this, seconds] {
+        if (m_video)
+            m_video->playback().seek(m_video->playback().time() + seconds);
+    });
+    m_jumps << button;
+    return button;
+}
+
+void ScoutVideoPanel::rebuildSpeedMenu() {
+    QMenu* menu = m_speed->menu();
+    menu->clear();
+    for (double value : speeds) {
+        QAction* action = menu->addAction(speedText(value));
+        action->setCheckable(true);
+        action->setData(value);
+        connect(action, &QAction::triggered, this, [this, value] {
+            if (m_video)
+                m_video->playback().setSpeed(value);
+        });
+    }
+}
+
+void ScoutVideoPanel::rebuildSourceMenu() {
+    QMenu* menu = m_source->menu();
+    menu->clear();
+    if (!m_video)
+        return;
+    for (const ScoutVideoModel::Option& option : m_video->options()) {
+        QAction* action = menu->addAction(option.title + QStringLiteral(" · ") + option.subtitle);
+        action->setObjectName(option.id());
+        action->setEnabled(option.isReady && !m_video->loading());
+        connect(action, &QAction::triggered, this, [this, option] {
+            if (m_video)
+                m_tasks.keep(m_video->select(option));
+        });
+    }
+    if (m_video->options().isEmpty())
+        menu->addAction(QStringLiteral("No match videos yet"))->setEnabled(false);
+}
+
+void ScoutVideoPanel::render() {
+    if (!m_video)
+        return;
+    const TrainingVideoPlayback& player = m_video->playback();
+    const bool playable = player.duration() > 0 && !player.failure();
+    m_area->setCurrentWidget(playable ? static_cast<QWidget*>(m_surface) : m_card);
+    // While loading the card holds only the indicator.
+    m_cardTitle->setVisible(!m_video->loading());
+    m_cardText->setText(m_video->loading() ? QStringLiteral("Loading the match video…") : QString::fromUtf8(cardText));
+    for (QToolButton* button : std::as_const(m_jumps))
+        button->setEnabled(playable);
+    m_playPause->setEnabled(playable);
+    m_playPause->setText(player.playing() ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    m_playPause->setAccessibleName(m_playPause->text());
+    m_speed->setEnabled(playable);
+    m_speed->setText(speedText(player.speed()));
+    for (QAction* action : m_speed->menu()->actions())
+        action->setChecked(action->data().toDouble() == player.speed());
+    m_positionRow->setVisible(playable);
+    const double upper = std::max(player.duration(), 0.1);
+    m_slider->setRange(0, int(std::lround(upper * sliderSteps)));
+    if (!m_scrubbing) {
+        const QSignalBlocker quiet(m_slider);
+        m_slider->setValue(int(std::lround(player.time() * sliderSteps)));
+        m_elapsed->setText(videoDurationText(player.time()));
+    }
+    m_total->setText(videoDurationText(player.duration()));
+    const auto failure = m_video->videoFailure();
+    m_failure->setVisible(failure.has_value());
+    m_failure->setText(failure.value_or(QString()));
+    m_availability->setVisible(m_video->availability().has_value());
+    m_availability->setText(m_video->availability().value_or(QString()));
+    m_retry->setVisible(failure.has_value() || player.failure().has_value());
+}
+
+void ScoutVideoPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = true;
+    QPointer<ScoutVideoPanel> self(this);
+    m_appearance = TaskHandle([self](CancellationToken) -> QCoro::Task<void> {
+        if (self)
+            co_await self->appear();
+    });
+    m_realtimeAccount.reset();
+    followChanges();
+}
+
+void ScoutVideoPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_shown = false;
+    m_appearance.cancel();
+    m_realtime.cancel();
+    m_realtimeAccount.reset();
+}
+
+void ScoutVideoPanel::followChanges() {
+    AppStore* store = m_video ? m_video->store() : nullptr;
+    if (!m_shown || !store)
+        return;
+    const auto boot = store->bootstrap();
+    const std::optional<QString> account = boot ? std::optional<QString>(boot->user.id) : std::nullopt;
+    if (account == m_realtimeAccount && (m_realtime.isRunning() || !account))
+        return;
+    m_realtimeAccount = account;
+    m_realtime.cancel();
+    if (!account)
+        return;
+    // The store owns the client for the whole session and outlives its screens; this
+    // task ends with the pane, so a non-owning handle is enough.
+    std::shared_ptr<MobileAPI> api(std::shared_ptr<void>(), &store->api());
+    QPointer<ScoutVideoModel> video = m_video;
+    const QString eventID = m_eventID;
+    const QStringList topics{QStringLiteral("match:") + eventID};
+    m_realtime = TaskHandle([api, video, eventID, topics](CancellationToken token) -> QCoro::Task<void> {
+        MatchUpdates::OnChange onChange = [video, eventID]() -> QCoro::Task<void> {
+            if (video)
+                co_await video->refresh(eventID);
+        };
+        co_await MatchUpdates::run(api, topics, onChange, token);
+    });
+}
+
+QCoro::Task<void> ScoutVideoPanel::appear() {
+    QPointer<ScoutVideoModel> video = m_video;
+    const QString eventID = m_eventID;
+    if (!video)
+        co_return;
+    co_await video->refresh(eventID);
+    if (video)
+        co_await video->resumeAssociated();
+}

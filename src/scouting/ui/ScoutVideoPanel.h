@@ -1,0 +1,72 @@
+#pragma once
+// The video pane of the scouting screen: the match video the scout video model plays
+// (or a card inviting the coach to add footage), the transport row with jumps, play,
+// speed and the video source, the position row, and the model's failure and notice.
+// Its state lives in the model and its player; the pane keeps only the slider drag.
+#include "scouting/ui/ScoutVideoModel.h"
+
+#include "base/async/TaskHandle.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QVideoWidget;
+
+class ScoutVideoPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::array speeds{0.5, 0.75, 1.0, 1.5, 2.0};
+    static constexpr auto cardText = "Add the match video to stamp each Touch with its time. Upload it now or later.";
+
+    // `stage` (theater layout) is drawn over the video; the pane takes it.
+    ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool fills = false, QWidget* stage = nullptr,
+                    QWidget* parent = nullptr);
+    ~ScoutVideoPanel() override;
+
+    // "0.5×", "1×", "1.5×".
+    static QString speedText(double speed);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void render();
+    void rebuildSourceMenu();
+    void rebuildSpeedMenu();
+    QToolButton* jump(double seconds);
+    QCoro::Task<void> appear();
+    // Follows the match's changes on the realtime channel while shown, per signed-in account.
+    void followChanges();
+
+    QPointer<ScoutVideoModel> m_video;
+    QString m_eventID;
+    bool m_fills;
+    bool m_scrubbing = false;
+    QStackedWidget* m_area;
+    QVideoWidget* m_surface;
+    QWidget* m_card;
+    QLabel* m_cardTitle;
+    QLabel* m_cardText;
+    QToolButton* m_playPause;
+    QToolButton* m_speed;
+    QToolButton* m_source;
+    QList<QToolButton*> m_jumps;
+    QWidget* m_positionRow;
+    QLabel* m_elapsed;
+    QSlider* m_slider;
+    QLabel* m_total;
+    QLabel* m_failure;
+    QLabel* m_availability;
+    QToolButton* m_retry;
+    TaskKeeper m_tasks;
+    TaskHandle m_appearance;
+    TaskHandle m_realtime;
+    std::optional<QString> m_realtimeAccount;
+    bool m_shown = false;
+};

@@ -1,0 +1,469 @@
+// The match video screens offscreen: the scout video panel, the job row and the import.
+#include "scouting/ui/ScoutVideoPanel.h"
+#include "video/ProgressPace.h"
+#include "video/ui/MatchVideoImportView.h"
+#include "video/ui/MatchVideoJobRow.h"
+
+#include "../../base/CodingTestSupport.h"
+#include "../../store/StoreFixture.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "support/ui/ViewFixture.h"
+#include "support/video/ScriptedPlaybackEngine.h"
+#include "video/ReviewCopyError.h"
+#include "video/VideoDurationText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+using namespace storetest;
+using testsupport::await;
+using testsupport::ScriptedPlaybackEngine;
+using testsupport::spinUntil;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using P = MatchVideoJob::Phase;
+
+namespace {
+
+class MatchVideoScreensTest : public TeamData {
+protected:
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        TeamData::SetUp();
+        signInAs("COACH");
+        transport->on("GET", kApi + "events/ev1/match-videos",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonArray{}); });
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        TeamData::TearDown();
+    }
+
+    static MatchVideoJob job(P phase) {
+        MatchVideoJob j;
+        j.id = QUuid::createUuid();
+        j.accountID = "u1";
+        j.teamID = "t1";
+        j.eventID = "ev1";
+        j.cameraLabel = "Baseline";
+        j.phase = phase;
+        j.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+        return j;
+    }
+};
+
+// ---- Progress pace ----------------------------------------------------------------------
+
+TEST(ProgressPaceTest, EstimatesFromTheRunsPaceAndWordsIt) {
+    const QDateTime t0(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+    ProgressPace pace;
+    EXPECT_EQ(pace.text(), "Estimating time left\u2026");
+    pace.record(0.1, t0);
+    pace.record(0.9, t0.addSecs(9));
+    EXPECT_EQ(pace.text(), "Estimating time left\u2026"); // under 10 seconds
+    struct Row {
+        double f0;
+        double f1;
+        qint64 seconds;
+        QString text;
+    };
+    const Row rows[] = {
+        {0.5, 0.51, 60, "Estimating time left\u2026"}, // progress below 0.02
+        {0.10, 0.12, 100, "Estimating time left\u2026"}, // 0.02 in decimal only
+        {0.25, 0.5, 100, "About 4 min left"},
+        {0.0, 0.5, 60, "About 1 min left"},   // exactly 60 s
+        {0.0, 0.5, 61, "About 2 min left"},   // 61 s
+        {0.0, 0.5, 5340, "About 89 min left"},
+        {0.0, 0.5, 5341, "About 1 h 30 min left"},
+        {0.0, 0.5, 7200, "About 2 h 0 min left"},
+        {0.0, 0.9, 100, "Less than a minute left"},
+        {0.0, 1.2, 100, "Less than a minute left"}, // overshoot: negative estimate
+    };
+    for (const Row& row : rows) {
+        ProgressPace p;
+        p.record(row.f0, t0);
+        p.record(row.f1, t0.addSecs(row.seconds));
+        EXPECT_EQ(p.text(), row.text) << row.f0 << " " << row.f1 << " " << row.seconds;
+    }
+    ProgressPace back;
+    back.record(0.2, t0);
+    back.record(0.6, t0.addSecs(100));
+    back.record(0.1, t0.addSecs(120)); // the work started over
+    EXPECT_EQ(back.start, back.latest);
+    EXPECT_EQ(back.text(), "Estimating time left\u2026");
+}
+
+// ---- Job row ------------------------------------------------------------------------------
+
+TEST_F(MatchVideoScreensTest, JobRowTextsFollowThePhase) {
+    MatchVideoJob waiting = job(P::waiting);
+    waiting.sourceNames = {"a.mp4", "b.mp4", "c.mp4"};
+    MatchVideoJob one = waiting;
+    one.sourceNames = {"a.mp4"};
+    MatchVideoJob processing = job(P::processing);
+    processing.quality = ReviewCopyQuality::p1080;
+    processing.processingProgress = 0.5;
+    processing.sizeBytes = 2'500'000;
+    MatchVideoJob uploading = job(P::uploading);
+    uploading.sizeBytes = 10'000;
+    uploading.partCount = 10;
+    uploading.uploadedParts = {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}};
+    MatchVideoJob resumable = uploading;
+    resumable.partCount.reset();
+    resumable.uploadProtocol = QString(MatchVideoJob::resumableProtocol);
+    struct Row {
+        MatchVideoJob job;
+        QString title;
+        QString detail;
+    };
+    const Row rows[] = {
+        {waiting, "Not uploaded yet", "3 original files on this device"},
+        {one, "Not uploaded yet", "1 original file on this device"},
+        {processing, "Preparing 50%", "1080p · " + ReviewCopyError::byteCountText(2'500'000)},
+        {uploading, "Uploading 40%", "720p · " + ReviewCopyError::byteCountText(10'000) + " · part 4 of 10"},
+        {resumable, "Uploading " + MatchVideoJobRow::percentText(resumable.uploadProgress()),
+         "720p · " + ReviewCopyError::byteCountText(10'000)},
+        {job(P::interrupted), "Waiting", "720p"},
+        {job(P::ready), "Ready for the team", "720p"},
+        {job(P::failed), "Needs attention", "720p"},
+        {job(P::paused), "Paused", "720p"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(MatchVideoJobRow::title(row.job), row.title);
+        EXPECT_EQ(MatchVideoJobRow::detail(row.job), row.detail);
+    }
+    EXPECT_EQ(MatchVideoJobRow::stepText(processing), "Step 1 of 2 · Making the Review Copy");
+    EXPECT_EQ(MatchVideoJobRow::stepText(uploading), "Step 2 of 2 · Uploading");
+    EXPECT_EQ(MatchVideoJobRow::percentText(0.423), "42%");
+}
+
+TEST_F(MatchVideoScreensTest, JobRowOffersWhatThePhaseAllows) {
+    struct Row {
+        P phase;
+        QStringList buttons;
+        bool bar;
+        bool step;
+    };
+    const Row rows[] = {
+        {P::waiting, {"matchVideoJob-upload", "matchVideoJob-delete"}, false, false},
+        {P::processing, {"matchVideoJob-delete"}, true, true},
+        {P::uploading, {"matchVideoJob-pause", "matchVideoJob-delete"}, true, true},
+        {P::paused, {"matchVideoJob-resume", "matchVideoJob-delete"}, true, false},
+        {P::interrupted, {"matchVideoJob-resume", "matchVideoJob-delete"}, true, false},
+        {P::ready, {"matchVideoJob-removeLocal", "matchVideoJob-delete"}, false, false},
+        {P::failed, {"matchVideoJob-delete"}, false, false}, // no Review Copy: cancel only
+    };
+    for (const Row& row : rows) {
+        MatchVideoJobRow view(*store, job(row.phase));
+        view.show();
+        settle();
+        QStringList shown;
+        for (BCButton* button : view.findChildren<BCButton*>())
+            if (button->objectName().startsWith("matchVideoJob-") && !button->isHidden())
+                shown << button->objectName();
+        EXPECT_EQ(shown, row.buttons) << int(row.phase);
+        EXPECT_EQ(!find<QWidget>(&view, "matchVideoJob-progress")->isHidden(), row.bar) << int(row.phase);
+        EXPECT_EQ(!find<QWidget>(&view, "matchVideoJob-step")->parentWidget()->isHidden(), row.step) << int(row.phase);
+        EXPECT_EQ(find<BCButton>(&view, "matchVideoJob-delete")->title(), row.phase == P::ready ? "Delete" : "Cancel");
+    }
+}
+
+TEST_F(MatchVideoScreensTest, JobRowRestartsItsEstimateAtEachPhaseAndConfirmsDeletion) {
+    MatchVideoJob j = job(P::processing);
+    j.processingProgress = 0.1;
+    MatchVideoJobRow view(*store, j);
+    QDateTime clock(QDate(2026, 3, 2), QTime(7, 0), Qt::UTC);
+    view.now = [&clock] { return clock; };
+    view.show();
+    settle();
+    clock = clock.addSecs(100);
+    j.processingProgress = 0.35;
+    view.setJob(j);
+    EXPECT_EQ(find<QLabel>(&view, "matchVideoJob-timeLeft")->text(), "About 5 min left");
+    EXPECT_FALSE(find<QWidget>(&view, "matchVideoJob-note")->isHidden());
+    j.phase = P::uploading;
+    view.setJob(j);
+    EXPECT_EQ(find<QLabel>(&view, "matchVideoJob-timeLeft")->text(), "Estimating time left\u2026");
+    EXPECT_TRUE(find<QWidget>(&view, "matchVideoJob-note")->isHidden());
+
+    QTest::mouseClick(find<BCButton>(&view, "matchVideoJob-delete"), Qt::LeftButton);
+    ASSERT_NE(view.deleteConfirmation(), nullptr);
+    EXPECT_EQ(view.deleteConfirmation()->text(), "Delete this Match Video?");
+    EXPECT_EQ(view.deleteConfirmation()->informativeText().isEmpty() ? view.deleteConfirmation()->text()
+                                                                     : view.deleteConfirmation()->informativeText(),
+              MatchVideoJobRow::deleteMessage(j));
+    EXPECT_EQ(MatchVideoJobRow::deleteMessage(job(P::waiting)),
+              "This removes it from the app. The original footage stays where it is.");
+    BCAlert::button(view.deleteConfirmation(), "Cancel")->click();
+}
+
+// ---- Import ----------------------------------------------------------------------------
+
+TEST_F(MatchVideoScreensTest, ImportOrdersChaptersKeepsOneOfEachAndGuardsTheStart) {
+    QTemporaryDir dir;
+    QList<QUrl> files;
+    for (const QString name : {"GX020123.MP4", "GX010124.MP4", "gx010123.mp4"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        files << QUrl::fromLocalFile(f.fileName());
+    }
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    EXPECT_FALSE(find<QWidget>(&view, "matchVideoImport-hint")->isHidden());
+    view.filesChosen(files);
+    view.filesChosen({files[0]}); // already listed: nothing added
+    QStringList names;
+    for (const auto& source : view.sources())
+        names << source.url.fileName();
+    EXPECT_EQ(names, (QStringList{"gx010123.mp4", "GX020123.MP4", "GX010124.MP4"}));
+    EXPECT_TRUE(find<QWidget>(&view, "matchVideoImport-hint")->isHidden());
+    settle();
+    const auto ups = testsupport::ui::findAll(&view, "matchVideoImport-moveUp");
+    const auto downs = testsupport::ui::findAll(&view, "matchVideoImport-moveDown");
+    ASSERT_EQ(ups.size(), 3);
+    EXPECT_FALSE(ups[0]->isEnabled());
+    EXPECT_TRUE(ups[1]->isEnabled());
+    EXPECT_FALSE(downs[2]->isEnabled());
+    QTest::mouseClick(ups[1], Qt::LeftButton);
+    EXPECT_EQ(view.sources()[0].url.fileName(), "GX020123.MP4");
+
+    auto* start = find<BCButton>(&view, "matchVideoImport-start");
+    EXPECT_FALSE(start->isEnabled()); // no camera name
+    find<QLineEdit>(&view, "matchVideoImport-camera")->setText("   ");
+    EXPECT_FALSE(start->isEnabled());
+    find<QLineEdit>(&view, "matchVideoImport-camera")->setText(QString(81, 'x'));
+    EXPECT_TRUE(start->isEnabled());
+    await(view.start());
+    EXPECT_EQ(view.failure(), QString("Name the camera and add at least one video file."));
+    EXPECT_EQ(view.sources().size(), 3); // kept for another try
+    EXPECT_EQ(find<QLabel>(&view, "matchVideoImport-failure")->text(), *view.failure());
+
+    view.filesChosen({}, QString("Permission denied"));
+    EXPECT_EQ(view.failure(), QString("The files couldn't be opened. Permission denied."));
+}
+
+TEST_F(MatchVideoScreensTest, PhotosAreCopiedOneByOneSummarisedAndCleanedUp) {
+    QTemporaryDir dir;
+    QList<QUrl> picked;
+    for (int i = 1; i <= 3; ++i)
+        picked << QUrl::fromLocalFile(dir.filePath(QString("clip%1.mov").arg(i)));
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    QStringList progressTexts;
+    QList<QString> made;
+    view.copyIn = [&](QUrl url, CancellationToken) -> QCoro::Task<QUrl> {
+        progressTexts << find<QLabel>(&view, "matchVideoImport-photoProgress")->text();
+        if (url.fileName() == "clip2.mov")
+            throw std::runtime_error("The file is damaged");
+        const QString copy = dir.filePath("copy-" + url.fileName());
+        QFile f(copy);
+        f.open(QIODevice::WriteOnly);
+        made << copy;
+        co_return QUrl::fromLocalFile(copy);
+    };
+    view.photosChosen(picked);
+    ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto(); }));
+    EXPECT_EQ(progressTexts, (QStringList{"Loading video 1 of 3 from Photos…", "Loading video 2 of 3 from Photos…",
+                                          "Loading video 3 of 3 from Photos…"}));
+    EXPECT_EQ(view.failure(), QString("Video 2 of 3 couldn't be loaded from Photos. The file is damaged."));
+    ASSERT_EQ(view.sources().size(), 2);
+    EXPECT_TRUE(view.sources()[0].isTemporary);
+    // Removing a copy deletes it; leaving the screen deletes the rest.
+    view.removeSource(0);
+    EXPECT_FALSE(QFile::exists(made[0]));
+    view.hide();
+    EXPECT_FALSE(QFile::exists(made[1]));
+    EXPECT_EQ(view.sources().size(), 1);
+
+    // One item that yields nothing.
+    view.copyIn = [](QUrl, CancellationToken) -> QCoro::Task<QUrl> { throw std::runtime_error(""); };
+    view.photosChosen({picked[0]});
+    ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto(); }));
+    EXPECT_EQ(view.failure(), QString("The video couldn't be loaded from Photos. Try again."));
+}
+
+TEST_F(MatchVideoScreensTest, PhotosAreCopiedIntoTheStoresOwnFolder) {
+    QTemporaryDir dir;
+    const QString picked = dir.filePath("match.mov");
+    {
+        QFile f(picked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("movie");
+    }
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    view.photosChosen({QUrl::fromLocalFile(picked)});
+    ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto() && !view.sources().isEmpty(); }));
+    const QString copy = view.sources()[0].url.toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QDir(store->matchVideos().temporaryDirectory()).absolutePath());
+    EXPECT_TRUE(copy.endsWith("-match.mov"));
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(QFile::exists(picked));
+    view.cleanUp();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(MatchVideoScreensTest, ImportListsTheEventsJobsAsRows) {
+    MatchVideoJob ready = job(P::failed); // a ready job gives up its copy when the store binds
+    ready.message = QString("The upload failed.");
+    store->matchVideos().saveJob(ready);
+    MatchVideoJob other = job(P::paused);
+    other.eventID = "ev2";
+    store->matchVideos().saveJob(other);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    MatchVideoImportView view(*store, "ev1");
+    view.show();
+    settle();
+    EXPECT_FALSE(find<QWidget>(&view, "matchVideoImport-jobs")->isHidden());
+    ASSERT_NE(view.jobRow(ready.id), nullptr);
+    EXPECT_EQ(view.jobRow(other.id), nullptr);
+    EXPECT_EQ(find<QLabel>(view.jobRow(ready.id), "matchVideoJob-title")->text(), "Needs attention");
+    EXPECT_EQ(find<QLabel>(view.jobRow(ready.id), "matchVideoJob-message")->text(), "The upload failed.");
+    // The row stays the same widget as the store changes the job.
+    MatchVideoJobRow* row = view.jobRow(ready.id);
+    store->matchVideos().updateJob(ready.id, false, [](MatchVideoJob& j) { j.phase = P::paused; });
+    EXPECT_EQ(view.jobRow(ready.id), row);
+    EXPECT_EQ(find<QLabel>(row, "matchVideoJob-title")->text(), "Paused");
+}
+
+// ---- Scout video panel -------------------------------------------------------------------
+
+class ScoutVideoPanelTest : public MatchVideoScreensTest {
+protected:
+    ScriptedPlaybackEngine* engine = nullptr;
+    std::unique_ptr<ScoutVideoModel> model;
+    std::unique_ptr<ScoutVideoPanel> panel;
+    QString movie;
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        MatchVideoScreensTest::SetUp();
+        engine = new ScriptedPlaybackEngine;
+        model = std::make_unique<ScoutVideoModel>(store.get(), nullptr, engine);
+        model->playback().uprightSize = {};
+        model->playback().sleep = [](std::chrono::milliseconds, CancellationToken cancel) -> QCoro::Task<void> {
+            co_await sleepFor(std::chrono::hours(1), cancel);
+        };
+        panel = std::make_unique<ScoutVideoPanel>(*model, "ev1");
+        panel->resize(640, 480);
+        panel->show();
+        settle();
+        movie = dir.filePath("clip.mp4");
+        QFile f(movie);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+    void TearDown() override {
+        panel.reset();
+        model.reset();
+        MatchVideoScreensTest::TearDown();
+    }
+    void play(qint64 ms) {
+        auto task = model->playback().load(QUrl::fromLocalFile(movie));
+        ASSERT_TRUE(spinUntil([&] { return engine->current == PlaybackEngine::Status::loading; }));
+        engine->ready(ms);
+        await(std::move(task));
+        settle();
+    }
+};
+
+TEST_F(ScoutVideoPanelTest, WithoutVideoTheCardShowsAndControlsWait) {
+    EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoCard")->isHidden());
+    EXPECT_EQ(find<QLabel>(panel.get(), "scoutVideoCardTitle")->text(), "Scouting without video");
+    for (const QString id : {"scoutPlayPause", "scoutVideoSpeed", "scoutVideoJumpBack10", "scoutVideoJumpForward2"})
+        EXPECT_FALSE(find<QWidget>(panel.get(), id)->isEnabled()) << id.toStdString();
+    EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoSource")->isEnabled());
+    EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoPosition")->parentWidget()->isHidden());
+    EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
+    play(20000);
+    EXPECT_TRUE(find<QWidget>(panel.get(), "scoutVideoCard")->isHidden());
+    auto* playPause = find<QToolButton>(panel.get(), "scoutPlayPause");
+    EXPECT_TRUE(playPause->isEnabled());
+    QTest::mouseClick(playPause, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(model->isPlaying());
+    EXPECT_EQ(playPause->accessibleName(), "Pause");
+    model->playback().seek(4);
+    engine->report(4000);
+    QTest::mouseClick(find<QToolButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
+    EXPECT_EQ(engine->seeks.last(), 0); // clamped by the player
+    engine->report(0);
+
+    auto* speed = find<QToolButton>(panel.get(), "scoutVideoSpeed");
+    QStringList labels;
+    for (QAction* action : speed->menu()->actions())
+        labels << action->text();
+    EXPECT_EQ(labels, (QStringList{"0.5×", "0.75×", "1×", "1.5×", "2×"}));
+    speed->menu()->actions()[1]->trigger();
+    settle();
+    EXPECT_EQ(speed->text(), "0.75×");
+    EXPECT_TRUE(speed->menu()->actions()[1]->isChecked());
+    EXPECT_FALSE(speed->menu()->actions()[2]->isChecked());
+
+    auto* slider = find<QSlider>(panel.get(), "scoutVideoPosition");
+    EXPECT_FALSE(slider->parentWidget()->isHidden());
+    EXPECT_EQ(find<QLabel>(panel.get(), "scoutVideoTotal")->text(), videoDurationText(20));
+    // A drag pauses at once and seeks when it ends; playback stays paused.
+    emit slider->sliderPressed();
+    EXPECT_FALSE(model->isPlaying());
+    slider->setValue(12000);
+    EXPECT_EQ(find<QLabel>(panel.get(), "scoutVideoElapsed")->text(), videoDurationText(12));
+    emit slider->sliderReleased();
+    EXPECT_EQ(engine->seeks.last(), 12000);
+    EXPECT_FALSE(model->isPlaying());
+}
+
+TEST_F(ScoutVideoPanelTest, FailuresShowTheRetryAndAShortVideoStillHasASlider) {
+    play(50);
+    auto* slider = find<QSlider>(panel.get(), "scoutVideoPosition");
+    EXPECT_EQ(slider->maximum(), 100); // a duration below 0.1 s counts as 0.1 s
+    model->playback().setFailure(QString("The video couldn’t load. Close it and try again."));
+    settle();
+    EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoCard")->isHidden());
+    EXPECT_TRUE(slider->parentWidget()->isHidden());
+    EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry) {
+    MatchVideoJob waiting = job(P::waiting);
+    waiting.sourceNames = {"a.mp4"};
+    waiting.sourceBookmarks = QList<QByteArray>{"{}"};
+    store->matchVideos().saveJob(waiting);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    await(model->refresh("ev1"));
+    settle();
+    auto* source = find<QToolButton>(panel.get(), "scoutVideoSource");
+    QStringList items;
+    for (QAction* action : source->menu()->actions())
+        if (!action->isSeparator())
+            items << action->text();
+    EXPECT_TRUE(items.contains("Baseline · Original files on this device")) << items.join(", ").toStdString();
+    // Choosing it: its originals no longer resolve, so the model's sentence shows with the retry.
+    for (QAction* action : source->menu()->actions())
+        if (action->text() == "Baseline · Original files on this device")
+            action->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !model->loading(); }));
+    settle();
+    EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoFailure")->isHidden());
+    EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+} // namespace

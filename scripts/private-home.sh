@@ -10,8 +10,7 @@
 # status when that already failed) when it did:
 #   - no process the run started is still alive (each carries BC_TEST_RUN in its
 #     environment, daemons included); those found are listed and ended by their PID;
-#   - the private temporary folder is empty (the runtime folder is for daemons' sockets;
-#     for now this only warns);
+#   - the private temporary folder is empty (the runtime folder is for daemons' sockets);
 #   - the real home holds nothing new of ours (Brindlecot's, Qt's or GStreamer's files,
 #     keyrings, test programs' settings).
 set -uo pipefail
@@ -56,13 +55,9 @@ if [ ${#left[@]} -gt 0 ]; then
   done
 fi
 
-# Named, but not yet failed on: under load a test now and then leaves an empty scout
-# folder in its removed temporary folder (a late write of the scout library, not yet found).
-temp_left=0
 if [ -n "$(ls -A "$run_root/tmp" 2>/dev/null)" ]; then
-  temp_left=1
-  echo "private-home: warning: the run left files in its temporary folder:" >&2
-  (cd "$run_root/tmp" && find . -mindepth 1 -maxdepth 4 | sed 's|^\./|  |' | head -20) >&2
+  report "the run left files in its temporary folder:"
+  (cd "$run_root/tmp" && find . -mindepth 1 -maxdepth 7 | sed 's|^\./|  |' | head -20) >&2
 fi
 
 # Where programs write: the home itself and its configuration, cache and data folders
@@ -88,8 +83,4 @@ fi
 if [ "$problems" -ne 0 ]; then
   exit 1
 fi
-if [ "$temp_left" -ne 0 ]; then
-  echo "private-home: the run left no process and nothing new in $real_home (but see the warning on temporary files)"
-else
-  echo "private-home: the run left nothing behind (no process, no temporary file, nothing new in $real_home)"
-fi
+echo "private-home: the run left nothing behind (no process, no temporary file, nothing new in $real_home)"

@@ -509,12 +509,18 @@ TEST_F(PixelProbeTest, IndeterminateProgressTakesTheAccentOfTheAppearanceInEffec
             seen.append(img.pixel(x, img.height() / 2) & 0xFFFFFF);
         return seen;
     };
-    EXPECT_TRUE(segmentColour().contains(BC::Colors::accent.resolve(BCColorScheme::light).rgb() & 0xFFFFFF));
+    // The segment slides off the track and comes back: wait until it shows, as a user
+    // would see it (on a slow run the motion has moved it out by the time of a check).
+    const auto shows = [&](BCColorScheme scheme) {
+        const QRgb accent = BC::Colors::accent.resolve(scheme).rgb() & 0xFFFFFF;
+        return testsupport::ui::waitFor([&] { return segmentColour().contains(accent); });
+    };
+    EXPECT_TRUE(shows(BCColorScheme::light));
     EXPECT_TRUE(segmentColour().contains(BC::Colors::inset.resolve(BCColorScheme::light).rgb() & 0xFFFFFF))
         << "a track, not a full bar";
     BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
     settle();
-    EXPECT_TRUE(segmentColour().contains(BC::Colors::accent.resolve(BCColorScheme::dark).rgb() & 0xFFFFFF));
+    EXPECT_TRUE(shows(BCColorScheme::dark));
 }
 
 TEST_F(PixelProbeTest, LongNameWithBadgesNeitherWidensTheRankRowNorIsCut) {

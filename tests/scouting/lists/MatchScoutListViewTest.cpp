@@ -2,6 +2,7 @@
 // draft on disk, conflicts to the versions sheet), creating, importing, editing,
 // deleting, and loads that overlap.
 #include "ScoutListViewFixture.h"
+#include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -347,6 +348,32 @@ TEST_F(MatchScoutListViewTest, AnOlderLoadThatEndsLastDoesNotWin) {
     testsupport::ui::settle();
     ASSERT_EQ(teamRows().size(), 1);
     EXPECT_EQ(teamRows()[0]->scout().id, "new");
+}
+
+// The lists' tasks outlive their view; one still waiting for the server when the store
+// lets the scout library go (signing out, the window closing) neither keeps the library
+// nor takes the server's scouts into its folder afterwards.
+TEST_F(MatchScoutListViewTest, ALoadWaitingForTheServerKeepsNoScoutLibraryOnceTheStoreLetsItGo) {
+    showList();
+    const MatchScoutDraft elsewhere = localDraft(libfx::scoutRecord(), QStringLiteral("e2"));
+    MatchScoutDraft arriving = elsewhere;
+    arriving.id = QUuid::createUuid();
+    arriving.eventID = QStringLiteral("e1");
+    server.make(arriving.id, "t1", "e1", elsewhere.document());
+    const QString arrivingFile = scouts().store().fileURL(arriving);
+    server.scripted.push_back(storetest::held(server.listReply()));
+
+    scoutlists::listTasks().keep(view->load());
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() == 1; }));
+    const std::weak_ptr<MatchScoutLibrary> library = store->matchScouts();
+    view.reset();
+    store.reset();
+    EXPECT_TRUE(library.expired()) << "a list task still holds the scout library";
+
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() == 0; }));
+    testsupport::ui::settle();
+    EXPECT_FALSE(QFileInfo::exists(arrivingFile)) << "written after the store let the library go";
 }
 
 } // namespace

@@ -278,7 +278,11 @@ void MatchScoutListView::render() {
 // --- Loading ----------------------------------------------------------------------------
 
 QCoro::Task<void> MatchScoutListView::load() {
-    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    // The store owns the scout library. The list's tasks live on in the lists' keeper, so
+    // none of them holds the library across a wait: a load still waiting when the store
+    // lets the library go (signing out, the window closing) must neither keep it alive
+    // nor write through it.
+    const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get();
     const auto team = m_store.activeTeam();
     if (!library || !team)
         co_return;
@@ -292,7 +296,7 @@ QCoro::Task<void> MatchScoutListView::load() {
     if (!self || generation != m_loadGeneration)
         co_return;
     const auto nowTeam = m_store.activeTeam();
-    if (!nowTeam || nowTeam->id != team->id || m_store.matchScouts() != library)
+    if (!library || !nowTeam || nowTeam->id != team->id || m_store.matchScouts().get() != library.data())
         co_return;
     m_overview = std::move(overview);
     render();
@@ -396,13 +400,13 @@ void MatchScoutListView::openLater(const MatchScoutDraft& draft) {
 // --- Deleting, editing, retrying -----------------------------------------------------
 
 QCoro::Task<void> MatchScoutListView::deleteDraft(MatchScoutDraft draft) {
-    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get();
     if (library)
         co_await finishDeletion(library->discard(std::move(draft)));
 }
 
 QCoro::Task<void> MatchScoutListView::deleteTeamScout(PlayerMatch::Scout scout) {
-    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get();
     if (library)
         co_await finishDeletion(library->deletePublishedScout(scout.id));
 }
@@ -430,7 +434,7 @@ QCoro::Task<void> MatchScoutListView::finishDeletion(QCoro::Task<void> deletion)
 }
 
 QCoro::Task<void> MatchScoutListView::edit(PlayerMatch::Scout scout) {
-    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get();
     const auto team = m_store.activeTeam();
     if (!library || !team || m_busy)
         co_return;
@@ -475,7 +479,7 @@ QCoro::Task<void> MatchScoutListView::edit(PlayerMatch::Scout scout) {
 
 QCoro::Task<void> MatchScoutListView::retrySynchronization(MatchScoutDraft draft) {
     QPointer<MatchScoutListView> self(this);
-    if (const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts())
+    if (const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get())
         co_await library->retry(draft);
     if (!self)
         co_return;

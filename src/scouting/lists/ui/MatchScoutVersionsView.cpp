@@ -12,6 +12,7 @@
 #include "store/AppStore.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -178,7 +179,8 @@ void MatchScoutVersionsView::confirmDiscard(const PrivateMatchScout::Version& ve
 }
 
 QCoro::Task<void> MatchScoutVersionsView::choose(PrivateMatchScout::Version version, bool discard) {
-    const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+    // Not held across the wait: the store owns the library (see MatchScoutListView::load).
+    const QPointer<MatchScoutLibrary> library = m_store.matchScouts().get();
     if (!library)
         co_return;
     setBusy(true);

@@ -134,12 +134,16 @@ QCoro::Task<void> OfflineMatchScoutsView::open(MatchScoutDraft draft) {
     std::exception_ptr failure;
     std::shared_ptr<QObject> workspace;
     try {
-        const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
-        if (!library)
+        // Not held across the wait: the store owns the library (see MatchScoutListView::load).
+        const QPointer<MatchScoutLibrary> asked = m_store.matchScouts().get();
+        if (!asked)
             throw LocalVideoLibrary::Failure(LocalVideoLibrary::Failure::Case::accessDenied);
         const QList<LocalVideoGrant> grants = co_await offlineScoutGrants(&m_store);
         if (!self)
             co_return;
+        const std::shared_ptr<MatchScoutLibrary> library = m_store.matchScouts();
+        if (!asked || library.get() != asked.data())
+            throw LocalVideoLibrary::Failure(LocalVideoLibrary::Failure::Case::accessDenied);
         const bool granted = std::any_of(grants.cbegin(), grants.cend(),
                                          [this](const LocalVideoGrant& g) { return g.id() == m_grant.id(); });
         if (!granted)

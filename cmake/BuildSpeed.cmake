@@ -35,15 +35,17 @@ endif()
 # last batch that of the target's other listed headers), so that moc's code is compiled
 # with them instead of in a unit of its own that parses Qt and the standard library once
 # more: AUTOMOC sees the include and leaves that header out of mocs_compilation.cpp.
-# Which headers need moc is read when CMake configures; a header that gains Q_OBJECT
-# later is still compiled, in mocs_compilation.cpp, until the next configure.
+# Which headers need moc is read when CMake configures: until the next configure, a header
+# that gains Q_OBJECT is compiled in mocs_compilation.cpp, and one that loses it gets an
+# empty moc file (moc says "No relevant classes found").
 option(BC_UNITY "Compile sources in unity batches" ON)
 # 16 per batch: with moc in the batches, a clean build of the design library and its tests
 # took 245 CPU seconds at 8 per batch, 236 at 16 and 219 at 32; 16 keeps most of that gain,
 # while an edit recompiles half as many neighbours as at 32. (A build folder still at the
 # earlier default of 8 moves to 16.)
 set(BC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
-if(NOT _BC_UNITY_BATCH_DEFAULT EQUAL 16 AND BC_UNITY_BATCH_SIZE EQUAL 8)
+# (BC_PCH is in the cache only where an earlier configure ran.)
+if(NOT DEFINED CACHE{_BC_UNITY_BATCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND BC_UNITY_BATCH_SIZE EQUAL 8)
   set_property(CACHE BC_UNITY_BATCH_SIZE PROPERTY VALUE 16)
 endif()
 set(_BC_UNITY_BATCH_DEFAULT 16 CACHE INTERNAL "The default BC_UNITY_BATCH_SIZE this build folder was last configured with")

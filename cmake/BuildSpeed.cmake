@@ -26,63 +26,174 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # Unity batches: bc_library, bc_test and bc_bench compile their sources in batches of
-# BC_UNITY_BATCH_SIZE files. A file-local name must therefore be unique among its
-# neighbours: name helpers after their file instead of repeating a common name.
-# The batch files include their sources by paths relative to the project root (not
-# CMake's own unity files, which hold absolute paths), so that ccache finds them
-# again from a clone of the project in another folder.
+# BC_UNITY_BATCH_SIZE files (other targets call bc_unity). A file-local name must therefore
+# be unique among its neighbours: name helpers after their file instead of repeating a
+# common name. The batch files include their sources by paths relative to the project
+# root (not CMake's own unity files, which hold absolute paths), so that ccache finds
+# them again from a clone of the project in another folder.
+# Each batch also includes the moc output of the headers next to its sources (and the
+# last batch that of the target's other listed headers), so that moc's code is compiled
+# with them instead of in a unit of its own that parses Qt and the standard library once
+# more: AUTOMOC sees the include and leaves that header out of mocs_compilation.cpp.
+# Which headers need moc is read when CMake configures: until the next configure, a header
+# that gains Q_OBJECT is compiled in mocs_compilation.cpp, and one that loses it gets an
+# empty moc file (moc says "No relevant classes found").
 option(BC_UNITY "Compile sources in unity batches" ON)
-set(BC_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# 16 per batch: with moc in the batches, a clean build of the design library and its tests
+# took 245 CPU seconds at 8 per batch, 236 at 16 and 219 at 32; 16 keeps most of that gain,
+# while an edit recompiles half as many neighbours as at 32. (A build folder still at the
+# earlier default of 8 moves to 16.)
+set(BC_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+# (BC_PCH is in the cache only where an earlier configure ran.)
+if(NOT DEFINED CACHE{_BC_UNITY_BATCH_DEFAULT} AND DEFINED CACHE{BC_PCH} AND BC_UNITY_BATCH_SIZE EQUAL 8)
+  set_property(CACHE BC_UNITY_BATCH_SIZE PROPERTY VALUE 16)
+endif()
+set(_BC_UNITY_BATCH_DEFAULT 16 CACHE INTERNAL "The default BC_UNITY_BATCH_SIZE this build folder was last configured with")
+option(BC_UNITY_MOC "Compile moc output in the unity batches" ON)
 if(BC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # gcc takes a source included into a batch for a header, and warns of every
   # coroutine frame or lambda type there that uses the file's unnamed namespace.
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
-# bc_target_sources(<target> <source>...): adds the sources, the project's .cpp files
-# in batches; the batched files stay in the target (for moc and IDEs) as header-only files.
-function(bc_target_sources target)
+# bc_unity(<target>): at the end of the current directory's CMakeLists.txt, the target's
+# .cpp files from the project become unity batches; they stay in the target (for moc
+# and IDEs) as header-only files.
+function(bc_unity target)
   if(NOT BC_UNITY OR BC_UNITY_BATCH_SIZE LESS 2)
-    target_sources(${target} PRIVATE ${ARGN})
     return()
   endif()
-  set(result "")
-  set(batch "")
-  set(batch_files "")
-  set(index 0)
+  get_target_property(done ${target} BC_UNITY_DEFERRED)
+  if(done)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES BC_UNITY_DEFERRED ON)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _bc_unity_batches [[${target}]])")
+endfunction()
+
+# bc_target_sources(<target> <source>...): adds the sources, batched as bc_unity says.
+function(bc_target_sources target)
+  target_sources(${target} PRIVATE ${ARGN})
+  bc_unity(${target})
+endfunction()
+
+# Does the header need moc? (AUTOMOC's own test: one of its macros at a line's start.)
+function(_bc_needs_moc header out)
+  file(STRINGS "${header}" hits REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE|NAMESPACE_EXPORT)([^A-Za-z0-9_]|$)" LIMIT_COUNT 1)
+  if(hits)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(_bc_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
-  list(APPEND ARGN "")  # an empty last item flushes the final batch
-  foreach(src IN LISTS ARGN)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT BC_UNITY_MOC)
+    set(automoc OFF)
+  endif()
+  set(kept "")        # sources left as they are
+  set(cpps "")        # the project's .cpp files, in order
+  set(headers "")     # the project's headers that need moc, absolute
+  foreach(src IN LISTS sources)
     set(take OFF)
-    if(src MATCHES "\\.cpp$")
-      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE abs)
+    if(NOT src MATCHES "^\\$<" AND src MATCHES "\\.(cpp|h)$")
+      cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE abs)
       cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${abs}" NORMALIZE in_project)
       cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${abs}" NORMALIZE in_build)
-      if(in_project AND NOT in_build)
+      if(in_project AND NOT in_build AND src MATCHES "\\.cpp$")
         set(take ON)
-        cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
-        list(APPEND batch_files "${src}")
-        string(APPEND batch "#include \"${rel}\"\n")
+        list(APPEND cpps "${abs}")
+      elseif(in_project AND NOT in_build AND automoc AND EXISTS "${abs}")
+        _bc_needs_moc("${abs}" moc)
+        if(moc)
+          list(APPEND headers "${abs}")
+        endif()
       endif()
-    elseif(NOT src STREQUAL "")
-      list(APPEND result "${src}")
+    endif()
+    if(NOT take)
+      list(APPEND kept "${src}")
+    endif()
+  endforeach()
+  list(LENGTH cpps total)
+  if(total EQUAL 0)
+    return()
+  endif()
+  set(result "${kept}")
+  set(index 0)
+  set(done_headers "")
+  set(batch "")
+  set(batch_files "")
+  set(mocs "")
+  math(EXPR last "${total} - 1")
+  foreach(n RANGE ${last})
+    list(GET cpps ${n} abs)
+    cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
+    list(APPEND batch_files "${abs}")
+    string(APPEND batch "#include \"${rel}\"\n")
+    # The header next to the source (AUTOMOC reads it even when the target does not list it).
+    cmake_path(REPLACE_EXTENSION abs LAST_ONLY ".h" OUTPUT_VARIABLE header)
+    if(automoc AND EXISTS "${header}" AND NOT header IN_LIST done_headers)
+      list(FIND headers "${header}" listed)
+      if(listed GREATER -1)
+        set(moc ON)
+      else()
+        _bc_needs_moc("${header}" moc)
+      endif()
+      if(moc)
+        list(APPEND mocs "${header}")
+        list(APPEND done_headers "${header}")
+      endif()
     endif()
     list(LENGTH batch_files count)
-    if(count GREATER_EQUAL BC_UNITY_BATCH_SIZE OR (src STREQUAL "" AND count GREATER 0))
-      if(count EQUAL 1)
+    if(count GREATER_EQUAL BC_UNITY_BATCH_SIZE OR n EQUAL last)
+      if(n EQUAL last AND automoc)
+        # The listed headers that have no source of their own in the target.
+        foreach(header IN LISTS headers)
+          if(NOT header IN_LIST done_headers)
+            list(APPEND mocs "${header}")
+            list(APPEND done_headers "${header}")
+          endif()
+        endforeach()
+      endif()
+      list(LENGTH mocs moc_count)
+      if(count EQUAL 1 AND moc_count EQUAL 0)
         list(APPEND result ${batch_files})
       else()
+        foreach(header IN LISTS mocs)
+          # moc_<name>.cpp with the header's folder from the project root: AUTOMOC finds
+          # the header through the target's include path, which has the project root.
+          cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
+          cmake_path(GET rel PARENT_PATH rel_dir)
+          cmake_path(GET rel STEM LAST_ONLY stem)
+          string(APPEND batch "#include \"${rel_dir}/moc_${stem}.cpp\"\n")
+        endforeach()
         set(file "${dir}/batch_${index}.cpp")
-        file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated: a unity batch of ${target}.\n${batch}" @ONLY)
+        set(content "// Generated: a unity batch of ${target}.\n${batch}")
+        set(before "")
+        if(EXISTS "${file}")
+          file(READ "${file}" before)
+        endif()
+        if(automoc AND NOT before STREQUAL content)
+          # AUTOMOC must read the changed batch before it is compiled. It runs again by
+          # itself when the target's CMakeLists.txt changed, but not for a batch that is
+          # new or changed for another reason (this file, or a header that gained moc).
+          file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+        endif()
+        file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
         set_source_files_properties(${batch_files} PROPERTIES HEADER_FILE_ONLY ON)
         list(APPEND result "${file}" ${batch_files})
         math(EXPR index "${index} + 1")
       endif()
       set(batch "")
       set(batch_files "")
+      set(mocs "")
     endif()
   endforeach()
-  target_sources(${target} PRIVATE ${result})
+  set_property(TARGET ${target} PROPERTY SOURCES ${result})
   if(index GREATER 0)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   endif()

@@ -16,15 +16,15 @@ struct Opponent {
     static constexpr auto name = "opponent";
     bool operator==(const Opponent&) const = default;
 };
-using Form = std::variant<Own, Opponent>;
+using HalfForm = std::variant<Own, Opponent>;
 } // namespace
 
 Half Half::decode(coding::Reader& r) {
-    return r.single<Form>().index() == 0 ? Half(own) : Half(opponent);
+    return r.single<HalfForm>().index() == 0 ? Half(own) : Half(opponent);
 }
 
 void Half::encode(coding::Writer& w) const {
-    w.single(value == own ? Form(Own{}) : Form(Opponent{}));
+    w.single(value == own ? HalfForm(Own{}) : HalfForm(Opponent{}));
 }
 
 std::optional<Half> zoneHalf(ScoutingStep step, bool ownTeamTouch) {

@@ -1,11 +1,7 @@
 // Entering one touch input by input. Inputs are not gated by the step; a
 // failing input leaves everything as it was.
 #include "scouting/ScoutingSession.h"
-
-namespace {
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-} // namespace
+#include "base/Overloaded.h"
 
 ScoutingStep ScoutingSession::step() const {
     if (!m_state.value().nextTouch())

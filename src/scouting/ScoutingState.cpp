@@ -1,11 +1,7 @@
 #include "scouting/ScoutingState.h"
+#include "base/Overloaded.h"
 #include <algorithm>
 #include <limits>
-
-namespace {
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-} // namespace
 
 ScoutingState::ScoutingState(ScoutSide ownSide_, const QList<ScoutPlayer>& roster, SetRules rules_)
     : ownSide(ownSide_), rules(rules_) {

@@ -12,7 +12,7 @@ constexpr char qualityName[] = "quality";
 constexpr char startZoneName[] = "startZone";
 constexpr char endZoneName[] = "endZone";
 constexpr char confirmName[] = "confirm";
-using Form =
+using StepForm =
     std::variant<StepCase<ScoutingStep::setup, setupName>, StepCase<ScoutingStep::player, playerName>,
                  StepCase<ScoutingStep::quality, qualityName>,
                  StepCase<ScoutingStep::startZone, startZoneName>,
@@ -20,11 +20,11 @@ using Form =
 } // namespace
 
 ScoutingStep ScoutingStep::decode(coding::Reader& r) {
-    return std::visit([](const auto& c) { return ScoutingStep(c.value); }, r.single<Form>());
+    return std::visit([](const auto& c) { return ScoutingStep(c.value); }, r.single<StepForm>());
 }
 
 void ScoutingStep::encode(coding::Writer& w) const {
-    Form form;
+    StepForm form;
     switch (value) {
     case setup:
         form.emplace<0>();

@@ -8,7 +8,7 @@
 namespace {
 
 using testsupport::ui::ViewTest;
-using Tone = BCDateTile::Tone;
+using TileTone = BCDateTile::Tone;
 using Size = BCDateTile::Size;
 
 class DateTileTest : public ViewTest {};
@@ -17,8 +17,8 @@ TEST_F(DateTileTest, DayAndMonthAreReadInTheTilesZone) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // 23:30 on 31 March in Berlin is already 1 April... no: 21:30 UTC; in Tokyo it is 1 April.
     const QDateTime instant(QDate(2026, 3, 31), QTime(21, 30), QTimeZone::utc());
-    BCDateTile berlin(instant, QTimeZone("Europe/Berlin"), Tone::action, Size::standard);
-    BCDateTile tokyo(instant, QTimeZone("Asia/Tokyo"), Tone::action, Size::standard);
+    BCDateTile berlin(instant, QTimeZone("Europe/Berlin"), TileTone::action, Size::standard);
+    BCDateTile tokyo(instant, QTimeZone("Asia/Tokyo"), TileTone::action, Size::standard);
     EXPECT_EQ(berlin.monthText(), QStringLiteral("MAR"));
     EXPECT_EQ(berlin.dayText(), QStringLiteral("31"));
     EXPECT_EQ(tokyo.monthText(), QStringLiteral("APR"));
@@ -28,7 +28,7 @@ TEST_F(DateTileTest, DayAndMonthAreReadInTheTilesZone) {
 TEST_F(DateTileTest, MonthIsUpperCasedAfterLocaleFormatting) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     BCDateTile tile(QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone("Europe/Berlin")),
-                    QTimeZone("Europe/Berlin"), Tone::quiet, Size::compact);
+                    QTimeZone("Europe/Berlin"), TileTone::quiet, Size::compact);
     const QString month = QLocale().toString(QDate(2026, 3, 10), QStringLiteral("MMM"));
     EXPECT_EQ(tile.monthText(), month.toUpper());
     EXPECT_TRUE(tile.monthText().contains(QChar(0x00C4))) << tile.monthText().toStdString(); // MÄR
@@ -49,8 +49,8 @@ TEST_F(DateTileTest, MinimumFrameIsHeldBetweenBaseAndTwiceBase) {
     const QDateTime when(QDate(2026, 5, 23), QTime(10, 0), QTimeZone::utc());
     for (const auto& r : rows) {
         env.setTypeSize(r.type);
-        BCDateTile standard(when, QTimeZone::utc(), Tone::action, Size::standard);
-        BCDateTile compact(when, QTimeZone::utc(), Tone::past, Size::compact);
+        BCDateTile standard(when, QTimeZone::utc(), TileTone::action, Size::standard);
+        BCDateTile compact(when, QTimeZone::utc(), TileTone::past, Size::compact);
         EXPECT_NEAR(standard.minimumFrame().width(), r.standard.width(), 1e-9);
         EXPECT_NEAR(standard.minimumFrame().height(), r.standard.height(), 1e-9);
         EXPECT_NEAR(compact.minimumFrame().width(), r.compact.width(), 1e-9);
@@ -61,8 +61,8 @@ TEST_F(DateTileTest, MinimumFrameIsHeldBetweenBaseAndTwiceBase) {
 
 TEST_F(DateTileTest, TonesAndHiddenFromAccessibility) {
     const QDateTime when(QDate(2026, 5, 23), QTime(10, 0), QTimeZone::utc());
-    BCDateTile action(when, QTimeZone::utc(), Tone::action, Size::standard);
-    BCDateTile past(when, QTimeZone::utc(), Tone::past, Size::standard);
+    BCDateTile action(when, QTimeZone::utc(), TileTone::action, Size::standard);
+    BCDateTile past(when, QTimeZone::utc(), TileTone::past, Size::standard);
     action.resize(action.sizeHint());
     past.resize(past.sizeHint());
     EXPECT_EQ(action.grab().toImage().pixel(6, action.height() - 6) & 0xFFFFFF, 0x1857F5u);

@@ -96,7 +96,7 @@ struct AccountReply {
     static constexpr auto coding = coding::fields(coding::field("user", &AccountReply::user));
 };
 
-QString randomToken() {
+QString invitationToken() {
     QString token;
     for (int i = 0; i < 4; ++i)
         token += QString::number(QRandomGenerator::system()->generate64() | (quint64(1) << 63), 36);
@@ -112,9 +112,9 @@ public:
             for (TeamMember& member : team.members) {
                 if (!member.user.isUnclaimed)
                     continue;
-                const Invitation claim{randomToken(), QStringLiteral("claim"), team.id, member.userId,
+                const Invitation claim{invitationToken(), QStringLiteral("claim"), team.id, member.userId,
                                        now.addDays(kValidDays), std::nullopt, std::nullopt};
-                const Invitation qr{randomToken(), QStringLiteral("qr"), team.id, member.userId,
+                const Invitation qr{invitationToken(), QStringLiteral("qr"), team.id, member.userId,
                                     now.addDays(kValidDays), std::nullopt, std::nullopt};
                 state.invitations << claim << qr;
                 member.claimLink = TeamMemberClaimLink{claim.token, claim.expiresAt, std::nullopt, std::nullopt,

@@ -7,6 +7,7 @@
 #include "events/GuestInvitationSheet.h"
 #include "events/GuestPool.h"
 #include "events/GuestShare.h"
+#include "events/GuestWire.h"
 #include "platform/CrashRecorder.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
-        switch (data[0] % 10) {
+        switch (data[0] % 15) {
         case 0: {
             const auto detail = coding::decode<EventDetail>(body, coding::wire());
             (void)detail.summaryText();
@@ -74,6 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 8:
             roundTrip<TeamMember>(body);
+            break;
+        case 10: {
+            const auto answered = coding::decode<GuestWire::GuestAnswered>(body, coding::wire());
+            (void)answered.invitation.answerAnnouncement();
+            break;
+        }
+        case 11:
+            roundTrip<GuestWire::Reminded>(body);
+            break;
+        case 12:
+            roundTrip<GuestWire::GuestShareResult>(body);
+            break;
+        case 13:
+            roundTrip<GuestWire::Updated>(body);
+            break;
+        case 14:
+            roundTrip<GuestWire::GuestLinkIssued>(body);
             break;
         default:
             (void)CrashRecorder::parseRecord(body);

@@ -22,6 +22,8 @@
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
 #include "events/GuestInvitationSheet.h"
+#include "events/GuestPool.h"
+#include "events/GuestShare.h"
 #include "base/async/SingleFlight.h"
 #include "events/EventDraft.h"
 #include "events/HallMove.h"
@@ -480,6 +482,22 @@ public:
     QCoro::Task<void> loadGuestHome();
     QCoro::Task<void> loadGuestEvent(QString eventID);
     QCoro::Task<GuestInvitationSheet> loadGuestInvitation(QString eventID);
+    QCoro::Task<GuestInvitationState> answerGuestInvitation(QString eventID, GuestAnswer answer);
+    QCoro::Task<void> leaveGuestTeam(QString teamID);
+    QCoro::Task<GuestLeaderboard> loadGuestLeaderboard(QString teamID);
+    // The guest's pool teams once a guest home is held, else the bootstrap's guest teams.
+    QList<QString> guestTeamNames() const;
+    // The first unlocked leaderboard team whose celebration the guest has not seen.
+    std::optional<GuestTeam> pendingRanksUnlock() const;
+    void markRanksUnlockCelebrated(const QString& teamID);
+    QCoro::Task<GuestInvitationSheet> sendGuestInvitation(QString eventID, GuestInvitationDraft draft);
+    QCoro::Task<qint64> remindGuestInvitation(QString eventID);
+    QCoro::Task<GuestShare> shareGuestInvitation(QString eventID, QString guestID);
+    // The active team's guest pool; a coach's only. Nothing of it is kept in the store.
+    QCoro::Task<GuestPool> loadGuestPool();
+    QCoro::Task<void> removeTeamGuest(QString guestID);
+    QCoro::Task<std::optional<QString>> setTeamGuestPosition(QString guestID, std::optional<QString> position);
+    QCoro::Task<PlayerQRInvitation> issueGuestLink(QString guestID, bool shared);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
@@ -648,6 +666,10 @@ private:
     void failEventWrite(std::exception_ptr failure, const QString& key, const QUuid& capturedScope);
     void dropEvent(const QString& eventID);
     QCoro::Task<void> reloadAfterGuestChange(QString eventID, QUuid captured);
+    // The active team's guest pool path ("teams/{t}/guests" and `rest`); a coach's only.
+    QString guestPoolPath(const QString& rest) const;
+    // A request whose reply body is not read.
+    QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
     QString checkedEventSaveKey(const EventDraft& draft) const;
     void storeSavedEvent(const Event& saved);
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;

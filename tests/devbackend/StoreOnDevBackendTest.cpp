@@ -199,6 +199,29 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_THROW(await(store->loadGuestInvitation(match)), APIError);
     EXPECT_FALSE(store->guestInvitations().contains(match));
 
+    // The invitation goes to two of the offered players; they join the team's guest pool.
+    GuestInvitationDraft draft(sheet);
+    draft.toggle(sheet.candidates.at(0).id);
+    if (sheet.candidates.size() > 1)
+        draft.toggle(sheet.candidates.at(1).id);
+    const GuestInvitationSheet sent = await(store->sendGuestInvitation(training, draft));
+    ASSERT_TRUE(sent.invitation);
+    EXPECT_EQ(sent.invitation->guests.size(), draft.newInviteeIDs().size());
+    EXPECT_EQ(await(store->remindGuestInvitation(training)), sent.invitation->guests.size());
+    EXPECT_EQ(store->guestInvitations().value(training).invitation->reminders, 1);
+    const QString guestID = sent.invitation->guests.first().id;
+    EXPECT_EQ(await(store->shareGuestInvitation(training, guestID)).text, draft.message);
+    EXPECT_THROW(await(store->shareGuestInvitation(training, "nobody")), APIError);
+
+    GuestPool pool = await(store->loadGuestPool());
+    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size());
+    EXPECT_EQ(await(store->setTeamGuestPosition(guestID, QString("Libero"))), std::optional<QString>("Libero"));
+    EXPECT_EQ(await(store->setTeamGuestPosition(guestID, std::nullopt)), std::nullopt);
+    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "every demo guest has the app";
+    await(store->removeTeamGuest(guestID));
+    pool = await(store->loadGuestPool());
+    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size() - 1);
+
     await(store->loadGuestHome());
     EXPECT_FALSE(store->guestHomeError());
     ASSERT_TRUE(store->guestHome());

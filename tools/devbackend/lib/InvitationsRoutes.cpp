@@ -5,6 +5,8 @@
 #include "Routes.h"
 #include "events/GuestHome.h"
 #include "events/GuestInvitationSheet.h"
+#include "events/GuestPool.h"
+#include "events/GuestWire.h"
 
 #include "api/WebSignIn.h"
 #include "api/contracts/RequestBodies.h"
@@ -66,10 +68,33 @@ struct Invitation {
         coding::field("reservedEmail", &Invitation::reservedEmail));
 };
 
+// A training's sent guest invitation.
+struct SentGuestInvitation {
+    QString eventId;
+    GuestInvitationSheet::Invitation invitation;
+    bool operator==(const SentGuestInvitation&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("eventId", &SentGuestInvitation::eventId),
+                                                  coding::field("invitation", &SentGuestInvitation::invitation));
+};
+
+// A team's guest pool: everyone the team's invitations reached.
+struct PoolGuest {
+    QString teamId;
+    GuestPoolMember guest;
+    bool operator==(const PoolGuest&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("teamId", &PoolGuest::teamId), coding::field("guest", &PoolGuest::guest));
+};
+
 struct InvitationsState {
     QList<Invitation> invitations;
+    QList<SentGuestInvitation> guestInvitations;
+    QList<PoolGuest> guestPool;
     bool operator==(const InvitationsState&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("invitations", &InvitationsState::invitations));
+    static constexpr auto coding = coding::fields(
+        coding::field("invitations", &InvitationsState::invitations),
+        coding::field("guestInvitations", &InvitationsState::guestInvitations).orDefault(),
+        coding::field("guestPool", &InvitationsState::guestPool).orDefault());
 };
 
 struct CodeBody {
@@ -181,20 +206,176 @@ public:
         return DevBackend::reply(EmailBody{email});
     }
 
+    SentGuestInvitation* sentTo(const QString& eventId) {
+        for (SentGuestInvitation& sent : state.guestInvitations)
+            if (sent.eventId == eventId)
+                return &sent;
+        return nullptr;
+    }
+
+    GuestInvitationSheet sheetOf(const DemoWorld& world, const Event& event) {
+        GuestInvitationSheet sheet = guestInvitationSheet(world, event);
+        if (const SentGuestInvitation* sent = sentTo(event.id))
+            sheet.invitation = sent->invitation;
+        return sheet;
+    }
+
+    // The coach's training, or the refusal.
+    static std::optional<ServerReply> coachedTraining(DevBackend& backend, Call& call, const Event*& event) {
+        event = backend.world().event(call.param(0));
+        if (!event || !event->teamId || !backend.world().canSee(call.accountID, *event))
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        if (!backend.world().isCoach(*event->teamId, call.accountID))
+            return DevBackend::error(403, QStringLiteral("Forbidden"));
+        if (event->type != u"TRAINING")
+            return DevBackend::error(400, QStringLiteral("NotATraining"));
+        return std::nullopt;
+    }
+
+    PoolGuest* poolGuest(const QString& teamId, const QString& guestId) {
+        for (PoolGuest& entry : state.guestPool)
+            if (entry.teamId == teamId && entry.guest.id == guestId)
+                return &entry;
+        return nullptr;
+    }
+
+    void addGuestInvitationRoutes(DevBackend& backend) {
+        DevBackend* b = &backend;
+        backend.on("POST", "events/{}/guest-invitation", [this, b](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedTraining(*b, call, event))
+                return *refusal;
+            const auto body = DevBackend::body<GuestInvitationDraft::Request>(call.request);
+            if (!body || body->guestIds.isEmpty() || body->message.trimmed().isEmpty() ||
+                body->message.size() > GuestInvitationDraft::maxMessageLength || body->maxPlayers < 1)
+                return DevBackend::error(400, QStringLiteral("InvalidGuestInvitation"));
+            const GuestInvitationSheet offer = guestInvitationSheet(b->world(), *event);
+            QList<GuestCandidate> chosen;
+            for (const QString& id : body->guestIds) {
+                const auto found = std::find_if(offer.candidates.cbegin(), offer.candidates.cend(),
+                                                [&](const GuestCandidate& c) { return c.id == id; });
+                if (found == offer.candidates.cend())
+                    return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+                chosen.append(*found);
+            }
+            SentGuestInvitation* sent = sentTo(event->id);
+            if (!sent) {
+                state.guestInvitations.append(SentGuestInvitation{event->id, {}});
+                sent = &state.guestInvitations.last();
+                sent->invitation.id = b->newID(QStringLiteral("guest-invitation"));
+                sent->invitation.sentAt = b->now();
+            }
+            sent->invitation.maxPlayers = body->maxPlayers;
+            sent->invitation.message = body->message;
+            for (const GuestCandidate& candidate : chosen) {
+                const bool already = std::any_of(sent->invitation.guests.cbegin(), sent->invitation.guests.cend(),
+                                                 [&](const auto& g) { return g.id == candidate.id; });
+                if (!already)
+                    sent->invitation.guests.append(GuestInvitationSheet::Invitee{
+                        candidate.id, candidate.name, GuestInviteeStatus::invited, std::nullopt, GuestChannel::push,
+                        false});
+                if (!poolGuest(*event->teamId, candidate.id)) {
+                    GuestPoolMember member;
+                    member.id = candidate.id;
+                    member.name = candidate.name;
+                    member.hasAccount = candidate.hasAccount;
+                    member.hasApp = true;
+                    member.invitedTrainings = 0;
+                    member.addedAt = b->now();
+                    state.guestPool.append(PoolGuest{*event->teamId, member});
+                }
+                if (PoolGuest* entry = poolGuest(*event->teamId, candidate.id); entry && !already)
+                    entry->guest.invitedTrainings = entry->guest.invitedTrainings.value_or(0) + 1;
+            }
+            return DevBackend::reply(sheetOf(b->world(), *event));
+        });
+        backend.on("POST", "events/{}/guest-invitation/remind", [this, b](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedTraining(*b, call, event))
+                return *refusal;
+            SentGuestInvitation* sent = sentTo(event->id);
+            if (!sent)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            qint64 reminded = 0;
+            for (const auto& guest : sent->invitation.guests)
+                reminded += guest.status == GuestInviteeStatus::invited;
+            ++sent->invitation.reminders;
+            return DevBackend::reply(GuestWire::Reminded{reminded});
+        });
+        backend.on("GET", "events/{}/guest-invitation/guests/{}/share", [this, b](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedTraining(*b, call, event))
+                return *refusal;
+            const SentGuestInvitation* sent = sentTo(event->id);
+            const bool invited = sent && std::any_of(sent->invitation.guests.cbegin(), sent->invitation.guests.cend(),
+                                                     [&](const auto& g) { return g.id == call.param(1); });
+            if (!invited)
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            GuestShare share;
+            share.kind = GuestShare::Kind::answer;
+            share.url = QUrl(QStringLiteral("brindlefield://guest/events/") + event->id);
+            share.text = sent->invitation.message;
+            return DevBackend::reply(GuestWire::GuestShareResult{share});
+        });
+        const auto coached = [b](Call& call) -> std::optional<ServerReply> {
+            if (!b->world().team(call.param(0)))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(call.param(0), call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            return std::nullopt;
+        };
+        backend.on("GET", "teams/{}/guests", [this, coached](Call& call) {
+            if (auto refusal = coached(call))
+                return *refusal;
+            GuestPool pool;
+            for (const PoolGuest& entry : state.guestPool)
+                if (entry.teamId == call.param(0))
+                    pool.guests.append(entry.guest);
+            return DevBackend::reply(pool);
+        });
+        backend.on("PATCH", "teams/{}/guests/{}", [this, coached](Call& call) {
+            if (auto refusal = coached(call))
+                return *refusal;
+            PoolGuest* entry = poolGuest(call.param(0), call.param(1));
+            if (!entry)
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            const auto body = DevBackend::body<GuestWire::GuestPositionBody>(call.request);
+            if (!body)
+                return DevBackend::error(400, QStringLiteral("InvalidBody"));
+            const QString position = body->position.value_or(QString()).trimmed();
+            entry->guest.position = position.isEmpty() ? std::nullopt : std::optional(position);
+            return DevBackend::reply(GuestWire::Updated{{entry->guest.position}});
+        });
+        backend.on("DELETE", "teams/{}/guests/{}", [this, coached](Call& call) {
+            if (auto refusal = coached(call))
+                return *refusal;
+            const qsizetype removed = state.guestPool.removeIf(
+                [&](const PoolGuest& e) { return e.teamId == call.param(0) && e.guest.id == call.param(1); });
+            if (removed == 0)
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+        // Every demo guest already has the app: a sign-in link is refused.
+        backend.on("POST", "teams/{}/guests/{}/link", [this, coached](Call& call) {
+            if (auto refusal = coached(call))
+                return *refusal;
+            if (!poolGuest(call.param(0), call.param(1)))
+                return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            return DevBackend::error(409, QStringLiteral("GuestCannotBeClaimed"));
+        });
+    }
+
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
+        addGuestInvitationRoutes(backend);
         // Guests: the demo club has no guest accounts, so every guest home is empty.
         backend.on("GET", "guest", [](Call&) { return DevBackend::reply(GuestHome{}); });
         backend.on("GET", "guest/events/{}", [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
-        backend.on("GET", "events/{}/guest-invitation", [b](Call& call) {
-            const Event* event = b->world().event(call.param(0));
-            if (!event || !event->teamId || !b->world().canSee(call.accountID, *event))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!b->world().isCoach(*event->teamId, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
-            if (event->type != u"TRAINING")
-                return DevBackend::error(400, QStringLiteral("NotATraining"));
-            return DevBackend::reply(guestInvitationSheet(b->world(), *event));
+        backend.on("GET", "events/{}/guest-invitation", [this, b](Call& call) {
+            const Event* event = nullptr;
+            if (auto refusal = coachedTraining(*b, call, event))
+                return *refusal;
+            return DevBackend::reply(sheetOf(b->world(), *event));
         });
         backend.on("GET", "claim/{}", [this, b](Call& call) {
             const Invitation* invitation = find(QStringLiteral("claim"), call.param(0));

@@ -3,6 +3,9 @@
 
 #include "store/StoreSupport.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 using namespace storetest;
 using testsupport::await;
 using testsupport::spinUntil;
@@ -248,6 +251,15 @@ TEST_F(TeamData, ACoachsDetailRenewsOrWithdrawsTheLocalVideoGrant) {
 
 // Details loaded together share one bootstrap request, and its answer serves the next
 // minute's checks; a failed one fails every detail that waited for it.
+// The details are decoded on the worker pool; each joins the bootstrap check once its
+// answer is back on this thread. Lets every answered detail get that far.
+static void detailsDecoded() {
+    for (int round = 0; round < 4; ++round) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(TeamData, CoachChecksShareOneBootstrapRequest) {
     signInAs("COACH");
     details = [](const HTTPRequest& r) {
@@ -260,6 +272,7 @@ TEST_F(TeamData, CoachChecksShareOneBootstrapRequest) {
     auto b = store->loadEventDetail("b");
     auto c = store->loadEventDetail("c");
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    detailsDecoded();
     transport->release();
     await(std::move(a));
     await(std::move(b));
@@ -275,6 +288,7 @@ TEST_F(TeamData, CoachChecksShareOneBootstrapRequest) {
     auto e = store->loadEventDetail("e");
     auto f = store->loadEventDetail("f");
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
+    detailsDecoded();
     transport->release();
     await(std::move(e));
     await(std::move(f));

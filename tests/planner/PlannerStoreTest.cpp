@@ -155,6 +155,8 @@ protected:
         transport->on("PUT", kPlan, [this](const HTTPRequest& request) { return onPut(request); });
     }
 
+    // Outlives TearDown, where suspended stores write their last draft.
+    QTemporaryDir draftFolder;
     QList<std::shared_ptr<TrainingPlannerStore>> made;
 
     // Stores end their waits on the fake clock while it still exists.
@@ -470,7 +472,7 @@ TEST_F(PlannerStoreTest, ADeviceWriteThatFailsIsNeverShownAsSaved) {
 }
 
 TEST_F(PlannerStoreTest, TheDraftFileIsWrittenInTheBackgroundWithNothingLost) {
-    QTemporaryDir dir;
+    const QTemporaryDir& dir = draftFolder;
     const auto fileStore = [&](const QString& event) {
         auto storage = std::make_shared<FilePlannerDraftStorage>(dir.path(), "https://api.example.test", "a", "t1", event);
         auto store = TrainingPlannerStore::make("e1", "t1", api.get(), storage, [] {});

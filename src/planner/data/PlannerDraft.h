@@ -45,6 +45,8 @@ public:
     // base64 with "/" as "_".
     FilePlannerDraftStorage(const QString& appSupport, const QString& origin, const QString& accountID,
                             const QString& teamID, const QString& eventID);
+    // A draft handed to the writer is on disk before its storage goes.
+    ~FilePlannerDraftStorage() override { waitForBackgroundWrites(); }
     const QString& path() const { return m_path; }
     // Waits for a background write of the same file first.
     std::optional<PlannerDraft> load() override;

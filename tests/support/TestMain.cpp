@@ -1,7 +1,13 @@
 // Runs every test from inside the Qt event loop, so that sockets, timers and
 // coroutines behave as they do in the application.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #ifdef BC_TEST_GUI
@@ -11,11 +17,43 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+namespace {
+
+QString& programTemp() {
+    static QString path;
+    return path;
+}
+
+// Runs after the tests' own static folders are gone (it is registered before any of them).
+void removeProgramTemp() {
+    const QDir folder(programTemp());
+    for (const char* name : {"BrindleVideoImports-", "BrindleVideoSessions-"})
+        QDir(folder.filePath(QLatin1String(name) + QString::number(::getuid()))).removeRecursively();
+    folder.rmdir(folder.path());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
 #ifdef BC_TEST_GUI
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // A temporary folder of this program's own: programs running side by side never share
+    // the app's per-user folders in it (the video imports and stream sessions). Those go at
+    // the end; anything else left stays, for the run's check to name.
+    // A test program's child (a crash test's second run of it) keeps its parent's folder.
+    if (!qEnvironmentVariableIsSet("BC_TEST_PROGRAM_TEMP")) {
+        const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
+        QTemporaryDir made(QDir::tempPath() + QLatin1Char('/') + program + QStringLiteral("-XXXXXX"));
+        made.setAutoRemove(false);
+        if (made.isValid()) {
+            programTemp() = made.path();
+            qputenv("TMPDIR", QFile::encodeName(programTemp()));
+            qputenv("BC_TEST_PROGRAM_TEMP", "1");
+            std::atexit(removeProgramTemp);
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("brindlecot-tests"));

@@ -232,21 +232,27 @@ QCoro::Task<std::optional<PlannerContracts::DrillCategory>> DrillLibraryStore::c
     co_return std::optional<PlannerContracts::DrillCategory>(created->category);
 }
 
+
+std::optional<QString> DrillLibraryStore::operationPath(const QString& prefix, const QString& id) {
+    try {
+        return prefix + MobileAPI::pathSegment(id);
+    } catch (...) {
+        m_operationError = message(std::current_exception());
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<bool> DrillLibraryStore::renameCategory(QString id, QString label) {
     const QString trimmed = label.trimmed();
     if (trimmed.isEmpty())
         co_return false;
     auto self = shared_from_this();
-    QString path;
-    try {
-        path = QStringLiteral("drill-categories/") + MobileAPI::pathSegment(id);
-    } catch (...) {
-        m_operationError = message(std::current_exception());
+    const std::optional<QString> path = operationPath(QStringLiteral("drill-categories/"), id);
+    if (!path)
         co_return false;
-    }
     const QByteArray body = coding::encode(LabelBody{trimmed}, coding::wire());
     const QString method = QStringLiteral("PATCH");
-    const std::optional<QByteArray> answer = co_await change(path, method, body);
+    const std::optional<QByteArray> answer = co_await change(*path, method, body);
     const auto renamed = decoded<PlannerContracts::CreatedCategory>(
         *self, answer, [&](QString text) { self->m_operationError = std::move(text); });
     if (!renamed)
@@ -273,16 +279,12 @@ QCoro::Task<bool> DrillLibraryStore::renameCategory(QString id, QString label) {
 
 QCoro::Task<bool> DrillLibraryStore::deleteCategory(QString id) {
     auto self = shared_from_this();
-    QString path;
-    try {
-        path = QStringLiteral("drill-categories/") + MobileAPI::pathSegment(id);
-    } catch (...) {
-        m_operationError = message(std::current_exception());
+    const std::optional<QString> path = operationPath(QStringLiteral("drill-categories/"), id);
+    if (!path)
         co_return false;
-    }
     const QString method = QStringLiteral("DELETE");
     const std::optional<QByteArray> noBody;
-    const std::optional<QByteArray> answer = co_await change(path, method, noBody);
+    const std::optional<QByteArray> answer = co_await change(*path, method, noBody);
     if (!answer)
         co_return false;
     auto categories = self->m_categories.value();
@@ -297,16 +299,12 @@ QCoro::Task<bool> DrillLibraryStore::deleteCategory(QString id) {
 
 QCoro::Task<bool> DrillLibraryStore::setCategories(QString drillID, QList<QString> categoryIDs) {
     auto self = shared_from_this();
-    QString path;
-    try {
-        path = QStringLiteral("library-drills/") + MobileAPI::pathSegment(drillID);
-    } catch (...) {
-        m_operationError = message(std::current_exception());
+    const std::optional<QString> path = operationPath(QStringLiteral("library-drills/"), drillID);
+    if (!path)
         co_return false;
-    }
     const QByteArray body = coding::encode(CategoryIDsBody{categoryIDs}, coding::wire());
     const QString method = QStringLiteral("PATCH");
-    const std::optional<QByteArray> answer = co_await change(path, method, body);
+    const std::optional<QByteArray> answer = co_await change(*path, method, body);
     const auto saved = decoded<PlannerContracts::SavedDrill>(
         *self, answer, [&](QString text) { self->m_operationError = std::move(text); });
     if (!saved)
@@ -325,16 +323,12 @@ QCoro::Task<bool> DrillLibraryStore::setCategories(QString drillID, QList<QStrin
 
 QCoro::Task<bool> DrillLibraryStore::deleteDrill(QString id) {
     auto self = shared_from_this();
-    QString path;
-    try {
-        path = QStringLiteral("library-drills/") + MobileAPI::pathSegment(id);
-    } catch (...) {
-        m_operationError = message(std::current_exception());
+    const std::optional<QString> path = operationPath(QStringLiteral("library-drills/"), id);
+    if (!path)
         co_return false;
-    }
     const QString method = QStringLiteral("DELETE");
     const std::optional<QByteArray> noBody;
-    const std::optional<QByteArray> answer = co_await change(path, method, noBody);
+    const std::optional<QByteArray> answer = co_await change(*path, method, noBody);
     if (!answer)
         co_return false;
     std::optional<qsizetype> position;

@@ -77,6 +77,9 @@ private:
     // Sends one library change; its answer's bytes, or none after a failure (then shown).
     QCoro::Task<std::optional<QByteArray>> change(QString path, QString method, std::optional<QByteArray> body);
     void reviseSelection();
+    // The path of an operation on one item, or none (the failure shown) for an identifier
+    // that can't be a path segment.
+    std::optional<QString> operationPath(const QString& prefix, const QString& id);
 
     MobileAPI* const m_api;
     const QString m_teamID;

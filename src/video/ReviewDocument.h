@@ -50,6 +50,16 @@ struct ReviewFilter {
     std::map<QString, QString> notes;
 
     bool operator==(const ReviewFilter&) const = default;
+
+    // A new filter named `name`: a fresh upper-case UUID, whole rallies, any outcome and one
+    // step of our team that takes any touch.
+    static ReviewFilter make(const QString& name);
+    // The step a user adds after `last` (none: the filter has no step yet): same team, open.
+    static Step nextStep(const std::optional<Step>& last);
+    // The words between two step cards: "then, same possession" when both steps name the
+    // same team, else "then, next possession".
+    static QString stepLink(Team from, Team to);
+
     static constexpr auto coding = coding::fields(
         coding::field("id", &ReviewFilter::id), coding::field("name", &ReviewFilter::name),
         coding::field("shows", &ReviewFilter::shows), coding::field("steps", &ReviewFilter::steps),
@@ -101,4 +111,26 @@ struct VideoReviewInput {
     static constexpr auto coding = coding::fields(coding::field("title", &VideoReviewInput::title),
                                                   coding::field("scoutIds", &VideoReviewInput::scoutIds),
                                                   coding::field("filters", &VideoReviewInput::filters));
+};
+
+// One row of a team's list of reviews.
+struct VideoReviewSummary {
+    QString id;
+    QString title;
+    QList<QString> scoutIds;
+    qint64 filterCount = 0;
+    QDateTime updatedAt;
+
+    bool operator==(const VideoReviewSummary&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("id", &VideoReviewSummary::id), coding::field("title", &VideoReviewSummary::title),
+        coding::field("scoutIds", &VideoReviewSummary::scoutIds),
+        coding::field("filterCount", &VideoReviewSummary::filterCount),
+        coding::field("updatedAt", &VideoReviewSummary::updatedAt));
+};
+
+struct VideoReviewList {
+    QList<VideoReviewSummary> reviews;
+    bool operator==(const VideoReviewList&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("reviews", &VideoReviewList::reviews));
 };

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <optional>
 
 struct ReviewTouch {
@@ -15,6 +16,11 @@ struct ReviewTouch {
     std::optional<ScoutSkill> skill;
     std::optional<ScoutQuality> quality;
     std::optional<qint64> videoTimeMs;
+
+    // The skill's letter ("?" without one) followed by the quality's symbol, if any.
+    QString code() const {
+        return (skill ? rawValue(*skill) : QStringLiteral("?")) + (quality ? rawValue(*quality) : QString());
+    }
 
     bool operator==(const ReviewTouch&) const = default;
 };
@@ -39,6 +45,14 @@ struct ReviewResult {
     std::optional<qint64> focus;
     std::optional<bool> won;
     std::optional<Score> score;
+
+    // Where playback starts: 3 s before the first timed touch, never before 0.
+    std::optional<qint64> startMs() const {
+        for (const ReviewTouch& touch : touches)
+            if (touch.videoTimeMs)
+                return std::max<qint64>(0, *touch.videoTimeMs - 3000);
+        return std::nullopt;
+    }
 
     bool operator==(const ReviewResult&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutVideoModel.h"
 
 #include "api/APIError.h"
+#include "api/URLSessionTransport.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
 #include "scouting/rally/ScoutTheaterView.h"
@@ -331,6 +332,13 @@ QCoro::Task<void> ScoutVideoModel::select(Option option) {
         co_return;
     }
     if (m_epoch != epoch) {
+        set(m_loading, false);
+        co_return;
+    }
+    // A stream link is opened only when it is https (loopback http beside a loopback API):
+    // never a local file or another scheme the server names.
+    if (!m_store || !URLSessionTransport::isServerGivenURLAllowed(link.readUrl, m_store->api().baseURL())) {
+        set(m_failure, std::optional<QString>(APIError::invalidResponse().errorDescription()));
         set(m_loading, false);
         co_return;
     }

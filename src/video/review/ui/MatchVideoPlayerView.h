@@ -1,0 +1,62 @@
+#pragma once
+// The player bar of a match video: the picture of the shared player, clicked to play or
+// pause, and a position slider between the position and the length. It loads nothing:
+// whoever owns the player decides what plays. A failed player shows "Video unavailable".
+#include <QPointer>
+#include <QWidget>
+
+class BCEmptyState;
+class BCTextLabel;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QVideoWidget;
+class TrainingVideoPlayback;
+
+class MatchVideoPlayerView : public QWidget {
+    Q_OBJECT
+public:
+    // The player must outlive the view.
+    explicit MatchVideoPlayerView(TrainingVideoPlayback& playback, QWidget* parent = nullptr);
+    ~MatchVideoPlayerView() override;
+
+    bool scrubbing() const { return m_scrubbing; }
+    double scrubTime() const { return m_scrubTime; }
+    // "59 of 125 seconds".
+    static QString positionValue(double scrubTime, double duration);
+
+    QToolButton* playButton() const { return m_play; }
+    QSlider* slider() const { return m_slider; }
+    BCTextLabel* positionLabel() const { return m_position; }
+    BCTextLabel* lengthLabel() const { return m_length; }
+    QWidget* loadingOverlay() const { return m_loading; }
+    BCEmptyState* unavailable() const { return m_unavailable; }
+    bool showsUnavailable() const;
+
+    // The drag of the slider, as its signals drive it.
+    void beginDrag();
+    void dragTo(double seconds);
+    void endDrag();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void layOutPicture();
+
+    QPointer<TrainingVideoPlayback> m_playback;
+    bool m_scrubbing = false;
+    double m_scrubTime = 0;
+    QStackedWidget* m_states = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_picture = nullptr;
+    QVideoWidget* m_surface = nullptr;
+    QToolButton* m_play = nullptr;
+    QWidget* m_loading = nullptr;
+    QSlider* m_slider = nullptr;
+    BCTextLabel* m_position = nullptr;
+    BCTextLabel* m_length = nullptr;
+    BCEmptyState* m_unavailable = nullptr;
+    QString m_failure;
+};

@@ -1,0 +1,293 @@
+#include "video/review/ui/StepCard.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCIcon.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "scouting/ScoutQuality.h"
+#include "scouting/rally/RallyTexts.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr std::array kStepCardSkills{ScoutSkill::serve, ScoutSkill::reception, ScoutSkill::set, ScoutSkill::attack,
+                                     ScoutSkill::block, ScoutSkill::dig, ScoutSkill::freeball};
+constexpr std::array kStepCardQualities{ScoutQuality::perfect, ScoutQuality::positive, ScoutQuality::ok,
+                                        ScoutQuality::negative, ScoutQuality::poor, ScoutQuality::error};
+
+QString stepCardTeamText(ReviewFilter::Team team) {
+    switch (team) {
+    case ReviewFilter::Team::us: return QStringLiteral("Us");
+    case ReviewFilter::Team::them: return QStringLiteral("Them");
+    case ReviewFilter::Team::either: return QStringLiteral("Either");
+    }
+    return {};
+}
+
+QPushButton* stepCardChip(const QString& objectName, QWidget* parent) {
+    auto* chip = new QPushButton(parent);
+    chip->setObjectName(objectName);
+    chip->setCheckable(true);
+    chip->setFlat(true);
+    chip->setMinimumHeight(28);
+    chip->setMinimumWidth(10);
+    chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    chip->setCursor(Qt::PointingHandCursor);
+    return chip;
+}
+
+// Chip faces: the code bold and monospaced, the name beside it; filled when chosen.
+void stepCardStyleChip(QPushButton* chip, const QString& code, const QString& name, bool selected, QColor codeColor) {
+    chip->setText(code + QStringLiteral("  ") + name);
+    chip->setChecked(selected);
+    BCKit::setSelected(chip, selected);
+    chip->setAccessibleName(name);
+    const QColor fill = BCKit::color(chip, selected ? BC::Colors::actionSolid : BC::Colors::inset);
+    const QColor text = selected ? QColor(Qt::white) : BCKit::color(chip, BC::Colors::ink);
+    const QColor codeShown = selected ? QColor(Qt::white) : codeColor;
+    chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
+                                       " padding: 2px 4px; font-size: 12px; }")
+                            .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));
+    chip->setProperty("codeColor", codeShown);
+}
+
+} // namespace
+
+QString StepCard::playerText(const ReviewPlayer& player) {
+    QString text = u'#' + QString::number(player.number);
+    if (player.name)
+        text += u' ' + *player.name;
+    return text;
+}
+
+QString StepCard::qualityWord(ScoutQuality quality, const QList<ScoutSkill>& skills) {
+    return label(quality, skills.size() == 1 ? skills.first() : ScoutSkill::reception);
+}
+
+QString StepCard::summary(const ReviewFilter::Step& step) {
+    QString skills = QStringLiteral("any skill");
+    if (!step.skills.isEmpty()) {
+        QStringList names;
+        for (ScoutSkill skill : step.skills)
+            names << RallyTexts::skillName(skill);
+        skills = names.join(QStringLiteral(" or "));
+    }
+    QString qualities = QStringLiteral("any Quality");
+    if (!step.qualities.isEmpty()) {
+        QStringList symbols;
+        for (ScoutQuality quality : step.qualities)
+            symbols << rawValue(quality);
+        qualities = symbols.join(u' ');
+    }
+    return skills.left(1).toUpper() + skills.mid(1) + QStringLiteral(", ") + qualities;
+}
+
+ReviewFilter::Step StepCard::withTeam(ReviewFilter::Step step, ReviewFilter::Team team) {
+    step.team = team;
+    if (team == ReviewFilter::Team::them && step.player && step.player->teamMemberId)
+        step.player.reset();
+    return step;
+}
+
+QList<ScoutSkill> StepCard::toggled(QList<ScoutSkill> list, ScoutSkill skill) {
+    if (!list.removeOne(skill))
+        list.append(skill);
+    return list;
+}
+
+QList<ScoutQuality> StepCard::toggled(QList<ScoutQuality> list, ScoutQuality quality) {
+    if (!list.removeOne(quality))
+        list.append(quality);
+    return list;
+}
+
+StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> players, QList<qint64> opponentNumbers,
+                   bool removable, QWidget* parent)
+    : QFrame(parent), m_number(number), m_step(std::move(step)), m_players(std::move(players)),
+      m_opponentNumbers(std::move(opponentNumbers)), m_removable(removable) {
+    setObjectName(QStringLiteral("reviewStepCard"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    m_badge = new QWidget(this);
+    m_badge->setFixedSize(20, 20);
+    m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                               .arg(BCKit::color(this, BC::Colors::actionSolid).name()));
+    auto* badgeLayout = new QHBoxLayout(m_badge);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    m_badgeText = new BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::caption, QFont::Bold); },
+                                  BC::Colors::onAction, m_badge);
+    m_badgeText->setAlignment(Qt::AlignCenter);
+    badgeLayout->addWidget(m_badgeText);
+    BCKit::setHidden(m_badge);
+    header->addWidget(m_badge);
+    m_title = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
+    m_title->setObjectName(QStringLiteral("reviewStepTitle"));
+    header->addWidget(m_title);
+    header->addStretch(1);
+    m_remove = new QToolButton(this);
+    m_remove->setObjectName(QStringLiteral("reviewStepRemove"));
+    m_remove->setAccessibleName(QStringLiteral("Remove step"));
+    m_remove->setToolTip(QStringLiteral("Remove step"));
+    m_remove->setAutoRaise(true);
+    m_remove->setIcon(BCIcon::icon(QStringLiteral("minus.circle"), 14, BC::Colors::muted));
+    connect(m_remove, &QToolButton::clicked, this, &StepCard::removeRequested);
+    header->addWidget(m_remove);
+    column->addLayout(header);
+
+    const QList<int> teams{int(ReviewFilter::Team::us), int(ReviewFilter::Team::them), int(ReviewFilter::Team::either)};
+    m_team = BCSegmentedControl::create<int>(QStringLiteral("Team"), teams, int(m_step.team),
+                                             [](const int& t) { return stepCardTeamText(ReviewFilter::Team(t)); }, this);
+    m_team->setObjectName(QStringLiteral("reviewStepTeam"));
+    connect(m_team, &BCSegmentedControl::selectionChanged, this,
+            [this](const QVariant& value) { write(withTeam(m_step, ReviewFilter::Team(value.toInt()))); });
+    column->addWidget(m_team);
+
+    m_player = new QPushButton(this);
+    m_player->setObjectName(QStringLiteral("reviewStepPlayer"));
+    m_player->setFlat(true);
+    m_player->setMinimumHeight(30);
+    m_menu = new QMenu(m_player);
+    m_player->setMenu(m_menu);
+    column->addWidget(m_player);
+
+    auto* skills = new QGridLayout;
+    skills->setSpacing(4);
+    for (std::size_t i = 0; i < kStepCardSkills.size(); ++i) {
+        const ScoutSkill skill = kStepCardSkills[i];
+        QPushButton* chip = stepCardChip(QStringLiteral("reviewSkill-") + rawValue(skill), this);
+        connect(chip, &QPushButton::clicked, this, [this, skill] {
+            ReviewFilter::Step next = m_step;
+            next.skills = toggled(next.skills, skill);
+            write(next);
+        });
+        skills->addWidget(chip, int(i / 4), int(i % 4));
+        m_skillChips.append(chip);
+    }
+    column->addLayout(skills);
+    auto* qualities = new QGridLayout;
+    qualities->setSpacing(4);
+    for (std::size_t i = 0; i < kStepCardQualities.size(); ++i) {
+        const ScoutQuality quality = kStepCardQualities[i];
+        QPushButton* chip = stepCardChip(QStringLiteral("reviewQuality-") + QString::number(int(i)), this);
+        connect(chip, &QPushButton::clicked, this, [this, quality] {
+            ReviewFilter::Step next = m_step;
+            next.qualities = toggled(next.qualities, quality);
+            write(next);
+        });
+        qualities->addWidget(chip, int(i / 3), int(i % 3));
+        m_qualityChips.append(chip);
+    }
+    column->addLayout(qualities);
+    m_summary = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, this);
+    m_summary->setObjectName(QStringLiteral("reviewStepSummary"));
+    column->addWidget(m_summary);
+    refresh();
+}
+
+void StepCard::setContent(int number, const ReviewFilter::Step& step, const QList<ReviewPlayer>& players,
+                          const QList<qint64>& opponentNumbers, bool removable) {
+    m_number = number;
+    m_step = step;
+    m_players = players;
+    m_opponentNumbers = opponentNumbers;
+    m_removable = removable;
+    refresh();
+}
+
+QPushButton* StepCard::skillChip(ScoutSkill skill) const {
+    for (std::size_t i = 0; i < kStepCardSkills.size(); ++i)
+        if (kStepCardSkills[i] == skill)
+            return m_skillChips.at(qsizetype(i));
+    return nullptr;
+}
+
+QPushButton* StepCard::qualityChip(ScoutQuality quality) const {
+    for (std::size_t i = 0; i < kStepCardQualities.size(); ++i)
+        if (kStepCardQualities[i] == quality)
+            return m_qualityChips.at(qsizetype(i));
+    return nullptr;
+}
+
+void StepCard::write(const ReviewFilter::Step& step) {
+    m_step = step;
+    refresh();
+    emit stepChanged(step);
+}
+
+void StepCard::refresh() {
+    m_badgeText->setText(QString::number(m_number));
+    m_title->setText(QStringLiteral("Touch ") + QString::number(m_number));
+    m_remove->setVisible(m_removable);
+    m_team->setSelection(int(m_step.team));
+    const QString face = m_step.player ? playerText(*m_step.player) : QStringLiteral("Any player");
+    m_player->setText(face);
+    m_player->setIcon(BCIcon::icon(m_step.player ? QStringLiteral("person.fill") : QStringLiteral("person.2"), 13,
+                                   BC::Colors::muted));
+    m_player->setAccessibleName(QStringLiteral("Player: ") +
+                                (m_step.player ? playerText(*m_step.player) : QStringLiteral("any player")));
+    rebuildMenu();
+    for (std::size_t i = 0; i < kStepCardSkills.size(); ++i) {
+        const ScoutSkill skill = kStepCardSkills[i];
+        stepCardStyleChip(m_skillChips.at(qsizetype(i)), rawValue(skill), RallyTexts::skillName(skill),
+                          m_step.skills.contains(skill), BCKit::color(this, BC::Colors::ink));
+    }
+    for (std::size_t i = 0; i < kStepCardQualities.size(); ++i) {
+        const ScoutQuality quality = kStepCardQualities[i];
+        stepCardStyleChip(m_qualityChips.at(qsizetype(i)), rawValue(quality), qualityWord(quality, m_step.skills),
+                          m_step.qualities.contains(quality), BCKit::color(this, RallyTexts::qualityColor(quality)));
+    }
+    m_summary->setText(summary(m_step));
+}
+
+void StepCard::rebuildMenu() {
+    m_menu->clear();
+    QAction* any = m_menu->addAction(QStringLiteral("Any player"));
+    connect(any, &QAction::triggered, this, [this] {
+        ReviewFilter::Step next = m_step;
+        next.player.reset();
+        write(next);
+    });
+    if (m_step.team != ReviewFilter::Team::them && !m_players.isEmpty()) {
+        m_menu->addSection(QStringLiteral("Our players"));
+        for (const ReviewPlayer& player : m_players) {
+            QAction* action = m_menu->addAction(playerText(player));
+            connect(action, &QAction::triggered, this, [this, player] {
+                ReviewFilter::Step next = m_step;
+                next.player = player;
+                write(next);
+            });
+        }
+    }
+    if (m_step.team != ReviewFilter::Team::us && !m_opponentNumbers.isEmpty()) {
+        m_menu->addSection(QStringLiteral("Their players"));
+        for (qint64 number : m_opponentNumbers) {
+            QAction* action = m_menu->addAction(u'#' + QString::number(number));
+            connect(action, &QAction::triggered, this, [this, number] {
+                ReviewFilter::Step next = m_step;
+                next.player = ReviewPlayer{number, std::nullopt, std::nullopt};
+                write(next);
+            });
+        }
+    }
+}
+
+void StepCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(shape, BCKit::color(this, BC::Colors::canvas));
+    p.setPen(QPen(BCKit::color(this, BC::Colors::line), 1));
+    p.drawPath(shape);
+}

@@ -1,0 +1,765 @@
+#include "video/review/ui/VideoReviewScreen.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "design/BCAlert.h"
+#include "design/BCComponentKit.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "scouting/services/ScoutRequests.h"
+#include "store/AppStore.h"
+#include "video/VideoDurationText.h"
+#include "video/review/ui/ReviewResultRow.h"
+#include "video/review/ui/ReviewStepBuilder.h"
+#include "video/review/ui/ReviewVideo.h"
+#include "video/review/ui/VideoReviewStart.h"
+
+#include <QBoxLayout>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <set>
+
+namespace {
+
+constexpr int kReviewKeyRole = Qt::UserRole + 1;
+const QString kReviewDot = QStringLiteral(" \u00b7 ");
+
+TaskKeeper& reviewScreenTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+QString reviewCountPhrase(qsizetype count, const QString& one, const QString& many) {
+    return count == 1 ? QStringLiteral("1 ") + one : QString::number(count) + u' ' + many;
+}
+
+QWidget* reviewScreenWaiting(const QString& text, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    auto* busy = new QProgressBar(page);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(160);
+    column->addStretch(1);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    auto* label = new BCTextLabel(text, [] { return BC::Typography::callout(); }, BC::Colors::muted, page);
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return page;
+}
+
+QToolButton* reviewToolButton(const QString& objectName, const QString& symbol, const QString& title, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::accent));
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+// ---- Texts -----------------------------------------------------------------------------
+
+QString VideoReviewScreen::resultTitle(const ReviewResult& result) {
+    QString title = ReviewResultRow::title(result);
+    if (result.score)
+        title += kReviewDot + QString::number(result.score->us) + u':' + QString::number(result.score->them);
+    return title;
+}
+
+QString VideoReviewScreen::resultSubtitle(const ReviewResult& result) {
+    QStringList parts{result.matchTitle};
+    if (result.matchDate)
+        parts << QLocale().toString(result.matchDate->toLocalTime().date(), QStringLiteral("d MMM"));
+    if (const auto start = ReviewResultRow::startMs(result))
+        parts << QStringLiteral("from ") + videoDurationText(double(*start) / 1000);
+    return parts.join(kReviewDot);
+}
+
+QString VideoReviewScreen::subtitle(const VideoReview& review) {
+    return QStringLiteral("Video Review") + kReviewDot +
+           reviewCountPhrase(review.scoutIds.size(), QStringLiteral("match"), QStringLiteral("matches")) + kReviewDot +
+           reviewCountPhrase(review.filters.size(), QStringLiteral("filter"), QStringLiteral("filters"));
+}
+
+VideoReviewScreen::Model VideoReviewScreen::compute(const VideoReviewStore& store, const std::optional<QString>& addError) {
+    Model model;
+    const std::optional<VideoReview> review = store.review();
+    const std::optional<QString> loadError = store.loadError();
+    model.title = review ? review->title : QStringLiteral("Video Review");
+    if (!review) {
+        model.phase = loadError ? Model::Phase::failed : Model::Phase::loading;
+        model.loadError = loadError.value_or(QString());
+        return model;
+    }
+    model.phase = Model::Phase::ready;
+    model.subtitle = subtitle(*review);
+    const QList<ReviewMatch> matches = store.matches();
+    const std::optional<ReviewFilter> filter = store.selectedFilter();
+    for (const ReviewFilter& f : review->filters)
+        model.filters.append({f.id, f.name, f.shows == ReviewFilter::Shows::touches, filter && filter->id == f.id,
+                              store.visibleCount(f)});
+
+    const auto unavailable = store.unavailable();
+    const std::set<QString> reasons(unavailable.cbegin(), unavailable.cend());
+    for (const QString& reason : reasons)
+        model.notices << reason;
+    if (addError)
+        model.notices << *addError;
+    if (const auto saveError = store.saveError())
+        model.notices << QStringLiteral("Not saved yet: ") + *saveError;
+
+    const QList<ReviewResult> results = filter ? store.results(*filter) : QList<ReviewResult>{};
+    const QString noun = filter && filter->shows == ReviewFilter::Shows::touches ? QStringLiteral("Touches")
+                                                                                 : QStringLiteral("Rallies");
+    qsizetype visible = 0;
+    qsizetype pinned = 0;
+    for (const ReviewResult& r : results) {
+        Row row{r.key, filter->pinned.contains(r.key), filter->hidden.contains(r.key), std::nullopt};
+        if (const auto note = filter->notes.find(r.key); note != filter->notes.end())
+            row.note = note->second;
+        visible += row.hidden ? 0 : 1;
+        pinned += row.pinned ? 1 : 0;
+        model.rows.append(row);
+    }
+    const qsizetype hidden = results.size() - visible;
+    model.header = QString::number(visible) + u' ' + noun;
+    QStringList summary;
+    if (pinned > 0)
+        summary << QString::number(pinned) + QStringLiteral(" pinned");
+    if (hidden > 0)
+        summary << QString::number(hidden) + QStringLiteral(" hidden");
+    model.summary = summary.join(kReviewDot);
+    model.saving = store.saving();
+    model.showsMatch = matches.size() > 1;
+    if (results.isEmpty() && !store.loading())
+        model.emptyTitle = QStringLiteral("No ") + noun.toLower() + QStringLiteral(" yet");
+
+    if (const std::optional<ReviewResult> selected = store.selectedResult()) {
+        model.selectedKey = selected->key;
+        model.resultTitle = resultTitle(*selected);
+        model.resultSubtitle = resultSubtitle(*selected);
+        model.wholeRally = filter && filter->shows == ReviewFilter::Shows::touches;
+        model.pinned = filter && filter->pinned.contains(selected->key);
+        model.hidden = filter && filter->hidden.contains(selected->key);
+        if (filter)
+            if (const auto note = filter->notes.find(selected->key); note != filter->notes.end())
+                model.note = note->second;
+    }
+    model.matchesLabel = reviewCountPhrase(matches.size(), QStringLiteral("match"), QStringLiteral("matches"));
+    return model;
+}
+
+// ---- Screen ----------------------------------------------------------------------------
+
+VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget* parent, PlaybackEngine* engine)
+    : QWidget(parent), m_store(store),
+      m_review(VideoReviewStore::make(std::move(reviewID), &store.api(),
+                                      [shown = QPointer<AppStore>(&store)](std::exception_ptr error) {
+                                          if (shown)
+                                              shown->handleSessionExpiry(error);
+                                      })),
+      m_video(new ReviewVideo(&store, this, engine)), m_tasks(new BCViewTasks(this)),
+      m_render(this, [this] { return compute(*m_review, m_addError.value()); },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("videoReview"));
+    setWindowTitle(QStringLiteral("Video Review"));
+    setProperty("navigationTitle", QStringLiteral("Video Review"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Toolbar: the matches menu and "Rename", while a review is loaded.
+    m_toolbar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_toolbar);
+    bar->setContentsMargins(16, 6, 16, 6);
+    bar->addStretch(1);
+    m_matches = reviewToolButton(QStringLiteral("reviewMatches"), QStringLiteral("rectangle.stack"), QString(), m_toolbar);
+    m_matches->setToolTip(QStringLiteral("Matches this Video Review filters"));
+    m_matches->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_matches->setPopupMode(QToolButton::InstantPopup);
+    m_matches->setMenu(new QMenu(m_matches));
+    connect(m_matches->menu(), &QMenu::aboutToShow, this, [this] { matchesMenu(); });
+    bar->addWidget(m_matches);
+    m_rename = reviewToolButton(QStringLiteral("reviewRename"), QStringLiteral("pencil"), QStringLiteral("Rename"), m_toolbar);
+    m_rename->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_rename, &QToolButton::clicked, this, &VideoReviewScreen::openRename);
+    bar->addWidget(m_rename);
+    outer->addWidget(m_toolbar);
+
+    m_phases = new QStackedWidget(this);
+    outer->addWidget(m_phases, 1);
+    m_loadingPage = reviewScreenWaiting(QStringLiteral("Loading Video Review…"), m_phases);
+    m_phases->addWidget(m_loadingPage);
+    m_failedPage = new QWidget(m_phases);
+    auto* failedColumn = new QVBoxLayout(m_failedPage);
+    auto* retryButton = new QPushButton(QStringLiteral("Try again"), m_failedPage);
+    retryButton->setObjectName(QStringLiteral("reviewRetry"));
+    connect(retryButton, &QPushButton::clicked, this, &VideoReviewScreen::retry);
+    m_failed = new BCEmptyState(QStringLiteral("Video Review couldn’t load"), QString(),
+                                QStringLiteral("exclamationmark.triangle"), retryButton, m_failedPage);
+    m_failed->setObjectName(QStringLiteral("reviewFailed"));
+    failedColumn->addStretch(1);
+    failedColumn->addWidget(m_failed);
+    failedColumn->addStretch(1);
+    m_phases->addWidget(m_failedPage);
+
+    m_ready = new QWidget(m_phases);
+    auto* ready = new QVBoxLayout(m_ready);
+    ready->setContentsMargins(0, 0, 0, 0);
+    ready->setSpacing(0);
+    // The filter bar.
+    auto* barScroll = new QScrollArea(m_ready);
+    barScroll->setWidgetResizable(true);
+    barScroll->setFrameShape(QFrame::NoFrame);
+    barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    barScroll->setFixedHeight(44);
+    m_filterBar = new QWidget(barScroll);
+    m_filterBar->setObjectName(QStringLiteral("reviewFilterBar"));
+    m_filterRow = new QHBoxLayout(m_filterBar);
+    m_filterRow->setContentsMargins(12, 0, 12, 0);
+    m_filterRow->setSpacing(2);
+    m_newFilter = new QPushButton(BCIcon::icon(QStringLiteral("plus"), 14, BC::Colors::accent), QString(), m_filterBar);
+    m_newFilter->setObjectName(QStringLiteral("reviewNewFilter"));
+    m_newFilter->setToolTip(QStringLiteral("New Review Filter"));
+    m_newFilter->setAccessibleName(QStringLiteral("New filter"));
+    m_newFilter->setFlat(true);
+    connect(m_newFilter, &QPushButton::clicked, this, [this] { m_review->addFilter(); });
+    m_filterRow->addWidget(m_newFilter);
+    m_filterRow->addStretch(1);
+    barScroll->setWidget(m_filterBar);
+    ready->addWidget(barScroll);
+    auto* divider = new QFrame(m_ready);
+    divider->setFrameShape(QFrame::HLine);
+    ready->addWidget(divider);
+
+    m_notices = new QWidget(m_ready);
+    m_notices->setObjectName(QStringLiteral("reviewNotices"));
+    m_notices->setAutoFillBackground(true);
+    QPalette noticePalette = m_notices->palette();
+    noticePalette.setColor(QPalette::Window, BCKit::color(this, BC::Colors::warningSurface));
+    m_notices->setPalette(noticePalette);
+    m_noticeRows = new QVBoxLayout(m_notices);
+    m_noticeRows->setContentsMargins(16, 8, 16, 8);
+    m_noticeRows->setSpacing(4);
+    ready->addWidget(m_notices);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(16, 16, 16, 16);
+    columns->setSpacing(16);
+    // Results column.
+    auto* resultsColumn = new QWidget(m_ready);
+    resultsColumn->setFixedWidth(380);
+    auto* results = new QVBoxLayout(resultsColumn);
+    results->setContentsMargins(12, 12, 12, 12);
+    results->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    m_count = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, resultsColumn);
+    m_count->setObjectName(QStringLiteral("reviewResultsCount"));
+    header->addWidget(m_count);
+    m_summary = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, resultsColumn);
+    m_summary->setObjectName(QStringLiteral("reviewResultsSummary"));
+    header->addWidget(m_summary);
+    header->addStretch(1);
+    m_savingIndicator = new QProgressBar(resultsColumn);
+    m_savingIndicator->setObjectName(QStringLiteral("reviewSaving"));
+    m_savingIndicator->setRange(0, 0);
+    m_savingIndicator->setTextVisible(false);
+    m_savingIndicator->setFixedWidth(40);
+    header->addWidget(m_savingIndicator);
+    results->addLayout(header);
+    auto* listStack = new QStackedWidget(resultsColumn);
+    m_results = new QListWidget(listStack);
+    m_results->setObjectName(QStringLiteral("reviewResults"));
+    m_results->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_results->setFrameShape(QFrame::NoFrame);
+    m_results->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_results, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = m_results->selectedItems();
+        const std::optional<QString> key =
+            chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.first()->data(kReviewKeyRole).toString());
+        const std::optional<ReviewResult> shown = m_review->selectedResult();
+        if (key && (!shown || shown->key != *key))
+            m_review->setSelectedResultKey(key);
+    });
+    connect(m_results, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QListWidgetItem* item = m_results->itemAt(at);
+        if (!item)
+            return;
+        const QString key = item->data(kReviewKeyRole).toString();
+        for (const ReviewResult& r : m_review->selectedResults())
+            if (r.key == key) {
+                resultContextMenu(r)->popup(m_results->viewport()->mapToGlobal(at));
+                return;
+            }
+    });
+    listStack->addWidget(m_results);
+    m_empty = new BCEmptyState(QString(), QStringLiteral("Nothing in these matches fits this filter. Loosen a step or "
+                                                         "the Rally outcome."),
+                               QStringLiteral("line.3.horizontal.decrease.circle"), nullptr, listStack);
+    m_empty->setObjectName(QStringLiteral("reviewResultsEmpty"));
+    listStack->addWidget(m_empty);
+    results->addWidget(listStack, 1);
+    columns->addWidget(resultsColumn);
+
+    // Detail column.
+    auto* detail = new QVBoxLayout;
+    detail->setSpacing(10);
+    m_surface = new ReviewVideoSurface(*m_video, m_ready);
+    detail->addWidget(m_surface);
+    m_detailHeader = new QWidget(m_ready);
+    auto* detailRow = new QHBoxLayout(m_detailHeader);
+    detailRow->setContentsMargins(0, 0, 0, 0);
+    detailRow->setSpacing(10);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_resultTitle = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, m_detailHeader);
+    m_resultTitle->setObjectName(QStringLiteral("reviewResultTitle"));
+    m_resultTitle->setTextFormat(Qt::PlainText);
+    titles->addWidget(m_resultTitle);
+    m_resultSubtitle = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, m_detailHeader);
+    m_resultSubtitle->setObjectName(QStringLiteral("reviewResultSubtitle"));
+    m_resultSubtitle->setTextFormat(Qt::PlainText);
+    titles->addWidget(m_resultSubtitle);
+    detailRow->addLayout(titles);
+    detailRow->addStretch(1);
+    m_wholeRally = new QPushButton(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 14, BC::Colors::accent),
+                                   QStringLiteral("Watch whole Rally"), m_detailHeader);
+    m_wholeRally->setObjectName(QStringLiteral("reviewWholeRally"));
+    connect(m_wholeRally, &QPushButton::clicked, this, [this] {
+        if (const auto selected = m_review->selectedResult()) {
+            const ReviewResult result = *selected;
+            reviewScreenTasks().keep(m_video->play(result, true));
+        }
+    });
+    detailRow->addWidget(m_wholeRally);
+    m_pin = reviewToolButton(QStringLiteral("reviewPin"), QStringLiteral("pin"), QStringLiteral("Pin"), m_detailHeader);
+    m_pin->setToolTip(QStringLiteral("Pin to the top"));
+    connect(m_pin, &QToolButton::clicked, this, [this] {
+        if (const auto selected = m_review->selectedResult())
+            m_review->togglePin(*selected);
+    });
+    detailRow->addWidget(m_pin);
+    m_hide = reviewToolButton(QStringLiteral("reviewHide"), QStringLiteral("eye.slash"), QStringLiteral("Hide"), m_detailHeader);
+    m_hide->setToolTip(QStringLiteral("Hide from this filter"));
+    connect(m_hide, &QToolButton::clicked, this, [this] {
+        if (const auto selected = m_review->selectedResult())
+            m_review->toggleHidden(*selected);
+    });
+    detailRow->addWidget(m_hide);
+    m_previous = reviewToolButton(QStringLiteral("reviewPrevious"), QStringLiteral("chevron.up"), QStringLiteral("Previous"),
+                                  m_detailHeader);
+    m_previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    connect(m_previous, &QToolButton::clicked, this, [this] { m_review->moveSelection(-1); });
+    detailRow->addWidget(m_previous);
+    m_next = reviewToolButton(QStringLiteral("reviewNext"), QStringLiteral("chevron.down"), QStringLiteral("Next"),
+                              m_detailHeader);
+    m_next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
+    connect(m_next, &QToolButton::clicked, this, [this] { m_review->moveSelection(+1); });
+    detailRow->addWidget(m_next);
+    detail->addWidget(m_detailHeader);
+    m_note = new QPlainTextEdit(m_ready);
+    m_note->setObjectName(QStringLiteral("reviewNote"));
+    m_note->setPlaceholderText(QStringLiteral("Add a note for the team…"));
+    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 18);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        const std::optional<ReviewResult> selected = m_review->selectedResult();
+        if (!selected)
+            return;
+        const QString text = m_note->toPlainText();
+        m_review->setNote(text, *selected);
+        // The field shows what the store keeps: at most 500 characters, nothing for blanks.
+        const std::optional<ReviewFilter> filter = m_review->selectedFilter();
+        QString kept;
+        if (filter)
+            if (const auto note = filter->notes.find(selected->key); note != filter->notes.end())
+                kept = note->second;
+        if (kept != text) {
+            const QSignalBlocker blocker(m_note);
+            const int position = std::min<int>(m_note->textCursor().position(), int(kept.size()));
+            m_note->setPlainText(kept);
+            QTextCursor cursor = m_note->textCursor();
+            cursor.setPosition(position);
+            m_note->setTextCursor(cursor);
+        }
+    });
+    detail->addWidget(m_note);
+    detail->addStretch(1);
+    columns->addLayout(detail, 1);
+    body->addLayout(columns, 1);
+    auto* editorDivider = new QFrame(m_ready);
+    editorDivider->setFrameShape(QFrame::VLine);
+    body->addWidget(editorDivider);
+    // Editor column.
+    auto* editorScroll = new QScrollArea(m_ready);
+    editorScroll->setObjectName(QStringLiteral("reviewEditor"));
+    editorScroll->setFixedWidth(320);
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setFrameShape(QFrame::NoFrame);
+    auto* editorHost = new QWidget(editorScroll);
+    auto* editorColumn = new QVBoxLayout(editorHost);
+    editorColumn->setContentsMargins(16, 16, 16, 16);
+    m_builder = new ReviewStepBuilder(editorHost);
+    connect(m_builder, &ReviewStepBuilder::filterChanged, this,
+            [this](const ReviewFilter& filter) { m_review->updateFilter(filter); });
+    editorColumn->addWidget(m_builder);
+    editorScroll->setWidget(editorHost);
+    body->addWidget(editorScroll);
+    ready->addLayout(body, 1);
+    m_phases->addWidget(m_ready);
+
+    const std::shared_ptr<VideoReviewStore> review = m_review;
+    m_tasks->task(QStringLiteral("load"), [review](CancellationToken) -> QCoro::Task<void> { co_await review->load(); });
+}
+
+VideoReviewScreen::~VideoReviewScreen() {
+    m_playing.cancel();
+    leave();
+}
+
+QWidget* VideoReviewScreen::phasePage() const {
+    return m_phases->currentWidget();
+}
+
+QToolButton* VideoReviewScreen::filterButton(const QString& filterID) const {
+    for (QToolButton* button : m_filterButtons)
+        if (button->property("filterID").toString() == filterID)
+            return button;
+    return nullptr;
+}
+
+void VideoReviewScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+}
+
+void VideoReviewScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        leave();
+}
+
+// Leaving: the video stops and a pending edit is sent now; the running save holds the store.
+void VideoReviewScreen::leave() {
+    m_video->stop();
+    m_playedKey.reset();
+    m_review->flushPendingSave();
+}
+
+void VideoReviewScreen::retry() {
+    reviewScreenTasks().keep(m_review->load());
+}
+
+// ---- Apply -----------------------------------------------------------------------------
+
+void VideoReviewScreen::apply(const Model& model) {
+    setProperty("navigationTitle", model.title);
+    setProperty("navigationSubtitle", model.subtitle);
+    setWindowTitle(model.title);
+    m_toolbar->setVisible(model.phase == Model::Phase::ready);
+    if (model.phase == Model::Phase::loading) {
+        m_phases->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (model.phase == Model::Phase::failed) {
+        if (m_failed->messageLabel())
+            m_failed->messageLabel()->setText(model.loadError);
+        m_phases->setCurrentWidget(m_failedPage);
+        return;
+    }
+    m_phases->setCurrentWidget(m_ready);
+    m_matches->setText(model.matchesLabel);
+    applyFilters(model);
+    applyNotices(model);
+    applyResults(model);
+    applyDetail(model);
+    const std::optional<ReviewFilter> filter = m_review->selectedFilter();
+    m_builder->setFilter(filter.value_or(ReviewFilter::make(QStringLiteral("New filter"))), m_review->players(),
+                         m_review->playerNumbers());
+    m_builder->setEnabled(filter.has_value());
+    playSelected(model.selectedKey);
+}
+
+void VideoReviewScreen::applyFilters(const Model& model) {
+    // One card per filter, kept by position; labels and states follow the model.
+    while (m_filterButtons.size() > model.filters.size())
+        delete m_filterButtons.takeLast();
+    while (m_filterButtons.size() < model.filters.size()) {
+        auto* card = new QToolButton(m_filterBar);
+        card->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        card->setCheckable(true);
+        card->setAutoRaise(true);
+        card->setMinimumHeight(40);
+        card->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(card, &QToolButton::clicked, this, [this, card] {
+            m_review->setSelectedFilterID(card->property("filterID").toString());
+            m_review->setSelectedResultKey(std::nullopt);
+        });
+        connect(card, &QToolButton::customContextMenuRequested, this, [this, card](const QPoint& at) {
+            const auto review = m_review->review();
+            if (!review)
+                return;
+            for (const ReviewFilter& f : review->filters)
+                if (f.id == card->property("filterID").toString())
+                    filterContextMenu(f)->popup(card->mapToGlobal(at));
+        });
+        m_filterRow->insertWidget(m_filterButtons.size(), card);
+        m_filterButtons.append(card);
+    }
+    for (qsizetype i = 0; i < model.filters.size(); ++i) {
+        const FilterCard& f = model.filters.at(i);
+        QToolButton* card = m_filterButtons.at(i);
+        card->setObjectName(QStringLiteral("reviewFilter-") + f.id);
+        card->setProperty("filterID", f.id);
+        card->setText(f.name + QStringLiteral("  ") + QString::number(f.count));
+        card->setIcon(BCIcon::icon(f.touches ? QStringLiteral("hand.point.up.left") : QStringLiteral("arrow.left.and.right"),
+                                   12, f.selected ? BC::Colors::accent : BC::Colors::muted));
+        card->setChecked(f.selected);
+        BCKit::setSelected(card, f.selected);
+        card->setAccessibleName(f.name + QStringLiteral(", ") + QString::number(f.count) + u' ' +
+                                (f.touches ? QStringLiteral("Touches") : QStringLiteral("Rallies")));
+    }
+}
+
+void VideoReviewScreen::applyNotices(const Model& model) {
+    while (QLayoutItem* item = m_noticeRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString& text : model.notices) {
+        auto* row = new QWidget(m_notices);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(new BCSymbolLabel(QStringLiteral("exclamationmark.triangle"), [] { return BC::Typography::callout(); },
+                                          BC::Colors::warning, row));
+        auto* label = new BCTextLabel(text, [] { return BC::Typography::callout(); }, BC::Colors::warning, row);
+        label->setObjectName(QStringLiteral("reviewNotice"));
+        label->setTextFormat(Qt::PlainText);
+        line->addWidget(label, 1);
+        m_noticeRows->addWidget(row);
+    }
+    m_notices->setVisible(!model.notices.isEmpty());
+}
+
+void VideoReviewScreen::applyResults(const Model& model) {
+    m_count->setText(model.header);
+    m_summary->setText(model.summary);
+    m_summary->setVisible(!model.summary.isEmpty());
+    m_savingIndicator->setVisible(model.saving);
+    auto* listStack = qobject_cast<QStackedWidget*>(m_results->parentWidget());
+    if (model.emptyTitle) {
+        m_empty->titleLabel()->setText(*model.emptyTitle);
+        listStack->setCurrentWidget(m_empty);
+    } else {
+        listStack->setCurrentWidget(m_results);
+    }
+    if (model.rows != m_shownRows || model.showsMatch != m_showsMatch) {
+        const QList<ReviewResult> results = m_review->selectedResults();
+        const QSignalBlocker blocker(m_results);
+        m_results->clear();
+        for (qsizetype i = 0; i < model.rows.size() && i < results.size(); ++i) {
+            const Row& row = model.rows.at(i);
+            auto* item = new QListWidgetItem(m_results);
+            item->setData(kReviewKeyRole, row.key);
+            auto* widget = new ReviewResultRow(results.at(i), row.pinned, row.hidden, row.note, model.showsMatch);
+            widget->setObjectName(QStringLiteral("reviewResult-") + row.key);
+            widget->setContentsMargins(8, 0, 8, 0);
+            item->setSizeHint(widget->sizeHint());
+            m_results->setItemWidget(item, widget);
+        }
+        m_shownRows = model.rows;
+        m_showsMatch = model.showsMatch;
+    }
+    const QSignalBlocker blocker(m_results);
+    for (int i = 0; i < m_results->count(); ++i) {
+        QListWidgetItem* item = m_results->item(i);
+        const bool chosen = model.selectedKey && item->data(kReviewKeyRole).toString() == *model.selectedKey;
+        item->setSelected(chosen);
+        if (chosen)
+            m_results->scrollToItem(item);
+    }
+}
+
+void VideoReviewScreen::applyDetail(const Model& model) {
+    const bool shown = model.selectedKey.has_value();
+    m_detailHeader->setVisible(shown);
+    m_note->setVisible(shown);
+    if (!shown)
+        return;
+    m_resultTitle->setText(model.resultTitle);
+    m_resultSubtitle->setText(model.resultSubtitle);
+    m_wholeRally->setVisible(model.wholeRally);
+    m_pin->setText(model.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+    m_pin->setAccessibleName(m_pin->text());
+    m_pin->setIcon(BCIcon::icon(model.pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 14, BC::Colors::accent));
+    m_hide->setText(model.hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
+    m_hide->setAccessibleName(m_hide->text());
+    m_hide->setIcon(BCIcon::icon(model.hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash"), 14, BC::Colors::accent));
+    if (m_note->toPlainText() != model.note) {
+        const QSignalBlocker blocker(m_note);
+        m_note->setPlainText(model.note);
+    }
+}
+
+// A new selected result plays from three seconds before its touch; the newest request wins.
+void VideoReviewScreen::playSelected(const std::optional<QString>& key) {
+    if (key == m_playedKey)
+        return;
+    m_playedKey = key;
+    if (!key)
+        return;
+    const std::optional<ReviewResult> selected = m_review->selectedResult();
+    if (!selected)
+        return;
+    const ReviewResult result = *selected;
+    ReviewVideo* video = m_video;
+    m_playing = TaskHandle([video, result](CancellationToken) { return video->play(result, false); });
+}
+
+// ---- Commands --------------------------------------------------------------------------
+
+void VideoReviewScreen::openRename() {
+    const auto review = m_review->review();
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("reviewRenameDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Rename Video Review"));
+    dialog->setLabelText(QStringLiteral("Title"));
+    dialog->setTextValue(review ? review->title : QString());
+    dialog->setOkButtonText(QStringLiteral("Rename"));
+    dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    const std::shared_ptr<VideoReviewStore> store = m_review;
+    connect(dialog, &QInputDialog::textValueSelected, this, [store](const QString& title) { store->rename(title); });
+    m_renameDialog = dialog;
+    dialog->open();
+}
+
+void VideoReviewScreen::askToDelete(const ReviewFilter& filter) {
+    m_deletingFilter = filter;
+    const std::shared_ptr<VideoReviewStore> store = m_review;
+    QPointer<VideoReviewScreen> self(this);
+    QMessageBox* alert = BCAlert::make(
+        this, QStringLiteral("Delete this filter?"), QStringLiteral("Its pins, hidden results and notes go with it."),
+        {BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+         BCAlert::Button{QStringLiteral("Delete filter"), BCAlert::Role::destructive, [self, store] {
+                             if (self && self->m_deletingFilter.value())
+                                 store->deleteFilter(*self->m_deletingFilter.value());
+                         }}});
+    alert->setObjectName(QStringLiteral("reviewDeleteFilter"));
+    connect(alert, &QDialog::finished, this, [this] { m_deletingFilter = std::nullopt; });
+    m_deleteAlert = alert;
+    alert->open();
+}
+
+QMenu* VideoReviewScreen::filterContextMenu(const ReviewFilter& filter) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* duplicate = menu->addAction(BCIcon::icon(QStringLiteral("plus.square.on.square"), 13, BC::Colors::ink),
+                                         QStringLiteral("Duplicate"));
+    connect(duplicate, &QAction::triggered, this, [this, filter] { m_review->duplicateFilter(filter); });
+    QAction* remove = menu->addAction(BCIcon::icon(QStringLiteral("trash"), 13, BC::Colors::danger), QStringLiteral("Delete…"));
+    connect(remove, &QAction::triggered, this, [this, filter] { askToDelete(filter); });
+    return menu;
+}
+
+QMenu* VideoReviewScreen::resultContextMenu(const ReviewResult& result) {
+    const std::optional<ReviewFilter> filter = m_review->selectedFilter();
+    const bool pinned = filter && filter->pinned.contains(result.key);
+    const bool hidden = filter && filter->hidden.contains(result.key);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* pin = menu->addAction(BCIcon::icon(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 13, BC::Colors::ink),
+                                   pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin to top"));
+    connect(pin, &QAction::triggered, this, [this, result] { m_review->togglePin(result); });
+    QAction* hide = menu->addAction(BCIcon::icon(hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash"), 13, BC::Colors::ink),
+                                    hidden ? QStringLiteral("Show") : QStringLiteral("Hide"));
+    connect(hide, &QAction::triggered, this, [this, result] { m_review->toggleHidden(result); });
+    QAction* whole = menu->addAction(BCIcon::icon(QStringLiteral("arrow.left.and.right.circle"), 13, BC::Colors::ink),
+                                     QStringLiteral("Watch whole Rally"));
+    connect(whole, &QAction::triggered, this, [this, result] { watchWholeRally(result); });
+    return menu;
+}
+
+// Selects the result, lets its ordinary request start, then asks for the whole rally:
+// the whole rally is the last request, so it is what plays.
+void VideoReviewScreen::watchWholeRally(const ReviewResult& result) {
+    m_review->setSelectedResultKey(result.key);
+    m_render.flush();
+    reviewScreenTasks().keep(m_video->play(result, true));
+}
+
+QMenu* VideoReviewScreen::matchesMenu() {
+    QMenu* menu = m_matches->menu();
+    menu->clear();
+    const QList<ReviewMatch> matches = m_review->matches();
+    menu->addSection(QStringLiteral("In this review"));
+    for (const ReviewMatch& match : matches) {
+        QAction* remove = menu->addAction(BCIcon::icon(QStringLiteral("minus.circle"), 13, BC::Colors::ink), match.title);
+        remove->setObjectName(QStringLiteral("reviewMatchRemove-") + match.scoutID);
+        remove->setEnabled(matches.size() >= 2);
+        const QString scoutID = match.scoutID;
+        connect(remove, &QAction::triggered, this, [this, scoutID] { m_review->removeScout(scoutID); });
+    }
+    QList<ScoutedMatch> addable;
+    for (const ScoutedMatch& scouted : m_review->scoutedMatches())
+        if (std::none_of(matches.cbegin(), matches.cend(), [&](const ReviewMatch& m) { return m.eventID == scouted.id; }))
+            addable.append(scouted);
+    if (!addable.isEmpty()) {
+        menu->addSection(QStringLiteral("Add a match"));
+        for (const ScoutedMatch& scouted : addable) {
+            QAction* add = menu->addAction(scouted.title);
+            add->setObjectName(QStringLiteral("reviewMatchAdd-") + scouted.id);
+            connect(add, &QAction::triggered, this, [this, scouted] { reviewScreenTasks().keep(addMatch(scouted)); });
+        }
+    }
+    return menu;
+}
+
+QCoro::Task<void> VideoReviewScreen::addMatch(ScoutedMatch match) {
+    const QPointer<VideoReviewScreen> self(this);
+    const std::shared_ptr<VideoReviewStore> store = m_review;
+    AppStore* app = &m_store;
+    m_addError = std::nullopt;
+    std::optional<QString> chosen;
+    std::optional<QString> failure;
+    try {
+        const QList<PlayerMatch::Scout> scouts = co_await ScoutRequests::matchScouts(&app->api(), match.id);
+        if (const auto latest = VideoReviewStart::latestInAppScout(scouts))
+            chosen = latest->id;
+        else
+            failure = match.title + QStringLiteral(" has only imported Match Scouts, so its Touches can’t be filtered here.");
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!isCancellation(error)) {
+            if (self)
+                self->m_store.handleSessionExpiry(error);
+            failure = APIError::userMessage(error);
+        }
+    }
+    if (failure) {
+        if (self)
+            self->m_addError = failure;
+        co_return;
+    }
+    if (chosen)
+        co_await store->addScout(*chosen);
+}

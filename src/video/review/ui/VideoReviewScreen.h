@@ -1,0 +1,186 @@
+#pragma once
+// The desktop screen of one saved video review: a bar of its filters, a strip of notices,
+// the results of the selected filter beside the selected result with its video, pin,
+// hide, previous and next and its note, and the editor of the selected filter on the
+// right. It owns the review's store and video; leaving stops the video and sends a pending
+// save at once (the store lives until that save ends).
+#include "base/async/TaskHandle.h"
+#include "design/BCRender.h"
+#include "video/review/VideoReviewStore.h"
+
+#include <QPointer>
+#include <QProperty>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class PlaybackEngine;
+class BCEmptyState;
+class BCTextLabel;
+class BCViewTasks;
+class QInputDialog;
+class QHBoxLayout;
+class QListWidget;
+class QMenu;
+class QMessageBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class ReviewStepBuilder;
+class ReviewVideo;
+class ReviewVideoSurface;
+
+class VideoReviewScreen : public QWidget {
+    Q_OBJECT
+public:
+    // `engine` plays the video (tests script one); by default the media player.
+    VideoReviewScreen(AppStore& store, QString reviewID, QWidget* parent = nullptr, PlaybackEngine* engine = nullptr);
+    ~VideoReviewScreen() override;
+
+    struct FilterCard {
+        QString id;
+        QString name;
+        bool touches = false;
+        bool selected = false;
+        qsizetype count = 0;
+        bool operator==(const FilterCard&) const = default;
+    };
+    struct Row {
+        QString key;
+        bool pinned = false;
+        bool hidden = false;
+        std::optional<QString> note;
+        bool operator==(const Row&) const = default;
+    };
+    struct Model {
+        enum class Phase { loading, failed, ready } phase = Phase::loading;
+        QString title;
+        QString subtitle;
+        QString loadError;
+        QList<FilterCard> filters;
+        QStringList notices;
+        QString header;
+        QString summary;
+        bool saving = false;
+        QList<Row> rows;
+        bool showsMatch = false;
+        std::optional<QString> emptyTitle;
+        std::optional<QString> selectedKey;
+        QString resultTitle;
+        QString resultSubtitle;
+        bool wholeRally = false;
+        bool pinned = false;
+        bool hidden = false;
+        QString note;
+        QString matchesLabel;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const VideoReviewStore& review, const std::optional<QString>& addError);
+    // "Set 2 · Rally 14 · 11:9".
+    static QString resultTitle(const ReviewResult& result);
+    // "Cup final · 14 Mar · from 1:05".
+    static QString resultSubtitle(const ReviewResult& result);
+    // "Video Review · 1 match · 2 filters".
+    static QString subtitle(const VideoReview& review);
+
+    std::shared_ptr<VideoReviewStore> reviewStore() const { return m_review; }
+    ReviewVideo& video() const { return *m_video; }
+    std::optional<QString> addError() const { return m_addError.value(); }
+    std::optional<ReviewFilter> deletingFilter() const { return m_deletingFilter.value(); }
+
+    // The commands, as the controls run them.
+    void openRename();
+    void askToDelete(const ReviewFilter& filter);
+    QMenu* filterContextMenu(const ReviewFilter& filter);
+    QMenu* resultContextMenu(const ReviewResult& result);
+    QMenu* matchesMenu();
+    QCoro::Task<void> addMatch(ScoutedMatch match);
+    void watchWholeRally(const ReviewResult& result);
+    void retry();
+
+    QListWidget* results() const { return m_results; }
+    QWidget* filterBar() const { return m_filterBar; }
+    QToolButton* filterButton(const QString& filterID) const;
+    QPushButton* newFilterButton() const { return m_newFilter; }
+    QToolButton* matchesButton() const { return m_matches; }
+    QToolButton* renameButton() const { return m_rename; }
+    QInputDialog* renameDialog() const { return m_renameDialog; }
+    QMessageBox* deleteConfirmation() const { return m_deleteAlert; }
+    QWidget* noticesStrip() const { return m_notices; }
+    BCTextLabel* countLabel() const { return m_count; }
+    BCTextLabel* summaryLabel() const { return m_summary; }
+    BCEmptyState* emptyState() const { return m_empty; }
+    BCTextLabel* resultTitleLabel() const { return m_resultTitle; }
+    BCTextLabel* resultSubtitleLabel() const { return m_resultSubtitle; }
+    QPushButton* wholeRallyButton() const { return m_wholeRally; }
+    QToolButton* pinButton() const { return m_pin; }
+    QToolButton* hideButton() const { return m_hide; }
+    QToolButton* previousButton() const { return m_previous; }
+    QToolButton* nextButton() const { return m_next; }
+    QPlainTextEdit* noteEditor() const { return m_note; }
+    ReviewStepBuilder* stepBuilder() const { return m_builder; }
+    ReviewVideoSurface* videoSurface() const { return m_surface; }
+    QWidget* phasePage() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void apply(const Model& model);
+    void applyFilters(const Model& model);
+    void applyNotices(const Model& model);
+    void applyResults(const Model& model);
+    void applyDetail(const Model& model);
+    void playSelected(const std::optional<QString>& key);
+    void leave();
+
+    AppStore& m_store;
+    std::shared_ptr<VideoReviewStore> m_review;
+    ReviewVideo* m_video;
+    QProperty<std::optional<QString>> m_addError;
+    QProperty<std::optional<ReviewFilter>> m_deletingFilter;
+    std::optional<QString> m_playedKey;
+    TaskHandle m_playing;
+
+    QStackedWidget* m_phases = nullptr;
+    QWidget* m_loadingPage = nullptr;
+    QWidget* m_failedPage = nullptr;
+    BCEmptyState* m_failed = nullptr;
+    QWidget* m_ready = nullptr;
+    QWidget* m_filterBar = nullptr;
+    QHBoxLayout* m_filterRow = nullptr;
+    QList<QToolButton*> m_filterButtons;
+    QPushButton* m_newFilter = nullptr;
+    QWidget* m_notices = nullptr;
+    QVBoxLayout* m_noticeRows = nullptr;
+    BCTextLabel* m_count = nullptr;
+    BCTextLabel* m_summary = nullptr;
+    QProgressBar* m_savingIndicator = nullptr;
+    QListWidget* m_results = nullptr;
+    BCEmptyState* m_empty = nullptr;
+    ReviewVideoSurface* m_surface = nullptr;
+    QWidget* m_detailHeader = nullptr;
+    BCTextLabel* m_resultTitle = nullptr;
+    BCTextLabel* m_resultSubtitle = nullptr;
+    QPushButton* m_wholeRally = nullptr;
+    QToolButton* m_pin = nullptr;
+    QToolButton* m_hide = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QPlainTextEdit* m_note = nullptr;
+    ReviewStepBuilder* m_builder = nullptr;
+    QWidget* m_toolbar = nullptr;
+    QToolButton* m_matches = nullptr;
+    QToolButton* m_rename = nullptr;
+    QPointer<QInputDialog> m_renameDialog;
+    QPointer<QMessageBox> m_deleteAlert;
+    QList<Row> m_shownRows;
+    bool m_showsMatch = false;
+    BCViewTasks* m_tasks = nullptr;
+    BCRender<Model> m_render;
+};

@@ -60,6 +60,7 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         m_store = std::make_unique<AppStore>(api, localVideos, nullptr, appSupport);
         m_store->setNotificationPermission(overrides.notificationPermission ? overrides.notificationPermission
                                                                             : makeDesktopNotificationPermission());
+        installReviewVideoSeam(m_store.get());
     }
     buildMainWindow();
 }
@@ -68,6 +69,7 @@ BrindlecotApp::~BrindlecotApp() {
     // Windows go before the store they read.
     m_settings.reset();
     m_main.reset();
+    installReviewVideoSeam(nullptr);
 }
 
 DesktopSettingsView* BrindlecotApp::settingsView() const {

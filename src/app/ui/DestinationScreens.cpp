@@ -16,6 +16,9 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "video/review/ui/DesktopVideoReviewsView.h"
+#include "video/review/ui/MatchVideoReviewsSection.h"
+#include "video/review/ui/VideoReviewScreen.h"
 #include "video/ui/MatchVideoImportView.h"
 
 #include <QPointer>
@@ -31,6 +34,15 @@ QWidget* matchScoutList(AppStore& store, const QString& eventID) {
     };
     parts.rallyAnswersSetting = [](AppStore& shown, QWidget* parent) -> QWidget* {
         return new RallyAnswersRequiredToggle(shown, parent);
+    };
+    parts.videoReviews = [](AppStore& shown, const QString& event, const QStringList& scoutIDs,
+                            QWidget* parent) -> QWidget* {
+        auto* section = new MatchVideoReviewsSection(shown, event, scoutIDs, parent);
+        QObject::connect(section, &MatchVideoReviewsSection::destinationRequested, section,
+                         [section](const QString&, const QString& id) {
+                             AppStack::openDestination(section, Destination::withID(Destination::Case::videoReview, id));
+                         });
+        return section;
     };
     return new MatchScoutListView(store, eventID, parts);
 }
@@ -145,6 +157,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
                 }
         });
         screen = scouting;
+    } else if (destination.kind() == Destination::Case::videoReview) {
+        screen = new VideoReviewScreen(store, destination.identifier());
     } else if (const auto reports = reportsSelection(destination)) {
         auto* view = new DesktopReportsView(store, *reports);
         QObject::connect(view, &DesktopReportsView::destinationRequested, view,
@@ -187,6 +201,11 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(reports, &DesktopReportsView::destinationRequested, reports,
                          [reports](const QString& name, const QString& id) { openEventDestination(reports, name, id); });
         screen = reports;
+    } else if (section == DesktopSection::videoReviews) {
+        auto* reviews = new DesktopVideoReviewsView(store);
+        QObject::connect(reviews, &DesktopVideoReviewsView::destinationRequested, reviews,
+                         [reviews](const QString& name, const QString& id) { openEventDestination(reviews, name, id); });
+        screen = reviews;
     } else if (section == DesktopSection::ranks) {
         auto* ranks = new DesktopRanksView(store);
         QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,

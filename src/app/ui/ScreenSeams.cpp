@@ -4,6 +4,38 @@
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
 #include "matches/ui/StartMatchPlanSheet.h"
+#include "reports/ui/ReportTouchesSheet.h"
+#include "store/AppStore.h"
+#include "video/review/ui/ReviewVideo.h"
+
+#include <QPointer>
+
+namespace {
+
+// The rallies of a report number play in the review video.
+class ReviewTouchesVideo : public TouchesVideo {
+public:
+    explicit ReviewTouchesVideo(AppStore* store) : m_video(std::make_unique<ReviewVideo>(store)) {}
+    QWidget* surface(QWidget* parent) override { return new ReviewVideoSurface(*m_video, parent); }
+    QCoro::Task<void> show(ReviewResult result) override { return m_video->play(std::move(result), false); }
+    void stop() override { m_video->stop(); }
+
+private:
+    std::unique_ptr<ReviewVideo> m_video;
+};
+
+} // namespace
+
+void installReviewVideoSeam(AppStore* store) {
+    if (!store) {
+        TouchesVideo::setFactory({});
+        return;
+    }
+    QPointer<AppStore> shown(store);
+    TouchesVideo::setFactory([shown]() -> std::unique_ptr<TouchesVideo> {
+        return std::make_unique<ReviewTouchesVideo>(shown.data());
+    });
+}
 
 void installScreenSeams() {
     MatchPlanEntry::setStartSheetBuilder([](AppStore& store, const QString& eventID, QWidget* parent) -> QDialog* {

@@ -1,12 +1,10 @@
 // Statistics reports: every number computed from the rallies of the one scout that
 // counts for each match of the team's report season, the scout a coach chooses for a
-// match, the season's days, the rallies behind a number and the video reviews made
-// from them.
+// match, the season's days and the rallies behind a number.
 #include "ReportsDemo.h"
 #include "Routes.h"
 
 #include "reports/ReportText.h"
-#include "video/ReviewDocument.h"
 
 
 namespace devbackend {
@@ -38,15 +36,12 @@ struct ReportsState {
     QList<DemoScout> scouts;
     QList<CountedChoice> choices;
     QList<TeamSeason> seasons;
-    QList<VideoReview> reviews;
     bool operator==(const ReportsState&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("scouts", &ReportsState::scouts), coding::field("choices", &ReportsState::choices),
-        coding::field("seasons", &ReportsState::seasons), coding::field("reviews", &ReportsState::reviews));
+        coding::field("seasons", &ReportsState::seasons));
 };
 
-constexpr qsizetype kReviewTitleLimit = 80;
-constexpr qsizetype kReviewScoutLimit = 12;
 
 class ReportsArea : public AreaWith<ReportsState> {
 public:
@@ -137,34 +132,6 @@ public:
             }
             return DevBackend::reply(SeasonResult{seasonOf(team)});
         });
-        backend.on("POST", "teams/{}/video-reviews", [this](Call& call) {
-            const QString team = call.param(0);
-            if (!m_backend->world().member(team, call.accountID))
-                return DevBackend::error(404, "NotFound");
-            const auto input = DevBackend::body<VideoReviewInput>(call.request);
-            if (!input)
-                return DevBackend::error(400, "That review couldn’t be read.");
-            const QString title = input->title.trimmed();
-            if (title.isEmpty() || leadingCharacters(title, kReviewTitleLimit).size() < title.size())
-                return DevBackend::error(400, "A review needs a title of at most 80 characters.");
-            if (input->scoutIds.isEmpty() || input->scoutIds.size() > kReviewScoutLimit)
-                return DevBackend::error(400, "A review covers 1 to 12 scouts.");
-            for (const QString& id : input->scoutIds) {
-                const DemoScout* scout = scoutById(id);
-                const Event* event = scout ? m_backend->world().event(scout->eventId) : nullptr;
-                if (!scout || scout->kind != CandidateKind::scout || !event || event->teamId != team)
-                    return DevBackend::error(400, "A review covers published scouts of the team.");
-            }
-            VideoReview review;
-            review.id = m_backend->newID(QStringLiteral("review-"));
-            review.teamId = team;
-            review.title = title;
-            review.scoutIds = input->scoutIds;
-            review.filters = input->filters;
-            review.createdAt = review.updatedAt = m_backend->now();
-            state.reviews.append(review);
-            return DevBackend::reply(review, 201);
-        });
     }
 
 private:
@@ -174,13 +141,6 @@ private:
         if (!event || event->type != u"GAME" || !event->teamId || !m_backend->world().member(*event->teamId, call.accountID))
             return nullptr;
         return event;
-    }
-
-    const DemoScout* scoutById(const QString& id) const {
-        for (const DemoScout& scout : state.scouts)
-            if (scout.id == id)
-                return &scout;
-        return nullptr;
     }
 
     const DemoScout* candidate(const QString& eventId, const Ref& ref) const {

@@ -99,10 +99,14 @@ public:
             const bool latest = i == matches.size() - 1;
             const int rallies = 6 + int(i % 4) * 3;
             PublishedScout scout;
-            scout.document = MatchScoutDocument::build(demoRecord(team, opponentOf(match), rallies, int(i)), match.date,
-                                                       std::nullopt, true);
+            // The latest match was scouted against its demo video: whole rallies, with times.
+            const ScoutRecord record = latest ? videoDemoRecord(team, opponentOf(match), rallies)
+                                              : demoRecord(team, opponentOf(match), rallies, int(i));
+            scout.document = MatchScoutDocument::build(record, match.date, std::nullopt, true);
             const QString id = latest ? QStringLiteral("scout-demo-1") : QStringLiteral("scout-demo-%1").arg(i + 2);
             scout.scout = scoutFor(id, match, scout.document, coach.id, coach.name, match.date.addSecs(3 * 3600));
+            if (latest)
+                scout.scout.videoRecordingId = QStringLiteral("video-demo-1");
             published.append(scout);
         }
         if (matches.size() >= 2) {
@@ -173,6 +177,57 @@ public:
             serve.quality = (rally + seed) % 3 == 0 ? ScoutQuality::perfect : ScoutQuality::positive;
             record.actions.append(ScoutingAction::touch(serve));
             record.actions.append(ScoutingAction::awardPoint((rally + seed) % 2 ? ScoutSide::away : ScoutSide::home));
+        }
+        return record;
+    }
+
+    // Rallies of several touches each (serve, reception, set, attack, and a counter-attack
+    // now and then), our players linked to their team members, every touch timed within the
+    // 20-second demo video.
+    static ScoutRecord videoDemoRecord(const DemoTeam& team, const QString& opponent, int rallies) {
+        ScoutRecord record = demoRecord(team, opponent, 0, 0);
+        QList<ScoutPlayer> ours;
+        for (const ScoutRosterEntry& entry : record.roster)
+            ours.append(entry.player);
+        for (qint64 n = 1; ours.size() < 6; ++n)
+            if (std::none_of(ours.cbegin(), ours.cend(), [n](const ScoutPlayer& p) { return p.number == n; }))
+                ours.append(ScoutPlayer{n, std::nullopt});
+        using S = ScoutSkill;
+        using Q = ScoutQuality;
+        struct Step {
+            bool home;
+            S skill;
+            Q quality;
+        };
+        // Each pattern ends with the side that wins the point.
+        const QList<std::pair<QList<Step>, ScoutSide>> patterns = {
+            {{{true, S::serve, Q::positive}, {false, S::reception, Q::poor}, {false, S::set, Q::ok},
+              {false, S::attack, Q::negative}, {true, S::dig, Q::positive}, {true, S::set, Q::ok},
+              {true, S::attack, Q::perfect}}, ScoutSide::home},
+            {{{true, S::serve, Q::error}}, ScoutSide::away},
+            {{{true, S::serve, Q::ok}, {false, S::reception, Q::perfect}, {false, S::set, Q::perfect},
+              {false, S::attack, Q::perfect}}, ScoutSide::away},
+            {{{true, S::serve, Q::positive}, {false, S::reception, Q::negative}, {false, S::set, Q::ok},
+              {false, S::attack, Q::error}}, ScoutSide::home},
+            {{{true, S::serve, Q::ok}, {false, S::reception, Q::positive}, {false, S::set, Q::ok},
+              {false, S::attack, Q::ok}, {true, S::dig, Q::ok}, {true, S::set, Q::ok}, {true, S::attack, Q::error}},
+             ScoutSide::away},
+        };
+        for (int rally = 0; rally < rallies; ++rally) {
+            const auto& [steps, winner] = patterns.at(rally % patterns.size());
+            for (qsizetype k = 0; k < steps.size(); ++k) {
+                ScoutTouchInput touch;
+                touch.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-9000-%1")
+                                                 .arg(qint64(rally) * 100 + k, 12, 10, QLatin1Char('0')));
+                touch.side = steps[k].home ? ScoutSide::home : ScoutSide::away;
+                touch.player = steps[k].home ? ours.at((rally + k) % ours.size())
+                                             : ScoutPlayer{20 + (rally + k) % 6, std::nullopt};
+                touch.skill = steps[k].skill;
+                touch.quality = steps[k].quality;
+                touch.videoTimeMs = qint64(rally) * 1200 + k * 150;
+                record.actions.append(ScoutingAction::touch(touch));
+            }
+            record.actions.append(ScoutingAction::awardPoint(winner));
         }
         return record;
     }

@@ -228,9 +228,10 @@ void DesktopVideoReviewsView::askToDelete(const VideoReviewSummary& review) {
     QMessageBox* alert = BCAlert::make(
         this, QStringLiteral("Delete this Video Review?"), QStringLiteral("Its filters, pins and notes are removed. The Match Scouts stay."),
         {BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
-         BCAlert::Button{QStringLiteral("Delete Video Review"), BCAlert::Role::destructive, [self] {
-                             if (self && self->m_deleting)
-                                 reviewsListTasks().keep(self->deleteReview(*self->m_deleting));
+         // The dialog closes (and forgets `m_deleting`) before the button's own action runs.
+         BCAlert::Button{QStringLiteral("Delete Video Review"), BCAlert::Role::destructive, [self, review] {
+                             if (self)
+                                 reviewsListTasks().keep(self->deleteReview(review));
                          }}});
     alert->setObjectName(QStringLiteral("videoReviewDelete"));
     connect(alert, &QDialog::finished, this, [this] { m_deleting.reset(); });

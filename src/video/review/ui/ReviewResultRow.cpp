@@ -125,8 +125,7 @@ QList<qint64> ReviewChain::compactIndices(const ReviewResult& result) {
 }
 
 ReviewChain::ReviewChain(const ReviewResult& result, QWidget* parent) : QWidget(parent) {
-    auto* stack = new QHBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
+    // The forms are placed by hand: the row may be narrower than the whole rally.
     QList<qint64> all;
     for (qint64 i = 0; i < result.touches.size(); ++i)
         all.append(i);
@@ -134,9 +133,8 @@ ReviewChain::ReviewChain(const ReviewResult& result, QWidget* parent) : QWidget(
     m_full->setObjectName(QStringLiteral("reviewChainFull"));
     m_compact = form(result, compactIndices(result));
     m_compact->setObjectName(QStringLiteral("reviewChainCompact"));
-    stack->addWidget(m_full);
-    stack->addWidget(m_compact);
-    stack->addStretch(1);
+    m_full->resize(m_full->sizeHint());
+    m_compact->resize(m_compact->sizeHint());
     m_compact->hide();
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
@@ -182,6 +180,8 @@ void ReviewChain::resizeEvent(QResizeEvent* event) {
 
 void ReviewChain::choose() {
     // The full chain when it fits; the short one otherwise (also when that does not fit).
+    m_full->setGeometry(QRect(QPoint(0, 0), m_full->sizeHint()));
+    m_compact->setGeometry(QRect(QPoint(0, 0), m_compact->sizeHint()));
     const bool compact = m_full->sizeHint().width() > width();
     m_full->setHidden(compact);
     m_compact->setHidden(!compact);

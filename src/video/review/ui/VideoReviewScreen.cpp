@@ -656,13 +656,12 @@ void VideoReviewScreen::openRename() {
 void VideoReviewScreen::askToDelete(const ReviewFilter& filter) {
     m_deletingFilter = filter;
     const std::shared_ptr<VideoReviewStore> store = m_review;
-    QPointer<VideoReviewScreen> self(this);
     QMessageBox* alert = BCAlert::make(
         this, QStringLiteral("Delete this filter?"), QStringLiteral("Its pins, hidden results and notes go with it."),
         {BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
-         BCAlert::Button{QStringLiteral("Delete filter"), BCAlert::Role::destructive, [self, store] {
-                             if (self && self->m_deletingFilter.value())
-                                 store->deleteFilter(*self->m_deletingFilter.value());
+         // The dialog closes (and forgets the pending filter) before the button's action runs.
+         BCAlert::Button{QStringLiteral("Delete filter"), BCAlert::Role::destructive, [store, filter] {
+                             store->deleteFilter(filter);
                          }}});
     alert->setObjectName(QStringLiteral("reviewDeleteFilter"));
     connect(alert, &QDialog::finished, this, [this] { m_deletingFilter = std::nullopt; });

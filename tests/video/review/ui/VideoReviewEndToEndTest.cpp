@@ -30,7 +30,7 @@ using testsupport::await;
 using testsupport::ScriptedPlaybackEngine;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
-using Team = ReviewFilter::Team;
+using StepTeam = ReviewFilter::Team;
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(VideoReviewEndToEndTest, ACoachBuildsWatchesRenamesAndDeletesAReview) {
     builder->cards().at(0)->skillChip(ScoutSkill::serve)->click();
     builder->addButton()->click();
     settle();
-    builder->cards().at(1)->teamPicker()->selectionChanged(int(Team::them));
+    builder->cards().at(1)->teamPicker()->selectionChanged(int(StepTeam::them));
     builder->cards().at(1)->skillChip(ScoutSkill::reception)->click();
     builder->cards().at(1)->qualityChip(ScoutQuality::poor)->click();
     builder->cards().at(1)->qualityChip(ScoutQuality::negative)->click();

@@ -1,6 +1,7 @@
 // The review views that need no server: the result row, the step card and builder, the
 // match video player bar and the review video's choices, offscreen.
 #include "base/async/Sleep.h"
+#include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "support/Await.h"
@@ -24,7 +25,7 @@ using testsupport::ScriptedPlaybackEngine;
 using testsupport::ui::find;
 using testsupport::ui::findAll;
 using testsupport::ui::settle;
-using Team = ReviewFilter::Team;
+using StepTeam = ReviewFilter::Team;
 
 namespace {
 
@@ -84,9 +85,12 @@ TEST_F(ReviewViewsTest, ShortChainsKeepTheMatchedTouchesAndTheirNeighbours) {
     }
     // A narrow row shows the short form; a wide one the whole rally.
     ReviewChain chain(resultWith(10, {0, 5}));
+    chain.show();
     chain.resize(120, 40);
+    settle();
     EXPECT_TRUE(chain.showsCompact());
     chain.resize(2000, 40);
+    settle();
     EXPECT_FALSE(chain.showsCompact());
 }
 
@@ -162,11 +166,11 @@ TEST_F(ReviewViewsTest, StepCardWordsAndTeams) {
     // `them` forgets a team member, keeps a shirt number; other teams keep both.
     ReviewFilter::Step member;
     member.player = ReviewPlayer{7, QStringLiteral("m7"), std::nullopt};
-    EXPECT_FALSE(StepCard::withTeam(member, Team::them).player);
-    EXPECT_TRUE(StepCard::withTeam(member, Team::either).player);
+    EXPECT_FALSE(StepCard::withTeam(member, StepTeam::them).player);
+    EXPECT_TRUE(StepCard::withTeam(member, StepTeam::either).player);
     ReviewFilter::Step number;
     number.player = ReviewPlayer{21, std::nullopt, std::nullopt};
-    EXPECT_TRUE(StepCard::withTeam(number, Team::them).player);
+    EXPECT_TRUE(StepCard::withTeam(number, StepTeam::them).player);
     // Toggling twice restores the list; the others keep their order.
     const QList<ScoutSkill> skills{ScoutSkill::dig, ScoutSkill::set};
     EXPECT_EQ(StepCard::toggled(StepCard::toggled(skills, ScoutSkill::serve), ScoutSkill::serve), skills);
@@ -177,16 +181,16 @@ TEST_F(ReviewViewsTest, StepCardMenuFollowsTheTeamAndChipsWriteTheStep) {
     const QList<ReviewPlayer> ours{{4, QStringLiteral("m4"), QStringLiteral("Bea")}};
     const QList<qint64> theirs{21};
     struct Case {
-        Team team;
+        StepTeam team;
         QList<ReviewPlayer> players;
         QList<qint64> numbers;
         QStringList entries;
     };
     const QList<Case> cases = {
-        {Team::them, ours, theirs, {"Any player", "[Their players]", "#21"}},
-        {Team::us, ours, theirs, {"Any player", "[Our players]", "#4 Bea"}},
-        {Team::either, ours, theirs, {"Any player", "[Our players]", "#4 Bea", "[Their players]", "#21"}},
-        {Team::either, {}, {}, {"Any player"}},
+        {StepTeam::them, ours, theirs, {"Any player", "[Their players]", "#21"}},
+        {StepTeam::us, ours, theirs, {"Any player", "[Our players]", "#4 Bea"}},
+        {StepTeam::either, ours, theirs, {"Any player", "[Our players]", "#4 Bea", "[Their players]", "#21"}},
+        {StepTeam::either, {}, {}, {"Any player"}},
     };
     for (const Case& c : cases) {
         ReviewFilter::Step step;
@@ -209,7 +213,7 @@ TEST_F(ReviewViewsTest, StepCardMenuFollowsTheTeamAndChipsWriteTheStep) {
     card.playerMenu()->actions().at(2)->trigger(); // "#4 Bea"
     EXPECT_EQ(written->player->teamMemberId, "m4");
     EXPECT_EQ(card.playerButton()->accessibleName(), "Player: #4 Bea");
-    card.teamPicker()->selectionChanged(int(Team::them));
+    card.teamPicker()->selectionChanged(int(StepTeam::them));
     EXPECT_FALSE(written->player);
     EXPECT_EQ(card.titleLabel()->text(), "Touch 2");
     EXPECT_FALSE(card.removeButton()->isHidden());
@@ -229,23 +233,23 @@ TEST_F(ReviewViewsTest, StepBuilderAddsRemovesAndLinksSteps) {
     EXPECT_EQ(builder.connectorTexts(), QStringList{"then, the Rally ends"});
     builder.addButton()->click();
     ASSERT_EQ(builder.cards().size(), 1);
-    EXPECT_EQ(written.last().steps.first().team, Team::us);
+    EXPECT_EQ(written.last().steps.first().team, StepTeam::us);
     EXPECT_TRUE(builder.cards().first()->removeButton()->isHidden());
 
     // A step after `them` is `them`, in the same possession.
     ReviewFilter::Step them;
-    them.team = Team::them;
+    them.team = StepTeam::them;
     filter.steps = {ReviewFilter::Step{}, them};
     builder.setFilter(filter, {}, {});
     builder.addButton()->click();
-    EXPECT_EQ(written.last().steps.last().team, Team::them);
+    EXPECT_EQ(written.last().steps.last().team, StepTeam::them);
     EXPECT_EQ(builder.connectorTexts(),
               (QStringList{"then, next possession", "then, same possession", "then, the Rally ends"}));
     // Removing the first renumbers the others.
     builder.cards().first()->removeButton()->click();
     EXPECT_EQ(written.last().steps.size(), 2);
     EXPECT_EQ(builder.cards().first()->titleLabel()->text(), "Touch 1");
-    EXPECT_EQ(builder.cards().first()->step().team, Team::them);
+    EXPECT_EQ(builder.cards().first()->step().team, StepTeam::them);
 
     // Six steps: no "Add step" until one goes; seven arriving are all shown, all removable.
     filter.steps = QList<ReviewFilter::Step>(6, ReviewFilter::Step{});

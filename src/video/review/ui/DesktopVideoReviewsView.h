@@ -7,6 +7,7 @@
 #include "video/ReviewDocument.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -17,7 +18,6 @@ class AppStore;
 class BCEmptyState;
 class BCViewTasks;
 class QMenu;
-class QMessageBox;
 class QStackedWidget;
 class QTableWidget;
 class QToolButton;

@@ -8,6 +8,8 @@
 #include "design/BCRender.h"
 #include "video/review/VideoReviewStore.h"
 
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -19,11 +21,9 @@ class PlaybackEngine;
 class BCEmptyState;
 class BCTextLabel;
 class BCViewTasks;
-class QInputDialog;
 class QHBoxLayout;
 class QListWidget;
 class QMenu;
-class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;

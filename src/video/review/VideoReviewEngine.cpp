@@ -23,55 +23,38 @@ bool possessionAllowed(const Step& previous, const Step& next, qint64 p, qint64 
     return candidate == p + 1;
 }
 
-// A set of rally positions as bits.
-class PositionSet {
-public:
-    explicit PositionSet(qsizetype size = 0) : m_words(std::size_t((size + 63) / 64), 0) {}
-    void insert(qsizetype i) { m_words[std::size_t(i / 64)] |= quint64(1) << (i % 64); }
-    bool contains(qsizetype i) const { return m_words[std::size_t(i / 64)] & (quint64(1) << (i % 64)); }
-    void unite(const PositionSet& other) {
-        for (std::size_t w = 0; w < m_words.size(); ++w)
-            m_words[w] |= other.m_words[w];
-    }
-    // Something here that `seen` lacks.
-    bool hasOutside(const PositionSet& seen) const {
-        for (std::size_t w = 0; w < m_words.size(); ++w)
-            if (m_words[w] & ~seen.m_words[w])
-                return true;
-        return false;
-    }
-
-private:
-    std::vector<quint64> m_words;
-};
-
 // The chains a filter needs of one rally, each the first (lexicographically) of those that
 // end on its touch: every such chain when touches are shown, else only the very first.
 // The search skips any branch whose reachable last touches all ended an earlier chain, so
-// it stays polynomial however many chains a rally holds.
+// it stays polynomial however many chains a rally holds. Sets of positions are bit words
+// in one flat array per rally.
 class ChainSearch {
 public:
     ChainSearch(const QList<Step>& steps, const Rally& rally, ScoutSide ownSide, bool firstOnly)
-        : m_steps(steps), m_rally(rally), m_firstOnly(firstOnly), m_size(rally.touches.size()), m_seen(m_size) {
+        : m_steps(steps), m_rally(rally), m_firstOnly(firstOnly), m_size(rally.touches.size()),
+          m_words((m_size + 63) / 64), m_seen(std::size_t(m_words), 0) {
         const qsizetype n = steps.size();
-        m_fits.assign(std::size_t(n), std::vector<char>(std::size_t(m_size), 0));
+        m_fits.assign(std::size_t(n * m_size), 0);
         for (qsizetype k = 0; k < n; ++k)
             for (qsizetype j = 0; j < m_size; ++j)
-                m_fits[std::size_t(k)][std::size_t(j)] = matches(rally.touches.at(j), steps.at(k), ownSide);
-        // ends[k][j]: the last touches of the complete chains through touch j at step k.
-        m_ends.assign(std::size_t(n), std::vector<PositionSet>(std::size_t(m_size), PositionSet(m_size)));
+                m_fits[std::size_t(k * m_size + j)] = matches(rally.touches.at(j), steps.at(k), ownSide);
+        // ends(k, j): the last touches of the complete chains through touch j at step k.
+        m_ends.assign(std::size_t(n * m_size * m_words), 0);
         for (qsizetype k = n - 1; k >= 0; --k) {
             for (qsizetype j = 0; j < m_size; ++j) {
                 if (!fits(k, j))
                     continue;
-                PositionSet& ends = m_ends[std::size_t(k)][std::size_t(j)];
+                quint64* ends = endsOf(k, j);
                 if (k == n - 1) {
-                    ends.insert(j);
+                    ends[j / 64] |= quint64(1) << (j % 64);
                     continue;
                 }
                 for (qsizetype c = j + 1; c < m_size; ++c)
-                    if (follows(k, j, c))
-                        ends.unite(m_ends[std::size_t(k + 1)][std::size_t(c)]);
+                    if (follows(k, j, c)) {
+                        const quint64* next = endsOf(k + 1, c);
+                        for (qsizetype w = 0; w < m_words; ++w)
+                            ends[w] |= next[w];
+                    }
             }
         }
     }
@@ -79,7 +62,7 @@ public:
     QList<QList<qint64>> run() {
         QList<qint64> chain;
         for (qsizetype i = 0; i < m_size && !m_done; ++i) {
-            if (!fits(0, i) || !m_ends[0][std::size_t(i)].hasOutside(m_seen))
+            if (!fits(0, i) || !hasUnseen(0, i))
                 continue;
             chain = {i};
             walk(chain);
@@ -88,7 +71,16 @@ public:
     }
 
 private:
-    bool fits(qsizetype k, qsizetype j) const { return m_fits[std::size_t(k)][std::size_t(j)]; }
+    bool fits(qsizetype k, qsizetype j) const { return m_fits[std::size_t(k * m_size + j)]; }
+    quint64* endsOf(qsizetype k, qsizetype j) { return m_ends.data() + (k * m_size + j) * m_words; }
+    // Some chain through touch j at step k ends on a touch no earlier chain ended on.
+    bool hasUnseen(qsizetype k, qsizetype j) {
+        const quint64* ends = endsOf(k, j);
+        for (qsizetype w = 0; w < m_words; ++w)
+            if (ends[w] & ~m_seen[std::size_t(w)])
+                return true;
+        return false;
+    }
     // Touch c may take step k + 1 after touch j took step k.
     bool follows(qsizetype k, qsizetype j, qsizetype c) const {
         return fits(k + 1, c) && possessionAllowed(m_steps.at(k), m_steps.at(k + 1), m_rally.possessions.at(j),
@@ -99,13 +91,13 @@ private:
         const qsizetype k = chain.size() - 1;
         const qsizetype last = chain.last();
         if (k == m_steps.size() - 1) {
-            m_seen.insert(last);
+            m_seen[std::size_t(last / 64)] |= quint64(1) << (last % 64);
             m_found.append(chain);
             m_done = m_firstOnly;
             return;
         }
         for (qsizetype c = last + 1; c < m_size && !m_done; ++c) {
-            if (!follows(k, last, c) || !m_ends[std::size_t(k + 1)][std::size_t(c)].hasOutside(m_seen))
+            if (!follows(k, last, c) || !hasUnseen(k + 1, c))
                 continue;
             chain.append(c);
             walk(chain);
@@ -117,12 +109,28 @@ private:
     const Rally& m_rally;
     const bool m_firstOnly;
     const qsizetype m_size;
-    std::vector<std::vector<char>> m_fits;
-    std::vector<std::vector<PositionSet>> m_ends;
-    PositionSet m_seen;
+    const qsizetype m_words;
+    std::vector<char> m_fits;
+    std::vector<quint64> m_ends;
+    std::vector<quint64> m_seen;
     QList<QList<qint64>> m_found;
     bool m_done = false;
 };
+
+// Every step has some touch of the rally that fits it: else no chain can exist.
+bool everyStepFits(const QList<Step>& steps, const Rally& rally, ScoutSide ownSide) {
+    for (const Step& step : steps) {
+        bool any = false;
+        for (const Touch& touch : rally.touches)
+            if (matches(touch, step, ownSide)) {
+                any = true;
+                break;
+            }
+        if (!any)
+            return false;
+    }
+    return true;
+}
 
 void extendAll(const QList<Step>& steps, const Rally& rally, ScoutSide ownSide, QList<qint64>& chain,
                QList<QList<qint64>>& out) {
@@ -188,27 +196,33 @@ bool outcomeAllows(ReviewFilter::Outcome outcome, std::optional<ScoutSide> winne
 }
 
 QList<Rally> rallies(const MatchScoutDocument& document) {
-    std::map<std::pair<qint64, qint64>, Rally> groups;
-    for (const Touch& touch : document.touches) {
-        Rally& rally = groups[{touch.setNumber, touch.rallyIndex}];
-        rally.setNumber = touch.setNumber;
-        rally.rallyIndex = touch.rallyIndex;
-        rally.touches.append(touch);
+    // Group positions first, then copy each touch once into its rally.
+    std::map<std::pair<qint64, qint64>, QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < document.touches.size(); ++i) {
+        const Touch& touch = document.touches.at(i);
+        groups[{touch.setNumber, touch.rallyIndex}].append(i);
     }
     QList<Rally> out;
     out.reserve(qsizetype(groups.size()));
-    for (auto& [id, rally] : groups) {
-        std::stable_sort(rally.touches.begin(), rally.touches.end(),
-                         [](const Touch& a, const Touch& b) { return a.touchIndex < b.touchIndex; });
-        rally.possessions.reserve(rally.touches.size());
-        for (qsizetype i = 0; i < rally.touches.size(); ++i) {
+    for (auto& [id, positions] : groups) {
+        std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+            return document.touches.at(a).touchIndex < document.touches.at(b).touchIndex;
+        });
+        Rally rally;
+        rally.setNumber = id.first;
+        rally.rallyIndex = id.second;
+        rally.touches.reserve(positions.size());
+        rally.possessions.reserve(positions.size());
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            const Touch& touch = document.touches.at(positions.at(i));
+            rally.touches.append(touch);
             if (i == 0)
                 rally.possessions.append(0);
             else
                 rally.possessions.append(rally.possessions.at(i - 1) +
-                                         (rally.touches.at(i).side == rally.touches.at(i - 1).side ? 0 : 1));
-            if (rally.touches.at(i).pointWinner)
-                rally.winner = rally.touches.at(i).pointWinner;
+                                         (touch.side == rally.touches.at(i - 1).side ? 0 : 1));
+            if (touch.pointWinner)
+                rally.winner = touch.pointWinner;
         }
         out.append(std::move(rally));
     }
@@ -233,6 +247,8 @@ QList<ReviewResult> results(const Rally& rally, const ReviewMatch& match, const 
     QList<ReviewResult> out;
     const ScoutSide ownSide = match.document.ownSide;
     if (filter.steps.isEmpty() || !outcomeAllows(filter.outcome, rally.winner, ownSide))
+        return out;
+    if (!everyStepFits(filter.steps, rally, ownSide))
         return out;
     const bool touchesShown = filter.shows == ReviewFilter::Shows::touches;
     const QList<QList<qint64>> found = ChainSearch(filter.steps, rally, ownSide, !touchesShown).run();

@@ -9,6 +9,8 @@
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "video/review/ui/DesktopVideoReviewsView.h"
+#include "video/review/ui/VideoReviewScreen.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
@@ -132,6 +134,10 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             EXPECT_TRUE(qobject_cast<DesktopReportsView*>(screen.get()));
             continue;
         }
+        if (c == C::videoReview) {
+            EXPECT_TRUE(qobject_cast<VideoReviewScreen*>(screen.get()));
+            continue;
+        }
         if (c == C::matchPlan) {
             auto* plan = qobject_cast<MatchPlanView*>(screen.get());
             ASSERT_TRUE(plan);
@@ -143,6 +149,12 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         EXPECT_EQ(testsupport::ui::find<QLabel>(screen.get(), "placeholderScreen-text")->text(),
                   "This screen is not available yet.");
     }
+}
+
+TEST_F(AppStackTest, TheVideoReviewsSectionOpensTheReviewsList) {
+    std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::videoReviews, store));
+    EXPECT_TRUE(qobject_cast<DesktopVideoReviewsView*>(screen.get()));
+    EXPECT_EQ(screen->property("navigationTitle").toString(), "Video reviews");
 }
 
 } // namespace

@@ -97,9 +97,9 @@ PhonePointDifferentialView::PhonePointDifferentialView(const PointDifferential& 
     band->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     band->setWidgetResizable(false);
     band->viewport()->setAutoFillBackground(false);
-    band->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_sources = new ReportGridView(DesktopPointDifferential::sources(report), openCell);
     band->setWidget(m_sources);
+    m_sources->setAutoFillBackground(false); // the surface shows through (the scroll area turned it on)
     band->setMinimumHeight(m_sources->sizeHint().height() + 16);
     band->setMaximumWidth(m_sources->sizeHint().width() + 2);
     band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -251,9 +251,9 @@ PhoneReportTableView::PhoneReportTableView(const PhoneReportTable::Drawn& drawn,
     m_band->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_band->setWidgetResizable(false);
     m_band->viewport()->setAutoFillBackground(false);
-    m_band->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_numbers = new ReportGridView(drawn.numbers, std::move(openCell));
     m_band->setWidget(m_numbers);
+    m_numbers->setAutoFillBackground(false); // the surface shows through (the scroll area turned it on)
     // Tall enough for the band and, when it scrolls, its scroll bar.
     const int height = m_numbers->sizeHint().height();
     m_band->setMinimumHeight(height);

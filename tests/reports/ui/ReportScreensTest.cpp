@@ -112,6 +112,8 @@ TEST_F(ReportScreensTest, AttackShowsOneZoneCourtAndASentenceByRotationOpensNoth
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "zone-end-").isEmpty(); }, std::chrono::seconds(10)));
     // One court: the landing side first, the side picker turns to the start zones.
     EXPECT_TRUE(findAll(&view, "zone-start-").isEmpty());
+    // The court is square in the width it is given: its zones are drawn at a height.
+    EXPECT_GT(findAll(&view, "zone-end-").first()->height(), 40);
     auto* maps = find<ZoneHeatMaps>(&view, "zoneHeatMaps");
     EXPECT_FALSE(maps->sideBySide());
     auto* side = find<BCSegmentedControl>(&view, "zoneSide");

@@ -6,6 +6,7 @@
 
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
+#include "design/RecoveryView.h"
 #include "design/views/DisclosureRow.h"
 #include "reports/desktop/ZoneHeatMaps.h"
 #include "reports/ui/PhonePointDifferential.h"
@@ -209,6 +210,29 @@ TEST_F(ReportScreensTest, ASharedReportShowsTheCoachsNoteOnlyWhenNotOwned) {
     owned.show();
     ASSERT_TRUE(waitFor([&] { return shown(owned); }, std::chrono::seconds(10)));
     EXPECT_FALSE(owned.coachNote());
+}
+
+TEST_F(ReportScreensTest, AFailedFirstLoadOffersARetryAndKeepsTheAppSignedIn) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    // A team the coach does not belong to: the first load fails.
+    Team stranger = *store->activeTeam();
+    stranger.id = QStringLiteral("no-such-team");
+    store->setActiveTeam(stranger);
+    ReportView view(*store, Kind::pointDifferential);
+    view.resize(800, 900);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<RecoveryView*>("reportFailure"); },
+                        std::chrono::seconds(10)));
+    auto* failure = find<RecoveryView>(&view, "reportFailure");
+    EXPECT_EQ(failure->banner()->titleLabel()->text(),
+              QString::fromUtf8("The point differential report couldn’t load"));
+    EXPECT_EQ(failure->banner()->messageLabel()->text(), *view.reports()->error());
+    EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+    // Retry loads again and fails again, still showing the recovery view.
+    failure->retryPressed();
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.reports()->loading(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<RecoveryView*>("reportFailure"); },
+                        std::chrono::seconds(10)));
 }
 
 } // namespace

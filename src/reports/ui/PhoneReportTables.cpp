@@ -1,6 +1,6 @@
 #include "reports/ui/PhoneReportTables.h"
 
-#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSurface.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@ using ReportGrid::Weight;
 namespace {
 
 constexpr double kPhoneTableSide = 12;
-constexpr double kPhoneTableAccessibleNameWidth = 168;
 
 // A cell maker of the skill tables: the touches of a skill with these qualities (none: all),
 // without the excepted ones, for the row's person or the team.
@@ -57,9 +56,14 @@ QString shownName(const QString& name, bool shortNames, bool total) {
 Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool shortNames, const QList<QString>& titles,
                  const QList<double>& widths, const QList<bool>& bold, const QList<Row<int>>& shape,
                  const QList<QList<QString>>& texts, const QList<QList<std::optional<Cell>>>& rowCells,
-                 const QList<QString>& spoken, bool accessibilitySize) {
+                 const QList<QString>& spoken, BC::DynamicTypeSize size) {
     Drawn drawn;
-    const double width = accessibilitySize ? std::min(nameWidth, kPhoneTableAccessibleNameWidth) : nameWidth;
+    const bool accessibilitySize = BC::isAccessibilitySize(size);
+    const double height = BC::scaled(rowHeight, BC::TextStyle::subheadline, size);
+    const double columnScale = BC::scaled(100, BC::TextStyle::subheadline, size) / 100;
+    double width = BC::scaled(nameWidth, BC::TextStyle::subheadline, size);
+    if (accessibilitySize)
+        width = std::min(width, accessibleNameWidth);
     drawn.names.identifier = identifier + QStringLiteral("Names");
     drawn.names.bare = true;
     drawn.names.accessibilityHidden = true;
@@ -72,8 +76,8 @@ Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool short
     QList<Value> header;
     double bandWidth = 0;
     for (int c = 0; c < titles.size(); ++c) {
-        header.append(Value{titles.at(c), widths.at(c), Align::center, Tone::secondary});
-        bandWidth += widths.at(c);
+        header.append(Value{titles.at(c), widths.at(c) * columnScale, Align::center, Tone::secondary});
+        bandWidth += widths.at(c) * columnScale;
     }
     drawn.numbers.header = {header};
     drawn.numbers.fixedWidth = bandWidth + kPhoneTableSide;
@@ -82,7 +86,7 @@ Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool short
         const Row<int>& row = shape.at(r);
         Line names;
         names.id = row.id;
-        names.minHeight = rowHeight;
+        names.minHeight = height;
         names.selected = row.mine;
         names.dividerBefore = row.total; // the rule between the last line and the team row
         Value name{shownName(row.name, shortNames, row.total), width, Align::leading, Tone::ink,
@@ -95,12 +99,12 @@ Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool short
 
         Line numbers;
         numbers.id = row.id;
-        numbers.minHeight = rowHeight;
+        numbers.minHeight = height;
         numbers.selected = row.mine;
         numbers.dividerBefore = row.total;
         numbers.accessibleText = spoken.at(r);
         for (int c = 0; c < titles.size(); ++c) {
-            Value value{texts.at(r).at(c), widths.at(c), Align::center, Tone::ink,
+            Value value{texts.at(r).at(c), widths.at(c) * columnScale, Align::center, Tone::ink,
                         bold.at(c) || row.total ? Weight::semibold : Weight::regular};
             value.cell = rowCells.at(r).at(c);
             numbers.values.append(value);
@@ -110,8 +114,8 @@ Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool short
     return drawn;
 }
 
-bool accessibilitySizeNow() {
-    return BCKit::accessibilitySize();
+BC::DynamicTypeSize typeSizeNow() {
+    return BCEnvironment::instance().typeSize();
 }
 
 } // namespace PhoneReportTable

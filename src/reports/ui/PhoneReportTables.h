@@ -5,6 +5,7 @@
 // stands for recorded touches opens them through the screen's open action. Built on one
 // generic table (`PhoneReportTable`) with a fixed column set per report: the box score, a
 // skill report, side-out by rotation and the point differential's players.
+#include "design/BrindleTokens.h"
 #include "reports/ReportCell.h"
 #include "reports/ReportColumns.h"
 #include "reports/ReportNumbers.h"
@@ -99,8 +100,9 @@ QString spokenLabel(const Table<N>& table, const Row<N>& row) {
 }
 
 // The drawn form: the name column (hidden from assistive technologies) and the number band
-// (its lines speak for the rows). `accessibilitySize` hides the shirt numbers and caps the
-// name column at 168 points.
+// (its lines speak for the rows). Row height (40), name column (116) and column widths grow
+// with the text size like the subheadline style; at an accessibility size the shirt numbers
+// are hidden and the name column is at most 168 points wide.
 struct Drawn {
     ReportGrid::Model names;
     ReportGrid::Model numbers;
@@ -108,14 +110,15 @@ struct Drawn {
 };
 constexpr double rowHeight = 40;
 constexpr double nameWidth = 116;
+constexpr double accessibleNameWidth = 168;
 Drawn drawnParts(const QString& identifier, const QString& nameTitle, bool shortNames,
                  const QList<QString>& titles, const QList<double>& widths, const QList<bool>& bold,
                  const QList<Row<int>>& shape, const QList<QList<QString>>& texts,
                  const QList<QList<std::optional<Report::Cell>>>& rowCells, const QList<QString>& spoken,
-                 bool accessibilitySize);
+                 BC::DynamicTypeSize size);
 
 template <class N>
-Drawn drawn(const Table<N>& table, bool accessibilitySize) {
+Drawn drawn(const Table<N>& table, BC::DynamicTypeSize size = BC::DynamicTypeSize::large) {
     QList<QString> titles;
     QList<double> widths;
     QList<bool> bold;
@@ -141,7 +144,7 @@ Drawn drawn(const Table<N>& table, bool accessibilitySize) {
         spoken.append(spokenLabel(table, row));
     }
     return drawnParts(table.identifier, table.nameTitle, table.shortNames, titles, widths, bold, shape, texts,
-                      rowCells, spoken, accessibilitySize);
+                      rowCells, spoken, size);
 }
 
 } // namespace PhoneReportTable
@@ -187,12 +190,13 @@ private:
 };
 
 namespace PhoneReportTable {
-bool accessibilitySizeNow();
+// The user's text size (tracked by a render that reads it).
+BC::DynamicTypeSize typeSizeNow();
 } // namespace PhoneReportTable
 
 template <class N>
 PhoneReportTableView* PhoneReportTableView::make(const PhoneReportTable::Table<N>& table,
                                                  ReportGridView::OpenCell openCell, QWidget* parent) {
-    return new PhoneReportTableView(PhoneReportTable::drawn(table, PhoneReportTable::accessibilitySizeNow()),
+    return new PhoneReportTableView(PhoneReportTable::drawn(table, PhoneReportTable::typeSizeNow()),
                                     std::move(openCell), parent);
 }

@@ -207,7 +207,7 @@ std::optional<QString> viewerMemberID(const AppStore& store) {
 } // namespace ReportScreen
 
 ReportView::Body ReportView::compute(const ReportStore* reports, const std::optional<QString>& viewerID,
-                                     Kind initialKind, bool accessibilitySize) {
+                                     Kind initialKind, BC::DynamicTypeSize typeSize) {
     Body body;
     body.viewerID = viewerID;
     if (!reports)
@@ -241,13 +241,13 @@ ReportView::Body ReportView::compute(const ReportStore* reports, const std::opti
     const bool skillKind = kind == Kind::serve || kind == Kind::reception || kind == Kind::attack;
     if (const auto box = reports->boxScore(); box && kind == Kind::boxScore) {
         body.table = Table::boxScore;
-        body.drawn = PhoneReportTable::drawn(PhoneBoxScoreTable::table(*box, viewerID), accessibilitySize);
+        body.drawn = PhoneReportTable::drawn(PhoneBoxScoreTable::table(*box, viewerID), typeSize);
     } else if (const auto points = reports->pointDifferential(); points && kind == Kind::pointDifferential) {
         body.table = Table::pointDifferential;
         body.points = points;
     } else if (const auto sideOut = reports->sideOut(); sideOut && kind == Kind::sideOut) {
         body.table = Table::sideOut;
-        body.drawn = PhoneReportTable::drawn(PhoneSideOutTable::table(*sideOut), accessibilitySize);
+        body.drawn = PhoneReportTable::drawn(PhoneSideOutTable::table(*sideOut), typeSize);
     } else if (const auto defense = reports->defense(); defense && kind == Kind::defense) {
         body.table = Table::defense;
         body.defense = defense;
@@ -266,14 +266,14 @@ ReportView::Body ReportView::compute(const ReportStore* reports, const std::opti
         table.spoken = [kind](const SkillNumbers& n) { return skillRowAccessibilityText(n, kind); };
         table.nameTitle = ReportScreen::nameTitle(sentence.groupBy);
         table.shortNames = sentence.groupBy == Sentence::Group::player;
-        body.drawn = PhoneReportTable::drawn(table, accessibilitySize);
+        body.drawn = PhoneReportTable::drawn(table, typeSize);
         body.zoneMap = reports->showsZoneMap();
         if (sentence.groupBy == Sentence::Group::player)
             for (const auto& row : rows->rows)
                 body.zonePlayers.append(Cell::Person(row));
     } else if (const auto skill = reports->skillReport()) {
         body.table = Table::skill;
-        body.drawn = PhoneReportTable::drawn(PhoneSkillTable::table(*skill, viewerID), accessibilitySize);
+        body.drawn = PhoneReportTable::drawn(PhoneSkillTable::table(*skill, viewerID), typeSize);
         body.zoneMap = reports->showsZoneMap();
         for (const auto& player : skill->players)
             body.zonePlayers.append(Cell::Person(player));
@@ -294,7 +294,7 @@ ReportView::ReportView(AppStore& store, MyReport saved, bool owned, QWidget* par
                [this] {
                    const std::shared_ptr<ReportStore> reports = m_reports.value();
                    return compute(reports.get(), ReportScreen::viewerMemberID(m_store), m_initialKind,
-                                  PhoneReportTable::accessibilitySizeNow());
+                                  PhoneReportTable::typeSizeNow());
                },
                [this](const Body& body) { apply(body); }),
       m_choosingSheet(this, QBindable<std::optional<Match>>(&m_choosing),

@@ -100,7 +100,7 @@ public:
         bool operator==(const Body&) const = default;
     };
     static Body compute(const ReportStore* reports, const std::optional<QString>& viewerID, Report::Kind initialKind,
-                        bool accessibilitySize = false);
+                        BC::DynamicTypeSize typeSize = BC::DynamicTypeSize::large);
 
     const std::shared_ptr<ReportStore>& reports() const { return m_reportsHeld; }
     const std::shared_ptr<MyReportsStore>& mine() const { return m_mine; }

@@ -76,6 +76,23 @@ TEST(PhoneReportTablesTest, RowsMarkOnlyTheViewersMemberLineAndCloseWithTheTeam)
     EXPECT_EQ(PhoneReportTable::shownName("  ", true, false), "  ");
 }
 
+TEST(PhoneReportTablesTest, TheTableGrowsWithTheTextSizeAndDropsShirtNumbersAtAccessibilitySizes) {
+    const auto table = PhoneBoxScoreTable::table(tableBoxScore(), std::nullopt);
+    const auto large = PhoneReportTable::drawn(table, BC::DynamicTypeSize::large);
+    EXPECT_DOUBLE_EQ(large.names.header.first().first().width, PhoneReportTable::nameWidth);
+    EXPECT_DOUBLE_EQ(large.numbers.lines.first().minHeight, PhoneReportTable::rowHeight);
+    EXPECT_EQ(large.names.lines.first().values.first().badge, "7");
+
+    const auto bigger = PhoneReportTable::drawn(table, BC::DynamicTypeSize::xxxLarge);
+    EXPECT_GT(bigger.numbers.lines.first().minHeight, PhoneReportTable::rowHeight);
+    EXPECT_GT(bigger.numbers.lines.first().values.first().width, large.numbers.lines.first().values.first().width);
+    EXPECT_EQ(bigger.names.lines.first().values.first().badge, "7");
+
+    const auto accessible = PhoneReportTable::drawn(table, BC::DynamicTypeSize::accessibility5);
+    EXPECT_LE(accessible.names.header.first().first().width, PhoneReportTable::accessibleNameWidth);
+    EXPECT_TRUE(accessible.names.lines.first().values.first().badge.isEmpty());
+}
+
 TEST(PhoneReportTablesTest, BoxScoreNumbersOpenOnlyWithCountsAndTheTeamRowOpensTheWholeTeam) {
     const auto table = PhoneBoxScoreTable::table(tableBoxScore(), std::nullopt);
     const auto& columns = table.columns;
@@ -231,7 +248,7 @@ class PhoneReportTableViewTest : public ViewTest {};
 TEST_F(PhoneReportTableViewTest, AssistiveTechnologiesReadEachRowAndOpenItsNumbers) {
     QList<Cell> opened;
     const auto table = PhoneBoxScoreTable::table(tableBoxScore(), QString("m-ana"));
-    PhoneReportTableView view(PhoneReportTable::drawn(table, false), [&](const Cell& cell) { opened.append(cell); });
+    PhoneReportTableView view(PhoneReportTable::drawn(table), [&](const Cell& cell) { opened.append(cell); });
     view.resize(700, 300);
     view.show();
     settle();
@@ -280,7 +297,7 @@ TEST_F(PhoneReportTableViewTest, AssistiveTechnologiesReadEachRowAndOpenItsNumbe
                                        .query);
 
     // A new model drops the old interfaces: the row count follows the model.
-    auto drawn = PhoneReportTable::drawn(table, false);
+    auto drawn = PhoneReportTable::drawn(table);
     drawn.numbers.lines.removeLast();
     view.numbers()->setModel(drawn.numbers);
     EXPECT_EQ(grid->childCount(), 2);

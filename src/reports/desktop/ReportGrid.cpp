@@ -130,6 +130,11 @@ void ReportGridView::setModel(Model model) {
     setObjectName(m_model.identifier);
     updateGeometry();
     update();
+    // Assistive technologies read the lines again.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::Reorder);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 double ReportGridView::contentWidth() const {

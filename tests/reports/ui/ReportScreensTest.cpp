@@ -4,6 +4,7 @@
 // differential, a shared report's note, and the viewer's own line.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "design/BCDivider.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
@@ -233,6 +234,44 @@ TEST_F(ReportScreensTest, AFailedFirstLoadOffersARetryAndKeepsTheAppSignedIn) {
     ASSERT_TRUE(waitFor([&] { settle(); return !view.reports()->loading(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<RecoveryView*>("reportFailure"); },
                         std::chrono::seconds(10)));
+}
+
+TEST_F(ReportScreensTest, CompactSectionsLeaveHiddenKindsOutAndSharedSubtitlesNameWhoAndWhy) {
+    const auto [email, memberID] = player();
+    signIn(email);
+    ReportsSections sections(*store, {ReportsSections::Part::standard, ReportsSections::Part::fromCoach},
+                             QStringLiteral("Reports"), {Kind::serve, Kind::sideOut}, false);
+    sections.resize(600, 800);
+    sections.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sections.mine() && sections.mine()->loaded(); }, std::chrono::seconds(10)));
+    settle();
+    QStringList rows;
+    for (QWidget* row : findAll(&sections, "report-"))
+        rows << row->objectName();
+    EXPECT_EQ(rows, (QStringList{"report-box-score", "report-reception", "report-attack", "report-defense",
+                                 "report-point-differential"}));
+    EXPECT_FALSE(qobject_cast<DisclosureButton*>(findAll(&sections, "report-").first())->row()->subtitleLabel());
+    // One divider between each two rows shown.
+    EXPECT_EQ(sections.findChildren<BCDivider*>().size(), 4);
+    // "My reports" is not asked for; the coach's shared report is listed.
+    EXPECT_TRUE(findAll(&sections, "myReport-").isEmpty());
+    ASSERT_FALSE(sections.mine()->fromCoach().isEmpty());
+    const MyReport shared = sections.mine()->fromCoach().first();
+    EXPECT_EQ(qobject_cast<DisclosureButton*>(find<QWidget>(&sections, "sharedReport-" + shared.id))
+                  ->row()->subtitleLabel()->text(),
+              ReportsSections::sharedSubtitle(shared));
+
+    MyReport plain = shared;
+    plain.author.reset();
+    plain.sharedNote.reset();
+    EXPECT_EQ(ReportsSections::sharedSubtitle(plain), "");
+    plain.author = MyReport::Author{QStringLiteral("c1"), QStringLiteral("Coach Kim")};
+    plain.sharedNote = QStringLiteral("Look at zone 5");
+    EXPECT_EQ(ReportsSections::sharedSubtitle(plain), "Coach Kim: Look at zone 5");
+    plain.sharedAt = QDateTime(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(ReportsSections::ownSubtitle(plain), QString::fromUtf8("Shared · ") + plain.summary());
+    plain.sharedAt.reset();
+    EXPECT_EQ(ReportsSections::ownSubtitle(plain), plain.summary());
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void ReportGridView::setModel(Model model) {
     update();
     // Assistive technologies read the lines again.
     if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::Reorder);
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&changed);
     }
 }

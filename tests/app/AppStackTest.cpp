@@ -9,6 +9,8 @@
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/ui/ReportView.h"
+#include "reports/ui/ReportsView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/VideoReviewScreen.h"
 #include "store/AppStore.h"
@@ -130,8 +132,13 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(screen.get()));
             continue;
         }
-        if (c == C::reports || c == C::report || c == C::myReport || c == C::sharedReport) {
-            EXPECT_TRUE(qobject_cast<DesktopReportsView*>(screen.get()));
+        if (c == C::reports) {
+            EXPECT_TRUE(qobject_cast<ReportsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Reports");
+            continue;
+        }
+        if (c == C::report || c == C::myReport || c == C::sharedReport) {
+            EXPECT_TRUE(qobject_cast<ReportView*>(screen.get()));
             continue;
         }
         if (c == C::videoReview) {

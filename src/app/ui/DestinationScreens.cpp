@@ -13,6 +13,8 @@
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
+#include "reports/ui/ReportView.h"
+#include "reports/ui/ReportsView.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -47,34 +49,43 @@ QWidget* matchScoutList(AppStore& store, const QString& eventID) {
     return new MatchScoutListView(store, eventID, parts);
 }
 
-// The report a report destination opens in the reports workspace: the box score for
-// `reports`, a kind for `report`, a saved report's row for `myReport` and `sharedReport`.
-std::optional<std::optional<DesktopReportSelection>> reportsSelection(const Destination& destination) {
-    switch (destination.kind()) {
-    case Destination::Case::reports:
-        return std::optional<DesktopReportSelection>();
-    case Destination::Case::report:
-        if (const auto kind = Report::kindFromRawValue(destination.identifier()))
-            return std::optional(DesktopReportSelection::standard(*kind));
-        return std::optional<DesktopReportSelection>();
-    case Destination::Case::myReport:
-    case Destination::Case::sharedReport: {
-        const auto* saved = std::get_if<QJsonObject>(&destination.payload());
-        std::optional<DesktopReportSelection> selection;
-        if (saved) {
-            try {
-                const auto report = coding::decodeJson<MyReport>(QJsonValue(*saved), coding::wire());
-                selection = destination.kind() == Destination::Case::myReport ? DesktopReportSelection::mine(report.id)
-                                                                              : DesktopReportSelection::fromCoach(report.id);
-            } catch (const coding::DecodeError&) {
-                // Not a saved report: the workspace opens on the box score.
-            }
+// The report screen of a report destination: a kind for `report`, a saved report for
+// `myReport` (the viewer's own) and `sharedReport` (a coach's); none for other destinations.
+// A kind or saved report that cannot be read opens the box score.
+QWidget* reportScreen(const Destination& destination, AppStore& store) {
+    const auto kind = destination.kind();
+    if (kind != Destination::Case::report && kind != Destination::Case::myReport &&
+        kind != Destination::Case::sharedReport)
+        return nullptr;
+    ReportView* view = nullptr;
+    if (const auto* saved = std::get_if<QJsonObject>(&destination.payload())) {
+        try {
+            view = new ReportView(store, coding::decodeJson<MyReport>(QJsonValue(*saved), coding::wire()),
+                                  kind == Destination::Case::myReport);
+        } catch (const coding::DecodeError&) {
         }
-        return selection;
     }
-    default:
-        return std::nullopt;
-    }
+    if (!view)
+        view = new ReportView(store, Report::kindFromRawValue(destination.identifier()).value_or(Report::Kind::boxScore));
+    QObject::connect(view, &ReportView::destinationRequested, view, [view](const QString& name, const QString& id) {
+        for (int i = 0; i < Destination::caseCount; ++i)
+            if (Destination::caseName(Destination::Case(i)) == name)
+                AppStack::openDestination(view, Destination::withID(Destination::Case(i), id));
+    });
+    return view;
+}
+
+// The Reports list: its rows open the report destinations.
+QWidget* reportsList(AppStore& store) {
+    auto* list = new ReportsView(store);
+    QObject::connect(list, &ReportsView::standardRequested, list, [list](Report::Kind kind) {
+        AppStack::openDestination(list, Destination::report(Report::rawValue(kind)));
+    });
+    QObject::connect(list, &ReportsView::savedRequested, list, [list](const MyReport& report, bool owned) {
+        const QJsonObject saved = coding::encodeJson(report, coding::wire()).toObject();
+        AppStack::openDestination(list, owned ? Destination::myReport(saved) : Destination::sharedReport(saved));
+    });
+    return list;
 }
 
 // Leaves a screen whose subject is gone (a deleted event or plan) after this turn of the
@@ -159,15 +170,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = scouting;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
-    } else if (const auto reports = reportsSelection(destination)) {
-        auto* view = new DesktopReportsView(store, *reports);
-        QObject::connect(view, &DesktopReportsView::destinationRequested, view,
-                         [view](const QString& name, const QString& id) {
-                             for (int i = 0; i < Destination::caseCount; ++i)
-                                 if (Destination::caseName(Destination::Case(i)) == name)
-                                     AppStack::openDestination(view, Destination::withID(Destination::Case(i), id));
-                         });
-        screen = view;
+    } else if (destination.kind() == Destination::Case::reports) {
+        screen = reportsList(store);
+    } else if (QWidget* report = reportScreen(destination, store)) {
+        screen = report;
     } else {
         const bool ranks = destination.kind() == Destination::Case::ranks;
         screen = new PlaceholderScreen(ranks ? QStringLiteral("Ranks") : QString());

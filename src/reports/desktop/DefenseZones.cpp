@@ -21,6 +21,15 @@ using ReportGrid::Weight;
 
 namespace {
 
+// The court's layout: square, so a layout above it asks for as much height as width (a
+// widget with a layout is measured by its layout, not by its own height-for-width).
+class CourtLayout : public QVBoxLayout {
+public:
+    explicit CourtLayout(QWidget* court) : QVBoxLayout(court) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+};
+
 // The court: zone cells on the line colour, the net strip, square and rounded.
 class Court : public QWidget {
 public:
@@ -144,7 +153,7 @@ namespace ZoneGrid {
 
 QWidget* make(const Rows& rows, bool netOnTop, const std::function<QWidget*(qint64, QWidget*)>& cell, QWidget* parent) {
     auto* court = new Court(netOnTop, parent);
-    auto* column = new QVBoxLayout(court);
+    auto* column = new CourtLayout(court);
     column->setSpacing(0);
     const int strip = int(std::ceil(court->netHeight()));
     column->setContentsMargins(0, netOnTop ? strip : 0, 0, netOnTop ? 0 : strip);

@@ -3,7 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
 #include "club/leagues/RankMetric.h"
-#include "design/BCAvatar.h"
+#include "design/views/AvatarView.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
@@ -240,7 +240,7 @@ void DesktopPlayerPeek::apply(const Model& model) {
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(14);
-    headerRow->addWidget(new BCAvatar(entry.name, std::nullopt, BCAvatar::Size::lg, isViewer(m_store, entry.id), header));
+    headerRow->addWidget(new AvatarView(&m_store, entry.name, entry.image, entry.id, isViewer(m_store, entry.id), 56, header));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     auto* name = peekLabel(model.name, [] { return BC::Typography::title3(); }, BC::Desktop::Colors::text, header, true);

@@ -1,6 +1,6 @@
 #include "reports/desktop/DesktopRanksView.h"
 
-#include "design/BCAvatar.h"
+#include "design/views/AvatarView.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
@@ -56,13 +56,13 @@ public:
     }
 };
 
-QWidget* playerCell(const DesktopRanksView::Row& row, QWidget* parent) {
+QWidget* playerCell(AppStore& store, const DesktopRanksView::Row& row, QWidget* parent) {
     auto* cell = new QWidget(parent);
     cell->setObjectName(QStringLiteral("ranks-player-") + row.id);
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(6, 0, 6, 0);
     line->setSpacing(10);
-    line->addWidget(new BCAvatar(row.name, std::nullopt, BCAvatar::Size::xs, row.viewer, cell));
+    line->addWidget(new AvatarView(&store, row.name, row.image, row.id, row.viewer, 24, cell));
     auto* name = new BCTextLabel(row.name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text, cell);
     name->setTextFormat(Qt::PlainText);
     if (row.viewer)
@@ -127,7 +127,7 @@ DesktopRanksView::Model DesktopRanksView::compute(const AppStore& store, RankMet
             const auto& entry = ranked.entry;
             model.rows.append({ranked.rank, entry.id, entry.name, boot && boot->user.id == entry.id,
                                entry.isGuest.value_or(false), entry.totalPoints, RankMetrics::attendance(entry),
-                               entry.currentStreak});
+                               entry.currentStreak, entry.image});
         }
         model.state = model.rows.isEmpty() ? Model::State::empty : Model::State::table;
     }
@@ -304,7 +304,7 @@ void DesktopRanksView::apply(const Model& model) {
                 {row.points, RankMetric::points}, {row.attendance, RankMetric::attendance}, {row.streak, RankMetric::streak}};
             m_table->setItem(r, 0, rank);
             m_table->setItem(r, 1, player);
-            m_table->setCellWidget(r, 1, playerCell(row, m_table));
+            m_table->setCellWidget(r, 1, playerCell(m_store, row, m_table));
             for (int c = 0; c < 3; ++c) {
                 auto* figure = new QTableWidgetItem(locale.toString(figures.at(c).first));
                 figure->setTextAlignment(Qt::AlignCenter);

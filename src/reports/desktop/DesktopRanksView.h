@@ -35,6 +35,7 @@ public:
         qint64 points = 0;
         qint64 attendance = 0;
         qint64 streak = 0;
+        std::optional<QString> image; // the picture as the server names it
         bool operator==(const Row&) const = default;
     };
     struct Model {

@@ -377,7 +377,7 @@ void DesktopReportDetail::rebuildBody(const Model& model) {
         if (model.zoneMap) {
             auto* card = new ReportCard(body);
             card->setMaximumWidth(720);
-            card->layout()->addWidget(new ZoneHeatMaps(m_reports, model.zonePlayers,
+            card->layout()->addWidget(new ZoneHeatMaps(m_reports, model.zonePlayers, true,
                                                        [this](const Cell& cell) { open(cell); }, card));
             column->addWidget(card, 0, Qt::AlignLeft);
         }

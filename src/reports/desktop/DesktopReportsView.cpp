@@ -27,14 +27,6 @@ namespace {
 
 constexpr double kSidebarWidth = 230;
 
-// A saved report shown with its own sentence, match and set.
-std::shared_ptr<ReportStore> withSavedReport(std::shared_ptr<ReportStore> reports, const MyReport& report) {
-    reports->setSavedID(report.id);
-    reports->presetSentence(report.sentence);
-    reports->setScope(report.eventId ? ReportStore::Scope::match(*report.eventId) : ReportStore::Scope::season());
-    reports->setSetNumber(report.eventId ? report.setNumber : std::nullopt);
-    return reports;
-}
 
 } // namespace
 
@@ -272,7 +264,7 @@ void DesktopReportsView::selectionChanged() {
             found = report;
     if (!found)
         return;
-    auto reports = withSavedReport(makeReports(found->sentence.kind), *found);
+    auto reports = MyReportStores::withSavedReport(makeReports(found->sentence.kind), *found);
     replaceReports(reports);
     reloadReport(reports);
 }

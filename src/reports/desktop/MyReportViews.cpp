@@ -318,3 +318,15 @@ QWidget* make(const MyReport& report, QWidget* parent) {
 }
 
 } // namespace CoachNote
+
+namespace MyReportStores {
+
+std::shared_ptr<ReportStore> withSavedReport(std::shared_ptr<ReportStore> reports, const MyReport& report) {
+    reports->setSavedID(report.id);
+    reports->presetSentence(report.sentence);
+    reports->setScope(report.eventId ? ReportStore::Scope::match(*report.eventId) : ReportStore::Scope::season());
+    reports->setSetNumber(report.eventId ? report.setNumber : std::nullopt);
+    return reports;
+}
+
+} // namespace MyReportStores

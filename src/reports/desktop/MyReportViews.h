@@ -60,6 +60,11 @@ QDialog* confirmDelete(AppStore& store, std::shared_ptr<MyReportsStore> mine, co
 void stopSharing(AppStore& store, std::shared_ptr<MyReportsStore> mine, const MyReport& report);
 } // namespace MyReportActions
 
+namespace MyReportStores {
+// A saved report shown with its own sentence, match and set (a set only with a match).
+std::shared_ptr<ReportStore> withSavedReport(std::shared_ptr<ReportStore> reports, const MyReport& report);
+} // namespace MyReportStores
+
 namespace CoachNote {
 // "From Ana" (or "From your coach") over the shared note (or "Shared with the Team.").
 QWidget* make(const MyReport& report, QWidget* parent);

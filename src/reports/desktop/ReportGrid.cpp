@@ -2,6 +2,9 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BrindleTokens.h"
+#include "reports/desktop/ReportGridAccessible.h"
+
+#include <QAccessible>
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -104,17 +107,34 @@ ReportGridView::ReportGridView(Model model, OpenCell openCell, QWidget* parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    ReportGridAccessibility::install();
+}
+
+ReportGridView::~ReportGridView() {
+    dropAccessibleChildren();
+}
+
+void ReportGridView::dropAccessibleChildren() {
+    const auto ids = std::exchange(m_accessibleIDs, {});
+    for (const unsigned id : ids)
+        QAccessible::deleteAccessibleInterface(id);
 }
 
 void ReportGridView::setModel(Model model) {
     if (model == m_model)
         return;
+    dropAccessibleChildren();
     m_model = std::move(model);
     m_tops.clear();
     m_heights.clear();
     setObjectName(m_model.identifier);
     updateGeometry();
     update();
+    // Assistive technologies read the lines again.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 double ReportGridView::contentWidth() const {
@@ -279,9 +299,10 @@ bool ReportGridView::event(QEvent* event) {
 
 void ReportGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QPainterPath shape = fillCard(painter, this, BC::Colors::surface);
+    const QPainterPath shape = m_model.bare ? QPainterPath() : fillCard(painter, this, BC::Colors::surface);
     painter.save();
-    painter.setClipPath(shape);
+    if (!m_model.bare)
+        painter.setClipPath(shape);
     const QColor line = BCKit::color(this, BC::Colors::line);
     const bool hasAction = bool(m_openCell);
 
@@ -316,6 +337,8 @@ void ReportGridView::paintEvent(QPaintEvent* event) {
             painter.fillRect(QRectF(0, top - 1, width(), 1), line);
         if (shown.shaded)
             painter.fillRect(QRectF(0, top, width(), lineHeight(l)), inset);
+        if (shown.selected)
+            painter.fillRect(QRectF(0, top, width(), lineHeight(l)), BCKit::color(this, BC::Colors::selected));
         for (int c = 0; c < shown.values.size(); ++c) {
             const Value& value = shown.values.at(c);
             const QRectF box = valueRect(l, c).adjusted(value.leadingPadding, 0, 0, 0);
@@ -363,5 +386,49 @@ void ReportGridView::paintEvent(QPaintEvent* event) {
                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_model.footnote);
     }
     painter.restore();
-    strokeCard(painter, this, shape);
+    if (!m_model.bare)
+        strokeCard(painter, this, shape);
+}
+
+QString ReportGridView::columnTitle(int line, int column) const {
+    const QRectF cell = valueRect(line, column);
+    if (cell.isEmpty())
+        return {};
+    for (qsizetype r = m_model.header.size() - 1; r >= 0; --r)
+        for (int c = 0; c < m_model.header.at(r).size(); ++c) {
+            const QRectF box = headerRect(int(r), c);
+            if (box.left() <= cell.center().x() && cell.center().x() < box.right())
+                return m_model.header.at(r).at(c).text;
+        }
+    return {};
+}
+
+QString ReportGridView::lineAccessibleText(int line) const {
+    if (line < 0 || line >= m_model.lines.size())
+        return {};
+    const Line& shown = m_model.lines.at(line);
+    if (!shown.accessibleText.isEmpty())
+        return shown.accessibleText;
+    QStringList texts;
+    for (const Value& value : shown.values)
+        if (!value.text.isEmpty())
+            texts.append(value.text);
+    return texts.join(QStringLiteral(", "));
+}
+
+QList<std::pair<QString, int>> ReportGridView::lineActions(int line) const {
+    QList<std::pair<QString, int>> actions;
+    if (line < 0 || line >= m_model.lines.size())
+        return actions;
+    const auto& values = m_model.lines.at(line).values;
+    for (int c = 0; c < values.size(); ++c) {
+        const Value& value = values.at(c);
+        if (!opens(value.text, value.cell, bool(m_openCell)))
+            continue;
+        const QString title = columnTitle(line, c);
+        actions.append({QStringLiteral("Show ") + (title.isEmpty() ? QString() : title + QStringLiteral(": ")) +
+                            value.cell->title,
+                        c});
+    }
+    return actions;
 }

@@ -7,10 +7,13 @@
 #include "design/BrindleTokens.h"
 #include "reports/ReportCell.h"
 
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
 #include <QWidget>
+
+class QAccessibleInterface;
 #include <functional>
 #include <optional>
 
@@ -43,6 +46,7 @@ struct Line {
     QString id;
     QList<Value> values;
     bool shaded = false;
+    bool selected = false; // the viewer's own line: a selected band across the grid
     bool dividerBefore = false;
     double minHeight = 28;
     QString accessibleText;
@@ -55,6 +59,8 @@ struct Model {
     QList<Line> lines;             // under a divider after the header
     QString footnote;              // inside the card, under the lines
     double fixedWidth = 0;         // 0: the sum of the widest line's cells
+    bool bare = false;             // no card: the grid is part of a surface drawn around it
+    bool accessibilityHidden = false; // a part whose neighbour speaks for its lines
     bool operator==(const Model&) const = default;
 };
 
@@ -76,6 +82,7 @@ public:
     using OpenCell = std::function<void(const Report::Cell&)>;
 
     explicit ReportGridView(ReportGrid::Model model, OpenCell openCell = {}, QWidget* parent = nullptr);
+    ~ReportGridView() override;
 
     const ReportGrid::Model& model() const { return m_model; }
     void setModel(ReportGrid::Model model);
@@ -90,6 +97,15 @@ public:
     std::optional<std::pair<int, int>> openableAt(const QPointF& point) const;
     // Runs the open action for a value, as a click would; false when it does not open.
     bool open(int line, int column);
+    bool hasOpenAction() const { return bool(m_openCell); }
+    // The title of the header cell above a value (the lowest header row that covers it).
+    QString columnTitle(int line, int column) const;
+    // What assistive technologies read for a line, and the actions they offer on it:
+    // "Show " + the column title + ": " + the cell's title, one per number that opens.
+    QString lineAccessibleText(int line) const;
+    QList<std::pair<QString, int>> lineActions(int line) const;
+    // The registered accessible interface of a line (column -1) or a value; made once per model.
+    QAccessibleInterface* accessibleChild(int line, int column) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,9 +121,11 @@ private:
     double lineHeight(int line) const;
     double footnoteHeight() const;
     void layoutLines() const;
+    void dropAccessibleChildren();
 
     ReportGrid::Model m_model;
     OpenCell m_openCell;
     mutable QList<double> m_tops;
     mutable QList<double> m_heights;
+    mutable QHash<std::pair<int, int>, unsigned> m_accessibleIDs;
 };

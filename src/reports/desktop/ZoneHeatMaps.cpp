@@ -158,15 +158,17 @@ QString zoneLabel(qint64 zone, const ZoneLine* line, Kind skill, bool errors) {
 
 } // namespace ZoneHeat
 
-ZoneHeatMaps::ZoneHeatMaps(std::shared_ptr<ReportStore> reports, QList<Cell::Person> players,
+ZoneHeatMaps::ZoneHeatMaps(std::shared_ptr<ReportStore> reports, QList<Cell::Person> players, bool sideBySide,
                            ReportGridView::OpenCell openCell, QWidget* parent)
     : QWidget(parent), m_reports(std::move(reports)), m_players(std::move(players)), m_openCell(std::move(openCell)),
+      m_sideBySide(sideBySide),
       m_render(this,
                [this] {
                    Model model;
                    model.map = m_reports->zones();
                    model.skill = m_reports->kind();
                    model.errors = m_errors.value();
+                   model.landing = m_landing.value();
                    const Sentence sentence = m_reports->sentence();
                    model.playerMenu = !sentence.player.has_value();
                    const std::optional<QString> key = sentence.player ? sentence.player : m_reports->pickedZonePlayer();
@@ -201,9 +203,20 @@ ZoneHeatMaps::ZoneHeatMaps(std::shared_ptr<ReportStore> reports, QList<Cell::Per
                       : (m_reports->kind() == Kind::serve ? QStringLiteral("All serves") : QStringLiteral("All attacks"));
     }, this);
     m_show->setObjectName(QStringLiteral("zoneErrors"));
-    m_show->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_show, &BCSegmentedControl::selectionChanged, this, [this](const QVariant& v) { m_errors = v.toInt() == 1; });
-    column->addWidget(m_show, 0, Qt::AlignLeft);
+    if (m_sideBySide) {
+        m_show->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        column->addWidget(m_show, 0, Qt::AlignLeft);
+    } else {
+        column->addWidget(m_show);
+        m_side = BCSegmentedControl::create<int>(QStringLiteral("Zones"), {0, 1}, 1, [](const int& v) {
+            return v == 1 ? QStringLiteral("Landed") : QStringLiteral("Started");
+        }, this);
+        m_side->setObjectName(QStringLiteral("zoneSide"));
+        connect(m_side, &BCSegmentedControl::selectionChanged, this,
+                [this](const QVariant& v) { m_landing = v.toInt() == 1; });
+        column->addWidget(m_side);
+    }
     m_courtsHost = new QWidget(this);
     m_courts = new QHBoxLayout(m_courtsHost);
     m_courts->setContentsMargins(0, 0, 0, 0);
@@ -234,6 +247,8 @@ void ZoneHeatMaps::apply(const Model& model) {
     // hide while there is no map.
     m_title->setVisible(model.map.has_value());
     m_show->setVisible(model.map.has_value());
+    if (m_side)
+        m_side->setVisible(model.map.has_value());
     m_courtsHost->setVisible(model.map.has_value());
     if (!model.map) {
         m_player->hide();
@@ -257,21 +272,27 @@ void ZoneHeatMaps::apply(const Model& model) {
         m_player->setMenu(menu);
     }
     m_show->setSelection(model.errors ? 1 : 0);
+    if (m_side)
+        m_side->setSelection(model.landing ? 1 : 0);
     while (QLayoutItem* item = m_courts->takeAt(0)) {
         if (item->widget())
             item->widget()->deleteLater();
         delete item;
     }
-    for (bool landing : {false, true}) {
+    const QList<bool> sides = m_sideBySide ? QList<bool>{false, true} : QList<bool>{model.landing};
+    for (bool landing : sides) {
         auto* side = new QWidget(m_courtsHost);
-        side->setMaximumWidth(250);
+        if (m_sideBySide)
+            side->setMaximumWidth(250);
         auto* sideColumn = new QVBoxLayout(side);
         sideColumn->setContentsMargins(0, 0, 0, 0);
         sideColumn->setSpacing(6);
-        auto* heading = new BCTextLabel(landing ? QStringLiteral("Landed") : QStringLiteral("Started"),
-                                        [] { return BC::Typography::subheadline(); }, BC::Colors::ink, side);
-        heading->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
-        sideColumn->addWidget(heading);
+        if (m_sideBySide) {
+            auto* heading = new BCTextLabel(landing ? QStringLiteral("Landed") : QStringLiteral("Started"),
+                                            [] { return BC::Typography::subheadline(); }, BC::Colors::ink, side);
+            heading->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
+            sideColumn->addWidget(heading);
+        }
         const QList<ZoneLine> lines = landing ? model.map->end : model.map->start;
         const qint64 max = ZoneHeat::maxCount(lines, model.skill, model.errors);
         const bool opens = bool(m_openCell);
@@ -295,7 +316,8 @@ void ZoneHeatMaps::apply(const Model& model) {
         caption->setTextFormat(Qt::PlainText);
         caption->setWordWrap(true);
         sideColumn->addWidget(caption);
-        m_courts->addWidget(side, 0, Qt::AlignTop);
+        m_courts->addWidget(side, m_sideBySide ? 0 : 1, Qt::AlignTop);
     }
-    m_courts->addStretch(1);
+    if (m_sideBySide)
+        m_courts->addStretch(1);
 }

@@ -6,6 +6,8 @@
 
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopRanksView.h"
+#include "design/BCAvatar.h"
+#include "design/views/AvatarView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/library/MyReportsStore.h"
@@ -151,6 +153,10 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     // The viewer's own row is preselected and marked; the peek loads the viewer's insights.
     EXPECT_EQ(ranks.selection(), playerID);
     EXPECT_TRUE(find<QWidget>(&ranks, "ranks-player-" + playerID)->findChild<QWidget*>("ranks-mark-You"));
+    // The row's avatar is the picture view, marked as the viewer's.
+    auto* avatar = find<QWidget>(&ranks, "ranks-player-" + playerID)->findChild<AvatarView*>();
+    ASSERT_TRUE(avatar);
+    EXPECT_TRUE(avatar->avatar()->isCurrentUser());
     ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
                         std::chrono::seconds(10)));
     EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);

@@ -1,0 +1,277 @@
+// The Reports list and the report screen against the development backend on a loopback
+// port: the list's sections and rows, a report's table with its openable numbers, the
+// single zone court with its side picker, a sentence grouped by rotation, the point
+// differential, a shared report's note, and the viewer's own line.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "design/BCDivider.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "design/RecoveryView.h"
+#include "design/views/DisclosureRow.h"
+#include "reports/desktop/ZoneHeatMaps.h"
+#include "reports/ui/PhonePointDifferential.h"
+#include "reports/ui/ReportView.h"
+#include "reports/ui/ReportsView.h"
+#include "scouting/library/MyReportsStore.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+using namespace Report;
+
+namespace {
+
+const QDateTime kScreensNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+class ReportScreensTest : public devbackendtest::DevBackendViewTest {
+protected:
+    ReportScreensTest() : DevBackendViewTest(kScreensNow) {}
+
+    static bool shown(ReportView& view) {
+        settle();
+        const auto& reports = view.reports();
+        return reports && !reports->loading() && reports->frame().has_value() && view.findChild<QWidget*>("reportBody");
+    }
+
+    // An active player of the first team with an e-mail address, and their member id.
+    std::pair<QString, QString> player() const {
+        const auto& world = backend->world();
+        for (const TeamMember& member : world.teams.first().members)
+            if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+                world.person(member.userId)->email)
+                return {*world.person(member.userId)->email, member.id};
+        return {};
+    }
+};
+
+TEST_F(ReportScreensTest, TheListOpensEachKindOfRowAndTheScreenOpensANumbersTouches) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ReportsView list(*store);
+    list.resize(800, 900);
+    list.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return list.sections()->mine() && list.sections()->mine()->loaded(); },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(list.property("navigationTitle").toString(), "Reports");
+    EXPECT_EQ(findAll(&list, "report-").size(), 7);
+    const QList<QWidget*> own = findAll(&list, "myReport-");
+    ASSERT_FALSE(own.isEmpty());
+    std::optional<Kind> standard;
+    std::optional<std::pair<MyReport, bool>> saved;
+    QObject::connect(&list, &ReportsView::standardRequested, &list, [&](Kind kind) { standard = kind; });
+    QObject::connect(&list, &ReportsView::savedRequested, &list,
+                     [&](const MyReport& report, bool owned) { saved = std::pair{report, owned}; });
+    QTest::mouseClick(find<DisclosureButton>(&list, "report-side-out"), Qt::LeftButton);
+    EXPECT_EQ(standard, Kind::sideOut);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(own.first()), Qt::LeftButton);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->second);
+    EXPECT_EQ(own.first()->objectName(), "myReport-" + saved->first.id);
+    EXPECT_EQ(qobject_cast<DisclosureButton*>(own.first())->row()->subtitleLabel()->text(),
+              ReportsSections::ownSubtitle(saved->first));
+
+    // The season's box score: header, the team row last, and a team number that opens.
+    ReportView view(*store, Kind::boxScore);
+    view.resize(800, 1000);
+    EXPECT_EQ(view.property("navigationTitle").toString(), "Box score");
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return shown(view); }, std::chrono::seconds(10)));
+    const qsizetype counted = view.reports()->frame()->countedMatches().size();
+    EXPECT_EQ(find<BCSectionHeader>(&view, "reportHeader")->title(),
+              QString::number(counted) + (counted == 1 ? " match counted" : " matches counted"));
+    auto* table = find<PhoneReportTableView>(&view, "boxScoreTable");
+    const auto& lines = table->numbers()->model().lines;
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.last().id, "team");
+    EXPECT_TRUE(lines.last().accessibleText.startsWith("Team: "));
+    ASSERT_TRUE(table->numbers()->open(int(lines.size()) - 1, 3)); // "TA" of the team
+    settle();
+    ASSERT_TRUE(view.openCell());
+    EXPECT_EQ(view.openCell()->title, QString::fromUtf8("Team · Attacks"));
+    ASSERT_TRUE(view.touchesSheet());
+    view.touchesSheet()->reject();
+    settle();
+    EXPECT_FALSE(view.openCell());
+    EXPECT_TRUE(view.saveMenu());
+    EXPECT_FALSE(view.coachNote());
+}
+
+TEST_F(ReportScreensTest, AttackShowsOneZoneCourtAndASentenceByRotationOpensNothing) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ReportView view(*store, Kind::attack);
+    view.resize(800, 1400);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return shown(view) && view.reports()->skillReport(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "zone-end-").isEmpty(); }, std::chrono::seconds(10)));
+    // One court: the landing side first, the side picker turns to the start zones.
+    EXPECT_TRUE(findAll(&view, "zone-start-").isEmpty());
+    // The court is square in the width it is given: its zones are drawn at a height.
+    EXPECT_GT(findAll(&view, "zone-end-").first()->height(), 40);
+    auto* maps = find<ZoneHeatMaps>(&view, "zoneHeatMaps");
+    EXPECT_FALSE(maps->sideBySide());
+    auto* side = find<BCSegmentedControl>(&view, "zoneSide");
+    QTest::mouseClick(side->segment(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "zone-start-").isEmpty(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(findAll(&view, "zone-end-").isEmpty());
+    EXPECT_FALSE(find<ReportGridView>(&view, "skillReport")->model().lines.isEmpty());
+
+    // Grouped by rotation: the name column reads "Rotation", full names, nothing opens, and
+    // the zone maps offer no players.
+    Sentence sentence(Kind::attack);
+    sentence.groupBy = Sentence::Group::rotation;
+    testsupport::await(view.reports()->setSentence(sentence));
+    ASSERT_TRUE(waitFor([&] { return shown(view) && view.reports()->sentenceReport(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<PhoneReportTableView*>("sentenceReportTable"); },
+                        std::chrono::seconds(5)));
+    auto* table = find<PhoneReportTableView>(&view, "sentenceReportTable");
+    EXPECT_EQ(table->names()->model().header.first().first().text, "Rotation");
+    EXPECT_FALSE(table->numbers()->hasOpenAction());
+    for (int l = 0; l < table->numbers()->model().lines.size(); ++l)
+        for (int c = 0; c < table->numbers()->model().lines.at(l).values.size(); ++c)
+            EXPECT_FALSE(table->numbers()->open(l, c));
+    if (view.reports()->showsZoneMap()) {
+        ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<ZoneHeatMaps*>("zoneHeatMaps"); },
+                            std::chrono::seconds(5)));
+        ASSERT_TRUE(find<ZoneHeatMaps>(&view, "zoneHeatMaps")->playerMenu());
+        EXPECT_EQ(find<ZoneHeatMaps>(&view, "zoneHeatMaps")->playerMenu()->actions().size(), 2); // "Team" and a divider
+    }
+}
+
+TEST_F(ReportScreensTest, ThePointDifferentialOpensItsTotalsAndTheViewersLineIsTheirMembers) {
+    const auto [email, memberID] = player();
+    ASSERT_FALSE(email.isEmpty());
+    signIn(email);
+    ReportView view(*store, Kind::pointDifferential);
+    view.resize(800, 1400);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return shown(view) && view.reports()->pointDifferential(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<PhonePointDifferentialView*>("pointDifferential"); },
+                        std::chrono::seconds(5)));
+    auto* points = find<PhonePointDifferentialView>(&view, "pointDifferential");
+    const auto& sources = points->sources()->model();
+    ASSERT_EQ(sources.lines.first().id, "won");
+    EXPECT_FALSE(points->sources()->open(0, int(sources.lines.first().values.size()) - 1)) << "summing rows never open";
+    // The players' table: without a roster naming the viewer no line is theirs.
+    for (const auto& line : points->playersTable()->numbers()->model().lines)
+        EXPECT_FALSE(line.selected);
+
+    // Once the team's roster names the viewer's member, that line is highlighted.
+    QList<TeamMember> roster = backend->world().teams.first().members;
+    store->setTeamMembers(roster);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            auto* shownPoints = view.findChild<PhonePointDifferentialView*>("pointDifferential");
+            if (!shownPoints)
+                return false;
+            for (const auto& line : shownPoints->playersTable()->numbers()->model().lines)
+                if (line.selected)
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(5)));
+    const auto report = *view.reports()->pointDifferential();
+    auto* shownPoints = find<PhonePointDifferentialView>(&view, "pointDifferential");
+    const auto& players = shownPoints->playersTable()->numbers()->model().lines;
+    for (int i = 0; i < report.players.size(); ++i)
+        EXPECT_EQ(players.at(i).selected, report.players.at(i).teamMemberId == memberID) << i;
+}
+
+TEST_F(ReportScreensTest, ASharedReportShowsTheCoachsNoteOnlyWhenNotOwned) {
+    const auto [email, memberID] = player();
+    signIn(email);
+    const auto team = store->activeTeam();
+    ASSERT_TRUE(team);
+    MyReportsStore mine(team->id, &store->api());
+    testsupport::await(mine.load());
+    ASSERT_FALSE(mine.fromCoach().isEmpty());
+    const MyReport shared = mine.fromCoach().first();
+
+    ReportView fromCoach(*store, shared, false);
+    fromCoach.resize(800, 1000);
+    EXPECT_EQ(fromCoach.property("navigationTitle").toString(), shared.name);
+    fromCoach.show();
+    ASSERT_TRUE(waitFor([&] { return shown(fromCoach); }, std::chrono::seconds(10)));
+    EXPECT_EQ(fromCoach.reports()->savedID(), shared.id);
+    EXPECT_EQ(fromCoach.reports()->sentence(), shared.sentence);
+    ASSERT_TRUE(fromCoach.coachNote());
+    EXPECT_TRUE(fromCoach.coachNote()->isVisible());
+
+    ReportView owned(*store, shared, true);
+    owned.resize(800, 1000);
+    owned.show();
+    ASSERT_TRUE(waitFor([&] { return shown(owned); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(owned.coachNote());
+}
+
+TEST_F(ReportScreensTest, AFailedFirstLoadOffersARetryAndKeepsTheAppSignedIn) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    // A team the coach does not belong to: the first load fails.
+    Team stranger = *store->activeTeam();
+    stranger.id = QStringLiteral("no-such-team");
+    store->setActiveTeam(stranger);
+    ReportView view(*store, Kind::pointDifferential);
+    view.resize(800, 900);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<RecoveryView*>("reportFailure"); },
+                        std::chrono::seconds(10)));
+    auto* failure = find<RecoveryView>(&view, "reportFailure");
+    EXPECT_EQ(failure->banner()->titleLabel()->text(),
+              QString::fromUtf8("The point differential report couldn’t load"));
+    EXPECT_EQ(failure->banner()->messageLabel()->text(), *view.reports()->error());
+    EXPECT_EQ(store->phase(), AppStore::Phase::ready);
+    // Retry loads again and fails again, still showing the recovery view.
+    failure->retryPressed();
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.reports()->loading(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<RecoveryView*>("reportFailure"); },
+                        std::chrono::seconds(10)));
+}
+
+TEST_F(ReportScreensTest, CompactSectionsLeaveHiddenKindsOutAndSharedSubtitlesNameWhoAndWhy) {
+    const auto [email, memberID] = player();
+    signIn(email);
+    ReportsSections sections(*store, {ReportsSections::Part::standard, ReportsSections::Part::fromCoach},
+                             QStringLiteral("Reports"), {Kind::serve, Kind::sideOut}, false);
+    sections.resize(600, 800);
+    sections.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return sections.mine() && sections.mine()->loaded(); }, std::chrono::seconds(10)));
+    settle();
+    QStringList rows;
+    for (QWidget* row : findAll(&sections, "report-"))
+        rows << row->objectName();
+    EXPECT_EQ(rows, (QStringList{"report-box-score", "report-reception", "report-attack", "report-defense",
+                                 "report-point-differential"}));
+    EXPECT_FALSE(qobject_cast<DisclosureButton*>(findAll(&sections, "report-").first())->row()->subtitleLabel());
+    // One divider between each two rows shown.
+    EXPECT_EQ(sections.findChildren<BCDivider*>().size(), 4);
+    // "My reports" is not asked for; the coach's shared report is listed.
+    EXPECT_TRUE(findAll(&sections, "myReport-").isEmpty());
+    ASSERT_FALSE(sections.mine()->fromCoach().isEmpty());
+    const MyReport shared = sections.mine()->fromCoach().first();
+    EXPECT_EQ(qobject_cast<DisclosureButton*>(find<QWidget>(&sections, "sharedReport-" + shared.id))
+                  ->row()->subtitleLabel()->text(),
+              ReportsSections::sharedSubtitle(shared));
+
+    MyReport plain = shared;
+    plain.author.reset();
+    plain.sharedNote.reset();
+    EXPECT_EQ(ReportsSections::sharedSubtitle(plain), "");
+    plain.author = MyReport::Author{QStringLiteral("c1"), QStringLiteral("Coach Kim")};
+    plain.sharedNote = QStringLiteral("Look at zone 5");
+    EXPECT_EQ(ReportsSections::sharedSubtitle(plain), "Coach Kim: Look at zone 5");
+    plain.sharedAt = QDateTime(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(ReportsSections::ownSubtitle(plain), QString::fromUtf8("Shared · ") + plain.summary());
+    plain.sharedAt.reset();
+    EXPECT_EQ(ReportsSections::ownSubtitle(plain), plain.summary());
+}
+
+} // namespace

@@ -12,9 +12,12 @@
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
 #include "matches/ui/StartMatchPlanSheet.h"
+#include "reports/ui/ReportTouchesSheet.h"
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
+#include "video/review/ui/ReviewResultRow.h"
+#include "video/review/ui/ReviewVideo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,6 +103,30 @@ TEST_F(ScreenSeamsTest, TheScoutsLinkOpensTheScoutListAndTheMatchDestinationTheP
     EXPECT_FALSE(qobject_cast<MatchScoutListView*>(stack.topScreen()));
     EXPECT_EQ(testsupport::ui::find<QLabel>(stack.topScreen(), "placeholderScreen-text")->text(),
               "This screen is not available yet.");
+}
+
+} // namespace
+
+namespace {
+
+// The report touches sheet plays and lists its rallies with the review video and row.
+TEST_F(ScreenSeamsTest, TheTouchesSheetGetsTheReviewVideoAndRows) {
+    installReviewVideoSeam(&store);
+    std::unique_ptr<TouchesVideo> video = TouchesVideo::make();
+    QWidget host;
+    EXPECT_TRUE(qobject_cast<ReviewVideoSurface*>(video->surface(&host)));
+    ReviewResult result;
+    result.key = QStringLiteral("s1:1:0");
+    result.setNumber = 1;
+    result.rallyNumber = 1;
+    result.touches = {ReviewTouch{true, 7, ScoutSkill::serve, ScoutQuality::error, std::nullopt}};
+    result.matched = {0};
+    auto* row = qobject_cast<ReviewResultRow*>(video->row(result, false, &host));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->objectName(), "reportTouchesRow-s1:1:0");
+    installReviewVideoSeam(nullptr);
+    std::unique_ptr<TouchesVideo> plain = TouchesVideo::make();
+    EXPECT_EQ(plain->row(result, false, &host), nullptr);
 }
 
 } // namespace

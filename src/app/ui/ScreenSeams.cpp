@@ -6,6 +6,7 @@
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "reports/ui/ReportTouchesSheet.h"
 #include "store/AppStore.h"
+#include "video/review/ui/ReviewResultRow.h"
 #include "video/review/ui/ReviewVideo.h"
 
 #include <QPointer>
@@ -19,6 +20,11 @@ public:
     QWidget* surface(QWidget* parent) override { return new ReviewVideoSurface(*m_video, parent); }
     QCoro::Task<void> show(ReviewResult result) override { return m_video->play(std::move(result), false); }
     void stop() override { m_video->stop(); }
+    QWidget* row(const ReviewResult& result, bool showsMatch, QWidget* parent) override {
+        auto* row = new ReviewResultRow(result, false, false, std::nullopt, showsMatch, parent);
+        row->setObjectName(QStringLiteral("reportTouchesRow-") + result.key);
+        return row;
+    }
 
 private:
     std::unique_ptr<ReviewVideo> m_video;

@@ -317,9 +317,17 @@ void ReportTouchesSheet::apply(const Model& model) {
         if (m_list->count() != model.rows.size()) {
             const QSignalBlocker blocker(m_list);
             m_list->clear();
+            const auto list = m_list_.value();
             for (int i = 0; i < model.rows.size(); ++i) {
                 auto* item = new QListWidgetItem(model.rows.at(i), m_list);
                 item->setData(Qt::UserRole, model.keys.at(i));
+                if (!list || i >= list->results.size())
+                    continue;
+                if (QWidget* row = m_video->row(list->results.at(i).reviewResult(), list->scope == Scope::season, m_list)) {
+                    row->setContentsMargins(8, 0, 8, 0);
+                    item->setSizeHint(row->sizeHint());
+                    m_list->setItemWidget(item, row);
+                }
             }
         }
         {

@@ -27,6 +27,8 @@ public:
     virtual QCoro::Task<void> show(ReviewResult result) = 0;
     // Ends playback and closes the stream.
     virtual void stop() = 0;
+    // The row of a rally in the list, owned by `parent`; none: the list shows its text row.
+    virtual QWidget* row(const ReviewResult& /*result*/, bool /*showsMatch*/, QWidget* /*parent*/) { return nullptr; }
 
     using Factory = std::function<std::unique_ptr<TouchesVideo>()>;
     // What the application plays rallies with; by default a panel naming the rally and

@@ -153,13 +153,47 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool ScoutTouchLogModel::setRows(QList<Row> rows) {
-    if (rows == m_rows)
-        return false;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    return true;
+ScoutTouchLogModel::Change ScoutTouchLogModel::setRows(QList<Row> rows) {
+    const qsizetype oldCount = m_rows.size();
+    const qsizetype newCount = rows.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && m_rows.at(head) == rows.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           m_rows.at(oldCount - 1 - tail) == rows.at(newCount - 1 - tail))
+        ++tail;
+    const qsizetype oldMiddle = oldCount - head - tail;
+    const qsizetype newMiddle = newCount - head - tail;
+    if (oldMiddle == 0 && newMiddle == 0)
+        return {};
+    Change change;
+    change.changed = true;
+    change.first = int(head);
+    change.last = int(head + newMiddle - 1);
+    // The rows both lists have in the middle are replaced in place; the rest is inserted
+    // or removed after them.
+    const qsizetype common = std::min(oldMiddle, newMiddle);
+    for (qsizetype i = head; i < head + common; ++i)
+        m_rows[i] = std::move(rows[i]);
+    if (common > 0) {
+        change.replaced = true;
+        emit dataChanged(index(int(head)), index(int(head + common - 1)));
+    }
+    if (newMiddle > common) {
+        const qsizetype at = head + common;
+        beginInsertRows({}, int(at), int(head + newMiddle - 1));
+        m_rows.insert(at, newMiddle - common, Row());
+        for (qsizetype i = at; i < head + newMiddle; ++i)
+            m_rows[i] = std::move(rows[i]);
+        endInsertRows();
+    } else if (oldMiddle > common) {
+        const qsizetype at = head + common;
+        beginRemoveRows({}, int(at), int(head + oldMiddle - 1));
+        m_rows.remove(at, oldMiddle - common);
+        endRemoveRows();
+    }
+    return change;
 }
 
 int ScoutTouchLogModel::rowOf(const QUuid& id) const {
@@ -278,17 +312,32 @@ void ScoutTouchLog::setReviewing(bool on) {
     refresh();
 }
 
+ScoutTouchLogTexts::TouchRow ScoutTouchLog::touchTexts(const ScoutTouch& touch) const {
+    const auto cached = m_texts.constFind(touch.id);
+    if (cached != m_texts.cend() && cached->touch == touch)
+        return cached->texts;
+    ScoutTouchLogTexts::TouchRow texts = ScoutTouchLogTexts::touchRow(m_workspace, touch);
+    m_texts.insert(touch.id, CachedTouchTexts{touch, texts});
+    return texts;
+}
+
 QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows() const {
     using Row = ScoutTouchLogModel::Row;
     using Kind = ScoutTouchLogModel::Kind;
     const MatchScoutDraft draft = m_workspace.draft();
+    const TouchTextsContext context{m_workspace.teamName(ScoutSide::home), m_workspace.teamName(ScoutSide::away),
+                                    draft.record.ownSide, draft.record.readFromVideo.value_or(false)};
+    if (context != m_textsContext) {
+        m_texts.clear();
+        m_textsContext = context;
+    }
     const std::optional<QUuid> selected = m_workspace.selectedTouchID();
     const std::optional<ScoutingWorkspace::RallyInsert> insert = m_workspace.rallyInsert();
     const auto touchRow = [&](const ScoutTouch& touch) {
         Row row;
         row.kind = Kind::touch;
         row.touch = touch;
-        row.texts = ScoutTouchLogTexts::touchRow(m_workspace, touch);
+        row.texts = touchTexts(touch);
         row.selected = selected == touch.id;
         row.own = touch.side == draft.record.ownSide;
         row.insertsAfter = insert && insert->afterTouchID == touch.id;
@@ -352,9 +401,12 @@ void ScoutTouchLog::refresh() {
     m_delete->setVisible(selected && isDraft);
     m_done->setVisible(selected && isDraft);
 
-    // Row widgets hold texts of the last state: rebuild when anything they show changed.
-    if (m_model->setRows(computeRows()))
-        rebuildRowWidgets();
+    // Row widgets hold texts of the last state: rebuild those of the rows that changed.
+    // Inserted and removed rows are laid out by the list itself; a widget row replaced in
+    // place can change its height, which only a new layout measures.
+    const ScoutTouchLogModel::Change change = m_model->setRows(computeRows());
+    if (change.changed && rebuildRowWidgets(change.first, change.last) && change.replaced)
+        m_list->doItemsLayout();
 
     QString note;
     if (m_reviewing) {
@@ -376,13 +428,17 @@ void ScoutTouchLog::refresh() {
     reportModal();
 }
 
-void ScoutTouchLog::rebuildRowWidgets() {
+// Index widgets move with their rows when rows are inserted or removed above them, so
+// only the rows that changed get new ones; a row that became a touch loses its widget.
+// True when a row's widget was made or dropped.
+bool ScoutTouchLog::rebuildRowWidgets(int first, int last) {
     QPointer<ScoutTouchLog> self(this);
     const auto fixer = [self](ScoutingWorkspace::RallyWithoutTouches rally) {
         if (self)
             self->fix(rally);
     };
-    for (int i = 0; i < m_model->rowCount(); ++i) {
+    bool changed = false;
+    for (int i = std::max(first, 0); i <= last && i < m_model->rowCount(); ++i) {
         const ScoutTouchLogModel::Row& row = m_model->row(i);
         const QModelIndex index = m_model->index(i);
         QWidget* widget = nullptr;
@@ -390,10 +446,12 @@ void ScoutTouchLog::rebuildRowWidgets() {
             widget = new ScoutRallyCallRow(m_workspace, row.rallyCall, row.point, fixer);
         else if (row.kind == ScoutTouchLogModel::Kind::point)
             widget = new ScoutPointWithoutTouchesRow(m_workspace, row.rally, fixer);
-        if (widget)
+        if (widget || m_list->indexWidget(index)) {
             m_list->setIndexWidget(index, widget);
+            changed = true;
+        }
     }
-    m_list->doItemsLayout();
+    return changed;
 }
 
 bool ScoutTouchLog::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include "scouting/rally/RallyCallEditor.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -48,8 +49,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     const Row& row(int index) const { return m_rows[index]; }
     const QList<Row>& rows() const { return m_rows; }
-    // Replaces the rows; true when they changed.
-    bool setRows(QList<Row> rows);
+    // What setRows changed: the rows from `first` to `last` of the new list are new or
+    // replaced. The rows before and after them kept their places, their index widgets and
+    // their layout.
+    struct Change {
+        bool changed = false;
+        int first = 0;
+        int last = -1;
+        // Rows were replaced in place (no insert or remove told the view to lay them out).
+        bool replaced = false;
+    };
+    // Replaces the rows: only those between the common head and the common tail of the
+    // old and new lists are replaced, inserted or removed, so a touch added to a long
+    // scout costs one row.
+    Change setRows(QList<Row> rows);
     int rowOf(const QUuid& id) const;
 
 private:
@@ -86,7 +99,7 @@ protected:
 
 private:
     void refresh();
-    void rebuildRowWidgets();
+    bool rebuildRowWidgets(int first, int last);
     void activate(const QModelIndex& index);
     void confirmSelected();
     void askDelete();
@@ -94,6 +107,7 @@ private:
     void followSelection();
     void reportModal();
     QList<ScoutTouchLogModel::Row> computeRows() const;
+    ScoutTouchLogTexts::TouchRow touchTexts(const ScoutTouch& touch) const;
 
     ScoutingWorkspace& m_workspace;
     RallyWorkspaceWatch* m_watch;
@@ -111,4 +125,19 @@ private:
     bool m_lastModal = false;
     std::optional<QUuid> m_selected;
     BCSpringMotion* m_scrollMotion;
+    // A touch's texts depend on the touch and on what the scout says of both teams: kept
+    // per touch while those stay the same, so a change costs the touches it changed.
+    struct TouchTextsContext {
+        QString home;
+        QString away;
+        ScoutSide ownSide = ScoutSide::home;
+        bool fromVideo = false;
+        bool operator==(const TouchTextsContext&) const = default;
+    };
+    struct CachedTouchTexts {
+        ScoutTouch touch;
+        ScoutTouchLogTexts::TouchRow texts;
+    };
+    mutable TouchTextsContext m_textsContext;
+    mutable QHash<QUuid, CachedTouchTexts> m_texts;
 };

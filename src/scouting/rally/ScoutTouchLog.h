@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class BCButton;
 class BCSpringMotion;
@@ -26,22 +27,37 @@ class ScoutTouchLogModel : public QAbstractListModel {
 public:
     enum Role { IdentifierRole = Qt::UserRole + 1, EntryIDRole, KindRole };
     enum class Kind { touch, rallyCall, point };
-    struct Row {
-        Kind kind = Kind::touch;
-        ScoutTouch touch;
-        ScoutTouchLogTexts::TouchRow texts;
-        bool selected = false;
-        bool own = false;
-        bool insertsAfter = false;
+    // What a Rally Call or point row shows: its widget is made from it.
+    struct CallRow {
         RallyCall rallyCall;
         std::optional<PointWithoutTouches> point;
         ScoutingWorkspace::RallyWithoutTouches rally;
-        // What a Rally Call or point row widget shows beside its values.
+        // What the row widget shows beside its values.
         ScoutTouchLogTexts::RallyCallStatus status;
         QString pointText;
         bool editable = false;
         bool available = false;
-        bool operator==(const Row&) const = default;
+        bool operator==(const CallRow&) const = default;
+    };
+    // A touch and the texts its row shows.
+    struct TouchRowData {
+        ScoutTouch touch;
+        ScoutTouchLogTexts::TouchRow texts;
+    };
+    // A row of the log. Touch rows are thousands and are listed anew on every change, so a
+    // row is small: the touch with its texts, and what the few call and point rows show,
+    // are held apart, shared and never changed (kept from one change to the next).
+    struct Row {
+        Kind kind = Kind::touch;
+        std::shared_ptr<const TouchRowData> touchData; // set on touch rows
+        bool selected = false;
+        bool own = false;
+        bool insertsAfter = false;
+        std::shared_ptr<const CallRow> call; // set on Rally Call and point rows
+        const ScoutTouch& touch() const;
+        const ScoutTouchLogTexts::TouchRow& texts() const;
+        const CallRow& callRow() const;
+        bool operator==(const Row& other) const;
         QUuid id() const;
     };
 
@@ -107,7 +123,7 @@ private:
     void followSelection();
     void reportModal();
     QList<ScoutTouchLogModel::Row> computeRows() const;
-    ScoutTouchLogTexts::TouchRow touchTexts(const ScoutTouch& touch) const;
+    std::shared_ptr<const ScoutTouchLogModel::TouchRowData> touchRowData(const ScoutTouch& touch) const;
 
     ScoutingWorkspace& m_workspace;
     RallyWorkspaceWatch* m_watch;
@@ -134,10 +150,6 @@ private:
         bool fromVideo = false;
         bool operator==(const TouchTextsContext&) const = default;
     };
-    struct CachedTouchTexts {
-        ScoutTouch touch;
-        ScoutTouchLogTexts::TouchRow texts;
-    };
     mutable TouchTextsContext m_textsContext;
-    mutable QHash<QUuid, CachedTouchTexts> m_texts;
+    mutable QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> m_texts;
 };

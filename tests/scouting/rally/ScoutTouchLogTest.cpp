@@ -108,17 +108,17 @@ TEST_F(ScoutTouchLogTest, TouchRowsSayCodePlayerDetailAndWhatIsUncertain) {
     open({serve, reception, attack}, record);
     show();
     ASSERT_EQ(log->model()->rowCount(), 3);
-    const auto& newest = log->model()->row(0).texts; // attack, empty guesses
+    const auto& newest = log->model()->row(0).texts(); // attack, empty guesses
     EXPECT_EQ(newest.code, "A+");
     EXPECT_EQ(newest.playerLine, "Bears");
     EXPECT_EQ(newest.detailLine, "Set 1 · 0:0 · Zone → 4");
     EXPECT_FALSE(newest.uncertainty);
     EXPECT_EQ(newest.accessibleLabel, "Attack, Positive, Bears. Set 1 · 0:0 · Zone → 4");
-    const auto& middle = log->model()->row(1).texts;
+    const auto& middle = log->model()->row(1).texts();
     EXPECT_EQ(middle.code, "R/");
     EXPECT_EQ(middle.playerLine, "Bears #12");
     EXPECT_EQ(middle.uncertainty, std::optional<QString>("Uncertain: player and point winner guessed"));
-    const auto& oldest = log->model()->row(2).texts;
+    const auto& oldest = log->model()->row(2).texts();
     EXPECT_EQ(oldest.code, "S\u00B7");
     EXPECT_EQ(oldest.playerLine, "Lions, no player");
     EXPECT_EQ(oldest.detailLine, "Set 1 · 0:0 · Zone 1 → 5 · 1:02:03");
@@ -150,8 +150,8 @@ TEST_F(ScoutTouchLogTest, ReviewModeListsRalliesWithoutTouchesThenUncertainTouch
     settle();
     EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutTouchLogTitle")->text(), "To check");
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::point, Kind::rallyCall, Kind::touch, Kind::touch}));
-    EXPECT_EQ(log->model()->row(2).touch.id, rallyTouchID(a));
-    EXPECT_EQ(log->model()->row(3).touch.id, rallyTouchID(c));
+    EXPECT_EQ(log->model()->row(2).touch().id, rallyTouchID(a));
+    EXPECT_EQ(log->model()->row(3).touch().id, rallyTouchID(c));
     EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutPointText")->text(), "Rally 2 of set 1 went to Bears without Touches.");
 
     EXPECT_TRUE(shown("scoutKeepPoint"));
@@ -476,7 +476,7 @@ TEST_F(ScoutTouchLogTest, EachChangeReplacesOnlyItsRowsAndTheLogReadsAsIfOpenedA
             }
             ASSERT_NE(widget, nullptr) << step << ", row " << i;
             auto* words = find<BCTextLabel>(widget, "scoutRallyCallWordsText");
-            EXPECT_EQ(words->text(), "“" + row.rallyCall.text() + "”") << step;
+            EXPECT_EQ(words->text(), "“" + row.callRow().rallyCall.text() + "”") << step;
             EXPECT_TRUE(log->list()->visualRect(model->index(i)).contains(widget->geometry().center())) << step;
         }
     };

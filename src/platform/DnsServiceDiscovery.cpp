@@ -54,10 +54,13 @@ struct DnssdAvahiLibrary {
 };
 
 const DnssdAvahiLibrary& dnssdAvahi() {
+    // The handles live as long as the program; the libraries stay loaded after them.
+    static QLibrary clientLibrary(QStringLiteral("avahi-client"), 3);
+    static QLibrary commonLibrary(QStringLiteral("avahi-common"), 3);
     static const DnssdAvahiLibrary loaded = [] {
         DnssdAvahiLibrary lib;
-        auto* client = new QLibrary(QStringLiteral("avahi-client"), 3);
-        auto* common = new QLibrary(QStringLiteral("avahi-common"), 3);
+        QLibrary* client = &clientLibrary;
+        QLibrary* common = &commonLibrary;
         if (!client->load() || !common->load())
             return DnssdAvahiLibrary();
         const auto resolve = [](QLibrary* from, auto& function, const char* name) {

@@ -23,13 +23,14 @@ struct AudioConverterResampler {
 };
 
 const AudioConverterResampler& audioConverterResampler() {
+    // The handle lives as long as the program; the library stays loaded after it.
+    static QLibrary library(QStringLiteral("samplerate"), 0);
     static const AudioConverterResampler loaded = [] {
         AudioConverterResampler resampler;
-        auto* library = new QLibrary(QStringLiteral("samplerate"), 0);
-        if (library->load()) {
-            resampler.create = reinterpret_cast<AudioConverterResampler::Create>(library->resolve("src_new"));
-            resampler.destroy = reinterpret_cast<AudioConverterResampler::Destroy>(library->resolve("src_delete"));
-            resampler.process = reinterpret_cast<AudioConverterResampler::Process>(library->resolve("src_process"));
+        if (library.load()) {
+            resampler.create = reinterpret_cast<AudioConverterResampler::Create>(library.resolve("src_new"));
+            resampler.destroy = reinterpret_cast<AudioConverterResampler::Destroy>(library.resolve("src_delete"));
+            resampler.process = reinterpret_cast<AudioConverterResampler::Process>(library.resolve("src_process"));
         }
         if (!resampler.create || !resampler.destroy || !resampler.process)
             resampler = AudioConverterResampler();

@@ -1,5 +1,5 @@
-// One touch typed on the scouting screen (an ace: "#" then Return, the redraw it
-// causes, no take-back) in a scout of N touches (the first argument: 100, 500, 1,500,
+// One touch typed on the scouting screen with its rally views and touch log (an ace:
+// "#" then Return, the redraw it causes, no take-back) in a scout of N touches (the first argument: 100, 500, 1,500,
 // 3,000), against the same touch given straight to the scouting engine at the
 // same size in the same run. The second argument keeps the draft plain (1: the
 // whole file written and synced on every change, as before the journal) or
@@ -12,6 +12,7 @@
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "scouting/ui/ScoutingScreenParts.h"
 #include "scouting/voice/SpeechTranscriber.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
@@ -76,6 +77,12 @@ struct KeyBenchScout {
         auto* commands = new ScoutingCommands(window.get());
         window->menuBar()->addMenu(commands->menu());
         ScoutingScreenEnvironment env;
+        // The application's rally views (the touch log, the rally strips) as the scout
+        // sees them; the video stays the unloaded stand-in.
+        env.parts = ScoutingScreenParts::standard();
+        const ScoutingScreenParts unloaded = ScoutingScreenParts::placeholders();
+        env.parts.video = unloaded.video;
+        env.parts.videoPanel = unloaded.videoPanel;
         env.transcriber = &transcriber;
         env.remoteTransport = ScoutingRemoteTransport::unavailable();
         env.currentAccountID = [] { return std::optional<QString>(QStringLiteral("u1")); };

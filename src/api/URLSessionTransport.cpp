@@ -155,6 +155,23 @@ int statusOrThrow(const QNetworkReply& reply) {
     throw APIError::invalidResponse();
 }
 
+// Under load Qt can finish a reply whose connection closed before the body it announced
+// had all arrived, without an error. A body shorter than its Content-Length is a cut
+// exchange, never a result. (A body Qt decompressed is measured by no header of its own:
+// it is left alone, as are the answers that carry no body.)
+void throwIfCutShort(const QNetworkReply& reply, const HTTPRequest& request, int status, qint64 received) {
+    if (request.method.compare(u"HEAD", Qt::CaseInsensitive) == 0 || status < 200 || status == 204 || status == 304)
+        return;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return;
+    bool ok = false;
+    const qint64 announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    if (ok && received < announced)
+        throw URLError(URLError::networkConnectionLost, QStringLiteral("RemoteHostClosedError"),
+                       int(QNetworkReply::RemoteHostClosedError));
+}
+
 // Waits for the reply to finish or for the request's token. A cancelled reply is aborted
 // and ends here as a cancellation.
 QCoro::Task<void> finishedOrAborted(QNetworkReply* reply, const CancellationToken& cancel) {
@@ -252,6 +269,7 @@ QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
             HTTPResult result;
             result.status = status;
             result.data = reply->readAll();
+            throwIfCutShort(*reply, current, status, result.data.size());
             if (current.maxBodyBytes > 0 && result.data.size() > current.maxBodyBytes)
                 throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
             result.headers = textHeaders(*reply);
@@ -278,9 +296,11 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
         const std::unique_ptr<QNetworkReply> owned(exchange(*session, current));
         QNetworkReply* reply = owned.get();
         bool writeFailed = false;
+        qint64 received = 0;
         // Only a 200 body is kept; a redirect's or an error's is read and dropped.
-        const auto drain = [file, raw = reply, &writeFailed] {
+        const auto drain = [file, raw = reply, &writeFailed, &received] {
             const QByteArray chunk = raw->readAll();
+            received += chunk.size();
             if (raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
                 return;
             if (!writeFailed && file->write(chunk) != chunk.size())
@@ -295,6 +315,7 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
         const int status = statusOrThrow(*reply);
         const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
         if (!next) {
+            throwIfCutShort(*reply, current, status, received);
             HTTPResult result;
             result.status = status;
             result.headers = textHeaders(*reply);

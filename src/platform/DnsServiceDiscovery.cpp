@@ -1,5 +1,6 @@
 #include "platform/DnsServiceDiscovery.h"
 
+#include <QLibrary>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -29,6 +30,70 @@ struct AvahiTimeout {
 };
 
 namespace {
+
+// The Avahi client library, opened when the program first publishes or looks for a
+// service (its start loads nothing for it) and kept open; only its headers are used when
+// building. Without it every use fails as when the daemon is not running.
+struct DnssdAvahiLibrary {
+    decltype(&::avahi_age) age = nullptr;
+    decltype(&::avahi_strerror) strerror = nullptr;
+    decltype(&::avahi_address_snprint) addressSnprint = nullptr;
+    decltype(&::avahi_client_new) clientNew = nullptr;
+    decltype(&::avahi_client_free) clientFree = nullptr;
+    decltype(&::avahi_client_errno) clientErrno = nullptr;
+    decltype(&::avahi_client_get_state) clientGetState = nullptr;
+    decltype(&::avahi_entry_group_new) entryGroupNew = nullptr;
+    decltype(&::avahi_entry_group_free) entryGroupFree = nullptr;
+    decltype(&::avahi_entry_group_add_service) entryGroupAddService = nullptr;
+    decltype(&::avahi_entry_group_commit) entryGroupCommit = nullptr;
+    decltype(&::avahi_service_browser_new) serviceBrowserNew = nullptr;
+    decltype(&::avahi_service_browser_free) serviceBrowserFree = nullptr;
+    decltype(&::avahi_service_resolver_new) serviceResolverNew = nullptr;
+    decltype(&::avahi_service_resolver_free) serviceResolverFree = nullptr;
+    bool loaded = false;
+};
+
+const DnssdAvahiLibrary& dnssdAvahi() {
+    // The handles live as long as the program; the libraries stay loaded after them.
+    static QLibrary clientLibrary(QStringLiteral("avahi-client"), 3);
+    static QLibrary commonLibrary(QStringLiteral("avahi-common"), 3);
+    static const DnssdAvahiLibrary loaded = [] {
+        DnssdAvahiLibrary lib;
+        QLibrary* client = &clientLibrary;
+        QLibrary* common = &commonLibrary;
+        if (!client->load() || !common->load())
+            return DnssdAvahiLibrary();
+        const auto resolve = [](QLibrary* from, auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(from->resolve(name));
+            return function != nullptr;
+        };
+        lib.loaded = resolve(common, lib.age, "avahi_age") && resolve(common, lib.strerror, "avahi_strerror") &&
+                     resolve(common, lib.addressSnprint, "avahi_address_snprint") &&
+                     resolve(client, lib.clientNew, "avahi_client_new") &&
+                     resolve(client, lib.clientFree, "avahi_client_free") &&
+                     resolve(client, lib.clientErrno, "avahi_client_errno") &&
+                     resolve(client, lib.clientGetState, "avahi_client_get_state") &&
+                     resolve(client, lib.entryGroupNew, "avahi_entry_group_new") &&
+                     resolve(client, lib.entryGroupFree, "avahi_entry_group_free") &&
+                     resolve(client, lib.entryGroupAddService, "avahi_entry_group_add_service") &&
+                     resolve(client, lib.entryGroupCommit, "avahi_entry_group_commit") &&
+                     resolve(client, lib.serviceBrowserNew, "avahi_service_browser_new") &&
+                     resolve(client, lib.serviceBrowserFree, "avahi_service_browser_free") &&
+                     resolve(client, lib.serviceResolverNew, "avahi_service_resolver_new") &&
+                     resolve(client, lib.serviceResolverFree, "avahi_service_resolver_free");
+        return lib.loaded ? lib : DnssdAvahiLibrary();
+    }();
+    return loaded;
+}
+
+// A client of the daemon, or none with the error that kept it from being made.
+AvahiClient* dnssdClientNew(const AvahiPoll* poll, AvahiClientCallback callback, void* userdata, int* error) {
+    if (!dnssdAvahi().loaded) {
+        *error = AVAHI_ERR_NO_DAEMON;
+        return nullptr;
+    }
+    return dnssdAvahi().clientNew(poll, AvahiClientFlags(0), callback, userdata, error);
+}
 
 void updateWatch(AvahiWatch* w, AvahiWatchEvent events) {
     w->read->setEnabled(events & AVAHI_WATCH_IN);
@@ -70,7 +135,7 @@ void armTimeout(AvahiTimeout* t, const struct timeval* tv) {
         t->timer->stop();
         return;
     }
-    const AvahiUsec age = avahi_age(tv); // negative while tv lies ahead
+    const AvahiUsec age = dnssdAvahi().age(tv); // negative while tv lies ahead
     t->timer->start(age >= 0 ? 0 : int((-age + 999) / 1000));
 }
 
@@ -98,7 +163,7 @@ const AvahiPoll qtPoll = {nullptr, watchNew, updateWatch, watchGetEvents, watchF
                           timeoutNew, timeoutUpdate, timeoutFree};
 
 PlatformError avahiError(int code) {
-    return PlatformError(QStringLiteral("Avahi"), code, QString::fromUtf8(avahi_strerror(code)));
+    return PlatformError(QStringLiteral("Avahi"), code, dnssdAvahi().strerror ? QString::fromUtf8(dnssdAvahi().strerror(code)) : QStringLiteral("Avahi can’t be used."));
 }
 
 } // namespace
@@ -124,7 +189,7 @@ struct Client {
     AvahiClient* client = nullptr;
     ~Client() {
         if (client)
-            avahi_client_free(client);
+            dnssdAvahi().clientFree(client);
     }
 };
 
@@ -180,7 +245,7 @@ struct Callbacks {
         }
         if (event != AVAHI_BROWSER_NEW || QString::fromUtf8(name) != self->m_name)
             return;
-        self->m_resolver = avahi_service_resolver_new(self->m_client->client, interface, protocol, name, type, domain,
+        self->m_resolver = dnssdAvahi().serviceResolverNew(self->m_client->client, interface, protocol, name, type, domain,
                                                       AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0), resolve, self);
     }
 
@@ -198,7 +263,7 @@ struct Callbacks {
             return;
         }
         char text[AVAHI_ADDRESS_STR_MAX] = {};
-        avahi_address_snprint(text, sizeof text, address);
+        dnssdAvahi().addressSnprint(text, sizeof text, address);
         const QHostAddress host(QString::fromLatin1(text));
         QMetaObject::invokeMethod(
             self, [guard, host, port] { if (guard) emit guard->found(host, port); }, Qt::QueuedConnection);
@@ -221,19 +286,19 @@ void ServicePublication::publish(const QString& name, const QString& type, quint
     auto client = std::make_unique<Client>();
     int error = 0;
     m_client = std::make_unique<Client>(); // callbacks during creation see an empty holder and wait
-    client->client = avahi_client_new(&qtPoll, AvahiClientFlags(0), Callbacks::publicationClient, this, &error);
+    client->client = dnssdClientNew(&qtPoll, Callbacks::publicationClient, this, &error);
     if (!client->client) {
         m_client.reset();
         throw avahiError(error);
     }
     m_client = std::move(client);
-    if (avahi_client_get_state(m_client->client) == AVAHI_CLIENT_S_RUNNING && !m_group)
+    if (dnssdAvahi().clientGetState(m_client->client) == AVAHI_CLIENT_S_RUNNING && !m_group)
         addService();
 }
 
 void ServicePublication::withdraw() {
     if (m_group) {
-        avahi_entry_group_free(static_cast<AvahiEntryGroup*>(m_group));
+        dnssdAvahi().entryGroupFree(static_cast<AvahiEntryGroup*>(m_group));
         m_group = nullptr;
     }
     m_client.reset();
@@ -253,7 +318,7 @@ void ServicePublication::clientChanged(int state) {
 
 void ServicePublication::addService() {
     QPointer<ServicePublication> guard(this);
-    auto* group = avahi_entry_group_new(m_client->client, Callbacks::group, this);
+    auto* group = dnssdAvahi().entryGroupNew(m_client->client, Callbacks::group, this);
     if (!group) {
         QMetaObject::invokeMethod(
             this, [guard] { if (guard) emit guard->failed(); }, Qt::QueuedConnection);
@@ -262,11 +327,11 @@ void ServicePublication::addService() {
     m_group = group;
     const QByteArray name = m_name.toUtf8();
     const QByteArray type = m_type.toUtf8();
-    int result = avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+    int result = dnssdAvahi().entryGroupAddService(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
                                                name.constData(), type.constData(), nullptr, nullptr, m_port,
                                                nullptr);
     if (result >= 0)
-        result = avahi_entry_group_commit(group);
+        result = dnssdAvahi().entryGroupCommit(group);
     if (result < 0) {
         const bool collision = result == AVAHI_ERR_COLLISION;
         QMetaObject::invokeMethod(
@@ -298,15 +363,15 @@ void ServiceFinder::find(const QString& name, const QString& type) {
     m_done = false;
     auto client = std::make_unique<Client>();
     int error = 0;
-    client->client = avahi_client_new(&qtPoll, AvahiClientFlags(0), Callbacks::finderClient, this, &error);
+    client->client = dnssdClientNew(&qtPoll, Callbacks::finderClient, this, &error);
     if (!client->client)
         throw avahiError(error);
     m_client = std::move(client);
     const QByteArray typeBytes = type.toUtf8();
-    m_browser = avahi_service_browser_new(m_client->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+    m_browser = dnssdAvahi().serviceBrowserNew(m_client->client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                           typeBytes.constData(), "local", AvahiLookupFlags(0), Callbacks::browse, this);
     if (!m_browser) {
-        const int code = avahi_client_errno(m_client->client);
+        const int code = dnssdAvahi().clientErrno(m_client->client);
         m_client.reset();
         throw avahiError(code);
     }
@@ -314,11 +379,11 @@ void ServiceFinder::find(const QString& name, const QString& type) {
 
 void ServiceFinder::stop() {
     if (m_resolver) {
-        avahi_service_resolver_free(static_cast<AvahiServiceResolver*>(m_resolver));
+        dnssdAvahi().serviceResolverFree(static_cast<AvahiServiceResolver*>(m_resolver));
         m_resolver = nullptr;
     }
     if (m_browser) {
-        avahi_service_browser_free(static_cast<AvahiServiceBrowser*>(m_browser));
+        dnssdAvahi().serviceBrowserFree(static_cast<AvahiServiceBrowser*>(m_browser));
         m_browser = nullptr;
     }
     m_client.reset();

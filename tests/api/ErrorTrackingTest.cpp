@@ -112,6 +112,16 @@ protected:
         EXPECT_EQ(posts.size(), expected);
     }
 
+    // The report the collector got with this message. Reports go out side by side, so
+    // they can arrive in any order: a test finds each by what it says.
+    QJsonObject postWithMessage(const QString& message) const {
+        for (const Post& post : posts)
+            if (attribute(exceptionAttributes(post.document), QStringLiteral("exception.message")) == message)
+                return post.document;
+        ADD_FAILURE() << "no report says " << message.toStdString();
+        return {};
+    }
+
     EnvironmentGuard keyGuard{"LAUNCHDARKLY_MOBILE_KEY"};
     EnvironmentGuard environmentGuard{"LAUNCHDARKLY_ENVIRONMENT"};
     QHttpServer server;
@@ -165,19 +175,18 @@ TEST_F(ErrorTrackingTest, FiltersLostConnectionsAndCancellations) {
         expected += row.sent ? 1 : 0;
     }
     expectPosts(tracker, expected);
-    EXPECT_EQ(attribute(exceptionAttributes(posts[0].document), QStringLiteral("exception.message")),
-              QStringLiteral("URLError (-1001) \u2190 QNetworkReply (4)"));
-    EXPECT_EQ(attribute(exceptionAttributes(posts[0].document), QStringLiteral("exception.type")),
+    EXPECT_EQ(attribute(exceptionAttributes(postWithMessage(QStringLiteral("URLError (-1001) \u2190 QNetworkReply (4)"))),
+                        QStringLiteral("exception.type")),
               QStringLiteral("URLError"));
-    EXPECT_EQ(attribute(exceptionAttributes(posts[1].document), QStringLiteral("exception.message")),
-              QStringLiteral("APIError (0)"));
+    EXPECT_EQ(attribute(exceptionAttributes(postWithMessage(QStringLiteral("APIError (0)"))),
+                        QStringLiteral("exception.type")),
+              QStringLiteral("APIError"));
     // Decoding errors name their own domain and kind.
     tracker.report(errorOf(coding::DecodeError(coding::DecodeError::Kind::TypeMismatch, {"events", "2", "date"},
                                                QStringLiteral("Date"), QStringLiteral("mismatch"))),
                    QStringLiteral("application"));
     expectPosts(tracker, expected + 1);
-    EXPECT_EQ(attribute(exceptionAttributes(posts[2].document), QStringLiteral("exception.message")),
-              QStringLiteral("Brindlecot.DecodingError (2)"));
+    postWithMessage(QStringLiteral("Brindlecot.DecodingError (2)"));
 }
 
 TEST_F(ErrorTrackingTest, SameFailureOncePerWindowAndAtMostTwentyAWindow) {
@@ -328,7 +337,7 @@ TEST_F(ErrorTrackingTest, CrashesAndHangsBecomeReportsOncePerWindow) {
         {QStringLiteral("NativeCrash"), QStringLiteral("Mach exception 1, signal 10"), QStringLiteral("1.8"), QString("")},
     };
     for (int i = 0; i < 3; ++i) {
-        const QJsonObject& document = posts[i].document;
+        const QJsonObject document = postWithMessage(expected[i].message);
         EXPECT_EQ(attribute(spanOf(document)[QStringLiteral("attributes")].toArray(), QStringLiteral("source")),
                   QStringLiteral("metrickit"));
         EXPECT_EQ(attribute(exceptionAttributes(document), QStringLiteral("exception.type")), expected[i].type);
@@ -350,8 +359,7 @@ TEST_F(ErrorTrackingTest, ErrorTextsAndServerCodesNeverReachTheService) {
         EXPECT_FALSE(post.body.contains("CODE-123"));
         EXPECT_FALSE(post.body.contains("rt-999"));
     }
-    EXPECT_EQ(attribute(exceptionAttributes(posts[2].document), QStringLiteral("exception.message")),
-              QStringLiteral("std::runtime_error (1)"));
+    postWithMessage(QStringLiteral("std::runtime_error (1)"));
 }
 
 TEST_F(ErrorTrackingTest, ServiceFailureIsNotRetried) {

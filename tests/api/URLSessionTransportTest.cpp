@@ -264,11 +264,16 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
     struct Row {
         const char* target;
         int code;
+        // Only the stalled body needs a short wait for silence. A cut body keeps the usual
+        // one: on a loaded machine 300 ms can pass between the bytes and the close, and
+        // the exchange would end as timed out before the cut was read.
+        std::chrono::milliseconds timeout;
     };
-    for (const Row row : {Row{"/cut", URLError::networkConnectionLost}, Row{"/stall", URLError::timedOut}}) {
+    for (const Row row : {Row{"/cut", URLError::networkConnectionLost, HTTPRequest().timeout},
+                          Row{"/stall", URLError::timedOut, std::chrono::milliseconds(300)}}) {
         HTTPRequest built;
         built.url = raw.url(QString::fromLatin1(row.target));
-        built.timeout = std::chrono::milliseconds(300);
+        built.timeout = row.timeout;
         try {
             await(transport.send(built));
             ADD_FAILURE() << row.target << ": a partial body passed as a reply";

@@ -2,11 +2,44 @@
 
 #include "platform/speech/SpeechLibrary.h"
 
+#include <QLibrary>
 #include <samplerate.h>
 
 #include <cstring>
 
 namespace speech {
+
+namespace {
+
+// libsamplerate, opened when a capture first needs resampling (the program's start loads
+// nothing for it) and kept open; only its header is used when building.
+struct AudioConverterResampler {
+    using Create = SRC_STATE* (*)(int, int, int*);
+    using Destroy = SRC_STATE* (*)(SRC_STATE*);
+    using Process = int (*)(SRC_STATE*, SRC_DATA*);
+    Create create = nullptr;
+    Destroy destroy = nullptr;
+    Process process = nullptr;
+};
+
+const AudioConverterResampler& audioConverterResampler() {
+    // The handle lives as long as the program; the library stays loaded after it.
+    static QLibrary library(QStringLiteral("samplerate"), 0);
+    static const AudioConverterResampler loaded = [] {
+        AudioConverterResampler resampler;
+        if (library.load()) {
+            resampler.create = reinterpret_cast<AudioConverterResampler::Create>(library.resolve("src_new"));
+            resampler.destroy = reinterpret_cast<AudioConverterResampler::Destroy>(library.resolve("src_delete"));
+            resampler.process = reinterpret_cast<AudioConverterResampler::Process>(library.resolve("src_process"));
+        }
+        if (!resampler.create || !resampler.destroy || !resampler.process)
+            resampler = AudioConverterResampler();
+        return resampler;
+    }();
+    return loaded;
+}
+
+} // namespace
 
 const QString& AudioConverter::unreadableFormatMessage() {
     static const QString text = QStringLiteral("The microphone’s audio can’t be read.");
@@ -21,8 +54,10 @@ AudioConverter::AudioConverter(const QAudioFormat& input) : m_input(input) {
         throw SpeechError(unreadableFormatMessage());
     m_ratio = double(sampleRate) / double(input.sampleRate());
     if (input.sampleRate() != sampleRate) {
+        // Without the library the capture can't be converted: the same as a refused format.
+        const AudioConverterResampler& resampler = audioConverterResampler();
         int error = 0;
-        m_resampler = src_new(SRC_SINC_FASTEST, 1, &error);
+        m_resampler = resampler.create ? resampler.create(SRC_SINC_FASTEST, 1, &error) : nullptr;
         if (!m_resampler)
             throw SpeechError(unreadableFormatMessage());
     }
@@ -30,7 +65,7 @@ AudioConverter::AudioConverter(const QAudioFormat& input) : m_input(input) {
 
 AudioConverter::~AudioConverter() {
     if (m_resampler)
-        src_delete(m_resampler);
+        audioConverterResampler().destroy(m_resampler);
 }
 
 QList<float> AudioConverter::convert(std::span<const char> bytes) {
@@ -88,7 +123,7 @@ QList<float> AudioConverter::convert(std::span<const char> bytes) {
         step.output_frames = static_cast<long>(out.size() - produced);
         step.src_ratio = m_ratio;
         step.end_of_input = 0;
-        if (src_process(m_resampler, &step) != 0)
+        if (audioConverterResampler().process(m_resampler, &step) != 0)
             throw SpeechError(unreadableFormatMessage());
         consumed += step.input_frames_used;
         produced += step.output_frames_gen;

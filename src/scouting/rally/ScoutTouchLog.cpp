@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCSpring.h"
 #include "design/BCTextLabel.h"
@@ -44,9 +45,20 @@ public:
         const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
         if (model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
             return QSize(option.rect.width(), 44);
-        const QFontMetrics foot(BC::font(BC::TextStyle::footnote, QFont::Normal));
-        const QFontMetrics cap(BC::font(BC::TextStyle::caption2, QFont::Normal));
-        return QSize(option.rect.width(), std::max(44, foot.height() + cap.height() + 8));
+        return QSize(option.rect.width(), touchRowHeight());
+    }
+
+    // Every touch row is as high: measured once per text size, not for each of the
+    // thousands of rows the list lays out again when one is added.
+    int touchRowHeight() const {
+        const BC::DynamicTypeSize size = BCEnvironment::instance().typeSize();
+        if (!m_touchRowHeight || m_touchRowHeightSize != size) {
+            const QFontMetrics foot(BC::font(BC::TextStyle::footnote, QFont::Normal));
+            const QFontMetrics cap(BC::font(BC::TextStyle::caption2, QFont::Normal));
+            m_touchRowHeight = std::max(44, foot.height() + cap.height() + 8);
+            m_touchRowHeightSize = size;
+        }
+        return *m_touchRowHeight;
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -76,7 +88,7 @@ public:
             p->drawPixmap(QPointF(trailing - 16, r.center().y() - 8), mark);
             trailing -= 16 + 8;
         }
-        if (row.texts.uncertainty) {
+        if (row.texts().uncertainty) {
             p->setFont(symbolFont);
             const QIcon icon = BCIcon_questionmark();
             p->drawPixmap(QPointF(trailing - 16, r.center().y() - 8), icon.pixmap(16));
@@ -86,7 +98,7 @@ public:
         const QFont codeFont = RallyViewSupport::styleFont(BC::TextStyle::callout, QFont::Bold);
         p->setFont(codeFont);
         p->setPen(resolved(w, BC::Assets::primaryText));
-        p->drawText(QRectF(x, r.top(), 34, r.height()), Qt::AlignLeft | Qt::AlignVCenter, row.texts.code);
+        p->drawText(QRectF(x, r.top(), 34, r.height()), Qt::AlignLeft | Qt::AlignVCenter, row.texts().code);
         x += 34 + 8;
         const QFont foot = BC::font(BC::TextStyle::footnote, QFont::Normal);
         const QFont cap = BC::font(BC::TextStyle::caption2, QFont::Normal);
@@ -94,11 +106,11 @@ public:
         const double width = std::max(0.0, trailing - x);
         const double top = r.center().y() - (fm.height() + cm.height()) / 2;
         p->setFont(foot);
-        p->drawText(QPointF(x, top + fm.ascent()), fm.elidedText(row.texts.playerLine, Qt::ElideRight, width));
+        p->drawText(QPointF(x, top + fm.ascent()), fm.elidedText(row.texts().playerLine, Qt::ElideRight, width));
         p->setFont(cap);
         p->setPen(resolved(w, BC::Assets::secondaryText));
         p->drawText(QPointF(x, top + fm.height() + cm.ascent()),
-                    cm.elidedText(row.texts.detailLine, Qt::ElideRight, width));
+                    cm.elidedText(row.texts().detailLine, Qt::ElideRight, width));
         p->restore();
     }
 
@@ -108,18 +120,43 @@ private:
         return icon;
     }
     QListView* m_view;
+    mutable std::optional<int> m_touchRowHeight;
+    mutable BC::DynamicTypeSize m_touchRowHeightSize{};
 };
 
 } // namespace
 
+const ScoutTouch& ScoutTouchLogModel::Row::touch() const {
+    static const ScoutTouch none;
+    return touchData ? touchData->touch : none;
+}
+
+const ScoutTouchLogTexts::TouchRow& ScoutTouchLogModel::Row::texts() const {
+    static const ScoutTouchLogTexts::TouchRow none;
+    return touchData ? touchData->texts : none;
+}
+
+const ScoutTouchLogModel::CallRow& ScoutTouchLogModel::Row::callRow() const {
+    static const CallRow none;
+    return call ? *call : none;
+}
+
+// Rows that share their parts are equal at once; others compare what they show.
+bool ScoutTouchLogModel::Row::operator==(const Row& other) const {
+    return kind == other.kind && selected == other.selected && own == other.own &&
+           insertsAfter == other.insertsAfter &&
+           (touchData == other.touchData || (touch() == other.touch() && texts() == other.texts())) &&
+           (call == other.call || callRow() == other.callRow());
+}
+
 QUuid ScoutTouchLogModel::Row::id() const {
     switch (kind) {
     case Kind::touch:
-        return touch.id;
+        return touch().id;
     case Kind::rallyCall:
-        return rallyCall.id;
+        return callRow().rallyCall.id;
     case Kind::point:
-        return rally.id;
+        return callRow().rally.id;
     }
     return {};
 }
@@ -132,14 +169,14 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
     const Row& r = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return r.kind == Kind::touch ? r.texts.code : r.rallyCall.text();
+        return r.kind == Kind::touch ? r.texts().code : r.callRow().rallyCall.text();
     case Qt::AccessibleTextRole:
-        return r.kind == Kind::touch ? r.texts.accessibleLabel : QVariant();
+        return r.kind == Kind::touch ? r.texts().accessibleLabel : QVariant();
     case Qt::AccessibleDescriptionRole:
         return r.kind == Kind::touch ? tr("Plays this Touch in the video and loads it into the entry bar to correct it")
                                      : QVariant();
     case Qt::ToolTipRole:
-        return r.kind == Kind::touch && r.texts.uncertainty ? QVariant(*r.texts.uncertainty) : QVariant();
+        return r.kind == Kind::touch && r.texts().uncertainty ? QVariant(*r.texts().uncertainty) : QVariant();
     case IdentifierRole:
         return r.kind == Kind::touch ? QStringLiteral("scoutTouchRow")
                : r.kind == Kind::rallyCall ? QStringLiteral("scoutRallyCallRow")
@@ -153,13 +190,45 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool ScoutTouchLogModel::setRows(QList<Row> rows) {
-    if (rows == m_rows)
-        return false;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    return true;
+ScoutTouchLogModel::Change ScoutTouchLogModel::setRows(QList<Row> rows) {
+    const qsizetype oldCount = m_rows.size();
+    const qsizetype newCount = rows.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && m_rows.at(head) == rows.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           m_rows.at(oldCount - 1 - tail) == rows.at(newCount - 1 - tail))
+        ++tail;
+    const qsizetype oldMiddle = oldCount - head - tail;
+    const qsizetype newMiddle = newCount - head - tail;
+    if (oldMiddle == 0 && newMiddle == 0)
+        return {};
+    Change change;
+    change.changed = true;
+    change.first = int(head);
+    change.last = int(head + newMiddle - 1);
+    // The rows both lists have in the middle are replaced in place; the rest is inserted
+    // or removed after them. The new list is taken whole (rows are large: moving each one
+    // to open a gap would cost the whole log again); the signals say where it differs.
+    const qsizetype common = std::min(oldMiddle, newMiddle);
+    const qsizetype at = head + common;
+    if (newMiddle > common) {
+        beginInsertRows({}, int(at), int(head + newMiddle - 1));
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else if (oldMiddle > common) {
+        beginRemoveRows({}, int(at), int(head + oldMiddle - 1));
+        m_rows = std::move(rows);
+        endRemoveRows();
+    } else {
+        m_rows = std::move(rows);
+    }
+    if (common > 0) {
+        change.replaced = true;
+        emit dataChanged(index(int(head)), index(int(head + common - 1)));
+    }
+    return change;
 }
 
 int ScoutTouchLogModel::rowOf(const QUuid& id) const {
@@ -236,7 +305,7 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
         const QModelIndex index = m_list->indexAt(at);
         if (!index.isValid() || m_model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
             return;
-        contextMenuFor(m_model->row(index.row()).touch.id)->popup(m_list->viewport()->mapToGlobal(at));
+        contextMenuFor(m_model->row(index.row()).touch().id)->popup(m_list->viewport()->mapToGlobal(at));
     });
     column->addWidget(m_list, 1);
     m_scrollMotion =
@@ -278,59 +347,91 @@ void ScoutTouchLog::setReviewing(bool on) {
     refresh();
 }
 
+std::shared_ptr<const ScoutTouchLogModel::TouchRowData> ScoutTouchLog::touchRowData(const ScoutTouch& touch) const {
+    const auto cached = m_texts.constFind(touch.id);
+    if (cached != m_texts.cend() && (*cached)->touch == touch)
+        return *cached;
+    auto made = std::make_shared<const ScoutTouchLogModel::TouchRowData>(
+        ScoutTouchLogModel::TouchRowData{touch, ScoutTouchLogTexts::touchRow(m_workspace, touch)});
+    m_texts.insert(touch.id, made);
+    return made;
+}
+
 QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows() const {
     using Row = ScoutTouchLogModel::Row;
     using Kind = ScoutTouchLogModel::Kind;
     const MatchScoutDraft draft = m_workspace.draft();
+    const TouchTextsContext context{m_workspace.teamName(ScoutSide::home), m_workspace.teamName(ScoutSide::away),
+                                    draft.record.ownSide, draft.record.readFromVideo.value_or(false)};
+    if (context != m_textsContext) {
+        m_texts.clear();
+        m_textsContext = context;
+    }
     const std::optional<QUuid> selected = m_workspace.selectedTouchID();
     const std::optional<ScoutingWorkspace::RallyInsert> insert = m_workspace.rallyInsert();
-    const auto touchRow = [&](const ScoutTouch& touch) {
-        Row row;
+    // Rows are large: each is made in its place in the list, never moved or copied.
+    const auto touchRow = [&](Row& row, const ScoutTouch& touch) {
         row.kind = Kind::touch;
-        row.touch = touch;
-        row.texts = ScoutTouchLogTexts::touchRow(m_workspace, touch);
+        row.touchData = touchRowData(touch);
         row.selected = selected == touch.id;
         row.own = touch.side == draft.record.ownSide;
         row.insertsAfter = insert && insert->afterTouchID == touch.id;
-        return row;
     };
     const bool editable = draft.status == MatchScoutDraft::Status::draft;
     const bool available = m_workspace.rallyCallsAvailable();
-    const auto callRow = [&](const RallyCall& call, std::optional<PointWithoutTouches> point) {
-        Row row;
-        row.kind = Kind::rallyCall;
+    const auto callRow = [&](ScoutTouchLogModel::CallRow& row, const RallyCall& call,
+                             std::optional<PointWithoutTouches> point) {
         row.rallyCall = call;
         row.point = point;
         row.status = ScoutTouchLogTexts::rallyCallStatus(m_workspace, call);
         row.editable = editable;
         row.available = available;
-        return row;
     };
     QList<Row> rows;
     if (m_reviewing) {
-        for (const ScoutingWorkspace::RallyWithoutTouches& rally : m_workspace.ralliesWithoutTouches()) {
-            Row row = rally.rallyCall ? callRow(*rally.rallyCall, rally.point) : Row();
-            row.rally = rally;
+        const QList<ScoutingWorkspace::RallyWithoutTouches> rallies = m_workspace.ralliesWithoutTouches();
+        const QList<ScoutTouch> uncertain = m_workspace.uncertainTouches();
+        rows.reserve(rallies.size() + uncertain.size());
+        for (const ScoutingWorkspace::RallyWithoutTouches& rally : rallies) {
+            auto shown = std::make_shared<ScoutTouchLogModel::CallRow>();
+            if (rally.rallyCall)
+                callRow(*shown, *rally.rallyCall, rally.point);
+            shown->rally = rally;
             if (!rally.rallyCall) {
-                row.kind = Kind::point;
-                row.pointText = rally.point ? ScoutTouchLogTexts::pointText(m_workspace, *rally.point) : QString();
-                row.editable = editable;
-                row.available = available;
+                shown->pointText = rally.point ? ScoutTouchLogTexts::pointText(m_workspace, *rally.point) : QString();
+                shown->editable = editable;
+                shown->available = available;
             }
-            rows.append(row);
+            Row& row = rows.emplaceBack();
+            row.kind = rally.rallyCall ? Kind::rallyCall : Kind::point;
+            row.call = std::move(shown);
         }
-        for (const ScoutTouch& touch : m_workspace.uncertainTouches())
-            rows.append(touchRow(touch));
+        for (const ScoutTouch& touch : uncertain)
+            touchRow(rows.emplaceBack(), touch);
         return rows;
     }
     const QList<ScoutTouch> touches = m_workspace.session().state().touches;
-    for (const ScoutTouchLogTexts::Entry& entry :
-         ScoutTouchLogTexts::entries(draft.rallyCalls.value_or(QList<RallyCall>()), touches)) {
+    const QList<ScoutTouchLogTexts::Entry> entries =
+        ScoutTouchLogTexts::entries(draft.rallyCalls.value_or(QList<RallyCall>()), touches);
+    rows.reserve(entries.size());
+    for (const ScoutTouchLogTexts::Entry& entry : entries) {
         if (const auto* call = std::get_if<RallyCall>(&entry.value)) {
-            rows.append(callRow(*call, std::nullopt));
+            auto shown = std::make_shared<ScoutTouchLogModel::CallRow>();
+            callRow(*shown, *call, std::nullopt);
+            Row& row = rows.emplaceBack();
+            row.kind = Kind::rallyCall;
+            row.call = std::move(shown);
         } else {
-            rows.append(touchRow(std::get<ScoutTouch>(entry.value)));
+            touchRow(rows.emplaceBack(), std::get<ScoutTouch>(entry.value));
         }
+    }
+    // Touches taken back or deleted leave their texts behind: drop them now and then.
+    if (m_texts.size() > 2 * touches.size() + 64) {
+        QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> kept;
+        for (const Row& row : rows)
+            if (row.touchData)
+                kept.insert(row.touchData->touch.id, row.touchData);
+        m_texts = std::move(kept);
     }
     return rows;
 }
@@ -352,9 +453,12 @@ void ScoutTouchLog::refresh() {
     m_delete->setVisible(selected && isDraft);
     m_done->setVisible(selected && isDraft);
 
-    // Row widgets hold texts of the last state: rebuild when anything they show changed.
-    if (m_model->setRows(computeRows()))
-        rebuildRowWidgets();
+    // Row widgets hold texts of the last state: rebuild those of the rows that changed.
+    // Inserted and removed rows are laid out by the list itself; a widget row replaced in
+    // place can change its height, which only a new layout measures.
+    const ScoutTouchLogModel::Change change = m_model->setRows(computeRows());
+    if (change.changed && rebuildRowWidgets(change.first, change.last) && change.replaced)
+        m_list->doItemsLayout();
 
     QString note;
     if (m_reviewing) {
@@ -376,24 +480,30 @@ void ScoutTouchLog::refresh() {
     reportModal();
 }
 
-void ScoutTouchLog::rebuildRowWidgets() {
+// Index widgets move with their rows when rows are inserted or removed above them, so
+// only the rows that changed get new ones; a row that became a touch loses its widget.
+// True when a row's widget was made or dropped.
+bool ScoutTouchLog::rebuildRowWidgets(int first, int last) {
     QPointer<ScoutTouchLog> self(this);
     const auto fixer = [self](ScoutingWorkspace::RallyWithoutTouches rally) {
         if (self)
             self->fix(rally);
     };
-    for (int i = 0; i < m_model->rowCount(); ++i) {
+    bool changed = false;
+    for (int i = std::max(first, 0); i <= last && i < m_model->rowCount(); ++i) {
         const ScoutTouchLogModel::Row& row = m_model->row(i);
         const QModelIndex index = m_model->index(i);
         QWidget* widget = nullptr;
         if (row.kind == ScoutTouchLogModel::Kind::rallyCall)
-            widget = new ScoutRallyCallRow(m_workspace, row.rallyCall, row.point, fixer);
+            widget = new ScoutRallyCallRow(m_workspace, row.callRow().rallyCall, row.callRow().point, fixer);
         else if (row.kind == ScoutTouchLogModel::Kind::point)
-            widget = new ScoutPointWithoutTouchesRow(m_workspace, row.rally, fixer);
-        if (widget)
+            widget = new ScoutPointWithoutTouchesRow(m_workspace, row.callRow().rally, fixer);
+        if (widget || m_list->indexWidget(index)) {
             m_list->setIndexWidget(index, widget);
+            changed = true;
+        }
     }
-    m_list->doItemsLayout();
+    return changed;
 }
 
 bool ScoutTouchLog::eventFilter(QObject* watched, QEvent* event) {
@@ -415,9 +525,9 @@ void ScoutTouchLog::activate(const QModelIndex& index) {
     if (row.kind != ScoutTouchLogModel::Kind::touch)
         return;
     if (m_workspace.rallyInsert())
-        m_workspace.playTouch(row.touch.id);
+        m_workspace.playTouch(row.touch().id);
     else
-        m_workspace.editTouch(row.touch.id);
+        m_workspace.editTouch(row.touch().id);
 }
 
 void ScoutTouchLog::confirmSelected() {

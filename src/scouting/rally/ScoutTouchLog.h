@@ -8,9 +8,11 @@
 #include "scouting/rally/RallyCallEditor.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class BCButton;
 class BCSpringMotion;
@@ -25,22 +27,37 @@ class ScoutTouchLogModel : public QAbstractListModel {
 public:
     enum Role { IdentifierRole = Qt::UserRole + 1, EntryIDRole, KindRole };
     enum class Kind { touch, rallyCall, point };
-    struct Row {
-        Kind kind = Kind::touch;
-        ScoutTouch touch;
-        ScoutTouchLogTexts::TouchRow texts;
-        bool selected = false;
-        bool own = false;
-        bool insertsAfter = false;
+    // What a Rally Call or point row shows: its widget is made from it.
+    struct CallRow {
         RallyCall rallyCall;
         std::optional<PointWithoutTouches> point;
         ScoutingWorkspace::RallyWithoutTouches rally;
-        // What a Rally Call or point row widget shows beside its values.
+        // What the row widget shows beside its values.
         ScoutTouchLogTexts::RallyCallStatus status;
         QString pointText;
         bool editable = false;
         bool available = false;
-        bool operator==(const Row&) const = default;
+        bool operator==(const CallRow&) const = default;
+    };
+    // A touch and the texts its row shows.
+    struct TouchRowData {
+        ScoutTouch touch;
+        ScoutTouchLogTexts::TouchRow texts;
+    };
+    // A row of the log. Touch rows are thousands and are listed anew on every change, so a
+    // row is small: the touch with its texts, and what the few call and point rows show,
+    // are held apart, shared and never changed (kept from one change to the next).
+    struct Row {
+        Kind kind = Kind::touch;
+        std::shared_ptr<const TouchRowData> touchData; // set on touch rows
+        bool selected = false;
+        bool own = false;
+        bool insertsAfter = false;
+        std::shared_ptr<const CallRow> call; // set on Rally Call and point rows
+        const ScoutTouch& touch() const;
+        const ScoutTouchLogTexts::TouchRow& texts() const;
+        const CallRow& callRow() const;
+        bool operator==(const Row& other) const;
         QUuid id() const;
     };
 
@@ -48,8 +65,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     const Row& row(int index) const { return m_rows[index]; }
     const QList<Row>& rows() const { return m_rows; }
-    // Replaces the rows; true when they changed.
-    bool setRows(QList<Row> rows);
+    // What setRows changed: the rows from `first` to `last` of the new list are new or
+    // replaced. The rows before and after them kept their places, their index widgets and
+    // their layout.
+    struct Change {
+        bool changed = false;
+        int first = 0;
+        int last = -1;
+        // Rows were replaced in place (no insert or remove told the view to lay them out).
+        bool replaced = false;
+    };
+    // Replaces the rows: only those between the common head and the common tail of the
+    // old and new lists are replaced, inserted or removed, so a touch added to a long
+    // scout costs one row.
+    Change setRows(QList<Row> rows);
     int rowOf(const QUuid& id) const;
 
 private:
@@ -86,7 +115,7 @@ protected:
 
 private:
     void refresh();
-    void rebuildRowWidgets();
+    bool rebuildRowWidgets(int first, int last);
     void activate(const QModelIndex& index);
     void confirmSelected();
     void askDelete();
@@ -94,6 +123,7 @@ private:
     void followSelection();
     void reportModal();
     QList<ScoutTouchLogModel::Row> computeRows() const;
+    std::shared_ptr<const ScoutTouchLogModel::TouchRowData> touchRowData(const ScoutTouch& touch) const;
 
     ScoutingWorkspace& m_workspace;
     RallyWorkspaceWatch* m_watch;
@@ -111,4 +141,15 @@ private:
     bool m_lastModal = false;
     std::optional<QUuid> m_selected;
     BCSpringMotion* m_scrollMotion;
+    // A touch's texts depend on the touch and on what the scout says of both teams: kept
+    // per touch while those stay the same, so a change costs the touches it changed.
+    struct TouchTextsContext {
+        QString home;
+        QString away;
+        ScoutSide ownSide = ScoutSide::home;
+        bool fromVideo = false;
+        bool operator==(const TouchTextsContext&) const = default;
+    };
+    mutable TouchTextsContext m_textsContext;
+    mutable QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> m_texts;
 };

@@ -121,6 +121,7 @@ QUuid Entry::id() const {
 
 QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches) {
     QList<Entry> out;
+    out.reserve(rallyCalls.size() + touches.size());
     for (qsizetype i = rallyCalls.size() - 1; i >= 0; --i)
         if (rallyCalls[i].state != RallyCall::State::applied)
             out.append({rallyCalls[i]});

@@ -441,8 +441,11 @@ void ScoutingScreen::refreshContent() {
     auto& parts = m_env.parts;
 
     // Left pane strips, each made again when what it shows changes.
-    const auto rally = m_workspace->currentRallyCheck();
-    const bool showCheck = draft.record.readFromVideo.value_or(false) && isDraft && rally;
+    // Only a draft read from the video is checked rally by rally: the others never look
+    // the rallies up (that goes through every touch of the scout).
+    const bool checking = draft.record.readFromVideo.value_or(false) && isDraft;
+    const auto rally = checking ? m_workspace->currentRallyCheck() : std::nullopt;
+    const bool showCheck = checking && rally;
     const auto shownRally = showCheck ? rally : std::nullopt;
     if (shownRally != m_rallyCheckShown) {
         // The shown strip follows the current rally (its dialogs stay); without a way

@@ -24,6 +24,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
@@ -246,15 +247,18 @@ void ScoutingScreen::appear() {
     m_video->moved = [voice] { voice->syncVideoClock(); };
     if (m_workspace->needsSetup())
         m_sheet = Sheet::setup;
-    std::shared_ptr<ScoutingWorkspace> keep = m_workspace;
-    m_tasks.keep([](std::shared_ptr<ScoutingWorkspace> w) -> QCoro::Task<void> {
+    // The refreshes hold the workspace weakly: once the screen and its route let it go
+    // (closing the scout, signing out) it goes with its library, and its sends with it.
+    // The sends run in the workspace's own tasks; nothing here waits for them.
+    QPointer<ScoutingWorkspace> weak(m_workspace.get());
+    m_tasks.keep([](QPointer<ScoutingWorkspace> w) -> QCoro::Task<void> {
         co_await w->refreshRallyAgreements();
-    }(keep));
-    m_tasks.keep([](std::shared_ptr<ScoutingWorkspace> w) -> QCoro::Task<void> {
+    }(weak));
+    m_tasks.keep([](QPointer<ScoutingWorkspace> w) -> QCoro::Task<void> {
         co_await w->refreshRallyCallAvailability();
-        w->advanceRallyCalls();
-        co_await w->waitForRallyCalls();
-    }(keep));
+        if (w)
+            w->advanceRallyCalls();
+    }(weak));
 }
 
 void ScoutingScreen::disappear() {

@@ -108,17 +108,17 @@ TEST_F(ScoutTouchLogTest, TouchRowsSayCodePlayerDetailAndWhatIsUncertain) {
     open({serve, reception, attack}, record);
     show();
     ASSERT_EQ(log->model()->rowCount(), 3);
-    const auto& newest = log->model()->row(0).texts; // attack, empty guesses
+    const auto& newest = log->model()->row(0).texts(); // attack, empty guesses
     EXPECT_EQ(newest.code, "A+");
     EXPECT_EQ(newest.playerLine, "Bears");
     EXPECT_EQ(newest.detailLine, "Set 1 · 0:0 · Zone → 4");
     EXPECT_FALSE(newest.uncertainty);
     EXPECT_EQ(newest.accessibleLabel, "Attack, Positive, Bears. Set 1 · 0:0 · Zone → 4");
-    const auto& middle = log->model()->row(1).texts;
+    const auto& middle = log->model()->row(1).texts();
     EXPECT_EQ(middle.code, "R/");
     EXPECT_EQ(middle.playerLine, "Bears #12");
     EXPECT_EQ(middle.uncertainty, std::optional<QString>("Uncertain: player and point winner guessed"));
-    const auto& oldest = log->model()->row(2).texts;
+    const auto& oldest = log->model()->row(2).texts();
     EXPECT_EQ(oldest.code, "S\u00B7");
     EXPECT_EQ(oldest.playerLine, "Lions, no player");
     EXPECT_EQ(oldest.detailLine, "Set 1 · 0:0 · Zone 1 → 5 · 1:02:03");
@@ -150,8 +150,8 @@ TEST_F(ScoutTouchLogTest, ReviewModeListsRalliesWithoutTouchesThenUncertainTouch
     settle();
     EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutTouchLogTitle")->text(), "To check");
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::point, Kind::rallyCall, Kind::touch, Kind::touch}));
-    EXPECT_EQ(log->model()->row(2).touch.id, rallyTouchID(a));
-    EXPECT_EQ(log->model()->row(3).touch.id, rallyTouchID(c));
+    EXPECT_EQ(log->model()->row(2).touch().id, rallyTouchID(a));
+    EXPECT_EQ(log->model()->row(3).touch().id, rallyTouchID(c));
     EXPECT_EQ(find<BCTextLabel>(log.get(), "scoutPointText")->text(), "Rally 2 of set 1 went to Bears without Touches.");
 
     EXPECT_TRUE(shown("scoutKeepPoint"));
@@ -437,6 +437,91 @@ TEST_F(ScoutTouchLogTest, ARallyCallRowOffersPlayingItAsANamedAction) {
     EXPECT_EQ(played, QList<qint64>{39000}); // like a click: from 3 s before the touch
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(played, (QList<qint64>{39000, 39000}));
+}
+
+// The log follows the scout row by row: after each change its rows and row widgets are
+// those of a log opened afresh, the model is never reset, and a row nobody changed keeps
+// its widget (a touch typed into a long scout costs one row, not the whole log).
+TEST_F(ScoutTouchLogTest, EachChangeReplacesOnlyItsRowsAndTheLogReadsAsIfOpenedAfresh) {
+    QList<ScoutingAction> actions;
+    for (int i = 0; i < 30; ++i)
+        actions << rallyTouch(i % 2 ? ScoutSide::away : ScoutSide::home, ScoutSkill::dig, ScoutQuality::ok);
+    const ScoutingAction uncertain = rallyTouch(ScoutSide::home, ScoutSkill::dig, ScoutQuality::poor, 3, std::nullopt,
+                                                QList<GuessedField>{GuessedField::player});
+    actions.insert(10, uncertain);
+    // A call that made two touches in the middle of the log.
+    const RallyCall call = rallyCallOf("net touch", RallyCall::State::applied,
+                                         {rallyTouchID(actions.at(19)), rallyTouchID(actions.at(20))});
+    open(actions, rallyRecord(), QList<RallyCall>{call});
+    show();
+    int resets = 0;
+    QList<QPair<int, int>> inserted, removed;
+    ScoutTouchLogModel* model = log->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, log.get(), [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, log.get(),
+            [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, log.get(),
+            [&](const QModelIndex&, int first, int last) { removed.append({first, last}); });
+    const auto widgetOf = [&](const QUuid& id) { return log->list()->indexWidget(model->index(model->rowOf(id))); };
+    const auto expectAsOpenedAfresh = [&](const char* step) {
+        settle();
+        const ScoutTouchLog fresh(*workspace);
+        EXPECT_EQ(model->rows(), fresh.model()->rows()) << step;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const ScoutTouchLogModel::Row& row = model->row(i);
+            QWidget* widget = log->list()->indexWidget(model->index(i));
+            if (row.kind == Kind::touch) {
+                EXPECT_EQ(widget, nullptr) << step << ", row " << i;
+                continue;
+            }
+            ASSERT_NE(widget, nullptr) << step << ", row " << i;
+            auto* words = find<BCTextLabel>(widget, "scoutRallyCallWordsText");
+            EXPECT_EQ(words->text(), "“" + row.callRow().rallyCall.text() + "”") << step;
+            EXPECT_TRUE(log->list()->visualRect(model->index(i)).contains(widget->geometry().center())) << step;
+        }
+    };
+    expectAsOpenedAfresh("opened");
+    QPointer<QWidget> callWidget = widgetOf(call.id);
+    ASSERT_TRUE(callWidget);
+
+    // A touch typed: one row at the top, the call's widget moves down with its row.
+    const qsizetype before = touches().size();
+    workspace->input(ScoutingInput::side(ScoutSide::away));
+    workspace->input(ScoutingInput::skill(ScoutSkill::dig));
+    workspace->input(ScoutingInput::quality(ScoutQuality::ok));
+    workspace->input(ScoutingInput::confirm());
+    ASSERT_EQ(touches().size(), before + 1);
+    expectAsOpenedAfresh("typed");
+    EXPECT_EQ(inserted, (QList<QPair<int, int>>{{0, 0}})); // newest first
+    EXPECT_EQ(widgetOf(call.id), callWidget.data());
+
+    // Taken back: that row goes.
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->undo()));
+    expectAsOpenedAfresh("undone");
+    EXPECT_EQ(removed, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_EQ(widgetOf(call.id), callWidget.data());
+
+    // A touch in the middle kept as it is: its row is replaced in place.
+    inserted.clear();
+    removed.clear();
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->keepTouch(rallyTouchID(uncertain))));
+    expectAsOpenedAfresh("kept");
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_EQ(widgetOf(call.id), callWidget.data());
+
+    // Recognition goes away: the call's row is made again for it.
+    library->setRallyCallsAvailable(false);
+    expectAsOpenedAfresh("unavailable");
+    EXPECT_NE(widgetOf(call.id), callWidget.data());
+
+    // A touch deleted in the middle, then the call gone: rows go, the rest stays right.
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->deleteTouch(touches().at(5).id)));
+    expectAsOpenedAfresh("touch deleted");
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->changeRallyCalls([](QList<RallyCall>& calls) { calls.clear(); })));
+    expectAsOpenedAfresh("call gone");
+    EXPECT_EQ(model->rowOf(call.id), -1);
+    EXPECT_EQ(resets, 0);
 }
 
 } // namespace

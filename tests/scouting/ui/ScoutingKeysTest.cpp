@@ -405,3 +405,23 @@ TEST_F(ScoutingScreenTest, ClosingARallyCallKeepsTheWordsUntilItIsTaken) {
     EXPECT_TRUE(workspace->openRallyCall().isEmpty());
     EXPECT_EQ(workspace->draft().rallyCalls.value_or(QList<RallyCall>{}).size(), 1);
 }
+
+// Signing out lets the screen and its route go while a Rally Call is still on its way
+// to the server: the workspace (and the library it keeps) goes with them, and the
+// screen's refresh keeps neither.
+TEST_F(ScoutingScreenTest, TheScreensRefreshKeepsNoWorkspaceOnceTheScreenGoes) {
+    auto opened = started();
+    opened->bindableOpenRallyCall().setValue(
+        QList<TimedWord>{TimedWord{QStringLiteral("serve"), 1000}, TimedWord{QStringLiteral("ace"), 1500}});
+    opened->closeOpenRallyCall();
+    show(std::move(opened));
+    ASSERT_EQ(rallyCallRequests, 1); // held: the send is still waiting for its answer
+    ASSERT_FALSE(workspace->sendingRallyCalls().isEmpty());
+
+    const std::weak_ptr<ScoutingWorkspace> watched = workspace;
+    window.reset();
+    commands = nullptr;
+    workspace.reset();
+    settle();
+    EXPECT_TRUE(watched.expired());
+}

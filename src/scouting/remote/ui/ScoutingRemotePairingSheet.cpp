@@ -64,12 +64,13 @@ struct PairingQREncoder {
 };
 
 const PairingQREncoder& pairingQREncoder() {
+    // The handle lives as long as the program; the library stays loaded after it.
+    static QLibrary library(QStringLiteral("qrencode"), 4);
     static const PairingQREncoder loaded = [] {
         PairingQREncoder encoder;
-        auto* library = new QLibrary(QStringLiteral("qrencode"), 4);
-        if (library->load()) {
-            encoder.encode = reinterpret_cast<PairingQREncoder::Encode>(library->resolve("QRcode_encodeData"));
-            encoder.free = reinterpret_cast<PairingQREncoder::Free>(library->resolve("QRcode_free"));
+        if (library.load()) {
+            encoder.encode = reinterpret_cast<PairingQREncoder::Encode>(library.resolve("QRcode_encodeData"));
+            encoder.free = reinterpret_cast<PairingQREncoder::Free>(library.resolve("QRcode_free"));
         }
         if (!encoder.encode || !encoder.free)
             encoder = PairingQREncoder();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 #include <gtest/gtest.h>
 
 #ifdef BC_TEST_GUI
@@ -32,6 +33,38 @@ void removeProgramTemp() {
     folder.rmdir(folder.path());
 }
 
+QString& programHome() {
+    static QString path;
+    return path;
+}
+
+void removeProgramHome() {
+    QDir(programHome()).removeRecursively();
+}
+
+// A program started on its own (not by the suite's run, which gives every run a private
+// home and checks it afterwards) still keeps its settings, Qt's file-dialog history and
+// other per-user files out of the user's home: they go to a home of its own, removed at
+// the end. Its children keep the parent's.
+void useOwnHomeUnlessTheRunGaveOne(const QString& program) {
+    if (qEnvironmentVariableIsSet("BC_TEST_RUN") || qEnvironmentVariableIsSet("BC_TEST_PROGRAM_HOME"))
+        return;
+    QTemporaryDir made(QDir::tempPath() + QLatin1Char('/') + program + QStringLiteral("-home-XXXXXX"));
+    made.setAutoRemove(false);
+    if (!made.isValid())
+        return;
+    programHome() = made.path();
+    const QDir home(programHome());
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"}};
+    for (const auto& [variable, name] : folders) {
+        home.mkpath(QLatin1String(name));
+        qputenv(variable, QFile::encodeName(home.filePath(QLatin1String(name))));
+    }
+    qputenv("BC_TEST_PROGRAM_HOME", "1");
+    std::atexit(removeProgramHome);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,8 +76,9 @@ int main(int argc, char** argv) {
     // the app's per-user folders in it (the video imports and stream sessions). Those go at
     // the end; anything else left stays, for the run's check to name.
     // A test program's child (a crash test's second run of it) keeps its parent's folder.
+    const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
+    useOwnHomeUnlessTheRunGaveOne(program);
     if (!qEnvironmentVariableIsSet("BC_TEST_PROGRAM_TEMP")) {
-        const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
         QTemporaryDir made(QDir::tempPath() + QLatin1Char('/') + program + QStringLiteral("-XXXXXX"));
         made.setAutoRemove(false);
         if (made.isValid()) {

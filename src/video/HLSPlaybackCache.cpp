@@ -248,6 +248,7 @@ QCoro::Task<void> HLSPlaybackCache::serve(QPointer<QTcpSocket> socket, QByteArra
         headers.append({QStringLiteral("Content-Length"), QString::number(body.size())});
         if (head.method == QLatin1String("HEAD"))
             body.clear();
+        m_servedBytes += body.size();
         block = reply(status, headers, body);
     } catch (...) {
         error = std::current_exception();

@@ -72,6 +72,8 @@ public:
     QCoro::Task<QUrl> playbackURL(QUrl origin, QDateTime expires);
     // Ends everything and removes the folder; any number of times.
     void close();
+    // Body bytes sent to the player since the last call (the player's transfer count).
+    qint64 takeServedBytes() { return std::exchange(m_servedBytes, 0); }
 
     std::optional<quint16> port() const { return m_port; }
     bool isClosed() const { return m_closed; }
@@ -122,6 +124,7 @@ private:
     bool m_folderReady = false;
     std::optional<quint16> m_port;
     bool m_closed = false;
+    qint64 m_servedBytes = 0;
     std::map<QString, Resource> m_routes;
     std::map<QUrl, QString> m_locations;
     std::map<QUrl, Stored> m_stored;

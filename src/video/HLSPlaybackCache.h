@@ -114,6 +114,8 @@ private:
     QCoro::Task<void> serve(QPointer<QTcpSocket> socket, QByteArray head);
     QCoro::Task<Content> content(Resource resource);
     QCoro::Task<Content> fetch(Resource resource, CancellationToken cancel);
+    // Writes an answer to disk off the main thread; it is served from memory meanwhile.
+    QCoro::Task<void> storeAnswer(QUrl key, QString file, Content content);
 
     QString m_directory;
     std::shared_ptr<HTTPTransport> m_session;
@@ -128,9 +130,11 @@ private:
     std::map<QString, Resource> m_routes;
     std::map<QUrl, QString> m_locations;
     std::map<QUrl, Stored> m_stored;
+    std::map<QUrl, Content> m_storing;
     std::map<QUrl, SharedTask<Content>> m_pending;
     std::map<QUuid, QPointer<QTcpSocket>> m_connections;
     CancellationSource m_closing;
     TaskKeeper m_exchanges;
+    TaskKeeper m_writes;
     Liveness m_liveness;
 };

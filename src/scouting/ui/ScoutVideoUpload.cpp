@@ -60,7 +60,6 @@ ScoutVideoUploadStatus::ScoutVideoUploadStatus(AppStore& store, MatchVideoJob jo
     texts->addWidget(m_subtitle);
     line->addLayout(texts, 1);
     line->addSpacing(4);
-    const QUuid id = m_job.id;
     QPointer<AppStore> stores(&m_store);
     m_upload = new BCButton(QStringLiteral("Upload…"), {}, BCButton::Variant::primary, BCButton::Size::small, false,
                             false, [this] {
@@ -86,7 +85,6 @@ ScoutVideoUploadStatus::ScoutVideoUploadStatus(AppStore& store, MatchVideoJob jo
                                    stores->matchVideos().retry(m_job.id);
                            });
     m_retry->setObjectName(QStringLiteral("scoutVideoUploadRetry"));
-    Q_UNUSED(id);
     for (BCButton* button : {m_upload, m_pause, m_resume, m_retry})
         line->addWidget(button, 0, Qt::AlignVCenter);
     render();

@@ -406,8 +406,13 @@ TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     settle();
     EXPECT_TRUE(model->isPlaying());
     EXPECT_EQ(playPause->accessibleName(), "Pause");
-    model->playback().seek(4);
+    auto* loading = find<QWidget>(panel.get(), "videoLoading");
+    EXPECT_TRUE(loading->isHidden());
+    model->playback().seek(4); // the overlay shows exactly while the seek runs, and takes no clicks
+    EXPECT_FALSE(loading->isHidden());
+    EXPECT_TRUE(loading->testAttribute(Qt::WA_TransparentForMouseEvents));
     engine->report(4000);
+    EXPECT_TRUE(loading->isHidden());
     QTest::mouseClick(find<QToolButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
     EXPECT_EQ(engine->seeks.last(), 0); // clamped by the player
     engine->report(0);
@@ -575,7 +580,7 @@ TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
     sheet.cameraField()->setText("  \t ");
     EXPECT_FALSE(confirm->isEnabled());
     const QString refused = "Name the camera and add at least one video file.";
-    for (const QString label : {QString("\n\n"), QString(81, 'x')}) {
+    for (const QString& label : {QString("\n\n"), QString(81, 'x')}) {
         sheet.cameraField()->setText(label);
         EXPECT_TRUE(confirm->isEnabled());
         sheet.upload();

@@ -1,5 +1,7 @@
 #include "video/FfmpegReviewCopyMaker.h"
 
+#include <sys/stat.h>
+
 #include "platform/PlatformError.h"
 #include "video/ReviewCopyError.h"
 
@@ -51,6 +53,11 @@ QCoro::Task<QByteArray> run(QString program, QStringList arguments, Cancellation
     });
     const CancellationRegistration stop = cancel.onCancel([raw] { raw->kill(); });
     process->start();
+    // A program that cannot start never finishes: it fails here instead of waiting forever.
+    while (raw->state() == QProcess::Starting)
+        co_await qCoro(raw, &QProcess::stateChanged);
+    if (raw->state() == QProcess::NotRunning && raw->error() == QProcess::FailedToStart)
+        throw PlatformError(QStringLiteral("ffmpeg"), -1, QStringLiteral("The media tool could not start."));
     co_await qCoro(raw).waitForFinished(-1);
     cancel.throwIfCancelled();
     if (raw->exitStatus() != QProcess::NormalExit || raw->error() == QProcess::FailedToStart)
@@ -150,6 +157,33 @@ QStringList FfmpegReviewCopyMaker::exportArguments(const QList<QString>& files, 
 }
 
 QCoro::Task<FfmpegReviewCopyMaker::Probe> FfmpegReviewCopyMaker::probe(QString file, CancellationToken cancel) const {
+    const auto stamp = [](const QString& path) -> std::optional<Measured> {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return std::nullopt;
+        Measured measured;
+        measured.size = qint64(info.st_size);
+        measured.modified = qint64(info.st_mtim.tv_sec) * 1000000000LL + qint64(info.st_mtim.tv_nsec);
+        measured.inode = quint64(info.st_ino);
+        return measured;
+    };
+    const std::optional<Measured> before = stamp(file);
+    if (before) {
+        const auto known = m_measured.find(file);
+        if (known != m_measured.end() && known->second.size == before->size &&
+            known->second.modified == before->modified && known->second.inode == before->inode)
+            co_return known->second.probe;
+    }
+    const Probe measured = co_await ask(file, cancel);
+    if (before) {
+        Measured entry = *before;
+        entry.probe = measured;
+        m_measured[file] = entry;
+    }
+    co_return measured;
+}
+
+QCoro::Task<FfmpegReviewCopyMaker::Probe> FfmpegReviewCopyMaker::ask(QString file, CancellationToken cancel) const {
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                           QStringLiteral("format=duration:stream=codec_type,width,height,avg_frame_rate,r_frame_rate:"
                                          "stream_tags=rotate:stream_side_data=rotation:stream_disposition=attached_pic"),

@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 class FfmpegReviewCopyMaker : public ReviewCopyMaking {
@@ -43,5 +44,18 @@ public:
     static QStringList exportArguments(const QList<QString>& files, const QList<Probe>& probes, QSize render, int fps,
                                        const QString& destination);
 
+    // What ffprobe tells of one file; a file unchanged since it was last asked (same size,
+    // modification time and inode) is not asked again, so an import's check and its
+    // export measure each file once.
     QCoro::Task<Probe> probe(QString file, CancellationToken cancel) const;
+
+private:
+    QCoro::Task<Probe> ask(QString file, CancellationToken cancel) const;
+    struct Measured {
+        qint64 size = 0;
+        qint64 modified = 0;
+        quint64 inode = 0;
+        Probe probe;
+    };
+    mutable std::map<QString, Measured> m_measured;
 };

@@ -1,5 +1,7 @@
 #include "video/HLSPlaybackCache.h"
 
+#include "api/OffMainThread.h"
+
 #include "api/APIError.h"
 #include "base/JsonFiles.h"
 #include "base/async/TaskKeeper.h"
@@ -248,6 +250,7 @@ QCoro::Task<void> HLSPlaybackCache::serve(QPointer<QTcpSocket> socket, QByteArra
         headers.append({QStringLiteral("Content-Length"), QString::number(body.size())});
         if (head.method == QLatin1String("HEAD"))
             body.clear();
+        m_servedBytes += body.size();
         block = reply(status, headers, body);
     } catch (...) {
         error = std::current_exception();
@@ -267,6 +270,8 @@ QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::content(Resource resour
         if (const auto bytes = readWholeFile(stored->second.file))
             co_return Content{*bytes, stored->second.type};
     }
+    if (const auto storing = m_storing.find(key); storing != m_storing.end())
+        co_return storing->second;
     if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
         const SharedTask<Content> shared = pending->second;
         co_return co_await m_liveness.guard(shared.result());
@@ -324,16 +329,44 @@ QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::fetch(Resource resource
     if (m_folderReady) {
         const QString file = QDir(m_directory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const qint64 free = freeSpace ? freeSpace(m_directory) : std::numeric_limits<qint64>::max();
-        if (data.size() + storeMargin < free) {
-            try {
-                writeFileAtomically(file, data, FileAccess::userOnly);
-                m_stored[cacheKey(resource.origin, m_videoHostDomain)] = Stored{file, type};
-            } catch (const FileError&) {
-                // Served from memory.
-            }
+        const QUrl key = cacheKey(resource.origin, m_videoHostDomain);
+        if (data.size() + storeMargin < free && !m_storing.count(key)) {
+            // The player gets the answer now; the disk catches up behind it.
+            m_storing[key] = Content{data, type};
+            m_writes.keep(storeAnswer(key, file, Content{data, type}));
         }
     }
     co_return Content{data, type};
+}
+
+QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, Content content) {
+    const QByteArray data = content.data;
+    // A named worker: g++ 12 destroys a lambda temporary inside a coroutine's await twice.
+    auto write = [file, data]() -> bool {
+        // A closed cache's folder is gone: it is not made again.
+        if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+            return false;
+        try {
+            writeFileAtomically(file, data, FileAccess::userOnly);
+            return true;
+        } catch (const FileError&) {
+            return false; // served from memory
+        }
+    };
+    bool written = false;
+    try {
+        written = co_await m_liveness.guard(offMainThread(std::move(write)));
+    } catch (const CancelledError&) {
+        co_return;
+    }
+    m_storing.erase(key);
+    if (!written)
+        co_return;
+    if (m_closed) {
+        QFile::remove(file);
+        co_return;
+    }
+    m_stored[key] = Stored{file, content.type};
 }
 
 void HLSPlaybackCache::close() {
@@ -355,6 +388,7 @@ void HLSPlaybackCache::close() {
     m_routes.clear();
     m_locations.clear();
     m_stored.clear();
+    m_storing.clear();
     if (!m_directory.isEmpty() && QFileInfo(m_directory).isDir() && !QFileInfo(m_directory).isSymLink())
         QDir(m_directory).removeRecursively();
 }

@@ -72,6 +72,8 @@ public:
     QCoro::Task<QUrl> playbackURL(QUrl origin, QDateTime expires);
     // Ends everything and removes the folder; any number of times.
     void close();
+    // Body bytes sent to the player since the last call (the player's transfer count).
+    qint64 takeServedBytes() { return std::exchange(m_servedBytes, 0); }
 
     std::optional<quint16> port() const { return m_port; }
     bool isClosed() const { return m_closed; }
@@ -112,6 +114,8 @@ private:
     QCoro::Task<void> serve(QPointer<QTcpSocket> socket, QByteArray head);
     QCoro::Task<Content> content(Resource resource);
     QCoro::Task<Content> fetch(Resource resource, CancellationToken cancel);
+    // Writes an answer to disk off the main thread; it is served from memory meanwhile.
+    QCoro::Task<void> storeAnswer(QUrl key, QString file, Content content);
 
     QString m_directory;
     std::shared_ptr<HTTPTransport> m_session;
@@ -122,12 +126,15 @@ private:
     bool m_folderReady = false;
     std::optional<quint16> m_port;
     bool m_closed = false;
+    qint64 m_servedBytes = 0;
     std::map<QString, Resource> m_routes;
     std::map<QUrl, QString> m_locations;
     std::map<QUrl, Stored> m_stored;
+    std::map<QUrl, Content> m_storing;
     std::map<QUrl, SharedTask<Content>> m_pending;
     std::map<QUuid, QPointer<QTcpSocket>> m_connections;
     CancellationSource m_closing;
     TaskKeeper m_exchanges;
+    TaskKeeper m_writes;
     Liveness m_liveness;
 };

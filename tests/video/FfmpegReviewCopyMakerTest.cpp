@@ -139,6 +139,20 @@ TEST_F(FfmpegMakerTest, CancellingLeavesNoFileBehind) {
     EXPECT_FALSE(QFile::exists(out));
 }
 
+TEST_F(FfmpegMakerTest, EachFileIsMeasuredOnceUntilItChanges) {
+    const QString path = file("a.mp4", {320, 180, 1.0, 30, true, 0});
+    const auto first = await(maker.probe(path, {}), std::chrono::seconds(30));
+    EXPECT_NEAR(first.duration, 1.0, 0.1);
+    // Unchanged: the measure stands even where ffprobe is no longer at hand.
+    maker.ffprobe = dir.filePath("no-such-program");
+    EXPECT_EQ(await(maker.probe(path, {})), first);
+    // Rewritten: measured again (and here, without ffprobe, refused by name).
+    ASSERT_TRUE(makeVideo(path, {320, 180, 2.0, 30, true, 0}));
+    EXPECT_THROW(await(maker.probe(path, {})), ReviewCopyError);
+    maker.ffprobe = QStringLiteral("ffprobe");
+    EXPECT_NEAR(await(maker.probe(path, {}), std::chrono::seconds(30)).duration, 2.0, 0.1);
+}
+
 TEST(FfmpegMakerArguments, EveryInputIsAFileOfAMovieContainer) {
     const QStringList args = FfmpegReviewCopyMaker::inputArguments("/videos/-i x.mp4");
     EXPECT_EQ(args, (QStringList{"-protocol_whitelist", "file", "-format_whitelist",

@@ -202,7 +202,8 @@ TEST_F(HLSProxyTest, PlaylistsSegmentsRangesAndHeadsAreServedFromOneFetch) {
     EXPECT_EQ(get(first).body, segment);
     EXPECT_EQ(get(second).body, segment);
     EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a") + origin->count("GET", "/v/seg1.m4s?token=t2&signature=b"), 1);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // the playlist and the segment
+    // The playlist and the segment, written behind the answers.
+    EXPECT_TRUE(spinUntil([&] { return QDir(folder).entryList(QDir::Files).size() == 2; }));
 
     const RawReply part = get(first, "range: bytes=0-99\r\n");
     EXPECT_EQ(part.status, 206);

@@ -1,6 +1,7 @@
 #include "app/ui/PhaseScreens.h"
 
 #include "account/AccountSheet.h"
+#include "video/ui/TrainingVideoEventView.h"
 #include "account/ClaimSheet.h"
 #include "account/DevicesView.h"
 #include "account/NotificationSettingsView.h"
@@ -68,7 +69,7 @@ QWidget* webSignIn(AppStore& store, const QString& code) {
     layout->addWidget(sheet);
     return holder;
 }
-QWidget* offlineVideo(AppStore&) { return new PlaceholderScreen; }
+QWidget* offlineVideo(AppStore& store, const LocalVideoGrant& grant) { return new TrainingVideoEventView(store, grant); }
 QWidget* matchRating(AppStore&, const QString&) { return new PlaceholderScreen; }
 QWidget* accountSheet(AppStore& store) {
     auto* holder = new QWidget;

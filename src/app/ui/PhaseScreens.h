@@ -20,7 +20,8 @@ QWidget* offlineMatchScouts(AppStore& store, const LocalVideoGrant& grant, std::
 // Sheet contents.
 QWidget* claimSheet(AppStore& store);
 QWidget* webSignIn(AppStore& store, const QString& code);
-QWidget* offlineVideo(AppStore& store);
+// The training attempts of the grant's event kept on this computer.
+QWidget* offlineVideo(AppStore& store, const LocalVideoGrant& grant);
 QWidget* matchRating(AppStore& store, const QString& eventID);
 QWidget* accountSheet(AppStore& store);
 QWidget* devices(AppStore& store);

@@ -310,7 +310,7 @@ void RootView::setOfflineVideoGrant(std::optional<LocalVideoGrant> grant) {
     }
     if (!m_offlineVideoGrant)
         return;
-    m_videoSheet = hostedSheet(m_offlineVideoGrant->eventTitle, PhaseScreens::offlineVideo(m_store), this,
+    m_videoSheet = hostedSheet(m_offlineVideoGrant->eventTitle, PhaseScreens::offlineVideo(m_store, *m_offlineVideoGrant), this,
                                QStringLiteral("Close"));
     m_videoSheet->setObjectName(QStringLiteral("rootView-offlineVideoSheet"));
     connect(m_videoSheet, &QDialog::finished, this, [this] {

@@ -6,7 +6,13 @@
 #include "base/async/Sleep.h"
 #include "scouting/rally/ScoutTheaterView.h"
 #include "store/AppStore.h"
+#include "video/FfmpegReviewCopyMaker.h"
+#include "video/HLSPlaybackCache.h"
+#include "video/MatchVideoSource.h"
 #include "video/PlayerMatchReadURL.h"
+#include "video/player/CompositePlaybackEngine.h"
+#include "video/player/MediaPlayerEngine.h"
+#include "video/ui/MatchVideoJobRow.h"
 #include "api/contracts/RetryableError.h"
 
 #include <QFileInfo>
@@ -49,9 +55,16 @@ QString ScoutVideoModel::Option::id() const {
 }
 
 ScoutVideoModel::ScoutVideoModel(AppStore* store, QObject* parent, PlaybackEngine* engine)
-    : ScoutingVideo(parent), sleep(sleepFor), m_store(store), m_playback(new TrainingVideoPlayback(engine, this)) {
+    : ScoutingVideo(parent), sleep(sleepFor), compose(composition), m_store(store),
+      // Camera files play as one video: the player's engine takes composites.
+      m_playback(new TrainingVideoPlayback(new CompositePlaybackEngine(engine ? engine : new MediaPlayerEngine), this)) {
     VideoStreamSession* streams = &m_streams;
     m_playback->streamAddress = [streams](QUrl url) { return streams->playbackURL(url); };
+    m_playback->transferredBytes = [streams]() -> std::optional<qint64> {
+        if (HLSPlaybackCache* cache = streams->cache())
+            return cache->takeServedBytes();
+        return std::nullopt;
+    };
     // Scouting hears of every start, stop, rate change and jump of the picture.
     connect(m_playback, &TrainingVideoPlayback::stateChanged, this, [this] {
         const bool playingNow = m_playback->playing();
@@ -259,6 +272,7 @@ QCoro::Task<void> ScoutVideoModel::refresh(QString eventID) {
 }
 
 QCoro::Task<void> ScoutVideoModel::playFile(QUrl url, QString title) {
+    releaseScopedAccess();
     co_await m_liveness.guard(m_playback->load(url));
     m_playback->setLoops(false);
     set(m_playingTitle, m_playback->failure() ? std::optional<QString>() : std::optional<QString>(title));
@@ -282,9 +296,18 @@ QCoro::Task<void> ScoutVideoModel::select(Option option) {
                 setAssociation({id, std::nullopt});
         } else {
             const auto job = m_store ? m_store->matchVideos().job(id) : std::nullopt;
-            set(m_failure, std::optional<QString>(!job || !job->sourceBookmarks
-                                                      ? QString::fromUtf8(goneText)
-                                                      : QString::fromUtf8(MatchVideoStore::SourceFailure().what())));
+            const auto files = job && job->sourceBookmarks ? m_store->matchVideos().resolveSources(id) : std::nullopt;
+            if (files && m_eventID) {
+                QList<QUrl> urls;
+                for (const QString& file : *files)
+                    urls << QUrl::fromLocalFile(file);
+                const QString eventID = *m_eventID;
+                co_await openOriginals(urls, option, eventID);
+            } else {
+                set(m_failure, std::optional<QString>(!job || !job->sourceBookmarks
+                                                          ? QString::fromUtf8(goneText)
+                                                          : QString::fromUtf8(MatchVideoStore::SourceFailure().what())));
+            }
         }
         set(m_loading, false);
         co_return;
@@ -365,11 +388,9 @@ std::chrono::milliseconds ScoutVideoModel::renewalWait(const QDateTime& expiresA
 QCoro::Task<void> ScoutVideoModel::resumeAssociated() {
     if (m_playback->duration() > 0 && !m_playback->failure())
         co_return;
-    const ScoutVideoAssociation linked = association();
-    for (const Option& option : m_options) {
-        const bool matches = option.isLocal() ? linked.localJobID == std::get<QUuid>(option.kind)
-                                              : linked.remoteVideoID == std::get<QString>(option.kind);
-        if (matches && option.isReady) {
+    const QList<Option> options = m_options;
+    for (const Option& option : options) {
+        if (isAssociated(option)) {
             co_await select(option);
             co_return;
         }
@@ -406,8 +427,201 @@ QCoro::Task<void> ScoutVideoModel::renew(QPointer<ScoutVideoModel> self, Option 
 }
 
 void ScoutVideoModel::stop() {
-    m_epoch = QUuid::createUuid();
-    cancelRenewal();
+    voidRenewal();
+    releaseScopedAccess();
     m_playback->unload();
     m_streams.close();
+}
+
+void ScoutVideoModel::voidRenewal() {
+    m_epoch = QUuid::createUuid();
+    cancelRenewal();
+}
+
+bool ScoutVideoModel::isAssociated(const Option& option) const {
+    const ScoutVideoAssociation linked = association();
+    if (const auto* job = std::get_if<QUuid>(&option.kind))
+        return linked.localJobID && *linked.localJobID == *job;
+    return linked.remoteVideoID && *linked.remoteVideoID == std::get<QString>(option.kind);
+}
+
+void ScoutVideoModel::releaseScopedAccess() {
+    // File access on this platform needs no start or stop; the list says what is held.
+    set(m_scoped, QList<QUrl>());
+}
+
+QCoro::Task<CompositeSource> ScoutVideoModel::composition(QList<QUrl> files) {
+    const FfmpegReviewCopyMaker prober;
+    CompositeSource source;
+    // One file after another: the first unreadable one ends it with its error.
+    for (const QUrl& url : files) {
+        const QString path = url.toLocalFile();
+        const FfmpegReviewCopyMaker::Probe probe = co_await prober.probe(path, CancellationToken());
+        if (source.segments.isEmpty() && probe.hasVideo)
+            source.uprightSize = probe.uprightSize();
+        source.segments << CompositeSource::Segment{url, qint64(std::llround(probe.duration * 1000)), probe.hasVideo,
+                                                    probe.hasAudio};
+    }
+    co_return source;
+}
+
+QCoro::Task<void> ScoutVideoModel::openOriginals(QList<QUrl> files, std::optional<Option> option, QString eventID) {
+    // A stream renewal still pending would otherwise replace these files later.
+    voidRenewal();
+    set(m_loading, true);
+    set(m_failure, std::optional<QString>());
+    releaseScopedAccess();
+    QList<MatchVideoSource> sources;
+    for (const QUrl& url : files)
+        sources << MatchVideoSource::picked(url);
+    QList<QUrl> ordered;
+    for (const MatchVideoSource& source : MatchVideoSource::importOrder(sources))
+        ordered << source.url;
+
+    std::optional<QUuid> jobID;
+    if (option && option->isLocal())
+        jobID = std::get<QUuid>(option->kind);
+    if (jobID) {
+        const auto job = m_store ? m_store->matchVideos().job(*jobID) : std::nullopt;
+        // Names are compared as multisets: the same files, each as often as the camera has it.
+        QStringList picked;
+        for (const QUrl& url : ordered)
+            picked << url.fileName();
+        QStringList expected = job ? QStringList(job->sourceNames) : QStringList();
+        QStringList sortedPicked = picked;
+        std::sort(sortedPicked.begin(), sortedPicked.end());
+        std::sort(expected.begin(), expected.end());
+        if (!job || job->eventID != eventID || sortedPicked != expected) {
+            set(m_failure, std::optional<QString>(QString::fromUtf8(mismatchText)));
+            set(m_loading, false);
+            co_return;
+        }
+        // The camera's order.
+        QList<QUrl> cameraOrder;
+        QList<QUrl> remaining = ordered;
+        for (const QString& name : job->sourceNames) {
+            for (qsizetype i = 0; i < remaining.size(); ++i) {
+                if (remaining[i].fileName() == name) {
+                    cameraOrder << remaining.takeAt(i);
+                    break;
+                }
+            }
+        }
+        QList<QString> paths;
+        for (const QUrl& url : cameraOrder)
+            paths << url.toLocalFile();
+        try {
+            m_store->matchVideos().replaceSources(*jobID, paths);
+        } catch (...) {
+            // The originals still play; the bookmarks stay as they were.
+        }
+        ordered = cameraOrder;
+    }
+    set(m_scoped, ordered);
+
+    QPointer<ScoutVideoModel> self(this);
+    const Compose measure = compose;
+    CompositeSource source;
+    std::exception_ptr error;
+    try {
+        source = co_await measure(ordered);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (error) {
+        if (!isCancellation(error))
+            set(m_failure, std::optional<QString>(QString::fromUtf8(unreadablePrefix) +
+                                                  MatchVideoJobRow::errorDescription(error)));
+        set(m_loading, false);
+        co_return;
+    }
+    co_await m_liveness.guard(m_playback->loadComposition(source));
+    m_playback->setLoops(false);
+    set(m_playingTitle, std::optional<QString>(QString::fromUtf8(originalsTitle)));
+    if (!option)
+        setAssociation({std::nullopt, std::nullopt});
+    else if (jobID)
+        setAssociation({*jobID, std::nullopt});
+    else
+        setAssociation({std::nullopt, std::get<QString>(option->kind)});
+    set(m_loading, false);
+}
+
+QCoro::Task<void> ScoutVideoModel::addCamera(QList<QUrl> files, QString eventID) {
+    const auto team = m_store ? m_store->activeTeam() : std::nullopt;
+    if (!team) {
+        set(m_failure, std::optional<QString>(QStringLiteral("Choose a team first.")));
+        co_return;
+    }
+    set(m_failure, std::optional<QString>());
+    QList<MatchVideoSource> sources;
+    for (const QUrl& url : files)
+        sources << MatchVideoSource::picked(url);
+    QList<QUrl> ordered;
+    for (const MatchVideoSource& source : MatchVideoSource::importOrder(sources))
+        ordered << source.url;
+    MatchVideoImportRequest request;
+    request.eventID = eventID;
+    request.teamID = team->id;
+    request.sources = ordered;
+    request.cameraLabel = QStringLiteral("Camera ") + QString::number(m_store->matchVideos().jobs(eventID).size() + 1);
+    request.quality = ReviewCopyQuality::p720;
+    QUuid jobID;
+    try {
+        jobID = m_store->matchVideos().addWaitingJob(request);
+    } catch (...) {
+        set(m_failure, std::optional<QString>(MatchVideoJobRow::errorDescription(std::current_exception())));
+        co_return;
+    }
+    QPointer<ScoutVideoModel> self(this);
+    co_await refresh(eventID);
+    if (!self)
+        co_return;
+    std::optional<Option> option;
+    for (const Option& candidate : std::as_const(m_options)) {
+        if (candidate.isLocal() && std::get<QUuid>(candidate.kind) == jobID) {
+            option = candidate;
+            break;
+        }
+    }
+    co_await openOriginals(ordered, option, eventID);
+}
+
+QCoro::Task<void> ScoutVideoModel::downloadReviewCopy(Option option) {
+    std::optional<MatchVideo> video;
+    std::optional<LocalVideoGrant> grant;
+    if (!option.isLocal()) {
+        const QString videoID = std::get<QString>(option.kind);
+        for (const MatchVideo& candidate : std::as_const(m_remoteVideos))
+            if (candidate.id == videoID && !video)
+                video = candidate;
+        if (video)
+            grant = co_await m_liveness.guard(offlineGrant());
+    }
+    if (!video || !grant || !m_store) {
+        set(m_failure, std::optional<QString>(QString::fromUtf8(reconnectText)));
+        co_return;
+    }
+    set(m_loading, true);
+    set(m_failure, std::optional<QString>());
+    QPointer<AppStore> store = m_store;
+    std::exception_ptr error;
+    try {
+        co_await m_liveness.guard(store->reviewCopies().download(*video, *grant));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        if (!isCancellation(error))
+            set(m_failure, std::optional<QString>(APIError::userMessage(error)));
+        set(m_loading, false);
+        co_return;
+    }
+    if (m_eventID) {
+        const QString eventID = *m_eventID;
+        co_await refresh(eventID);
+    }
+    set(m_loading, false);
 }

@@ -12,6 +12,7 @@
 #include "video/LocalVideoGrant.h"
 #include "video/MatchVideo.h"
 #include "video/VideoStreamSession.h"
+#include "video/player/CompositeSource.h"
 #include "video/player/TrainingVideoPlayback.h"
 
 #include <QDateTime>
@@ -67,6 +68,27 @@ public:
     // Starts the option linked to the scout unless a video already plays without failure.
     QCoro::Task<void> resumeAssociated();
     std::optional<QString> linkedVideoID() const;
+
+    // --- Files on this computer ---------------------------------------------------------
+    static constexpr auto mismatchText = "Choose the original files imported for that camera, in the same order.";
+    static constexpr auto unreadablePrefix = "Couldn’t read those files. ";
+    static constexpr auto reconnectText = "Reconnect to confirm access before downloading this Review Copy.";
+    static constexpr auto originalsTitle = "Original files";
+    // Measures the files, in order, into one timeline; throws the first unreadable file's
+    // error. Replaceable in tests; the default asks ffprobe of each file.
+    using Compose = std::function<QCoro::Task<CompositeSource>(QList<QUrl>)>;
+    Compose compose;
+    static QCoro::Task<CompositeSource> composition(QList<QUrl> files);
+    // Plays picked (or bookmarked) camera files as one video, linked to `option`'s video.
+    QCoro::Task<void> openOriginals(QList<QUrl> files, std::optional<Option> option, QString eventID);
+    // Registers the files as a new camera of the event and opens them at once.
+    QCoro::Task<void> addCamera(QList<QUrl> files, QString eventID);
+    // Saves a server video's review copy for offline scouting; it does not play it.
+    QCoro::Task<void> downloadReviewCopy(Option option);
+    bool isAssociated(const Option& option) const;
+    // The files whose access this model holds while their composition may play.
+    const QList<QUrl>& scoped() const { return m_scoped; }
+    void releaseScopedAccess();
     // The grant under which this event's downloaded review copies may be used.
     QCoro::Task<std::optional<LocalVideoGrant>> offlineGrant();
     static std::chrono::milliseconds renewalWait(const QDateTime& expiresAt, const QDateTime& now);
@@ -94,6 +116,8 @@ private:
         emit modelChanged();
     }
     QCoro::Task<void> playFile(QUrl url, QString title);
+    // Ends a pending stream renewal and voids late stream answers.
+    void voidRenewal();
     QCoro::Task<Option> remoteOption(MatchVideo video);
     static bool grantMatches(const LocalVideoGrant& grant, const AppStore& store, const std::optional<QString>& eventID);
     void updateAvailability();
@@ -116,6 +140,7 @@ private:
     std::shared_ptr<CancellationSource> m_renewal; // the running renewal's switch
     TaskKeeper m_keeper;
     std::unique_ptr<TheaterVideoSource> m_theater;
+    QList<QUrl> m_scoped;
     bool m_wasPlaying = false;
     double m_lastRate = 0;
     Liveness m_liveness;

@@ -1,11 +1,18 @@
 #include "scouting/ui/ScoutVideoPanel.h"
 
+#include "design/BCButton.h"
 #include "scouting/library/MatchUpdates.h"
+#include "scouting/ui/ScoutVideoUpload.h"
+#include "scouting/ui/ScoutingModalKey.h"
+#include "video/MatchVideoStore.h"
+#include "video/player/TrainingVideoSurface.h"
 #include "video/VideoDurationText.h"
 
 #include <QShowEvent>
 
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -13,7 +20,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 #include <cmath>
 
 namespace {
@@ -51,7 +57,7 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     m_area = new QStackedWidget(this);
     m_area->setMinimumHeight(160);
     m_area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_surface = new QVideoWidget(m_area);
+    m_surface = new TrainingVideoSurface(nullptr, m_area);
     m_surface->setObjectName(QStringLiteral("scoutVideoSurface"));
     m_surface->setAccessibleName(QStringLiteral("Match video"));
     m_card = new QWidget(m_area);
@@ -66,6 +72,11 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     m_cardText->setText(QString::fromUtf8(cardText));
     cardColumn->addWidget(m_cardTitle);
     cardColumn->addWidget(m_cardText);
+    m_addVideo = new BCButton(QStringLiteral("Add video…"), QStringLiteral("plus"), BCButton::Variant::primary,
+                              BCButton::Size::small, false, false, [this] { chooseFiles(true, std::nullopt); });
+    m_addVideo->setObjectName(QStringLiteral("scoutAddVideo"));
+    cardColumn->addSpacing(2);
+    cardColumn->addWidget(m_addVideo, 0, Qt::AlignHCenter);
     cardColumn->addStretch();
     m_area->addWidget(m_card);
     m_area->addWidget(m_surface);
@@ -74,7 +85,9 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
         stage->setParent(this);
         column->addWidget(stage);
     }
-    video.playback().engine().setVideoOutput(m_surface);
+    m_surface->setPlayback(&video.playback());
+    m_overlay = new VideoLoadingOverlay(m_area);
+    m_overlay->centreOver(m_area);
 
     auto* transport = new QHBoxLayout;
     transport->setSpacing(0);
@@ -132,6 +145,10 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
             m_video->playback().endScrubbing(double(m_slider->value()) / sliderSteps);
     });
 
+    m_statusSlot = new QVBoxLayout;
+    m_statusSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_statusSlot);
+
     m_failure = plainLabel(QStringLiteral("scoutVideoFailure"), this);
     m_failure->setMaximumHeight(m_failure->fontMetrics().lineSpacing() * 2 + 2);
     m_availability = plainLabel(QStringLiteral("scoutVideoAvailability"), this);
@@ -147,18 +164,32 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     connect(&video, &ScoutVideoModel::modelChanged, this, [this] {
-        rebuildSourceMenu();
+        // Rebuilt after the current event: the change may come from one of its own items.
+        if (!m_menuStale) {
+            m_menuStale = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_menuStale = false;
+                rebuildSourceMenu();
+            }, Qt::QueuedConnection);
+        }
         render();
     });
     connect(&video.playback(), &TrainingVideoPlayback::stateChanged, this, [this] { render(); });
-    if (AppStore* store = video.store())
+    connect(&video, &ScoutingVideo::associationChanged, this, [this] { renderUploadStatus(); });
+    if (AppStore* store = video.store()) {
         connect(store, &AppStore::bootstrapChanged, this, [this] { followChanges(); });
+        connect(&store->matchVideos(), &MatchVideoStore::jobsChanged, this, [this] { renderUploadStatus(); });
+    }
     rebuildSpeedMenu();
     rebuildSourceMenu();
     render();
 }
 
 ScoutVideoPanel::~ScoutVideoPanel() {
+    if (m_sheet)
+        m_sheet->disconnect(this);
+    if (m_chooser)
+        m_chooser->disconnect(this);
     if (m_video)
         m_video->playback().engine().setVideoOutput(nullptr);
 }
@@ -202,19 +233,127 @@ void ScoutVideoPanel::rebuildSpeedMenu() {
 void ScoutVideoPanel::rebuildSourceMenu() {
     QMenu* menu = m_source->menu();
     menu->clear();
+    qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     if (!m_video)
         return;
+    QAction* add = menu->addAction(QStringLiteral("Add video…"));
+    add->setObjectName(QStringLiteral("scoutVideoMenuAddVideo"));
+    connect(add, &QAction::triggered, this, [this] { chooseFiles(true, std::nullopt); });
+    const bool loading = m_video->loading();
     for (const ScoutVideoModel::Option& option : m_video->options()) {
         QAction* action = menu->addAction(option.title + QStringLiteral(" · ") + option.subtitle);
         action->setObjectName(option.id());
-        action->setEnabled(option.isReady && !m_video->loading());
+        action->setEnabled(option.isReady && !loading);
         connect(action, &QAction::triggered, this, [this, option] {
             if (m_video)
                 m_tasks.keep(m_video->select(option));
         });
+        if (option.isReady && !option.isLocal()) {
+            QAction* download = menu->addAction(QStringLiteral("Download ") + option.title + QStringLiteral(" for offline"));
+            download->setObjectName(QStringLiteral("download-") + option.id());
+            download->setEnabled(!loading);
+            connect(download, &QAction::triggered, this, [this, option] {
+                if (m_video)
+                    m_tasks.keep(m_video->downloadReviewCopy(option));
+            });
+        }
     }
-    if (m_video->options().isEmpty())
-        menu->addAction(QStringLiteral("No match videos yet"))->setEnabled(false);
+    QMenu* originals = menu->addMenu(QStringLiteral("Original files…"));
+    originals->setObjectName(QStringLiteral("scoutVideoOriginals"));
+    for (const ScoutVideoModel::Option& option : m_video->originalOptions()) {
+        QAction* action = originals->addAction(QStringLiteral("For ") + option.title + QStringLiteral("…"));
+        action->setObjectName(QStringLiteral("originals-") + option.id());
+        connect(action, &QAction::triggered, this, [this, option] { chooseFiles(false, option); });
+    }
+    QAction* unlinked = originals->addAction(QStringLiteral("Without a linked Match Video…"));
+    unlinked->setObjectName(QStringLiteral("originals-none"));
+    connect(unlinked, &QAction::triggered, this, [this] { chooseFiles(false, std::nullopt); });
+}
+
+void ScoutVideoPanel::chooseFiles(bool addingFootage, std::optional<ScoutVideoModel::Option> option) {
+    m_addingFootage = addingFootage;
+    m_originalOption = std::move(option);
+    if (m_chooser)
+        return;
+    auto* dialog = new QFileDialog(this, QStringLiteral("Choose match video files"),
+                                   QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                                   QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V *.qt *.QT)"));
+    dialog->setObjectName(QStringLiteral("scoutVideoFileChooser"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_chooser = dialog;
+    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) { filesChosen(urls); });
+    connect(dialog, &QDialog::finished, this, [this] {
+        m_choosingFiles = false;
+        reportModal();
+    });
+    m_choosingFiles = true;
+    reportModal();
+    dialog->open();
+}
+
+void ScoutVideoPanel::filesChosen(const QList<QUrl>& files) {
+    if (!m_video || files.isEmpty())
+        return;
+    QList<QUrl> local;
+    for (const QUrl& url : files)
+        if (url.isLocalFile())
+            local << url;
+    if (local.isEmpty())
+        return;
+    if (m_addingFootage)
+        m_tasks.keep(m_video->addCamera(local, m_eventID));
+    else
+        m_tasks.keep(m_video->openOriginals(local, m_originalOption, m_eventID));
+}
+
+std::optional<MatchVideoJob> ScoutVideoPanel::pendingJob() const {
+    AppStore* store = m_video ? m_video->store() : nullptr;
+    const auto linked = m_video ? m_video->association().localJobID : std::nullopt;
+    if (!store || !linked)
+        return std::nullopt;
+    for (const MatchVideoJob& job : store->matchVideos().jobs())
+        if (job.id == *linked)
+            return job.phase == MatchVideoJob::Phase::ready ? std::nullopt : std::optional<MatchVideoJob>(job);
+    return std::nullopt;
+}
+
+void ScoutVideoPanel::renderUploadStatus() {
+    const auto job = pendingJob();
+    if (m_status && (!job || m_status->job().id != job->id)) {
+        delete m_status;
+        m_status = nullptr;
+    }
+    if (!job)
+        return;
+    if (m_status) {
+        m_status->setJob(*job);
+        return;
+    }
+    m_status = new ScoutVideoUploadStatus(*m_video->store(), *job, [this] { nameUpload(); }, this);
+    m_statusSlot->addWidget(m_status);
+}
+
+void ScoutVideoPanel::nameUpload() {
+    const auto job = pendingJob();
+    if (!job || m_sheet || !m_video)
+        return;
+    // A fresh sheet each time, from the job's stored label and quality.
+    auto* sheet = new ScoutVideoUploadSheet(*m_video->store(), *job, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setTaskKeeper(&m_tasks);
+    m_sheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this] {
+        m_namingUpload = false;
+        reportModal();
+    });
+    m_namingUpload = true;
+    reportModal();
+    sheet->open();
+}
+
+void ScoutVideoPanel::reportModal() {
+    ScoutingModalKey::report(this, isModalOpen());
 }
 
 void ScoutVideoPanel::render() {
@@ -223,6 +362,7 @@ void ScoutVideoPanel::render() {
     const TrainingVideoPlayback& player = m_video->playback();
     const bool playable = player.duration() > 0 && !player.failure();
     m_area->setCurrentWidget(playable ? static_cast<QWidget*>(m_surface) : m_card);
+    m_overlay->setLoading(playable && player.isLoading());
     // While loading the card holds only the indicator.
     m_cardTitle->setVisible(!m_video->loading());
     m_cardText->setText(m_video->loading() ? QStringLiteral("Loading the match video…") : QString::fromUtf8(cardText));
@@ -250,6 +390,8 @@ void ScoutVideoPanel::render() {
     m_availability->setVisible(m_video->availability().has_value());
     m_availability->setText(m_video->availability().value_or(QString()));
     m_retry->setVisible(failure.has_value() || player.failure().has_value());
+    m_addVideo->setVisible(!m_video->loading());
+    renderUploadStatus();
 }
 
 void ScoutVideoPanel::showEvent(QShowEvent* event) {

@@ -11,11 +11,17 @@
 #include <QWidget>
 #include <array>
 
+class BCButton;
+class QFileDialog;
 class QLabel;
+class ScoutVideoUploadSheet;
+class ScoutVideoUploadStatus;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QVideoWidget;
+class QVBoxLayout;
+class TrainingVideoSurface;
+class VideoLoadingOverlay;
 
 class ScoutVideoPanel : public QWidget {
     Q_OBJECT
@@ -31,6 +37,19 @@ public:
     // "0.5×", "1×", "1.5×".
     static QString speedText(double speed);
 
+    // The linked local job while it is not ready: its upload strip shows.
+    std::optional<MatchVideoJob> pendingJob() const;
+    // Starts the file chooser: new footage, or original files for `option` (none: no link).
+    void chooseFiles(bool addingFootage, std::optional<ScoutVideoModel::Option> option);
+    // The chooser's answer (empty: nothing happens).
+    void filesChosen(const QList<QUrl>& files);
+    QFileDialog* fileChooser() const { return m_chooser; }
+    // Presents the upload sheet for the pending job.
+    void nameUpload();
+    ScoutVideoUploadSheet* uploadSheet() const { return m_sheet; }
+    ScoutVideoUploadStatus* uploadStatus() const { return m_status; }
+    bool isModalOpen() const { return m_choosingFiles || m_namingUpload; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -39,6 +58,8 @@ private:
     void render();
     void rebuildSourceMenu();
     void rebuildSpeedMenu();
+    void renderUploadStatus();
+    void reportModal();
     QToolButton* jump(double seconds);
     QCoro::Task<void> appear();
     // Follows the match's changes on the realtime channel while shown, per signed-in account.
@@ -49,7 +70,8 @@ private:
     bool m_fills;
     bool m_scrubbing = false;
     QStackedWidget* m_area;
-    QVideoWidget* m_surface;
+    TrainingVideoSurface* m_surface;
+    VideoLoadingOverlay* m_overlay;
     QWidget* m_card;
     QLabel* m_cardTitle;
     QLabel* m_cardText;
@@ -64,6 +86,16 @@ private:
     QLabel* m_failure;
     QLabel* m_availability;
     QToolButton* m_retry;
+    BCButton* m_addVideo;
+    QVBoxLayout* m_statusSlot;
+    QPointer<ScoutVideoUploadStatus> m_status;
+    QPointer<ScoutVideoUploadSheet> m_sheet;
+    QPointer<QFileDialog> m_chooser;
+    bool m_menuStale = false;
+    bool m_choosingFiles = false;
+    bool m_namingUpload = false;
+    bool m_addingFootage = false;
+    std::optional<ScoutVideoModel::Option> m_originalOption;
     TaskKeeper m_tasks;
     TaskHandle m_appearance;
     TaskHandle m_realtime;

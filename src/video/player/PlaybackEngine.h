@@ -2,6 +2,8 @@
 // The media framework under the video player: one source at a time, play at a rate,
 // pause, seek, and what it reports back. The application's form is a QMediaPlayer
 // (GStreamer); tests drive a scripted double.
+#include "video/player/CompositeSource.h"
+
 #include <QObject>
 #include <QSize>
 #include <QUrl>
@@ -14,6 +16,8 @@ public:
     using QObject::QObject;
 
     virtual void setSource(const QUrl& url) = 0; // an empty URL unloads
+    // Several files as one timeline; false when this engine cannot play them so.
+    virtual bool setComposite(const CompositeSource&) { return false; }
     virtual void play(double rate) = 0;
     virtual void pause() = 0;
     virtual void setPosition(qint64 ms) = 0;

@@ -43,7 +43,8 @@ bool canSeek(PlaybackEngine::Status status) {
 } // namespace
 
 TrainingVideoPlayback::TrainingVideoPlayback(PlaybackEngine* engine, QObject* parent)
-    : QObject(parent), sleep(sleepFor), m_engine(engine ? engine : new MediaPlayerEngine(this)) {
+    : QObject(parent), sleep(sleepFor), m_engine(engine ? engine : new MediaPlayerEngine(this)),
+      m_metrics(new VideoPlaybackMetrics(this)) {
     if (!m_engine->parent())
         m_engine->setParent(this);
     connect(m_engine, &PlaybackEngine::statusChanged, this, [this] { refreshState(); });
@@ -116,6 +117,7 @@ QCoro::Task<void> TrainingVideoPlayback::waitForLoad(QUuid token, std::chrono::m
 
 QCoro::Task<void> TrainingVideoPlayback::loadFile(QUrl url) {
     unload();
+    m_metrics->start(url.isLocalFile() ? QStringLiteral("local") : QStringLiteral("mp4"));
     set(m_preparing, true);
     const QUuid token = m_generation;
     try {
@@ -156,8 +158,44 @@ QCoro::Task<void> TrainingVideoPlayback::loadFile(QUrl url) {
         set(m_preparing, false);
 }
 
+QCoro::Task<void> TrainingVideoPlayback::loadComposition(CompositeSource source) {
+    unload();
+    m_metrics->start(QStringLiteral("local"));
+    set(m_preparing, true);
+    const QUuid token = m_generation;
+    try {
+        for (const CompositeSource::Segment& segment : std::as_const(source.segments))
+            if (!segment.url.isLocalFile() || !isOpenable(segment.url))
+                throw LoadFailure(QString::fromUtf8(invalidVideoText));
+        if (!source.hasVideo() || !m_engine->setComposite(source))
+            throw LoadFailure(QString::fromUtf8(invalidVideoText));
+        co_await m_liveness.guard(waitForLoad(token, streamTimeout));
+        if (token != m_generation)
+            co_return;
+        if (m_engine->status() == PlaybackEngine::Status::invalid || m_engine->duration() <= 0)
+            throw LoadFailure(QString::fromUtf8(invalidVideoText));
+        uprightKnown = source.uprightSize.isValid();
+        if (uprightKnown)
+            set(m_aspectRatio, double(source.uprightSize.width()) / double(source.uprightSize.height()));
+        else if (m_engine->videoSize().isValid())
+            set(m_aspectRatio, double(m_engine->videoSize().width()) / double(m_engine->videoSize().height()));
+        set(m_duration, double(m_engine->duration()) / 1000.0);
+        attach();
+        set(m_failure, std::optional<QString>());
+    } catch (const CancelledError&) {
+    } catch (const LoadFailure& failure) {
+        if (token == m_generation) {
+            m_engine->setSource(QUrl());
+            set(m_failure, std::optional<QString>(failure.text));
+        }
+    }
+    if (token == m_generation)
+        set(m_preparing, false);
+}
+
 QCoro::Task<void> TrainingVideoPlayback::loadStream(QUrl url) {
     unload();
+    m_metrics->start(QStringLiteral("hls"));
     set(m_preparing, true);
     const QUuid token = m_generation;
     bool failedToOpen = false;
@@ -208,6 +246,7 @@ QCoro::Task<void> TrainingVideoPlayback::loadStartingAt(QUrl url, double start) 
 
 void TrainingVideoPlayback::attach() {
     m_attached = true;
+    m_metrics->observe(m_engine);
     // Prerolled and paused, the engine can seek before playback starts (GStreamer ignores
     // a position set before its pipeline is paused).
     if (!canSeek(m_engine->status()))
@@ -280,6 +319,7 @@ void TrainingVideoPlayback::seek(double seconds) {
     set(m_time, target);
     m_seekID = QUuid::createUuid();
     m_seekTarget = target;
+    m_seekStarted.start();
     set(m_seeking, true);
     applySeek(target, m_seekID, m_generation);
 }
@@ -299,13 +339,20 @@ void TrainingVideoPlayback::applySeek(double target, QUuid seekID, QUuid generat
     m_seekTimeout = TaskHandle([self, wait, seekID, generation](CancellationToken cancel) -> QCoro::Task<void> {
         co_await wait(std::chrono::milliseconds(1500), cancel);
         if (self)
-            self->finishSeek(seekID, generation);
+            self->finishSeek(seekID, generation, false);
     });
 }
 
-void TrainingVideoPlayback::finishSeek(QUuid seekID, QUuid generation) {
+void TrainingVideoPlayback::finishSeek(QUuid seekID, QUuid generation, bool completed) {
     if (seekID != m_seekID || generation != m_generation || !m_seeking)
         return;
+    if (m_metrics->enabled()) {
+        const double errorMs = double(m_engine->position()) - m_seekTarget * 1000.0;
+        m_metrics->log(QStringLiteral("seek_ms=") + QString::number(m_seekStarted.elapsed()) +
+                       QStringLiteral(" target_s=") + VideoPlaybackMetrics::decimal(m_seekTarget) +
+                       QStringLiteral(" error_ms=") + VideoPlaybackMetrics::decimal(errorMs) +
+                       QStringLiteral(" completed=") + (completed ? QStringLiteral("true") : QStringLiteral("false")));
+    }
     set(m_seeking, false);
 }
 
@@ -339,6 +386,11 @@ void TrainingVideoPlayback::setSpeed(double speed) {
 }
 
 void TrainingVideoPlayback::unload() {
+    // A network delivery that was attached and counted tells what it transferred.
+    std::optional<qint64> transferred;
+    if (m_attached && m_metrics->delivery() != QLatin1String("local") && transferredBytes)
+        transferred = transferredBytes();
+    m_metrics->close(transferred);
     m_generation = QUuid::createUuid();
     m_seekID = QUuid::createUuid();
     m_scrubTask = TaskHandle();

@@ -11,8 +11,10 @@
 #include "base/async/Liveness.h"
 #include "base/async/TaskHandle.h"
 #include "video/player/PlaybackEngine.h"
+#include "video/player/VideoPlaybackMetrics.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSize>
 #include <cmath>
@@ -41,6 +43,10 @@ public:
     UprightSize uprightSize;
     // The address a stream is played from (its session's local proxy); unchanged when unset.
     std::function<QCoro::Task<QUrl>(QUrl)> streamAddress;
+    // Bytes a network delivery has transferred so far (its proxy's counter); unset: unknown.
+    std::function<std::optional<qint64>()> transferredBytes;
+    // The opt-in playback log of this player.
+    VideoPlaybackMetrics& metrics() const { return *m_metrics; }
     // Waits of the player (the scrub debounce, the stream and seek time-outs).
     std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)> sleep;
 
@@ -70,6 +76,8 @@ public:
     QCoro::Task<void> load(QUrl url);
     QCoro::Task<void> loadFile(QUrl url);
     QCoro::Task<void> loadStream(QUrl url);
+    // Several local files as one video; the engine must be able to play a composite.
+    QCoro::Task<void> loadComposition(CompositeSource source);
     // Loads without looping, then seeks to `start` (when above 0) and plays.
     QCoro::Task<void> loadStartingAt(QUrl url, double start);
     void play(double from);
@@ -107,10 +115,12 @@ private:
     void refreshState();
     void itemDidEnd();
     void applySeek(double target, QUuid seekID, QUuid generation);
-    void finishSeek(QUuid seekID, QUuid generation);
+    void finishSeek(QUuid seekID, QUuid generation, bool completed = true);
     void startEngine();
 
     PlaybackEngine* m_engine;
+    VideoPlaybackMetrics* m_metrics;
+    QElapsedTimer m_seekStarted;
     QUuid m_generation = QUuid::createUuid();
     QUuid m_seekID = QUuid::createUuid();
     bool m_attached = false;

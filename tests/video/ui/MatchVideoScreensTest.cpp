@@ -1,5 +1,7 @@
 // The match video screens offscreen: the scout video panel, the job row and the import.
 #include "scouting/ui/ScoutVideoPanel.h"
+#include "scouting/ui/ScoutVideoUpload.h"
+#include "scouting/ui/ScoutingModalKey.h"
 #include "video/ProgressPace.h"
 #include "video/ui/MatchVideoImportView.h"
 #include "video/ui/MatchVideoJobRow.h"
@@ -9,11 +11,15 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "support/ui/ViewFixture.h"
+#include "platform/FileBookmark.h"
 #include "support/video/ScriptedPlaybackEngine.h"
+#include "support/video/VideoFixtures.h"
+#include "design/BCSegmentedControl.h"
 #include "video/ReviewCopyError.h"
 #include "video/VideoDurationText.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -400,8 +406,13 @@ TEST_F(ScoutVideoPanelTest, PlayableVideoDrivesTheTransportAndPosition) {
     settle();
     EXPECT_TRUE(model->isPlaying());
     EXPECT_EQ(playPause->accessibleName(), "Pause");
-    model->playback().seek(4);
+    auto* loading = find<QWidget>(panel.get(), "videoLoading");
+    EXPECT_TRUE(loading->isHidden());
+    model->playback().seek(4); // the overlay shows exactly while the seek runs, and takes no clicks
+    EXPECT_FALSE(loading->isHidden());
+    EXPECT_TRUE(loading->testAttribute(Qt::WA_TransparentForMouseEvents));
     engine->report(4000);
+    EXPECT_TRUE(loading->isHidden());
     QTest::mouseClick(find<QToolButton>(panel.get(), "scoutVideoJumpBack10"), Qt::LeftButton);
     EXPECT_EQ(engine->seeks.last(), 0); // clamped by the player
     engine->report(0);
@@ -464,6 +475,228 @@ TEST_F(ScoutVideoPanelTest, SourceMenuListsTheOptionsAndAFailedChoiceOffersRetry
     settle();
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoFailure")->isHidden());
     EXPECT_FALSE(find<QWidget>(panel.get(), "scoutVideoRetry")->isHidden());
+}
+
+// ---- Upload strip and sheet ----------------------------------------------------------------
+
+TEST_F(MatchVideoScreensTest, UploadStripSaysWhereTheJobStandsAndOffersTheNextStep) {
+    struct Row {
+        P phase;
+        QString label;
+        std::optional<QString> message;
+        QString symbol;
+        QString title;
+        std::optional<QString> subtitle;
+        QString button; // the one visible, or none
+    };
+    const QString waitingNote = "Keep scouting. Upload now or later; your Touch times stay in sync.";
+    const QString workingNote = "Keep scouting while it uploads.";
+    const Row rows[] = {
+        {P::waiting, "Baseline", {}, "internaldrive", "Baseline · only on this device", waitingNote, "scoutVideoUpload"},
+        {P::waiting, "", {}, "internaldrive", " · only on this device", waitingNote, "scoutVideoUpload"},
+        {P::processing, "Baseline", {}, "icloud.and.arrow.up", "Preparing Baseline · 25%", workingNote, ""},
+        {P::uploading, "Baseline", {}, "icloud.and.arrow.up", "Uploading Baseline · 50%", workingNote,
+         "scoutVideoUploadPause"},
+        {P::paused, "Baseline", {}, "pause.circle", "Upload paused", {}, "scoutVideoUploadResume"},
+        {P::interrupted, "Baseline", {}, "pause.circle", "Upload waiting for a connection", {}, "scoutVideoUploadResume"},
+        {P::ready, "", {}, "checkmark.icloud", " is ready for the team", {}, ""},
+        // Its review copy is gone: no retry, the store's note as subtitle.
+        {P::failed, "Baseline", QString(MatchVideoStore::missingCopyText), "exclamationmark.icloud",
+         "Upload needs attention", QString(MatchVideoStore::missingCopyText), ""},
+    };
+    for (const Row& row : rows) {
+        MatchVideoJob j = job(row.phase);
+        j.cameraLabel = row.label;
+        j.message = row.message;
+        j.processingProgress = 0.25;
+        j.partCount = 4;
+        j.uploadedParts = {{1, "a"}, {2, "b"}};
+        int naming = 0;
+        ScoutVideoUploadStatus strip(*store, j, [&naming] { ++naming; });
+        strip.show();
+        EXPECT_EQ(ScoutVideoUploadStatus::symbol(j), row.symbol);
+        EXPECT_EQ(find<QLabel>(&strip, "scoutVideoUploadStatus-title")->text(), row.title);
+        auto* subtitle = find<QLabel>(&strip, "scoutVideoUploadStatus-subtitle");
+        EXPECT_EQ(subtitle->isHidden(), !row.subtitle.has_value()) << row.title.toStdString();
+        EXPECT_EQ(subtitle->text(), row.subtitle.value_or(QString()));
+        for (const QString id : {"scoutVideoUpload", "scoutVideoUploadPause", "scoutVideoUploadResume",
+                                 "scoutVideoUploadRetry"})
+            EXPECT_EQ(!find<QWidget>(&strip, id)->isHidden(), id == row.button) << row.title.toStdString() << " " << id.toStdString();
+        if (row.button == "scoutVideoUpload") {
+            QTest::mouseClick(find<BCButton>(&strip, "scoutVideoUpload"), Qt::LeftButton);
+            EXPECT_EQ(naming, 1);
+        }
+    }
+    // A long note is cut at two lines.
+    MatchVideoJob noisy = job(P::failed);
+    noisy.message = QString("A very long note. ").repeated(40);
+    ScoutVideoUploadStatus strip(*store, noisy, {});
+    strip.resize(300, 100);
+    strip.show();
+    auto* subtitle = find<QLabel>(&strip, "scoutVideoUploadStatus-subtitle");
+    EXPECT_LE(subtitle->maximumHeight(), subtitle->fontMetrics().lineSpacing() * 2 + 2);
+
+    // Resume is the store's: without its review copy the job fails with the store's note.
+    MatchVideoJob paused = job(P::paused);
+    store->matchVideos().saveJob(paused);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    ScoutVideoUploadStatus live(*store, *store->matchVideos().job(paused.id), {});
+    live.show();
+    QTest::mouseClick(find<BCButton>(&live, "scoutVideoUploadResume"), Qt::LeftButton);
+    EXPECT_EQ(store->matchVideos().job(paused.id)->phase, P::failed);
+    live.setJob(*store->matchVideos().job(paused.id));
+    EXPECT_EQ(find<QLabel>(&live, "scoutVideoUploadStatus-title")->text(), "Upload needs attention");
+    EXPECT_EQ(find<QLabel>(&live, "scoutVideoUploadStatus-subtitle")->text(), MatchVideoStore::missingCopyText);
+    EXPECT_TRUE(find<QWidget>(&live, "scoutVideoUploadRetry")->isHidden());
+}
+
+TEST_F(MatchVideoScreensTest, UploadSheetChecksTheLabelAndStartsTheJob) {
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("clip.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {160, 90, 1.0, 30, true, 0}));
+    MatchVideoJob waiting = job(P::waiting);
+    waiting.cameraLabel = "Side";
+    waiting.quality = ReviewCopyQuality::p1080;
+    waiting.sourceNames = {"clip.mp4"};
+    waiting.sourceBookmarks = QList<QByteArray>{FileBookmark::make(movie)};
+    store->matchVideos().saveJob(waiting);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+
+    // Later closes and leaves the job as it was; the sheet starts from the stored label and quality.
+    auto* later = new ScoutVideoUploadSheet(*store, waiting);
+    later->setAttribute(Qt::WA_DeleteOnClose);
+    later->open();
+    EXPECT_EQ(later->cameraField()->text(), "Side");
+    EXPECT_EQ(later->qualityPicker()->selection().toInt(), int(ReviewCopyQuality::p1080));
+    QTest::mouseClick(later->cancelButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store->matchVideos().job(waiting.id)->phase, P::waiting);
+
+    ScoutVideoUploadSheet sheet(*store, waiting);
+    sheet.open();
+    auto* confirm = find<BCButton>(&sheet, "scoutVideoStartUpload");
+    sheet.cameraField()->setText("  \t ");
+    EXPECT_FALSE(confirm->isEnabled());
+    const QString refused = "Name the camera and add at least one video file.";
+    for (const QString& label : {QString("\n\n"), QString(81, 'x')}) {
+        sheet.cameraField()->setText(label);
+        EXPECT_TRUE(confirm->isEnabled());
+        sheet.upload();
+        ASSERT_TRUE(spinUntil([&] { return !sheet.starting(); }));
+        EXPECT_EQ(sheet.failure(), refused);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_FALSE(find<QWidget>(&sheet, "scoutVideoUploadSheet-failure")->isHidden());
+        EXPECT_EQ(store->matchVideos().job(waiting.id)->phase, P::waiting);
+    }
+    sheet.cameraField()->setText(QString(80, 'x'));
+    sheet.upload();
+    EXPECT_FALSE(find<QWidget>(&sheet, "scoutVideoUploadSheet-checking")->isHidden());
+    EXPECT_FALSE(confirm->isEnabled());
+    ASSERT_TRUE(spinUntil([&] { return !sheet.starting(); }, std::chrono::seconds(30)));
+    EXPECT_FALSE(sheet.failure()) << sheet.failure()->toStdString();
+    EXPECT_FALSE(sheet.isVisible());
+    const MatchVideoJob started = *store->matchVideos().job(waiting.id);
+    EXPECT_NE(started.phase, P::waiting);
+    EXPECT_EQ(started.cameraLabel, QString(80, 'x'));
+    EXPECT_EQ(started.quality, ReviewCopyQuality::p1080);
+    store->matchVideos().pause(waiting.id);
+}
+
+TEST_F(ScoutVideoPanelTest, LinkedLocalJobShowsItsUploadStripAndSheet) {
+    MatchVideoJob waiting = job(P::waiting);
+    store->matchVideos().saveJob(waiting);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    EXPECT_FALSE(panel->uploadStatus());
+    model->setAssociation({waiting.id, std::nullopt});
+    settle();
+    ASSERT_TRUE(panel->uploadStatus());
+    EXPECT_EQ(find<QLabel>(panel.get(), "scoutVideoUploadStatus-title")->text(), "Baseline · only on this device");
+    EXPECT_FALSE(ScoutingModalKey::isOpen(panel.get()));
+    QTest::mouseClick(find<BCButton>(panel.get(), "scoutVideoUpload"), Qt::LeftButton);
+    ASSERT_TRUE(panel->uploadSheet());
+    EXPECT_TRUE(panel->uploadSheet()->isVisible());
+    EXPECT_TRUE(ScoutingModalKey::isOpen(panel.get()));
+    panel->uploadSheet()->reject();
+    settle();
+    EXPECT_FALSE(ScoutingModalKey::isOpen(panel.get()));
+
+    // The store's new values redraw it; once ready, or gone, it goes away.
+    store->matchVideos().updateJob(waiting.id, false, [](MatchVideoJob& j) { j.phase = P::paused; });
+    EXPECT_EQ(find<QLabel>(panel.get(), "scoutVideoUploadStatus-title")->text(), "Upload paused");
+    store->matchVideos().updateJob(waiting.id, false, [](MatchVideoJob& j) { j.phase = P::ready; });
+    settle();
+    EXPECT_FALSE(panel->uploadStatus());
+    store->matchVideos().updateJob(waiting.id, false, [](MatchVideoJob& j) { j.phase = P::failed; });
+    EXPECT_TRUE(panel->uploadStatus());
+    model->setAssociation({QUuid::createUuid(), std::nullopt});
+    settle();
+    EXPECT_FALSE(panel->uploadStatus());
+}
+
+TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
+    QList<QList<QUrl>> composed;
+    model->compose = [&composed](QList<QUrl> files) -> QCoro::Task<CompositeSource> {
+        composed << files;
+        co_return CompositeSource{};
+    };
+    const QJsonArray server{QJsonObject{{"id", "v1"}, {"eventId", "ev1"}, {"status", "READY"}, {"sizeBytes", 1000},
+                                        {"createdAt", "2026-03-01T10:00:00Z"}, {"cameraLabel", "Net"}},
+                            QJsonObject{{"id", "v2"}, {"eventId", "ev1"}, {"status", "UPLOADING"}, {"sizeBytes", 1000},
+                                        {"createdAt", "2026-03-01T10:00:00Z"}, {"cameraLabel", "End"}}};
+    transport->on("GET", kApi + "events/ev1/match-videos",
+                  [server](const HTTPRequest&) { return FakeReply::json(200, server); });
+    await(model->refresh("ev1"));
+    settle();
+    QMenu* menu = find<QToolButton>(panel.get(), "scoutVideoSource")->menu();
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"Add video…", "Net · Ready online", "Download Net for offline", "End · Still uploading",
+                                  "Original files…"}));
+    QMenu* originals = menu->findChild<QMenu*>("scoutVideoOriginals");
+    ASSERT_TRUE(originals);
+    QStringList links;
+    for (QAction* action : originals->actions())
+        links << action->text();
+    EXPECT_EQ(links, (QStringList{"For Net…", "For End…", "Without a linked Match Video…"}));
+
+    // "Add video…" on the card: the chooser opens and marks the scout modal.
+    QTest::mouseClick(find<BCButton>(panel.get(), "scoutAddVideo"), Qt::LeftButton);
+    ASSERT_TRUE(panel->fileChooser());
+    EXPECT_TRUE(ScoutingModalKey::isOpen(panel.get()));
+    panel->filesChosen({}); // an empty choice does nothing
+    panel->fileChooser()->reject();
+    settle();
+    EXPECT_FALSE(ScoutingModalKey::isOpen(panel.get()));
+    EXPECT_TRUE(store->matchVideos().jobs().isEmpty());
+
+    // "For Net…": the chosen files link to that video.
+    originals->actions()[0]->trigger();
+    ASSERT_TRUE(panel->fileChooser());
+    panel->filesChosen({QUrl::fromLocalFile(movie)});
+    panel->fileChooser()->reject();
+    ASSERT_TRUE(spinUntil([&] { return composed.size() == 1 && !model->loading(); }));
+    EXPECT_EQ(composed[0], (QList<QUrl>{QUrl::fromLocalFile(movie)}));
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{std::nullopt, QString("v1")}));
+    // "Without a linked Match Video…".
+    originals->actions()[2]->trigger();
+    panel->filesChosen({QUrl::fromLocalFile(movie)});
+    panel->fileChooser()->reject();
+    ASSERT_TRUE(spinUntil([&] { return composed.size() == 2 && !model->loading(); }));
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{}));
+    // "Add video…" in the menu: a new camera of the event.
+    menu->actions()[0]->trigger();
+    panel->filesChosen({QUrl::fromLocalFile(movie)});
+    panel->fileChooser()->reject();
+    ASSERT_TRUE(spinUntil([&] { return composed.size() == 3 && !model->loading(); }));
+    ASSERT_EQ(store->matchVideos().jobs().size(), 1);
+    EXPECT_EQ(store->matchVideos().jobs()[0].cameraLabel, "Camera 1");
+    EXPECT_EQ(model->association().localJobID, store->matchVideos().jobs()[0].id);
+    settle();
+    EXPECT_TRUE(panel->uploadStatus()); // the new camera is only on this computer
 }
 
 } // namespace

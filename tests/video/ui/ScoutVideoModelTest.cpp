@@ -3,10 +3,13 @@
 #include "../../base/CodingTestSupport.h"
 #include "../../store/StoreFixture.h"
 #include "base/Uuids.h"
+#include "platform/FileBookmark.h"
 #include "support/video/ScriptedPlaybackEngine.h"
+#include "video/ReviewCopyError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace storetest;
 using testsupport::await;
@@ -322,6 +325,244 @@ TEST_F(ScoutVideoModelTest, TimeForScoutingAndShownFrames) {
     EXPECT_GT(moves, before); // scouting hears of the pause
     model->playback().setFailure(QString("broken"));
     EXPECT_EQ(model->currentMilliseconds(), std::nullopt);
+    Q_UNUSED(copied);
+}
+
+// ---- Original files, new cameras, offline copies ------------------------------------------
+
+class ScoutVideoOriginalsTest : public ScoutVideoModelTest {
+protected:
+    QTemporaryDir dir;
+    QList<QList<QUrl>> composed;
+    std::optional<QString> unreadable; // the file name the next composition fails on
+
+    void SetUp() override {
+        ScoutVideoModelTest::SetUp();
+        // Each file is a second long; measuring fails on the named file.
+        model->compose = [this](QList<QUrl> files) -> QCoro::Task<CompositeSource> {
+            composed << files;
+            CompositeSource source;
+            for (const QUrl& url : files) {
+                if (unreadable && url.fileName() == *unreadable)
+                    throw ReviewCopyError::unreadable(*unreadable);
+                source.segments << CompositeSource::Segment{url, 1000, true, true};
+            }
+            co_return source;
+        };
+    }
+    QUrl file(const QString& name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("movie");
+        return QUrl::fromLocalFile(f.fileName());
+    }
+    // A camera of `eventID` whose files are `names`, in the camera's order.
+    MatchVideoJob camera(const QStringList& names, const QString& eventID = "ev1", bool removed = false) {
+        MatchVideoJob job;
+        job.id = QUuid::createUuid();
+        job.accountID = "u1";
+        job.teamID = "t1";
+        job.eventID = eventID;
+        job.cameraLabel = "Camera " + names.join("+");
+        job.createdAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+        job.phase = removed ? MatchVideoJob::Phase::ready : MatchVideoJob::Phase::waiting;
+        job.localCopyRemoved = removed;
+        job.sourceNames = names;
+        QList<QByteArray> bookmarks;
+        for (const QString& name : names)
+            bookmarks << FileBookmark::make(file(name).toLocalFile());
+        job.sourceBookmarks = bookmarks;
+        job.message = QString("Old note");
+        store->matchVideos().saveJob(job);
+        store->matchVideos().reset();
+        store->matchVideos().switchAccount("u1");
+        return job;
+    }
+    // Opens and lets the player's first file load.
+    void open(QList<QUrl> files, std::optional<ScoutVideoModel::Option> option) {
+        auto task = model->openOriginals(files, option, "ev1");
+        EXPECT_TRUE(model->loading());
+        answerLoad(1000);
+        await(std::move(task));
+    }
+};
+
+TEST_F(ScoutVideoOriginalsTest, CameraFilesPlayInTheCamerasOrderAndOnlyTheSameFiles) {
+    const MatchVideoJob job = camera({"b.mp4", "a.mp4"});
+    const MatchVideoJob elsewhere = camera({"a.mp4", "b.mp4"}, "ev2");
+    const ScoutVideoModel::Option option{job.id, job.cameraLabel, "Original files", true};
+    const QUrl a = file("a.mp4"), b = file("b.mp4"), c = file("c.mp4");
+    const ScoutVideoAssociation before{std::nullopt, QString("v0")};
+    model->setAssociation(before);
+    struct Row {
+        QList<QUrl> files;
+        ScoutVideoModel::Option option;
+    };
+    const ScoutVideoModel::Option otherEvent{elsewhere.id, elsewhere.cameraLabel, "Original files", true};
+    const ScoutVideoModel::Option missing{QUuid::createUuid(), "Gone", "Original files", true};
+    const Row refused[] = {
+        {{a}, option},          // one fewer
+        {{a, b, c}, option},    // one more
+        {{a, c}, option},       // another name
+        {{a, a}, option},       // the same count, not the same files
+        {{a, b}, otherEvent},   // the right files of another event's camera
+        {{a, b}, missing},
+    };
+    for (const Row& row : refused) {
+        await(model->openOriginals(row.files, row.option, "ev1"));
+        EXPECT_EQ(model->videoFailure(), QString(ScoutVideoModel::mismatchText)) << row.files.size();
+        EXPECT_FALSE(model->loading());
+        EXPECT_TRUE(model->scoped().isEmpty());
+    }
+    EXPECT_TRUE(composed.isEmpty());
+    EXPECT_EQ(model->association(), before);
+    EXPECT_EQ(engine->source, QUrl());
+
+    // Picked in another order: they play in the camera's, and the job's bookmarks are renewed.
+    open({a, b}, option);
+    ASSERT_EQ(composed.size(), 1);
+    EXPECT_EQ(composed[0], (QList<QUrl>{b, a}));
+    EXPECT_EQ(engine->source, b);
+    EXPECT_FALSE(model->videoFailure());
+    EXPECT_FALSE(model->loading());
+    EXPECT_EQ(model->duration(), 2.0);
+    EXPECT_EQ(model->playingTitle(), QString("Original files"));
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{job.id, std::nullopt}));
+    EXPECT_EQ(model->scoped(), (QList<QUrl>{b, a}));
+    EXPECT_FALSE(store->matchVideos().job(job.id)->message);
+    // Another video releases the files.
+    model->stop();
+    EXPECT_TRUE(model->scoped().isEmpty());
+}
+
+TEST_F(ScoutVideoOriginalsTest, AnyFilesLinkToAServerVideoOrNothingAndUnreadableOnesSaySo) {
+    const QUrl two = file("GX020042.MP4"), one = file("GX010042.MP4");
+    open({two, one}, ScoutVideoModel::Option{QString("v7"), "Baseline", "Ready online", true});
+    EXPECT_EQ(composed.last(), (QList<QUrl>{one, two})); // import order
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{std::nullopt, QString("v7")}));
+    open({one}, std::nullopt);
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{}));
+
+    unreadable = "GX020042.MP4";
+    const QUrl before = engine->source;
+    await(model->openOriginals({one, two}, std::nullopt, "ev1"));
+    EXPECT_EQ(model->videoFailure(),
+              QString("Couldn’t read those files. ") + ReviewCopyError::unreadable("GX020042.MP4").description());
+    EXPECT_FALSE(model->loading());
+    EXPECT_EQ(engine->source, before); // nothing new loaded
+    EXPECT_EQ(model->scoped(), (QList<QUrl>{one, two})); // held until another video plays
+}
+
+TEST_F(ScoutVideoOriginalsTest, OpeningOriginalsVoidsAPendingStreamRenewal) {
+    // The renewal's wait ends when the test releases it.
+    auto release = std::make_shared<CancellationSource>();
+    model->sleep = [release](std::chrono::milliseconds, CancellationToken cancel) -> QCoro::Task<void> {
+        try {
+            co_await sleepFor(std::chrono::hours(1), release->token());
+        } catch (const CancelledError&) {
+        }
+        cancel.throwIfCancelled();
+    };
+    int links = 0;
+    serverVideos = {serverVideo("v1", "READY", "One")};
+    transport->on("GET", kApi + "match-videos/v1/read-url?delivery=stream", [&links](const HTTPRequest&) {
+        ++links;
+        return FakeReply::json(200, readLink("https://video.example.test/v1/1.m3u8", "2026-03-02T08:00:00Z"));
+    });
+    await(model->refresh("ev1"));
+    auto select = model->select(model->options()[0]);
+    answerLoad(60000);
+    await(std::move(select));
+    ASSERT_EQ(links, 1);
+    const QUrl a = file("a.mp4");
+    open({a}, std::nullopt);
+    release->cancel();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(links, 1); // no renewal brought the stream back over the originals
+    EXPECT_EQ(engine->source, a);
+    EXPECT_EQ(model->playingTitle(), QString("Original files"));
+}
+
+TEST_F(ScoutVideoOriginalsTest, NewCameraIsNamedAfterTheEventsCamerasAndOpensLinked) {
+    camera({"x.mp4"});
+    camera({"y.mp4"});
+    camera({"z.mp4"}, "ev1", true); // its local copy was removed: not counted
+    const QUrl a = file("a.mp4");
+    auto task = model->addCamera({a}, "ev1");
+    answerLoad(1000);
+    await(std::move(task));
+    QList<MatchVideoJob> added;
+    for (const MatchVideoJob& job : store->matchVideos().jobs())
+        if (job.sourceNames == QStringList{"a.mp4"})
+            added << job;
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0].cameraLabel, "Camera 3");
+    EXPECT_EQ(added[0].phase, MatchVideoJob::Phase::waiting);
+    EXPECT_EQ(added[0].quality, ReviewCopyQuality::p720);
+    EXPECT_EQ(model->association(), (ScoutVideoAssociation{added[0].id, std::nullopt}));
+    EXPECT_EQ(model->playingTitle(), QString("Original files"));
+    EXPECT_FALSE(model->videoFailure());
+}
+
+TEST_F(ScoutVideoOriginalsTest, DownloadsNeedAServerVideoAndAGrantAndKeepTheVideo) {
+    const MatchVideoJob job = camera({"a.mp4"});
+    await(model->downloadReviewCopy(ScoutVideoModel::Option{job.id, "Local", "Original files", true}));
+    EXPECT_EQ(model->videoFailure(), QString(ScoutVideoModel::reconnectText));
+    EXPECT_FALSE(model->loading());
+    serverVideos = {serverVideo("v1", "READY", "One")};
+    await(model->refresh("ev1"));
+    const ScoutVideoModel::Option remote = model->options().last();
+    await(model->downloadReviewCopy(remote)); // no grant
+    EXPECT_EQ(model->videoFailure(), QString(ScoutVideoModel::reconnectText));
+
+    access->state.sessionAccountID = "u1";
+    access->state.grants = {LocalVideoGrant{"u1", "t1", "ev1", "Match", QDateTime(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC)}};
+    transport->on("GET", kApi + "match-videos/v1/read-url", [](const HTTPRequest&) {
+        return FakeReply::json(200, readLink("https://files.example.test/v/v1.mp4", "2026-03-02T08:00:00Z"));
+    });
+    transport->on("GET", "/v/*", [](const HTTPRequest&) {
+        FakeReply reply = FakeReply::text(200, QByteArray(1000, 'v'));
+        reply.headers.insert("Content-Type", "video/mp4");
+        return reply;
+    });
+    const int playing = engine->seeks.size();
+    bool wasLoading = false;
+    QObject::connect(model.get(), &ScoutVideoModel::modelChanged, [&] { wasLoading = wasLoading || model->loading(); });
+    await(model->downloadReviewCopy(remote));
+    EXPECT_TRUE(wasLoading);
+    EXPECT_FALSE(model->loading());
+    EXPECT_FALSE(model->videoFailure()) << model->videoFailure()->toStdString();
+    EXPECT_EQ(model->options().last().subtitle, "Saved for offline");
+    EXPECT_EQ(engine->source, QUrl()); // not played
+    EXPECT_EQ(engine->seeks.size(), playing);
+}
+
+TEST_F(ScoutVideoOriginalsTest, ResumingLeavesAPlayingVideoAndRetriesAFailedOne) {
+    const MatchVideoJob copied = saveJob("Baseline", true, false);
+    await(model->refresh("ev1"));
+    auto select = model->select(model->options()[0]);
+    answerLoad(5000);
+    await(std::move(select));
+    const QUrl playing = engine->source;
+    engine->source = QUrl("file:///marker");
+    await(model->resumeAssociated());
+    EXPECT_EQ(engine->source, QUrl("file:///marker")); // left alone
+    model->playback().setFailure(QString("broken"));
+    auto resume = model->resumeAssociated();
+    answerLoad(5000);
+    await(std::move(resume));
+    EXPECT_EQ(engine->source, playing);
+    EXPECT_FALSE(model->failure());
+
+    // Options are equal only when every field is.
+    const ScoutVideoModel::Option ready{QString("v1"), "A", "B", true};
+    ScoutVideoModel::Option notReady = ready;
+    notReady.isReady = false;
+    EXPECT_NE(ready, notReady);
+    const QUuid same = QUuid::createUuid();
+    EXPECT_NE((ScoutVideoModel::Option{same, "A", "B", true}),
+              (ScoutVideoModel::Option{same.toString(QUuid::WithoutBraces), "A", "B", true}));
     Q_UNUSED(copied);
 }
 

@@ -1,6 +1,6 @@
 #include "planner/desktop/DesktopBenchChip.h"
 
-#include "design/BCAvatar.h"
+#include "planner/desktop/PlannerPlayerAvatar.h"
 #include "design/BrindleTokens.h"
 #include "records/Positions.h"
 
@@ -18,11 +18,7 @@ DesktopBenchChip::DesktopBenchChip(PlannerContracts::Participant player, bool co
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* avatar = new BCAvatar(m_player.displayName(), std::nullopt, compact ? BCAvatar::Size::xs : BCAvatar::Size::sm,
-                                false, this);
-    avatar->setFixedSize(compact ? 20 : 24, compact ? 20 : 24);
-    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(avatar);
+    row->addWidget(new PlannerPlayerAvatar(m_player, compact ? 20 : 24, false, this));
     auto* name = new QLabel(shownName(m_player, compact), this);
     name->setTextFormat(Qt::PlainText);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);

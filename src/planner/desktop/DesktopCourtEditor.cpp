@@ -7,6 +7,7 @@
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramStatusLine.h"
 #include "planner/desktop/DiagramToolbar.h"
+#include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/store/TrainingPlannerStore.h"
 
 #include "design/BCPopover.h"
@@ -255,6 +256,21 @@ void DesktopCourtEditor::beginBenchDrag(const QString& participantID, QPointF wi
     m_liftLocation = windowPoint;
     const auto point = courtPoint(windowPoint);
     editor.moveLiftedPlayer(point.value_or(DrillContent::Point{}), !point.has_value());
+    // The lifted token follows the pointer over the whole editor.
+    if (!editor.preview().liftedPlayerID)
+        return;
+    if (!m_liftedToken) {
+        for (const auto& player : m_planner->participants())
+            if (player.id == participantID)
+                m_liftedToken = new PlannerLiftedToken(player, this);
+        if (!m_liftedToken)
+            return;
+    }
+    m_liftedToken->setOnCourt(point.has_value());
+    const QPoint at = mapFrom(window(), windowPoint.toPoint());
+    m_liftedToken->move(at - QPoint(m_liftedToken->width() / 2, 33));
+    m_liftedToken->show();
+    m_liftedToken->raise();
 }
 
 void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF windowPoint) {
@@ -265,4 +281,9 @@ void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF wind
         editor.endLift();
     }
     m_liftLocation.reset();
+    if (m_liftedToken) {
+        m_liftedToken->hide();
+        m_liftedToken->deleteLater();
+        m_liftedToken = nullptr;
+    }
 }

@@ -19,6 +19,7 @@
 
 class BCPopover;
 class DiagramCourtCanvas;
+class PlannerLiftedToken;
 class QLineEdit;
 class TrainingPlannerStore;
 
@@ -42,6 +43,7 @@ public:
     QWidget* inspectorSlot() const { return m_inspector; }
     QWidget* toolbarSlot() const { return m_toolbar; }
     std::optional<QPointF> liftLocation() const { return m_liftLocation; }
+    PlannerLiftedToken* liftedToken() const { return m_liftedToken; }
 
     // The editor's undo stack: every planner edit while it is shown is one step "Edit".
     QUndoStack* undoStack() const { return m_undo; }
@@ -79,6 +81,7 @@ private:
     const std::function<void()> m_onClose;
     DesktopDiagramState* m_state = nullptr;
     std::optional<QPointF> m_liftLocation;
+    PlannerLiftedToken* m_liftedToken = nullptr;
     QUndoStack* m_undo = nullptr;
     TaskHandle m_participantsTask;
     std::optional<QString> m_editingNoteID;

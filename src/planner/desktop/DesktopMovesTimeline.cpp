@@ -1,6 +1,6 @@
 #include "planner/desktop/DesktopMovesTimeline.h"
 
-#include "design/BCAvatar.h"
+#include "planner/desktop/PlannerPlayerAvatar.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -110,10 +110,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 0, 0);
         row->setSpacing(6);
-        auto* avatar = new BCAvatar(player.displayName(), std::nullopt, BCAvatar::Size::xs, false, this);
-        avatar->setFixedSize(18, 18);
-        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(avatar);
+        row->addWidget(new PlannerPlayerAvatar(player, 18, false, this));
         auto* name = new QLabel(player.displayName(), this);
         name->setTextFormat(Qt::PlainText);
         name->setFont(BC::font(BC::TextStyle::caption, QFont::Normal));

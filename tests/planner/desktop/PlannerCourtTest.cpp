@@ -202,7 +202,7 @@ TEST(PlannerPlayerPictures, InitialsHaloAndLiftedToken) {
         PlannerPlayerAvatar::paint(painter, QPointF(13, 13), local, 18, true);
     }
     EXPECT_EQ(image.pixelColor(13, 1), BC::Assets::cardBlue.resolve(BCColorScheme::light)) << "the selection ring";
-    EXPECT_EQ(image.pixelColor(6, 13), BC::Assets::cardBlue.resolve(BCColorScheme::light)) << "the initials' disc";
+    EXPECT_EQ(image.pixelColor(8, 13), BC::Assets::cardBlue.resolve(BCColorScheme::light)) << "the initials' disc";
 
     PlannerLiftedToken token({"p", std::nullopt, {}, {}, {}});
     EXPECT_EQ(token.labelText(), "Move over court");

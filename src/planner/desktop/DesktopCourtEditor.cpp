@@ -120,6 +120,9 @@ DesktopCourtEditor::~DesktopCourtEditor() {
     DesktopDiagramRegistry::remove(this);
     if (m_planner)
         m_planner->bindUndoManager(nullptr);
+    // The panels go while the state they read and write is still there (a metres field
+    // hands over what was typed as it goes).
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 // Keeps the selection valid when the phase or the plan changes.

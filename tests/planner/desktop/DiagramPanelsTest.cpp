@@ -217,7 +217,8 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     EXPECT_EQ(playsAs->itemText(0), "OH \u00B7 Outside hitter");
     auto* along = inspector.findChild<MetresField*>("diagramPositionAlong");
     ASSERT_TRUE(along);
-    along->field()->setText("25");
+    along->field()->clear();
+    QTest::keyClicks(along->field(), "25");
     along->commitDraft();
     EXPECT_DOUBLE_EQ(editor.marker(ann)->y, 1.0) << "clamped to 18 m";
     auto* pinned = inspector.findChild<QCheckBox*>("diagramPinned");
@@ -230,8 +231,10 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     editor.setSelection({"n1"});
     auto* text = inspector.findChild<QLineEdit*>("diagramNoteText");
     ASSERT_TRUE(text);
+    QApplication::setActiveWindow(&inspector);
     text->setFocus();
     QApplication::processEvents();
+    ASSERT_TRUE(text->hasFocus());
     text->clear();
     QTest::keyClicks(text, "Call it ");
     EXPECT_EQ(editor.marker("n1")->label, "Call it");
@@ -290,6 +293,7 @@ TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
         EXPECT_EQ(state.editor().transitionMs("P2"), c.stored.value_or(before)) << c.typed.toStdString();
     }
     auto* name = inspector.findChild<QLineEdit*>("diagramPhaseName");
+    QApplication::setActiveWindow(&inspector);
     name->setFocus();
     name->setText("");
     QTest::keyClicks(name, "Go ");

@@ -286,6 +286,7 @@ void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF wind
     m_liftLocation.reset();
     if (m_liftedToken) {
         m_liftedToken->hide();
+        m_liftedToken->setParent(nullptr);
         m_liftedToken->deleteLater();
         m_liftedToken = nullptr;
     }

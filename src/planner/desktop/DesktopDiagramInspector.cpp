@@ -190,6 +190,7 @@ void DesktopDiagramInspector::rebuild() {
             for (QObject* child : widget->findChildren<QObject*>())
                 child->blockSignals(true);
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

@@ -288,6 +288,7 @@ void DesktopMovesTimeline::refresh() {
     if (!same) {
         for (Chip* chip : m_chips) {
             chip->hide();
+            chip->setParent(nullptr);
             chip->deleteLater();
         }
         m_chips.clear();
@@ -311,6 +312,7 @@ void DesktopMovesTimeline::refresh() {
     if (!sameRows) {
         for (RowLabel* label : m_labels) {
             label->hide();
+            label->setParent(nullptr);
             label->deleteLater();
         }
         m_labels.clear();

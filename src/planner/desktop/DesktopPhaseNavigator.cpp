@@ -40,6 +40,7 @@ void clearNavigatorLayout(QLayout* layout) {
             for (QObject* child : widget->findChildren<QObject*>())
                 child->blockSignals(true);
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

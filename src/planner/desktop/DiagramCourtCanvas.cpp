@@ -619,6 +619,7 @@ void DiagramCourtCanvas::syncElements() {
             continue;
         }
         it.value()->hide();
+        it.value()->setParent(nullptr);
         it.value()->deleteLater();
         it = m_midHandles.erase(it);
     }
@@ -660,6 +661,7 @@ void DiagramCourtCanvas::syncElements() {
         if (m_hoveredID == it.key())
             m_hoveredID.reset();
         it.value()->hide();
+        it.value()->setParent(nullptr);
         it.value()->deleteLater();
         it = m_markers.erase(it);
     }
@@ -726,6 +728,7 @@ void DiagramCourtCanvas::syncBench() {
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

@@ -85,6 +85,7 @@ void DiagramSelectionBar::rebuild(const QStringList& ids) {
     while (QLayoutItem* item = m_row->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

@@ -364,6 +364,7 @@ void PlannerCourtView::layoutCourt() {
             continue;
         }
         it.value()->hide();
+        it.value()->setParent(nullptr);
         it.value()->deleteLater();
         it = m_markers.erase(it);
     }

@@ -4,6 +4,7 @@
 #include "design/BCSegmentedControl.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/MetresField.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
@@ -186,12 +187,7 @@ void DesktopDiagramInspector::rebuild() {
             // Fields commit what they hold as they go; nothing of the old form answers now.
             for (auto* field : widget->findChildren<MetresField*>())
                 field->commitDraft();
-            widget->blockSignals(true);
-            for (QObject* child : widget->findChildren<QObject*>())
-                child->blockSignals(true);
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            diagramwidgets::discard(widget);
         }
         delete item;
     }

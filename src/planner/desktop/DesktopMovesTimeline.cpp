@@ -3,6 +3,7 @@
 #include "planner/desktop/PlannerPlayerAvatar.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/diagram/CourtSpace.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -286,11 +287,8 @@ void DesktopMovesTimeline::refresh() {
     for (qsizetype i = 0; same && i < phases.size(); ++i)
         same = m_chips[i]->phaseID() == phases[i].id;
     if (!same) {
-        for (Chip* chip : m_chips) {
-            chip->hide();
-            chip->setParent(nullptr);
-            chip->deleteLater();
-        }
+        for (Chip* chip : m_chips)
+            diagramwidgets::discard(chip);
         m_chips.clear();
         for (qsizetype i = 0; i < phases.size(); ++i) {
             auto* chip = new Chip(*this, int(i), phases[i].id);
@@ -310,11 +308,8 @@ void DesktopMovesTimeline::refresh() {
     for (qsizetype i = 0; sameRows && i < rowMarkers.size(); ++i)
         sameRows = m_labels[i]->markerID() == rowMarkers[i].id;
     if (!sameRows) {
-        for (RowLabel* label : m_labels) {
-            label->hide();
-            label->setParent(nullptr);
-            label->deleteLater();
-        }
+        for (RowLabel* label : m_labels)
+            diagramwidgets::discard(label);
         m_labels.clear();
         for (const auto& marker : rowMarkers) {
             const auto player = *planner.participant(marker);

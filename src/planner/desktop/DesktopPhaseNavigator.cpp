@@ -4,6 +4,7 @@
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopBenchChip.h"
 #include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -31,20 +32,6 @@ QLabel* navigatorLabel(const QString& text, BC::TextStyle style, bool secondary,
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
     return label;
-}
-
-void clearNavigatorLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->blockSignals(true);
-            for (QObject* child : widget->findChildren<QObject*>())
-                child->blockSignals(true);
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -200,7 +187,7 @@ void DesktopPhaseNavigator::rebuildPhases() {
     m_phasesKey = key;
     m_seenPhases = phases;
     m_nameField = nullptr;
-    clearNavigatorLayout(m_phases);
+    diagramwidgets::discardItems(m_phases);
 
     const QColor accent = DiagramPalette::accent.resolve(BCColorScheme::light);
     for (qsizetype i = 0; i < phases.size(); ++i) {
@@ -284,7 +271,7 @@ void DesktopPhaseNavigator::rebuildBench() {
         return;
     m_benchKey = key;
     m_seenBench = bench;
-    clearNavigatorLayout(m_chips);
+    diagramwidgets::discardItems(m_chips);
     for (const auto& player : bench) {
         const QString id = player.id;
         auto* chip = new DesktopBenchChip(

@@ -9,6 +9,7 @@
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
 #include "planner/desktop/DiagramSelectionBar.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DiagramToolbarCenter.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
@@ -46,6 +47,45 @@ double courtCanvasDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x
 
 // Word-by-word capitals of a kind with "_" as spaces ("ball_cart" gives "Ball Cart").
 QString courtCanvasKindName(const QString& kind) { return positionName(kind); }
+
+// One left-button gesture on the court: a click, or a drag once the pointer has gone
+// `threshold` points from the press. Whether a drag acts is decided on its first move.
+struct CourtGesture {
+    explicit CourtGesture(double distance = 3) : threshold(distance) {}
+
+    double threshold;
+    std::optional<QPointF> start;
+    bool dragging = false;
+    bool live = false;
+
+    void press(QPointF at) {
+        start = at;
+        dragging = false;
+        live = false;
+    }
+    // True while the moves belong to a live drag.
+    bool move(QPointF at, const std::function<bool()>& decide) {
+        if (!start)
+            return false;
+        if (!dragging) {
+            if (courtCanvasDistance(at, *start) < threshold)
+                return false;
+            dragging = true;
+            live = decide();
+        }
+        return live;
+    }
+    enum class End { none, click, drag, deadDrag };
+    End release() {
+        if (!start)
+            return End::none;
+        start.reset();
+        if (!dragging)
+            return End::click;
+        dragging = false;
+        return live ? End::drag : End::deadDrag;
+    }
+};
 
 // A rounded panel floating over the court.
 class CourtCanvasPanel : public QFrame {
@@ -98,33 +138,31 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return QWidget::mousePressEvent(event);
-        m_start = event->position();
-        m_dragging = false;
-        m_pressed = true;
+        m_gesture.press(event->position());
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         const QPointF at = event->position();
-        if (!m_pressed) {
+        if (!m_gesture.start) {
             m_canvas.setPointer(m_canvas.projection().courtPoint(at));
             return;
         }
-        if (!m_dragging && courtCanvasDistance(at, *m_start) < 3)
+        if (!m_gesture.move(at, [] { return true; }))
             return;
-        m_dragging = true;
         m_canvas.focusCourt();
         const auto projection = m_canvas.projection();
-        m_canvas.editor().dragChanged(projection.courtPoint(*m_start), projection.courtPoint(at),
+        m_canvas.editor().dragChanged(projection.courtPoint(*m_gesture.start), projection.courtPoint(at),
                                       event->modifiers().testFlag(Qt::ShiftModifier), true);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !m_pressed)
+        if (event->button() != Qt::LeftButton)
             return QWidget::mouseReleaseEvent(event);
-        m_pressed = false;
-        if (m_dragging) {
-            m_dragging = false;
+        const auto end = m_gesture.release();
+        if (end == CourtGesture::End::drag) {
             m_canvas.editor().finishDrag();
             return;
         }
+        if (end != CourtGesture::End::click)
+            return;
         m_canvas.focusCourt();
         DiagramEditor& editor = m_canvas.editor();
         editor.tap(m_canvas.projection().courtPoint(event->position()), 0.3);
@@ -142,9 +180,7 @@ protected:
 
 private:
     DiagramCourtCanvas& m_canvas;
-    std::optional<QPointF> m_start;
-    bool m_pressed = false;
-    bool m_dragging = false;
+    CourtGesture m_gesture;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -170,39 +206,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return QWidget::mousePressEvent(event);
-        m_start = m_canvas.m_view->mapFromGlobal(event->globalPosition());
-        m_pressed = true;
-        m_dragging = false;
-        m_live = false;
+        m_gesture.press(m_canvas.m_view->mapFromGlobal(event->globalPosition()));
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!m_pressed)
-            return;
         const QPointF at = m_canvas.m_view->mapFromGlobal(event->globalPosition());
-        if (!m_dragging) {
-            if (courtCanvasDistance(at, m_start) < 3)
-                return;
-            m_dragging = true;
-            m_live = m_canvas.planner().canEdit() && !m_playing;
-        }
-        if (!m_live)
+        if (!m_gesture.move(at, [this] { return m_canvas.planner().canEdit() && !m_playing; }))
             return;
         m_canvas.focusCourt();
         const auto projection = m_canvas.projection();
         // Ctrl skips snapping here.
-        m_canvas.editor().markerDragChanged(m_id, projection.courtPoint(m_start), projection.courtPoint(at),
+        m_canvas.editor().markerDragChanged(m_id, projection.courtPoint(*m_gesture.start), projection.courtPoint(at),
                                             event->modifiers().testFlag(Qt::ControlModifier));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !m_pressed)
+        if (event->button() != Qt::LeftButton)
             return QWidget::mouseReleaseEvent(event);
-        m_pressed = false;
-        if (m_dragging) {
-            m_dragging = false;
-            if (m_live)
-                m_canvas.editor().finishDrag();
+        const auto end = m_gesture.release();
+        if (end == CourtGesture::End::drag)
+            m_canvas.editor().finishDrag();
+        if (end != CourtGesture::End::click)
             return;
-        }
         if (m_afterDoubleClick) {
             m_afterDoubleClick = false;
             return;
@@ -218,8 +241,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return;
-        m_pressed = true;
-        m_dragging = false;
+        m_gesture.press(m_canvas.m_view->mapFromGlobal(event->globalPosition()));
         m_afterDoubleClick = true;
         const auto marker = m_canvas.editor().marker(m_id);
         if (marker && marker->kind == u"note")
@@ -234,10 +256,7 @@ protected:
 private:
     DiagramCourtCanvas& m_canvas;
     const QString m_id;
-    QPointF m_start;
-    bool m_pressed = false;
-    bool m_dragging = false;
-    bool m_live = false;
+    CourtGesture m_gesture;
     bool m_playing = false;
     bool m_afterDoubleClick = false;
 };
@@ -319,34 +338,23 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton)
             return QWidget::mousePressEvent(event);
-        m_start = m_canvas.m_view->mapFromGlobal(event->globalPosition());
-        m_pressed = true;
-        m_dragging = false;
-        m_live = false;
+        m_gesture.press(m_canvas.m_view->mapFromGlobal(event->globalPosition()));
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (!m_pressed)
-            return;
         const QPointF at = m_canvas.m_view->mapFromGlobal(event->globalPosition());
-        if (!m_dragging) {
-            if (courtCanvasDistance(at, m_start) < 2)
-                return;
-            m_dragging = true;
-            m_live = m_canvas.editor().selectedPathID() == m_id && m_canvas.planner().canEdit();
-        }
-        if (m_live)
+        if (m_gesture.move(at, [this] {
+                return m_canvas.editor().selectedPathID() == m_id && m_canvas.planner().canEdit();
+            }))
             m_canvas.editor().bendDragChanged(m_id, m_canvas.projection().courtPoint(at));
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton || !m_pressed)
+        if (event->button() != Qt::LeftButton)
             return QWidget::mouseReleaseEvent(event);
-        m_pressed = false;
-        if (m_dragging) {
-            m_dragging = false;
-            if (m_live)
-                m_canvas.editor().finishDrag();
+        const auto end = m_gesture.release();
+        if (end == CourtGesture::End::drag)
+            m_canvas.editor().finishDrag();
+        if (end != CourtGesture::End::click)
             return;
-        }
         m_canvas.focusCourt();
         m_canvas.editor().selectPath(m_id);
     }
@@ -359,10 +367,7 @@ protected:
 private:
     DiagramCourtCanvas& m_canvas;
     const QString m_id;
-    QPointF m_start;
-    bool m_pressed = false;
-    bool m_dragging = false;
-    bool m_live = false;
+    CourtGesture m_gesture{2.0};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -613,16 +618,7 @@ void DiagramCourtCanvas::syncElements() {
             paths.insert(path.id);
         }
     }
-    for (auto it = m_midHandles.begin(); it != m_midHandles.end();) {
-        if (paths.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->setParent(nullptr);
-        it.value()->deleteLater();
-        it = m_midHandles.erase(it);
-    }
+    diagramwidgets::discardExcept(m_midHandles, paths);
 
     // Marker elements.
     QSet<QString> shown;
@@ -653,18 +649,9 @@ void DiagramCourtCanvas::syncElements() {
         element->raise();
         shown.insert(marker.id);
     }
-    for (auto it = m_markers.begin(); it != m_markers.end();) {
-        if (shown.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        if (m_hoveredID == it.key())
-            m_hoveredID.reset();
-        it.value()->hide();
-        it.value()->setParent(nullptr);
-        it.value()->deleteLater();
-        it = m_markers.erase(it);
-    }
+    if (m_hoveredID && !shown.contains(*m_hoveredID))
+        m_hoveredID.reset();
+    diagramwidgets::discardExcept(m_markers, shown);
 
     // The arrow handle.
     const auto source = playing ? std::nullopt : diagram.arrowHandleMarkerID();
@@ -725,14 +712,7 @@ void DiagramCourtCanvas::syncBench() {
         return;
     m_benchKey = key;
     auto* row = static_cast<QHBoxLayout*>(m_benchDock->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    diagramwidgets::discardItems(row);
     auto* title = new QLabel(QStringLiteral("Bench"), m_benchDock);
     title->setFont(BC::font(BC::TextStyle::caption, QFont::Normal));
     title->setForegroundRole(QPalette::PlaceholderText);

@@ -4,6 +4,7 @@
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
 
@@ -82,14 +83,7 @@ void DiagramSelectionBar::refresh() {
 }
 
 void DiagramSelectionBar::rebuild(const QStringList& ids) {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    diagramwidgets::discardItems(m_row);
     DiagramEditor& editor = m_canvas.editor();
     const qsizetype n = ids.size();
     if (n == 1) {

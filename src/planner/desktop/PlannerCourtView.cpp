@@ -4,6 +4,7 @@
 #include "design/BCIcon.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/CourtFloor.h"
+#include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/diagram/CourtSpace.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -358,16 +359,7 @@ void PlannerCourtView::layoutCourt() {
             kept.insert(marker.id);
         }
     }
-    for (auto it = m_markers.begin(); it != m_markers.end();) {
-        if (kept.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        it.value()->hide();
-        it.value()->setParent(nullptr);
-        it.value()->deleteLater();
-        it = m_markers.erase(it);
-    }
+    diagramwidgets::discardExcept(m_markers, kept);
     const QRectF global = shown ? courtFrame() : QRectF();
     if (global != m_lastFrame) {
         m_lastFrame = global;

@@ -133,7 +133,9 @@ void DesktopDiagramInspector::buildDrillTab(QVBoxLayout* column) {
     const QString id = block->id;
     const auto current = [&planner, id]() -> std::optional<TrainingBlock> {
         const auto selected = planner.selectedBlock();
-        return selected && selected->id == id ? selected : std::nullopt;
+        if (selected && selected->id == id)
+            return selected;
+        return std::nullopt;
     };
 
     auto* drill = inspectorTabSection(QStringLiteral("Drill"), column);

@@ -52,7 +52,9 @@ QPushButton* inspectorButton(const QString& title, const QString& symbol, QWidge
 }
 
 QString inspectorShortName(const std::optional<PlannerContracts::Participant>& player, const QString& fallback) {
-    return player ? player->firstName() : fallback;
+    if (player)
+        return player->firstName();
+    return fallback;
 }
 
 } // namespace

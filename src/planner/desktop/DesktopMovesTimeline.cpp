@@ -280,7 +280,9 @@ void DesktopMovesTimeline::refresh() {
     const DiagramEditor& editor = m_state.editor();
     const TrainingPlannerStore& planner = editor.planner();
     const auto block = planner.selectedBlock();
-    const QList<DrillContent::Phase> phases = block ? block->drillContent.phases : QList<DrillContent::Phase>();
+    QList<DrillContent::Phase> phases;
+    if (block)
+        phases = block->drillContent.phases;
 
     // Chips, kept by phase id and position.
     bool same = m_chips.size() == phases.size();

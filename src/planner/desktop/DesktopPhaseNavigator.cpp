@@ -175,8 +175,13 @@ void DesktopPhaseNavigator::rebuildPhases() {
     const DiagramEditor& editor = m_state.editor();
     const TrainingPlannerStore& planner = editor.planner();
     const auto block = planner.selectedBlock();
-    const QList<DrillContent::Phase> phases = block ? block->drillContent.phases : QList<DrillContent::Phase>();
-    const DrillContent::Court court = block ? block->drillContent.court : DrillContent::Court();
+    // (No conditional expression mixing a stored list with a new one: g++ 12 drops a copy.)
+    QList<DrillContent::Phase> phases;
+    DrillContent::Court court;
+    if (block) {
+        phases = block->drillContent.phases;
+        court = block->drillContent.court;
+    }
     const auto current = planner.selectedPhaseID();
     QString key = current.value_or(QString()) + QLatin1Char('\n') + m_renamingID.value_or(QString()) +
                   (planner.canEdit() ? u'e' : u'r') + court.mode;
@@ -324,7 +329,9 @@ bool DesktopPhaseNavigator::fillRowMenu(QMenu& menu, const QString& phaseID) {
     if (!editor.planner().canEdit())
         return false;
     const auto block = editor.planner().selectedBlock();
-    const QList<DrillContent::Phase> phases = block ? block->drillContent.phases : QList<DrillContent::Phase>();
+    QList<DrillContent::Phase> phases;
+    if (block)
+        phases = block->drillContent.phases;
     qsizetype index = -1;
     for (qsizetype i = 0; i < phases.size(); ++i)
         if (phases[i].id == phaseID)

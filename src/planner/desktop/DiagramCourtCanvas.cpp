@@ -517,7 +517,9 @@ QString DiagramCourtCanvas::markerAccessibilityValue(const Marker& marker) const
 
 QString DiagramCourtCanvas::courtAccessibilityLabel() const {
     const auto phase = planner().selectedPhase();
-    const QString label = phase && phase->label ? *phase->label : QStringLiteral("Phase");
+    QString label = QStringLiteral("Phase");
+    if (phase && phase->label)
+        label = *phase->label;
     return (editor().isHalfCourt() ? QStringLiteral("Half") : QStringLiteral("Full")) + QStringLiteral(" court, ") +
            label;
 }
@@ -539,7 +541,9 @@ void DiagramCourtCanvas::computeFrame() {
         m_frame = diagram.playbackFrame(QDateTime::currentDateTimeUtc());
     if (m_frame) {
         const auto block = planner().selectedBlock();
-        const QList<DrillContent::Phase> phases = block ? block->drillContent.phases : QList<DrillContent::Phase>();
+        QList<DrillContent::Phase> phases;
+        if (block)
+            phases = block->drillContent.phases;
         if (!phases.isEmpty()) {
             const int last = int(phases.size()) - 1;
             const int index = std::clamp(m_frame->progress ? std::min(m_frame->phaseIndex + 1, last) : m_frame->phaseIndex,
@@ -609,7 +613,10 @@ void DiagramCourtCanvas::syncElements() {
             if (!handle)
                 handle = new MidHandle(*this, path.id);
             const QString type = DiagramEditing::title(DiagramEditing::arrowType(path));
-            handle->setToolTip(diagram.selectedPathID() == path.id ? QStringLiteral("Drag to bend") : type);
+            if (diagram.selectedPathID() == path.id)
+                handle->setToolTip(QStringLiteral("Drag to bend"));
+            else
+                handle->setToolTip(type);
             handle->setAccessibleName(type + QStringLiteral(" arrow"));
             const QPointF centre = m_projection.viewPoint(anchor);
             handle->move(QPoint(qRound(centre.x() - 13), qRound(centre.y() - 13)));

@@ -175,7 +175,9 @@ QString DiagramToolbar::titleLine() const {
     const auto block = m_state.editor().planner().selectedBlock();
     if (!block)
         return {};
-    return nonBlank(block->title) ? *block->title : QStringLiteral("Untitled block");
+    if (nonBlank(block->title))
+        return *block->title;
+    return QStringLiteral("Untitled block");
 }
 
 QString DiagramToolbar::subtitleLine() const {

@@ -54,7 +54,10 @@ QString DrillDiagram::playerText(const DrillContent& content, const QList<Traini
         for (const auto& candidate : assignments)
             if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
                 assignment = candidate;
-    const QString initials = DrillPlacement::initials(assignment ? assignment->labelSnapshot : std::nullopt);
+    std::optional<QString> label;
+    if (assignment)
+        label = assignment->labelSnapshot;
+    const QString initials = DrillPlacement::initials(label);
     if (!initials.trimmed().isEmpty())
         return initials;
     if (marker.participantSlotId)

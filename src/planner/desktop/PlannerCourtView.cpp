@@ -82,9 +82,10 @@ bool PlannerCourtMarker::outOfPosition() const {
 
 QString PlannerCourtMarker::accessibilityLabel() const {
     if (const auto player = m_planner.participant(m_marker)) {
-        const QString position = positionText();
-        return player->displayName() + QStringLiteral(", ") +
-               (outOfPosition() ? QStringLiteral("plays ") + position + QStringLiteral(" in this drill") : position);
+        QString position = positionText();
+        if (outOfPosition())
+            position = QStringLiteral("plays ") + position + QStringLiteral(" in this drill");
+        return player->displayName() + QStringLiteral(", ") + position;
     }
     if (m_marker.kind == u"note")
         return QStringLiteral("Note: ") + m_marker.label.value_or(QString());
@@ -277,8 +278,10 @@ QString PlannerCourtView::accessibilityLabel() const {
     const auto block = m_planner->selectedBlock();
     const auto phase = m_planner->selectedPhase();
     const bool full = block && block->drillContent.court.mode == u"FULL";
-    return (full ? QStringLiteral("Full") : QStringLiteral("Half")) + QStringLiteral(" court, ") +
-           (phase && phase->label ? *phase->label : QStringLiteral("Phase"));
+    QString label = QStringLiteral("Phase");
+    if (phase && phase->label)
+        label = *phase->label;
+    return (full ? QStringLiteral("Full") : QStringLiteral("Half")) + QStringLiteral(" court, ") + label;
 }
 
 QString PlannerCourtView::accessibilityValue() const {

@@ -187,18 +187,20 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
 
 namespace {
 
-// A left-button drag on `widget` to the window point `to`, in a few moves.
+// A left-button drag on `widget` to the window point `to`, in a few moves. The points are
+// fixed on the screen: the widget may move under the pointer.
 void dragInWindow(QWidget* widget, QPointF from, QPointF windowTo, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF to = widget->mapFrom(widget->window(), windowTo.toPoint()) +
-                       (windowTo - windowTo.toPoint());
+    const QPointF globalFrom = widget->mapToGlobal(from);
+    const QPointF globalTo = widget->window()->mapToGlobal(windowTo);
     QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
     for (int step = 1; step <= 5; ++step) {
-        const QPointF at = from + (to - from) * (step / 5.0);
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
+        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 5.0);
+        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         modifiers);
         QApplication::sendEvent(widget, &move);
     }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
+                        Qt::NoButton, modifiers);
     QApplication::sendEvent(widget, &release);
 }
 

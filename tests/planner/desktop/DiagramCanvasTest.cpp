@@ -24,19 +24,20 @@ const QList<PlannerContracts::Participant> kPlayers{
     {"u3", QString("Cy Setter"), QString("SETTER"), {}, {}},
 };
 
-// A move of the pressed left button, sent to the widget that took the press.
-void dragTo(QWidget* widget, QPointF local, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent event(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, modifiers);
-    QApplication::sendEvent(widget, &event);
-}
-
-// A drag from `from` to `to` (both in `widget`'s coordinates) in a few steps.
+// A drag from `from` to `to` (both in `widget`'s coordinates when it starts) in a few
+// moves. The points are fixed on the screen: the widget may move under the pointer.
 void drag(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF globalFrom = widget->mapToGlobal(from);
+    const QPointF globalTo = widget->mapToGlobal(to);
     QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
-    for (int step = 1; step <= 4; ++step)
-        dragTo(widget, from + (to - from) * (step / 4.0), modifiers);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        modifiers);
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 4.0);
+        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         modifiers);
+        QApplication::sendEvent(widget, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
+                        Qt::NoButton, modifiers);
     QApplication::sendEvent(widget, &release);
 }
 

@@ -57,15 +57,19 @@ QAction* menuAction(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+// A drag whose points are fixed on the screen (the widget may move under the pointer).
 void dragWidget(QWidget* widget, QPointF from, QPointF to) {
+    const QPointF globalFrom = widget->mapToGlobal(from);
+    const QPointF globalTo = widget->mapToGlobal(to);
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from.toPoint());
     for (int step = 1; step <= 4; ++step) {
-        const QPointF at = from + (to - from) * (step / 4.0);
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 4.0);
+        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 

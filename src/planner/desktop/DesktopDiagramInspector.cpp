@@ -393,7 +393,8 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
     if (m_key.contains(QStringLiteral("|C|"))) {
         const QString pathID = *editor.selectedPathID();
         std::optional<DrillContent::MovementPath> path;
-        for (const auto& candidate : editor.displayedPhase()->movementPaths)
+        const auto shownPhase = *editor.displayedPhase();
+        for (const auto& candidate : shownPhase.movementPaths)
             if (candidate.id == pathID)
                 path = candidate;
         auto* section = inspectorSection(path->kind == u"ball" ? QStringLiteral("Ball arrow") : QStringLiteral("Run arrow"),

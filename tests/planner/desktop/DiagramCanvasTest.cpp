@@ -342,7 +342,8 @@ TEST(DiagramCourtMenus, EmptyCourtMarkersAndArrows) {
         EXPECT_TRUE(action(three, "Space Evenly")->isEnabled());
     }
     QString ball;
-    for (const Marker& marker : diagram.displayedPhase()->markers)
+    const auto shown = *diagram.displayedPhase();
+    for (const Marker& marker : shown.markers)
         if (marker.kind == u"ball")
             ball = marker.id;
     {

@@ -164,7 +164,7 @@ TEST(PlannerCourtViewRules, InkColoursAndTokenLabels) {
     plannertest::loadPlayers(planner, {{"u1", QString("Ann Ace"), QString("OUTSIDE"), {}, {}},
                                        {"u2", QString("  "), QString("SETTER"), {}, {}}});
     CourtInteraction interaction(planner.store);
-    const auto& markers = planner.store->selectedPhase()->markers;
+    const QList<Marker> markers = planner.store->selectedPhase()->markers;
     PlannerCourtMarker setterSlot(*planner.store, interaction, markers[0], 1);
     EXPECT_EQ(setterSlot.positionText(), "S");
     EXPECT_TRUE(setterSlot.outOfPosition());

@@ -749,6 +749,11 @@ void DiagramCourtCanvas::syncBench() {
             m_benchDock);
         row->addWidget(chip);
     }
+    // Placed by hand, the dock takes its size from its rows: they show at once.
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* widget = row->itemAt(i)->widget())
+            widget->show();
+    row->activate();
     m_benchDock->adjustSize();
 }
 

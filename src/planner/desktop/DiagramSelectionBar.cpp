@@ -130,6 +130,11 @@ void DiagramSelectionBar::rebuild(const QStringList& ids) {
     auto* bench = selectionBarButton(QStringLiteral("Back to Bench"), QStringLiteral("trash"), false, this);
     connect(bench, &QToolButton::clicked, this, [&editor, ids] { editor.deleteMarkers(ids); });
     m_row->addWidget(bench);
+    // Placed by hand, the bar takes its size from its content: it shows at once.
+    for (int i = 0; i < m_row->count(); ++i)
+        if (QWidget* widget = m_row->itemAt(i)->widget())
+            widget->show();
+    m_row->activate();
     adjustSize();
 }
 

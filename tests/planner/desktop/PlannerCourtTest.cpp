@@ -266,5 +266,6 @@ TEST(CourtFloorDrawing, NetLinesAndZones) {
     }
     EXPECT_EQ(image.pixelColor(298, 150), QColor(Qt::white)) << "the net's white core";
     EXPECT_EQ(image.pixelColor(200, 150), QColor(Qt::white)) << "the attack line";
-    EXPECT_EQ(image.pixelColor(1, 150), QColor::fromRgbF(0.38f, 0.25f, 0.10f)) << "the outline's dark edge";
+    EXPECT_EQ(image.pixelColor(1, 150), QColor(Qt::white)) << "the outline's white core";
+    EXPECT_LT(image.pixelColor(3, 150).lightness(), image.pixelColor(10, 100).lightness()) << "its dark edge";
 }

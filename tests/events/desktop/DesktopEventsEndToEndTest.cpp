@@ -187,21 +187,10 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
 
 namespace {
 
-// A left-button drag on `widget` to the window point `to`, in a few moves. The points are
-// fixed on the screen: the widget may move under the pointer.
+// A drag on `widget` to the window point `to`.
 void dragInWindow(QWidget* widget, QPointF from, QPointF windowTo, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF globalFrom = widget->mapToGlobal(from);
-    const QPointF globalTo = widget->window()->mapToGlobal(windowTo);
-    QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
-    for (int step = 1; step <= 5; ++step) {
-        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 5.0);
-        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                         modifiers);
-        QApplication::sendEvent(widget, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
-                        Qt::NoButton, modifiers);
-    QApplication::sendEvent(widget, &release);
+    const QPointF to = widget->mapFromGlobal(widget->window()->mapToGlobal(windowTo));
+    testsupport::ui::dragOnScreen(widget, from, to, modifiers, 5);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramSelectionBar.h"
+#include "support/ui/ViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,21 +25,8 @@ const QList<PlannerContracts::Participant> kPlayers{
     {"u3", QString("Cy Setter"), QString("SETTER"), {}, {}},
 };
 
-// A drag from `from` to `to` (both in `widget`'s coordinates when it starts) in a few
-// moves. The points are fixed on the screen: the widget may move under the pointer.
 void drag(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointF globalFrom = widget->mapToGlobal(from);
-    const QPointF globalTo = widget->mapToGlobal(to);
-    QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
-    for (int step = 1; step <= 4; ++step) {
-        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 4.0);
-        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                         modifiers);
-        QApplication::sendEvent(widget, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
-                        Qt::NoButton, modifiers);
-    QApplication::sendEvent(widget, &release);
+    testsupport::ui::dragOnScreen(widget, from, to, modifiers);
 }
 
 // An open court editor over a full-court block, with three attending players.

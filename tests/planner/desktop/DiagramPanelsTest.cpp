@@ -11,6 +11,7 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
+#include "support/ui/ViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,21 +58,7 @@ QAction* menuAction(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-// A drag whose points are fixed on the screen (the widget may move under the pointer).
-void dragWidget(QWidget* widget, QPointF from, QPointF to) {
-    const QPointF globalFrom = widget->mapToGlobal(from);
-    const QPointF globalTo = widget->mapToGlobal(to);
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-    for (int step = 1; step <= 4; ++step) {
-        const QPointF global = globalFrom + (globalTo - globalFrom) * (step / 4.0);
-        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+void dragWidget(QWidget* widget, QPointF from, QPointF to) { testsupport::ui::dragOnScreen(widget, from, to); }
 
 } // namespace
 

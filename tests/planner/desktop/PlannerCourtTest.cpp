@@ -7,6 +7,7 @@
 #include "planner/desktop/PlannerCourtView.h"
 #include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/store/CourtInteraction.h"
+#include "support/ui/ViewFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,14 +21,7 @@ using Marker = DrillContent::Marker;
 
 namespace {
 
-void courtDrag(QWidget* widget, QPointF from, QPointF to) {
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, widget->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+void courtDrag(QWidget* widget, QPointF from, QPointF to) { testsupport::ui::dragOnScreen(widget, from, to, {}, 1); }
 
 } // namespace
 

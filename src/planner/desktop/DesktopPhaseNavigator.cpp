@@ -175,7 +175,6 @@ void DesktopPhaseNavigator::rebuildPhases() {
     const DiagramEditor& editor = m_state.editor();
     const TrainingPlannerStore& planner = editor.planner();
     const auto block = planner.selectedBlock();
-    // (No conditional expression mixing a stored list with a new one: g++ 12 drops a copy.)
     QList<DrillContent::Phase> phases;
     DrillContent::Court court;
     if (block) {

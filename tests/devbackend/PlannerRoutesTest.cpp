@@ -69,11 +69,11 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
             playerEmail = *world.person(member.userId)->email;
     auto coachAPI = plannerSignedIn(backend, printed, DemoWorld::coachEmail);
 
-    // 1. The demo plan: three blocks, one a full-court drill of several phases.
+    // 1. The demo plan: four blocks, one a full-court drill of several phases.
     auto coach = plannerFor(coachAPI, training, team.id);
     ASSERT_TRUE(coach->loaded()) << coach->error().value_or("").toStdString();
     EXPECT_TRUE(coach->canManage());
-    ASSERT_EQ(coach->blocks().size(), 3);
+    ASSERT_EQ(coach->blocks().size(), 4);
     const auto demo = coach->blocks();
     EXPECT_TRUE(std::any_of(demo.begin(), demo.end(), [](const TrainingBlock& b) {
         return !b.drillContent.isHalfCourt() && b.drillContent.phases.size() > 1;
@@ -134,7 +134,7 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     await(coach->flushPendingSave());
     const auto pinned = await(coach->pinBlock(added));
     ASSERT_TRUE(pinned);
-    EXPECT_EQ(coach->blocks()[3].sourceLibraryDrillId, pinned->id);
+    EXPECT_EQ(coach->blocks()[4].sourceLibraryDrillId, pinned->id);
     EXPECT_FALSE(coach->operationError());
 
     // 5. Categories: created, renamed and deleted; a drill filed; a drill added.

@@ -111,7 +111,8 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
         return std::make_shared<StoreTrainingPlanner>(std::move(planner));
     };
     // Until the planner screen exists: the court editor of the plan's first block under a
-    // way back to the list; leaving suspends the store.
+    // way back to the list. Leaving hands the store back to the list, which sends its
+    // unsaved edits and then suspends it.
     seam.plannerView = [fallback = seam.plannerView](std::shared_ptr<TrainingPlanner> planner, const Event& event,
                                                      std::function<void()> leave, QWidget* parent) -> QWidget* {
         const auto* backed = dynamic_cast<const StoreTrainingPlanner*>(planner.get());
@@ -124,10 +125,7 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
         auto* layout = new QVBoxLayout(page);
         auto* back = new QPushButton(QStringLiteral("Back to trainings"), page);
         back->setObjectName(QStringLiteral("backToTrainings"));
-        const auto close = [planner, leave] {
-            planner->suspend();
-            leave();
-        };
+        const auto close = [leave] { leave(); };
         QObject::connect(back, &QPushButton::clicked, page, close);
         layout->addWidget(back, 0, Qt::AlignLeft);
         layout->addWidget(new DesktopCourtEditor(store, event, close, page), 1);

@@ -103,6 +103,8 @@ struct Participant {
     std::optional<QString> image;
     std::optional<QList<QString>> secondaryPositions;
     bool operator==(const Participant&) const = default;
+    // The whole name when it is not blank, else "Team member".
+    QString displayName() const;
     // The short name on markers and the bench: the first space-separated word of the
     // name, or "Team" without a usable name.
     QString firstName() const;

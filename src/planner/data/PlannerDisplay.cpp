@@ -46,24 +46,20 @@ QStringList words(const QString& text) {
 
 namespace PlannerContracts {
 
-namespace {
-
-QString displayName(const Participant& participant) {
-    if (const auto name = nonBlank(participant.name))
-        return *name;
+QString Participant::displayName() const {
+    if (const auto text = nonBlank(name))
+        return *text;
     return QStringLiteral("Team member");
 }
 
-} // namespace
-
 QString Participant::firstName() const {
-    const QString name = displayName(*this);
+    const QString name = displayName();
     const QStringList pieces = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return pieces.isEmpty() ? name : pieces.first();
 }
 
 QString Participant::initials() const {
-    const QStringList pieces = plannertext::words(displayName(*this));
+    const QStringList pieces = plannertext::words(displayName());
     if (pieces.isEmpty())
         return {};
     QString letters = plannertext::firstCharacter(pieces.first());

@@ -1,75 +1,25 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 
-#include "design/BCEnvironment.h"
 #include "planner/desktop/DiagramCommands.h"
-#include "planner/desktop/DiagramCourtLayer.h"
+#include "planner/desktop/DesktopDiagramInspector.h"
+#include "planner/desktop/DesktopMovesTimeline.h"
+#include "planner/desktop/DesktopPhaseNavigator.h"
+#include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramStatusLine.h"
-#include "planner/desktop/DiagramToolbarCenter.h"
+#include "planner/desktop/DiagramToolbar.h"
+#include "planner/desktop/PlannerPlayerAvatar.h"
 #include "planner/store/TrainingPlannerStore.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
+#include "design/BCPopover.h"
+
+#include <QAction>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
-
-// The court area: takes keyboard focus (mirrored into the state) and, until the court
-// canvas fills it, paints the displayed phase's court layer.
-class CourtArea : public QWidget {
-public:
-    CourtArea(DesktopDiagramState& state, std::function<void()> escape, QWidget* parent)
-        : QWidget(parent), m_state(state), m_escape(std::move(escape)) {
-        setObjectName(QStringLiteral("courtArea"));
-        setFocusPolicy(Qt::StrongFocus);
-        setMinimumSize(320, 200);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        m_state.setCourtFocused(true);
-        QWidget::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        m_state.setCourtFocused(false);
-        QWidget::focusOutEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
-            m_escape();
-            event->accept();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        setFocus(Qt::MouseFocusReason);
-        QWidget::mousePressEvent(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
-        const auto phase = m_state.editor().displayedPhase();
-        if (!phase)
-            return;
-        DiagramCourtLayer layer;
-        layer.editor = &m_state.editor();
-        layer.phase = *phase;
-        // The landscape court: 15 m across (the height), the length plus 6 m along.
-        const double length = m_state.editor().isHalfCourt() ? 9.0 : 18.0;
-        const double s = std::min(height() / 15.0, width() / (length + 6.0));
-        const QSizeF size((length + 6.0) * s, 15.0 * s);
-        painter.translate((width() - size.width()) / 2, (height() - size.height()) / 2);
-        layer.projection = DiagramProjection{size, true, CourtSpace{m_state.editor().isHalfCourt()}};
-        layer.paint(painter, BCEnvironment::instance().colorScheme(this));
-    }
-
-private:
-    DesktopDiagramState& m_state;
-    std::function<void()> m_escape;
-};
 
 QFrame* divider(QFrame::Shape shape, QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -96,19 +46,32 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     editor->setTargetRadius(0.63);
     m_state = new DesktopDiagramState(std::move(editor), this);
     m_undo = new QUndoStack(this);
+    // The window's Undo and Redo for this editor: Ctrl+Z and Ctrl+Shift+Z anywhere in it.
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("diagramUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("diagramRedo"));
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(redo);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_toolbar = slot(QStringLiteral("courtEditorToolbar"), this);
-    m_toolbar->layout()->addWidget(new DiagramToolbarCenter(*m_state, m_toolbar));
-    m_toolbar->layout()->setAlignment(Qt::AlignHCenter);
+    m_toolbar->layout()->addWidget(new DiagramToolbar(*m_state, m_event, [this] { close(); }, m_toolbar));
     outer->addWidget(m_toolbar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     outer->addLayout(row, 1);
 
     m_navigator = slot(QStringLiteral("macPhaseNavigator"), this);
+    m_navigator->layout()->addWidget(new DesktopPhaseNavigator(
+        *m_state, [this](const QString& id, QPointF at) { beginBenchDrag(id, at); },
+        [this](const QString& id, QPointF at) { endBenchDrag(id, at); }, m_navigator));
     m_navigator->setFixedWidth(232);
     row->addWidget(m_navigator);
     m_navigatorDivider = divider(QFrame::VLine, this);
@@ -116,8 +79,14 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
 
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    m_court = new CourtArea(*m_state, [this] { handleEscape(); }, this);
-    column->addWidget(m_court, 1);
+    DiagramCourtCanvas::Hooks hooks;
+    hooks.editNote = [this](const QString& id) { openNoteEditor(id); };
+    hooks.benchDrag = [this](const QString& id, QPointF at) { beginBenchDrag(id, at); };
+    hooks.benchDrop = [this](const QString& id, QPointF at) { endBenchDrag(id, at); };
+    hooks.escape = [this] { handleEscape(); };
+    m_canvas = new DiagramCourtCanvas(*m_state, std::move(hooks), this);
+    m_court = m_canvas->courtView();
+    column->addWidget(m_canvas, 1);
     m_status = slot(QStringLiteral("diagramStatusLine"), this);
     m_status->layout()->setContentsMargins(14, 6, 14, 6);
     m_status->setAutoFillBackground(true);
@@ -127,17 +96,17 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     m_movesDivider = divider(QFrame::HLine, this);
     column->addWidget(m_movesDivider);
     m_moves = slot(QStringLiteral("macMovesTimeline"), this);
+    m_moves->layout()->addWidget(new DesktopMovesTimeline(*m_state, 24, 160, m_moves));
     column->addWidget(m_moves);
     row->addLayout(column, 1);
 
     m_inspector = slot(QStringLiteral("macDiagramInspector"), this);
     m_inspector->setMinimumWidth(260);
     m_inspector->setMaximumWidth(360);
+    m_inspector->layout()->addWidget(new DesktopDiagramInspector(*m_state, m_event, m_inspector));
     row->addWidget(m_inspector);
 
     connect(m_state, &DesktopDiagramState::changed, this, &DesktopCourtEditor::layoutPanels);
-    connect(&m_state->editor(), &DiagramEditor::changed, m_court, qOverload<>(&QWidget::update));
-    connect(m_planner.get(), &TrainingPlannerStore::changed, m_court, qOverload<>(&QWidget::update));
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopCourtEditor::plannerChanged);
     connect(&m_state->editor(), &DiagramEditor::changed, this, &DesktopCourtEditor::editorChanged);
     m_seenPhaseID = m_planner->selectedPhaseID();
@@ -151,6 +120,9 @@ DesktopCourtEditor::~DesktopCourtEditor() {
     DesktopDiagramRegistry::remove(this);
     if (m_planner)
         m_planner->bindUndoManager(nullptr);
+    // The panels go while the state they read and write is still there (a metres field
+    // hands over what was typed as it goes).
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 // Keeps the selection valid when the phase or the plan changes.
@@ -192,6 +164,36 @@ void DesktopCourtEditor::openNoteEditor(const QString& markerID) {
     const auto marker = m_state->editor().marker(markerID);
     m_noteText = marker ? marker->label.value_or(QString()) : QString();
     m_editingNoteID = markerID;
+    if (!isVisible())
+        return;
+    if (!m_notePopover) {
+        m_notePopover = new BCPopover(this);
+        m_notePopover->setObjectName(QStringLiteral("diagramNotePopover"));
+        auto* column = new QVBoxLayout(m_notePopover);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(8);
+        m_noteField = new QLineEdit(m_notePopover);
+        m_noteField->setObjectName(QStringLiteral("diagramNoteField"));
+        m_noteField->setPlaceholderText(QStringLiteral("Note text"));
+        m_noteField->setFixedWidth(240);
+        column->addWidget(m_noteField);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* done = new QPushButton(QStringLiteral("Done"), m_notePopover);
+        done->setObjectName(QStringLiteral("diagramNoteDone"));
+        done->setDefault(true);
+        buttons->addWidget(done);
+        column->addLayout(buttons);
+        connect(m_noteField, &QLineEdit::textEdited, this, [this](const QString& text) { m_noteText = text; });
+        connect(m_noteField, &QLineEdit::returnPressed, this, &DesktopCourtEditor::commitNoteEdit);
+        connect(done, &QPushButton::clicked, this, &DesktopCourtEditor::commitNoteEdit);
+        // However the popover closes, the typing is kept.
+        connect(m_notePopover, &BCPopover::dismissed, this, &DesktopCourtEditor::commitNoteEdit);
+    }
+    m_noteField->setText(m_noteText);
+    m_noteField->selectAll();
+    m_notePopover->popUp();
+    m_noteField->setFocus(Qt::PopupFocusReason);
 }
 
 void DesktopCourtEditor::commitNoteEdit() {
@@ -200,9 +202,12 @@ void DesktopCourtEditor::commitNoteEdit() {
     QString blanks = m_noteText;
     blanks.remove(QLatin1Char(' '));
     blanks.remove(QLatin1Char('\t'));
-    if (!blanks.isEmpty())
-        m_state->editor().setNoteText(m_noteText, *m_editingNoteID);
+    const QString id = *m_editingNoteID;
     m_editingNoteID.reset();
+    if (!blanks.isEmpty())
+        m_state->editor().setNoteText(m_noteText, id);
+    if (m_notePopover && m_notePopover->isVisible())
+        m_notePopover->hide();
 }
 
 void DesktopCourtEditor::layoutPanels() {
@@ -220,7 +225,7 @@ void DesktopCourtEditor::showEvent(QShowEvent* event) {
     DesktopDiagramRegistry::add(this, m_state);
     m_state->setUndoManager(m_undo);
     m_planner->bindUndoManager(m_undo);
-    m_court->setFocus(Qt::OtherFocusReason);
+    m_canvas->setFocus(Qt::OtherFocusReason);
     m_state->setCourtFocused(true);
     if (m_planner->participants().isEmpty()) {
         std::shared_ptr<TrainingPlannerStore> planner = m_planner;
@@ -241,14 +246,10 @@ void DesktopCourtEditor::hideEvent(QHideEvent* event) {
 std::optional<DrillContent::Point> DesktopCourtEditor::courtPoint(QPointF windowPoint) const {
     if (!m_court->isVisible())
         return std::nullopt; // not laid out yet
-    const QRectF frame(m_court->mapTo(m_court->window(), QPoint(0, 0)), QSizeF(m_court->size()));
+    const QRectF frame = m_canvas->courtFrame();
     if (frame.width() <= 0 || !frame.contains(windowPoint))
         return std::nullopt;
-    const double s = std::max(frame.height() / 15.0, 0.0001);
-    const double dx = (windowPoint.x() - frame.left()) / s;
-    const double dy = (windowPoint.y() - frame.top()) / s;
-    const double length = m_state->editor().isHalfCourt() ? 9.0 : 18.0;
-    return DrillContent::Point{(12.0 - dy) / 9.0, (dx - 3.0) / length};
+    return m_canvas->projection().courtPoint(windowPoint - frame.topLeft());
 }
 
 void DesktopCourtEditor::beginBenchDrag(const QString& participantID, QPointF windowPoint) {
@@ -258,6 +259,21 @@ void DesktopCourtEditor::beginBenchDrag(const QString& participantID, QPointF wi
     m_liftLocation = windowPoint;
     const auto point = courtPoint(windowPoint);
     editor.moveLiftedPlayer(point.value_or(DrillContent::Point{}), !point.has_value());
+    // The lifted token follows the pointer over the whole editor.
+    if (!editor.preview().liftedPlayerID)
+        return;
+    if (!m_liftedToken) {
+        for (const auto& player : m_planner->participants())
+            if (player.id == participantID)
+                m_liftedToken = new PlannerLiftedToken(player, this);
+        if (!m_liftedToken)
+            return;
+    }
+    m_liftedToken->setOnCourt(point.has_value());
+    const QPoint at = mapFrom(window(), windowPoint.toPoint());
+    m_liftedToken->move(at - QPoint(m_liftedToken->width() / 2, 33));
+    m_liftedToken->show();
+    m_liftedToken->raise();
 }
 
 void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF windowPoint) {
@@ -268,4 +284,10 @@ void DesktopCourtEditor::endBenchDrag(const QString& participantID, QPointF wind
         editor.endLift();
     }
     m_liftLocation.reset();
+    if (m_liftedToken) {
+        m_liftedToken->hide();
+        m_liftedToken->setParent(nullptr);
+        m_liftedToken->deleteLater();
+        m_liftedToken = nullptr;
+    }
 }

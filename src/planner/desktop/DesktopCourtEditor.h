@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+class BCPopover;
+class DiagramCourtCanvas;
+class PlannerLiftedToken;
+class QLineEdit;
 class TrainingPlannerStore;
 
 class DesktopCourtEditor : public QWidget {
@@ -31,12 +35,15 @@ public:
     void close() const { if (m_onClose) m_onClose(); }
 
     QWidget* navigatorSlot() const { return m_navigator; }
+    // The court view (the drawn court) and the canvas around it.
     QWidget* courtArea() const { return m_court; }
+    DiagramCourtCanvas* canvas() const { return m_canvas; }
     QWidget* statusLine() const { return m_status; }
     QWidget* movesSlot() const { return m_moves; }
     QWidget* inspectorSlot() const { return m_inspector; }
     QWidget* toolbarSlot() const { return m_toolbar; }
     std::optional<QPointF> liftLocation() const { return m_liftLocation; }
+    PlannerLiftedToken* liftedToken() const { return m_liftedToken; }
 
     // The editor's undo stack: every planner edit while it is shown is one step "Edit".
     QUndoStack* undoStack() const { return m_undo; }
@@ -45,10 +52,12 @@ public:
     // and returns to the Select tool.
     void handleEscape();
     // The note editor: open for a note marker, then commit (the only way out; a text of
-    // blanks keeps the note's text).
+    // blanks keeps the note's text). While the editor shows, opening pops up the note
+    // field; closing the popover in any way commits.
     std::optional<QString> editingNoteID() const { return m_editingNoteID; }
     QString noteText() const { return m_noteText; }
     void setNoteText(const QString& text) { m_noteText = text; }
+    BCPopover* notePopover() const { return m_notePopover; }
     void openNoteEditor(const QString& markerID);
     void commitNoteEdit();
 
@@ -72,9 +81,12 @@ private:
     const std::function<void()> m_onClose;
     DesktopDiagramState* m_state = nullptr;
     std::optional<QPointF> m_liftLocation;
+    PlannerLiftedToken* m_liftedToken = nullptr;
     QUndoStack* m_undo = nullptr;
     TaskHandle m_participantsTask;
     std::optional<QString> m_editingNoteID;
+    BCPopover* m_notePopover = nullptr;
+    QLineEdit* m_noteField = nullptr;
     QString m_noteText;
     // What the change hooks compare against.
     std::optional<QString> m_seenPhaseID;
@@ -84,6 +96,7 @@ private:
     QWidget* m_toolbar = nullptr;
     QWidget* m_navigator = nullptr;
     QWidget* m_navigatorDivider = nullptr;
+    DiagramCourtCanvas* m_canvas = nullptr;
     QWidget* m_court = nullptr;
     QWidget* m_status = nullptr;
     QWidget* m_movesDivider = nullptr;

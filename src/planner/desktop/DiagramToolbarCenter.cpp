@@ -13,7 +13,9 @@ namespace {
 
 using Tool = DiagramEditor::Tool;
 
-QString toolLetter(Tool tool) {
+} // namespace
+
+QString DiagramToolbarCenter::toolLetter(Tool tool) {
     switch (tool) {
     case Tool::select:
         return QStringLiteral("V");
@@ -30,6 +32,26 @@ QString toolLetter(Tool tool) {
     }
     return {};
 }
+
+QString DiagramToolbarCenter::toolSymbol(Tool tool) {
+    switch (tool) {
+    case Tool::select:
+        return QStringLiteral("cursorarrow");
+    case Tool::run:
+        return QStringLiteral("arrow.up.right");
+    case Tool::ball:
+        return QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
+    case Tool::draw:
+        return QStringLiteral("pencil.tip");
+    case Tool::text:
+        return QStringLiteral("textformat");
+    case Tool::cone:
+        return QStringLiteral("cone.fill");
+    }
+    return {};
+}
+
+namespace {
 
 QString keyText(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
 

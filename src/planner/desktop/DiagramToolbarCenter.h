@@ -2,6 +2,8 @@
 // The centre of the court editor's toolbar: the tool picker while the navigator column
 // shows (it lists the phases itself), else the phase control: previous phase, one
 // segment per phase, duplicate phase.
+#include "planner/store/DiagramEditor.h"
+
 #include <QWidget>
 
 class BCSegmentedControl;
@@ -19,6 +21,9 @@ public:
     BCSegmentedControl* phasePicker() const { return m_phases; }
     QToolButton* previousButton() const { return m_previous; }
     QToolButton* duplicateButton() const { return m_duplicate; }
+    // A tool's symbol and the letter of its key in the "Diagram" menu.
+    static QString toolSymbol(DiagramEditor::Tool tool);
+    static QString toolLetter(DiagramEditor::Tool tool);
     // The text of a phase's segment: its number, a space and its label.
     static QString phaseTitle(int position, const QString& label);
 

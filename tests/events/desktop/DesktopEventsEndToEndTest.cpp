@@ -8,10 +8,19 @@
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/DesktopTrainingPreview.h"
 #include "events/desktop/DesktopTrainingsView.h"
+#include "planner/desktop/DesktopBenchChip.h"
+#include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopMovesTimeline.h"
+#include "design/BCPopover.h"
+#include "planner/desktop/DiagramCourtCanvas.h"
+#include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -158,19 +167,186 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     ASSERT_TRUE(training);
     EXPECT_EQ(training->type, "TRAINING");
     EXPECT_GT(training->date, kDesktopE2ENow);
-    // The development backend's demo plan: three blocks copied from the team's library.
+    // The development backend's demo plan: four blocks copied from the team's library.
     QStringList titles;
     for (QLabel* label : view.preview()->findChildren<QLabel*>("macTrainingPreview-blockTitle"))
         titles << label->text();
-    EXPECT_EQ(titles, (QStringList{"1. Pepper warm-up", "2. Serve receive to target", "3. Wash drill six on six"}));
+    EXPECT_EQ(titles, (QStringList{"1. Transition attack", "2. Pepper warm-up", "3. Serve receive to target",
+                                   "4. Wash drill six on six"}));
     EXPECT_TRUE(view.planner()->canManage());
     EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
 
-    // The planner opens the court editor of the first block; the way back suspends the plan.
+    // The planner opens the court editor of the first block; the way back saves and suspends the plan.
     QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("macCourtEditor"); }));
     auto planner = view.planner();
     QTest::mouseClick(find<QPushButton>(&view, "backToTrainings"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning(); }));
-    EXPECT_TRUE(planner->suspended());
+    EXPECT_TRUE(waitFor([&] { settle(); return planner->suspended(); }));
+}
+
+namespace {
+
+// A drag on `widget` to the window point `to`.
+void dragInWindow(QWidget* widget, QPointF from, QPointF windowTo, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF to = widget->mapFromGlobal(widget->window()->mapToGlobal(windowTo));
+    testsupport::ui::dragOnScreen(widget, from, to, modifiers, 5);
+}
+
+} // namespace
+
+TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsIt) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopTrainingsView view(*store, PlannerSeam::planned([](QWidget* parent) { return new QWidget(parent); }));
+    view.resize(1700, 1000);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.preview() && view.planner() && view.planner()->loaded(); },
+                        std::chrono::seconds(10)));
+    const QString trainingID = view.selectedTraining()->id;
+
+    // 1. The court editor of the demo training's first block.
+    QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    DesktopCourtEditor* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        editor = view.findChild<DesktopCourtEditor*>("macCourtEditor");
+        return editor && editor->state().editor().planner().participants().size() >= 3;
+    }));
+    DiagramEditor& diagram = editor->state().editor();
+    TrainingPlannerStore& planner = diagram.planner();
+    DiagramCourtCanvas* canvas = editor->canvas();
+    const auto courtWindowPoint = [&](DrillContent::Point p) {
+        return canvas->courtFrame().topLeft() + canvas->projection().viewPoint(p);
+    };
+    const auto element = [&](const QString& id) {
+        return canvas->courtView()->findChild<QWidget*>("planner-marker-" + id);
+    };
+    const auto centreOf = [&](const QString& id) -> QPointF {
+        const auto marker = *diagram.marker(id);
+        return element(id)->mapFrom(canvas->courtView(),
+                                    canvas->projection().viewPoint({marker.x, marker.y}).toPoint());
+    };
+    EXPECT_EQ(diagram.participantMarkers().size(), 0) << "the demo's slots are not cast yet";
+    const qsizetype phasesBefore = planner.selectedBlock()->drillContent.phases.size();
+    EXPECT_EQ(phasesBefore, 4);
+    const qsizetype pathsBefore = diagram.displayedPhase()->movementPaths.size();
+    const qsizetype inkBefore = diagram.displayedPhase()->inkStrokes.size();
+
+    // 2. Two players from the bench: one by a click, one dragged onto the court; one then
+    // moved next to rotation spot 3, where it snaps.
+    auto chips = editor->navigatorSlot()->findChildren<DesktopBenchChip*>();
+    ASSERT_GE(chips.size(), 2);
+    QTest::mouseClick(chips[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(diagram.participantMarkers().size(), 1);
+    const QString passer = diagram.participantMarkers().first().id;
+    dragInWindow(chips[1], QPointF(5, 5), courtWindowPoint({0.3, 0.75}));
+    settle();
+    ASSERT_EQ(diagram.participantMarkers().size(), 2);
+    QString target;
+    for (const auto& marker : diagram.participantMarkers())
+        if (marker.id != passer)
+            target = marker.id;
+    EXPECT_NEAR(diagram.marker(target)->y, 0.75, 0.01);
+    dragInWindow(element(passer), centreOf(passer), courtWindowPoint({0.5 + 0.2 / 9, 10.8 / 18}));
+    EXPECT_NEAR(diagram.marker(passer)->x, 0.5, 1e-9);
+    EXPECT_NEAR(diagram.marker(passer)->y, 0.6, 1e-9);
+
+    // 3. A pass from the handle to the other player, then bent by its middle.
+    QTest::mouseClick(element(passer), Qt::LeftButton, Qt::NoModifier, centreOf(passer).toPoint());
+    auto* handle = canvas->courtView()->findChild<QWidget*>("plannerArrowHandle");
+    ASSERT_TRUE(handle && handle->isVisible());
+    const auto targetMarker = *diagram.marker(target);
+    dragInWindow(handle, QPointF(14, 14), courtWindowPoint({targetMarker.x, targetMarker.y}));
+    ASSERT_EQ(diagram.displayedPhase()->movementPaths.size(), pathsBefore + 1);
+    const auto pass = diagram.displayedPhase()->movementPaths.last();
+    EXPECT_EQ(pass.fromMarkerId, passer);
+    EXPECT_EQ(pass.kind, "ball");
+    EXPECT_EQ(pass.toMarkerId, target);
+    auto* middle = canvas->courtView()->findChild<QWidget*>("planner-path-" + pass.id);
+    ASSERT_TRUE(middle);
+    QTest::mouseClick(middle, Qt::LeftButton, Qt::NoModifier, QPoint(13, 13));
+    dragInWindow(middle, QPointF(13, 13), middle->mapTo(middle->window(), QPoint(13, 60)));
+    EXPECT_EQ(diagram.displayedPhase()->movementPaths.last().points.size(), 3);
+
+    // Ink, a cone and a note typed into its popover.
+    diagram.setTool(DiagramEditor::Tool::draw);
+    dragInWindow(canvas->courtView(), canvas->projection().viewPoint({0.2, 0.2}), courtWindowPoint({0.4, 0.3}));
+    EXPECT_EQ(diagram.displayedPhase()->inkStrokes.size(), inkBefore + 1);
+    diagram.setTool(DiagramEditor::Tool::cone);
+    QTest::mouseClick(canvas->courtView(), Qt::LeftButton, Qt::NoModifier,
+                      canvas->projection().viewPoint({0.8, 0.3}).toPoint());
+    diagram.setTool(DiagramEditor::Tool::text);
+    QTest::mouseClick(canvas->courtView(), Qt::LeftButton, Qt::NoModifier,
+                      canvas->projection().viewPoint({0.9, 0.35}).toPoint());
+    ASSERT_TRUE(editor->editingNoteID());
+    const QString note = *editor->editingNoteID();
+    ASSERT_TRUE(editor->notePopover() && editor->notePopover()->isVisible());
+    auto* noteField = editor->notePopover()->findChild<QLineEdit*>("diagramNoteField");
+    noteField->selectAll();
+    QTest::keyClicks(noteField, "Pass high");
+    QTest::keyClick(noteField, Qt::Key_Return);
+    EXPECT_FALSE(editor->editingNoteID());
+    EXPECT_EQ(diagram.marker(note)->label, "Pass high");
+    diagram.setTool(DiagramEditor::Tool::select);
+
+    // 4. A new phase; a player moves in it; its transition set on the timeline; played.
+    QTest::mouseClick(editor->navigatorSlot()->findChild<QToolButton*>("diagramDuplicatePhase"), Qt::LeftButton);
+    const auto block = *planner.selectedBlock();
+    ASSERT_EQ(block.drillContent.phases.size(), phasesBefore + 1);
+    dragInWindow(element(target), centreOf(target), courtWindowPoint({0.2, 0.7}), Qt::ControlModifier);
+    EXPECT_NEAR(diagram.marker(target)->x, 0.2, 0.01);
+    editor->state().setShowsMoves(true);
+    settle();
+    const auto phases = planner.selectedBlock()->drillContent.phases;
+    qsizetype newIndex = 0;
+    for (qsizetype i = 0; i < phases.size(); ++i)
+        if (phases[i].id == planner.selectedPhaseID())
+            newIndex = i;
+    auto* timeline = editor->movesSlot()->findChild<DesktopMovesTimeline*>("diagramMovesTimeline");
+    ASSERT_TRUE(timeline);
+    auto* chip = timeline->findChild<QWidget*>("diagramKeyframe-" + QString::number(newIndex + 1));
+    ASSERT_TRUE(chip);
+    const qint64 before = diagram.transitionMs(*planner.selectedPhaseID());
+    dragInWindow(chip, QPointF(chip->width() / 2.0, chip->height() / 2.0),
+                 chip->mapTo(chip->window(), QPoint(chip->width() / 2, chip->height() / 2)) +
+                     QPointF(0.5 * timeline->scale(), 0));
+    EXPECT_EQ(diagram.transitionMs(*planner.selectedPhaseID()), std::min<qint64>(before + 500, 10000));
+    auto* play = editor->toolbarSlot()->findChild<QToolButton*>("plannerPlay");
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(diagram.isPlaying());
+    EXPECT_TRUE(canvas->isShowingPlayback());
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(diagram.isPlaying());
+
+    // 5. Undo and redo through the editor's Undo and Redo; then back to the list.
+    const auto drawn = *planner.selectedBlock();
+    auto* undo = editor->findChild<QAction*>("diagramUndo");
+    auto* redo = editor->findChild<QAction*>("diagramRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_NE(*planner.selectedBlock(), drawn);
+    redo->trigger();
+    EXPECT_EQ(*planner.selectedBlock(), drawn);
+    auto* back = editor->toolbarSlot()->findChild<QToolButton*>("plannerBackToRunSheet");
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning() && view.planner() && view.planner()->loaded(); },
+                        std::chrono::seconds(10)));
+
+    // The backend's plan holds the drawn diagram.
+    const QString planPath = QStringLiteral("events/") + MobileAPI::pathSegment(trainingID) +
+                             QStringLiteral("/training-plan");
+    const QString get = QStringLiteral("GET");
+    const auto reply = await(api->send(planPath, get));
+    const auto stored = coding::decode<PlannerContracts::Plan>(reply.data, coding::wire());
+    ASSERT_TRUE(stored.plan);
+    const TrainingBlock saved = stored.plan->blocks.first();
+    EXPECT_EQ(saved.drillContent, drawn.drillContent);
+    EXPECT_EQ(saved.drillContent.phases.size(), phasesBefore + 1);
+    const auto& first = saved.drillContent.phases.first();
+    EXPECT_EQ(first.movementPaths.size(), pathsBefore + 1);
+    EXPECT_EQ(first.movementPaths.last().points.size(), 3);
+    EXPECT_EQ(first.inkStrokes.size(), inkBefore + 1);
+    EXPECT_TRUE(std::any_of(first.markers.begin(), first.markers.end(),
+                            [&](const DrillContent::Marker& m) { return m.id == note && m.label == "Pass high"; }));
 }

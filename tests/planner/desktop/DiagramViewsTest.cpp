@@ -20,6 +20,7 @@
 #include "planner/store/TrainingPlannerStore.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
+#include "PlannerFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+using plannertest::Planner;
 using testsupport::FakeReply;
 using testsupport::FakeTransport;
 
@@ -40,38 +42,6 @@ void expectNear(QPointF actual, QPointF expected) {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
 }
-
-// A loaded planner store over one block, selected.
-struct Planner {
-    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<MobileAPI> api;
-    std::shared_ptr<TrainingPlannerStore> store;
-
-    explicit Planner(const TrainingBlock& block) {
-        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
-        });
-        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
-        });
-        transport->on("GET", "/api/mobile/events/e1/training-plan", [block](const HTTPRequest&) {
-            QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}};
-            plan["blocks"] = QJsonDocument::fromJson(coding::encode(PlannerContracts::Snapshot{{block}}, coding::wire()))
-                                 .object()["blocks"];
-            return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
-        });
-        auto tokens = std::make_shared<InMemoryTokenStorage>();
-        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
-        api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
-        api->preferredLanguages = [] { return QStringList{"en"}; };
-        testsupport::await(api->restoreSession());
-        store = TrainingPlannerStore::make("e1", "t1", api.get(), std::make_shared<MemoryPlannerDraftStorage>(), [] {});
-        store->autosaveDelay = std::chrono::hours(1);
-        testsupport::await(store->load());
-        store->selectBlock(block.id);
-    }
-    ~Planner() { store->suspend(); }
-};
 
 // Whether two colours are within a few steps of each other on every channel.
 bool near(QColor a, QColor b) {

@@ -1,5 +1,9 @@
 #include "support/ui/ViewFixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
 #include "design/BCAnnouncer.h"
 #include "design/BCIcon.h"
 
@@ -10,6 +14,21 @@
 #include <QTest>
 
 namespace testsupport::ui {
+
+void dragOnScreen(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers, int steps) {
+    const QPointF globalFrom = widget->mapToGlobal(from);
+    const QPointF globalTo = widget->mapToGlobal(to);
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, from.toPoint());
+    for (int step = 1; step <= steps; ++step) {
+        const QPointF global = globalFrom + (globalTo - globalFrom) * (double(step) / steps);
+        QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                         modifiers);
+        QApplication::sendEvent(widget, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(globalTo), globalTo, Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
 
 void resetEnvironment() {
     auto& env = BCEnvironment::instance();

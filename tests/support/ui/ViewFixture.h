@@ -25,6 +25,12 @@ void settle();
 // Spins the event loop until `done()` holds, at most `timeout`; returns done().
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// A left-button drag on `widget` from `from` to `to` (its coordinates when the drag
+// starts) in `steps` moves, all sent to `widget` as a grab would. The points stay fixed
+// on the screen, so the widget may move under the pointer.
+void dragOnScreen(QWidget* widget, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  int steps = 4);
+
 // objectNames of every widget under `root` (root included), for failure messages.
 QStringList identifiers(const QWidget* root);
 

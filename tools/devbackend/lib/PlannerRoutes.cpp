@@ -88,6 +88,85 @@ DrillContent serveReceive(const QString& key) {
     return content;
 }
 
+// A full-court transition drill in four phases (serve, pass, set, attack) that shows every
+// kind of arrow, a bent pass, a hand-drawn stroke, two cones, the ball and a note.
+DrillContent transitionAttack(const QString& key) {
+    DrillContent content;
+    content.court.mode = QStringLiteral("FULL");
+    const QStringList roles{"OUTSIDE", "SETTER", "MIDDLE", "OPPOSITE"};
+    for (int i = 0; i < roles.size(); ++i)
+        content.participantSlots.append({key + QStringLiteral("-s") + QString::number(i + 1), roles[i], std::nullopt});
+    const QStringList labels{"Serve", "Pass", "Set", "Attack"};
+    // Server far side; passer, setter, middle and opposite on the near side.
+    const QList<QList<std::pair<double, double>>> spots = {
+        {{0.8, 0.62}, {0.65, 0.56}, {0.5, 0.58}, {0.2, 0.6}},
+        {{0.8, 0.7}, {0.65, 0.53}, {0.5, 0.56}, {0.2, 0.62}},
+        {{0.7, 0.6}, {0.65, 0.53}, {0.45, 0.53}, {0.2, 0.58}},
+        {{0.7, 0.55}, {0.62, 0.55}, {0.45, 0.52}, {0.15, 0.53}},
+    };
+    const QList<std::pair<double, double>> ball = {{0.85, 0.02}, {0.8, 0.7}, {0.65, 0.53}, {0.45, 0.52}};
+    for (int p = 0; p < labels.size(); ++p) {
+        DrillContent::Phase phase;
+        phase.id = key + QStringLiteral("-p") + QString::number(p + 1);
+        phase.label = labels[p];
+        if (p > 0)
+            phase.transitionMs = 900;
+        auto markerID = [&](int i) { return phase.id + QStringLiteral("-") + content.participantSlots[i].id; };
+        for (int i = 0; i < roles.size(); ++i) {
+            DrillContent::Marker marker = player(content.participantSlots[i].id, spots[p][i].first, spots[p][i].second);
+            marker.id = markerID(i);
+            phase.markers.append(marker);
+        }
+        phase.markers.append({key + QStringLiteral("-ball"), QStringLiteral("ball"), std::nullopt, std::nullopt,
+                              ball[p].first, ball[p].second, std::nullopt});
+        phase.markers.append({key + QStringLiteral("-cone1"), QStringLiteral("cone"), std::nullopt, std::nullopt, 0.1,
+                              0.9, true});
+        phase.markers.append({key + QStringLiteral("-cone2"), QStringLiteral("cone"), std::nullopt, std::nullopt, 0.9,
+                              0.9, true});
+        phase.markers.append({key + QStringLiteral("-note"), QStringLiteral("note"), std::nullopt,
+                              QStringLiteral("Call the ball early"), 0.5, 0.85, true});
+        auto path = [&](const QString& name, const QString& kind, std::optional<QString> action,
+                        QList<DrillContent::Point> points, std::optional<int> from, std::optional<int> to) {
+            DrillContent::MovementPath movement;
+            movement.id = phase.id + QStringLiteral("-") + name;
+            movement.kind = kind;
+            movement.ballAction = std::move(action);
+            movement.points = std::move(points);
+            if (from)
+                movement.fromMarkerId = markerID(*from);
+            if (to)
+                movement.toMarkerId = markerID(*to);
+            phase.movementPaths.append(movement);
+        };
+        const auto at = [&](int i) { return DrillContent::Point{spots[p][i].first, spots[p][i].second}; };
+        switch (p) {
+        case 0:
+            path("serve", "ball", QStringLiteral("serve"), {{0.85, 0.02}, {0.8, 0.7}}, std::nullopt, std::nullopt);
+            path("run", "run", std::nullopt, {at(0), {0.8, 0.7}}, 0, std::nullopt);
+            phase.inkStrokes.append({phase.id + QStringLiteral("-ink"),
+                                     {{0.3, 0.75}, {0.35, 0.78}, {0.42, 0.8}, {0.5, 0.8}, {0.58, 0.78}},
+                                     QStringLiteral("#1857F5"),
+                                     3});
+            break;
+        case 1:
+            // The pass bends towards the net.
+            path("pass", "ball", QStringLiteral("pass"), {at(0), {0.8, 0.58}, at(1)}, 0, 1);
+            path("run", "run", std::nullopt, {at(2), {0.45, 0.53}}, 2, std::nullopt);
+            break;
+        case 2:
+            path("set", "ball", QStringLiteral("set"), {at(1), at(3)}, 1, 3);
+            path("free", "ball", QStringLiteral("free"), {{0.9, 0.95}, {0.75, 0.75}}, std::nullopt, std::nullopt);
+            break;
+        default:
+            path("attack", "ball", QStringLiteral("attack"), {at(3), {0.3, 0.2}}, 3, std::nullopt);
+            path("cover", "run", std::nullopt, {at(0), {0.6, 0.62}}, 0, std::nullopt);
+            break;
+        }
+        content.phases.append(phase);
+    }
+    return content;
+}
+
 // A half-court drill of `players` universal slots in one phase.
 DrillContent halfCourt(const QString& key, int players) {
     DrillContent content;
@@ -136,7 +215,7 @@ public:
             plan.id = QStringLiteral("plan-") + event.id;
             plan.eventId = event.id;
             plan.teamId = *event.teamId;
-            for (const QString& drillKey : {QStringLiteral("warm-up"), QStringLiteral("serve-receive"),
+            for (const QString& drillKey : {QStringLiteral("transition"), QStringLiteral("warm-up"), QStringLiteral("serve-receive"),
                                             QStringLiteral("six-on-six")})
                 if (const StoredDrill* drill = find(plan.teamId, drillKey))
                     plan.blocks.append(copy(drill->drill, event.id + QStringLiteral("-") + drillKey));
@@ -338,6 +417,8 @@ private:
             stored.drill.runCount = qint64(stableHash(stored.drill.id) % 12);
             state.drills.append(stored);
         };
+        add("transition", "Transition attack", "TEAM", 20, transitionAttack(teamId + "-transition"),
+            {"skill.attack", "skill.set"}, "Serve, pass, set and hit in one flow");
         add("warm-up", "Pepper warm-up", "ORGANIZATION", 15, halfCourt(teamId + "-warm", 2), {"part.warm-up"},
             "Loose shoulders and quick feet");
         add("serve-receive", "Serve receive to target", "TEAM", 25, serveReceive(teamId + "-sr"),

@@ -1,0 +1,78 @@
+#include "planner/desktop/CourtFloor.h"
+
+#include "design/BrindleTokens.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+CourtFloor::CourtFloor(DrillContent::Court court, bool landscape, QWidget* parent)
+    : QWidget(parent), m_court(std::move(court)), m_landscape(landscape) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CourtFloor::setCourt(DrillContent::Court court, bool landscape) {
+    if (court == m_court && landscape == m_landscape)
+        return;
+    m_court = std::move(court);
+    m_landscape = landscape;
+    update();
+}
+
+void CourtFloor::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QSizeF(size()), m_court, m_landscape);
+}
+
+double CourtFloor::netPosition(QSizeF size, const DrillContent::Court& court, bool landscape) {
+    const double l = landscape ? size.width() : size.height();
+    if (court.mode == u"FULL")
+        return l / 2;
+    return landscape ? size.width() - 2 : 2;
+}
+
+QList<double> CourtFloor::attackLines(QSizeF size, const DrillContent::Court& court, bool landscape) {
+    const double l = landscape ? size.width() : size.height();
+    if (court.mode == u"FULL")
+        return {l / 3, 2 * l / 3};
+    return {landscape ? 2 * size.width() / 3 : size.height() / 3};
+}
+
+void CourtFloor::paint(QPainter& painter, QSizeF size, const DrillContent::Court& court, bool landscape) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    painter.fillRect(QRectF(0, 0, w, h), QColor::fromRgbF(0.86f, 0.69f, 0.43f));
+    for (int i = 0; i < 24; ++i) {
+        const double f = ((7 * i) % 5) * 0.014;
+        painter.fillRect(QRectF(i * w / 24, 0, w / 24 - 0.5, h),
+                         QColor::fromRgbF(float(0.89 - f), float(0.73 - f), float(0.49 - f)));
+    }
+    QPainterPath lines;
+    lines.addRect(QRectF(0, 0, w, h).adjusted(1.5, 1.5, -1.5, -1.5));
+    for (const double at : attackLines(size, court, landscape)) {
+        lines.moveTo(landscape ? QPointF(at, 0) : QPointF(0, at));
+        lines.lineTo(landscape ? QPointF(at, h) : QPointF(w, at));
+    }
+    painter.strokePath(lines, QPen(QColor::fromRgbF(0.38f, 0.25f, 0.10f), 4));
+    painter.strokePath(lines, QPen(Qt::white, 2));
+    const double n = netPosition(size, court, landscape);
+    const QLineF net = landscape ? QLineF(n, 0, n, h) : QLineF(0, n, w, n);
+    painter.setPen(QPen(QColor(0, 0, 0, qRound(0.6 * 255)), 8));
+    painter.drawLine(net);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(net);
+    if (court.showPositionOverlay) {
+        const QList<QPointF> zones{{0.8, 0.85}, {0.8, 0.6}, {0.5, 0.6}, {0.2, 0.6}, {0.2, 0.85}, {0.5, 0.85}};
+        painter.setFont(BC::font(BC::TextStyle::title2, QFont::Normal));
+        painter.setPen(QColor(0, 0, 0, qRound(0.35 * 255)));
+        for (qsizetype zone = 0; zone < zones.size(); ++zone) {
+            const double a = zones[zone].x();
+            const double b = zones[zone].y();
+            const QPointF centre = landscape ? QPointF((1 - b) * w, a * h) : QPointF(a * w, b * h);
+            painter.drawText(QRectF(centre - QPointF(40, 20), QSizeF(80, 40)), Qt::AlignCenter,
+                             QString::number(zone + 1));
+        }
+    }
+    painter.restore();
+}

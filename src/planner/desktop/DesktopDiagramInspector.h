@@ -1,0 +1,48 @@
+#pragma once
+// The court editor's right column: a tab control (Object, Phase, Drill) over a form that
+// edits what is selected on the court, the current phase, or the block as a drill. The
+// form is rebuilt when what it shows changes shape (another marker, another layout);
+// otherwise its controls take the new values in place, so a field being typed in keeps
+// its text until it loses the focus. Disabled below the tabs while the plan can't be edited.
+#include "records/Event.h"
+
+#include <QWidget>
+#include <functional>
+
+class BCSegmentedControl;
+class DesktopDiagramState;
+class QFormLayout;
+class QLineEdit;
+class QVBoxLayout;
+
+class DesktopDiagramInspector : public QWidget {
+    Q_OBJECT
+public:
+    DesktopDiagramInspector(DesktopDiagramState& state, Event event, QWidget* parent = nullptr);
+
+    // "Usually Setter"-style names of position codes.
+    static QString positionTitle(const QString& code);
+    // Seconds typed into the transition field to milliseconds; none for what is no number.
+    static std::optional<qint64> transitionMilliseconds(const QString& typed);
+    BCSegmentedControl* tabs() const { return m_tabs; }
+    QWidget* form() const { return m_form; }
+
+private:
+    void refresh();
+    void rebuild();
+    QString layoutKey() const;
+    void buildObjectTab(QVBoxLayout* column);
+    void buildPhaseTab(QVBoxLayout* column);
+    void buildDrillTab(QVBoxLayout* column);
+    // A text field that writes every keystroke and shows the stored text once it loses focus.
+    QLineEdit* liveField(const QString& name, std::function<QString()> stored, std::function<void(const QString&)> write,
+                         QWidget* parent);
+
+    DesktopDiagramState& m_state;
+    const Event m_event;
+    BCSegmentedControl* m_tabs = nullptr;
+    QWidget* m_form = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QString m_key;
+    QList<std::function<void()>> m_refreshers;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// A small drawing of one phase of a court diagram, the court lying on its side with the
+// net, the phase's arrows and its markers as dots (notes left out). It only draws; the
+// scale comes from the height, so a wider area shows more of the surround at the right.
+#include "design/BrindleTokens.h"
+#include "planner/diagram/DrillContent.h"
+
+#include <QWidget>
+
+class QPainter;
+
+class DiagramThumbnail : public QWidget {
+    Q_OBJECT
+public:
+    DiagramThumbnail(DrillContent::Phase phase, DrillContent::Court court, QWidget* parent = nullptr);
+
+    void setPhase(DrillContent::Phase phase, DrillContent::Court court);
+    static void paint(QPainter& painter, QSizeF size, const DrillContent::Phase& phase, const DrillContent::Court& court,
+                      BCColorScheme scheme);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DrillContent::Phase m_phase;
+    DrillContent::Court m_court;
+};

@@ -1,0 +1,235 @@
+#include "planner/desktop/DiagramToolbar.h"
+
+#include "api/contracts/NonBlank.h"
+#include "design/BCIcon.h"
+#include "design/BrindleTokens.h"
+#include "planner/data/TrainingRun.h"
+#include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DiagramToolbarCenter.h"
+#include "planner/store/TrainingPlannerStore.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const BCColor kToolbarSymbol = BCColor::fixed(0x3A3F4A, 1);
+
+QString toolbarKey(const QKeySequence& key) { return key.toString(QKeySequence::NativeText); }
+
+QToolButton* toolbarButton(const QString& title, const QString& symbol, const QString& help, bool checkable,
+                           QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setIcon(BCIcon::icon(symbol, 15, kToolbarSymbol));
+    button->setAccessibleName(title);
+    button->setToolTip(help);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+DiagramToolbar::DiagramToolbar(DesktopDiagramState& state, Event event, std::function<void()> leave, QWidget* parent)
+    : QWidget(parent), m_state(state), m_event(std::move(event)), m_leave(std::move(leave)) {
+    setObjectName(QStringLiteral("diagramToolbar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+
+    m_navigator = toolbarButton(QStringLiteral("Navigator"), QStringLiteral("sidebar.leading"),
+                                QStringLiteral("Show or hide the navigator (") +
+                                    toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1)) + QLatin1Char(')'),
+                                true, this);
+    m_navigator->setObjectName(QStringLiteral("diagramToggleNavigator"));
+    connect(m_navigator, &QToolButton::toggled, this, [this](bool on) {
+        if (m_state.showsNavigator() != on)
+            m_state.setShowsNavigator(on);
+    });
+    row->addWidget(m_navigator);
+
+    m_back = toolbarButton(m_event.title, QStringLiteral("chevron.left"), QStringLiteral("Back to the run sheet"), false,
+                           this);
+    m_back->setObjectName(QStringLiteral("plannerBackToRunSheet"));
+    m_back->setAccessibleName(QStringLiteral("Run sheet"));
+    m_back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Names from the server are plain text; "&" would mark a mnemonic.
+    m_back->setText(QString(m_event.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        DiagramEditor& editor = m_state.editor();
+        editor.stopPlayback();
+        editor.cancelInteraction();
+        if (m_leave)
+            m_leave();
+    });
+    row->addWidget(m_back);
+
+    auto* titles = new QWidget(this);
+    titles->setObjectName(QStringLiteral("diagramBlockTitle"));
+    auto* titleColumn = new QVBoxLayout(titles);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(2);
+    m_title = new QLabel(titles);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
+    m_subtitle = new QLabel(titles);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setFont(BC::font(BC::TextStyle::caption, QFont::Normal));
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titleColumn->addWidget(m_title);
+    titleColumn->addWidget(m_subtitle);
+    row->addWidget(titles);
+
+    row->addStretch(1);
+    m_center = new DiagramToolbarCenter(m_state, this);
+    row->addWidget(m_center);
+    row->addStretch(1);
+
+    auto* save = new QWidget(this);
+    save->setObjectName(QStringLiteral("diagramSaveStatus"));
+    auto* saveRow = new QHBoxLayout(save);
+    saveRow->setContentsMargins(0, 0, 0, 0);
+    saveRow->setSpacing(4);
+    m_saveIcon = new QLabel(save);
+    m_saveStatus = new QLabel(save);
+    m_saveStatus->setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
+    m_saveStatus->setForegroundRole(QPalette::PlaceholderText);
+    saveRow->addWidget(m_saveIcon);
+    saveRow->addWidget(m_saveStatus);
+    row->addWidget(save);
+
+    m_ghosts = toolbarButton(QStringLiteral("Show Previous Phase"), QStringLiteral("circle.dashed"),
+                             QStringLiteral("Show previous phase (") +
+                                 toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G)) + QLatin1Char(')'),
+                             true, this);
+    connect(m_ghosts, &QToolButton::toggled, this, [this](bool on) {
+        if (m_state.editor().showsGhosts() != on)
+            m_state.editor().setShowsGhosts(on);
+    });
+    row->addWidget(m_ghosts);
+    m_moves = toolbarButton(QStringLiteral("Moves Timeline"), QStringLiteral("timeline.selection"),
+                            QStringLiteral("Moves timeline (") +
+                                toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)) + QLatin1Char(')'),
+                            true, this);
+    m_moves->setObjectName(QStringLiteral("diagramToggleMoves"));
+    connect(m_moves, &QToolButton::toggled, this, [this](bool on) {
+        if (m_state.showsMoves() != on)
+            m_state.setShowsMoves(on);
+    });
+    row->addWidget(m_moves);
+
+    m_undo = toolbarButton(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
+                           QStringLiteral("Undo (") + toolbarKey(QKeySequence(QKeySequence::Undo)) + QLatin1Char(')'),
+                           false, this);
+    connect(m_undo, &QToolButton::clicked, this, [this] { m_state.undo(); });
+    row->addWidget(m_undo);
+    m_redo = toolbarButton(QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"),
+                           QStringLiteral("Redo (") + toolbarKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) +
+                               QLatin1Char(')'),
+                           false, this);
+    connect(m_redo, &QToolButton::clicked, this, [this] { m_state.redo(); });
+    row->addWidget(m_redo);
+
+    m_play = toolbarButton(QStringLiteral("Play"), QStringLiteral("play.fill"),
+                           QStringLiteral("Play the phases (") + toolbarKey(QKeySequence(Qt::Key_Space)) +
+                               QLatin1Char(')'),
+                           false, this);
+    m_play->setObjectName(QStringLiteral("plannerPlay"));
+    m_play->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_play->setAutoRaise(false);
+    connect(m_play, &QToolButton::clicked, this,
+            [this] { m_state.editor().togglePlayback(QDateTime::currentDateTimeUtc()); });
+    row->addWidget(m_play);
+
+    m_inspector = toolbarButton(QStringLiteral("Inspector"), QStringLiteral("sidebar.trailing"),
+                                QStringLiteral("Show or hide the inspector (") +
+                                    toolbarKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)) + QLatin1Char(')'),
+                                true, this);
+    m_inspector->setObjectName(QStringLiteral("plannerToggleInspector"));
+    connect(m_inspector, &QToolButton::toggled, this, [this](bool on) {
+        if (m_state.showsInspector() != on)
+            m_state.setShowsInspector(on);
+    });
+    row->addWidget(m_inspector);
+
+    connect(&m_state, &DesktopDiagramState::changed, this, &DiagramToolbar::refresh);
+    connect(&m_state.editor(), &DiagramEditor::changed, this, &DiagramToolbar::refresh);
+    connect(&m_state.editor().planner(), &TrainingPlannerStore::changed, this, &DiagramToolbar::refresh);
+    refresh();
+}
+
+QToolButton* DiagramToolbar::button(const QString& objectNameOrTitle) const {
+    for (QToolButton* button : {m_navigator, m_back, m_ghosts, m_moves, m_undo, m_redo, m_play, m_inspector})
+        if (button->objectName() == objectNameOrTitle || button->accessibleName() == objectNameOrTitle)
+            return button;
+    return nullptr;
+}
+
+QString DiagramToolbar::titleLine() const {
+    const auto block = m_state.editor().planner().selectedBlock();
+    if (!block)
+        return {};
+    if (nonBlank(block->title))
+        return *block->title;
+    return QStringLiteral("Untitled block");
+}
+
+QString DiagramToolbar::subtitleLine() const {
+    const TrainingPlannerStore& planner = m_state.editor().planner();
+    const QList<TrainingBlock> blocks = planner.draft().current.blocks;
+    qsizetype position = 1;
+    if (const auto selected = planner.selectedBlockID())
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            if (blocks[i].id == *selected) {
+                position = i + 1;
+                break;
+            }
+    QStringList parts{QStringLiteral("Block ") + QString::number(position) + QStringLiteral(" of ") +
+                      QString::number(blocks.size())};
+    const auto schedule = TrainingSchedule::make(blocks, m_event.date, planner.categories());
+    if (position - 1 < schedule.entries.size()) {
+        const auto& entry = schedule.entries[position - 1];
+        const QLocale locale;
+        parts.append(locale.toString(entry.start.toLocalTime().time(), QLocale::ShortFormat));
+        if (entry.minutes > 0)
+            parts.append(QString::number(entry.minutes) + QStringLiteral(" min"));
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+void DiagramToolbar::refresh() {
+    DiagramEditor& editor = m_state.editor();
+    const TrainingPlannerStore& planner = editor.planner();
+    const QSignalBlocker blockers[] = {QSignalBlocker(m_navigator), QSignalBlocker(m_ghosts), QSignalBlocker(m_moves),
+                                       QSignalBlocker(m_inspector)};
+    m_navigator->setChecked(m_state.showsNavigator());
+    m_ghosts->setChecked(editor.showsGhosts());
+    m_moves->setChecked(m_state.showsMoves());
+    m_inspector->setChecked(m_state.showsInspector());
+    m_title->setText(titleLine());
+    m_subtitle->setText(subtitleLine());
+    m_saveStatus->setText(planner.saveStatusText());
+    const bool failed = planner.saveFailed();
+    if (!m_saveIconSet || failed != m_lastSaveFailed) {
+        m_saveIconSet = true;
+        m_lastSaveFailed = failed;
+        const QString symbol = failed ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("checkmark");
+        m_saveIcon->setPixmap(BCIcon::pixmap(symbol, 12, palette().placeholderText().color(), devicePixelRatioF()));
+        m_saveIcon->setAccessibleName(symbol);
+    }
+    const PlannerDraft draft = planner.draft();
+    m_undo->setEnabled(planner.canEdit() && !draft.undo.isEmpty());
+    m_redo->setEnabled(planner.canEdit() && !draft.redo.isEmpty());
+    const bool playing = editor.isPlaying();
+    m_play->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    m_play->setAccessibleName(m_play->text());
+    m_play->setIcon(BCIcon::icon(playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 15, kToolbarSymbol));
+    const auto block = planner.selectedBlock();
+    m_play->setEnabled(block && block->drillContent.phases.size() >= 2);
+}

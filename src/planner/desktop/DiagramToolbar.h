@@ -1,0 +1,50 @@
+#pragma once
+// The court editor's toolbar: the navigator toggle, the way back to the run sheet and the
+// block's title and schedule at the leading edge; the tool picker or phase control in the
+// middle; the save state, the previous-phase and moves toggles, undo and redo, Play and
+// the inspector toggle at the trailing edge. It keeps no state: every control reads or
+// calls the editor's shared state, its diagram editor and the planner store.
+#include "records/Event.h"
+
+#include <QWidget>
+#include <functional>
+
+class DesktopDiagramState;
+class DiagramToolbarCenter;
+class QLabel;
+class QToolButton;
+
+class DiagramToolbar : public QWidget {
+    Q_OBJECT
+public:
+    DiagramToolbar(DesktopDiagramState& state, Event event, std::function<void()> leave, QWidget* parent = nullptr);
+
+    // The block title's two lines.
+    QString titleLine() const;
+    QString subtitleLine() const;
+    QToolButton* button(const QString& objectNameOrTitle) const;
+    QLabel* saveStatus() const { return m_saveStatus; }
+    DiagramToolbarCenter* center() const { return m_center; }
+
+private:
+    void refresh();
+
+    DesktopDiagramState& m_state;
+    const Event m_event;
+    std::function<void()> m_leave;
+    DiagramToolbarCenter* m_center = nullptr;
+    QToolButton* m_navigator = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    QLabel* m_saveIcon = nullptr;
+    QToolButton* m_ghosts = nullptr;
+    QToolButton* m_moves = nullptr;
+    QToolButton* m_undo = nullptr;
+    QToolButton* m_redo = nullptr;
+    QToolButton* m_play = nullptr;
+    QToolButton* m_inspector = nullptr;
+    bool m_lastSaveFailed = false;
+    bool m_saveIconSet = false;
+};

@@ -1,0 +1,161 @@
+#include "planner/desktop/DrillDiagram.h"
+
+#include "api/contracts/NonBlank.h"
+#include "design/BrindleTokens.h"
+#include "planner/data/DrillPlacement.h"
+#include "planner/diagram/CourtSpace.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor kDrillInk = QColor::fromRgbF(0.13f, 0.13f, 0.16f);
+const QColor kDrillOrange(0xFF, 0x95, 0x00);
+
+} // namespace
+
+DrillDiagram::DrillDiagram(DrillContent content, QList<TrainingBlock::Assignment> assignments, int phaseIndex,
+                           bool showsInitials, QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)), m_assignments(std::move(assignments)), m_phaseIndex(phaseIndex),
+      m_showsInitials(showsInitials) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+double DrillDiagram::aspectRatio(const DrillContent& content) { return content.court.mode == u"HALF" ? 1.0 : 2.0; }
+
+double DrillDiagram::markerRadius(QSizeF size, bool showsInitials) {
+    const double s = std::min(size.width(), size.height());
+    return showsInitials ? std::max(7.0, 0.055 * s) : std::max(2.2, 0.06 * s);
+}
+
+int DrillDiagram::heightForWidth(int width) const { return qRound(width / aspectRatio(m_content)); }
+
+QSize DrillDiagram::sizeHint() const { return {200, heightForWidth(200)}; }
+
+void DrillDiagram::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Fitted into the widget with the court's proportions kept.
+    const double ratio = aspectRatio(m_content);
+    QSizeF size(width(), width() / ratio);
+    if (size.height() > height())
+        size = QSizeF(height() * ratio, height());
+    painter.translate((width() - size.width()) / 2, (height() - size.height()) / 2);
+    paint(painter, size, m_content, m_assignments, m_phaseIndex, m_showsInitials);
+}
+
+QString DrillDiagram::playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                 const DrillContent::Marker& marker) {
+    std::optional<TrainingBlock::Assignment> assignment;
+    if (marker.participantSlotId)
+        for (const auto& candidate : assignments)
+            if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
+                assignment = candidate;
+    std::optional<QString> label;
+    if (assignment)
+        label = assignment->labelSnapshot;
+    const QString initials = DrillPlacement::initials(label);
+    if (!initials.trimmed().isEmpty())
+        return initials;
+    if (marker.participantSlotId)
+        for (const auto& slot : content.participantSlots)
+            if (slot.id == *marker.participantSlotId)
+                return slot.position.value_or(QString());
+    return {};
+}
+
+void DrillDiagram::paint(QPainter& painter, QSizeF size, const DrillContent& content,
+                         const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool half = content.court.mode == u"HALF";
+    const QRectF outer(QPointF(0, 0), size);
+    const QRectF R = outer.adjusted(2, 2, -2, -2);
+    const auto map = [&](const DrillContent::Point& p) {
+        return QPointF(R.left() + R.width() * (1 - p.y), R.top() + R.height() * p.x);
+    };
+    QPainterPath surface;
+    surface.addRoundedRect(outer, 6, 6);
+    painter.fillPath(surface, QColor::fromRgbF(0.89f, 0.74f, 0.5f));
+    QPainterPath lines;
+    lines.addRect(R);
+    for (const double f : half ? QList<double>{2.0 / 3} : QList<double>{1.0 / 3, 2.0 / 3}) {
+        lines.moveTo(R.left() + R.width() * f, R.top());
+        lines.lineTo(R.left() + R.width() * f, R.bottom());
+    }
+    painter.strokePath(lines, QPen(QColor(255, 255, 255, qRound(0.9 * 255)), 1));
+    const double net = half ? R.right() : R.center().x();
+    painter.setPen(QPen(QColor::fromRgbF(0.2f, 0.14f, 0.08f), 1.6));
+    painter.drawLine(QPointF(net, R.top()), QPointF(net, R.bottom()));
+    if (phaseIndex < 0 || phaseIndex >= content.phases.size()) {
+        painter.restore();
+        return;
+    }
+    const auto& phase = content.phases[phaseIndex];
+    const double r = markerRadius(size, showsInitials);
+    const double lineWidth = showsInitials ? 1.6 : 1.0;
+    for (const auto& path : phase.movementPaths) {
+        if (path.points.size() < 2)
+            continue;
+        QPainterPath line;
+        const auto points = curvePoints(path.points, 24);
+        line.moveTo(map(points.first()));
+        for (qsizetype i = 1; i < points.size(); ++i)
+            line.lineTo(map(points[i]));
+        QColor colour = kDrillInk;
+        colour.setAlphaF(0.75f);
+        QPen pen(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        if (path.kind != QStringLiteral("ball"))
+            pen.setDashPattern({2.5 / lineWidth, 2 / lineWidth});
+        painter.strokePath(line, pen);
+    }
+    const double gap = showsInitials ? 3 : 1.5;
+    const double ringWidth = showsInitials ? 1.8 : 1.0;
+    for (const auto& marker : phase.markers) {
+        const QPointF c = map({marker.x, marker.y});
+        if (marker.kind == u"note")
+            continue;
+        if (marker.kind == u"participant") {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BC::Colors::actionSolid.resolve(BCColorScheme::light));
+            painter.drawEllipse(c, r, r);
+            std::optional<TrainingBlock::Assignment> assignment;
+            if (marker.participantSlotId)
+                for (const auto& candidate : assignments)
+                    if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
+                        assignment = candidate;
+            if (assignment && (assignment->fit == QStringLiteral("RELATED") || assignment->fit == QStringLiteral("ANY"))) {
+                QPen ring(kDrillOrange, ringWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                ring.setDashPattern(showsInitials ? QList<qreal>{3 / ringWidth, 2.4 / ringWidth}
+                                                  : QList<qreal>{1.5 / ringWidth, 1.2 / ringWidth});
+                painter.setPen(ring);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(c, r + gap, r + gap);
+            }
+            if (showsInitials) {
+                painter.setPen(Qt::white);
+                painter.setFont(BC::systemFont(std::max(0.85 * r, 1.0), QFont::Bold));
+                painter.drawText(QRectF(c.x() - 100, c.y() - r, 200, 2 * r), Qt::AlignCenter,
+                                 playerText(content, assignments, marker));
+            }
+        } else if (marker.kind == u"cone") {
+            QPainterPath cone;
+            cone.moveTo(c.x(), c.y() - r);
+            cone.lineTo(c.x() + r, c.y() + r);
+            cone.lineTo(c.x() - r, c.y() + r);
+            cone.closeSubpath();
+            painter.fillPath(cone, kDrillOrange);
+        } else {
+            QColor outline = kDrillInk;
+            outline.setAlphaF(0.6f);
+            painter.setPen(QPen(outline, 0.6));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(c, r, r);
+        }
+    }
+    painter.restore();
+}

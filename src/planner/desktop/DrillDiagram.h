@@ -1,0 +1,39 @@
+#pragma once
+// A still picture of one phase of a drill's court diagram: the court lying on its side
+// with its lines and net, the phase's arrows and its players, cones and balls, with the
+// cast players' initials in large pictures. Notes and ink are left out. It only draws.
+#include "planner/data/TrainingPlan.h"
+
+#include <QWidget>
+
+class QPainter;
+
+class DrillDiagram : public QWidget {
+    Q_OBJECT
+public:
+    DrillDiagram(DrillContent content, QList<TrainingBlock::Assignment> assignments, int phaseIndex, bool showsInitials,
+                 QWidget* parent = nullptr);
+
+    // Width to height: 1 for a half court, 2 otherwise.
+    static double aspectRatio(const DrillContent& content);
+    static double markerRadius(QSizeF size, bool showsInitials);
+    // What a player's disc reads in a large picture: the cast player's initials, else the
+    // slot's position as stored, else nothing.
+    static QString playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                              const DrillContent::Marker& marker);
+    static void paint(QPainter& painter, QSizeF size, const DrillContent& content,
+                      const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const DrillContent m_content;
+    const QList<TrainingBlock::Assignment> m_assignments;
+    const int m_phaseIndex;
+    const bool m_showsInitials;
+};

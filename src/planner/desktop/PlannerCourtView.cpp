@@ -1,0 +1,431 @@
+#include "planner/desktop/PlannerCourtView.h"
+
+#include "api/contracts/NonBlank.h"
+#include "design/BCIcon.h"
+#include "design/BrindleTokens.h"
+#include "planner/desktop/CourtFloor.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/PlannerPlayerAvatar.h"
+#include "planner/diagram/CourtSpace.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "records/Positions.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QColor plannerCourtBlue() { return BC::Assets::cardBlue.resolve(BCColorScheme::light); }
+
+void plannerArrowHead(QPainter& painter, QPointF tip, QPointF before) {
+    const double theta = std::atan2(tip.y() - before.y(), tip.x() - before.x());
+    const double spread = std::numbers::pi / 6;
+    QPainterPath head;
+    head.moveTo(tip - 12 * QPointF(std::cos(theta - spread), std::sin(theta - spread)));
+    head.lineTo(tip);
+    head.lineTo(tip - 12 * QPointF(std::cos(theta + spread), std::sin(theta + spread)));
+    painter.strokePath(head, QPen(plannerCourtBlue(), 3));
+}
+
+QPen plannerStroke(const QColor& colour, double width, bool dashed) {
+    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    if (dashed)
+        pen.setDashPattern({7 / width, 5 / width});
+    return pen;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+PlannerCourtMarker::PlannerCourtMarker(TrainingPlannerStore& planner, CourtInteraction& interaction,
+                                       DrillContent::Marker marker, double scale, QWidget* parent)
+    : QWidget(parent), m_planner(planner), m_interaction(interaction) {
+    setMarker(marker, scale);
+}
+
+void PlannerCourtMarker::setMarker(const DrillContent::Marker& marker, double scale) {
+    m_marker = marker;
+    m_scale = scale;
+    setObjectName(QStringLiteral("planner-marker-") + marker.id);
+    refresh();
+}
+
+void PlannerCourtMarker::refresh() {
+    setAccessibleName(accessibilityLabel());
+    setAccessibleDescription(accessibilityValue());
+    resize(sizeHint());
+    update();
+}
+
+QString PlannerCourtMarker::positionText() const {
+    const auto slot = m_planner.slotPosition(m_marker);
+    if (slot && *slot != u"UNIVERSAL")
+        return positionAbbreviation(*slot);
+    const auto player = m_planner.participant(m_marker);
+    if (player && player->position && *player->position != u"UNIVERSAL")
+        return positionAbbreviation(*player->position);
+    return {};
+}
+
+bool PlannerCourtMarker::outOfPosition() const {
+    const auto player = m_planner.participant(m_marker);
+    const auto slot = m_planner.slotPosition(m_marker);
+    if (!player || !slot || *slot == u"UNIVERSAL")
+        return false;
+    return !player->position || *player->position != *slot;
+}
+
+QString PlannerCourtMarker::accessibilityLabel() const {
+    if (const auto player = m_planner.participant(m_marker)) {
+        QString position = positionText();
+        if (outOfPosition())
+            position = QStringLiteral("plays ") + position + QStringLiteral(" in this drill");
+        return player->displayName() + QStringLiteral(", ") + position;
+    }
+    if (m_marker.kind == u"note")
+        return QStringLiteral("Note: ") + m_marker.label.value_or(QString());
+    return m_marker.kind;
+}
+
+QString PlannerCourtMarker::accessibilityValue() const {
+    const auto whole = [](double v) {
+        return std::isfinite(v) ? QString::number(qint64(std::trunc(v * 100))) : QStringLiteral("?");
+    };
+    return QStringLiteral("x ") + whole(m_marker.x) + QStringLiteral(" percent, y ") + whole(m_marker.y) +
+           QStringLiteral(" percent");
+}
+
+QSize PlannerCourtMarker::sizeHint() const {
+    const double s = m_scale;
+    if (m_planner.participant(m_marker))
+        return QSize(qRound(std::max(74 * s, 44.0)), qRound(std::max(44 * s + 8 + 14 * s + 13 * s, 44.0)));
+    if (m_marker.kind == u"note") {
+        const QFontMetricsF metrics(BC::systemFont(12 * s, QFont::DemiBold));
+        const QRectF text = metrics.boundingRect(QRectF(0, 0, 200 * s, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
+                                                 m_marker.label.value_or(QString()));
+        return QSize(qRound(std::max(text.width() + 12, 44.0)), qRound(std::max(text.height() + 4, 44.0)));
+    }
+    return QSize(qRound(std::max(36 * s, 44.0)), qRound(std::max(36 * s, 44.0)));
+}
+
+void PlannerCourtMarker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = m_scale;
+    const QPointF centre = QRectF(rect()).center();
+    if (const auto player = m_planner.participant(m_marker)) {
+        const bool selected = m_planner.selectedMarkerID() == m_marker.id;
+        const double avatar = PlannerPlayerAvatar::outerSize(44 * s, selected);
+        double y = (height() - (avatar + 14 * s + 13 * s)) / 2;
+        PlannerPlayerAvatar::paint(painter, QPointF(centre.x(), y + avatar / 2), *player, 44 * s, selected);
+        y += avatar;
+        painter.setPen(Qt::black);
+        painter.setFont(BC::systemFont(11 * s, QFont::DemiBold));
+        painter.drawText(QRectF(0, y, width(), 14 * s), Qt::AlignCenter, player->firstName());
+        y += 14 * s;
+        const QString tag = positionText();
+        if (!tag.isEmpty()) {
+            const bool highlighted = outOfPosition();
+            const QFont font = BC::systemFont(10 * s, highlighted ? QFont::Black : QFont::Normal);
+            painter.setFont(font);
+            const double textWidth = QFontMetricsF(font).horizontalAdvance(tag) + (highlighted ? 8 : 0);
+            const QRectF capsule(centre.x() - textWidth / 2, y, textWidth, 13 * s);
+            if (highlighted) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(0xFF, 0xCC, 0x00));
+                painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+            }
+            painter.setPen(Qt::black);
+            painter.drawText(capsule, Qt::AlignCenter, tag);
+        }
+        return;
+    }
+    if (m_marker.kind == u"note") {
+        const QRectF card = QRectF(rect()).adjusted(0, (height() - sizeHint().height()) / 2.0, 0, 0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, qRound(0.85 * 255)));
+        painter.drawRoundedRect(card.adjusted(0, 10, 0, -10), 6, 6);
+        painter.setPen(Qt::black);
+        painter.setFont(BC::systemFont(12 * s, QFont::DemiBold));
+        painter.drawText(card.adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, m_marker.label.value_or(QString()));
+        return;
+    }
+    const QString symbol = m_marker.kind == u"cone"        ? QStringLiteral("cone.fill")
+                           : m_marker.kind == u"ball-cart" ? QStringLiteral("cart.fill")
+                                                           : QStringLiteral("volleyball.fill");
+    const QColor colour = m_marker.kind == u"cone" ? QColor(0xFF, 0x95, 0x00) : QColor(Qt::white);
+    const QRectF box(centre - QPointF(14 * s, 14 * s), QSizeF(28 * s, 28 * s));
+    BCIcon::paint(painter, box.translated(0, 2), symbol, QColor(0, 0, 0, qRound(0.4 * 255)), 28 * s);
+    BCIcon::paint(painter, box, symbol, colour, 28 * s);
+}
+
+void PlannerCourtMarker::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_interaction.markerTapped(m_marker.id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The court's own rectangle: paints the drawing over the floor and takes drags and taps.
+
+class PlannerCourtView::Surface : public QWidget {
+public:
+    explicit Surface(PlannerCourtView& view) : QWidget(&view), m_view(view) {
+        setObjectName(QStringLiteral("plannerCourt"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_view.paintDrawing(painter);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_start = event->position();
+            m_dragging = false;
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_start || !m_view.dragsAllowed())
+            return;
+        const PlannerTool tool = m_view.m_interaction.tool();
+        const double threshold = tool == PlannerTool::path || tool == PlannerTool::ink ? 2 : 8;
+        if (!m_dragging && std::hypot(event->position().x() - m_start->x(), event->position().y() - m_start->y()) <
+                               threshold)
+            return;
+        m_dragging = true;
+        m_view.m_interaction.dragChanged(m_view.unproject(*m_start), m_view.unproject(event->position()),
+                                         m_view.interactionSize());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || !m_start)
+            return;
+        m_start.reset();
+        if (m_dragging) {
+            m_dragging = false;
+            m_view.m_interaction.dragEnded(m_view.unproject(event->position()));
+            return;
+        }
+        m_view.m_interaction.tap(m_view.unproject(event->position()), m_view.interactionSize());
+    }
+
+private:
+    PlannerCourtView& m_view;
+    std::optional<QPointF> m_start;
+    bool m_dragging = false;
+};
+
+PlannerCourtView::PlannerCourtView(std::shared_ptr<TrainingPlannerStore> planner, CourtInteraction& interaction,
+                                   bool landscape, QWidget* parent)
+    : QWidget(parent), m_planner(std::move(planner)), m_interaction(interaction), m_landscape(landscape) {
+    setObjectName(QStringLiteral("plannerCourtView"));
+    setMinimumHeight(150);
+    m_courtWidget = new Surface(*this);
+    m_floor = new CourtFloor(DrillContent::Court(), landscape, this);
+    m_floor->lower();
+    m_glide.setStartValue(0.0);
+    m_glide.setEndValue(1.0);
+    connect(&m_glide, &QVariantAnimation::valueChanged, this, [this] { layoutCourt(); });
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &PlannerCourtView::refresh);
+    connect(&m_interaction, &CourtInteraction::changed, this, &PlannerCourtView::refresh);
+    m_seenPhaseID = m_planner->selectedPhaseID();
+    refresh();
+}
+
+bool PlannerCourtView::dragsAllowed() const { return m_planner->canEdit() && !m_accessibilitySize; }
+
+void PlannerCourtView::setAccessibilityTextSize(bool on) {
+    m_accessibilitySize = on;
+    refresh();
+}
+
+QSizeF PlannerCourtView::interactionSize() const {
+    return m_landscape ? QSizeF(m_court.height(), m_court.width()) : QSizeF(m_court.width(), m_court.height());
+}
+
+QPointF PlannerCourtView::project(DrillContent::Point p) const {
+    if (m_landscape)
+        return {(1 - p.y) * m_court.width(), p.x * m_court.height()};
+    return {p.x * m_court.width(), p.y * m_court.height()};
+}
+
+DrillContent::Point PlannerCourtView::unproject(QPointF view) const {
+    const double nx = m_court.width() >= 1 ? view.x() / m_court.width() : view.x();
+    const double ny = m_court.height() >= 1 ? view.y() / m_court.height() : view.y();
+    return m_landscape ? DrillContent::Point{ny, 1 - nx} : DrillContent::Point{nx, ny};
+}
+
+QRectF PlannerCourtView::courtFrame() const {
+    return QRectF(m_courtWidget->mapTo(window(), QPoint(0, 0)), m_court);
+}
+
+std::optional<QColor> PlannerCourtView::inkColour(const QString& text) {
+    QString hex = text;
+    hex.remove(QLatin1Char('#'));
+    bool ok = false;
+    const qlonglong value = hex.toLongLong(&ok, 16);
+    if (hex.isEmpty() || !ok)
+        return std::nullopt;
+    return QColor::fromRgbF(float(((value >> 16) & 0xFF) / 255.0), float(((value >> 8) & 0xFF) / 255.0),
+                            float((value & 0xFF) / 255.0));
+}
+
+QString PlannerCourtView::accessibilityLabel() const {
+    const auto block = m_planner->selectedBlock();
+    const auto phase = m_planner->selectedPhase();
+    const bool full = block && block->drillContent.court.mode == u"FULL";
+    QString label = QStringLiteral("Phase");
+    if (phase && phase->label)
+        label = *phase->label;
+    return (full ? QStringLiteral("Full") : QStringLiteral("Half")) + QStringLiteral(" court, ") + label;
+}
+
+QString PlannerCourtView::accessibilityValue() const {
+    const auto phase = m_planner->selectedPhase();
+    const qsizetype paths = phase ? phase->movementPaths.size() : 0;
+    const qsizetype ink = phase ? phase->inkStrokes.size() : 0;
+    QStringList parts;
+    if (paths > 0)
+        parts << QString::number(paths) + (paths == 1 ? QStringLiteral(" path") : QStringLiteral(" paths"));
+    if (ink > 0)
+        parts << QString::number(ink) + (ink == 1 ? QStringLiteral(" ink stroke") : QStringLiteral(" ink strokes"));
+    return parts.isEmpty() ? QStringLiteral("No drawings") : parts.join(QStringLiteral(", "));
+}
+
+DrillContent::Point PlannerCourtView::displayPoint(const DrillContent::Marker& marker) const {
+    const auto preview = m_interaction.preview();
+    if (preview.movingMarkerID == marker.id && preview.movingPoint)
+        return *preview.movingPoint;
+    DrillContent::Point point{marker.x, marker.y};
+    if (m_glide.state() == QAbstractAnimation::Running) {
+        const auto from = m_glideFrom.constFind(marker.id);
+        if (from != m_glideFrom.constEnd()) {
+            const double t = m_glide.currentValue().toDouble();
+            point = {from->x + (point.x - from->x) * t, from->y + (point.y - from->y) * t};
+        }
+    }
+    return point;
+}
+
+void PlannerCourtView::refresh() {
+    const auto block = m_planner->selectedBlock();
+    const auto phaseID = m_planner->selectedPhaseID();
+    if (phaseID != m_seenPhaseID) {
+        // The markers glide from where they stood when the phase changes.
+        m_glideFrom.clear();
+        for (auto it = m_markers.constBegin(); it != m_markers.constEnd(); ++it)
+            m_glideFrom.insert(it.key(), unproject(QRectF(it.value()->geometry()).center() - QPointF(m_courtWidget->pos())));
+        m_seenPhaseID = phaseID;
+        m_glide.stop();
+        if (m_animate && block && !m_glideFrom.isEmpty()) {
+            m_glide.setDuration(int(std::max<qint64>(block->drillContent.playback.transitionMs, 0)));
+            m_glide.start();
+        }
+    }
+    layoutCourt();
+}
+
+void PlannerCourtView::layoutCourt() {
+    const auto block = m_planner->selectedBlock();
+    const auto phase = m_planner->selectedPhase();
+    const bool half = block && block->drillContent.court.mode == u"HALF";
+    m_court = fittedCourtSize(half, m_landscape, width(), height());
+    const QRectF frame(QPointF((width() - m_court.width()) / 2, (height() - m_court.height()) / 2), m_court);
+    const bool shown = block && phase;
+    m_courtWidget->setVisible(shown);
+    m_floor->setVisible(shown);
+    m_courtWidget->setGeometry(frame.toRect());
+    m_floor->setGeometry(frame.toRect());
+    if (block)
+        m_floor->setCourt(block->drillContent.court, m_landscape);
+    m_courtWidget->setAccessibleName(accessibilityLabel());
+    m_courtWidget->setAccessibleDescription(accessibilityValue());
+    QSet<QString> kept;
+    if (shown) {
+        for (const auto& marker : phase->markers) {
+            if (marker.kind == u"participant" && !m_planner->participant(marker))
+                continue;
+            PlannerCourtMarker*& token = m_markers[marker.id];
+            if (!token)
+                token = new PlannerCourtMarker(*m_planner, m_interaction, marker, scale(), this);
+            else
+                token->setMarker(marker, scale());
+            token->setAttribute(Qt::WA_TransparentForMouseEvents, !dragsAllowed());
+            const QPointF centre = frame.topLeft() + project(displayPoint(marker));
+            token->move((centre - QPointF(token->width() / 2.0, token->height() / 2.0)).toPoint());
+            token->show();
+            token->raise();
+            kept.insert(marker.id);
+        }
+    }
+    diagramwidgets::discardExcept(m_markers, kept);
+    const QRectF global = shown ? courtFrame() : QRectF();
+    if (global != m_lastFrame) {
+        m_lastFrame = global;
+        emit courtFrameChanged(global);
+    }
+    m_courtWidget->update();
+}
+
+void PlannerCourtView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutCourt();
+}
+
+void PlannerCourtView::paintDrawing(QPainter& painter) const {
+    const auto phase = m_planner->selectedPhase();
+    if (!phase)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue = plannerCourtBlue();
+    const auto preview = m_interaction.preview();
+    const auto pathPoints = [&](const DrillContent::MovementPath& path) {
+        if (preview.bendingPathID == path.id && preview.bendPoint && !path.points.isEmpty())
+            return QList<DrillContent::Point>{path.points.first(), *preview.bendPoint, path.points.last()};
+        return path.points;
+    };
+    const auto polyline = [&](const QList<DrillContent::Point>& points) {
+        QPainterPath line;
+        line.moveTo(project(points.first()));
+        for (qsizetype i = 1; i < points.size(); ++i)
+            line.lineTo(project(points[i]));
+        return line;
+    };
+    for (const auto& path : phase->movementPaths) {
+        const auto curve = curvePoints(pathPoints(path), 24);
+        if (curve.size() < 2)
+            continue;
+        painter.strokePath(polyline(curve), plannerStroke(blue, 3, path.kind != QStringLiteral("ball")));
+        plannerArrowHead(painter, project(curve.last()), project(curve[curve.size() - 2]));
+    }
+    for (const auto& stroke : phase->inkStrokes) {
+        if (stroke.points.size() < 2)
+            continue;
+        painter.strokePath(polyline(stroke.points), plannerStroke(inkColour(stroke.color).value_or(blue), stroke.width, false));
+    }
+    if (preview.stroke.size() >= 2) {
+        const bool arrow = m_interaction.tool() == PlannerTool::path;
+        painter.strokePath(polyline(preview.stroke), plannerStroke(blue, 3, arrow));
+        if (arrow)
+            plannerArrowHead(painter, project(preview.stroke.last()), project(preview.stroke[preview.stroke.size() - 2]));
+    }
+    if (m_interaction.tool() == PlannerTool::path && m_planner->canEdit()) {
+        for (const auto& path : phase->movementPaths) {
+            if (path.points.size() >= 4 || path.points.size() < 2)
+                continue;
+            DrillContent::Point handle = path.points.size() == 3
+                                             ? path.points[1]
+                                             : DrillContent::Point{(path.points[0].x + path.points[1].x) / 2,
+                                                                   (path.points[0].y + path.points[1].y) / 2};
+            if (preview.bendingPathID == path.id && preview.bendPoint)
+                handle = *preview.bendPoint;
+            painter.setPen(QPen(blue, 2.5));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(project(handle), 7, 7);
+        }
+    }
+}

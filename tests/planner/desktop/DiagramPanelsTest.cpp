@@ -1,0 +1,427 @@
+// The panels around the court: toolbar, phase navigator, inspector, moves timeline,
+// thumbnail and bench chip.
+#include "PlannerFixture.h"
+#include "design/BCSegmentedControl.h"
+#include "planner/desktop/DesktopBenchChip.h"
+#include "planner/desktop/DesktopDiagramInspector.h"
+#include "planner/desktop/DesktopDiagramState.h"
+#include "planner/desktop/DesktopMovesTimeline.h"
+#include "planner/desktop/DesktopPhaseNavigator.h"
+#include "planner/desktop/DiagramPalette.h"
+#include "planner/desktop/DiagramThumbnail.h"
+#include "planner/desktop/DiagramToolbar.h"
+#include "planner/desktop/MetresField.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using plannertest::Planner;
+using Marker = DrillContent::Marker;
+
+namespace {
+
+const QList<PlannerContracts::Participant> kPanelPlayers{
+    {"u1", QString("Ann Ace"), QString("OUTSIDE"), {}, {}},
+    {"u2", QString("Bea Block"), QString("UNIVERSAL"), {}, {}},
+};
+
+// A block of three phases: P1 (no transition), P2 (900 ms, labelled "Pass"), P3 unlabelled.
+TrainingBlock threePhases() {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.durationMin = 10;
+    block.drillContent.phases.first().id = "P1";
+    block.drillContent.phases.first().label = QString("Start");
+    block.drillContent.phases.append(DrillContent::Phase{"P2", QString("Pass"), {}, {}, {}, 900});
+    block.drillContent.phases.append(DrillContent::Phase{"P3", std::nullopt, {}, {}, {}, std::nullopt});
+    return block;
+}
+
+QAction* menuAction(const QMenu& menu, const QString& text) {
+    for (QAction* candidate : menu.actions())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+void dragWidget(QWidget* widget, QPointF from, QPointF to) { testsupport::ui::dragOnScreen(widget, from, to); }
+
+} // namespace
+
+TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
+    TrainingBlock block = threePhases();
+    block.title = QString(" Serve ");
+    Planner planner(block);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    Event training;
+    training.title = "Tuesday & Co";
+    training.date = QDateTime(QDate(2026, 12, 1), QTime(18, 0), QTimeZone::systemTimeZone());
+    bool left = false;
+    DiagramToolbar toolbar(state, training, [&left] { left = true; });
+
+    EXPECT_EQ(toolbar.titleLine(), " Serve ");
+    EXPECT_EQ(toolbar.subtitleLine(), "Block 1 of 1 \u00B7 " + QLocale().toString(QTime(18, 0), QLocale::ShortFormat) +
+                                          " \u00B7 10 min");
+    planner.store->setTitle("   ", "B");
+    EXPECT_EQ(toolbar.titleLine(), "Untitled block");
+    EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->text(), "Tuesday && Co");
+    EXPECT_EQ(toolbar.button("diagramToggleNavigator")->toolTip(), "Show or hide the navigator (Ctrl+Alt+1)");
+
+    // Toggles follow the state both ways.
+    toolbar.button("plannerToggleInspector")->click();
+    EXPECT_FALSE(state.showsInspector());
+    state.setShowsMoves(true);
+    EXPECT_TRUE(toolbar.button("diagramToggleMoves")->isChecked());
+    toolbar.button("Show Previous Phase")->click();
+    EXPECT_FALSE(state.editor().showsGhosts());
+
+    // Undo and redo follow the draft; Play needs two phases and flips to Stop.
+    EXPECT_TRUE(toolbar.button("Undo")->isEnabled());
+    EXPECT_FALSE(toolbar.button("Redo")->isEnabled());
+    toolbar.button("Undo")->click();
+    EXPECT_EQ(toolbar.titleLine(), " Serve ");
+    EXPECT_TRUE(toolbar.button("Redo")->isEnabled());
+    QToolButton* play = toolbar.button("plannerPlay");
+    EXPECT_TRUE(play->isEnabled());
+    play->click();
+    EXPECT_TRUE(state.editor().isPlaying());
+    EXPECT_EQ(play->text(), "Stop");
+    play->click();
+    EXPECT_FALSE(state.editor().isPlaying());
+    EXPECT_EQ(play->text(), "Play");
+    EXPECT_EQ(toolbar.saveStatus()->text(), planner.store->saveStatusText());
+
+    // Back to the run sheet stops a playback first.
+    play->click();
+    toolbar.button("plannerBackToRunSheet")->click();
+    EXPECT_FALSE(state.editor().isPlaying());
+    EXPECT_TRUE(left);
+}
+
+TEST(DesktopPhaseNavigatorPanel, RowsRenamingMenusAndBench) {
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    QList<std::pair<QString, QPointF>> drags;
+    DesktopPhaseNavigator navigator(
+        state, [&](const QString& id, QPointF at) { drags.append({id, at}); }, [](const QString&, QPointF) {});
+    navigator.resize(232, 700);
+    navigator.show();
+
+    EXPECT_EQ(navigator.summary(), "3 \u00B7 " + QLocale().toString(1.6, 'f', 1) + " s") << "900 + 700 ms";
+    auto* third = navigator.findChild<QWidget*>("planner-phase-3");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->accessibleName(), "3  ");
+    QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(planner.store->selectedPhaseID(), "P3");
+
+    // Renaming: opens with the label, stores it trimmed once; blanks give "Phase".
+    QTest::mouseDClick(navigator.findChild<QWidget*>("planner-phase-2"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_EQ(navigator.renamingID(), "P2");
+    QLineEdit* field = navigator.findChild<QLineEdit*>("phaseNameEditor");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "Pass");
+    field->setText("  Dig \n");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(navigator.renamingID());
+    EXPECT_EQ(planner.store->selectedBlock()->drillContent.phases[1].label, "Dig");
+    navigator.startRenaming("P3");
+    navigator.nameField()->setText("   ");
+    navigator.commitRename();
+    navigator.commitRename();
+    EXPECT_EQ(planner.store->selectedBlock()->drillContent.phases[2].label, "Phase");
+
+    // The row menu.
+    {
+        QMenu menu;
+        ASSERT_TRUE(navigator.fillRowMenu(menu, "P1"));
+        EXPECT_FALSE(menuAction(menu, "Move Earlier")->isEnabled());
+        EXPECT_TRUE(menuAction(menu, "Move Later")->isEnabled());
+        menuAction(menu, "Move Later")->trigger();
+        EXPECT_EQ(planner.store->selectedBlock()->drillContent.phases[1].id, "P1");
+        QMenu last;
+        navigator.fillRowMenu(last, "P3");
+        EXPECT_FALSE(menuAction(last, "Move Later")->isEnabled());
+        EXPECT_TRUE(menuAction(last, "Delete Phase")->isEnabled());
+    }
+
+    // The bench: texts by attendance, chips that place and drag.
+    auto* empty = navigator.findChild<QLabel*>("diagramBenchEmpty");
+    EXPECT_EQ(empty->text(), "No Going attendees yet.");
+    plannertest::loadPlayers(planner, kPanelPlayers);
+    EXPECT_EQ(navigator.findChild<QLabel*>("diagramBenchCount")->text(), "2");
+    QWidget* chip = navigator.findChild<QWidget*>("planner-bench-u1");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->accessibleName(), "Ann Ace, OH");
+    EXPECT_EQ(navigator.findChild<QWidget*>("planner-bench-u2")->accessibleName(), "Bea Block, ");
+    dragWidget(chip, QPointF(4, 4), QPointF(40, 4));
+    EXPECT_EQ(drags.size(), 4);
+    EXPECT_EQ(state.editor().participantMarkers().size(), 0) << "a drag is the editor's to place";
+    QTest::mouseClick(chip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(state.editor().participantMarkers().size(), 1);
+    navigator.place("u2");
+    QApplication::processEvents();
+    EXPECT_EQ(empty->text(), "Everyone is on court. Right-click a player to send them back.");
+    EXPECT_TRUE(empty->isVisibleTo(&navigator));
+
+    // No editing: no menu, no duplicate; a click still switches phases.
+    planner.store->suspend();
+    QMenu none;
+    EXPECT_FALSE(navigator.fillRowMenu(none, "P1"));
+    EXPECT_FALSE(navigator.duplicateButton()->isEnabled());
+}
+
+TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
+    Planner planner(threePhases());
+    plannertest::loadPlayers(planner, kPanelPlayers);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    inspector.resize(300, 900);
+    inspector.show();
+    DiagramEditor& editor = state.editor();
+
+    // Nothing selected: the hint and nine shortcut rows.
+    auto* keys = inspector.findChild<QWidget*>("diagramInspectorShortcuts");
+    ASSERT_TRUE(keys);
+    EXPECT_TRUE(inspector.findChild<QLabel*>() != nullptr);
+
+    // A player: role, plays as, position fields, pin, arrows hint, Back to Bench.
+    ASSERT_TRUE(editor.placePlayer("u1", {}, true));
+    const QString ann = *editor.selection().begin();
+    QApplication::processEvents();
+    auto* playsAs = inspector.findChild<QComboBox*>("diagramPlaysAs");
+    ASSERT_TRUE(playsAs);
+    EXPECT_EQ(playsAs->currentData().toString(), "OUTSIDE");
+    EXPECT_EQ(playsAs->itemText(0), "OH \u00B7 Outside hitter");
+    auto* along = inspector.findChild<MetresField*>("diagramPositionAlong");
+    ASSERT_TRUE(along);
+    along->field()->clear();
+    QTest::keyClicks(along->field(), "25");
+    along->commitDraft();
+    EXPECT_DOUBLE_EQ(editor.marker(ann)->y, 1.0) << "clamped to 18 m";
+    auto* pinned = inspector.findChild<QCheckBox*>("diagramPinned");
+    pinned->click();
+    EXPECT_TRUE(editor.marker(ann)->pinned.value_or(false));
+    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Back to Bench"));
+
+    // A note: every keystroke is stored trimmed; the field keeps the typing until it leaves.
+    editor.addMarker(Marker{"n1", "note", {}, QString("Old"), 0.5, 0.5, true}, 0.5, 0.5);
+    editor.setSelection({"n1"});
+    auto* text = inspector.findChild<QLineEdit*>("diagramNoteText");
+    ASSERT_TRUE(text);
+    QApplication::setActiveWindow(&inspector);
+    text->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(text->hasFocus());
+    text->clear();
+    QTest::keyClicks(text, "Call it ");
+    EXPECT_EQ(editor.marker("n1")->label, "Call it");
+    EXPECT_EQ(text->text(), "Call it ") << "the space typed last stays while typing";
+    emit text->editingFinished();
+    EXPECT_EQ(text->text(), "Call it");
+
+    // Several: "Move per Phase" when all are pinned.
+    editor.setSelection({ann, "n1"});
+    auto* pin = inspector.findChild<QPushButton*>("diagramInspector-Same Spot in All Phases");
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->text(), "Move per Phase");
+    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Line Up")->isEnabled());
+    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Space Evenly")->isEnabled());
+
+    // An arrow: bend slider and Straighten.
+    editor.addPath(DrillContent::MovementPath{"a1", {{0.2, 0.7}, {0.6, 0.7}}, {}, QString("ball"), QString("pass"), {}, {}});
+    editor.selectPath("a1");
+    auto* bend = inspector.findChild<QSlider*>("diagramArrowBend");
+    ASSERT_TRUE(bend);
+    EXPECT_EQ(bend->value(), 0);
+    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Straighten")->isEnabled());
+    bend->setValue(200);
+    EXPECT_EQ(editor.displayedPhase()->movementPaths.first().points.size(), 3);
+    EXPECT_TRUE(inspector.findChild<QPushButton*>("diagramInspector-Straighten")->isEnabled());
+    bend->setValue(5);
+    EXPECT_EQ(editor.displayedPhase()->movementPaths.first().points.size(), 2);
+    inspector.findChild<QPushButton*>("diagramInspector-Delete Arrow")->click();
+    EXPECT_FALSE(editor.selectedPathID());
+
+    // The form is off while the plan can't be edited; the tabs stay usable.
+    planner.store->suspend();
+    EXPECT_FALSE(inspector.form()->isEnabled());
+    EXPECT_TRUE(inspector.tabs()->isEnabled());
+}
+
+TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {
+    struct Case {
+        QString typed;
+        std::optional<qint64> stored;
+    };
+    const QList<Case> cases{{"0", 100}, {"0.04", 100}, {"0.25", 300}, {"0.35", 400}, {"12", 10000}, {"x", std::nullopt}};
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    inspector.resize(300, 900);
+    inspector.show();
+    state.setInspectorTab(DesktopDiagramState::InspectorTab::phase);
+    planner.store->setSelectedPhaseID(QString("P2"));
+    for (const Case& c : cases) {
+        auto* seconds = inspector.findChild<QLineEdit*>("diagramPhaseTransition");
+        ASSERT_TRUE(seconds);
+        const qint64 before = state.editor().transitionMs("P2");
+        seconds->setText(c.typed);
+        emit seconds->editingFinished();
+        EXPECT_EQ(state.editor().transitionMs("P2"), c.stored.value_or(before)) << c.typed.toStdString();
+    }
+    auto* name = inspector.findChild<QLineEdit*>("diagramPhaseName");
+    QApplication::setActiveWindow(&inspector);
+    name->setFocus();
+    name->setText("");
+    QTest::keyClicks(name, "Go ");
+    EXPECT_EQ(planner.store->selectedPhase()->label, "Go");
+    name->clear();
+    emit name->textEdited(QString());
+    emit name->editingFinished();
+    EXPECT_EQ(name->text(), "Phase");
+    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Move Down") == nullptr);
+
+    planner.store->setSelectedPhaseID(QString("P1"));
+    EXPECT_FALSE(inspector.findChild<QLineEdit*>("diagramPhaseTransition"));
+    EXPECT_FALSE(inspector.findChild<QPushButton*>("diagramInspector-Move Up")->isEnabled());
+
+    state.setInspectorTab(DesktopDiagramState::InspectorTab::drill);
+    auto* title = inspector.findChild<QLineEdit*>("diagramDrillTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "Drill");
+    title->setText("");
+    emit title->textEdited(QString());
+    EXPECT_FALSE(planner.store->selectedBlock()->title);
+    auto* size = inspector.findChild<BCSegmentedControl*>("diagramCourtSize");
+    ASSERT_TRUE(size);
+    size->setSelection(QString("HALF"));
+    emit size->selectionChanged(QString("HALF"));
+    EXPECT_TRUE(state.editor().isHalfCourt());
+}
+
+TEST(DesktopMovesTimelinePanel, RowsSummariesAndKeyframeDrags) {
+    TrainingBlock block = threePhases();
+    Planner planner(block);
+    plannertest::loadPlayers(planner, kPanelPlayers);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DiagramEditor& editor = state.editor();
+    planner.store->setSelectedPhaseID(QString("P1"));
+    ASSERT_TRUE(editor.placePlayer("u1", {}, true));
+    const QString first = *editor.selection().begin();
+    // The player stays in phase 2 and moves 9 m along into phase 3.
+    planner.store->setSelectedPhaseID(QString("P2"));
+    ASSERT_TRUE(editor.placePlayer("u1", {}, true));
+    planner.store->setSelectedPhaseID(QString("P3"));
+    ASSERT_TRUE(editor.placePlayer("u1", {}, true));
+    const QString third = *editor.selection().begin();
+    const auto at = *editor.marker(third);
+    editor.moveMarker(third, at.x, at.y - 0.5);
+
+    DesktopMovesTimeline timeline(state, 24, 160);
+    timeline.resize(800, 200);
+    timeline.show();
+    const auto rows = timeline.rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().id, first);
+    EXPECT_EQ(timeline.movesSummary(timeline.positions(rows.first())), "phase 3");
+    EXPECT_EQ(timeline.startTimes(), (QList<double>{0, 0.9, 1.6}));
+    EXPECT_DOUBLE_EQ(timeline.scale(), (800 - 160 - 80) / 1.6);
+    EXPECT_DOUBLE_EQ(timeline.playheadTime(QDateTime::currentDateTimeUtc()), 1.6);
+
+    // Proposals: measured from where the drag began, clamped and in 100 ms steps.
+    const double scale = timeline.scale();
+    EXPECT_EQ(timeline.proposal(1, 0.26 * scale, scale), 1200);
+    EXPECT_EQ(timeline.proposal(1, -5000, scale), 100);
+    EXPECT_EQ(timeline.proposal(1, 1e6, scale), 10000);
+    EXPECT_FALSE(timeline.proposal(0, 50, scale));
+
+    // A drag of the second chip by 0.5 s, in the timeline's coordinates.
+    QWidget* chip = timeline.findChild<QWidget*>("diagramKeyframe-2");
+    ASSERT_TRUE(chip);
+    const QPointF start(chip->width() / 2.0, chip->height() / 2.0);
+    dragWidget(chip, start, start + QPointF(0.5 * scale, 0));
+    EXPECT_FALSE(timeline.dragging());
+    EXPECT_EQ(editor.transitionMs("P2"), 1400);
+    // A click on a chip shows its phase; the first chip takes no clicks.
+    QTest::mouseClick(timeline.findChild<QWidget*>("diagramKeyframe-2"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(planner.store->selectedPhaseID(), "P2");
+    QTest::mouseClick(timeline.findChild<QWidget*>("diagramKeyframe-1"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(planner.store->selectedPhaseID(), "P2");
+    QTest::mouseClick(timeline.findChild<QWidget*>("diagramMovesRow-" + first), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(20, 5));
+    EXPECT_EQ(editor.selection(), QSet<QString>{first});
+}
+
+TEST(DiagramThumbnailDrawing, CourtNetMarkersAndPaths) {
+    DrillContent::Phase phase{"P", std::nullopt, {}, {}, {}, std::nullopt};
+    phase.markers = {Marker{"far", "participant", QString("s"), {}, 0.5, 0.25, {}},
+                     Marker{"c", "cone", {}, {}, 0.5, 0.75, {}}, Marker{"n", "note", {}, QString("x"), 0.9, 0.9, {}}};
+    phase.movementPaths = {DrillContent::MovementPath{"a", {{0.2, 0.1}, {0.2, 0.9}}, {}, QString("ball"), {}, {}, {}}};
+    QImage image(240, 150, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DiagramThumbnail::paint(painter, image.size(), phase, DrillContent::Court(), BCColorScheme::light);
+    painter.end();
+    const double s = 150.0 / 15;
+    const auto pixel = [&](double x, double y) { return image.pixelColor(int(x), int(y)); };
+    EXPECT_EQ(pixel(1, 1), DiagramPalette::surround.resolve(BCColorScheme::light));
+    EXPECT_EQ(pixel(5 * s, 4 * s), DiagramPalette::courtFloor.resolve(BCColorScheme::light));
+    EXPECT_EQ(pixel(12 * s, 5 * s), DiagramPalette::net.resolve(BCColorScheme::light)) << "the net crosses the middle";
+    EXPECT_EQ(pixel((3 + 18 * 0.25) * s, 7.5 * s), DiagramPalette::playerFar.resolve(BCColorScheme::light));
+    EXPECT_EQ(pixel((3 + 18 * 0.75) * s, 7.5 * s), DiagramPalette::coneFill.resolve(BCColorScheme::light));
+    EXPECT_EQ(pixel((3 + 18 * 0.9) * s, (12 - 9 * 0.9) * s), DiagramPalette::courtFloor.resolve(BCColorScheme::light))
+        << "notes are left out";
+    EXPECT_NE(pixel((3 + 18 * 0.5) * s + 10, (12 - 9 * 0.2) * s), DiagramPalette::courtFloor.resolve(BCColorScheme::light))
+        << "the ball arrow";
+}
+
+TEST(DesktopBenchChipTexts, NamesPositionsAndGestures) {
+    struct Case {
+        std::optional<QString> name;
+        std::optional<QString> position;
+        QString compact;
+        QString full;
+        QString label;
+    };
+    const QList<Case> cases{
+        {QString("Ann Marie Ace"), QString("SETTER"), "Ann", "Ann Marie Ace", "S"},
+        {QString("  "), QString("UNIVERSAL"), "Team member", "Team member", ""},
+        {std::nullopt, QString("WING"), "Team member", "Team member", "WING"},
+    };
+    for (const Case& c : cases) {
+        const PlannerContracts::Participant player{"p", c.name, c.position, {}, {}};
+        EXPECT_EQ(DesktopBenchChip::shownName(player, true), c.compact);
+        EXPECT_EQ(DesktopBenchChip::shownName(player, false), c.full);
+        EXPECT_EQ(DesktopBenchChip::positionLabel(player), c.label);
+    }
+    int places = 0;
+    QList<QPointF> moves;
+    int drops = 0;
+    DesktopBenchChip chip(
+        {"p", QString("Ann"), {}, {}, {}}, true, [&] { ++places; }, [&](QPointF at) { moves.append(at); },
+        [&](QPointF) { ++drops; });
+    chip.resize(80, 24);
+    chip.show();
+    EXPECT_EQ(chip.cursor().shape(), Qt::OpenHandCursor);
+    dragWidget(&chip, QPointF(10, 10), QPointF(12, 11));
+    EXPECT_EQ(places, 1) << "under 4 points is a click";
+    EXPECT_TRUE(moves.isEmpty());
+    dragWidget(&chip, QPointF(10, 10), QPointF(60, 10));
+    EXPECT_EQ(places, 1);
+    EXPECT_FALSE(moves.isEmpty());
+    EXPECT_EQ(drops, 1);
+}

@@ -133,18 +133,22 @@ protected:
     void signIn(const QString& role = "COACH") {
         signInAs(role);
         transport->on("GET", kApi + "events?period=past*", [this](const HTTPRequest&) { return FakeReply::json(200, page(past)); });
-        transport->on("GET", kApi + "events/*/match-plan", [this](const HTTPRequest& r) {
-            const QString id = r.url.path().section('/', -2, -2);
-            if (!reads.contains(id))
-                return FakeReply::json(200, QJsonObject{{"plan", QJsonValue()}, {"canManage", true}});
-            return FakeReply::json(200, reads.value(id));
-        });
-        transport->on("GET", kApi + "events/*/match-plan/scout-evidence", [](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
-                                                    {"matches", QJsonArray{}},
-                                                    {"unreadableScouts", 0},
-                                                    {"players", QJsonArray{}}});
-        });
+        // Plans and evidence of any match: the fake transport matches prefixes only.
+        details = [this](const HTTPRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith("/match-plan/scout-evidence"))
+                return FakeReply::json(200, QJsonObject{{"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
+                                                        {"matches", QJsonArray{}},
+                                                        {"unreadableScouts", 0},
+                                                        {"players", QJsonArray{}}});
+            if (path.endsWith("/match-plan")) {
+                const QString id = path.section('/', -2, -2);
+                if (!reads.contains(id))
+                    return FakeReply::json(200, QJsonObject{{"plan", QJsonValue()}, {"canManage", true}});
+                return FakeReply::json(200, reads.value(id));
+            }
+            return serverError(404, "NotFound");
+        };
         await(store->loadEvents());
     }
     static QJsonObject planRead(const QString& id, bool shared, bool canManage = true) {
@@ -258,6 +262,7 @@ TEST_F(DesktopMatchScreens, TheEditorsStatesTitlesAndConfirmations) {
     // A failed first load shows the store's text.
     transport->on("GET", kApi + "events/m3/match-plan", [](const HTTPRequest&) { return serverError(500, "Boom"); });
     editor = new DesktopMatchPlanView(*store, "m3", {}, &host);
+    editor->show();
     ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::failed; }));
     settle();
     EXPECT_EQ(find<BCEmptyState>(editor, "matchPlanFailed")->titleLabel()->text(), "Match plan couldn’t load");
@@ -274,6 +279,7 @@ TEST_F(DesktopMatchScreens, TheEditorsStatesTitlesAndConfirmations) {
     reads.insert("m1", read);
     QList<bool> reports;
     editor = new DesktopMatchPlanView(*store, "m1", [&](bool editing) { reports << editing; }, &host);
+    editor->show();
     ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::loaded; }));
     settle();
     EXPECT_TRUE(editor->model().subtitle.endsWith(" · Match 12 · Draft, only coaches see it"));

@@ -45,7 +45,10 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_subtitle->setObjectName(QStringLiteral("appStack-subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     QFont small = m_subtitle->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    if (small.pixelSize() > 0)
+        small.setPixelSize(qMax(1, int(small.pixelSize() * 0.85)));
+    else if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     auto* titles = new QVBoxLayout;

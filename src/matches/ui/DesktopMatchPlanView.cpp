@@ -16,6 +16,7 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QMessageBox>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTimeZone>
@@ -124,6 +125,18 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s, id](CancellationToken) { return s->loadMatchPlan(id); });
     m_render.flush();
+}
+
+QMessageBox* DesktopMatchPlanView::confirmation() const {
+    return m_confirmation.data();
+}
+
+QDialog* DesktopMatchPlanView::presentedSheet() const {
+    return m_sheet.data();
+}
+
+DesktopScoutEvidence* DesktopMatchPlanView::inspector() const {
+    return m_evidence.data();
 }
 
 DesktopMatchPlanView::~DesktopMatchPlanView() {

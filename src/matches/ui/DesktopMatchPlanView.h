@@ -81,9 +81,9 @@ public:
     void confirmUnshare();
     void retryLoad();
 
-    QMessageBox* confirmation() const { return m_confirmation.data(); }
-    QDialog* presentedSheet() const { return m_sheet.data(); }
-    DesktopScoutEvidence* inspector() const { return m_evidence.data(); }
+    QMessageBox* confirmation() const;
+    QDialog* presentedSheet() const;
+    DesktopScoutEvidence* inspector() const;
 
 signals:
     // Title and subtitle changed: the host shows them in its navigation bar.

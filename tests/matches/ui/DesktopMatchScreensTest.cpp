@@ -319,6 +319,58 @@ TEST_F(DesktopMatchScreens, TheEditorsStatesTitlesAndConfirmations) {
     EXPECT_FALSE(editor->model().subtitle.contains("Draft"));
 }
 
+TEST_F(DesktopMatchScreens, TheEvidencePanelReadsScoutsShowsTheFocusedCourtAndRetries) {
+    signIn();
+    bool fail = true;
+    const QJsonObject evidence{
+        {"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
+        {"matches", QJsonArray{QJsonObject{{"eventId", "p1"}, {"title", "vs. Falcons"},
+                                           {"date", "2026-02-20T15:00:00Z"}, {"scoutId", "s1"}}}},
+        {"unreadableScouts", 1},
+        {"players", QJsonArray{
+            QJsonObject{{"jerseyNumber", 4}, {"matches", 1}, {"attacks", 0}, {"kills", 0}, {"attackErrors", 0},
+                        {"serves", 0}, {"aces", 0}, {"serveErrors", 0}, {"receptions", 0}, {"positiveReceptions", 0},
+                        {"attackRoutes", QJsonArray{}}},
+            QJsonObject{{"jerseyNumber", 9}, {"matches", 1}, {"attacks", 6}, {"kills", 3}, {"attackErrors", 1},
+                        {"serves", 2}, {"aces", 1}, {"serveErrors", 0}, {"receptions", 0}, {"positiveReceptions", 0},
+                        {"attackRoutes", QJsonArray{QJsonObject{{"startZone", 4}, {"endZone", 1}, {"count", 2}},
+                                                    QJsonObject{{"endZone", 6}, {"count", 1}}}}}}}};
+    transport->on("GET", kApi + "events/m1/match-plan/scout-evidence", [&](const HTTPRequest&) {
+        return fail ? serverError(500, "Boom") : FakeReply::json(200, evidence);
+    });
+    auto* panel = new DesktopScoutEvidence(*store, "m1", {9}, &host);
+    host.show();
+    panel->show();
+    ASSERT_TRUE(waitFor([&] { return panel->error().has_value(); }));
+    settle();
+    auto* retry = find<BCButton>(panel, "evidenceRetry");
+    fail = false;
+    retry->click();
+    ASSERT_TRUE(waitFor([&] { return panel->evidence().has_value(); }));
+    settle();
+    EXPECT_FALSE(panel->error());
+    EXPECT_EQ(find<QLabel>(panel, "evidenceUnreadable")->text(),
+              "1 imported scout couldn’t tell which side was yours.");
+    // The focused player first, with the court of his landings; the other without.
+    auto* focused = find<QWidget>(panel, "evidencePlayer-9");
+    auto* other = find<QWidget>(panel, "evidencePlayer-4");
+    EXPECT_LT(focused->y(), other->y());
+    EXPECT_TRUE(focused->findChild<QWidget*>("evidenceOnCard"));
+    EXPECT_EQ(focused->findChild<QLabel*>("evidenceFigure-efficiency")->text(), "+0.33");
+    EXPECT_EQ(other->findChild<QLabel*>("evidenceFigure-kills")->text(), "–");
+    auto* zone1 = focused->findChild<QWidget*>("landingZone-1");
+    ASSERT_TRUE(zone1);
+    EXPECT_EQ(zone1->accessibleName(), "Zone 1: 2 attacks");
+    EXPECT_EQ(focused->findChildren<QLabel*>("evidenceRoute").size(), 2);
+    EXPECT_FALSE(other->findChild<QWidget*>("landingZone-1"));
+    // The focus moves: the order follows without a new load.
+    const int loads = transport->count("GET", kApi + "events/m1/match-plan/scout-evidence");
+    panel->setFocus(QList<qint64>{4});
+    settle();
+    EXPECT_LT(find<QWidget>(panel, "evidencePlayer-4")->y(), find<QWidget>(panel, "evidencePlayer-9")->y());
+    EXPECT_EQ(transport->count("GET", kApi + "events/m1/match-plan/scout-evidence"), loads);
+}
+
 TEST_F(DesktopMatchScreens, ScoutingPrefersThePlayedMatchAndKeepsASelection) {
     past = QJsonArray{gameJson("p1", "2026-02-20T15:00:00Z", "vs. Red Lions"),
                       gameJson("p2", "2026-02-27T15:00:00Z", "vs. Harbour Spikers")};

@@ -36,6 +36,11 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
 }
 
+void BCSheet::setTitle(const QString& title) {
+    setWindowTitle(title);
+    m_title->setText(title);
+}
+
 void BCSheet::setContent(QWidget* content) {
     if (m_content)
         m_content->deleteLater();

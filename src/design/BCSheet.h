@@ -15,6 +15,9 @@ public:
     explicit BCSheet(const QString& title, QWidget* parent = nullptr);
 
     void setContent(QWidget* content);
+    // The bar's title (and the window's), for sheets whose title follows their state.
+    void setTitle(const QString& title);
+    QString title() const { return windowTitle(); }
     QWidget* content() const { return m_content; }
 
     // The leading button (default "Cancel"); it rejects the sheet.

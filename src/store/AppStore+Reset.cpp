@@ -37,6 +37,7 @@ void AppStore::resetTeamState() {
     setLeagueLoading(false);
     setLeagueError(std::nullopt);
     setLeagueWriting(false);
+    setLeague(std::nullopt);
 
     if (!details().isEmpty())
         setDetails({});
@@ -83,6 +84,7 @@ void AppStore::resetTeamState() {
     setLoadingPointAwards({});
     setSavingPointAwards({});
     setPointAwardVersions({});
+    setPointAwards({});
 
     setPendingMatchRatings({});
     setPendingMatchRatingsLoaded(false);

@@ -21,6 +21,8 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
+#include "club/leagues/TeamLeague.h"
+#include "api/contracts/TeamPointContracts.h"
 #include "events/GuestInvitationSheet.h"
 #include "events/GuestPool.h"
 #include "events/GuestShare.h"
@@ -132,6 +134,7 @@ public:
     BC_STATE(bool, leagueLoading, LeagueLoading)
     BC_STATE(OptionalText, leagueError, LeagueError)
     BC_STATE(bool, leagueWriting, LeagueWriting)
+    BC_STATE(std::optional<TeamLeague>, league, League)
 
     // --- Referees
     BC_STATE(bool, refereeLicencesLoading, RefereeLicencesLoading)
@@ -180,6 +183,7 @@ public:
     BC_STATE(IdSet, loadingPointAwards, LoadingPointAwards)
     BC_STATE(IdSet, savingPointAwards, SavingPointAwards)
     BC_STATE(IdMap<QUuid>, pointAwardVersions, PointAwardVersions)
+    BC_STATE(IdMap<QList<PointAward>>, pointAwards, PointAwards)
 
     // --- Match ratings
     BC_STATE(bool, pendingMatchRatingsLoaded, PendingMatchRatingsLoaded)
@@ -478,6 +482,25 @@ public:
     void checkEventWrite(const QString& eventID) const;
     // Drops `key` from `eventWrites` only while the scope is still `capturedScope`.
     void finishEventWrite(const QString& key, const QUuid& capturedScope);
+    // The active team's league as the league service publishes it; callers coalesce the load
+    // under "league". Unlinking is a coach's and throws.
+    QCoro::Task<void> loadLeague();
+    QCoro::Task<void> unlinkLeague();
+
+    // A coach's tools on a training: its players, the Team Points awards and the groups.
+    // The loads never throw (failures land in the error maps); the writes throw.
+    QCoro::Task<void> loadTrainingPlayers(QString eventID);
+    QCoro::Task<void> loadPointAwards(QString eventID);
+    QCoro::Task<PointAward> awardPoints(QString eventID, QString userID, qint64 points);
+    QCoro::Task<PointAward> correctPoints(QString eventID, QString userID, qint64 points, QString reason,
+                                          qint64 expectedFinalPoints);
+    // Groups of `groupSize` from the chosen players; the store keeps none of them.
+    QCoro::Task<QList<TrainingGroup>> generateGroups(QString eventID, qint64 groupSize, IdSet userIDs);
+    // Throws accessDenied unless a coach of the active team runs the event's training.
+    void requireTrainingCoach(const QString& eventID) const;
+    // Identifiers in the order of their Unicode code points.
+    static QList<QString> sortedByCodePoints(const IdSet& ids);
+
     // Guests: the guest's own home and invited events; a coach's invitation of a training
     QCoro::Task<void> loadGuestHome();
     QCoro::Task<void> loadGuestEvent(QString eventID);
@@ -668,6 +691,15 @@ private:
     QCoro::Task<void> reloadAfterGuestChange(QString eventID, QUuid captured);
     // The active team's guest pool path ("teams/{t}/guests" and `rest`); a coach's only.
     QString guestPoolPath(const QString& rest) const;
+    // Removes the event from `marks` only while the scope and the event's version are those
+    // the operation began with; true when it was removed.
+    bool clearEventMark(const QString& eventID, const QUuid& capturedScope, const std::optional<QUuid>& version,
+                        const IdMap<QUuid>& versions, IdSet& marks) const;
+    void clearSavingPointAwards(const QString& eventID, const QUuid& capturedScope);
+    std::optional<QList<TrainingPlayer>> trainingPlayersOf(const QString& eventID) const;
+    QCoro::Task<PointAward> savePointAward(QString eventID, QString userID, qint64 points, bool replacing,
+                                           std::function<QCoro::Task<APIContracts::PointMutation>(QString)> send);
+    void refreshRanksAfterAward();
     // A request whose reply body is not read.
     QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
     QString checkedEventSaveKey(const EventDraft& draft) const;

@@ -18,6 +18,9 @@
 
 #include <QLabel>
 #include <QTemporaryDir>
+#include "events/ui/PointAwardsView.h"
+#include "events/ui/TrainingGroupsView.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +153,16 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             ASSERT_TRUE(plan);
             EXPECT_EQ(plan->eventID(), destination.identifier());
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Match plan");
+            continue;
+        }
+        if (c == C::pointAwards) {
+            EXPECT_TRUE(qobject_cast<PointAwardsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Team Points");
+            continue;
+        }
+        if (c == C::trainingGroups) {
+            EXPECT_TRUE(qobject_cast<TrainingGroupsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Groups");
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

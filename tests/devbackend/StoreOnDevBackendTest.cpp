@@ -187,7 +187,13 @@ TEST_F(StoreOnDevBackendTest, ANewAddressIsOnboardedWithATeamOfItsOwn) {
 TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHomeLoadsEmpty) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));
     ASSERT_TRUE(store->isCoach());
-    const QString training = firstEvent("TRAINING")->id;
+    // The next training already went to the demo guest: the one after it has no invitation yet.
+    QStringList trainings;
+    for (const Event& event : store->events())
+        if (event.type == "TRAINING")
+            trainings << event.id;
+    ASSERT_GE(trainings.size(), 2);
+    const QString training = trainings.at(1);
     const GuestInvitationSheet sheet = await(store->loadGuestInvitation(training));
     EXPECT_EQ(store->guestInvitations().value(training), sheet) << "the sheet is kept under its event";
     EXPECT_FALSE(sheet.candidates.isEmpty()) << "the other team's players are offered";
@@ -214,13 +220,13 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_THROW(await(store->shareGuestInvitation(training, "nobody")), APIError);
 
     GuestPool pool = await(store->loadGuestPool());
-    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size());
+    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size() + 1) << "the demo guest was in it already";
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, QString("Libero"))), std::optional<QString>("Libero"));
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, std::nullopt)), std::nullopt);
     EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "every demo guest has the app";
     await(store->removeTeamGuest(guestID));
     pool = await(store->loadGuestPool());
-    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size() - 1);
+    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size());
 
     await(store->loadGuestHome());
     EXPECT_FALSE(store->guestHomeError());
@@ -230,6 +236,152 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
 }
 
 namespace {
+
+// The demo guest has no team of her own: a guest place in the first team, invited to its
+// next training.
+TEST_F(StoreOnDevBackendTest, TheGuestAnswersHerInvitationReadsTheRanksAndLeavesTheTeam) {
+    signIn(QString::fromLatin1(DemoWorld::guestEmail));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    ASSERT_TRUE(store->isGuestOnly());
+    EXPECT_EQ(store->guestTeamNames(), QList<QString>{"First Team"});
+
+    await(store->loadGuestHome());
+    ASSERT_FALSE(store->guestHomeError()) << store->guestHomeError()->toStdString();
+    const GuestHome home = *store->guestHome();
+    ASSERT_EQ(home.teams.size(), 1);
+    EXPECT_TRUE(home.teams.first().inPool);
+    EXPECT_TRUE(home.teams.first().leaderboardUnlocked) << "she came to the latest training";
+    ASSERT_EQ(home.events.size(), 1);
+    const GuestEvent invited = home.events.first();
+    EXPECT_TRUE(invited.isPending());
+    EXPECT_EQ(invited.type, "TRAINING");
+    EXPECT_GT(invited.date, kStoreNow);
+    ASSERT_TRUE(store->guestEvents().contains(invited.id)) << "the home loads each invited event";
+    const GuestEventDetail detail = store->guestEvents().value(invited.id);
+    ASSERT_TRUE(detail.invitation);
+    EXPECT_EQ(detail.invitation->coachName, "Sam Whitaker");
+    EXPECT_EQ(detail.invitation->status, GuestInviteeStatus::invited);
+    EXPECT_FALSE(detail.invitation->ended);
+    ASSERT_TRUE(detail.invitation->places);
+    EXPECT_FALSE(detail.going.isEmpty());
+    for (const GuestEventDetail::Person& person : detail.going)
+        EXPECT_FALSE(person.firstName.contains(' ')) << "first names only";
+
+    // Yes takes a place, no frees it; the home and the event reload with the answer.
+    const qint64 open = detail.invitation->places->openPlaces;
+    ASSERT_GT(open, 0);
+    GuestInvitationState answered = await(store->answerGuestInvitation(invited.id, GuestAnswer::yes));
+    EXPECT_EQ(answered.status, GuestInviteeStatus::going);
+    EXPECT_EQ(answered.places->openPlaces, open - 1);
+    EXPECT_EQ(store->guestHome()->events.first().viewerStatus, ResponseStatus::going);
+    EXPECT_FALSE(store->guestHome()->events.first().isPending());
+    EXPECT_EQ(store->guestEvents().value(invited.id).viewerStatus, ResponseStatus::going);
+    answered = await(store->answerGuestInvitation(invited.id, GuestAnswer::no));
+    EXPECT_EQ(answered.status, GuestInviteeStatus::declined);
+    EXPECT_EQ(answered.places->openPlaces, open);
+    EXPECT_EQ(store->guestHome()->events.first().viewerStatus, ResponseStatus::notGoing);
+    EXPECT_THROW(await(store->answerGuestInvitation("team-first-training-nope", GuestAnswer::yes)), APIError);
+
+    const GuestLeaderboard board = await(store->loadGuestLeaderboard(home.teams.first().id));
+    const auto viewer = std::find_if(board.leaderboard.cbegin(), board.leaderboard.cend(),
+                                     [](const GuestLeaderboard::Entry& e) { return e.isViewer; });
+    ASSERT_NE(viewer, board.leaderboard.cend());
+    EXPECT_EQ(viewer->firstName, "Noor");
+    EXPECT_TRUE(viewer->isGuest);
+    EXPECT_GT(viewer->totalPoints, 0);
+    EXPECT_TRUE(std::is_sorted(board.leaderboard.cbegin(), board.leaderboard.cend(),
+                               [](const auto& a, const auto& c) { return a.totalPoints > c.totalPoints; }));
+    EXPECT_THROW(await(store->loadGuestLeaderboard("team-u18")), APIError) << "not her team";
+
+    // With her only team gone, the account has to start a team of its own.
+    await(store->leaveGuestTeam(home.teams.first().id));
+    EXPECT_EQ(store->phase(), AppStore::Phase::onboarding);
+}
+
+// A player of the other team invited by the coach answers as a guest: her ranks there stay
+// locked without a Team Point, and an invitation to a training that has begun takes no answer.
+TEST_F(StoreOnDevBackendTest, AnInvitedPlayerOfAnotherTeamAnswersAsAGuest) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    QString coming, past;
+    await(store->loadPastEvents(false));
+    for (const Event& event : store->pastEvents())
+        if (event.type == "TRAINING" && past.isEmpty())
+            past = event.id;
+    for (const Event& event : store->events())
+        if (event.type == "TRAINING" && coming.isEmpty())
+            coming = event.id;
+    ASSERT_FALSE(coming.isEmpty());
+    ASSERT_FALSE(past.isEmpty());
+    for (const QString& training : {coming, past}) {
+        GuestInvitationDraft draft(await(store->loadGuestInvitation(training)));
+        draft.toggle("player-kira");
+        await(store->sendGuestInvitation(training, draft));
+    }
+
+    signIn("kira@brindlecot.test");
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    EXPECT_FALSE(store->isGuestOnly()) << "she has a team of her own";
+    await(store->loadGuestHome());
+    ASSERT_TRUE(store->guestHome());
+    EXPECT_TRUE(store->guestHome()->teams.isEmpty()) << "no guest place before she answers";
+    ASSERT_EQ(store->guestHome()->events.size(), 2);
+    try {
+        await(store->answerGuestInvitation(past, GuestAnswer::yes));
+        ADD_FAILURE() << "a training that has begun took an answer";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error.code(), "InvitationEnded");
+    }
+    EXPECT_FALSE(store->guestAnswering().contains(past));
+    EXPECT_EQ(await(store->answerGuestInvitation(coming, GuestAnswer::yes)).status, GuestInviteeStatus::going);
+    ASSERT_EQ(store->guestHome()->teams.size(), 1);
+    EXPECT_FALSE(store->guestHome()->teams.first().leaderboardUnlocked);
+    try {
+        await(store->loadGuestLeaderboard(store->guestHome()->teams.first().id));
+        ADD_FAILURE() << "ranks shown without a Team Point";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error.code(), "LeaderboardLocked");
+    }
+
+    // The coach sees her going as a guest.
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    const GuestInvitationSheet sheet = await(store->loadGuestInvitation(coming));
+    EXPECT_EQ(sheet.places.guestsGoing, 1);
+}
+
+TEST_F(StoreOnDevBackendTest, TheFirstTeamsLeagueIsReadyUntilACoachUnlinksIt) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    await(store->loadLeague());
+    ASSERT_FALSE(store->leagueError()) << store->leagueError()->toStdString();
+    ASSERT_TRUE(store->league());
+    const TeamLeague league = *store->league();
+    EXPECT_EQ(league.status, TeamLeague::Status::ready);
+    EXPECT_TRUE(league.canManage);
+    ASSERT_TRUE(league.link);
+    EXPECT_EQ(league.table.size(), 10);
+    ASSERT_TRUE(league.matches);
+    EXPECT_EQ(league.matches->size(), 90) << "ten teams, twice against each";
+    EXPECT_EQ(league.results.size() + league.upcoming.size(), 18);
+    EXPECT_FALSE(league.results.isEmpty());
+    EXPECT_FALSE(league.upcoming.isEmpty());
+    qint64 played = 0;
+    for (const TeamLeague::Row& row : league.table) {
+        EXPECT_EQ(row.wins + row.losses, row.matchesPlayed);
+        played += row.matchesPlayed;
+    }
+    qint64 withResult = 0;
+    for (const TeamLeague::Match& match : *league.matches)
+        withResult += match.result.has_value();
+    EXPECT_EQ(played, 2 * withResult);
+    for (qsizetype i = 1; i < league.table.size(); ++i)
+        EXPECT_GE(league.table.at(i - 1).points, league.table.at(i).points);
+    for (const TeamLeague::Fixture& fixture : league.results)
+        EXPECT_EQ(fixture.result->won, fixture.result->setsOwn == 3);
+
+    await(store->unlinkLeague());
+    EXPECT_EQ(store->league()->status, TeamLeague::Status::unlinked);
+    await(store->loadLeague());
+    EXPECT_EQ(store->league()->status, TeamLeague::Status::unlinked) << "the link stays removed";
+}
 
 TEST_F(StoreOnDevBackendTest, TheClubItsRefereeBoardsAndEachAccountsOwnLicencesAndDuties) {
     signIn(QString::fromLatin1(DemoWorld::coachEmail));

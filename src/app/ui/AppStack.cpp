@@ -39,8 +39,24 @@ AppStack::AppStack(AppStore& store, Content content, std::optional<AppTab> tab, 
     m_title = new QLabel(m_bar);
     m_title->setObjectName(QStringLiteral("appStack-title"));
     m_title->setTextFormat(Qt::PlainText);
+    // The window subtitle of a desktop screen (the platform's windows have none) stands
+    // under the title.
+    m_subtitle = new QLabel(m_bar);
+    m_subtitle->setObjectName(QStringLiteral("appStack-subtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    QFont small = m_subtitle->font();
+    if (small.pixelSize() > 0)
+        small.setPixelSize(qMax(1, int(small.pixelSize() * 0.85)));
+    else if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_subtitle->setFont(small);
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
     bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
+    bar->addLayout(titles, 1);
     layout->addWidget(m_bar);
     m_stack = new QStackedWidget(this);
     m_stack->setAutoFillBackground(false);
@@ -168,7 +184,7 @@ void AppStack::takeRequest() {
 bool AppStack::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::DynamicPropertyChange && watched == topScreen()) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
-        if (name == "navigationTitle" || name == "navigationBackHidden")
+        if (name == "navigationTitle" || name == "navigationSubtitle" || name == "navigationBackHidden")
             refreshBar();
     }
     return QWidget::eventFilter(watched, event);
@@ -179,5 +195,8 @@ void AppStack::refreshBar() {
     m_back->setVisible(!m_path.isEmpty() && !(top && top->property("navigationBackHidden").toBool()));
     const QString title = top ? top->property("navigationTitle").toString() : QString();
     m_title->setText(title);
+    const QString subtitle = top ? top->property("navigationSubtitle").toString() : QString();
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
     m_bar->setVisible(!m_path.isEmpty() || !title.isEmpty());
 }

@@ -3,7 +3,7 @@
 // path of destinations, shows each through the destination builder, returns to a fresh
 // root when the active team changes, and takes the navigator's pending request when the
 // request is addressed to its tab. A screen's "navigationTitle" property is the bar's title;
-// "navigationBackHidden" hides Back for a screen that has its own way back.
+// "navigationSubtitle" the line under it; "navigationBackHidden" hides Back for a screen that has its own way back.
 #include "app/ui/Navigation.h"
 
 #include <QList>
@@ -68,6 +68,7 @@ private:
     QWidget* m_bar;
     QToolButton* m_back;
     QLabel* m_title;
+    QLabel* m_subtitle;
     QStackedWidget* m_stack;
     QWidget* m_root = nullptr;
 };

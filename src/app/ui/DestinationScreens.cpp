@@ -4,6 +4,11 @@
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "events/ui/PointAwardsView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
+#include "matches/ui/DesktopMyMatchesView.h"
+#include "matches/ui/DesktopScoutingView.h"
+#include "events/ui/TrainingGroupsView.h"
 #include "events/desktop/DesktopAttendanceView.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopTrainingsView.h"
@@ -147,6 +152,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         auto* plan = new MatchPlanView(store, destination.identifier());
         QObject::connect(plan, &MatchPlanView::dismissRequested, plan, [plan] { leaveStack(plan); });
         screen = plan;
+    } else if (destination.kind() == Destination::Case::pointAwards) {
+        screen = new PointAwardsView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::trainingGroups) {
+        screen = new TrainingGroupsView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {
@@ -217,6 +226,19 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,
                          [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
         screen = ranks;
+    } else if (section == DesktopSection::matchPlans) {
+        screen = new DesktopMatchPlansView(store);
+    } else if (section == DesktopSection::scouting) {
+        screen = new DesktopScoutingView(store, [](AppStore& shown, const QString& eventID) {
+            return matchScoutList(shown, eventID);
+        });
+    } else if (section == DesktopSection::matches) {
+        // The player's page is the `match` destination: a stack of its own per match.
+        screen = new DesktopMyMatchesView(store, [shown = &store](const QString& eventID) -> QWidget* {
+            const Destination page = Destination::withID(Destination::Case::match, eventID);
+            auto* stack = new AppStack(*shown, [shown, page] { return destinationScreen(page, *shown); });
+            return stack;
+        });
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

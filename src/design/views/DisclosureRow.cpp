@@ -61,12 +61,18 @@ DisclosureRow::DisclosureRow(const QString& title, std::optional<QString> subtit
     setAccessibleName(subtitle ? title + QStringLiteral(", ") + *subtitle : title);
 }
 
-DisclosureButton::DisclosureButton(DisclosureRow* row, QWidget* parent) : QAbstractButton(parent), m_row(row) {
+DisclosureButton::DisclosureButton(DisclosureRow* row, QWidget* parent)
+    : DisclosureButton(static_cast<QWidget*>(row), parent) {}
+
+DisclosureButton::DisclosureButton(QWidget* content, QWidget* parent)
+    : QAbstractButton(parent), m_row(qobject_cast<DisclosureRow*>(content)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(row);
-    row->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(row->accessibleName());
+    layout->addWidget(content);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget* child : content->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(content->accessibleName());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
 }

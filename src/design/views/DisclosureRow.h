@@ -37,6 +37,8 @@ class DisclosureButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit DisclosureButton(DisclosureRow* row, QWidget* parent = nullptr);
+    // The same plain button around a row of the caller's own (none for row()).
+    explicit DisclosureButton(QWidget* content, QWidget* parent = nullptr);
     DisclosureRow* row() const { return m_row; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

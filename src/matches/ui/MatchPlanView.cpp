@@ -1,4 +1,5 @@
 #include "matches/ui/MatchPlanView.h"
+#include "matches/ui/MatchViewTasks.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -29,12 +30,12 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
-namespace {
-
-TaskKeeper& planViewTasks() {
+TaskKeeper& matchViewTasks() {
     static TaskKeeper keeper;
     return keeper;
 }
+
+namespace {
 
 QCoro::Task<void> planLoad(AppStore* store, QString eventID) { co_await store->loadMatchPlan(std::move(eventID)); }
 
@@ -180,7 +181,7 @@ MatchPlanView::MatchPlanView(AppStore& store, QString eventID, QWidget* parent)
         connect(&m_store, signal, this, [this] { refresh(); });
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refreshKey, &QShortcut::activated, this, [this] { planViewTasks().keep(planLoad(&m_store, m_eventID)); });
+    connect(refreshKey, &QShortcut::activated, this, [this] { matchViewTasks().keep(planLoad(&m_store, m_eventID)); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task("load", [this](CancellationToken) { return planLoad(&m_store, m_eventID); });
     apply();
@@ -493,7 +494,7 @@ QString MatchPlanView::cardTitle(const MatchPlan::Card& card) {
 void MatchPlanView::runAction(Operation operation, std::function<void()> onSuccess) {
     m_actionError.reset();
     refresh();
-    planViewTasks().keep(runOperation(QPointer(this), std::move(operation), std::move(onSuccess)));
+    matchViewTasks().keep(runOperation(QPointer(this), std::move(operation), std::move(onSuccess)));
 }
 
 QCoro::Task<void> MatchPlanView::runOperation(QPointer<MatchPlanView> self, Operation operation,

@@ -70,16 +70,21 @@ public:
         backend.on("GET", "bootstrap", [b](Call& call) {
             DemoWorld& world = b->world();
             const QList<const DemoTeam*> teams = world.teamsOf(call.accountID);
-            if (teams.isEmpty())
+            const QList<const DemoTeam*> guestTeams = world.guestTeamsOf(call.accountID);
+            // A guest without a team of its own is ready with its guest teams alone.
+            if (teams.isEmpty() && guestTeams.isEmpty())
                 return DevBackend::error(409, QStringLiteral("OnboardingRequired"));
             APIContracts::Bootstrap boot;
             boot.user = world.account(call.accountID);
             boot.organization = world.organization;
             for (const DemoTeam* team : teams)
                 boot.teams.append(world.teamFor(*team, call.accountID));
-            boot.defaultTeamId = boot.teams.first().id;
+            if (!boot.teams.isEmpty())
+                boot.defaultTeamId = boot.teams.first().id;
             boot.currentSessionId = call.sessionID;
             boot.guestTeams = QList<Event::TeamContext>();
+            for (const DemoTeam* team : guestTeams)
+                boot.guestTeams->append(Event::TeamContext{team->id, team->name});
             return DevBackend::reply(boot);
         });
         backend.on("GET", "auth/me",

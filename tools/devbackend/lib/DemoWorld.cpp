@@ -213,7 +213,14 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
     }
 
     // A guest who came to the first team's latest training: on its leaderboard, marked as
-    // a guest, until a coach makes them a member.
+    // a guest, until a coach makes them a member. She signs in with an account of her own
+    // that has no team.
+    DemoPerson noor;
+    noor.id = QStringLiteral("guest-noor");
+    noor.name = QStringLiteral("Noor Haddad");
+    noor.email = QString::fromLatin1(guestEmail);
+    noor.emailVerified = since;
+    world.people.append(noor);
     DemoTeam& firstTeam = world.teams.first();
     TeamMember guest;
     guest.id = firstTeam.id + QStringLiteral("-guest-noor");
@@ -221,7 +228,7 @@ DemoWorld DemoWorld::generate(QDate today, const QTimeZone& zone) {
     guest.role = QStringLiteral("PLAYER");
     guest.status = QStringLiteral("GUEST");
     guest.user.id = guest.userId;
-    guest.user.name = QStringLiteral("Noor Haddad");
+    guest.user.name = noor.name;
     guest.user.isGuest = true;
     firstTeam.members.append(guest);
     for (auto it = world.events.crbegin(); it != world.events.crend(); ++it)
@@ -312,6 +319,17 @@ QList<const DemoTeam*> DemoWorld::teamsOf(const QString& userId) const {
     QList<const DemoTeam*> result;
     for (const DemoTeam& team : teams)
         if (member(team.id, userId))
+            result.append(&team);
+    return result;
+}
+
+QList<const DemoTeam*> DemoWorld::guestTeamsOf(const QString& userId) const {
+    QList<const DemoTeam*> result;
+    for (const DemoTeam& team : teams)
+        if (!member(team.id, userId) &&
+            std::any_of(team.members.cbegin(), team.members.cend(), [&](const TeamMember& place) {
+                return place.userId == userId && place.status == u"GUEST";
+            }))
             result.append(&team);
     return result;
 }

@@ -113,6 +113,8 @@ struct DemoWorld {
     QString seasonText(const QTimeZone& zone) const;
 
     static constexpr auto coachEmail = "coach@brindlecot.test";
+    // The guest account: no team of its own, a guest place in the first team.
+    static constexpr auto guestEmail = "noor@brindlecot.test";
 
     // --- Lookups (nullptr / none when unknown)
     const DemoPerson* person(const QString& id) const;
@@ -131,6 +133,8 @@ struct DemoWorld {
     void setEventPosition(const QString& eventId, const QString& userId, const std::optional<QString>& position);
     // The teams in which the account holds an active place.
     QList<const DemoTeam*> teamsOf(const QString& userId) const;
+    // The teams in which the account holds a guest place.
+    QList<const DemoTeam*> guestTeamsOf(const QString& userId) const;
     // Whether the account may see the event (it belongs to one of its teams).
     bool canSee(const QString& userId, const Event& event) const;
     const DemoResponse* response(const QString& eventId, const QString& userId) const;

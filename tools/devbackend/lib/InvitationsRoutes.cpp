@@ -28,7 +28,12 @@ GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& e
     for (const DemoResponse& response : world.responsesTo(event.id))
         if (response.status == ResponseStatus::going && world.member(*event.teamId, response.userId))
             ++going;
-    sheet.places = GuestPlaces{places, going, 0, std::max<qint64>(0, places - going)};
+    qint64 guestsGoing = 0;
+    for (const DemoResponse& response : world.responsesTo(event.id))
+        if (response.status == ResponseStatus::going && !world.member(*event.teamId, response.userId) &&
+            world.answerer(*event.teamId, response.userId))
+            ++guestsGoing;
+    sheet.places = GuestPlaces{places, going, guestsGoing, std::max<qint64>(0, places - going - guestsGoing)};
     sheet.draft = GuestInvitationSheet::Draft{sheet.places.openPlaces,
                                               QStringLiteral("We have free places at ") + event.title +
                                                   QStringLiteral(". Want to join us?")};
@@ -133,6 +138,7 @@ public:
     QString name() const override { return QStringLiteral("invitations"); }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
+        seedGuest(world, now);
         for (DemoTeam& team : world.teams)
             for (TeamMember& member : team.members) {
                 if (!member.user.isUnclaimed)
@@ -149,6 +155,38 @@ public:
                                                          qr.expiresAt, std::nullopt, std::nullopt};
                 member.qrInvitationStatus = InvitationStatus{qr.expiresAt, std::nullopt, std::nullopt};
             }
+    }
+
+    // The demo guest is in the first team's guest pool and invited to its next training.
+    void seedGuest(const DemoWorld& world, const QDateTime& now) {
+        const DemoPerson* guest = world.person(*world.accountForEmail(QString::fromLatin1(DemoWorld::guestEmail)));
+        const QList<const DemoTeam*> teams = world.guestTeamsOf(guest->id);
+        if (teams.isEmpty())
+            return;
+        const QString teamId = teams.first()->id;
+        GuestPoolMember member;
+        member.id = guest->id;
+        member.name = guest->name;
+        member.hasAccount = true;
+        member.hasApp = true;
+        member.invitedTrainings = 1;
+        member.attendedTrainings = 1;
+        member.addedAt = now.addDays(-14);
+        state.guestPool.append(PoolGuest{teamId, member});
+        for (const Event& event : world.events) {
+            if (event.teamId != teamId || event.type != u"TRAINING" || event.date <= now)
+                continue;
+            SentGuestInvitation sent{event.id, {}};
+            sent.invitation.id = QStringLiteral("guest-invitation-") + event.id;
+            sent.invitation.maxPlayers = 2;
+            sent.invitation.message = QStringLiteral("We have two free places at ") + event.title +
+                                      QStringLiteral(". Want to join us?");
+            sent.invitation.sentAt = now.addDays(-1);
+            sent.invitation.guests.append(GuestInvitationSheet::Invitee{
+                guest->id, guest->name, GuestInviteeStatus::invited, std::nullopt, GuestChannel::push, false});
+            state.guestInvitations.append(sent);
+            return;
+        }
     }
 
     Invitation* find(const QString& kind, const QString& token) {
@@ -365,12 +403,194 @@ public:
         });
     }
 
+    // The guest's own invitation to an event, or none.
+    std::pair<SentGuestInvitation*, GuestInvitationSheet::Invitee*> invitationOf(const QString& eventId,
+                                                                                const QString& guestId) {
+        SentGuestInvitation* sent = sentTo(eventId);
+        if (!sent)
+            return {nullptr, nullptr};
+        for (GuestInvitationSheet::Invitee& invitee : sent->invitation.guests)
+            if (invitee.id == guestId)
+                return {sent, &invitee};
+        return {nullptr, nullptr};
+    }
+
+    // A team's leaderboard opens to a guest with a first Team Point: a training they came to.
+    static bool leaderboardUnlocked(const DemoWorld& world, const QString& teamId, const QString& guestId,
+                                    const QDateTime& now) {
+        return std::any_of(world.events.cbegin(), world.events.cend(), [&](const Event& event) {
+            const DemoResponse* response = world.response(event.id, guestId);
+            return event.teamId == teamId && event.type == u"TRAINING" && event.date < now && response &&
+                   response->status == ResponseStatus::going;
+        });
+    }
+
+    GuestInvitationState invitationState(const DemoWorld& world, const Event& event,
+                                         const SentGuestInvitation& sent, const GuestInvitationSheet::Invitee& invitee,
+                                         const QDateTime& now) const {
+        GuestInvitationState answer;
+        answer.message = sent.invitation.message;
+        if (const DemoTeam* team = world.team(*event.teamId))
+            for (const TeamMember& member : team->members)
+                if (member.role == u"COACH" && member.status == u"ACTIVE") {
+                    answer.coachName = member.user.name.value_or(QString());
+                    break;
+                }
+        answer.status = invitee.status;
+        answer.waitlistPosition = invitee.waitlistPosition;
+        answer.ended = sent.invitation.ended || !(now < event.date);
+        const GuestPlaces places = guestInvitationSheet(world, event).places;
+        answer.places = GuestOpenPlaces{places.maxPlayers, places.teamMembersGoing + places.guestsGoing,
+                                        places.openPlaces};
+        return answer;
+    }
+
+    GuestHome guestHome(const DemoWorld& world, const QString& guestId, const QDateTime& now) {
+        GuestHome home;
+        for (const DemoTeam* team : world.guestTeamsOf(guestId))
+            home.teams.append(GuestTeam{team->id, team->name, poolGuest(team->id, guestId) != nullptr,
+                                        leaderboardUnlocked(world, team->id, guestId, now)});
+        for (const Event& event : world.events) {
+            const auto [sent, invitee] = invitationOf(event.id, guestId);
+            if (!invitee)
+                continue;
+            GuestEvent listed;
+            listed.id = event.id;
+            listed.title = event.title;
+            listed.type = event.type;
+            listed.date = event.date;
+            listed.location = event.location;
+            listed.team = event.team;
+            if (const DemoResponse* response = world.response(event.id, guestId))
+                listed.viewerStatus = response->status;
+            listed.invited = true;
+            listed.waitlisted = invitee->status == GuestInviteeStatus::waitlisted;
+            home.events.append(listed);
+        }
+        return home;
+    }
+
+    GuestEventDetail guestEvent(const DemoWorld& world, const Event& event, const SentGuestInvitation& sent,
+                                const GuestInvitationSheet::Invitee& invitee, const QDateTime& now) const {
+        GuestEventDetail detail;
+        detail.id = event.id;
+        detail.title = event.title;
+        detail.type = event.type;
+        detail.date = event.date;
+        detail.location = event.location;
+        detail.team = event.team;
+        if (const DemoResponse* response = world.response(event.id, invitee.id))
+            detail.viewerStatus = response->status;
+        for (const DemoResponse& response : world.responsesTo(event.id))
+            if (response.status == ResponseStatus::going)
+                if (const TeamMember* place = world.answerer(*event.teamId, response.userId))
+                    detail.going.append(
+                        GuestEventDetail::Person{place->user.name.value_or(QString()).section(u' ', 0, 0)});
+        detail.invitation = invitationState(world, event, sent, invitee, now);
+        return detail;
+    }
+
+    // The guest's answer: a yes takes an open place or joins the waiting list; a no frees
+    // the place.
+    ServerReply answer(DevBackend& backend, Call& call) {
+        DemoWorld& world = backend.world();
+        const Event* event = world.event(call.param(0));
+        const auto [sent, invitee] = event ? invitationOf(event->id, call.accountID)
+                                           : std::pair<SentGuestInvitation*, GuestInvitationSheet::Invitee*>{};
+        if (!invitee)
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        const auto body = DevBackend::body<GuestWire::AnswerBody>(call.request);
+        if (!body)
+            return DevBackend::error(400, QStringLiteral("InvalidBody"));
+        if (sent->invitation.ended || !(backend.now() < event->date))
+            return DevBackend::error(409, QStringLiteral("InvitationEnded"));
+        // A guest who answers gets a guest place in the team, so the coach's lists show them.
+        DemoTeam* team = world.team(*event->teamId);
+        if (!world.answerer(team->id, call.accountID)) {
+            TeamMember place;
+            place.id = team->id + QStringLiteral("-") + call.accountID;
+            place.userId = call.accountID;
+            place.role = QStringLiteral("PLAYER");
+            place.status = QStringLiteral("GUEST");
+            place.user.id = call.accountID;
+            place.user.name = invitee->name;
+            place.user.isGuest = true;
+            team->members.append(place);
+        }
+        DemoResponse response;
+        response.eventId = event->id;
+        response.userId = call.accountID;
+        response.updatedAt = backend.now();
+        const bool wasGoing = invitee->status == GuestInviteeStatus::going;
+        invitee->waitlistPosition.reset();
+        if (body->status == GuestAnswer::no) {
+            invitee->status = GuestInviteeStatus::declined;
+            response.status = ResponseStatus::notGoing;
+            world.setResponse(response);
+        } else if (!wasGoing) {
+            qint64 guestsGoing = 0;
+            qint64 waiting = 0;
+            for (const auto& other : sent->invitation.guests) {
+                guestsGoing += other.status == GuestInviteeStatus::going;
+                waiting += other.status == GuestInviteeStatus::waitlisted && other.id != invitee->id;
+            }
+            const bool room = guestsGoing < sent->invitation.maxPlayers &&
+                              guestInvitationSheet(world, *event).places.openPlaces > 0;
+            if (room) {
+                invitee->status = GuestInviteeStatus::going;
+                response.status = ResponseStatus::going;
+                world.setResponse(response);
+            } else {
+                invitee->status = GuestInviteeStatus::waitlisted;
+                invitee->waitlistPosition = waiting + 1;
+            }
+        }
+        invitee->seen = true;
+        return DevBackend::reply(
+            GuestWire::GuestAnswered{invitationState(world, *event, *sent, *invitee, backend.now())});
+    }
+
+    void addGuestRoutes(DevBackend& backend) {
+        DevBackend* b = &backend;
+        backend.on("GET", "guest", [this, b](Call& call) {
+            return DevBackend::reply(guestHome(b->world(), call.accountID, b->now()));
+        });
+        backend.on("GET", "guest/events/{}", [this, b](Call& call) {
+            const Event* event = b->world().event(call.param(0));
+            const auto [sent, invitee] = event ? invitationOf(event->id, call.accountID)
+                                               : std::pair<SentGuestInvitation*, GuestInvitationSheet::Invitee*>{};
+            if (!invitee)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            invitee->seen = true;
+            return DevBackend::reply(guestEvent(b->world(), *event, *sent, *invitee, b->now()));
+        });
+        backend.on("PUT", "guest/events/{}/rsvp", [this, b](Call& call) { return answer(*b, call); });
+        // Leaving a team: its guest place, its pool entry and its open invitations go.
+        backend.on("DELETE", "guest/teams/{}", [this, b](Call& call) {
+            DemoWorld& world = b->world();
+            DemoTeam* team = world.team(call.param(0));
+            const QList<const DemoTeam*> guestTeams = world.guestTeamsOf(call.accountID);
+            const bool guest = team && guestTeams.contains(team);
+            if (!guest)
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            team->members.removeIf(
+                [&](const TeamMember& m) { return m.userId == call.accountID && m.status == u"GUEST"; });
+            state.guestPool.removeIf(
+                [&](const PoolGuest& e) { return e.teamId == team->id && e.guest.id == call.accountID; });
+            for (SentGuestInvitation& sent : state.guestInvitations) {
+                const Event* event = world.event(sent.eventId);
+                if (event && event->teamId == team->id && b->now() < event->date)
+                    sent.invitation.guests.removeIf(
+                        [&](const GuestInvitationSheet::Invitee& g) { return g.id == call.accountID; });
+            }
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+    }
+
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
         addGuestInvitationRoutes(backend);
-        // Guests: the demo club has no guest accounts, so every guest home is empty.
-        backend.on("GET", "guest", [](Call&) { return DevBackend::reply(GuestHome{}); });
-        backend.on("GET", "guest/events/{}", [](Call&) { return DevBackend::error(404, QStringLiteral("NotFound")); });
+        addGuestRoutes(backend);
         backend.on("GET", "events/{}/guest-invitation", [this, b](Call& call) {
             const Event* event = nullptr;
             if (auto refusal = coachedTraining(*b, call, event))

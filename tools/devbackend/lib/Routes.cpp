@@ -27,6 +27,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeMatchVideosArea());
     areas.push_back(makePlannerArea());
     areas.push_back(makeVideoReviewsArea());
+    areas.push_back(makeLeagueArea());
     return areas;
 }
 

@@ -29,5 +29,6 @@ std::unique_ptr<Area> makeMyReportsArea();
 std::unique_ptr<Area> makeReportsArea();
 std::unique_ptr<Area> makePlannerArea();
 std::unique_ptr<Area> makeVideoReviewsArea();
+std::unique_ptr<Area> makeLeagueArea();
 
 } // namespace devbackend

@@ -2,6 +2,7 @@
 // cards bought with them, cards played on the next training, the week's rally route,
 // and the team's ranking.
 #include "Routes.h"
+#include "events/GuestPool.h"
 
 #include "api/contracts/Attendee.h"
 #include "club/leagues/Leaderboard.h"
@@ -420,6 +421,36 @@ public:
             std::stable_sort(board.leaderboard.begin(), board.leaderboard.end(),
                              [](const Leaderboard::Entry& a, const Leaderboard::Entry& c) { return a.totalPoints > c.totalPoints; });
             board.gamification.viewerTokenBalance = wallet(call.param(0), call.accountID)->tokenBalance;
+            return DevBackend::reply(board);
+        });
+
+        // A guest's view of a team's ranks: first names only, open once the guest has a Team Point.
+        backend.on("GET", "guest/teams/{}/leaderboard", [b](Call& call) {
+            const DemoWorld& world = b->world();
+            const QList<const DemoTeam*> guestTeams = world.guestTeamsOf(call.accountID);
+            const auto team = std::find_if(guestTeams.cbegin(), guestTeams.cend(),
+                                           [&](const DemoTeam* t) { return t->id == call.param(0); });
+            if (team == guestTeams.cend())
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            const QDateTime now = b->now();
+            const QList<const Event*> past = pastTrainings(world, (*team)->id, now);
+            GuestLeaderboard board;
+            for (const TeamMember& member : (*team)->members) {
+                if (!ranked(member))
+                    continue;
+                const Leaderboard::Entry entry = entryOf(world, (*team)->id, member, past, now);
+                board.leaderboard.append(GuestLeaderboard::Entry{entry.id, entry.name.section(u' ', 0, 0),
+                                                                 entry.totalPoints, entry.isGuest.value_or(false),
+                                                                 entry.id == call.accountID});
+            }
+            const bool unlocked = std::any_of(board.leaderboard.cbegin(), board.leaderboard.cend(),
+                                              [](const GuestLeaderboard::Entry& e) { return e.isViewer && e.totalPoints > 0; });
+            if (!unlocked)
+                return DevBackend::error(409, QStringLiteral("LeaderboardLocked"));
+            std::stable_sort(board.leaderboard.begin(), board.leaderboard.end(),
+                             [](const GuestLeaderboard::Entry& a, const GuestLeaderboard::Entry& c) {
+                                 return a.totalPoints > c.totalPoints;
+                             });
             return DevBackend::reply(board);
         });
 

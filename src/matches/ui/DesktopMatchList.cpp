@@ -1,0 +1,163 @@
+#include "matches/ui/DesktopMatchList.h"
+
+#include "base/DateFieldFormat.h"
+#include "design/BCTextLabel.h"
+
+#include <QListWidget>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace desktopmatches {
+
+namespace {
+
+QList<Event> gamesOf(const QList<Event>& events) {
+    QList<Event> games;
+    for (const Event& event : events)
+        if (event.type == u"GAME")
+            games.append(event);
+    return games;
+}
+
+} // namespace
+
+QList<Event> upcomingMatches(const QList<Event>& events) {
+    QList<Event> games = gamesOf(events);
+    std::stable_sort(games.begin(), games.end(), [](const Event& a, const Event& b) { return a.date < b.date; });
+    return games;
+}
+
+QList<Event> playedMatches(const QList<Event>& pastEvents) {
+    QList<Event> games = gamesOf(pastEvents);
+    std::stable_sort(games.begin(), games.end(), [](const Event& a, const Event& b) { return a.date > b.date; });
+    return games;
+}
+
+std::optional<QString> defaultSelection(const QList<Event>& upcoming, const QList<Event>& played) {
+    if (!upcoming.isEmpty())
+        return upcoming.first().id;
+    if (!played.isEmpty())
+        return played.first().id;
+    return std::nullopt;
+}
+
+QString rowDate(const QDateTime& date, const char* skeleton, const QLocale& locale) {
+    return formatDateFields(date, skeleton, QTimeZone::systemTimeZone(), locale);
+}
+
+} // namespace desktopmatches
+
+namespace {
+
+enum DesktopMatchListRole { desktopMatchIDRole = Qt::UserRole + 1 };
+
+QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
+    auto* widget = new QWidget;
+    auto* column = new QVBoxLayout(widget);
+    column->setContentsMargins(8, 2, 8, 2);
+    column->setSpacing(2);
+    auto* title = new BCTextLabel(row.title, [] { return BC::Typography::body(); }, BC::Colors::ink, widget);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(false);
+    title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
+    column->addWidget(title);
+    QString detail = row.dateText;
+    if (row.status)
+        detail += QStringLiteral("  · ") + *row.status;
+    auto* line = new BCTextLabel(detail, [] { return BC::Typography::caption(); }, BC::Colors::muted, widget);
+    line->setTextFormat(Qt::PlainText);
+    line->setObjectName(QStringLiteral("matchRowDetail"));
+    column->addWidget(line);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
+} // namespace
+
+DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent)
+    : QWidget(parent), m_prefix(rowPrefix) {
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_list = new QListWidget(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_list, 1);
+    m_empty = new BCTextLabel(tr("No matches yet."), [] { return BC::Typography::body(); }, BC::Colors::muted, this);
+    m_empty->setObjectName(QStringLiteral("matchListEmpty"));
+    m_empty->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(m_empty);
+    column->addStretch(0);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        const QList<QListWidgetItem*> chosen = m_list->selectedItems();
+        std::optional<QString> id;
+        if (!chosen.isEmpty())
+            id = chosen.first()->data(desktopMatchIDRole).toString();
+        if (id == m_selection)
+            return;
+        m_selection = id;
+        emit selectionChanged(m_selection);
+    });
+}
+
+void DesktopMatchList::setContent(const Content& content) {
+    m_empty->setVisible(content.showsEmptyText);
+    if (content == m_content && m_list->count() > 0)
+        return;
+    m_content = content;
+    m_syncing = true;
+    m_list->clear();
+    const auto addSection = [this](const QString& title, const QList<Row>& rows) {
+        if (rows.isEmpty())
+            return;
+        auto* header = new QListWidgetItem(title, m_list);
+        header->setFlags(Qt::NoItemFlags);
+        QFont font = header->font();
+        font.setBold(true);
+        header->setFont(font);
+        for (const Row& row : rows) {
+            auto* item = new QListWidgetItem(m_list);
+            item->setData(desktopMatchIDRole, row.id);
+            item->setData(Qt::AccessibleTextRole, row.title);
+            QWidget* widget = desktopMatchRowWidget(row);
+            widget->setObjectName(m_prefix + row.id);
+            item->setSizeHint(widget->sizeHint());
+            m_list->setItemWidget(item, widget);
+        }
+    };
+    for (const Section& section : content.sections)
+        addSection(section.title, section.rows);
+    m_syncing = false;
+    syncSelection();
+}
+
+void DesktopMatchList::setSelection(const std::optional<QString>& id) {
+    if (id == m_selection)
+        return;
+    m_selection = id;
+    syncSelection();
+    emit selectionChanged(m_selection);
+}
+
+QList<QString> DesktopMatchList::rowIDs() const {
+    QList<QString> ids;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (const QVariant id = m_list->item(i)->data(desktopMatchIDRole); id.isValid())
+            ids.append(id.toString());
+    return ids;
+}
+
+void DesktopMatchList::syncSelection() {
+    m_syncing = true;
+    m_list->clearSelection();
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_selection && m_list->item(i)->data(desktopMatchIDRole).toString() == *m_selection)
+            m_list->item(i)->setSelected(true);
+    m_syncing = false;
+}

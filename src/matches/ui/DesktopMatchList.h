@@ -1,0 +1,77 @@
+#pragma once
+// The match list of the desktop match plans, scouting and my matches screens: the team's matches
+// (events of type "GAME") in "Upcoming" (earliest first) and "Played" (most recent first, the
+// 20 most recent), each row with the title and the date, and a status where the screen gives one.
+#include "records/Event.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class QListWidget;
+class QListWidgetItem;
+
+namespace desktopmatches {
+
+constexpr qsizetype playedLimit = 20;
+
+// The upcoming matches of `events`, earliest first (a stable sort).
+QList<Event> upcomingMatches(const QList<Event>& events);
+// The played matches of `pastEvents`, most recent first (a stable sort).
+QList<Event> playedMatches(const QList<Event>& pastEvents);
+// The match selected when none is: the first upcoming, else the most recent played one.
+std::optional<QString> defaultSelection(const QList<Event>& upcoming, const QList<Event>& played);
+// A row's date in the locale's order from the named fields (an ICU skeleton such as "EEEdMMM").
+QString rowDate(const QDateTime& date, const char* skeleton, const QLocale& locale = QLocale());
+
+} // namespace desktopmatches
+
+// The list itself: sections, rows and the selection; the owner fills it from the store.
+class DesktopMatchList : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QString id;
+        QString title;
+        QString dateText;
+        std::optional<QString> status;
+        bool operator==(const Row&) const = default;
+    };
+    struct Section {
+        QString title;
+        QList<Row> rows;
+        bool operator==(const Section&) const = default;
+    };
+    struct Content {
+        // Sections without rows are left out.
+        QList<Section> sections;
+        bool showsEmptyText = false;
+        bool operator==(const Content&) const = default;
+    };
+
+    // Rows are named `rowPrefix` + the match id; the list is `width` points wide.
+    DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr);
+
+    void setContent(const Content& content);
+    void setSelection(const std::optional<QString>& id);
+    std::optional<QString> selection() const { return m_selection; }
+    // The match ids in list order.
+    QList<QString> rowIDs() const;
+    QListWidget* list() const { return m_list; }
+
+signals:
+    void selectionChanged(const std::optional<QString>& id);
+
+private:
+    void syncSelection();
+
+    QString m_prefix;
+    QListWidget* m_list;
+    QWidget* m_empty;
+    Content m_content;
+    std::optional<QString> m_selection;
+    bool m_syncing = false;
+};

@@ -1,0 +1,139 @@
+#include "matches/ui/DesktopMatchPlansView.h"
+
+#include "design/BCFeedback.h"
+#include "design/BCViewTasks.h"
+#include "matches/ui/DesktopMatchPlanView.h"
+#include "store/AppStore.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+
+std::optional<QString> DesktopMatchPlansView::planStatus(const AppStore& store, const QString& eventID) {
+    const auto read = store.matchPlans().constFind(eventID);
+    if (read == store.matchPlans().cend())
+        return std::nullopt;
+    if (!read->plan)
+        return read->canManage ? std::optional(tr("No plan")) : std::nullopt;
+    return read->plan->sharedAt ? tr("Shared") : tr("Draft");
+}
+
+DesktopMatchList::Content DesktopMatchPlansView::listContent(const AppStore& store) {
+    const auto rowOf = [&](const Event& match) {
+        return DesktopMatchList::Row{match.id, match.title, desktopmatches::rowDate(match.date, "EEEdMMM"),
+                                     planStatus(store, match.id)};
+    };
+    DesktopMatchList::Section upcoming{tr("Upcoming"), {}};
+    for (const Event& match : desktopmatches::upcomingMatches(store.events()))
+        upcoming.rows.append(rowOf(match));
+    DesktopMatchList::Section played{tr("Played"), {}};
+    const QList<Event> past = desktopmatches::playedMatches(store.pastEvents());
+    for (qsizetype i = 0; i < std::min(past.size(), desktopmatches::playedLimit); ++i)
+        played.rows.append(rowOf(past.at(i)));
+    DesktopMatchList::Content content{{upcoming, played}, false};
+    content.showsEmptyText = upcoming.rows.isEmpty() && played.rows.isEmpty() && store.eventsLoaded();
+    return content;
+}
+
+DesktopMatchPlansView::DesktopMatchPlansView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store),
+      m_render(this, [this] { return listContent(m_store); },
+               [this](const DesktopMatchList::Content& content) { m_list->setContent(content); }) {
+    setObjectName(QStringLiteral("desktopMatchPlans"));
+    setProperty("navigationTitle", tr("Match plans"));
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_list = new DesktopMatchList(QStringLiteral("matchPlanRow-"), 220, this);
+    m_list->setObjectName(QStringLiteral("matchPlansList"));
+    m_row->addWidget(m_list);
+    m_divider = new QFrame(this);
+    m_divider->setFrameShape(QFrame::VLine);
+    m_row->addWidget(m_divider);
+    m_empty = new BCEmptyState(tr("No match selected"), tr("Choose a match to prepare its plan."),
+                               QStringLiteral("list.bullet.clipboard"));
+    m_row->addWidget(m_empty, 1);
+
+    connect(m_list, &DesktopMatchList::selectionChanged, this,
+            [this](const std::optional<QString>& id) { m_selection = id; });
+    m_selectionNotifier = m_selection.addNotifier([this] {
+        m_list->setSelection(m_selection.value());
+        showEditor(m_selection.value());
+    });
+    m_draftNotifier = m_cardDraftOpen.addNotifier([this] {
+        m_list->setVisible(!m_cardDraftOpen.value());
+        m_divider->setVisible(!m_cardDraftOpen.value());
+    });
+
+    QPointer<DesktopMatchPlansView> self(this);
+    AppStore* s = &m_store;
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("shown"), [self, s](CancellationToken token) { return runShown(self, s, token); });
+    m_render.flush();
+}
+
+DesktopMatchPlanView* DesktopMatchPlansView::editor() const {
+    return m_editor.data();
+}
+
+void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
+    if (id == m_editorID && (m_editor || !id))
+        return;
+    m_editorID = id;
+    // A new match gets a new editor: the previous one goes with all its state.
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+    }
+    m_cardDraftOpen = false;
+    m_empty->setVisible(!id);
+    if (!id) {
+        setProperty("navigationTitle", tr("Match plans"));
+        setProperty("navigationSubtitle", QString());
+        return;
+    }
+    QPointer<DesktopMatchPlansView> self(this);
+    m_editor = new DesktopMatchPlanView(m_store, *id, [self](bool editing) {
+        if (self)
+            self->m_cardDraftOpen = editing;
+    });
+    connect(m_editor, &DesktopMatchPlanView::titlesChanged, this, [this](const QString& title, const QString& subtitle) {
+        setProperty("navigationTitle", title);
+        setProperty("navigationSubtitle", subtitle);
+    });
+    m_row->addWidget(m_editor, 1);
+}
+
+QCoro::Task<void> DesktopMatchPlansView::runShown(QPointer<DesktopMatchPlansView> self, AppStore* store,
+                                                  CancellationToken token) {
+    // The events and the first page of past events, side by side.
+    QCoro::Task<void> events = [](AppStore* s) -> QCoro::Task<void> {
+        if (s->activeTeam())
+            co_await s->loads().run(QStringLiteral("events"), [s] { return s->loadEvents(); });
+    }(store);
+    QCoro::Task<void> past = [](AppStore* s) -> QCoro::Task<void> {
+        if (s->isCoach())
+            co_await s->loadPastEvents(false);
+    }(store);
+    co_await events;
+    co_await past;
+    if (!self || token.isCancelled())
+        co_return;
+    const QList<Event> upcoming = desktopmatches::upcomingMatches(store->events());
+    const QList<Event> played = desktopmatches::playedMatches(store->pastEvents());
+    if (!self->m_selection.value())
+        self->m_selection = desktopmatches::defaultSelection(upcoming, played);
+    // The plan statuses, one load after another: the upcoming matches, then the ten most
+    // recent played ones.
+    QList<QString> ids;
+    for (const Event& match : upcoming)
+        ids.append(match.id);
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, played.size()); ++i)
+        ids.append(played.at(i).id);
+    for (const QString& id : ids) {
+        if (store->matchPlans().contains(id))
+            continue;
+        if (token.isCancelled())
+            co_return;
+        co_await store->loadMatchPlan(id);
+    }
+}

@@ -1,0 +1,122 @@
+#include "matches/ui/DesktopScoutingView.h"
+
+#include "design/BCFeedback.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+
+DesktopMatchList::Content DesktopScoutingView::listContent(const AppStore& store) {
+    const auto rowOf = [](const Event& match) {
+        return DesktopMatchList::Row{match.id, match.title, desktopmatches::rowDate(match.date, "EEEdMMMjmm"),
+                                     std::nullopt};
+    };
+    DesktopMatchList::Section played{tr("Played"), {}};
+    for (const Event& match : desktopmatches::playedMatches(store.pastEvents()))
+        played.rows.append(rowOf(match));
+    DesktopMatchList::Section upcoming{tr("Upcoming"), {}};
+    for (const Event& match : desktopmatches::upcomingMatches(store.events()))
+        upcoming.rows.append(rowOf(match));
+    DesktopMatchList::Content content{{played, upcoming}, false};
+    content.showsEmptyText = played.rows.isEmpty() && upcoming.rows.isEmpty() && store.eventsLoaded();
+    return content;
+}
+
+std::optional<QString> DesktopScoutingView::preferredMatch(const AppStore& store) {
+    const QList<Event> played = desktopmatches::playedMatches(store.pastEvents());
+    if (!played.isEmpty())
+        return played.first().id;
+    const QList<Event> upcoming = desktopmatches::upcomingMatches(store.events());
+    return upcoming.isEmpty() ? std::nullopt : std::optional(upcoming.first().id);
+}
+
+DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, QWidget* parent)
+    : QWidget(parent), m_store(store), m_scoutList(std::move(scoutList)),
+      m_render(this,
+               [this] { return listContent(m_store); },
+               [this](const DesktopMatchList::Content& content) {
+                   m_list->setContent(content);
+                   followPreferred();
+               }) {
+    setObjectName(QStringLiteral("desktopScouting"));
+    setProperty("navigationTitle", tr("Scouting"));
+    setProperty("navigationSubtitle", tr("Scout a match from its video or live at the bench"));
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this);
+    m_list->setObjectName(QStringLiteral("macScoutingMatches"));
+    m_row->addWidget(m_list);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    m_row->addWidget(divider);
+    m_empty = new BCEmptyState(tr("No match selected"), tr("Choose a match to scout it or to open its scouts."),
+                               QStringLiteral("video.badge.waveform"));
+    m_row->addWidget(m_empty, 1);
+
+    connect(m_list, &DesktopMatchList::selectionChanged, this, [this](const std::optional<QString>& id) {
+        if (id)
+            m_selection = id;
+        else
+            m_list->setSelection(m_selection.value()); // deselecting keeps the match
+    });
+    m_selectionNotifier = m_selection.addNotifier([this] {
+        m_list->setSelection(m_selection.value());
+        showDetail(m_selection.value());
+    });
+
+    QPointer<DesktopScoutingView> self(this);
+    AppStore* s = &m_store;
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("shown"), [self, s](CancellationToken token) { return runShown(self, s, token); });
+    m_render.flush();
+}
+
+// The change rule: a new preferred match fills an empty selection; the first value the
+// screen sees does not count.
+void DesktopScoutingView::followPreferred() {
+    const std::optional<QString> preferred = preferredMatch(m_store);
+    const bool first = !m_seenPreferred;
+    if (!first && *m_seenPreferred == preferred)
+        return;
+    m_seenPreferred = preferred;
+    if (!first && !m_selection.value() && preferred)
+        m_selection = preferred;
+}
+
+void DesktopScoutingView::select(const std::optional<QString>& id) {
+    if (id)
+        m_selection = id;
+}
+
+void DesktopScoutingView::showDetail(const std::optional<QString>& id) {
+    if (id == m_detailID)
+        return;
+    m_detailID = id;
+    // Another match gets a fresh scout list.
+    if (m_detail) {
+        m_detail->hide();
+        m_detail->deleteLater();
+    }
+    m_empty->setVisible(!id);
+    if (!id || !m_scoutList)
+        return;
+    m_detail = m_scoutList(m_store, *id);
+    m_row->addWidget(m_detail, 1);
+}
+
+QCoro::Task<void> DesktopScoutingView::runShown(QPointer<DesktopScoutingView> self, AppStore* store,
+                                               CancellationToken token) {
+    QCoro::Task<void> events = [](AppStore* s) -> QCoro::Task<void> {
+        if (s->activeTeam())
+            co_await s->loads().run(QStringLiteral("events"), [s] { return s->loadEvents(); });
+    }(store);
+    QCoro::Task<void> past = store->loadPastEvents(false);
+    co_await events;
+    co_await past;
+    if (!self || token.isCancelled())
+        co_return;
+    if (!self->m_selection.value())
+        self->m_selection = preferredMatch(*store);
+}

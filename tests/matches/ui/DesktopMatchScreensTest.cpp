@@ -1,0 +1,436 @@
+// The desktop match screens offscreen against the in-memory transport: the scout evidence
+// figures and panel, the match plans list and editor states, the scouting and my matches
+// lists.
+#include "../../store/StoreFixture.h"
+#include "support/ui/ViewFixture.h"
+
+#include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/BCTextLabel.h"
+#include "matches/ui/DesktopMatchList.h"
+#include "matches/ui/DesktopMatchPlanView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
+#include "matches/ui/DesktopMyMatchesView.h"
+#include "matches/ui/DesktopScoutEvidence.h"
+#include "matches/ui/DesktopScoutingView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+using namespace storetest;
+using testsupport::await;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+using Player = MatchPlanContracts::ScoutEvidence::Player;
+using Route = MatchPlanContracts::ScoutEvidence::Route;
+
+Player figures(qint64 attacks, qint64 kills, qint64 errors) {
+    Player player;
+    player.jerseyNumber = 7;
+    player.attacks = attacks;
+    player.kills = kills;
+    player.attackErrors = errors;
+    return player;
+}
+
+TEST(ScoutEvidenceFiguresTest, AttackFiguresAndLines) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* name;
+        Player player;
+        QLocale locale;
+        QString kills;
+        QString efficiency;
+    };
+    const QList<Case> cases{
+        {"no attacks", figures(0, 0, 0), english, "–", "–"},
+        {"3 kills, 1 error in 6", figures(6, 3, 1), english, "50%", "+0.33"},
+        {"zero is signed", figures(4, 1, 1), english, "25%", "+0.00"},
+        {"negative", figures(6, 0, 1), english, "0%", "-0.17"},
+        {"locale's decimal", figures(6, 3, 1), german, QString::fromUtf8("50\u00a0%"), "+0,33"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scoutevidence::killsText(c.player, c.locale), c.kills);
+        EXPECT_EQ(scoutevidence::efficiencyText(c.player, c.locale), c.efficiency);
+    }
+
+    EXPECT_EQ(scoutevidence::matchesText(0), "0 matches");
+    EXPECT_EQ(scoutevidence::matchesText(1), "1 match");
+    Player serving;
+    serving.serves = 1;
+    serving.aces = 1;
+    serving.serveErrors = 1;
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 1 ace, 1 error");
+    serving.aces = 2;
+    serving.serveErrors = 0;
+    serving.receptions = 5;
+    serving.positiveReceptions = 3;
+    EXPECT_EQ(scoutevidence::serveReceiveLine(serving), "1 serves, 2 aces, 0 errors · 3 of 5 receptions positive");
+    EXPECT_EQ(scoutevidence::serveReceiveLine(Player{}), "");
+    EXPECT_EQ(scoutevidence::unreadableText(1), "1 imported scout couldn’t tell which side was yours.");
+    EXPECT_EQ(scoutevidence::unreadableText(2), "2 imported scouts couldn’t tell which side was yours.");
+    EXPECT_EQ(scoutevidence::routeLine(Route{std::nullopt, 6, 1}), "Unknown start → zone 6 · 1×");
+    EXPECT_EQ(scoutevidence::routeLine(Route{4, 1, 3}), "From 4 → zone 1 · 3×");
+}
+
+TEST(ScoutEvidenceFiguresTest, PlayersInFocusComeFirstAndTheGridFollowsThePeak) {
+    QList<Player> players;
+    for (qint64 number : {1, 7, 3, 9}) {
+        Player p;
+        p.jerseyNumber = number;
+        players.append(p);
+    }
+    QList<qint64> order;
+    for (const Player& p : scoutevidence::orderedPlayers(players, {9, 7}))
+        order << p.jerseyNumber;
+    EXPECT_EQ(order, (QList<qint64>{7, 9, 1, 3}));
+
+    EXPECT_EQ(scoutevidence::landingPeak({}), 1);
+    EXPECT_EQ(scoutevidence::landingPeak({{1, 1}, {6, 1}}), 1);
+    EXPECT_EQ(scoutevidence::landingPeak({{1, 4}, {12, 9}}), 9) << "a zone outside the grid still counts";
+    EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(0, 4), 0.05);
+    EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(1, 1), 0.9);
+    EXPECT_DOUBLE_EQ(scoutevidence::landingOpacity(2, 4), 0.525);
+}
+
+QJsonObject gameJson(const QString& id, const QString& date, const QString& title) {
+    QJsonObject game = event(id, "t1", date, "GAME");
+    game.insert("title", title);
+    return game;
+}
+
+class DesktopMatchScreens : public TeamData {
+protected:
+    QJsonArray upcoming{gameJson("m2", "2026-03-14T15:00:00Z", "vs. Tigers"),
+                        gameJson("m1", "2026-03-07T15:00:00Z", "vs. Falcons"),
+                        event("t9", "t1", "2026-03-04T18:00:00Z")};
+    QJsonArray past;
+    QHash<QString, QJsonObject> reads;
+    QWidget host;
+
+    void SetUp() override {
+        TeamData::SetUp();
+        testsupport::ui::resetEnvironment();
+        host.resize(1200, 800);
+        events = [this](const HTTPRequest&) { return FakeReply::json(200, page(upcoming)); };
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                box->close();
+        settle();
+        TeamData::TearDown();
+    }
+    void signIn(const QString& role = "COACH") {
+        signInAs(role);
+        transport->on("GET", kApi + "events?period=past*", [this](const HTTPRequest&) { return FakeReply::json(200, page(past)); });
+        // Plans and evidence of any match: the fake transport matches prefixes only.
+        details = [this](const HTTPRequest& r) {
+            const QString path = r.url.path();
+            if (path.endsWith("/match-plan/scout-evidence"))
+                return FakeReply::json(200, QJsonObject{{"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
+                                                        {"matches", QJsonArray{}},
+                                                        {"unreadableScouts", 0},
+                                                        {"players", QJsonArray{}}});
+            if (path.endsWith("/match-plan")) {
+                const QString id = path.section('/', -2, -2);
+                if (!reads.contains(id))
+                    return FakeReply::json(200, QJsonObject{{"plan", QJsonValue()}, {"canManage", true}});
+                return FakeReply::json(200, reads.value(id));
+            }
+            return serverError(404, "NotFound");
+        };
+        await(store->loadEvents());
+    }
+    static QJsonObject planRead(const QString& id, bool shared, bool canManage = true) {
+        QJsonObject plan{{"id", "p-" + id},
+                         {"eventId", id},
+                         {"teamId", "t1"},
+                         {"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
+                         {"matchNumber", "12"},
+                         {"event", QJsonObject{{"id", id}, {"title", "vs. Falcons"}, {"date", "2026-03-07T15:00:00Z"}}},
+                         {"sections", QJsonArray{}},
+                         {"cards", QJsonArray{}},
+                         {"createdAt", "2026-03-01T10:00:00Z"},
+                         {"updatedAt", "2026-03-01T11:00:00Z"}};
+        if (shared)
+            plan.insert("sharedAt", "2026-03-02T10:00:00Z");
+        return QJsonObject{{"plan", plan}, {"canManage", canManage}};
+    }
+};
+
+TEST_F(DesktopMatchScreens, PlanStatusesFollowTheStoresReads) {
+    signIn();
+    store->editMatchPlans([](auto& map) {
+        map.insert("none-coach", MatchPlanContracts::Read{std::nullopt, true});
+        map.insert("none-player", MatchPlanContracts::Read{std::nullopt, false});
+        MatchPlan plan;
+        map.insert("draft", MatchPlanContracts::Read{plan, false});
+        plan.sharedAt = QDateTime::currentDateTimeUtc();
+        map.insert("shared", MatchPlanContracts::Read{plan, true});
+    });
+    EXPECT_EQ(DesktopMatchPlansView::planStatus(*store, "unknown"), std::nullopt);
+    EXPECT_EQ(DesktopMatchPlansView::planStatus(*store, "none-coach"), QString("No plan"));
+    EXPECT_EQ(DesktopMatchPlansView::planStatus(*store, "none-player"), std::nullopt);
+    EXPECT_EQ(DesktopMatchPlansView::planStatus(*store, "draft"), QString("Draft"));
+    EXPECT_EQ(DesktopMatchPlansView::planStatus(*store, "shared"), QString("Shared"));
+}
+
+TEST_F(DesktopMatchScreens, TheMatchPlansListSelectsTheNextMatchAndLoadsItsStatuses) {
+    for (int i = 0; i < 25; ++i)
+        past.append(gameJson(QString("p%1").arg(i, 2, 10, QChar('0')),
+                             QString("2026-02-%1T15:00:00Z").arg(i + 1, 2, 10, QChar('0')), "Old match"));
+    reads.insert("m1", planRead("m1", true));
+    signIn();
+    auto* view = new DesktopMatchPlansView(*store, &host);
+    view->resize(host.size());
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return view->selection() == QString("m1"); })) << "the earliest upcoming match";
+    // Upcoming, then the ten most recent played matches, one after another.
+    ASSERT_TRUE(waitFor([&] { return store->matchPlans().contains("p15"); }));
+    settle();
+    EXPECT_FALSE(store->matchPlans().contains("p14"));
+    const QList<QString> ids = view->list()->rowIDs();
+    ASSERT_EQ(ids.size(), 2 + 20) << "the trainings left out, the 20 most recent played matches";
+    EXPECT_EQ(ids.mid(0, 3), (QList<QString>{"m1", "m2", "p24"}));
+    auto* row = find<QWidget>(view->list(), "matchPlanRow-m1");
+    EXPECT_TRUE(row->findChild<QLabel*>("matchRowDetail")->text().endsWith("· Shared"));
+    auto* m2 = find<QWidget>(view->list(), "matchPlanRow-m2");
+    EXPECT_TRUE(m2->findChild<QLabel*>("matchRowDetail")->text().endsWith("· No plan"));
+
+    // The editor of the selection: its title and subtitle reach the navigation bar.
+    ASSERT_TRUE(view->editor());
+    ASSERT_TRUE(waitFor([&] { return view->editor()->model().state == DesktopMatchPlanView::State::loaded; }));
+    settle();
+    EXPECT_EQ(view->property("navigationTitle").toString(), "Match plan vs Falcons");
+    const QString subtitle = view->property("navigationSubtitle").toString();
+    EXPECT_TRUE(subtitle.contains(" · Match 12 · Shared with the team")) << subtitle.toStdString();
+
+    // A card being edited hides the list; its end brings it back with the same selection.
+    view->editor()->setEditingCard(MatchPlanCardEditing::newCard());
+    settle();
+    EXPECT_TRUE(view->cardDraftOpen());
+    EXPECT_FALSE(view->list()->isVisibleTo(view));
+    view->editor()->setEditingCard(std::nullopt);
+    settle();
+    EXPECT_TRUE(view->list()->isVisibleTo(view));
+    EXPECT_EQ(view->selection(), QString("m1"));
+
+    // Another match: a fresh editor.
+    DesktopMatchPlanView* first = view->editor();
+    view->select(QString("m2"));
+    settle();
+    EXPECT_NE(view->editor(), first);
+    EXPECT_EQ(view->editor()->eventID(), "m2");
+}
+
+TEST_F(DesktopMatchScreens, WithoutMatchesTheListSaysSoAndTheDetailAsksForOne) {
+    upcoming = QJsonArray{event("t9", "t1", "2026-03-04T18:00:00Z")};
+    signIn();
+    auto* view = new DesktopMatchPlansView(*store, &host);
+    host.show();
+    settle();
+    ASSERT_TRUE(waitFor([&] { return store->eventsLoaded(); }));
+    settle();
+    EXPECT_TRUE(find<QWidget>(view, "matchListEmpty")->isVisibleTo(view));
+    EXPECT_FALSE(view->selection());
+    EXPECT_TRUE(view->findChild<BCEmptyState*>()->isVisibleTo(view));
+}
+
+TEST_F(DesktopMatchScreens, TheEditorsStatesTitlesAndConfirmations) {
+    signIn();
+    // No plan: the coach may start one; a player reads why there is none.
+    auto* editor = new DesktopMatchPlanView(*store, "m2", {}, &host);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::noPlan; }));
+    settle();
+    auto* empty = find<BCEmptyState>(editor, "matchPlanEmpty");
+    EXPECT_EQ(empty->messageLabel()->text(), "Prepare the team for this opponent: serve targets, attackers and block.");
+    EXPECT_EQ(editor->model().title, "Match plans");
+    EXPECT_TRUE(editor->model().subtitle.isEmpty());
+    delete editor;
+
+    // A failed first load shows the store's text.
+    transport->on("GET", kApi + "events/m3/match-plan", [](const HTTPRequest&) { return serverError(500, "Boom"); });
+    editor = new DesktopMatchPlanView(*store, "m3", {}, &host);
+    editor->show();
+    ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::failed; }));
+    settle();
+    EXPECT_EQ(find<BCEmptyState>(editor, "matchPlanFailed")->titleLabel()->text(), "Match plan couldn’t load");
+    delete editor;
+
+    // A draft for the coach: the inspector beside it, the focus on the selected card.
+    QJsonObject read = planRead("m1", false);
+    QJsonObject plan = read["plan"].toObject();
+    plan.insert("cards", QJsonArray{QJsonObject{{"id", "c1"}, {"label", "  "},
+                                                {"players", QJsonArray{QJsonObject{{"id", "x"}, {"jerseyNumber", 9}}}},
+                                                {"notes", ""}, {"block", ""}, {"attackDirections", QJsonArray{}},
+                                                {"revision", 1}, {"updatedAt", "2026-03-01T10:00:00Z"}}});
+    read.insert("plan", plan);
+    reads.insert("m1", read);
+    QList<bool> reports;
+    editor = new DesktopMatchPlanView(*store, "m1", [&](bool editing) { reports << editing; }, &host);
+    editor->show();
+    ASSERT_TRUE(waitFor([&] { return editor->model().state == DesktopMatchPlanView::State::loaded; }));
+    settle();
+    EXPECT_TRUE(editor->model().subtitle.endsWith(" · Match 12 · Draft, only coaches see it"));
+    ASSERT_TRUE(editor->inspector());
+    EXPECT_TRUE(editor->model().focus.isEmpty());
+    editor->setItem(QString("c1"));
+    settle();
+    EXPECT_EQ(editor->inspector()->focus(), (QList<qint64>{9}));
+
+    // Deleting the card names it by its players and selects "Main attackers".
+    const MatchPlan::Card card = *store->matchPlans().value("m1").plan->card("c1");
+    editor->confirmDeleteCard(card);
+    ASSERT_TRUE(editor->confirmation());
+    EXPECT_EQ(editor->confirmation()->informativeText().isEmpty() ? editor->confirmation()->text()
+                                                                  : editor->confirmation()->informativeText(),
+              "The card for #9 is deleted from this plan. The opponent’s players stay saved.");
+    transport->on("DELETE", kApi + "events/m1/match-plan/cards/c1",
+                  [](const HTTPRequest&) { return serverError(500, "Boom"); });
+    for (QAbstractButton* b : editor->confirmation()->buttons())
+        if (b->text() == "Delete card")
+            b->click();
+    settle();
+    EXPECT_EQ(editor->item(), DesktopMatchPlanView::Item(MatchPlan::SectionKey::mainAttackers));
+    ASSERT_TRUE(waitFor([&] { return editor->actionError().has_value(); }));
+
+    // Editing reports: a card, another card, the end; none on the first show.
+    editor->setEditingCard(MatchPlanCardEditing::newCard());
+    editor->setEditingCard(MatchPlanCardEditing::existing(card));
+    editor->setEditingCard(std::nullopt);
+    EXPECT_EQ(reports, (QList<bool>{true, true, false}));
+
+    // A player: no inspector, no status in the subtitle.
+    reads.insert("m1", planRead("m1", false, false));
+    await(store->loadMatchPlan("m1"));
+    settle();
+    EXPECT_FALSE(editor->model().showsInspector);
+    EXPECT_FALSE(editor->model().subtitle.contains("Draft"));
+}
+
+TEST_F(DesktopMatchScreens, TheEvidencePanelReadsScoutsShowsTheFocusedCourtAndRetries) {
+    signIn();
+    bool fail = true;
+    const QJsonObject evidence{
+        {"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
+        {"matches", QJsonArray{QJsonObject{{"eventId", "p1"}, {"title", "vs. Falcons"},
+                                           {"date", "2026-02-20T15:00:00Z"}, {"scoutId", "s1"}}}},
+        {"unreadableScouts", 1},
+        {"players", QJsonArray{
+            QJsonObject{{"jerseyNumber", 4}, {"matches", 1}, {"attacks", 0}, {"kills", 0}, {"attackErrors", 0},
+                        {"serves", 0}, {"aces", 0}, {"serveErrors", 0}, {"receptions", 0}, {"positiveReceptions", 0},
+                        {"attackRoutes", QJsonArray{}}},
+            QJsonObject{{"jerseyNumber", 9}, {"matches", 1}, {"attacks", 6}, {"kills", 3}, {"attackErrors", 1},
+                        {"serves", 2}, {"aces", 1}, {"serveErrors", 0}, {"receptions", 0}, {"positiveReceptions", 0},
+                        {"attackRoutes", QJsonArray{QJsonObject{{"startZone", 4}, {"endZone", 1}, {"count", 2}},
+                                                    QJsonObject{{"endZone", 6}, {"count", 1}}}}}}}};
+    transport->on("GET", kApi + "events/m1/match-plan/scout-evidence", [&](const HTTPRequest&) {
+        return fail ? serverError(500, "Boom") : FakeReply::json(200, evidence);
+    });
+    auto* panel = new DesktopScoutEvidence(*store, "m1", {9}, &host);
+    host.show();
+    panel->show();
+    ASSERT_TRUE(waitFor([&] { return panel->error().has_value(); }));
+    settle();
+    auto* retry = find<BCButton>(panel, "evidenceRetry");
+    fail = false;
+    retry->click();
+    ASSERT_TRUE(waitFor([&] { return panel->evidence().has_value(); }));
+    settle();
+    EXPECT_FALSE(panel->error());
+    EXPECT_EQ(find<QLabel>(panel, "evidenceUnreadable")->text(),
+              "1 imported scout couldn’t tell which side was yours.");
+    // The focused player first, with the court of his landings; the other without.
+    auto* focused = find<QWidget>(panel, "evidencePlayer-9");
+    auto* other = find<QWidget>(panel, "evidencePlayer-4");
+    EXPECT_LT(focused->y(), other->y());
+    EXPECT_TRUE(focused->findChild<QWidget*>("evidenceOnCard"));
+    EXPECT_EQ(focused->findChild<QLabel*>("evidenceFigure-efficiency")->text(), "+0.33");
+    EXPECT_EQ(other->findChild<QLabel*>("evidenceFigure-kills")->text(), "–");
+    auto* zone1 = focused->findChild<QWidget*>("landingZone-1");
+    ASSERT_TRUE(zone1);
+    EXPECT_EQ(zone1->accessibleName(), "Zone 1: 2 attacks");
+    EXPECT_EQ(focused->findChildren<QLabel*>("evidenceRoute").size(), 2);
+    EXPECT_FALSE(other->findChild<QWidget*>("landingZone-1"));
+    // The focus moves: the order follows without a new load.
+    const int loads = transport->count("GET", kApi + "events/m1/match-plan/scout-evidence");
+    panel->setFocus(QList<qint64>{4});
+    settle();
+    EXPECT_LT(find<QWidget>(panel, "evidencePlayer-4")->y(), find<QWidget>(panel, "evidencePlayer-9")->y());
+    EXPECT_EQ(transport->count("GET", kApi + "events/m1/match-plan/scout-evidence"), loads);
+}
+
+TEST_F(DesktopMatchScreens, ScoutingPrefersThePlayedMatchAndKeepsASelection) {
+    past = QJsonArray{gameJson("p1", "2026-02-20T15:00:00Z", "vs. Red Lions"),
+                      gameJson("p2", "2026-02-27T15:00:00Z", "vs. Harbour Spikers")};
+    signIn();
+    await(store->loadPastEvents(false));
+    QStringList built;
+    auto* view = new DesktopScoutingView(*store, [&](AppStore&, const QString& id) -> QWidget* {
+        built << id;
+        auto* w = new QWidget;
+        w->setObjectName("scoutList-" + id);
+        return w;
+    }, &host);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return view->selection() == QString("p2"); }));
+    settle();
+    EXPECT_EQ(view->property("navigationSubtitle").toString(), "Scout a match from its video or live at the bench");
+    EXPECT_EQ(view->list()->rowIDs(), (QList<QString>{"p2", "p1", "m1", "m2"})) << "played first";
+    find<QWidget>(view->list(), "macScoutingMatch-p2");
+    view->select(std::nullopt);
+    EXPECT_EQ(view->selection(), QString("p2")) << "deselecting keeps the match";
+    view->select(QString("m1"));
+    settle();
+    EXPECT_EQ(built.last(), "m1");
+}
+
+TEST_F(DesktopMatchScreens, MyMatchesOpensTheFirstMatchAndAClearedSelectionSaysSo) {
+    signIn("PLAYER");
+    QJsonArray scouted{QJsonObject{{"id", "m7"}, {"title", "vs. Tigers"}, {"date", "2026-02-20T15:00:00Z"}, {"scoutCount", 1}},
+                       QJsonObject{{"id", "m6"}, {"title", "vs. Falcons"}, {"date", "2026-02-13T15:00:00Z"}, {"scoutCount", 2}}};
+    bool fail = true;
+    transport->on("GET", kApi + "teams/t1/scouted-matches*", [&](const HTTPRequest&) {
+        return fail ? serverError(500, "Boom") : FakeReply::json(200, QJsonObject{{"matches", scouted}});
+    });
+    transport->on("GET", kApi + "matches/scouted*", [&](const HTTPRequest&) {
+        return fail ? serverError(500, "Boom") : FakeReply::json(200, QJsonObject{{"matches", scouted}});
+    });
+    QStringList pages;
+    auto* view = new DesktopMyMatchesView(*store, [&](const QString& id) -> QWidget* {
+        pages << id;
+        return new QWidget;
+    }, &host);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return view->error().has_value(); }));
+    settle();
+    EXPECT_EQ(view->detailState(), DesktopMyMatchesView::Detail::failed);
+    EXPECT_EQ(find<BCEmptyState>(view, "myMatchesFailed")->titleLabel()->text(), "Matches couldn’t load");
+    fail = false;
+    view->retry();
+    ASSERT_TRUE(waitFor([&] { return view->matches().has_value(); }));
+    settle();
+    EXPECT_EQ(view->selection(), QString("m7"));
+    EXPECT_EQ(pages, QStringList{"m7"});
+    EXPECT_EQ(view->list()->rowIDs(), (QList<QString>{"m7", "m6"})) << "in the server's order";
+    view->select(std::nullopt);
+    settle();
+    EXPECT_EQ(view->detailState(), DesktopMyMatchesView::Detail::noSelection);
+    EXPECT_TRUE(find<QWidget>(view, "myMatchesNoSelection")->isVisibleTo(view));
+    view->select(QString("m6"));
+    settle();
+    EXPECT_EQ(pages, (QStringList{"m7", "m6"})) << "a fresh page for another match";
+}
+
+} // namespace

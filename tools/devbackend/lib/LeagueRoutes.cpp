@@ -1,0 +1,221 @@
+// The league as the league service would publish it: the first team plays in a league of
+// ten teams, twice against each, one matchday a week around the demo day; the matches before
+// the day have results. The table, the team's fixtures and every match of the season follow
+// from them. A coach may remove the link.
+#include "Routes.h"
+
+#include "club/leagues/TeamLeague.h"
+
+#include <algorithm>
+
+namespace devbackend {
+
+namespace {
+
+struct LeagueState {
+    // Teams whose link a coach removed.
+    QList<QString> unlinked;
+    bool operator==(const LeagueState&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("unlinked", &LeagueState::unlinked));
+};
+
+const char* const kLeagueTeams[] = {"Brindlecot VC",  "Falcons",       "Harbour Spikers", "Northside VC",
+                                    "Red Lions",      "Valley Blockers", "Tigers",        "Eastbridge",
+                                    "Riverside Owls", "Summit Smash"};
+constexpr int kLeagueTeamCount = 10;
+
+TeamLeague::TeamRef leagueTeam(int index, const QString& ownName) {
+    const QString name = index == 0 ? ownName : QString::fromLatin1(kLeagueTeams[index]);
+    return TeamLeague::TeamRef{QStringLiteral("sams-team-%1").arg(index), name, std::nullopt};
+}
+
+// A result of 3 sets to `loserSets`, decided by the hash of the match.
+TeamLeague::Match::Result leagueResult(const QString& matchId, bool homeWins) {
+    const quint32 roll = stableHash(matchId);
+    const qint64 loserSets = roll % 3;
+    QStringList sets;
+    qint64 winner = 0;
+    qint64 loser = 0;
+    for (int set = 0; winner < 3; ++set) {
+        const bool winnerTakes = loser == loserSets || (set + roll) % 2 == 0;
+        const qint64 margin = 2 + qint64((roll >> set) % 6);
+        const qint64 deciding = winner == 2 && loser == 2 ? 15 : 25;
+        const qint64 high = deciding;
+        const qint64 low = deciding - margin;
+        if (winnerTakes) {
+            ++winner;
+            sets << (homeWins ? QStringLiteral("%1:%2").arg(high).arg(low) : QStringLiteral("%1:%2").arg(low).arg(high));
+        } else {
+            ++loser;
+            sets << (homeWins ? QStringLiteral("%1:%2").arg(low).arg(high) : QStringLiteral("%1:%2").arg(high).arg(low));
+        }
+    }
+    return homeWins ? TeamLeague::Match::Result{3, loserSets, sets} : TeamLeague::Match::Result{loserSets, 3, sets};
+}
+
+// The whole season: a double round robin by the circle method, matchday d on the Saturday
+// of week d around the demo day.
+QList<TeamLeague::Match> leagueSeason(const QString& ownName, const QDateTime& now) {
+    QList<TeamLeague::Match> matches;
+    const QDate today = now.date();
+    const QDate firstSaturday = today.addDays(6 - today.dayOfWeek()).addDays(-7 * 9);
+    QList<int> circle;
+    for (int i = 0; i < kLeagueTeamCount; ++i)
+        circle << i;
+    qint64 number = 1000;
+    for (int round = 0; round < 2 * (kLeagueTeamCount - 1); ++round) {
+        const int day = round % (kLeagueTeamCount - 1);
+        QList<int> order{circle.first()};
+        for (int i = 0; i < kLeagueTeamCount - 1; ++i)
+            order << circle.at(1 + (i + day) % (kLeagueTeamCount - 1));
+        const QDateTime start(firstSaturday.addDays(7 * round), QTime(17, 0), Qt::UTC);
+        for (int pair = 0; pair < kLeagueTeamCount / 2; ++pair) {
+            int home = order.at(pair);
+            int away = order.at(kLeagueTeamCount - 1 - pair);
+            if ((round >= kLeagueTeamCount - 1) != (pair % 2 == 1))
+                std::swap(home, away);
+            TeamLeague::Match match;
+            match.id = QStringLiteral("sams-match-%1-%2").arg(round + 1).arg(pair);
+            match.matchNumber = ++number;
+            match.matchday = round + 1;
+            match.startsAt = start.addSecs(3600 * pair);
+            match.hasTime = true;
+            match.home = leagueTeam(home, ownName);
+            match.away = leagueTeam(away, ownName);
+            match.city = match.home.name;
+            if (match.startsAt < now) {
+                // Stronger teams (lower index) win more often; the own team is mid-table.
+                const quint32 roll = stableHash(match.id + QStringLiteral("winner"));
+                const int homeStrength = (home == 0 ? 4 : home) + int(roll % 5);
+                const int awayStrength = (away == 0 ? 4 : away) + int((roll / 5) % 5);
+                match.result = leagueResult(match.id, homeStrength <= awayStrength);
+            }
+            matches.append(match);
+        }
+    }
+    return matches;
+}
+
+QList<TeamLeague::Row> leagueTable(const QList<TeamLeague::Match>& matches, const QString& ownName) {
+    QList<TeamLeague::Row> rows;
+    for (int i = 0; i < kLeagueTeamCount; ++i) {
+        TeamLeague::Row row;
+        row.team = leagueTeam(i, ownName);
+        row.isOwn = i == 0;
+        rows.append(row);
+    }
+    const auto rowOf = [&](const TeamLeague::TeamRef& team) -> TeamLeague::Row& {
+        return *std::find_if(rows.begin(), rows.end(), [&](const TeamLeague::Row& r) { return r.team.uuid == team.uuid; });
+    };
+    for (const TeamLeague::Match& match : matches) {
+        if (!match.result)
+            continue;
+        TeamLeague::Row& home = rowOf(match.home);
+        TeamLeague::Row& away = rowOf(match.away);
+        const qint64 h = match.result->setsHome;
+        const qint64 a = match.result->setsAway;
+        ++home.matchesPlayed;
+        ++away.matchesPlayed;
+        home.setWins += h;
+        home.setLosses += a;
+        away.setWins += a;
+        away.setLosses += h;
+        TeamLeague::Row& winner = h > a ? home : away;
+        TeamLeague::Row& loser = h > a ? away : home;
+        ++winner.wins;
+        ++loser.losses;
+        const bool tieBreak = std::min(h, a) == 2;
+        winner.points += tieBreak ? 2 : 3;
+        loser.points += tieBreak ? 1 : 0;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const TeamLeague::Row& x, const TeamLeague::Row& y) {
+        if (x.points != y.points)
+            return x.points > y.points;
+        return x.setWins - x.setLosses > y.setWins - y.setLosses;
+    });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].rank = i + 1;
+    return rows;
+}
+
+TeamLeague::Fixture ownFixture(const TeamLeague::Match& match) {
+    TeamLeague::Fixture fixture;
+    fixture.id = match.id;
+    fixture.matchNumber = match.matchNumber;
+    fixture.startsAt = match.startsAt;
+    fixture.hasTime = match.hasTime;
+    fixture.isHome = match.home.uuid == leagueTeam(0, QString()).uuid;
+    fixture.opponent = fixture.isHome ? match.away : match.home;
+    fixture.city = match.city;
+    if (match.result) {
+        const qint64 own = fixture.isHome ? match.result->setsHome : match.result->setsAway;
+        const qint64 other = fixture.isHome ? match.result->setsAway : match.result->setsHome;
+        QStringList sets;
+        for (const QString& set : match.result->sets)
+            sets << (fixture.isHome ? set : set.section(u':', 1, 1) + u':' + set.section(u':', 0, 0));
+        fixture.result = TeamLeague::Fixture::Result{own, other, own > other, sets};
+    }
+    return fixture;
+}
+
+class LeagueArea : public AreaWith<LeagueState> {
+public:
+    QString name() const override { return QStringLiteral("league"); }
+
+    TeamLeague leagueOf(const DemoWorld& world, const DemoTeam& team, const QString& accountId,
+                        const QDateTime& now) const {
+        TeamLeague league;
+        league.canManage = world.isCoach(team.id, accountId);
+        if (team.id != u"team-first" || state.unlinked.contains(team.id)) {
+            league.status = TeamLeague::Status::unlinked;
+            return league;
+        }
+        const QString ownName = QString::fromLatin1(kLeagueTeams[0]);
+        league.status = TeamLeague::Status::ready;
+        league.link = TeamLeague::Link{leagueTeam(0, ownName).uuid, ownName, QStringLiteral("sams-league-1"),
+                                       QStringLiteral("Regional League North"), QStringLiteral("2026/27"), 1, 2, 2};
+        const QList<TeamLeague::Match> season = leagueSeason(ownName, now);
+        league.table = leagueTable(season, ownName);
+        for (const TeamLeague::Match& match : season) {
+            if (match.home.uuid != league.link->samsTeamUuid && match.away.uuid != league.link->samsTeamUuid)
+                continue;
+            if (match.result)
+                league.results.prepend(ownFixture(match));
+            else
+                league.upcoming.append(ownFixture(match));
+        }
+        league.awaitingResult = QList<TeamLeague::Fixture>();
+        league.matches = season;
+        league.seasonMatches = season.size();
+        league.fetchedAt = now.addSecs(-600);
+        return league;
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        DevBackend* b = &backend;
+        backend.on("GET", "teams/{}/league", [this, b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (!team || !b->world().member(team->id, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+        });
+        backend.on("DELETE", "teams/{}/league/link", [this, b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (!team || !b->world().member(team->id, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(team->id, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (!state.unlinked.contains(team->id))
+                state.unlinked.append(team->id);
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+        });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeLeagueArea() {
+    return std::make_unique<LeagueArea>();
+}
+
+} // namespace devbackend

@@ -145,6 +145,8 @@ void AppStore::resetToSignedOut() {
     setDeletedLastTeam(std::nullopt);
     setHallTimesLoading(false);
     setHallTimesError(std::nullopt);
+    setHallTimes(std::nullopt);
+    setPendingClosureDecision(std::nullopt);
 
     resetTeamState();
 

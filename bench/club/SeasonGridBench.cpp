@@ -43,7 +43,7 @@ HallTimes seasonPlan() {
         slot.endTime = HallGrid::timeText(hour * 60 + 50);
         slot.seasonStartsOn = QStringLiteral("2025-08-01");
         slot.seasonEndsOn = QStringLiteral("2026-07-31");
-        plan.slots << slot;
+        plan.hallSlots << slot;
     }
     return plan;
 }
@@ -60,7 +60,7 @@ void BM_SeasonGridPaint(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const HallGrid::Grid built = HallGrid::grid(plan.halls, plan.slots, season, plan.closures);
+        const HallGrid::Grid built = HallGrid::grid(plan.halls, plan.hallSlots, season, plan.closures);
         DesktopHallGridPanel panel(plan, built, 150);
         const int height = panel.heightForWidth(kWidth);
         panel.resize(kWidth, height);

@@ -1,6 +1,7 @@
 #include "club/FineMoney.h"
 
 #include <memory>
+#include <unicode/currunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 

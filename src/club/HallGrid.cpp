@@ -225,7 +225,7 @@ Period Period::shifted(qint64 steps) const {
     if (__builtin_add_overflow(hallGridYearOf(startsOn), steps, &year) || year > hallGridMaxYear ||
         year < -hallGridMaxYear)
         return *this;
-    return season(hallGridPadded(year, 4) + startsOn.mid(4));
+    return HallGrid::season(hallGridPadded(year, 4) + startsOn.mid(4));
 }
 
 int weekNumber(const QString& monday) {
@@ -240,10 +240,10 @@ QString seasonLabel(const QString& startsOn) {
     return QString::number(year) + u'/' + hallGridPadded((year + 1) % 100, 2);
 }
 
-QList<Gap> gaps(const QList<HallTimes::Slot>& slots, qint64 startMinutes, qint64 endMinutes) {
+QList<Gap> gaps(const QList<HallTimes::Slot>& hallSlots, qint64 startMinutes, qint64 endMinutes) {
     QList<Gap> result;
     qint64 cursor = startMinutes;
-    for (const HallTimes::Slot& slot : slots) {
+    for (const HallTimes::Slot& slot : hallSlots) {
         const qint64 start = minutes(slot.startTime);
         if (start - cursor >= 60)
             result.append({timeText(cursor), timeText(start)});
@@ -254,11 +254,11 @@ QList<Gap> gaps(const QList<HallTimes::Slot>& slots, qint64 startMinutes, qint64
     return result;
 }
 
-Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& slots, const Period& period,
+Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& hallSlots, const Period& period,
           const QList<HallTimes::Closure>& closures) {
     const bool week = period.isWeek();
     QList<HallTimes::Slot> kept;
-    for (const HallTimes::Slot& slot : slots) {
+    for (const HallTimes::Slot& slot : hallSlots) {
         if (week) {
             const QString day = dayString(period.startsOn, hallGridFloorMod(hallGridFloorMod(slot.weekday, 7) + 6, 7));
             if (slot.seasonStartsOn <= day && day <= slot.seasonEndsOn)
@@ -300,8 +300,8 @@ Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& slo
                 lane.section = section;
                 for (const HallTimes::Slot& slot : ofDay)
                     if (slot.hallSectionId == section.id)
-                        lane.slots.append(slot);
-                std::stable_sort(lane.slots.begin(), lane.slots.end(),
+                        lane.hallSlots.append(slot);
+                std::stable_sort(lane.hallSlots.begin(), lane.hallSlots.end(),
                                  [](const HallTimes::Slot& a, const HallTimes::Slot& b) { return a.startTime < b.startTime; });
                 if (day.date) {
                     for (const HallTimes::Closure& closure : closures) {
@@ -313,10 +313,10 @@ Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& slo
                         }
                     }
                 }
-                if (lane.slots.isEmpty() && !lane.closure)
+                if (lane.hallSlots.isEmpty() && !lane.closure)
                     continue;
                 if (!lane.closure)
-                    lane.gaps = gaps(lane.slots, result.startMinutes, result.endMinutes);
+                    lane.gaps = gaps(lane.hallSlots, result.startMinutes, result.endMinutes);
                 day.lanes.append(std::move(lane));
             }
         }

@@ -39,7 +39,7 @@ struct Gap {
 struct Lane {
     HallTimes::Hall hall;
     HallTimes::Section section;
-    QList<HallTimes::Slot> slots;
+    QList<HallTimes::Slot> hallSlots;
     QList<Gap> gaps;
     std::optional<HallTimes::Closure> closure;
     bool operator==(const Lane&) const = default;
@@ -84,9 +84,9 @@ QString timeText(qint64 minutes);
 
 // The grid of a period: weekdays with hall times, Monday first, one lane per section that
 // has hall times or is closed that day, the free gaps of at least an hour.
-Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& slots, const Period& period,
+Grid grid(const QList<HallTimes::Hall>& halls, const QList<HallTimes::Slot>& hallSlots, const Period& period,
           const QList<HallTimes::Closure>& closures);
-// The free stretches of one lane; `slots` sorted by start.
-QList<Gap> gaps(const QList<HallTimes::Slot>& slots, qint64 startMinutes, qint64 endMinutes);
+// The free stretches of one lane; `hallSlots` sorted by start.
+QList<Gap> gaps(const QList<HallTimes::Slot>& hallSlots, qint64 startMinutes, qint64 endMinutes);
 
 } // namespace HallGrid

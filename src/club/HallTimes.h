@@ -153,7 +153,7 @@ struct HallTimes {
     bool canEdit = false;
     QList<Hall> halls;
     QList<Team> teams;
-    QList<Slot> slots;
+    QList<Slot> hallSlots; // "slots": `slots` is a keyword of Qt here
     QList<Series> linkableSeries;
     QList<Closure> closures; // a missing or null list reads as empty
 
@@ -171,7 +171,7 @@ struct HallTimes {
     static constexpr auto coding = coding::fields(
         coding::field("organization", &HallTimes::organization), coding::field("canEdit", &HallTimes::canEdit),
         coding::field("halls", &HallTimes::halls), coding::field("teams", &HallTimes::teams),
-        coding::field("slots", &HallTimes::slots), coding::field("linkableSeries", &HallTimes::linkableSeries),
+        coding::field("slots", &HallTimes::hallSlots), coding::field("linkableSeries", &HallTimes::linkableSeries),
         coding::field("closures", &HallTimes::closures).orDefault());
 };
 

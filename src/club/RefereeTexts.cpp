@@ -134,7 +134,7 @@ std::optional<QDateTime> dayDate(const std::optional<QString>& day) {
     for (const qint64 n : numbers)
         if (n < -100'000'000 || n > 100'000'000)
             return std::nullopt;
-    const QDate date(int(numbers[0]), int(numbers[1]), int(numbers[2]));
+    const QDate date{int(numbers[0]), int(numbers[1]), int(numbers[2])};
     if (!date.isValid())
         return std::nullopt;
     const QDateTime start = date.startOfDay();

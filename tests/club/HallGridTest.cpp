@@ -7,11 +7,11 @@
 
 namespace {
 
-QDateTime utc(int y, int m, int d, int h = 0, int min = 0) {
+QDateTime hallGridUtc(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc());
 }
 
-HallTimes::Slot slot(const QString& id, const QString& section, int weekday, const QString& start, const QString& end,
+HallTimes::Slot hallGridSlot(const QString& id, const QString& section, int weekday, const QString& start, const QString& end,
                      const QString& from = "2025-08-01", const QString& to = "2026-07-31") {
     HallTimes::Slot s;
     s.id = id;
@@ -26,11 +26,11 @@ HallTimes::Slot slot(const QString& id, const QString& section, int weekday, con
     return s;
 }
 
-const QList<HallTimes::Hall> twoSections{HallTimes::Hall{"h1", "North", {}, {{"a", "A"}, {"b", "B"}}}};
+const QList<HallTimes::Hall> hallGridTwoSections{HallTimes::Hall{"h1", "North", {}, {{"a", "A"}, {"b", "B"}}}};
 
-QStringList ids(const QList<HallTimes::Slot>& slots) {
+QStringList hallGridIds(const QList<HallTimes::Slot>& hallSlots) {
     QStringList out;
-    for (const auto& s : slots)
+    for (const auto& s : hallSlots)
         out << s.id;
     return out;
 }
@@ -42,10 +42,10 @@ TEST(HallGridCalendar, ReadsDayTexts) {
         const char* text;
         QDateTime expected;
     };
-    const QDateTime epoch = utc(1970, 1, 1);
-    for (const Row& row : {Row{"2026-03-14", utc(2026, 3, 14)}, Row{"2026-3-14", utc(2026, 3, 14)},
-                           Row{"2026--03-14", utc(2026, 3, 14)}, Row{"+2026-03-14", utc(2026, 3, 14)},
-                           Row{"x-2026-03-14", utc(2026, 3, 14)}, Row{"2026-02-30", utc(2026, 3, 2)},
+    const QDateTime epoch = hallGridUtc(1970, 1, 1);
+    for (const Row& row : {Row{"2026-03-14", hallGridUtc(2026, 3, 14)}, Row{"2026-3-14", hallGridUtc(2026, 3, 14)},
+                           Row{"2026--03-14", hallGridUtc(2026, 3, 14)}, Row{"+2026-03-14", hallGridUtc(2026, 3, 14)},
+                           Row{"x-2026-03-14", hallGridUtc(2026, 3, 14)}, Row{"2026-02-30", hallGridUtc(2026, 3, 2)},
                            Row{"2026-03", epoch}, Row{"2026-03-14-01", epoch}, Row{"", epoch},
                            // Far beyond the calendar: read as no day, never an overflow.
                            Row{"9223372036854775807-12-31", epoch}, Row{"2026-9223372036854775807-01", epoch},
@@ -54,12 +54,12 @@ TEST(HallGridCalendar, ReadsDayTexts) {
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
     EXPECT_GE(HallGrid::date("no day", QTimeZone("Europe/Berlin")), before);
-    EXPECT_EQ(HallGrid::date("2026-03-14", QTimeZone("Europe/Berlin")), utc(2026, 3, 13, 23));
+    EXPECT_EQ(HallGrid::date("2026-03-14", QTimeZone("Europe/Berlin")), hallGridUtc(2026, 3, 13, 23));
 }
 
 TEST(HallGridCalendar, WritesAndMovesDays) {
-    EXPECT_EQ(HallGrid::utcDayString(utc(2026, 1, 10, 23, 30)), "2026-01-10");
-    EXPECT_EQ(HallGrid::dayString(utc(2026, 1, 10, 23, 30)), "2026-01-11"); // the club is in Berlin
+    EXPECT_EQ(HallGrid::utcDayString(hallGridUtc(2026, 1, 10, 23, 30)), "2026-01-10");
+    EXPECT_EQ(HallGrid::dayString(hallGridUtc(2026, 1, 10, 23, 30)), "2026-01-11"); // the club is in Berlin
     struct Row {
         const char* day;
         qint64 n;
@@ -118,7 +118,7 @@ TEST(HallGridCalendar, SeasonsWeeksAndLabels) {
 
 TEST(HallGridLayout, BoundsFollowTheEarliestAndLatestHallTime) {
     const auto season = HallGrid::Period::season("2025-08-01", "2026-07-31");
-    const auto empty = HallGrid::grid(twoSections, {}, season, {});
+    const auto empty = HallGrid::grid(hallGridTwoSections, {}, season, {});
     EXPECT_TRUE(empty.days.isEmpty());
     EXPECT_EQ(empty.startMinutes, 960);
     EXPECT_EQ(empty.endMinutes, 1320);
@@ -129,24 +129,24 @@ TEST(HallGridLayout, BoundsFollowTheEarliestAndLatestHallTime) {
     };
     for (const Row& row : {Row{"07:30", "09:15", 420, 1320}, Row{"18:00", "22:10", 960, 1380},
                            Row{"20:00", "23:30", 960, 1440}, Row{"??", "18:00", 0, 1320}}) {
-        const auto g = HallGrid::grid(twoSections, {slot("s", "a", 1, row.start, row.end)}, season, {});
+        const auto g = HallGrid::grid(hallGridTwoSections, {hallGridSlot("s", "a", 1, row.start, row.end)}, season, {});
         EXPECT_EQ(g.startMinutes, row.first) << row.start.toStdString();
         EXPECT_EQ(g.endMinutes, row.last) << row.end.toStdString();
     }
 
-    const auto late = HallGrid::grid(twoSections,
-                                     {slot("s1", "a", 1, "20:00", "23:30"), slot("s2", "b", 1, "18:00", "22:30")},
+    const auto late = HallGrid::grid(hallGridTwoSections,
+                                     {hallGridSlot("s1", "a", 1, "20:00", "23:30"), hallGridSlot("s2", "b", 1, "18:00", "22:30")},
                                      season, {});
     EXPECT_EQ(late.days.first().lanes[1].gaps.last(), (HallGrid::Gap{"22:30", "24:00"}));
 }
 
 TEST(HallGridLayout, GapsNeedAFullFreeHour) {
-    const QList<HallTimes::Slot> lane{slot("1", "a", 1, "16:00", "18:00"), slot("2", "a", 1, "19:00", "20:00")};
+    const QList<HallTimes::Slot> lane{hallGridSlot("1", "a", 1, "16:00", "18:00"), hallGridSlot("2", "a", 1, "19:00", "20:00")};
     EXPECT_EQ(HallGrid::gaps(lane, 960, 1320),
               (QList<HallGrid::Gap>{{"18:00", "19:00"}, {"20:00", "22:00"}}));
-    const QList<HallTimes::Slot> tight{slot("1", "a", 1, "16:00", "18:01"), slot("2", "a", 1, "19:00", "20:00")};
+    const QList<HallTimes::Slot> tight{hallGridSlot("1", "a", 1, "16:00", "18:01"), hallGridSlot("2", "a", 1, "19:00", "20:00")};
     EXPECT_EQ(HallGrid::gaps(tight, 960, 1320), (QList<HallGrid::Gap>{{"20:00", "22:00"}}));
-    const QList<HallTimes::Slot> overlap{slot("1", "a", 1, "17:00", "19:00"), slot("2", "a", 1, "17:30", "18:00")};
+    const QList<HallTimes::Slot> overlap{hallGridSlot("1", "a", 1, "17:00", "19:00"), hallGridSlot("2", "a", 1, "17:30", "18:00")};
     EXPECT_EQ(HallGrid::gaps(overlap, 960, 1320),
               (QList<HallGrid::Gap>{{"16:00", "17:00"}, {"19:00", "22:00"}}));
 }
@@ -156,16 +156,16 @@ TEST(HallGridLayout, WeeksKeepTheSeasonsAndClosuresOfTheirDays) {
     const auto week = HallGrid::Period::week("2026-07-27");
     const QString from = "2025-08-01";
     const QString to = "2026-07-28";
-    const QList<HallTimes::Slot> slots{slot("sun", "a", 0, "10:00", "12:00", from, "2026-08-31"),
-                                       slot("tue", "a", 2, "18:00", "20:00", from, to),
-                                       slot("wed", "a", 3, "18:00", "20:00", from, to),
-                                       slot("tue-b", "b", 2, "17:00", "18:00", from, to),
-                                       slot("tue-a-early", "a", 2, "16:00", "17:00", from, to)};
-    const auto g = HallGrid::grid(twoSections, slots, week, {});
+    const QList<HallTimes::Slot> hallSlots{hallGridSlot("sun", "a", 0, "10:00", "12:00", from, "2026-08-31"),
+                                       hallGridSlot("tue", "a", 2, "18:00", "20:00", from, to),
+                                       hallGridSlot("wed", "a", 3, "18:00", "20:00", from, to),
+                                       hallGridSlot("tue-b", "b", 2, "17:00", "18:00", from, to),
+                                       hallGridSlot("tue-a-early", "a", 2, "16:00", "17:00", from, to)};
+    const auto g = HallGrid::grid(hallGridTwoSections, hallSlots, week, {});
     ASSERT_EQ(g.days.size(), 2); // Tuesday, then Sunday; Wednesday is past the season
     EXPECT_EQ(g.days[0].weekday, 2);
     EXPECT_EQ(g.days[0].date, QString("2026-07-28"));
-    EXPECT_EQ(ids(g.days[0].lanes[0].slots), (QStringList{"tue-a-early", "tue"}));
+    EXPECT_EQ(hallGridIds(g.days[0].lanes[0].hallSlots), (QStringList{"tue-a-early", "tue"}));
     EXPECT_EQ(g.days[1].weekday, 0);
     EXPECT_EQ(g.days[1].date, QString("2026-08-02"));
 
@@ -173,7 +173,7 @@ TEST(HallGridLayout, WeeksKeepTheSeasonsAndClosuresOfTheirDays) {
     const HallTimes::Closure whole{"c1", "h1", std::nullopt, "2026-07-28", "2026-07-28", "Works", "North", {}};
     const HallTimes::Closure onlyB{"c2", "h1", QString("b"), "2026-07-20", "2026-07-28", "Leak", "North, B", {}};
     const HallTimes::Closure elsewhere{"c3", "h1", std::nullopt, "2026-07-29", "2026-07-29", "Floor", "North", {}};
-    const auto closedAll = HallGrid::grid(twoSections, {slot("tue", "a", 2, "18:00", "20:00")}, week, {whole, elsewhere});
+    const auto closedAll = HallGrid::grid(hallGridTwoSections, {hallGridSlot("tue", "a", 2, "18:00", "20:00")}, week, {whole, elsewhere});
     ASSERT_EQ(closedAll.days.size(), 1); // no day for Wednesday's closure alone
     ASSERT_EQ(closedAll.days[0].lanes.size(), 2);
     for (const auto& lane : closedAll.days[0].lanes) {
@@ -181,13 +181,13 @@ TEST(HallGridLayout, WeeksKeepTheSeasonsAndClosuresOfTheirDays) {
         EXPECT_TRUE(lane.gaps.isEmpty());
     }
     EXPECT_EQ(closedAll.closureCount, 2);
-    const auto closedB = HallGrid::grid(twoSections, {slot("tue", "a", 2, "18:00", "20:00")}, week, {onlyB});
+    const auto closedB = HallGrid::grid(hallGridTwoSections, {hallGridSlot("tue", "a", 2, "18:00", "20:00")}, week, {onlyB});
     ASSERT_EQ(closedB.days[0].lanes.size(), 2);
     EXPECT_FALSE(closedB.days[0].lanes[0].closure);
     EXPECT_FALSE(closedB.days[0].lanes[0].gaps.isEmpty());
     EXPECT_EQ(closedB.days[0].lanes[1].closure->id, "c2");
 
-    const auto season = HallGrid::grid(twoSections, {slot("tue", "a", 2, "18:00", "20:00")},
+    const auto season = HallGrid::grid(hallGridTwoSections, {hallGridSlot("tue", "a", 2, "18:00", "20:00")},
                                        HallGrid::Period::season("2025-08-01", "2026-07-31"), {whole, onlyB});
     EXPECT_FALSE(season.days[0].date);
     EXPECT_EQ(season.days[0].lanes.size(), 1);

@@ -11,14 +11,14 @@
 
 namespace {
 
-QJsonObject slotJson(const QString& id = "s1") {
+QJsonObject hallTimesSlotJson(const QString& id = "s1") {
     return QJsonObject{{"id", id},           {"hallId", "h1"},       {"hallSectionId", "a"},
                        {"teamId", "t1"},     {"weekday", 2},         {"startTime", "18:00"},
                        {"endTime", "20:00"}, {"seasonStartsOn", "2025-08-01"}, {"seasonEndsOn", "2026-07-31"},
                        {"canLink", true}};
 }
 
-QJsonObject planJson() {
+QJsonObject hallTimesPlanJson() {
     return QJsonObject{
         {"organization", QJsonObject{{"id", "o1"}, {"name", "Harbour VC"}}},
         {"canEdit", true},
@@ -28,28 +28,28 @@ QJsonObject planJson() {
                              QJsonObject{{"id", "h2"}, {"name", "South"}, {"address", "Quay 1"},
                                          {"sections", QJsonArray{QJsonObject{{"id", "c"}, {"name", "Whole"}}}}}}},
         {"teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "Women 1"}, {"colour", "green"}}}},
-        {"slots", QJsonArray{slotJson()}},
+        {"slots", QJsonArray{hallTimesSlotJson()}},
         {"linkableSeries", QJsonArray{}}};
 }
 
-HallTimes read(const QJsonObject& object) {
+HallTimes hallTimesRead(const QJsonObject& object) {
     return coding::decode<HallTimes>(QJsonDocument(object).toJson(), coding::wire());
 }
 
-QJsonObject written(const auto& value) {
+QJsonObject hallTimesWritten(const auto& value) {
     return QJsonDocument::fromJson(coding::encode(value, coding::wire())).object();
 }
 
-bool fails(const QJsonObject& object) {
+bool hallTimesFails(const QJsonObject& object) {
     try {
-        read(object);
+        hallTimesRead(object);
     } catch (const coding::DecodeError&) {
         return true;
     }
     return false;
 }
 
-HallTimes::Series series(const QString& id, qint64 weekday, std::optional<QString> linkedTo) {
+HallTimes::Series hallTimesSeries(const QString& id, qint64 weekday, std::optional<QString> linkedTo) {
     HallTimes::Series s;
     s.id = id;
     s.teamId = "t1";
@@ -61,40 +61,40 @@ HallTimes::Series series(const QString& id, qint64 weekday, std::optional<QStrin
 } // namespace
 
 TEST(HallTimesModel, ToleratesAMissingClosureListAndAnUnknownColourOnly) {
-    const HallTimes plan = read(planJson());
+    const HallTimes plan = hallTimesRead(hallTimesPlanJson());
     EXPECT_TRUE(plan.closures.isEmpty());
     EXPECT_EQ(plan.teams.first().colour, HallTimes::Colour::green);
-    EXPECT_EQ(written(plan).value("closures"), QJsonValue(QJsonArray{})); // written back even when empty
+    EXPECT_EQ(hallTimesWritten(plan).value("closures"), QJsonValue(QJsonArray{})); // written back even when empty
 
-    QJsonObject nullClosures = planJson();
+    QJsonObject nullClosures = hallTimesPlanJson();
     nullClosures.insert("closures", QJsonValue::Null);
-    EXPECT_EQ(read(nullClosures), plan);
+    EXPECT_EQ(hallTimesRead(nullClosures), plan);
 
-    QJsonObject pink = planJson();
+    QJsonObject pink = hallTimesPlanJson();
     pink.insert("teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "W"}, {"colour", "pink"}}});
-    EXPECT_EQ(read(pink).teams.first().colour, HallTimes::Colour::slate);
+    EXPECT_EQ(hallTimesRead(pink).teams.first().colour, HallTimes::Colour::slate);
     EXPECT_EQ(coding::fromRaw<HallTimes::Colour>(u"pink"), std::nullopt);
 
     struct Broken {
         const char* what;
         QJsonObject plan;
     };
-    QJsonObject numberColour = planJson();
+    QJsonObject numberColour = hallTimesPlanJson();
     numberColour.insert("teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "W"}, {"colour", 3}}});
-    QJsonObject noSeries = planJson();
+    QJsonObject noSeries = hallTimesPlanJson();
     noSeries.remove("linkableSeries");
-    QJsonObject closureWithoutTrainings = planJson();
+    QJsonObject closureWithoutTrainings = hallTimesPlanJson();
     closureWithoutTrainings.insert(
         "closures", QJsonArray{QJsonObject{{"id", "c1"}, {"hallId", "h1"}, {"startsOn", "2026-03-01"},
                                            {"endsOn", "2026-03-02"}, {"reason", "Works"}, {"place", "North"}}});
     for (const Broken& row : {Broken{"number colour", numberColour}, Broken{"no linkableSeries", noSeries},
                               Broken{"closure without trainings", closureWithoutTrainings}})
-        EXPECT_TRUE(fails(row.plan)) << row.what;
+        EXPECT_TRUE(hallTimesFails(row.plan)) << row.what;
 }
 
 TEST(HallTimesModel, AbsentOptionalsAreLeftOutWhenWrittenBack) {
-    QJsonObject plan = planJson();
-    QJsonObject slot = slotJson();
+    QJsonObject plan = hallTimesPlanJson();
+    QJsonObject slot = hallTimesSlotJson();
     slot.insert("bookedWith", QJsonValue::Null);
     plan.insert("slots", QJsonArray{slot});
     plan.insert("closures",
@@ -105,21 +105,21 @@ TEST(HallTimesModel, AbsentOptionalsAreLeftOutWhenWrittenBack) {
                                                                             {"teamName", "W"}, {"title", "Training"},
                                                                             {"date", "2026-03-01"},
                                                                             {"startTime", "18:00"}}}}}});
-    const HallTimes value = read(plan);
-    EXPECT_FALSE(value.slots.first().bookedWith || value.slots.first().keyHolder);
+    const HallTimes value = hallTimesRead(plan);
+    EXPECT_FALSE(value.hallSlots.first().bookedWith || value.hallSlots.first().keyHolder);
     EXPECT_FALSE(value.closures.first().hallSectionId);
-    const QJsonObject out = written(value);
+    const QJsonObject out = hallTimesWritten(value);
     const QJsonObject slotOut = out["slots"].toArray().first().toObject();
     EXPECT_FALSE(slotOut.contains("bookedWith") || slotOut.contains("keyHolder"));
     const QJsonObject closureOut = out["closures"].toArray().first().toObject();
     EXPECT_FALSE(closureOut.contains("hallSectionId"));
     const QJsonObject trainingOut = closureOut["trainings"].toArray().first().toObject();
     EXPECT_FALSE(trainingOut.contains("endTime") || trainingOut.contains("location"));
-    EXPECT_EQ(read(out), value);
+    EXPECT_EQ(hallTimesRead(out), value);
 }
 
 TEST(HallTimesModel, LookupsFollowTheirRules) {
-    const HallTimes plan = read(planJson());
+    const HallTimes plan = hallTimesRead(hallTimesPlanJson());
     const HallTimes::Hall north = *plan.hall("h1");
     const HallTimes::Hall south = *plan.hall("h2");
     EXPECT_EQ(north.placeName("b"), "North, B");
@@ -129,9 +129,9 @@ TEST(HallTimesModel, LookupsFollowTheirRules) {
     EXPECT_FALSE(plan.team("t9"));
 
     HallTimes linked = plan;
-    const HallTimes::Slot slot = plan.slots.first(); // Tuesday
-    linked.linkableSeries = {series("other day", 3, std::nullopt), series("free", 2, std::nullopt),
-                             series("mine", 2, QString("s1")), series("taken", 2, QString("s2"))};
+    const HallTimes::Slot slot = plan.hallSlots.first(); // Tuesday
+    linked.linkableSeries = {hallTimesSeries("other day", 3, std::nullopt), hallTimesSeries("free", 2, std::nullopt),
+                             hallTimesSeries("mine", 2, QString("s1")), hallTimesSeries("taken", 2, QString("s2"))};
     QStringList ids;
     for (const auto& s : linked.linkCandidates(slot))
         ids << s.id;
@@ -153,23 +153,23 @@ TEST(HallTimesModel, LookupsFollowTheirRules) {
 }
 
 TEST(HallDrafts, AreSentAsTypedWithEveryKey) {
-    const QJsonObject empty = written(HallDraft{});
+    const QJsonObject empty = hallTimesWritten(HallDraft{});
     EXPECT_EQ(empty, (QJsonObject{{"name", ""}, {"address", ""},
                                   {"sections", QJsonArray{QJsonObject{{"name", "Halle 1"}}}}}));
 
     HallTimes::Hall bare{"h9", " Gym ", std::nullopt, {}};
-    const QJsonObject fromBare = written(HallDraft::from(bare));
+    const QJsonObject fromBare = hallTimesWritten(HallDraft::from(bare));
     EXPECT_EQ(fromBare, (QJsonObject{{"name", " Gym "}, {"address", ""}, {"sections", QJsonArray{}}}));
 
-    const HallTimes plan = read(planJson());
+    const HallTimes plan = hallTimesRead(hallTimesPlanJson());
     HallDraft north = HallDraft::from(*plan.hall("h1"));
     north.sections.append(HallDraft::Section{std::nullopt, "C"});
-    EXPECT_EQ(written(north)["sections"].toArray(),
+    EXPECT_EQ(hallTimesWritten(north)["sections"].toArray(),
               (QJsonArray{QJsonObject{{"id", "a"}, {"name", "A"}}, QJsonObject{{"id", "b"}, {"name", "B"}},
                           QJsonObject{{"name", "C"}}}));
     EXPECT_NE(HallDraft::from(*plan.hall("h1")), HallDraft::from(*plan.hall("h1"))); // fresh row keys
 
-    const QJsonObject slot = written(HallSlotDraft::from(plan.slots.first()));
+    const QJsonObject slot = hallTimesWritten(HallSlotDraft::from(plan.hallSlots.first()));
     EXPECT_EQ(slot.size(), 10);
     EXPECT_EQ(slot["bookedWith"], QJsonValue(""));
     EXPECT_EQ(slot["note"], QJsonValue(""));
@@ -178,7 +178,7 @@ TEST(HallDrafts, AreSentAsTypedWithEveryKey) {
 
 TEST(HallClosures, DraftsWriteEveryKeyAndMoveOptionsShareTheirIdentity) {
     HallClosureDraft whole{"h1", std::nullopt, "2026-03-01", "2026-03-02"};
-    const QJsonObject out = written(whole);
+    const QJsonObject out = hallTimesWritten(whole);
     EXPECT_EQ(out.size(), 5);
     EXPECT_TRUE(out["hallSectionId"].isNull());
     EXPECT_EQ(out["reason"], QJsonValue(""));

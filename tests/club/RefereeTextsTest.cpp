@@ -6,7 +6,7 @@
 
 namespace {
 
-RefereeLicences::Licence licence(const QString& id, RefereeLicenceState state) {
+RefereeLicences::Licence refereeTextsLicence(const QString& id, RefereeLicenceState state) {
     RefereeLicences::Licence l;
     l.id = id;
     l.state = state;
@@ -30,14 +30,14 @@ TEST(RefereeTexts, LabelsWarningsAndClashes) {
 
 TEST(RefereeTexts, RegisterValues) {
     RefereeLicences reg;
-    reg.licences = {licence("l1", RefereeLicenceState::expired), licence("l2", RefereeLicenceState::refresherDue),
-                    licence("l3", RefereeLicenceState::expired)};
+    reg.licences = {refereeTextsLicence("l1", RefereeLicenceState::expired), refereeTextsLicence("l2", RefereeLicenceState::refresherDue),
+                    refereeTextsLicence("l3", RefereeLicenceState::expired)};
     EXPECT_EQ(Referees::expiredCount(reg), 2);
     EXPECT_EQ(Referees::refresherDueCount(reg), 1);
     EXPECT_EQ(Referees::licence(reg, QString("l2"))->id, "l2");
     EXPECT_FALSE(Referees::licence(reg, std::nullopt));
 
-    RefereeLicences::Licence l = licence("l1", RefereeLicenceState::valid);
+    RefereeLicences::Licence l = refereeTextsLicence("l1", RefereeLicenceState::valid);
     EXPECT_EQ(Referees::holderName(l), "Unnamed");
     l.holder.name = "   ";
     EXPECT_EQ(Referees::holderName(l), "Unnamed");

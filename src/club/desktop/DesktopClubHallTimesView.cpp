@@ -188,7 +188,7 @@ QString DesktopClubHallTimesView::subtitle() const {
     if (!plan)
         return m_store.clubName();
     QSet<QString> teams;
-    for (const HallTimes::Slot& slot : plan->slots)
+    for (const HallTimes::Slot& slot : plan->hallSlots)
         teams.insert(slot.teamId);
     const qsizetype halls = plan->halls.size();
     QString text = plan->organization.name + QStringLiteral(" · ") +
@@ -254,14 +254,14 @@ void DesktopClubHallTimesView::refresh() {
         }
         m_content->addStretch(1);
     } else {
-        const HallGrid::Grid grid = HallGrid::grid(plan->halls, plan->slots, m_period, plan->closures);
+        const HallGrid::Grid grid = HallGrid::grid(plan->halls, plan->hallSlots, m_period, plan->closures);
         m_content->addWidget(new DesktopHallLegend(*plan, grid, m_period));
         if (grid.days.isEmpty()) {
             auto* empty = new QWidget;
             empty->setObjectName(QStringLiteral("hallTimes-empty"));
             empty->setMinimumHeight(240);
             auto* layout = new QVBoxLayout(empty);
-            const QString title = plan->slots.isEmpty() ? tr("No hall times yet")
+            const QString title = plan->hallSlots.isEmpty() ? tr("No hall times yet")
                                                         : tr("No hall times in this ") + (m_period.isWeek() ? tr("week") : tr("season"));
             const QString description = !plan->canEdit ? tr("Your club’s administrators plan the halls here.")
                                         : plan->halls.isEmpty() ? tr("Add the club’s first hall with its sections.")
@@ -298,7 +298,7 @@ void DesktopClubHallTimesView::refresh() {
     if (m_inspector) {
         std::optional<HallTimes::Slot> slot;
         if (plan && m_selection)
-            for (const HallTimes::Slot& candidate : plan->slots)
+            for (const HallTimes::Slot& candidate : plan->hallSlots)
                 if (candidate.id == *m_selection)
                     slot = candidate;
         m_inspectorLayout->addWidget(new DesktopHallSlotInspector(

@@ -122,7 +122,7 @@ DesktopHallGridPanel::Layout DesktopHallGridPanel::layout(const HallTimes& hallT
                 laneRow.closed = ClosedLane{QRectF(labelWidth + 2, y + 4, std::max(0.0, result.timeWidth - 4), laneHeight - 8),
                                             QStringLiteral("Closed · ") + closure.reason, detail};
             } else {
-                for (const HallTimes::Slot& slot : lane.slots) {
+                for (const HallTimes::Slot& slot : lane.hallSlots) {
                     const auto team = hallTimes.team(slot.teamId);
                     Block block;
                     block.slotID = slot.id;

@@ -76,7 +76,7 @@ QList<HallTimes::Team> DesktopHallLegend::legendTeams(const HallTimes& hallTimes
     QSet<QString> ids;
     for (const HallGrid::Day& day : grid.days)
         for (const HallGrid::Lane& lane : day.lanes)
-            for (const HallTimes::Slot& slot : lane.slots)
+            for (const HallTimes::Slot& slot : lane.hallSlots)
                 ids.insert(slot.teamId);
     QList<HallTimes::Team> teams;
     for (const HallTimes::Team& team : hallTimes.teams)
@@ -90,7 +90,7 @@ QString DesktopHallLegend::summary(const HallGrid::Grid& grid, const HallGrid::P
     for (const HallGrid::Day& day : grid.days)
         for (const HallGrid::Lane& lane : day.lanes)
             free += lane.gaps.size();
-    QString text = free == 1 ? tr("1 free slot") : tr("%1 free slots").arg(free);
+    QString text = free == 1 ? tr("1 free slot") : tr("%1 free hallSlots").arg(free);
     text += period.isWeek() ? tr(" this week") : tr(" this season");
     if (grid.closureCount == 1)
         text += tr(" · 1 closure");

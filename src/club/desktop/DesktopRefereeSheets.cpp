@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TaskKeeper& refereeSheetTasks() {

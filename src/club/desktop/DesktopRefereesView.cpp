@@ -166,7 +166,8 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
     const Referees::DayBadge badge = Referees::dayBadgeParts(match.date);
     auto* badgeColumn = new QVBoxLayout;
     badgeColumn->setSpacing(2);
-    for (const auto& [text, big] : {std::pair{badge.weekday, false}, std::pair{badge.day, true}, std::pair{badge.month, false}}) {
+    for (const auto& [text, large] : {std::pair{badge.weekday, false}, std::pair{badge.day, true}, std::pair{badge.month, false}}) {
+        const bool big = large;
         auto* part = refereesText(text, [big] { return big ? BC::Typography::title2() : BC::Typography::caption(); },
                                   big ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary);
         part->setAlignment(Qt::AlignHCenter);

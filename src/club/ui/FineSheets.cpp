@@ -132,8 +132,6 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_form);
     setContent(scroll);
-    cancelButton()->disconnect();
-    connect(cancelButton(), &QAbstractButton::clicked, this, [this] { cancel(); });
     setConfirm(tr("Issue"), [this] { issue(); })->setObjectName(QStringLiteral("issue-fine-confirm"));
     setMinimumSize(520, 640);
     resize(520, 640);

@@ -89,7 +89,7 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     slotEditor->setDraft(draft);
     EXPECT_TRUE(slotEditor->primaryButton()->isEnabled());
     slotEditor->save();
-    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes()->slots.size() == 7; }, kClubE2EWait));
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes()->hallSlots.size() == 7; }, kClubE2EWait));
 
     halls.select(QStringLiteral("slot-first-thu"));
     settle();
@@ -98,7 +98,7 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     inspector->chooseSeries(QStringLiteral("series-first-thu"));
     ASSERT_TRUE(waitFor([&] {
         settle();
-        for (const auto& slot : store->hallTimes()->slots)
+        for (const auto& slot : store->hallTimes()->hallSlots)
             if (slot.id == "slot-first-thu")
                 return slot.series && slot.series->id == "series-first-thu";
         return false;

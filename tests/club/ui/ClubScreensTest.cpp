@@ -170,8 +170,8 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     HallTimes plan;
     plan.halls = {HallTimes::Hall{"h1", "North", {}, {{"a", "A"}}}};
     plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green}};
-    const QList<HallTimes::Slot> slots{gridSlot("s1", "18:00", "19:30")};
-    const HallGrid::Grid grid = HallGrid::grid(plan.halls, slots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
+    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "18:00", "19:30")};
+    const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
     const auto layout = DesktopHallGridPanel::layout(plan, grid, 750, 150);
     ASSERT_EQ(layout.hours.size(), 6);
     for (int i = 0; i < 6; ++i)
@@ -203,7 +203,7 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     ASSERT_EQ(early.hours.size(), 16);
     EXPECT_DOUBLE_EQ(early.hours[1].first - early.hours[0].first, 37.5);
 
-    EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
+    EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free hallSlots this week");
 }
 
 TEST(ClubHallEditors, CompareTimesAsTimesAndKeepSectionsApart) {

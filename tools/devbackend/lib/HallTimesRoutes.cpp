@@ -29,12 +29,12 @@ const QString kHallClosurePrefix = QStringLiteral("hall-closure");
 
 struct HallTimesState {
     QList<HallTimes::Hall> halls;
-    QList<HallTimes::Slot> slots; // `series` and `canLink` are filled per reader
+    QList<HallTimes::Slot> hallSlots; // `series` and `canLink` are filled per reader
     QList<HallTimes::Series> series;
     QList<HallTimes::Closure> closures; // `trainings` are filled per reader
     bool operator==(const HallTimesState&) const = default;
     static constexpr auto coding = coding::fields(
-        coding::field("halls", &HallTimesState::halls), coding::field("slots", &HallTimesState::slots),
+        coding::field("halls", &HallTimesState::halls), coding::field("slots", &HallTimesState::hallSlots),
         coding::field("series", &HallTimesState::series), coding::field("closures", &HallTimesState::closures));
 };
 
@@ -101,16 +101,16 @@ HallTimesState hallRouteSeed(const QDateTime& now, const QTimeZone& zone) {
     state.halls = {HallTimes::Hall{"hall-riverside", "Riverside Sports Hall", QString("Riverside 12"),
                                    {{"hall-riverside-a", "Court A"}, {"hall-riverside-b", "Court B"}}},
                    HallTimes::Hall{"hall-school", "School Gym", std::nullopt, {{"hall-school-1", "Whole gym"}}}};
-    state.slots = {
+    state.hallSlots = {
         hallRouteSlot("slot-first-tue", "hall-riverside", "hall-riverside-a", "team-first", 2, "19:00", "21:00", season),
         hallRouteSlot("slot-first-thu", "hall-riverside", "hall-riverside-a", "team-first", 4, "19:00", "21:00", season),
         hallRouteSlot("slot-u18-mon", "hall-riverside", "hall-riverside-b", "team-u18", 1, "17:30", "19:00", season),
         hallRouteSlot("slot-u18-wed", "hall-riverside", "hall-riverside-b", "team-u18", 3, "17:30", "19:00", season),
         hallRouteSlot("slot-first-sat", "hall-school", "hall-school-1", "team-first", 6, "10:00", "12:00", season),
         hallRouteSlot("slot-u18-fri", "hall-school", "hall-school-1", "team-u18", 5, "16:00", "17:30", season)};
-    state.slots[0].bookedWith = QStringLiteral("City sports office");
-    state.slots[0].keyHolder = QStringLiteral("Caretaker, Riverside");
-    state.slots[4].note = QStringLiteral("Gym doors open at 9:45.");
+    state.hallSlots[0].bookedWith = QStringLiteral("City sports office");
+    state.hallSlots[0].keyHolder = QStringLiteral("Caretaker, Riverside");
+    state.hallSlots[4].note = QStringLiteral("Gym doors open at 9:45.");
     const auto series = [&](QString id, QString team, QString title, int weekday, QString start, QString end,
                             std::optional<QString> slot) {
         return HallTimes::Series{std::move(id), std::move(team), std::move(title), weekday, QStringLiteral("WEEKLY"),
@@ -213,12 +213,12 @@ private:
                 continue;
             const QString start = local.time().toString(QStringLiteral("HH:mm"));
             const int weekday = local.date().dayOfWeek() % 7;
-            const auto slot = std::find_if(state.slots.cbegin(), state.slots.cend(), [&](const HallTimes::Slot& s) {
+            const auto slot = std::find_if(state.hallSlots.cbegin(), state.hallSlots.cend(), [&](const HallTimes::Slot& s) {
                 return s.hallId == hallId && (!sectionId || s.hallSectionId == *sectionId) &&
                        s.teamId == *event.teamId && s.weekday == weekday && s.startTime == start &&
                        s.seasonStartsOn <= day && day <= s.seasonEndsOn;
             });
-            if (slot == state.slots.cend())
+            if (slot == state.hallSlots.cend())
                 continue;
             const DemoTeam* team = world.team(*event.teamId);
             result << HallTimes::AffectedTraining{event.id,    *event.teamId,   team ? team->name : QString(),
@@ -271,9 +271,9 @@ private:
         return nullptr;
     }
     HallTimes::Slot* findSlot(const QString& id) {
-        const auto found = std::find_if(state.slots.begin(), state.slots.end(),
+        const auto found = std::find_if(state.hallSlots.begin(), state.hallSlots.end(),
                                         [&](const HallTimes::Slot& s) { return s.id == id; });
-        return found == state.slots.end() ? nullptr : &*found;
+        return found == state.hallSlots.end() ? nullptr : &*found;
     }
 
     void addPlanRoutes(DevBackend& backend) {
@@ -285,8 +285,8 @@ private:
             plan.halls = state.halls;
             for (int i = 0; i < world.teams.size(); ++i)
                 plan.teams << HallTimes::Team{world.teams[i].id, world.teams[i].name, hallRouteColour(i)};
-            for (const HallTimes::Slot& slot : state.slots)
-                plan.slots << slotFor(slot, call.accountID);
+            for (const HallTimes::Slot& slot : state.hallSlots)
+                plan.hallSlots << slotFor(slot, call.accountID);
             plan.linkableSeries = state.series;
             for (const HallTimes::Closure& closure : state.closures)
                 plan.closures << closureFor(closure);
@@ -328,12 +328,12 @@ private:
     // Removes the hall times of sections that are gone; their series stay, unlinked.
     void dropSlotsOutside(const QString& hallId, const QList<HallTimes::Section>& sections) {
         QStringList dropped;
-        for (const HallTimes::Slot& slot : state.slots)
+        for (const HallTimes::Slot& slot : state.hallSlots)
             if (slot.hallId == hallId && std::none_of(sections.cbegin(), sections.cend(), [&](const HallTimes::Section& s) {
                     return s.id == slot.hallSectionId;
                 }))
                 dropped << slot.id;
-        state.slots.removeIf([&](const HallTimes::Slot& s) { return dropped.contains(s.id); });
+        state.hallSlots.removeIf([&](const HallTimes::Slot& s) { return dropped.contains(s.id); });
         for (HallTimes::Series& series : state.series)
             if (series.hallSlotId && dropped.contains(*series.hallSlotId))
                 series.hallSlotId.reset();
@@ -388,7 +388,7 @@ private:
             draft.seasonEndsOn < draft.seasonStartsOn || draft.bookedWith.size() > kHallTextLimit ||
             draft.keyHolder.size() > kHallTextLimit || draft.note.size() > kHallTextLimit)
             return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
-        for (const HallTimes::Slot& other : state.slots) {
+        for (const HallTimes::Slot& other : state.hallSlots) {
             if (other.id == ownId || other.hallSectionId != draft.hallSectionId || other.weekday != draft.weekday)
                 continue;
             const bool seasons = other.seasonStartsOn <= draft.seasonEndsOn && draft.seasonStartsOn <= other.seasonEndsOn;
@@ -419,7 +419,7 @@ private:
     }
 
     void addSlotRoutes(DevBackend& backend) {
-        backend.on("POST", "club/hall-slots", administered([this](Call& call) {
+        backend.on("POST", "club/hall-hallSlots", administered([this](Call& call) {
             const auto draft = DevBackend::body<HallSlotDraft>(call.request);
             if (!draft)
                 return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
@@ -428,10 +428,10 @@ private:
             HallTimes::Slot slot;
             slot.id = m_backend->newID(QStringLiteral("slot"));
             setSlot(slot, *draft, hallOfSection(draft->hallSectionId)->id);
-            state.slots << slot;
+            state.hallSlots << slot;
             return DevBackend::reply(HallRouteSlotSaved{slotFor(slot, call.accountID)}, 201);
         }));
-        backend.on("PATCH", "club/hall-slots/{}", administered([this](Call& call) {
+        backend.on("PATCH", "club/hall-hallSlots/{}", administered([this](Call& call) {
             HallTimes::Slot* slot = findSlot(call.param(0));
             if (!slot)
                 return DevBackend::error(404, QStringLiteral("NotFound"));
@@ -448,18 +448,18 @@ private:
             applyNotes(m_backend->world());
             return DevBackend::reply(HallRouteSlotSaved{slotFor(*slot, call.accountID)});
         }));
-        backend.on("DELETE", "club/hall-slots/{}", administered([this](Call& call) {
+        backend.on("DELETE", "club/hall-hallSlots/{}", administered([this](Call& call) {
             const QString id = call.param(0);
             if (!findSlot(id))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            state.slots.removeIf([&](const HallTimes::Slot& s) { return s.id == id; });
+            state.hallSlots.removeIf([&](const HallTimes::Slot& s) { return s.id == id; });
             for (HallTimes::Series& series : state.series)
                 if (series.hallSlotId == id)
                     series.hallSlotId.reset();
             applyNotes(m_backend->world());
             return DevBackend::reply(HallRouteDeleted{id});
         }));
-        backend.on("PUT", "club/hall-slots/{}/series", managed([this](Call& call) {
+        backend.on("PUT", "club/hall-hallSlots/{}/series", managed([this](Call& call) {
             HallTimes::Slot* slot = findSlot(call.param(0));
             if (!slot)
                 return DevBackend::error(404, QStringLiteral("NotFound"));

@@ -104,7 +104,7 @@ QCoro::Task<void> AppStore::deleteHall(QString id) {
 
 QCoro::Task<HallTimes::Slot> AppStore::saveHallSlot(std::optional<QString> id, HallSlotDraft draft) {
     checkHallPlanEditable(hallTimes());
-    const QString path = id ? QStringLiteral("club/hall-hallSlots/") + pathID(*id) : QStringLiteral("club/hall-hallSlots");
+    const QString path = id ? QStringLiteral("club/hall-slots/") + pathID(*id) : QStringLiteral("club/hall-slots");
     const QString method = id ? QStringLiteral("PATCH") : QStringLiteral("POST");
     const QString key = QStringLiteral("slot-") + (id ? *id : QStringLiteral("new"));
     const auto saved = std::make_shared<HallTimes::Slot>();
@@ -123,7 +123,7 @@ QCoro::Task<HallTimes::Slot> AppStore::saveHallSlot(std::optional<QString> id, H
 
 QCoro::Task<void> AppStore::deleteHallSlot(QString id) {
     checkHallPlanEditable(hallTimes());
-    const QString path = QStringLiteral("club/hall-hallSlots/") + pathID(id);
+    const QString path = QStringLiteral("club/hall-slots/") + pathID(id);
     std::function<QCoro::Task<bool>()> operation = [this, path]() -> QCoro::Task<bool> {
         co_await guarded(apiSend<HallDeletedReply>(path, QStringLiteral("DELETE"), std::nullopt));
         co_return true;
@@ -145,7 +145,7 @@ QCoro::Task<void> AppStore::linkSeries(QString slotID, std::optional<QString> se
     }
     if (!allowed)
         throw APIError::accessDenied();
-    const QString path = QStringLiteral("club/hall-hallSlots/") + pathID(slotID) + QStringLiteral("/series");
+    const QString path = QStringLiteral("club/hall-slots/") + pathID(slotID) + QStringLiteral("/series");
     const HallSeriesLink body{seriesID};
     std::function<QCoro::Task<bool>()> operation = [this, path, body]() -> QCoro::Task<bool> {
         if (!m_api)

@@ -67,9 +67,9 @@ protected:
         transport->on("POST", kApi + "club/halls", [=](const HTTPRequest&) { return reply(hall); });
         transport->on("PUT", kApi + "club/halls/*", [=](const HTTPRequest&) { return reply(hall); });
         transport->on("DELETE", kApi + "club/halls/*", [=](const HTTPRequest&) { return reply({{"id", "h1"}}); });
-        transport->on("POST", kApi + "club/hall-hallSlots", [=](const HTTPRequest&) { return reply(slot); });
-        transport->on("PATCH", kApi + "club/hall-hallSlots/*", [=](const HTTPRequest&) { return reply(slot); });
-        transport->on("PUT", kApi + "club/hall-hallSlots/*", [=](const HTTPRequest&) {
+        transport->on("POST", kApi + "club/hall-slots", [=](const HTTPRequest&) { return reply(slot); });
+        transport->on("PATCH", kApi + "club/hall-slots/*", [=](const HTTPRequest&) { return reply(slot); });
+        transport->on("PUT", kApi + "club/hall-slots/*", [=](const HTTPRequest&) {
             return reply({{"id", "s1"}, {"seriesId", QJsonValue::Null}});
         });
         transport->on("POST", kApi + "club/hall-closures/preview", [](const HTTPRequest&) {
@@ -128,12 +128,12 @@ TEST_F(StoreHallTimes, WritesSendTheirBodiesAndReloadThePlan) {
     EXPECT_EQ(sent("PUT", "club/halls/h%201"), 1);
     EXPECT_FALSE(hallFailureOf(store->deleteHallSlot("s1")));
     EXPECT_FALSE(hallFailureOf(store->linkSeries("s1", std::nullopt)));
-    EXPECT_TRUE(FakeTransport::bodyObject(transport->matching("PUT", kApi + "club/hall-hallSlots/s1/series").first())
+    EXPECT_TRUE(FakeTransport::bodyObject(transport->matching("PUT", kApi + "club/hall-slots/s1/series").first())
                     .value("seriesId")
                     .isNull());
     const HallTimes::Slot saved = await(store->saveHallSlot(QString("s1"), HallSlotDraft::from(store->hallTimes()->hallSlots.first())));
     EXPECT_EQ(saved.id, "s1");
-    EXPECT_EQ(sent("PATCH", "club/hall-hallSlots/s1"), 1);
+    EXPECT_EQ(sent("PATCH", "club/hall-slots/s1"), 1);
     EXPECT_EQ(sent("GET", "club/hall-times"), loads + 5);
     EXPECT_TRUE(store->clubWrites().isEmpty());
 

@@ -5,6 +5,7 @@
 // sheets; every change goes through the store.
 #include "club/HallGrid.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

@@ -5,6 +5,7 @@
 #include "club/HallDrafts.h"
 #include "club/HallGrid.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QPointer>
 

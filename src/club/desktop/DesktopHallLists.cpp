@@ -90,7 +90,7 @@ QString DesktopHallLegend::summary(const HallGrid::Grid& grid, const HallGrid::P
     for (const HallGrid::Day& day : grid.days)
         for (const HallGrid::Lane& lane : day.lanes)
             free += lane.gaps.size();
-    QString text = free == 1 ? tr("1 free slot") : tr("%1 free hallSlots").arg(free);
+    QString text = free == 1 ? tr("1 free slot") : tr("%1 free slots").arg(free);
     text += period.isWeek() ? tr(" this week") : tr(" this season");
     if (grid.closureCount == 1)
         text += tr(" · 1 closure");

@@ -4,6 +4,7 @@
 // and delete actions.
 #include "club/HallTimes.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 // server who is qualified and free), and a licence of the club's register.
 #include "club/RefereeInputs.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QPointer>
 #include <QSet>

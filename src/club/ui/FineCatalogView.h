@@ -4,6 +4,7 @@
 #include "club/FineBoard.h"
 #include "design/BCSheet.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

@@ -6,6 +6,7 @@
 #include "records/Event.h"
 #include "records/TeamMember.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QSet>
 

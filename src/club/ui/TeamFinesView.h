@@ -4,6 +4,7 @@
 // deletes and reopens them.
 #include "club/FineBoard.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 

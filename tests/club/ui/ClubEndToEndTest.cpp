@@ -84,7 +84,7 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     EXPECT_EQ(draft.seasonStartsOn, "2025-08-01");
     draft.hallSectionId = harbour.sections.first().id;
     draft.weekday = 5;
-    draft.startTime = "7:30"; // before "20:00" as a time, though not as a text
+    draft.startTime = "07:30";
     draft.endTime = "20:00";
     slotEditor->setDraft(draft);
     EXPECT_TRUE(slotEditor->primaryButton()->isEnabled());

@@ -170,7 +170,7 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     HallTimes plan;
     plan.halls = {HallTimes::Hall{"h1", "North", {}, {{"a", "A"}}}};
     plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green}};
-    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "18:00", "19:30")};
+    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "18:00", "19:30"), gridSlot("s2", "19:30", "20:00")};
     const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
     const auto layout = DesktopHallGridPanel::layout(plan, grid, 750, 150);
     ASSERT_EQ(layout.hours.size(), 6);
@@ -180,7 +180,7 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     EXPECT_EQ(layout.hours.last().second, "21:00");
     const auto& lane = layout.days.first().lanes.first();
     EXPECT_EQ(lane.sectionLine, "Single court");
-    ASSERT_EQ(lane.blocks.size(), 1);
+    ASSERT_EQ(lane.blocks.size(), 2);
     EXPECT_DOUBLE_EQ(lane.blocks.first().rect.left(), 150 + 203);
     EXPECT_DOUBLE_EQ(lane.blocks.first().rect.width(), 144);
     EXPECT_DOUBLE_EQ(lane.blocks.first().rect.height(), 48);
@@ -203,7 +203,7 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     ASSERT_EQ(early.hours.size(), 16);
     EXPECT_DOUBLE_EQ(early.hours[1].first - early.hours[0].first, 37.5);
 
-    EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free hallSlots this week");
+    EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
 }
 
 TEST(ClubHallEditors, CompareTimesAsTimesAndKeepSectionsApart) {

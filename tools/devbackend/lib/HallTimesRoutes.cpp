@@ -419,7 +419,7 @@ private:
     }
 
     void addSlotRoutes(DevBackend& backend) {
-        backend.on("POST", "club/hall-hallSlots", administered([this](Call& call) {
+        backend.on("POST", "club/hall-slots", administered([this](Call& call) {
             const auto draft = DevBackend::body<HallSlotDraft>(call.request);
             if (!draft)
                 return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
@@ -431,7 +431,7 @@ private:
             state.hallSlots << slot;
             return DevBackend::reply(HallRouteSlotSaved{slotFor(slot, call.accountID)}, 201);
         }));
-        backend.on("PATCH", "club/hall-hallSlots/{}", administered([this](Call& call) {
+        backend.on("PATCH", "club/hall-slots/{}", administered([this](Call& call) {
             HallTimes::Slot* slot = findSlot(call.param(0));
             if (!slot)
                 return DevBackend::error(404, QStringLiteral("NotFound"));
@@ -448,7 +448,7 @@ private:
             applyNotes(m_backend->world());
             return DevBackend::reply(HallRouteSlotSaved{slotFor(*slot, call.accountID)});
         }));
-        backend.on("DELETE", "club/hall-hallSlots/{}", administered([this](Call& call) {
+        backend.on("DELETE", "club/hall-slots/{}", administered([this](Call& call) {
             const QString id = call.param(0);
             if (!findSlot(id))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
@@ -459,7 +459,7 @@ private:
             applyNotes(m_backend->world());
             return DevBackend::reply(HallRouteDeleted{id});
         }));
-        backend.on("PUT", "club/hall-hallSlots/{}/series", managed([this](Call& call) {
+        backend.on("PUT", "club/hall-slots/{}/series", managed([this](Call& call) {
             HallTimes::Slot* slot = findSlot(call.param(0));
             if (!slot)
                 return DevBackend::error(404, QStringLiteral("NotFound"));

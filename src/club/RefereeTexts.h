@@ -20,7 +20,7 @@ QString text(const RefereeDutyClash& clash);
 // The warnings' texts in order, then the clash's.
 QList<QString> warningTexts(const QList<RefereeDutyWarning>& warnings, const std::optional<RefereeDutyClash>& busy);
 
-constexpr std::array allRoles{RefereeDutyRole::firstReferee, RefereeDutyRole::secondReferee, RefereeDutyRole::scorer,
+inline constexpr std::array allRoles{RefereeDutyRole::firstReferee, RefereeDutyRole::secondReferee, RefereeDutyRole::scorer,
                               RefereeDutyRole::lineJudge};
 
 // Register lookups, counts and column values.

@@ -100,7 +100,7 @@ TEST_F(StoreHallTimes, WritesNeedALoadedEditablePlanAndSendNothingOtherwise) {
     EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHall(std::nullopt, HallDraft{}))), denied);
     EXPECT_EQ(hallTextOf(hallFailureOf(store->linkSeries("s1", QString("x")))), denied);
     EXPECT_EQ(hallTextOf(hallFailureOf([&]() -> QCoro::Task<void> {
-                  co_await store->previewHallClosure(HallClosureDraft{"h1"});
+                  co_await store->previewHallClosure(HallClosureDraft{"h1", std::nullopt, QString(), QString(), QString()});
               }())),
               denied);
     EXPECT_EQ(transport->requests.size(), before);
@@ -166,7 +166,7 @@ TEST_F(StoreHallTimes, OneWritePerItemAndKeysComeBackAfterATeamSwitch) {
     auto first = store->saveHallClosure(std::nullopt, HallClosureDraft{"h1", std::nullopt, "2026-03-01", "2026-03-01", "A"});
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     EXPECT_EQ(store->clubWrites(), AppStore::IdSet{"closure-new"});
-    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHallClosure(std::nullopt, HallClosureDraft{"h1"}))),
+    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHallClosure(std::nullopt, HallClosureDraft{"h1", std::nullopt, QString(), QString(), QString()}))),
               "A change is already being saved.");
     auto other = store->deleteHallClosure("c9"); // another closure runs beside it
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 2; }));

@@ -177,7 +177,7 @@ TEST(HallDrafts, AreSentAsTypedWithEveryKey) {
 }
 
 TEST(HallClosures, DraftsWriteEveryKeyAndMoveOptionsShareTheirIdentity) {
-    HallClosureDraft whole{"h1", std::nullopt, "2026-03-01", "2026-03-02"};
+    HallClosureDraft whole{"h1", std::nullopt, "2026-03-01", "2026-03-02", QString()};
     const QJsonObject out = hallTimesWritten(whole);
     EXPECT_EQ(out.size(), 5);
     EXPECT_TRUE(out["hallSectionId"].isNull());

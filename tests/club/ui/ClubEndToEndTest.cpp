@@ -98,7 +98,8 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     inspector->chooseSeries(QStringLiteral("series-first-thu"));
     ASSERT_TRUE(waitFor([&] {
         settle();
-        for (const auto& slot : store->hallTimes()->hallSlots)
+        const HallTimes plan = *store->hallTimes();
+        for (const auto& slot : plan.hallSlots)
             if (slot.id == "slot-first-thu")
                 return slot.series && slot.series->id == "series-first-thu";
         return false;
@@ -148,7 +149,8 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     licenceSheet->submit();
     ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences()->licences.size() == licencesBefore + 1; }, kClubE2EWait));
     bool rita = false;
-    for (const auto& licence : store->refereeLicences()->licences)
+    const RefereeLicences afterAdd = *store->refereeLicences();
+    for (const auto& licence : afterAdd.licences)
         rita = rita || licence.holder.name == QString("Rita Ref");
     EXPECT_TRUE(rita);
 
@@ -167,7 +169,8 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     matchSheet->save();
     ASSERT_TRUE(waitFor([&] { settle(); return store->refereeDuties()->matches.size() == matchesBefore + 1; }, kClubE2EWait));
     bool assigned = false;
-    for (const auto& match : store->refereeDuties()->matches)
+    const RefereeDuties board = *store->refereeDuties();
+    for (const auto& match : board.matches)
         if (match.title == "Cup final")
             assigned = match.duties.first().assignee && match.duties.first().assignee->licenceId == chosen;
     EXPECT_TRUE(assigned);
@@ -200,7 +203,8 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     issue->issue();
     ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard()->fines.size() == finesBefore + 2; }, kClubE2EWait));
     FineBoard::Fine issued;
-    for (const FineBoard::Fine& fine : store->fineBoard()->fines)
+    const FineBoard issuedBoard = *store->fineBoard();
+    for (const FineBoard::Fine& fine : issuedBoard.fines)
         if (fine.issuedTo.id == chosenMembers.first() && fine.title == "Late to training" &&
             fine.status == FineBoard::Fine::Status::open && !fine.reason)
             issued = fine;
@@ -212,7 +216,8 @@ TEST_F(ClubEndToEndTest, AnAdministratorPlansHallsRefereesAndFinesAndAMemberSees
     edit->setNote("  Twenty minutes late ");
     edit->save();
     const auto fineNow = [&]() -> FineBoard::Fine {
-        for (const FineBoard::Fine& fine : store->fineBoard()->fines)
+        const FineBoard issuedBoard = *store->fineBoard();
+    for (const FineBoard::Fine& fine : issuedBoard.fines)
             if (fine.id == issued.id)
                 return fine;
         return {};

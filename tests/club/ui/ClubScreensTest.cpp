@@ -16,6 +16,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -75,7 +76,8 @@ TEST_F(ClubScreensTest, TheCoachesBoardOffersEachStatusItsActions) {
     view.setFilter(TeamFinesView::Filter::all);
     settle();
     using Status = FineBoard::Fine::Status;
-    for (const FineBoard::Fine& fine : store->fineBoard()->fines) {
+    const FineBoard board = *store->fineBoard();
+    for (const FineBoard::Fine& fine : board.fines) {
         const QString id = "fine-actions-" + fine.id;
         auto* menu = find<BCRowMenu>(&view, id);
         ASSERT_TRUE(menu) << id.toStdString();

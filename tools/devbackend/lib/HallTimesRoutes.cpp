@@ -136,14 +136,19 @@ class HallTimesArea : public AreaWith<HallTimesState> {
 public:
     QString name() const override { return QStringLiteral("clubHallTimes"); }
 
-    void seed(DemoWorld& world, const QDateTime& now) override {
-        state = hallRouteSeed(now, m_zone);
-        applyNotes(world);
-    }
+    // A fresh world is seeded before the routes are added; the plan needs the backend's
+    // zone and world, so it is made there.
+    void seed(DemoWorld&, const QDateTime& now) override { m_seedFor = now; }
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
         m_zone = backend.zone();
+        if (m_seedFor) {
+            state = hallRouteSeed(*m_seedFor, m_zone);
+            applyNotes(backend.world());
+            m_seedFor.reset();
+            backend.save(); // the stored world holds the plan from its first run on
+        }
         addPlanRoutes(backend);
         addHallRoutes(backend);
         addSlotRoutes(backend);
@@ -573,6 +578,7 @@ private:
 
     DevBackend* m_backend = nullptr;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
+    std::optional<QDateTime> m_seedFor;
 };
 
 } // namespace

@@ -69,6 +69,7 @@ protected:
         transport->on("DELETE", kApi + "club/halls/*", [=](const HTTPRequest&) { return reply({{"id", "h1"}}); });
         transport->on("POST", kApi + "club/hall-slots", [=](const HTTPRequest&) { return reply(slot); });
         transport->on("PATCH", kApi + "club/hall-slots/*", [=](const HTTPRequest&) { return reply(slot); });
+        transport->on("DELETE", kApi + "club/hall-slots/*", [=](const HTTPRequest&) { return reply({{"id", "s1"}}); });
         transport->on("PUT", kApi + "club/hall-slots/*", [=](const HTTPRequest&) {
             return reply({{"id", "s1"}, {"seriesId", QJsonValue::Null}});
         });
@@ -97,10 +98,13 @@ protected:
 TEST_F(StoreHallTimes, WritesNeedALoadedEditablePlanAndSendNothingOtherwise) {
     const auto before = transport->requests.size();
     const QString denied = "You don’t have access to this action. Refresh and try again.";
-    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHall(std::nullopt, HallDraft{}))), denied);
+    // Drafts are named before they go into a coroutine (g++ 12 destroys such temporaries twice).
+    const HallDraft emptyHall;
+    const HallClosureDraft bare{"h1", std::nullopt, QString(), QString(), QString()};
+    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHall(std::nullopt, emptyHall))), denied);
     EXPECT_EQ(hallTextOf(hallFailureOf(store->linkSeries("s1", QString("x")))), denied);
     EXPECT_EQ(hallTextOf(hallFailureOf([&]() -> QCoro::Task<void> {
-                  co_await store->previewHallClosure(HallClosureDraft{"h1", std::nullopt, QString(), QString(), QString()});
+                  co_await store->previewHallClosure(bare);
               }())),
               denied);
     EXPECT_EQ(transport->requests.size(), before);
@@ -131,7 +135,8 @@ TEST_F(StoreHallTimes, WritesSendTheirBodiesAndReloadThePlan) {
     EXPECT_TRUE(FakeTransport::bodyObject(transport->matching("PUT", kApi + "club/hall-slots/s1/series").first())
                     .value("seriesId")
                     .isNull());
-    const HallTimes::Slot saved = await(store->saveHallSlot(QString("s1"), HallSlotDraft::from(store->hallTimes()->hallSlots.first())));
+    const HallSlotDraft slotDraft = HallSlotDraft::from(store->hallTimes()->hallSlots.first());
+    const HallTimes::Slot saved = await(store->saveHallSlot(QString("s1"), slotDraft));
     EXPECT_EQ(saved.id, "s1");
     EXPECT_EQ(sent("PATCH", "club/hall-slots/s1"), 1);
     EXPECT_EQ(sent("GET", "club/hall-times"), loads + 5);
@@ -146,14 +151,16 @@ TEST_F(StoreHallTimes, WritesSendTheirBodiesAndReloadThePlan) {
 
 TEST_F(StoreHallTimes, ClosuresArePreviewedSavedAndLiftedAndReloadPlanAndEvents) {
     loadPlan();
-    const HallClosurePreview preview = await(store->previewHallClosure(HallClosureDraft{"h1", std::nullopt, "2026-03-01", "2026-03-01", "Leak"}));
+    const HallClosureDraft whole{"h1", std::nullopt, "2026-03-01", "2026-03-01", "Leak"};
+    const HallClosureDraft section{"h1", QString("a"), "2026-03-01", "2026-03-02", "Leak"};
+    const HallClosurePreview preview = await(store->previewHallClosure(whole));
     EXPECT_EQ(preview.place, "North");
     EXPECT_TRUE(FakeTransport::bodyObject(transport->matching("POST", kApi + "club/hall-closures/preview").first())
                     .value("hallSectionId")
                     .isNull());
     const int plans = sent("GET", "club/hall-times");
     const int events = transport->count("GET", kApi + "events");
-    EXPECT_FALSE(hallFailureOf(store->saveHallClosure(std::nullopt, HallClosureDraft{"h1", QString("a"), "2026-03-01", "2026-03-02", "Leak"})));
+    EXPECT_FALSE(hallFailureOf(store->saveHallClosure(std::nullopt, section)));
     EXPECT_FALSE(hallFailureOf(store->deleteHallClosure("c1")));
     EXPECT_EQ(sent("DELETE", "club/hall-closures/c1"), 1);
     EXPECT_EQ(sent("GET", "club/hall-times"), plans + 2);
@@ -163,10 +170,12 @@ TEST_F(StoreHallTimes, ClosuresArePreviewedSavedAndLiftedAndReloadPlanAndEvents)
 TEST_F(StoreHallTimes, OneWritePerItemAndKeysComeBackAfterATeamSwitch) {
     loadPlan();
     hold = true;
-    auto first = store->saveHallClosure(std::nullopt, HallClosureDraft{"h1", std::nullopt, "2026-03-01", "2026-03-01", "A"});
+    const HallClosureDraft draft{"h1", std::nullopt, "2026-03-01", "2026-03-01", "A"};
+    const HallClosureDraft secondNew{"h1", std::nullopt, QString(), QString(), QString()};
+    auto first = store->saveHallClosure(std::nullopt, draft);
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     EXPECT_EQ(store->clubWrites(), AppStore::IdSet{"closure-new"});
-    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHallClosure(std::nullopt, HallClosureDraft{"h1", std::nullopt, QString(), QString(), QString()}))),
+    EXPECT_EQ(hallTextOf(hallFailureOf(store->saveHallClosure(std::nullopt, secondNew))),
               "A change is already being saved.");
     auto other = store->deleteHallClosure("c9"); // another closure runs beside it
     ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 2; }));

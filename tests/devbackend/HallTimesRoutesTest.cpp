@@ -67,11 +67,11 @@ TEST_F(HallTimesRoutes, RefusalsComeBackAsTheirTexts) {
     EXPECT_EQ(failureText([&]() -> QCoro::Task<void> { co_await store->saveHallSlot(QString("slot-first-tue"), moved); }()),
               "A training series takes its place from this hall time. Unlink it first to change the weekday or team.");
     EXPECT_EQ(failureText(store->linkSeries("slot-first-thu", QString("series-first-tue"))),
-              "That training series already takes its place from another hall time.");
+              "That training series is on a different weekday than this hall time.");
     HallDraft nameless;
     EXPECT_EQ(failureText(store->saveHall(std::nullopt, nameless)), "Give the hall a name and at least one section.");
-    EXPECT_EQ(failureText(store->saveHallClosure(std::nullopt, HallClosureDraft{"hall-riverside", std::nullopt, "2026-03-20",
-                                                                                "2026-03-19", "Works"})),
+    const HallClosureDraft backwardsClosure{"hall-riverside", std::nullopt, "2026-03-20", "2026-03-19", "Works"};
+    EXPECT_EQ(failureText(store->saveHallClosure(std::nullopt, backwardsClosure)),
               "Give the closure a reason, and check the days: the end can’t come before the start.");
     EXPECT_TRUE(store->clubWrites().isEmpty());
 

@@ -1,6 +1,7 @@
 #pragma once
 // A training hit by a closed hall and the free hall times it may move to.
 #include "base/coding/Coding.h"
+#include "club/HallTimes.h"
 #include "records/HallClosureNote.h"
 
 #include <QList>
@@ -34,8 +35,3 @@ struct HallMoveOptions {
     static constexpr auto coding = coding::fields(coding::field("note", &HallMoveOptions::note),
                                                   coding::field("options", &HallMoveOptions::options));
 };
-
-namespace HallTimes {
-// "4 Mar", or "4 Mar – 6 Mar" for two different "yyyy-MM-dd" days (read in UTC).
-QString dayRangeText(const QString& from, const QString& to);
-} // namespace HallTimes

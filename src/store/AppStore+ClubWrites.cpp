@@ -335,3 +335,6 @@ void AppStore::applySavedRefereeLicence(const RefereeLicences::Licence& saved) {
     });
     setRefereeLicences(std::move(register_));
 }
+
+// The hall-time writes share the club guard from their own file.
+template QCoro::Task<bool> AppStore::writeClub<bool>(QString key, std::function<QCoro::Task<bool>()> operation);

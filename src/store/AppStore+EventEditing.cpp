@@ -382,6 +382,11 @@ QCoro::Task<void> AppStore::moveTraining(QString eventID, HallMoveOption option)
             co_await guarded(loadEvents());
         if (!self)
             throw CancelledError();
+        // The move takes a free hall time: the plan shows it once reloaded.
+        if (hallTimes())
+            co_await guarded(loadHallTimes());
+        if (!self)
+            throw CancelledError();
     } catch (...) {
         failure = std::current_exception();
     }

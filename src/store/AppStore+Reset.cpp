@@ -147,6 +147,8 @@ void AppStore::resetToSignedOut() {
     setDeletedLastTeam(std::nullopt);
     setHallTimesLoading(false);
     setHallTimesError(std::nullopt);
+    setHallTimes(std::nullopt);
+    setPendingClosureDecision(std::nullopt);
 
     resetTeamState();
 

@@ -46,6 +46,9 @@
 #include "store/ClaimLinkInvite.h"
 #include "club/RefereeModels.h"
 #include "club/RefereeInputs.h"
+#include "club/HallClosures.h"
+#include "club/HallDrafts.h"
+#include "club/HallTimes.h"
 #include "video/LocalVideoLibrary.h"
 #include "video/ReviewCopyDownloads.h"
 
@@ -218,6 +221,8 @@ public:
 
     // --- Club, referee duties and licences
     BC_STATE(std::optional<Club>, club, Club)
+    BC_STATE(std::optional<HallTimes>, hallTimes, HallTimes)
+    BC_STATE(std::optional<PendingClosureDecision>, pendingClosureDecision, PendingClosureDecision)
     BC_STATE(std::optional<RefereeDuties>, refereeDuties, RefereeDuties)
     BC_STATE(std::optional<RefereeLicences>, refereeLicences, RefereeLicences)
     BC_STATE(QList<OwnRefereeDuty>, ownRefereeDuties, OwnRefereeDuties)
@@ -397,6 +402,19 @@ public:
     QCoro::Task<void> updateRefereeLicence(QString id, RefereeLicenceInput input);
     QCoro::Task<void> deleteRefereeLicence(QString id);
     void applySavedRefereeLicence(const RefereeLicences::Licence& saved);
+    // The club's hall plan: the load (coalesced under "hallTimes", only for those who may
+    // manage the club) and the writes to halls, hall times, series links and closures. Each
+    // write needs a loaded plan that allows it and reloads the whole plan when it succeeds.
+    QCoro::Task<void> loadHallTimes();
+    QCoro::Task<void> fetchHallTimes();
+    QCoro::Task<void> saveHall(std::optional<QString> id, HallDraft draft);
+    QCoro::Task<void> deleteHall(QString id);
+    QCoro::Task<HallTimes::Slot> saveHallSlot(std::optional<QString> id, HallSlotDraft draft);
+    QCoro::Task<void> deleteHallSlot(QString id);
+    QCoro::Task<void> linkSeries(QString slotID, std::optional<QString> seriesID);
+    QCoro::Task<HallClosurePreview> previewHallClosure(HallClosureDraft draft);
+    QCoro::Task<void> saveHallClosure(std::optional<QString> id, HallClosureDraft draft);
+    QCoro::Task<void> deleteHallClosure(QString id);
     // The shared guards. A key lives in its write set while its write runs; one that ends
     // after a team switch still gives its key back, one that ends after a sign-out leaves
     // the new session's keys alone.
@@ -468,6 +486,9 @@ public:
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
     // A coach's past events of the active team, page by page, newest first.
     QCoro::Task<void> loadPastEvents(bool more);
+    // A coach's roster of the active team (coalesced under "roster"); anyone else returns at once.
+    QCoro::Task<void> loadRoster();
+    QCoro::Task<void> fetchRoster();
     QCoro::Task<void> fetchPastEvents(bool more);
     // A coach's writes to one event: deletion, guests, positions, the event itself, hall moves
     QCoro::Task<void> deleteEvent(QString eventID);

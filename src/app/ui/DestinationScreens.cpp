@@ -4,16 +4,20 @@
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
 #include "app/ui/PlaceholderScreen.h"
-#include "events/ui/PointAwardsView.h"
-#include "matches/ui/DesktopMatchPlansView.h"
-#include "matches/ui/DesktopMyMatchesView.h"
-#include "matches/ui/DesktopScoutingView.h"
-#include "events/ui/TrainingGroupsView.h"
+#include "club/desktop/DesktopClubHallTimesView.h"
+#include "club/desktop/DesktopRefereesView.h"
+#include "club/ui/FineCatalogView.h"
+#include "club/ui/TeamFinesView.h"
 #include "events/desktop/DesktopAttendanceView.h"
 #include "events/desktop/DesktopCalendarView.h"
 #include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
+#include "events/ui/PointAwardsView.h"
+#include "events/ui/TrainingGroupsView.h"
+#include "matches/ui/DesktopMatchPlansView.h"
+#include "matches/ui/DesktopMyMatchesView.h"
+#include "matches/ui/DesktopScoutingView.h"
 #include "matches/ui/MatchPlanView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
@@ -107,6 +111,16 @@ void leaveStack(QWidget* screen) {
         }
 }
 
+// The team's fine board; its catalogue link pushes the catalogue on the same stack.
+QWidget* teamFines(AppStore& store) {
+    auto* fines = new TeamFinesView(store);
+    QObject::connect(fines, &TeamFinesView::destinationRequested, fines, [fines](const QString& name, const QString&) {
+        if (name == QLatin1String("fineCatalog"))
+            AppStack::openDestination(fines, Destination::make(Destination::Case::fineCatalog));
+    });
+    return fines;
+}
+
 } // namespace
 
 // The screens of these destinations and sections arrive with their own areas; until
@@ -156,6 +170,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = new PointAwardsView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::trainingGroups) {
         screen = new TrainingGroupsView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::fines) {
+        screen = teamFines(store);
+    } else if (destination.kind() == Destination::Case::fineCatalog) {
+        screen = new FineCatalogView(store);
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {
@@ -239,6 +257,13 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
             auto* stack = new AppStack(*shown, [shown, page] { return destinationScreen(page, *shown); });
             return stack;
         });
+    } else if (section == DesktopSection::clubHallTimes) {
+        screen = new DesktopClubHallTimesView(store);
+    } else if (section == DesktopSection::clubReferees) {
+        screen = new DesktopRefereesView(store);
+    } else if (section == DesktopSection::fines) {
+        // The team's fine board stands in until the desktop fines screen arrives.
+        screen = teamFines(store);
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

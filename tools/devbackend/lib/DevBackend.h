@@ -88,6 +88,8 @@ public:
     DemoWorld& world() { return m_world; }
     const DemoWorld& world() const { return m_world; }
     QDateTime now() const;
+    // The zone the demo world's events are planned in.
+    QTimeZone zone() const { return m_options.zone; }
     QString dataFile() const;
     // The last code e-mailed to an address (what the log printed), if any.
     std::optional<QString> lastCode(const QString& email) const;

@@ -22,6 +22,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeScoutsArea());
     areas.push_back(makeEventEditingArea());
     areas.push_back(makeClubArea());
+    areas.push_back(makeHallTimesArea());
     areas.push_back(makeMyReportsArea());
     areas.push_back(makeReportsArea());
     areas.push_back(makeMatchVideosArea());

@@ -25,6 +25,7 @@ std::unique_ptr<Area> makeCalendarArea();
 std::unique_ptr<Area> makeScoutsArea();
 std::unique_ptr<Area> makeEventEditingArea();
 std::unique_ptr<Area> makeClubArea();
+std::unique_ptr<Area> makeHallTimesArea();
 std::unique_ptr<Area> makeMyReportsArea();
 std::unique_ptr<Area> makeReportsArea();
 std::unique_ptr<Area> makePlannerArea();

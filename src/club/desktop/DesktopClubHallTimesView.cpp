@@ -1,0 +1,374 @@
+#include "club/desktop/DesktopClubHallTimesView.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopHallGridPanel.h"
+#include "club/desktop/DesktopHallLists.h"
+#include "club/desktop/DesktopHallSlotInspector.h"
+#include "design/BCAlert.h"
+#include "design/BCFeedback.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+TaskKeeper& hallTimesTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* hallTimesText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* hallTimesButton(const QString& title, const QString& name, const QString& help = {}) {
+    auto* button = new QPushButton(title);
+    button->setObjectName(name);
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+QString DesktopClubHallTimesView::mondayOf(const QString& day) {
+    // Weekday 1 = Sunday … 7 = Saturday, as the UTC calendar counts.
+    const int w = HallGrid::date(day).date().dayOfWeek() % 7 + 1;
+    return HallGrid::dayString(day, -((w + 5) % 7));
+}
+
+DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today, QWidget* parent)
+    : QWidget(parent), m_store(store), m_today(std::move(today)) {
+    if (!m_today)
+        m_today = [] { return HallGrid::dayString(QDateTime::currentDateTimeUtc()); };
+    m_period = HallGrid::Period::week(mondayOf(m_today()));
+    setObjectName(QStringLiteral("clubHallTimesView"));
+    setProperty("navigationTitle", tr("Hall times"));
+    setWindowTitle(tr("Hall times"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* toolbar = new QWidget(this);
+    auto* bar = new QHBoxLayout(toolbar);
+    bar->setContentsMargins(20, 8, 20, 8);
+    m_subtitle = hallTimesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("hallTimes-subtitle"));
+    m_subtitle->setWordWrap(false);
+    bar->addWidget(m_subtitle);
+    bar->addStretch(1);
+    auto* previous = hallTimesButton(QString::fromUtf8("‹"), QStringLiteral("hallTimes-previous"));
+    previous->setAccessibleName(tr("Previous"));
+    connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
+    m_label = hallTimesButton(QString(), QStringLiteral("hallTimes-period"));
+    m_label->setFlat(true);
+    connect(m_label, &QPushButton::clicked, this, [this] { goToCurrent(); });
+    auto* next = hallTimesButton(QString::fromUtf8("›"), QStringLiteral("hallTimes-next"));
+    next->setAccessibleName(tr("Next"));
+    connect(next, &QPushButton::clicked, this, [this] { step(1); });
+    bar->addWidget(previous);
+    bar->addWidget(m_label);
+    bar->addWidget(next);
+    m_week = hallTimesButton(tr("Week"), QStringLiteral("hallTimes-week"));
+    m_season = hallTimesButton(tr("Season"), QStringLiteral("hallTimes-season"));
+    for (QPushButton* b : {m_week, m_season})
+        b->setCheckable(true);
+    connect(m_week, &QPushButton::clicked, this, [this] { showWeeks(); });
+    connect(m_season, &QPushButton::clicked, this, [this] { showSeasons(); });
+    bar->addWidget(m_week);
+    bar->addWidget(m_season);
+    m_editActions = new QWidget(toolbar);
+    auto* edits = new QHBoxLayout(m_editActions);
+    edits->setContentsMargins(0, 0, 0, 0);
+    auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"));
+    connect(addHallButton, &QPushButton::clicked, this, [this] { addHall(); });
+    m_closeHall = hallTimesButton(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"),
+                                  tr("Close a hall or section for some days; affected trainings ask their coach"));
+    connect(m_closeHall, &QPushButton::clicked, this, [this] { closeHall(); });
+    m_addSlot = hallTimesButton(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"));
+    m_addSlot->setDefault(true);
+    connect(m_addSlot, &QPushButton::clicked, this, [this] { addHallTime(); });
+    edits->addWidget(addHallButton);
+    edits->addWidget(m_closeHall);
+    edits->addWidget(m_addSlot);
+    bar->addWidget(m_editActions);
+    auto* inspectorToggle = hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"));
+    connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
+    bar->addWidget(inspectorToggle);
+    outer->addWidget(toolbar);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget;
+    m_content = new QVBoxLayout(column);
+    m_content->setContentsMargins(20, 20, 20, 20);
+    m_content->setSpacing(12);
+    scroll->setWidget(column);
+    body->addWidget(scroll, 1);
+    m_inspectorHost = new QWidget(this);
+    m_inspectorHost->setFixedWidth(320);
+    m_inspectorLayout = new QVBoxLayout(m_inspectorHost);
+    m_inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_inspectorHost);
+    outer->addLayout(body, 1);
+
+    for (auto signal : {&AppStore::hallTimesChanged, &AppStore::hallTimesErrorChanged, &AppStore::bootstrapChanged,
+                        &AppStore::clubChanged})
+        connect(&m_store, signal, this, [this] { scheduleRefresh(); });
+    AppStore* s = &m_store;
+    // The store's load is the coalesced one under "hallTimes"; it is called as it is.
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadHallTimes(); });
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    connect(reload, &QShortcut::activated, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
+    refresh();
+}
+
+void DesktopClubHallTimesView::setPeriod(HallGrid::Period period) {
+    if (period == m_period)
+        return;
+    m_period = std::move(period);
+    scheduleRefresh();
+}
+
+void DesktopClubHallTimesView::step(int steps) {
+    setPeriod(m_period.shifted(steps));
+}
+
+void DesktopClubHallTimesView::goToCurrent() {
+    const QString today = m_today();
+    setPeriod(m_period.isWeek() ? HallGrid::Period::week(mondayOf(today)) : HallGrid::season(today));
+}
+
+void DesktopClubHallTimesView::showWeeks() {
+    if (m_period.isWeek()) {
+        scheduleRefresh();
+        return;
+    }
+    const QString today = m_today();
+    const bool current = m_period.startsOn <= today && today <= m_period.endsOn;
+    setPeriod(HallGrid::Period::week(mondayOf(current ? today : m_period.startsOn)));
+}
+
+void DesktopClubHallTimesView::showSeasons() {
+    if (!m_period.isWeek()) {
+        scheduleRefresh();
+        return;
+    }
+    setPeriod(HallGrid::season(m_period.startsOn));
+}
+
+QString DesktopClubHallTimesView::periodLabel() const {
+    if (!m_period.isWeek())
+        return tr("Season ") + HallGrid::seasonLabel(m_period.startsOn);
+    return tr("Week %1").arg(HallGrid::weekNumber(m_period.startsOn)) + QStringLiteral(" · ") +
+           HallTimesText::dayText(m_period.startsOn) + QString::fromUtf8(" – ") +
+           HallTimesText::dayText(HallGrid::dayString(m_period.startsOn, 6));
+}
+
+QString DesktopClubHallTimesView::subtitle() const {
+    const auto plan = m_store.hallTimes();
+    if (!plan)
+        return m_store.clubName();
+    QSet<QString> teams;
+    for (const HallTimes::Slot& slot : plan->hallSlots)
+        teams.insert(slot.teamId);
+    const qsizetype halls = plan->halls.size();
+    QString text = plan->organization.name + QStringLiteral(" · ") +
+                   (halls == 1 ? tr("1 hall") : tr("%1 halls").arg(halls)) + QStringLiteral(" · ") +
+                   (teams.size() == 1 ? tr("1 team") : tr("%1 teams").arg(teams.size()));
+    if (!plan->canEdit)
+        text += tr(" · View only");
+    return text;
+}
+
+void DesktopClubHallTimesView::select(std::optional<QString> slotID) {
+    if (slotID == m_selection)
+        return;
+    m_selection = std::move(slotID);
+    scheduleRefresh();
+}
+
+void DesktopClubHallTimesView::setInspectorShown(bool shown) {
+    m_inspector = shown;
+    scheduleRefresh();
+}
+
+void DesktopClubHallTimesView::scheduleRefresh() {
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        refresh();
+    });
+}
+
+void DesktopClubHallTimesView::refresh() {
+    const auto plan = m_store.hallTimes();
+    m_subtitle->setText(subtitle());
+    setProperty("navigationSubtitle", subtitle());
+    m_label->setText(periodLabel());
+    m_label->setToolTip(m_period.isWeek() ? tr("Go to this week") : tr("Go to this season"));
+    m_week->setChecked(m_period.isWeek());
+    m_season->setChecked(!m_period.isWeek());
+    m_editActions->setVisible(plan && plan->canEdit);
+    m_closeHall->setEnabled(plan && !plan->halls.isEmpty());
+    m_addSlot->setEnabled(plan && !plan->halls.isEmpty());
+
+    while (QLayoutItem* item = m_content->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!plan) {
+        if (const auto error = m_store.hallTimesError()) {
+            auto* title = hallTimesText(tr("Hall times couldn’t load"), [] { return BC::Typography::title3(); },
+                                        BC::Desktop::Colors::text);
+            title->setObjectName(QStringLiteral("hallTimes-error-title"));
+            m_content->addWidget(title);
+            m_content->addWidget(hallTimesText(*error, [] { return BC::Typography::body(); },
+                                               BC::Desktop::Colors::textSecondary));
+            auto* retry = hallTimesButton(tr("Try again"), QStringLiteral("hallTimes-retry"));
+            AppStore* s = &m_store;
+            connect(retry, &QPushButton::clicked, this, [s] { hallTimesTasks().keep(s->loadHallTimes()); });
+            m_content->addWidget(retry, 0, Qt::AlignLeft);
+        } else {
+            m_content->addWidget(new BCProgressBar(tr("Loading hall times…"), std::nullopt));
+        }
+        m_content->addStretch(1);
+    } else {
+        const HallGrid::Grid grid = HallGrid::grid(plan->halls, plan->hallSlots, m_period, plan->closures);
+        m_content->addWidget(new DesktopHallLegend(*plan, grid, m_period));
+        if (grid.days.isEmpty()) {
+            auto* empty = new QWidget;
+            empty->setObjectName(QStringLiteral("hallTimes-empty"));
+            empty->setMinimumHeight(240);
+            auto* layout = new QVBoxLayout(empty);
+            const QString title = plan->hallSlots.isEmpty() ? tr("No hall times yet")
+                                                        : tr("No hall times in this ") + (m_period.isWeek() ? tr("week") : tr("season"));
+            const QString description = !plan->canEdit ? tr("Your club’s administrators plan the halls here.")
+                                        : plan->halls.isEmpty() ? tr("Add the club’s first hall with its sections.")
+                                                                : tr("Give the teams their weekly times with Add hall time.");
+            auto* titleLabel = hallTimesText(title, [] { return BC::Typography::title3(); }, BC::Desktop::Colors::text);
+            titleLabel->setObjectName(QStringLiteral("hallTimes-empty-title"));
+            titleLabel->setAlignment(Qt::AlignCenter);
+            auto* descriptionLabel = hallTimesText(description, [] { return BC::Typography::body(); },
+                                                   BC::Desktop::Colors::textSecondary);
+            descriptionLabel->setObjectName(QStringLiteral("hallTimes-empty-description"));
+            descriptionLabel->setAlignment(Qt::AlignCenter);
+            layout->addStretch(1);
+            layout->addWidget(titleLabel);
+            layout->addWidget(descriptionLabel);
+            layout->addStretch(1);
+            m_content->addWidget(empty);
+        } else {
+            auto* panel = new DesktopHallGridPanel(*plan, grid, 150);
+            panel->setSelection(m_selection);
+            connect(panel, &DesktopHallGridPanel::selectionChanged, this,
+                    [this](const std::optional<QString>& id) { select(id); });
+            m_content->addWidget(panel);
+        }
+        m_content->addWidget(new DesktopHallClosureList(*plan, m_today(), [this](const HallTimes::Closure& c) { editClosure(c); }));
+        m_content->addWidget(new DesktopHallList(*plan, [this](const HallTimes::Hall& h) { editHall(h); }));
+        m_content->addStretch(1);
+    }
+
+    while (QLayoutItem* item = m_inspectorLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_inspectorHost->setVisible(m_inspector);
+    if (m_inspector) {
+        std::optional<HallTimes::Slot> slot;
+        if (plan && m_selection)
+            for (const HallTimes::Slot& candidate : plan->hallSlots)
+                if (candidate.id == *m_selection)
+                    slot = candidate;
+        m_inspectorLayout->addWidget(new DesktopHallSlotInspector(
+            m_store, plan, slot, [this](const HallTimes::Slot& s) { editHallTime(s); },
+            [self = QPointer(this)](std::function<QCoro::Task<void>()> operation) {
+                if (self)
+                    self->run(std::move(operation));
+            }));
+    }
+}
+
+void DesktopClubHallTimesView::present(QWidget* sheet) {
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_presented = sheet;
+    if (auto* dialog = qobject_cast<QDialog*>(sheet))
+        dialog->open();
+}
+
+void DesktopClubHallTimesView::addHall() {
+    present(new DesktopHallEditor(m_store, std::nullopt, this));
+}
+
+void DesktopClubHallTimesView::editHall(const HallTimes::Hall& hall) {
+    present(new DesktopHallEditor(m_store, hall, this));
+}
+
+void DesktopClubHallTimesView::addHallTime() {
+    if (const auto plan = m_store.hallTimes())
+        present(new DesktopHallSlotEditor(m_store, *plan, std::nullopt, m_period, this));
+}
+
+void DesktopClubHallTimesView::editHallTime(const HallTimes::Slot& slot) {
+    if (const auto plan = m_store.hallTimes())
+        present(new DesktopHallSlotEditor(m_store, *plan, slot, m_period, this));
+}
+
+void DesktopClubHallTimesView::closeHall() {
+    const auto plan = m_store.hallTimes();
+    if (!plan)
+        return;
+    const QString today = m_today();
+    const QString day = m_period.isWeek() ? std::max(today, m_period.startsOn) : today;
+    present(new DesktopHallClosureEditor(m_store, *plan, std::nullopt, day, this));
+}
+
+void DesktopClubHallTimesView::editClosure(const HallTimes::Closure& closure) {
+    if (const auto plan = m_store.hallTimes())
+        present(new DesktopHallClosureEditor(m_store, *plan, closure, m_today(), this));
+}
+
+void DesktopClubHallTimesView::run(std::function<QCoro::Task<void>()> operation) {
+    m_actionError.reset();
+    hallTimesTasks().keep([](QPointer<DesktopClubHallTimesView> self, std::function<QCoro::Task<void>()> operation) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+            co_await operation();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure || !self || storesupport::isCancelled(failure))
+            co_return;
+        self->m_actionError = APIError::userMessage(failure);
+        QPointer<DesktopClubHallTimesView> shown = self;
+        QMessageBox* box = BCAlert::make(self, tr("Couldn’t save"), *self->m_actionError,
+                                         {{tr("OK"), BCAlert::Role::cancel, [shown] {
+                                               if (shown)
+                                                   shown->m_actionError.reset();
+                                           }}});
+        box->setObjectName(QStringLiteral("hallTimes-actionError"));
+        self->m_presented = box;
+        box->open();
+    }(QPointer(this), std::move(operation)));
+}

@@ -1,0 +1,629 @@
+#include "club/desktop/DesktopHallEditors.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "club/desktop/DesktopHallGridPanel.h"
+#include "design/BCAlert.h"
+#include "design/BCTextLabel.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace {
+
+TaskKeeper& hallEditorTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* hallEditorText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+BCTextLabel* hallEditorFooter(const QString& text) {
+    return hallEditorText(text, [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary);
+}
+
+// The date a day text shows in a picker: that day, or today when the text is no day.
+QDate hallEditorDate(const QString& day) {
+    return HallGrid::date(day, QTimeZone::systemTimeZone()).toLocalTime().date();
+}
+
+QString hallEditorDay(const QDate& date) {
+    return HallGrid::dayText(date.year(), date.month(), date.day());
+}
+
+QTime hallEditorTime(const QString& text) {
+    const qint64 minutes = HallGrid::minutes(text);
+    const QTime time(int((minutes / 60) % 24), int(minutes % 60));
+    return time.isValid() ? time : QTime::currentTime();
+}
+
+void hallEditorSelect(QComboBox* box, const QVariant& value) {
+    const int index = box->findData(value);
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+// ---- Shared frame -----------------------------------------------------------------------
+
+DesktopHallSheet::DesktopHallSheet(const QString& title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    auto* formHost = new QWidget(this);
+    m_form = new QVBoxLayout(formHost);
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_form->setSpacing(8);
+    outer->addWidget(formHost);
+    m_errorLabel = hallEditorText(QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::danger);
+    m_errorLabel->setObjectName(QStringLiteral("hallSheet-error"));
+    m_errorLabel->hide();
+    outer->addWidget(m_errorLabel);
+    outer->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    m_buttons = new QVBoxLayout;
+    buttons->addLayout(m_buttons);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("hallSheet-cancel"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    buttons->addWidget(m_cancel);
+    m_primary = new QPushButton(this);
+    m_primary->setObjectName(QStringLiteral("hallSheet-primary"));
+    m_primary->setDefault(true);
+    buttons->addWidget(m_primary);
+    outer->addLayout(buttons);
+}
+
+void DesktopHallSheet::reject() {
+    QDialog::reject(); // Escape closes; a running write goes on
+}
+
+void DesktopHallSheet::setError(std::optional<QString> error) {
+    m_error = std::move(error);
+    m_errorLabel->setVisible(m_error.has_value());
+    m_errorLabel->setText(m_error.value_or(QString()));
+}
+
+void DesktopHallSheet::run(std::function<QCoro::Task<void>()> operation, bool closeOnSuccess,
+                           std::function<void()> onSuccess) {
+    if (m_working)
+        return;
+    m_working = true;
+    setError(std::nullopt);
+    refresh();
+    hallEditorTasks().keep([](QPointer<DesktopHallSheet> self, std::function<QCoro::Task<void>()> operation, bool close,
+                              std::function<void()> onSuccess) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+            co_await operation();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (!failure) {
+            if (onSuccess)
+                onSuccess();
+            if (close)
+                self->accept();
+        } else if (!storesupport::isCancelled(failure)) {
+            self->setError(APIError::userMessage(failure));
+        }
+        self->m_working = false;
+        self->refresh();
+    }(QPointer(this), std::move(operation), closeOnSuccess, std::move(onSuccess)));
+}
+
+// ---- Hall time --------------------------------------------------------------------------
+
+HallSlotDraft DesktopHallSlotEditor::initialDraft(const HallTimes& hallTimes, const std::optional<HallTimes::Slot>& slot,
+                                                  const HallGrid::Period& period) {
+    if (slot)
+        return HallSlotDraft::from(*slot);
+    HallSlotDraft draft;
+    if (!hallTimes.halls.isEmpty() && !hallTimes.halls.first().sections.isEmpty())
+        draft.hallSectionId = hallTimes.halls.first().sections.first().id;
+    if (!hallTimes.teams.isEmpty())
+        draft.teamId = hallTimes.teams.first().id;
+    draft.weekday = 1;
+    draft.startTime = QStringLiteral("18:00");
+    draft.endTime = QStringLiteral("20:00");
+    const HallGrid::Period season = HallGrid::season(period.firstDay());
+    draft.seasonStartsOn = season.startsOn;
+    draft.seasonEndsOn = season.endsOn;
+    return draft;
+}
+
+bool DesktopHallSlotEditor::canSave(const HallSlotDraft& draft) {
+    return HallGrid::minutes(draft.startTime) < HallGrid::minutes(draft.endTime);
+}
+
+DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
+                                             const HallGrid::Period& period, QWidget* parent)
+    : DesktopHallSheet(slot ? tr("Edit hall time") : tr("New hall time"), parent), m_store(store),
+      m_hallTimes(std::move(hallTimes)), m_slot(std::move(slot)), m_draft(initialDraft(m_hallTimes, m_slot, period)) {
+    setObjectName(QStringLiteral("hallSlotEditor"));
+    auto* first = new QFormLayout;
+    m_team = new QComboBox(this);
+    m_team->setObjectName(QStringLiteral("hallSlot-team"));
+    for (const HallTimes::Team& team : m_hallTimes.teams)
+        m_team->addItem(team.name, team.id);
+    first->addRow(tr("Team"), m_team);
+    m_section = new QComboBox(this);
+    m_section->setObjectName(QStringLiteral("hallSlot-section"));
+    auto* sections = qobject_cast<QStandardItemModel*>(m_section->model());
+    for (const HallTimes::Hall& hall : m_hallTimes.halls) {
+        auto* header = new QStandardItem(hall.name);
+        header->setFlags(Qt::NoItemFlags);
+        sections->appendRow(header);
+        for (const HallTimes::Section& section : hall.sections)
+            m_section->addItem(hall.placeName(section.id), section.id);
+    }
+    first->addRow(tr("Hall section"), m_section);
+    m_weekday = new QComboBox(this);
+    m_weekday->setObjectName(QStringLiteral("hallSlot-weekday"));
+    for (const int day : {1, 2, 3, 4, 5, 6, 0})
+        m_weekday->addItem(HallTimesText::weekdayName(day), day);
+    first->addRow(tr("Weekday"), m_weekday);
+    form()->addLayout(first);
+    if (isLocked())
+        form()->addWidget(hallEditorFooter(tr("Team and weekday stay while a training series is linked.")));
+
+    auto* second = new QFormLayout;
+    m_starts = new QTimeEdit(this);
+    m_starts->setObjectName(QStringLiteral("hallSlot-starts"));
+    m_starts->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_ends = new QTimeEdit(this);
+    m_ends->setObjectName(QStringLiteral("hallSlot-ends"));
+    m_ends->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_seasonFrom = new QDateEdit(this);
+    m_seasonFrom->setCalendarPopup(true);
+    m_seasonUntil = new QDateEdit(this);
+    m_seasonUntil->setCalendarPopup(true);
+    second->addRow(tr("Starts"), m_starts);
+    second->addRow(tr("Ends"), m_ends);
+    second->addRow(tr("Season from"), m_seasonFrom);
+    second->addRow(tr("Season until"), m_seasonUntil);
+    form()->addLayout(second);
+
+    auto* third = new QFormLayout;
+    m_bookedWith = new QLineEdit(m_draft.bookedWith, this);
+    m_bookedWith->setPlaceholderText(tr("e.g. sports office"));
+    m_keyHolder = new QLineEdit(m_draft.keyHolder, this);
+    m_note = new QLineEdit(m_draft.note, this);
+    m_note->setPlaceholderText(tr("e.g. closed in school holidays"));
+    third->addRow(tr("Booked with"), m_bookedWith);
+    third->addRow(tr("Key"), m_keyHolder);
+    third->addRow(tr("Note"), m_note);
+    form()->addLayout(third);
+
+    primaryButton()->setText(m_slot ? tr("Save") : tr("Add Hall Time"));
+    connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
+
+    // The controls show the draft; only what the user changes is written back.
+    hallEditorSelect(m_team, m_draft.teamId);
+    hallEditorSelect(m_section, m_draft.hallSectionId);
+    hallEditorSelect(m_weekday, int(m_draft.weekday));
+    m_starts->setTime(hallEditorTime(m_draft.startTime));
+    m_ends->setTime(hallEditorTime(m_draft.endTime));
+    m_seasonFrom->setDate(hallEditorDate(m_draft.seasonStartsOn));
+    m_seasonUntil->setDate(hallEditorDate(m_draft.seasonEndsOn));
+    connect(m_team, &QComboBox::activated, this, [this] { m_draft.teamId = m_team->currentData().toString(); refresh(); });
+    connect(m_section, &QComboBox::activated, this, [this] {
+        m_draft.hallSectionId = m_section->currentData().toString();
+        refresh();
+    });
+    connect(m_weekday, &QComboBox::activated, this, [this] { m_draft.weekday = m_weekday->currentData().toInt(); refresh(); });
+    connect(m_starts, &QTimeEdit::userTimeChanged, this, [this](const QTime& t) {
+        m_draft.startTime = HallGrid::timeText(qint64(t.hour()) * 60 + t.minute());
+        refresh();
+    });
+    connect(m_ends, &QTimeEdit::userTimeChanged, this, [this](const QTime& t) {
+        m_draft.endTime = HallGrid::timeText(qint64(t.hour()) * 60 + t.minute());
+        refresh();
+    });
+    connect(m_seasonFrom, &QDateEdit::userDateChanged, this, [this](const QDate& d) {
+        m_draft.seasonStartsOn = hallEditorDay(d);
+        refresh();
+    });
+    connect(m_seasonUntil, &QDateEdit::userDateChanged, this, [this](const QDate& d) {
+        m_draft.seasonEndsOn = hallEditorDay(d);
+        refresh();
+    });
+    connect(m_bookedWith, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.bookedWith = t; });
+    connect(m_keyHolder, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.keyHolder = t; });
+    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) { m_draft.note = t; });
+    resize(440, 560);
+    refresh();
+}
+
+bool DesktopHallSlotEditor::isLocked() const {
+    return m_slot && m_slot->series.has_value();
+}
+
+void DesktopHallSlotEditor::setDraft(HallSlotDraft draft) {
+    m_draft = std::move(draft);
+    refresh();
+}
+
+void DesktopHallSlotEditor::refresh() {
+    m_team->setEnabled(!isLocked());
+    m_weekday->setEnabled(!isLocked());
+    primaryButton()->setEnabled(!isWorking() && canSave(m_draft));
+}
+
+void DesktopHallSlotEditor::save() {
+    if (isWorking() || !canSave(m_draft))
+        return;
+    AppStore* store = &m_store;
+    const std::optional<QString> id = m_slot ? std::optional(m_slot->id) : std::nullopt;
+    const HallSlotDraft draft = m_draft;
+    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallSlot(id, draft); });
+}
+
+// ---- Hall -------------------------------------------------------------------------------
+
+bool DesktopHallEditor::canSave(const HallDraft& draft) {
+    if (draft.name.trimmed().isEmpty())
+        return false;
+    for (const HallDraft::Section& section : draft.sections)
+        if (section.name.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+DesktopHallEditor::DesktopHallEditor(AppStore& store, std::optional<HallTimes::Hall> hall, QWidget* parent)
+    : DesktopHallSheet(hall ? tr("Edit hall") : tr("New hall"), parent), m_store(store), m_hall(std::move(hall)),
+      m_draft(m_hall ? HallDraft::from(*m_hall) : HallDraft{}) {
+    setObjectName(QStringLiteral("hallEditor"));
+    auto* first = new QFormLayout;
+    m_name = new QLineEdit(m_draft.name, this);
+    m_name->setObjectName(QStringLiteral("hall-name"));
+    m_name->setPlaceholderText(tr("e.g. Sporthalle Mitte"));
+    m_address = new QLineEdit(m_draft.address, this);
+    m_address->setObjectName(QStringLiteral("hall-address"));
+    first->addRow(tr("Name"), m_name);
+    first->addRow(tr("Address"), m_address);
+    form()->addLayout(first);
+    form()->addWidget(hallEditorText(tr("Sections"), [] { return BC::Typography::footnote(); },
+                                     BC::Desktop::Colors::textSecondary));
+    auto* sectionsHost = new QWidget(this);
+    m_sections = new QVBoxLayout(sectionsHost);
+    m_sections->setContentsMargins(0, 0, 0, 0);
+    form()->addWidget(sectionsHost);
+    auto* add = new QPushButton(tr("Add Section"), this);
+    add->setObjectName(QStringLiteral("hall-add-section"));
+    connect(add, &QPushButton::clicked, this, [this] { addSection(); });
+    form()->addWidget(add, 0, Qt::AlignLeft);
+    if (m_hall) {
+        form()->addWidget(hallEditorFooter(tr("Removing a section removes its hall times. Linked trainings stay where they are.")));
+        auto* remove = new QPushButton(tr("Delete Hall…"), this);
+        remove->setObjectName(QStringLiteral("hall-delete"));
+        connect(remove, &QPushButton::clicked, this, [this] { confirmDelete(); });
+        buttonRow()->addWidget(remove);
+    }
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { setName(t); });
+    connect(m_address, &QLineEdit::textEdited, this, [this](const QString& t) { setAddress(t); });
+    primaryButton()->setText(m_hall ? tr("Save") : tr("Add Hall"));
+    connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });
+    resize(440, 480);
+    rebuildSections();
+    refresh();
+}
+
+void DesktopHallEditor::setName(const QString& name) {
+    m_draft.name = name;
+    if (m_name->text() != name)
+        m_name->setText(name);
+    refresh();
+}
+
+void DesktopHallEditor::setAddress(const QString& address) {
+    m_draft.address = address;
+    if (m_address->text() != address)
+        m_address->setText(address);
+    refresh();
+}
+
+void DesktopHallEditor::setSectionName(qsizetype index, const QString& name) {
+    if (index < 0 || index >= m_draft.sections.size())
+        return;
+    m_draft.sections[index].name = name;
+    refresh();
+}
+
+void DesktopHallEditor::addSection() {
+    m_draft.sections.append(HallDraft::Section{std::nullopt, tr("Halle %1").arg(m_draft.sections.size() + 1)});
+    rebuildSections();
+    refresh();
+}
+
+void DesktopHallEditor::removeSection(qsizetype index) {
+    if (m_draft.sections.size() <= 1 || index < 0 || index >= m_draft.sections.size())
+        return;
+    m_draft.sections.removeAt(index);
+    rebuildSections();
+    refresh();
+}
+
+void DesktopHallEditor::rebuildSections() {
+    while (QLayoutItem* item = m_sections->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < m_draft.sections.size(); ++i) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* field = new QLineEdit(m_draft.sections[i].name, row);
+        field->setObjectName(QStringLiteral("hall-section-%1").arg(i));
+        field->setPlaceholderText(tr("e.g. Halle 2"));
+        field->setAccessibleName(tr("Section"));
+        connect(field, &QLineEdit::textEdited, this, [this, i](const QString& t) { setSectionName(i, t); });
+        line->addWidget(field, 1);
+        auto* remove = new QPushButton(QString::fromUtf8("−"), row);
+        remove->setObjectName(QStringLiteral("hall-section-remove-%1").arg(i));
+        remove->setAccessibleName(tr("Remove %1").arg(m_draft.sections[i].name));
+        remove->setFlat(true);
+        remove->setEnabled(m_draft.sections.size() != 1);
+        connect(remove, &QPushButton::clicked, this, [this, i] {
+            QMetaObject::invokeMethod(this, [this, i] { removeSection(i); }, Qt::QueuedConnection);
+        });
+        line->addWidget(remove);
+        m_sections->addWidget(row);
+    }
+}
+
+void DesktopHallEditor::refresh() {
+    primaryButton()->setEnabled(!isWorking() && canSave(m_draft));
+}
+
+void DesktopHallEditor::save() {
+    if (isWorking() || !canSave(m_draft))
+        return;
+    AppStore* store = &m_store;
+    const std::optional<QString> id = m_hall ? std::optional(m_hall->id) : std::nullopt;
+    const HallDraft draft = m_draft;
+    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHall(id, draft); });
+}
+
+void DesktopHallEditor::confirmDelete() {
+    if (!m_hall)
+        return;
+    QPointer<DesktopHallEditor> self(this);
+    AppStore* store = &m_store;
+    const QString id = m_hall->id;
+    QMessageBox* box = BCAlert::make(this, tr("Delete %1 with all its hall times?").arg(m_hall->name),
+                                     tr("Linked trainings stay where they are."),
+                                     {{tr("Delete"), BCAlert::Role::destructive,
+                                       [self, store, id] {
+                                           if (self)
+                                               self->run([store, id]() -> QCoro::Task<void> { co_await store->deleteHall(id); });
+                                       }},
+                                      {tr("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("hall-delete-question"));
+    m_question = box;
+    box->open();
+}
+
+// ---- Closure ----------------------------------------------------------------------------
+
+DesktopHallClosureEditor::DesktopHallClosureEditor(AppStore& store, HallTimes hallTimes,
+                                                   std::optional<HallTimes::Closure> closure, const QString& day,
+                                                   QWidget* parent)
+    : DesktopHallSheet(closure ? tr("Edit closure") : tr("Close hall"), parent), m_store(store),
+      m_hallTimes(std::move(hallTimes)), m_closure(std::move(closure)) {
+    setObjectName(QStringLiteral("hallClosureEditor"));
+    if (m_closure) {
+        m_draft = HallClosureDraft::from(*m_closure);
+    } else {
+        m_draft.hallId = m_hallTimes.halls.isEmpty() ? QString() : m_hallTimes.halls.first().id;
+        m_draft.startsOn = day;
+        m_draft.endsOn = day;
+    }
+    auto* fields = new QFormLayout;
+    m_hall = new QComboBox(this);
+    m_hall->setObjectName(QStringLiteral("closure-hall"));
+    for (const HallTimes::Hall& hall : m_hallTimes.halls)
+        m_hall->addItem(hall.name, hall.id);
+    fields->addRow(tr("Hall"), m_hall);
+    m_section = new QComboBox(this);
+    m_section->setObjectName(QStringLiteral("closure-section"));
+    fields->addRow(tr("Closed"), m_section);
+    m_from = new QDateEdit(this);
+    m_from->setObjectName(QStringLiteral("closure-from"));
+    m_from->setCalendarPopup(true);
+    m_until = new QDateEdit(this);
+    m_until->setObjectName(QStringLiteral("closure-until"));
+    m_until->setCalendarPopup(true);
+    fields->addRow(tr("From"), m_from);
+    fields->addRow(tr("Until"), m_until);
+    m_reason = new QLineEdit(m_draft.reason, this);
+    m_reason->setObjectName(QStringLiteral("closure-reason"));
+    m_reason->setPlaceholderText(tr("e.g. Weihnachtsferien"));
+    fields->addRow(tr("Reason"), m_reason);
+    form()->addLayout(fields);
+    form()->addWidget(hallEditorFooter(tr("Affected trainings aren’t cancelled. Their coaches get a push to move or cancel them.")));
+    m_previewBox = new QWidget(this);
+    m_previewBox->setObjectName(QStringLiteral("closure-preview"));
+    m_previewRows = new QVBoxLayout(m_previewBox);
+    m_previewRows->setContentsMargins(0, 8, 0, 0);
+    form()->addWidget(m_previewBox);
+    if (m_closure) {
+        auto* lift = new QPushButton(tr("Lift Closure…"), this);
+        lift->setObjectName(QStringLiteral("closure-lift"));
+        connect(lift, &QPushButton::clicked, this, [this] { confirmLift(); });
+        buttonRow()->addWidget(lift);
+    }
+    connect(primaryButton(), &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_hall, &QComboBox::activated, this, [this] { setHall(m_hall->currentData().toString()); });
+    connect(m_section, &QComboBox::activated, this, [this] {
+        const QVariant value = m_section->currentData();
+        setSection(value.isValid() ? std::optional(value.toString()) : std::nullopt);
+    });
+    connect(m_from, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setStartsOn(hallEditorDay(d)); });
+    connect(m_until, &QDateEdit::userDateChanged, this, [this](const QDate& d) { setEndsOn(hallEditorDay(d)); });
+    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& t) { setReason(t); });
+    resize(440, 520);
+    refresh();
+}
+
+bool DesktopHallClosureEditor::canSubmit() const {
+    return !isWorking() && !m_draft.reason.trimmed().isEmpty() && !m_draft.hallId.isEmpty() &&
+           !(m_draft.endsOn < m_draft.startsOn);
+}
+
+void DesktopHallClosureEditor::changeDraft(HallClosureDraft draft) {
+    m_draft = std::move(draft);
+    m_preview.reset(); // any change asks for a new check
+    refresh();
+}
+
+void DesktopHallClosureEditor::setHall(const QString& hallID) {
+    if (hallID == m_draft.hallId)
+        return;
+    HallClosureDraft next = m_draft;
+    next.hallId = hallID;
+    next.hallSectionId.reset();
+    changeDraft(next);
+}
+
+void DesktopHallClosureEditor::setSection(std::optional<QString> sectionID) {
+    HallClosureDraft next = m_draft;
+    next.hallSectionId = std::move(sectionID);
+    changeDraft(next);
+}
+
+void DesktopHallClosureEditor::setStartsOn(const QString& day) {
+    HallClosureDraft next = m_draft;
+    next.startsOn = day;
+    if (next.endsOn < day)
+        next.endsOn = day;
+    changeDraft(next);
+}
+
+void DesktopHallClosureEditor::setEndsOn(const QString& day) {
+    HallClosureDraft next = m_draft;
+    next.endsOn = day;
+    changeDraft(next);
+}
+
+void DesktopHallClosureEditor::setReason(const QString& reason) {
+    HallClosureDraft next = m_draft;
+    next.reason = reason;
+    if (m_reason->text() != reason)
+        m_reason->setText(reason);
+    changeDraft(next);
+}
+
+void DesktopHallClosureEditor::refresh() {
+    hallEditorSelect(m_hall, m_draft.hallId);
+    const auto hall = m_hallTimes.hall(m_draft.hallId);
+    const bool sections = hall && hall->sections.size() >= 2;
+    m_section->setVisible(sections);
+    m_section->clear();
+    if (sections) {
+        m_section->addItem(tr("Whole hall"), QVariant());
+        for (const HallTimes::Section& section : hall->sections)
+            m_section->addItem(section.name, section.id);
+        m_section->setCurrentIndex(m_draft.hallSectionId ? std::max(0, m_section->findData(*m_draft.hallSectionId)) : 0);
+    }
+    const QDate from = hallEditorDate(m_draft.startsOn);
+    m_from->blockSignals(true);
+    m_from->setDate(from);
+    m_from->blockSignals(false);
+    m_until->blockSignals(true);
+    m_until->setMinimumDate(from);
+    m_until->setDate(hallEditorDate(m_draft.endsOn));
+    m_until->blockSignals(false);
+
+    while (QLayoutItem* item = m_previewRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_previewBox->setVisible(m_preview.has_value());
+    if (m_preview) {
+        const qsizetype count = m_preview->trainings.size();
+        m_previewRows->addWidget(hallEditorText(count == 1 ? tr("1 training affected") : tr("%1 trainings affected").arg(count),
+                                                [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text));
+        if (count == 0)
+            m_previewRows->addWidget(hallEditorText(tr("No linked training is affected."),
+                                                    [] { return BC::Typography::body(); },
+                                                    BC::Desktop::Colors::textSecondary));
+        for (const HallTimes::AffectedTraining& training : m_preview->trainings) {
+            const qint64 weekday = HallGrid::date(training.date).date().dayOfWeek() % 7;
+            auto* row = new QWidget;
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(hallEditorText(training.teamName, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text));
+            line->addStretch(1);
+            line->addWidget(hallEditorText(HallTimesText::weekdayName(weekday).left(3) + u' ' +
+                                               HallTimesText::dayText(training.date),
+                                           [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
+            m_previewRows->addWidget(row);
+        }
+        if (count > 0)
+            m_previewRows->addWidget(hallEditorFooter(tr("They show “%1 closed” until their coach acts.").arg(m_preview->place)));
+    }
+    primaryButton()->setText(!m_preview ? tr("Check Trainings") : m_closure ? tr("Save") : tr("Close Hall"));
+    primaryButton()->setEnabled(canSubmit());
+}
+
+void DesktopHallClosureEditor::submit() {
+    if (!canSubmit())
+        return;
+    AppStore* store = &m_store;
+    const HallClosureDraft draft = m_draft;
+    if (!m_preview) {
+        const auto result = std::make_shared<std::optional<HallClosurePreview>>();
+        QPointer<DesktopHallClosureEditor> self(this);
+        run([store, draft, result]() -> QCoro::Task<void> {
+            HallClosurePreview preview = co_await store->previewHallClosure(draft);
+            *result = std::move(preview);
+        }, false, [self, result, draft] {
+            // A check that comes back after the draft changed shows nothing.
+            if (self && self->m_draft == draft)
+                self->m_preview = *result;
+        });
+        return;
+    }
+    const std::optional<QString> id = m_closure ? std::optional(m_closure->id) : std::nullopt;
+    run([store, id, draft]() -> QCoro::Task<void> { co_await store->saveHallClosure(id, draft); });
+}
+
+void DesktopHallClosureEditor::confirmLift() {
+    if (!m_closure)
+        return;
+    QPointer<DesktopHallClosureEditor> self(this);
+    AppStore* store = &m_store;
+    const QString id = m_closure->id;
+    QMessageBox* box = BCAlert::make(this, tr("Lift this closure?"), tr("Its trainings lose their note."),
+                                     {{tr("Lift Closure"), BCAlert::Role::destructive,
+                                       [self, store, id] {
+                                           if (self)
+                                               self->run([store, id]() -> QCoro::Task<void> {
+                                                   co_await store->deleteHallClosure(id);
+                                               });
+                                       }},
+                                      {tr("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("closure-lift-question"));
+    m_question = box;
+    box->open();
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The hall-times screen's sheets: a weekly hall time, a hall with its sections, and a closure
+// of a hall or section checked against the trainings it hits before it is saved.
+#include "club/HallClosures.h"
+#include "club/HallDrafts.h"
+#include "club/HallGrid.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+class AppStore;
+class BCTextLabel;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class QVBoxLayout;
+
+// What every sheet here shares: a form, an error row, and a button row with Cancel (Escape)
+// and the primary action (Return).
+class DesktopHallSheet : public QDialog {
+    Q_OBJECT
+public:
+    DesktopHallSheet(const QString& title, QWidget* parent);
+    QPushButton* primaryButton() const { return m_primary; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    std::optional<QString> error() const { return m_error; }
+
+    void reject() override;
+
+protected:
+    QVBoxLayout* form() const { return m_form; }
+    QVBoxLayout* buttonRow() const { return m_buttons; }
+    void setError(std::optional<QString> error);
+    // Runs `operation` as a task that outlives the sheet; closes on success, shows any
+    // failure but a cancellation.
+    void run(std::function<QCoro::Task<void>()> operation, bool closeOnSuccess = true,
+             std::function<void()> onSuccess = {});
+    bool isWorking() const { return m_working; }
+    virtual void refresh() = 0;
+
+private:
+    QVBoxLayout* m_form;
+    QVBoxLayout* m_buttons;
+    BCTextLabel* m_errorLabel;
+    QPushButton* m_primary;
+    QPushButton* m_cancel;
+    std::optional<QString> m_error;
+    bool m_working = false;
+};
+
+class DesktopHallSlotEditor : public DesktopHallSheet {
+    Q_OBJECT
+public:
+    DesktopHallSlotEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Slot> slot,
+                          const HallGrid::Period& period, QWidget* parent = nullptr);
+    static HallSlotDraft initialDraft(const HallTimes& hallTimes, const std::optional<HallTimes::Slot>& slot,
+                                      const HallGrid::Period& period);
+    // The end must come after the start, compared as times.
+    static bool canSave(const HallSlotDraft& draft);
+    HallSlotDraft draft() const { return m_draft; }
+    void setDraft(HallSlotDraft draft);
+    bool isLocked() const;
+    void save();
+
+protected:
+    void refresh() override;
+
+private:
+    AppStore& m_store;
+    HallTimes m_hallTimes;
+    std::optional<HallTimes::Slot> m_slot;
+    HallSlotDraft m_draft;
+    QComboBox* m_team = nullptr;
+    QComboBox* m_section = nullptr;
+    QComboBox* m_weekday = nullptr;
+    QTimeEdit* m_starts = nullptr;
+    QTimeEdit* m_ends = nullptr;
+    QDateEdit* m_seasonFrom = nullptr;
+    QDateEdit* m_seasonUntil = nullptr;
+    QLineEdit* m_bookedWith = nullptr;
+    QLineEdit* m_keyHolder = nullptr;
+    QLineEdit* m_note = nullptr;
+};
+
+class DesktopHallEditor : public DesktopHallSheet {
+    Q_OBJECT
+public:
+    DesktopHallEditor(AppStore& store, std::optional<HallTimes::Hall> hall, QWidget* parent = nullptr);
+    static bool canSave(const HallDraft& draft);
+    HallDraft draft() const { return m_draft; }
+    void setName(const QString& name);
+    void setAddress(const QString& address);
+    void setSectionName(qsizetype index, const QString& name);
+    void addSection();
+    void removeSection(qsizetype index);
+    void save();
+    void confirmDelete();
+    QPointer<QWidget> deleteQuestion() const { return m_question; }
+
+protected:
+    void refresh() override;
+
+private:
+    void rebuildSections();
+
+    AppStore& m_store;
+    std::optional<HallTimes::Hall> m_hall;
+    HallDraft m_draft;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_address = nullptr;
+    QVBoxLayout* m_sections = nullptr;
+    QPointer<QWidget> m_question;
+};
+
+class DesktopHallClosureEditor : public DesktopHallSheet {
+    Q_OBJECT
+public:
+    DesktopHallClosureEditor(AppStore& store, HallTimes hallTimes, std::optional<HallTimes::Closure> closure,
+                             const QString& day, QWidget* parent = nullptr);
+    bool canSubmit() const;
+    HallClosureDraft draft() const { return m_draft; }
+    std::optional<HallClosurePreview> preview() const { return m_preview; }
+    void setHall(const QString& hallID);
+    void setSection(std::optional<QString> sectionID);
+    void setStartsOn(const QString& day);
+    void setEndsOn(const QString& day);
+    void setReason(const QString& reason);
+    void submit();
+    void confirmLift();
+    QPointer<QWidget> liftQuestion() const { return m_question; }
+
+protected:
+    void refresh() override;
+
+private:
+    void changeDraft(HallClosureDraft draft);
+
+    AppStore& m_store;
+    HallTimes m_hallTimes;
+    std::optional<HallTimes::Closure> m_closure;
+    HallClosureDraft m_draft;
+    std::optional<HallClosurePreview> m_preview;
+    QComboBox* m_hall = nullptr;
+    QComboBox* m_section = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_until = nullptr;
+    QLineEdit* m_reason = nullptr;
+    QWidget* m_previewBox = nullptr;
+    QVBoxLayout* m_previewRows = nullptr;
+    QPointer<QWidget> m_question;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// The hall grid of the hall-times screen: a time axis, then per weekday a header and one
+// row per hall section, hall times as team-coloured blocks, free gaps as dashed outlines
+// and closed lanes hatched. Clicking a hall time selects it. Drawn in one paint pass from
+// a layout computed once per grid and width.
+#include "club/HallGrid.h"
+#include "design/BrindleTokens.h"
+
+#include <QRectF>
+#include <QWidget>
+
+namespace HallTimesText {
+// "Monday": the full English weekday name of 0 = Sunday … 6 = Saturday ("" outside).
+QString weekdayName(qint64 weekday);
+// Day number and abbreviated month of a day text in the user's locale, in UTC.
+QString dayText(const QString& day);
+// The strong (text) and surface (fill) colours of a team colour.
+BCColor strong(HallTimes::Colour colour);
+BCColor surface(HallTimes::Colour colour);
+} // namespace HallTimesText
+
+class DesktopHallGridPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double laneHeight = 56;
+    static constexpr double axisHeight = 32; // 16 points and 8 above and below
+    static constexpr double dayHeaderHeight = 30;
+
+    // Where everything goes in a panel of a given width.
+    struct Block {
+        QString slotID;
+        QRectF rect;
+        QString team;
+        QString times;
+        HallTimes::Colour colour = HallTimes::Colour::slate;
+        QString accessibleName;
+    };
+    struct GapBlock {
+        QRectF rect;
+        QString times;
+    };
+    struct ClosedLane {
+        QRectF rect;
+        QString title;
+        QString detail;
+    };
+    struct LaneRow {
+        QRectF rect;
+        QString hallName;
+        QString sectionLine;
+        QList<Block> blocks;
+        QList<GapBlock> gaps;
+        std::optional<ClosedLane> closed;
+    };
+    struct DayRow {
+        QRectF header;
+        QString weekday;
+        std::optional<QString> date;
+        QList<LaneRow> lanes;
+    };
+    struct Layout {
+        double timeLeft = 0;
+        double timeWidth = 0;
+        QList<std::pair<double, QString>> hours; // x of each hour line and its label
+        QList<DayRow> days;
+        double height = axisHeight;
+    };
+
+    DesktopHallGridPanel(HallTimes hallTimes, HallGrid::Grid grid, double labelWidth = 150, QWidget* parent = nullptr);
+    static Layout layout(const HallTimes& hallTimes, const HallGrid::Grid& grid, double width, double labelWidth);
+
+    std::optional<QString> selection() const { return m_selection; }
+    void setSelection(std::optional<QString> id);
+    const Layout& currentLayout() const { return m_layout; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void selectionChanged(const std::optional<QString>& id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void relayout();
+
+    HallTimes m_hallTimes;
+    HallGrid::Grid m_grid;
+    double m_labelWidth;
+    std::optional<QString> m_selection;
+    Layout m_layout;
+};
+
+// The "Closed" badge of the closure list.
+class DesktopClosedBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopClosedBadge(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,151 @@
+#pragma once
+// The referee screen's sheets: a refereed match with one row per duty role (each asking the
+// server who is qualified and free), and a licence of the club's register.
+#include "club/RefereeInputs.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+
+class AppStore;
+class BCTextLabel;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class DesktopDutyRoleRow : public QWidget {
+    Q_OBJECT
+public:
+    DesktopDutyRoleRow(AppStore& store, RefereedMatchInput::Role role, std::optional<QString> assigneeName,
+                       QWidget* parent = nullptr);
+    RefereedMatchInput::Role role() const { return m_role; }
+    // The match's day and time; a change loads the candidates again.
+    void setWhen(const QString& day, const QString& time);
+    void setOtherLicenceIDs(QList<QString> ids);
+    void setRole(RefereeDutyRole role);
+    void setMinLevel(std::optional<RefereeLicenceLevel> level);
+    void setLicence(std::optional<QString> licenceID);
+    QString statusText() const;
+    QString candidateKey() const;
+    std::optional<QList<RefereeDutyCandidate>> candidates() const { return m_candidates; }
+    QList<RefereeDutyCandidate> qualifiedFree() const;
+    QList<RefereeDutyCandidate> needsLook() const;
+    QString reason(const RefereeDutyCandidate& candidate) const;
+
+signals:
+    void roleChanged();
+    void removeRequested();
+
+private:
+    void refresh();
+    void load();
+    QString personKey(const RefereeDutyCandidate& candidate) const;
+    QSet<QString> takenPeople() const;
+
+    AppStore& m_store;
+    RefereedMatchInput::Role m_role;
+    std::optional<QString> m_assigneeName;
+    QString m_day;
+    QString m_time;
+    QList<QString> m_others;
+    std::optional<QList<RefereeDutyCandidate>> m_candidates;
+    std::optional<QString> m_loadError;
+    QString m_loadedKey;
+    quint64 m_loadStamp = 0;
+    QComboBox* m_rolePicker = nullptr;
+    QComboBox* m_levelPicker = nullptr;
+    BCTextLabel* m_anyLicence = nullptr;
+    QComboBox* m_person = nullptr;
+    BCTextLabel* m_status = nullptr;
+};
+
+class DesktopRefereedMatchSheet : public QDialog {
+    Q_OBJECT
+public:
+    DesktopRefereedMatchSheet(AppStore& store, std::optional<RefereeDuties::Match> match,
+                              QList<RefereeDuties::MatchEvent> matchEvents, QList<RefereeDuties::TeamRef> teams,
+                              QWidget* parent = nullptr);
+    static QDateTime defaultStart(const QDateTime& now);
+    bool canSave() const;
+    RefereedMatchInput input() const;
+    QList<DesktopDutyRoleRow*> roleRows() const { return m_rows; }
+    void setTitle(const QString& title);
+    void setStart(const QDateTime& start);
+    void chooseEvent(std::optional<QString> eventID);
+    void addRole();
+    void save();
+    std::optional<QString> error() const { return m_error; }
+    QPushButton* confirmButton() const { return m_confirm; }
+
+private:
+    void addRow(const RefereedMatchInput::Role& role);
+    void syncRows();
+    void refresh();
+
+    AppStore& m_store;
+    std::optional<RefereeDuties::Match> m_match;
+    QList<RefereeDuties::MatchEvent> m_events;
+    QList<RefereeDuties::TeamRef> m_teams;
+    std::optional<QString> m_eventId;
+    std::optional<QString> m_forTeamId;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    QComboBox* m_eventPicker = nullptr;
+    QComboBox* m_teamPicker = nullptr;
+    QDateTimeEdit* m_start = nullptr;
+    QLineEdit* m_title = nullptr;
+    QLineEdit* m_hall = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<DesktopDutyRoleRow*> m_rows;
+    QPushButton* m_addRole = nullptr;
+    BCTextLabel* m_errorLabel = nullptr;
+    QPushButton* m_confirm = nullptr;
+};
+
+class DesktopLicenceSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Save = std::function<QCoro::Task<void>(RefereeLicenceInput)>;
+    DesktopLicenceSheet(std::optional<RefereeLicences::Licence> licence, QList<RefereeLicences::Person> people, Save save,
+                        QWidget* parent = nullptr);
+    bool canSave() const;
+    std::optional<RefereeLicenceInput> input() const;
+    void setByName(bool byName);
+    void setHolder(std::optional<QString> id);
+    void setName(const QString& name);
+    void setLevel(std::optional<RefereeLicenceLevel> level);
+    void setNumber(const QString& number);
+    void submit();
+    std::optional<QString> error() const { return m_error; }
+    QPushButton* confirmButton() const { return m_confirm; }
+
+private:
+    void refresh();
+
+    std::optional<RefereeLicences::Licence> m_licence;
+    QList<RefereeLicences::Person> m_people;
+    Save m_save;
+    bool m_byName = false;
+    std::optional<QString> m_holderId;
+    std::optional<RefereeLicenceLevel> m_level;
+    bool m_expires = true;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+    QComboBox* m_holderKind = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_email = nullptr;
+    QComboBox* m_person = nullptr;
+    QComboBox* m_levelPicker = nullptr;
+    QLineEdit* m_number = nullptr;
+    QCheckBox* m_expiresToggle = nullptr;
+    QDateEdit* m_validUntil = nullptr;
+    BCTextLabel* m_errorLabel = nullptr;
+    QPushButton* m_confirm = nullptr;
+};

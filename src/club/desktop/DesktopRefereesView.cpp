@@ -1,0 +1,573 @@
+#include "club/desktop/DesktopRefereesView.h"
+
+#include "api/APIError.h"
+#include "base/DateFieldFormat.h"
+#include "base/async/TaskKeeper.h"
+#include "club/RefereeTexts.h"
+#include "club/desktop/DesktopRefereeSheets.h"
+#include "design/BCAlert.h"
+#include "design/BCDivider.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCRows.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+TaskKeeper& refereesTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* refereesText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString refereesStateText(RefereeLicenceState state) {
+    switch (state) {
+    case RefereeLicenceState::valid:
+        return QStringLiteral("Valid");
+    case RefereeLicenceState::refresherDue:
+        return QStringLiteral("Refresher due");
+    case RefereeLicenceState::expired:
+        return QStringLiteral("Expired");
+    }
+    return {};
+}
+
+// A match row: double click edits (for those who may).
+class RefereesMatchRow : public QWidget {
+public:
+    std::function<void()> open;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (open)
+            open();
+    }
+};
+
+// The sort values of the register's columns.
+QVariant refereesSortValue(const RefereeLicences::Licence& licence, int column) {
+    switch (column) {
+    case 0:
+        return Referees::holderName(licence);
+    case 1:
+        return Referees::levelRank(licence.level);
+    case 2:
+        return Referees::numberText(licence);
+    case 3:
+        return Referees::validUntilSortKey(licence);
+    case 4:
+        return coding::raw(licence.state);
+    case 5:
+        return licence.dutyCount;
+    }
+    return {};
+}
+
+bool refereesLess(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == QMetaType::QString)
+        return a.toString().normalized(QString::NormalizationForm_C) < b.toString().normalized(QString::NormalizationForm_C);
+    return a.toLongLong() < b.toLongLong();
+}
+
+} // namespace
+
+// ---- Duties pane ------------------------------------------------------------------------
+
+QString DesktopRefereeDutiesPane::dutyStatus(const RefereeDuties& board, const RefereeDuties::Duty& duty) {
+    if (!board.canEdit || !duty.qualifiedFree)
+        return tr("Open");
+    if (*duty.qualifiedFree == 1)
+        return tr("Open · 1 qualified free");
+    return tr("Open · %1 qualified free").arg(*duty.qualifiedFree);
+}
+
+DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+    setObjectName(QStringLiteral("refereeDutiesPane"));
+    setMinimumWidth(340);
+    setMaximumWidth(520);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 12);
+    header->setSpacing(6);
+    header->addWidget(refereesText(tr("Referee duties"), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text));
+    auto* note = refereesText(tr("· entered by hand, e.g. cup matches"), [] { return BC::Typography::body(); },
+                              BC::Desktop::Colors::textSecondary);
+    note->setWordWrap(false);
+    header->addWidget(note);
+    header->addStretch(1);
+    m_openBadge = refereesText(QString(), [] {
+        QFont f = BC::Typography::callout();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }, BC::Colors::danger);
+    m_openBadge->setObjectName(QStringLiteral("refereeDuties-open"));
+    header->addWidget(m_openBadge);
+    outer->addLayout(header);
+    outer->addWidget(new BCDivider);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    m_content = new QVBoxLayout(body);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    for (auto signal : {&AppStore::refereeDutiesChanged, &AppStore::refereeDutiesErrorChanged})
+        connect(&m_store, signal, this, [this] { scheduleRefresh(); });
+    AppStore* s = &m_store;
+    // The store's load is the coalesced one under "refereeDuties"; it is called as it is.
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeDuties(); });
+    refresh();
+}
+
+void DesktopRefereeDutiesPane::scheduleRefresh() {
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        refresh();
+    });
+}
+
+QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const RefereeDuties::Match& match) {
+    auto* row = new RefereesMatchRow;
+    row->setObjectName(QStringLiteral("refereed-match-") + match.id);
+    if (board.canEdit)
+        row->open = [this, match] { emit editRequested(match); };
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 12, 16, 12);
+    line->setSpacing(12);
+    const Referees::DayBadge badge = Referees::dayBadgeParts(match.date);
+    auto* badgeColumn = new QVBoxLayout;
+    badgeColumn->setSpacing(2);
+    for (const auto& [text, large] : {std::pair{badge.weekday, false}, std::pair{badge.day, true}, std::pair{badge.month, false}}) {
+        const bool big = large;
+        auto* part = refereesText(text, [big] { return big ? BC::Typography::title2() : BC::Typography::caption(); },
+                                  big ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary);
+        part->setAlignment(Qt::AlignHCenter);
+        part->setFixedWidth(44);
+        badgeColumn->addWidget(part);
+    }
+    badgeColumn->addStretch(1);
+    line->addLayout(badgeColumn);
+    auto* details = new QVBoxLayout;
+    details->setSpacing(6);
+    auto* title = refereesText(match.title, [] {
+        QFont f = BC::Typography::body();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }, BC::Desktop::Colors::text);
+    details->addWidget(title);
+    details->addWidget(refereesText(Referees::detailLine(match), [] { return BC::Typography::callout(); },
+                                    BC::Desktop::Colors::textSecondary));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    for (int i = 0; i < match.duties.size(); ++i) {
+        const RefereeDuties::Duty& duty = match.duties[i];
+        auto* role = refereesText(Referees::label(duty.role), [] { return BC::Typography::body(); },
+                                  BC::Desktop::Colors::textSecondary);
+        role->setMinimumWidth(84);
+        grid->addWidget(role, i, 0);
+        grid->addWidget(refereesText(duty.minLevel ? Referees::label(*duty.minLevel) + u'+' : QString(),
+                                     [] { return BC::Typography::caption(); }, BC::Colors::accent),
+                        i, 1);
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        if (duty.assignee) {
+            cell->addWidget(refereesText(Referees::initials(duty.assignee->name) + QStringLiteral("  ") +
+                                             (duty.assignee->name && !duty.assignee->name->trimmed().isEmpty()
+                                                  ? *duty.assignee->name
+                                                  : QStringLiteral("Unnamed")),
+                                         [] { return BC::Typography::body(); }, BC::Desktop::Colors::text));
+            const QList<QString> warnings = Referees::warningTexts(duty.warnings, duty.busy);
+            if (!warnings.isEmpty())
+                cell->addWidget(refereesText(warnings.join(QStringLiteral(", ")), [] { return BC::Typography::caption(); },
+                                             BC::Colors::warning));
+        } else {
+            auto* open = refereesText(dutyStatus(board, duty), [] { return BC::Typography::body(); }, BC::Colors::danger);
+            open->setObjectName(QStringLiteral("duty-open-") + duty.id);
+            cell->addWidget(open);
+        }
+        grid->addLayout(cell, i, 2);
+    }
+    details->addLayout(grid);
+    line->addLayout(details, 1);
+    if (board.canEdit) {
+        auto* menu = new BCRowMenu(tr("Actions for %1").arg(match.title), [this, match](QMenu& menu) {
+            QAction* edit = menu.addAction(tr("Edit Match…"));
+            edit->setObjectName(QStringLiteral("match-edit"));
+            connect(edit, &QAction::triggered, this, [this, match] { emit editRequested(match); });
+            menu.addSeparator();
+            QAction* remove = menu.addAction(BCIcon::icon(QStringLiteral("trash"), 14, BC::Colors::danger), tr("Remove Match"));
+            remove->setObjectName(QStringLiteral("match-remove"));
+            connect(remove, &QAction::triggered, this, [this, match] { confirmRemove(match); });
+        });
+        menu->setObjectName(QStringLiteral("refereed-match-actions-") + match.id);
+        line->addWidget(menu, 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+void DesktopRefereeDutiesPane::refresh() {
+    while (QLayoutItem* item = m_content->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto board = m_store.refereeDuties();
+    m_openBadge->setVisible(board && board->openCount > 0);
+    if (board)
+        m_openBadge->setText(tr("%1 open").arg(board->openCount));
+    AppStore* s = &m_store;
+    if (board && !board->matches.isEmpty()) {
+        for (const RefereeDuties::Match& match : board->matches) {
+            m_content->addWidget(matchRow(*board, match));
+            m_content->addWidget(new BCDivider);
+        }
+    } else if (board) {
+        auto* title = refereesText(tr("No referee duties"), [] { return BC::Typography::title3(); }, BC::Desktop::Colors::text);
+        title->setObjectName(QStringLiteral("refereeDuties-empty"));
+        m_content->addWidget(title);
+        m_content->addWidget(refereesText(board->canEdit ? tr("Add a match the club provides referees for with Add match.")
+                                                         : tr("Your club’s administrators enter referee duties here."),
+                                          [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
+    } else if (const auto error = m_store.refereeDutiesError()) {
+        m_content->addWidget(refereesText(tr("Duties couldn’t load"), [] { return BC::Typography::title3(); },
+                                          BC::Desktop::Colors::text));
+        m_content->addWidget(refereesText(*error, [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
+        auto* retry = new QPushButton(tr("Try again"));
+        connect(retry, &QPushButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeDuties()); });
+        m_content->addWidget(retry, 0, Qt::AlignLeft);
+    } else {
+        m_content->addWidget(new BCProgressBar(tr("Loading duties…"), std::nullopt));
+    }
+    m_content->addStretch(1);
+}
+
+void DesktopRefereeDutiesPane::confirmRemove(const RefereeDuties::Match& match) {
+    AppStore* s = &m_store;
+    QPointer<DesktopRefereeDutiesPane> self(this);
+    const QString id = match.id;
+    QMessageBox* box = BCAlert::make(
+        this, tr("Remove %1?").arg(match.title), tr("The match and all its referee duties go away. Nobody is told."),
+        {{tr("Remove"), BCAlert::Role::destructive,
+          [self, s, id] {
+              refereesTasks().keep([](QPointer<DesktopRefereeDutiesPane> self, AppStore* s, QString id) -> QCoro::Task<void> {
+                  std::exception_ptr failure;
+                  try {
+                      co_await s->deleteRefereedMatch(id);
+                  } catch (...) {
+                      failure = std::current_exception();
+                  }
+                  if (failure && self && !storesupport::isCancelled(failure))
+                      emit self->failed(APIError::userMessage(failure));
+              }(self, s, id));
+          }},
+         {tr("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("refereed-match-remove"));
+    box->open();
+}
+
+// ---- Screen -----------------------------------------------------------------------------
+
+DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+    setObjectName(QStringLiteral("refereesView"));
+    setProperty("navigationTitle", tr("Referees"));
+    setWindowTitle(tr("Referees"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(20, 8, 20, 8);
+    m_subtitle = refereesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("referees-subtitle"));
+    m_subtitle->setWordWrap(false);
+    toolbar->addWidget(m_subtitle);
+    toolbar->addStretch(1);
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("referees-search"));
+    m_searchField->setPlaceholderText(tr("Search people"));
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
+    toolbar->addWidget(m_searchField);
+    m_addMatch = new QPushButton(tr("Add match"), this);
+    m_addMatch->setObjectName(QStringLiteral("referees-addMatch"));
+    connect(m_addMatch, &QPushButton::clicked, this, [this] { openMatchSheet(std::nullopt); });
+    toolbar->addWidget(m_addMatch);
+    m_addLicence = new QPushButton(tr("Add licence"), this);
+    m_addLicence->setObjectName(QStringLiteral("referees-addLicence"));
+    m_addLicence->setDefault(true);
+    connect(m_addLicence, &QPushButton::clicked, this, [this] { openLicenceSheet(std::nullopt); });
+    toolbar->addWidget(m_addLicence);
+    outer->addLayout(toolbar);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto* pane = new DesktopRefereeDutiesPane(m_store, this);
+    connect(pane, &DesktopRefereeDutiesPane::editRequested, this,
+            [this](const RefereeDuties::Match& match) { openMatchSheet(match); });
+    connect(pane, &DesktopRefereeDutiesPane::failed, this, [this](const QString& text) { showError(text); });
+    body->addWidget(pane, 0);
+    body->addWidget(new BCDivider);
+    auto* area = new QVBoxLayout;
+    area->setContentsMargins(12, 12, 12, 12);
+    m_table = new QTableWidget(0, 6, this);
+    m_table->setObjectName(QStringLiteral("referees-licences"));
+    m_table->setHorizontalHeaderLabels({tr("Name"), tr("Licence"), tr("Number"), tr("Valid until"), tr("State"), tr("Duties")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    const auto licenceAt = [this](int row) -> std::optional<RefereeLicences::Licence> {
+        const auto reg = m_store.refereeLicences();
+        if (!reg || row < 0 || !m_table->item(row, 0))
+            return std::nullopt;
+        return Referees::licence(*reg, m_table->item(row, 0)->data(Qt::UserRole).toString());
+    };
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this, licenceAt](int row) {
+        const auto reg = m_store.refereeLicences();
+        if (const auto licence = licenceAt(row); licence && reg && reg->canEdit)
+            openLicenceSheet(licence);
+    });
+    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this, licenceAt](const QPoint& at) {
+        const auto reg = m_store.refereeLicences();
+        const auto licence = licenceAt(m_table->rowAt(at.y()));
+        if (!licence || !reg || !reg->canEdit)
+            return;
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        connect(menu->addAction(tr("Edit Licence…")), &QAction::triggered, this, [this, licence] { openLicenceSheet(licence); });
+        menu->addSeparator();
+        connect(menu->addAction(tr("Remove Licence")), &QAction::triggered, this, [this, licence] { confirmRemove(*licence); });
+        menu->popup(m_table->viewport()->mapToGlobal(at));
+    });
+    area->addWidget(m_table, 1);
+    m_state = refereesText(QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary);
+    m_state->setObjectName(QStringLiteral("referees-state"));
+    m_state->setAlignment(Qt::AlignCenter);
+    area->addWidget(m_state);
+    m_retry = new QPushButton(tr("Try again"), this);
+    AppStore* s = &m_store;
+    connect(m_retry, &QPushButton::clicked, this, [s] { refereesTasks().keep(s->loadRefereeLicences()); });
+    area->addWidget(m_retry, 0, Qt::AlignHCenter);
+    body->addLayout(area, 1);
+    outer->addLayout(body, 1);
+
+    for (auto signal : {&AppStore::refereeLicencesChanged, &AppStore::refereeLicencesErrorChanged,
+                        &AppStore::refereeDutiesChanged, &AppStore::clubChanged, &AppStore::bootstrapChanged})
+        connect(&m_store, signal, this, [this] { scheduleRefresh(); });
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeLicences(); });
+    refresh();
+}
+
+QString DesktopRefereesView::subtitle() const {
+    const auto reg = m_store.refereeLicences();
+    if (!reg)
+        return m_store.clubName();
+    QStringList parts{m_store.clubName()};
+    const qsizetype count = reg->licences.size();
+    parts << (count == 1 ? tr("1 licence") : tr("%1 licences").arg(count));
+    if (const qint64 expired = Referees::expiredCount(*reg); expired > 0)
+        parts << tr("%1 expired").arg(expired);
+    if (const qint64 due = Referees::refresherDueCount(*reg); due > 0)
+        parts << tr("%1 refresher due").arg(due);
+    if (const auto board = m_store.refereeDuties(); board && board->openCount > 0)
+        parts << tr("%1 open").arg(board->openCount);
+    if (!reg->canEdit)
+        parts << tr("View only");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QList<RefereeLicences::Licence> DesktopRefereesView::visibleLicences() const {
+    const auto reg = m_store.refereeLicences();
+    if (!reg)
+        return {};
+    const QString needle = m_search.trimmed();
+    QList<RefereeLicences::Licence> kept;
+    for (const RefereeLicences::Licence& licence : reg->licences) {
+        bool found = needle.isEmpty() || Referees::holderName(licence).contains(needle, Qt::CaseInsensitive);
+        for (const QString& team : licence.teams)
+            found = found || team.contains(needle, Qt::CaseInsensitive);
+        if (found)
+            kept.append(licence);
+    }
+    if (m_sortColumn >= 0) {
+        const int column = m_sortColumn;
+        const bool ascending = m_sortOrder == Qt::AscendingOrder;
+        std::stable_sort(kept.begin(), kept.end(), [column, ascending](const auto& a, const auto& b) {
+            const QVariant va = refereesSortValue(a, column);
+            const QVariant vb = refereesSortValue(b, column);
+            return ascending ? refereesLess(va, vb) : refereesLess(vb, va);
+        });
+    }
+    return kept;
+}
+
+void DesktopRefereesView::setSearch(const QString& text) {
+    m_search = text;
+    if (m_searchField->text() != text)
+        m_searchField->setText(text);
+    scheduleRefresh();
+}
+
+void DesktopRefereesView::sortBy(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_table->horizontalHeader()->setSortIndicator(column, order);
+    scheduleRefresh();
+}
+
+void DesktopRefereesView::scheduleRefresh() {
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scheduled = false;
+        refresh();
+    });
+}
+
+void DesktopRefereesView::refresh() {
+    const auto reg = m_store.refereeLicences();
+    const auto board = m_store.refereeDuties();
+    m_subtitle->setText(subtitle());
+    setProperty("navigationSubtitle", subtitle());
+    m_addMatch->setVisible(board && board->canEdit);
+    m_addLicence->setVisible(reg && reg->canEdit);
+    m_table->setVisible(reg.has_value());
+    m_retry->setVisible(!reg && m_store.refereeLicencesError());
+    const QList<RefereeLicences::Licence> rows = visibleLicences();
+    m_table->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const RefereeLicences::Licence& licence = rows[i];
+        QString teams = licence.teams.join(QStringLiteral(", "));
+        if (licence.teams.isEmpty())
+            teams = licence.holder.userId ? tr("No team") : tr("No account");
+        auto* name = new QTableWidgetItem(Referees::holderName(licence) + u'\n' + teams);
+        name->setData(Qt::UserRole, licence.id);
+        m_table->setItem(i, 0, name);
+        m_table->setItem(i, 1, new QTableWidgetItem(Referees::label(licence.level)));
+        m_table->setItem(i, 2, new QTableWidgetItem(Referees::numberText(licence)));
+        const auto until = Referees::dayDate(licence.validUntil);
+        m_table->setItem(i, 3, new QTableWidgetItem(until ? abbreviatedDateText(*until) : QString::fromUtf8("—")));
+        m_table->setItem(i, 4, new QTableWidgetItem(refereesStateText(licence.state)));
+        auto* duties = new QTableWidgetItem(QLocale().toString(licence.dutyCount));
+        duties->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(i, 5, duties);
+    }
+    m_table->resizeRowsToContents();
+    QString state;
+    if (reg && reg->licences.isEmpty())
+        state = tr("No licences yet") + u'\n' +
+                (reg->canEdit ? tr("Add the club’s first referee licence with Add licence.")
+                              : tr("Your club’s administrators add its referee licences."));
+    else if (reg && rows.isEmpty())
+        state = tr("No results for “%1”").arg(m_search.trimmed());
+    else if (!reg && m_store.refereeLicencesError())
+        state = tr("Licences couldn’t load") + u'\n' + *m_store.refereeLicencesError();
+    else if (!reg)
+        state = tr("Loading licences…");
+    m_state->setVisible(!state.isEmpty());
+    m_state->setText(state);
+}
+
+void DesktopRefereesView::present(QWidget* sheet) {
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_presented = sheet;
+    if (auto* dialog = qobject_cast<QDialog*>(sheet))
+        dialog->open();
+}
+
+void DesktopRefereesView::openMatchSheet(std::optional<RefereeDuties::Match> match) {
+    const auto board = m_store.refereeDuties();
+    present(new DesktopRefereedMatchSheet(m_store, std::move(match), board ? board->matchEvents : QList<RefereeDuties::MatchEvent>{},
+                                          board && board->teams ? *board->teams : QList<RefereeDuties::TeamRef>{}, this));
+}
+
+void DesktopRefereesView::openLicenceSheet(std::optional<RefereeLicences::Licence> licence) {
+    const auto reg = m_store.refereeLicences();
+    AppStore* s = &m_store;
+    const std::optional<QString> id = licence ? std::optional(licence->id) : std::nullopt;
+    present(new DesktopLicenceSheet(std::move(licence), reg ? reg->people : QList<RefereeLicences::Person>{},
+                                    [s, id](RefereeLicenceInput input) -> QCoro::Task<void> {
+                                        if (id)
+                                            co_await s->updateRefereeLicence(*id, input);
+                                        else
+                                            co_await s->createRefereeLicence(input);
+                                    },
+                                    this));
+}
+
+void DesktopRefereesView::confirmRemove(const RefereeLicences::Licence& licence) {
+    AppStore* s = &m_store;
+    QPointer<DesktopRefereesView> self(this);
+    const QString id = licence.id;
+    QMessageBox* box = BCAlert::make(
+        this, tr("Remove %1’s licence?").arg(Referees::holderName(licence)),
+        tr("The licence and its expiry reminder go away; its referee duties open again."),
+        {{tr("Remove"), BCAlert::Role::destructive,
+          [self, s, id] {
+              if (self)
+                  self->m_actionError.reset();
+              refereesTasks().keep([](QPointer<DesktopRefereesView> self, AppStore* s, QString id) -> QCoro::Task<void> {
+                  std::exception_ptr failure;
+                  try {
+                      co_await s->deleteRefereeLicence(id);
+                  } catch (...) {
+                      failure = std::current_exception();
+                  }
+                  if (failure && self && !storesupport::isCancelled(failure))
+                      self->showError(APIError::userMessage(failure));
+              }(self, s, id));
+          }},
+         {tr("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("licence-remove"));
+    m_presented = box;
+    box->open();
+}
+
+void DesktopRefereesView::showError(const QString& text) {
+    m_actionError = text;
+    QPointer<DesktopRefereesView> self(this);
+    QMessageBox* box = BCAlert::make(this, tr("Couldn’t save"), text, {{tr("OK"), BCAlert::Role::cancel, [self] {
+                                                                            if (self)
+                                                                                self->m_actionError.reset();
+                                                                        }}});
+    box->setObjectName(QStringLiteral("referees-actionError"));
+    m_presented = box;
+    box->open();
+}

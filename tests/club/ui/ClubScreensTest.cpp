@@ -1,0 +1,262 @@
+// The club's screens offscreen, by identifier: the fine board's states and menus, the fine
+// catalogue, the hall grid's geometry, the hall editors' rules and the referee texts.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "club/desktop/DesktopClubHallTimesView.h"
+#include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopHallGridPanel.h"
+#include "club/desktop/DesktopHallLists.h"
+#include "club/desktop/DesktopRefereesView.h"
+#include "club/ui/FineCatalogView.h"
+#include "club/ui/FineRow.h"
+#include "club/ui/TeamFinesView.h"
+#include "design/BCRows.h"
+#include "design/BCTextLabel.h"
+#include "store/AppStore.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kClubScreensNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class ClubScreensTest : public devbackendtest::DevBackendViewTest {
+protected:
+    ClubScreensTest() : DevBackendViewTest(kClubScreensNow) {}
+
+    QStringList menuItems(QWidget* root, const QString& id) {
+        auto* menu = find<BCRowMenu>(root, id);
+        if (!menu)
+            return {};
+        menu->rebuildMenu();
+        QStringList titles;
+        for (QAction* action : menu->menu()->actions())
+            if (!action->isSeparator())
+                titles << action->text();
+        return titles;
+    }
+};
+
+HallTimes::Slot gridSlot(const QString& id, const QString& start, const QString& end) {
+    HallTimes::Slot slot;
+    slot.id = id;
+    slot.hallId = "h1";
+    slot.hallSectionId = "a";
+    slot.teamId = "t1";
+    slot.weekday = 1;
+    slot.startTime = start;
+    slot.endTime = end;
+    slot.seasonStartsOn = "2025-08-01";
+    slot.seasonEndsOn = "2026-07-31";
+    return slot;
+}
+
+} // namespace
+
+TEST_F(ClubScreensTest, TheCoachesBoardOffersEachStatusItsActions) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    TeamFinesView view(*store);
+    view.resize(700, 1200);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_TRUE(find<QWidget>(&view, "issue-fine")->isVisibleTo(&view));
+    EXPECT_TRUE(find<QWidget>(&view, "fines-summary"));
+    EXPECT_TRUE(find<QWidget>(&view, "fine-catalog-link"));
+    view.setFilter(TeamFinesView::Filter::all);
+    settle();
+    using Status = FineBoard::Fine::Status;
+    const FineBoard board = *store->fineBoard();
+    for (const FineBoard::Fine& fine : board.fines) {
+        const QString id = "fine-actions-" + fine.id;
+        auto* menu = find<BCRowMenu>(&view, id);
+        ASSERT_TRUE(menu) << id.toStdString();
+        switch (fine.status) {
+        case Status::open:
+            EXPECT_EQ(menuItems(&view, id), (QStringList{"Mark as paid", "Edit", "Waive", "Delete"}));
+            EXPECT_TRUE(menu->isEnabled());
+            break;
+        case Status::pendingPayment:
+            EXPECT_TRUE(menuItems(&view, id).isEmpty());
+            EXPECT_FALSE(menu->isEnabled());
+            break;
+        case Status::paid:
+        case Status::waived:
+            EXPECT_EQ(menuItems(&view, id), QStringList{"Reopen"});
+            break;
+        }
+    }
+
+    // A refused write shows its text under the summary; a cancellation would show nothing.
+    view.perform([]() -> QCoro::Task<void> { throw APIError::server(409, "A change is already being saved."); co_return; });
+    ASSERT_TRUE(waitFor([&] { settle(); return view.actionError().has_value(); }));
+    EXPECT_EQ(find<BCTextLabel>(&view, "fines-action-error")->text(), "A change is already being saved.");
+}
+
+TEST_F(ClubScreensTest, FinesFilterAndMemberRowsReadAsTheBoardSays) {
+    FineBoard::Fine fine;
+    fine.title = "Late";
+    fine.amountCents = 1234;
+    fine.currency = "EUR";
+    fine.status = FineBoard::Fine::Status::open;
+    fine.overdue = true;
+    EXPECT_EQ(FineStatusBadge::look(fine).title, "Overdue");
+    fine.status = FineBoard::Fine::Status::paid;
+    EXPECT_EQ(FineStatusBadge::look(fine).title, "Paid");
+    fine.paidAt = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    fine.paidByImport = FineBoard::ImportRef{"i1", "spielerplus"};
+    EXPECT_TRUE(FineRow::statusDetail(fine)->endsWith(" · imported from SpielerPlus"));
+    fine.paidBy = FineBoard::Person{"u1", QString("  "), std::nullopt};
+    EXPECT_TRUE(FineRow::statusDetail(fine)->endsWith(" · confirmed by Team member"));
+    fine.status = FineBoard::Fine::Status::waived;
+    fine.waivedBy.reset();
+    fine.waiveReason = "Birthday";
+    EXPECT_EQ(FineRow::statusDetail(fine), QString::fromUtf8("Waived · Birthday"));
+
+    FineBoard::MemberTotal member{"u1", std::nullopt, std::nullopt, 0, 0, 0, 3};
+    EXPECT_EQ(MemberTotalRow::spokenSummary(member, "EUR"), "all settled");
+}
+
+TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
+    signIn("ana@brindlecot.test");
+    {
+        FineCatalogView view(*store);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalogLoaded(); }, std::chrono::seconds(10)));
+        settle();
+        EXPECT_FALSE(find<QWidget>(&view, "add-catalog-item")->isVisibleTo(&view));
+        EXPECT_TRUE(testsupport::ui::findAll(&view, "catalog-item-").isEmpty());
+    }
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    FineCatalogView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalogLoaded(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_TRUE(find<QWidget>(&view, "add-catalog-item")->isVisibleTo(&view));
+    view.openEditor(std::nullopt);
+    auto* editor = qobject_cast<FineCatalogItemEditor*>(view.presented().data());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->canSave());
+    editor->titleField()->setText("Phone in the hall");
+    struct Row {
+        const char* amount;
+        bool saves;
+    };
+    for (const Row& row : {Row{"2,50", true}, Row{" 2.5 ", true}, Row{"2.505", false}, Row{"1.2.3", false},
+                           Row{"12a", false}, Row{"0", false}, Row{"10000.01", false}, Row{"10000", true}}) {
+        editor->amountField()->setText(row.amount);
+        EXPECT_EQ(editor->canSave(), row.saves) << row.amount;
+    }
+    editor->perUnitToggle()->setChecked(true);
+    EXPECT_FALSE(editor->canSave());
+    editor->unitField()->setText("  call ");
+    EXPECT_TRUE(editor->canSave());
+    const qsizetype before = store->fineCatalog().size();
+    editor->save();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalog().size() == before + 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->fineCatalog().last().unitLabel, QString("call"));
+    EXPECT_EQ(store->fineCatalog().last().defaultAmountCents, 1000000);
+}
+
+TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
+    HallTimes plan;
+    plan.halls = {HallTimes::Hall{"h1", "North", {}, {{"a", "A"}}}};
+    plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green}};
+    const QList<HallTimes::Slot> hallSlots{gridSlot("s1", "18:00", "19:30"), gridSlot("s2", "19:30", "20:00")};
+    const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
+    const auto layout = DesktopHallGridPanel::layout(plan, grid, 750, 150);
+    ASSERT_EQ(layout.hours.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(layout.hours[i].first, 150 + 100 * i);
+    EXPECT_EQ(layout.hours.first().second, "16:00");
+    EXPECT_EQ(layout.hours.last().second, "21:00");
+    const auto& lane = layout.days.first().lanes.first();
+    EXPECT_EQ(lane.sectionLine, "Single court");
+    ASSERT_EQ(lane.blocks.size(), 2);
+    EXPECT_DOUBLE_EQ(lane.blocks.first().rect.left(), 150 + 203);
+    EXPECT_DOUBLE_EQ(lane.blocks.first().rect.width(), 144);
+    EXPECT_DOUBLE_EQ(lane.blocks.first().rect.height(), 48);
+    EXPECT_EQ(lane.blocks.first().accessibleName, QString::fromUtf8("Women 1, Monday 18:00–19:30, North"));
+    ASSERT_EQ(lane.gaps.size(), 2);
+    EXPECT_DOUBLE_EQ(lane.gaps.last().rect.left(), 150 + 403);
+    EXPECT_DOUBLE_EQ(lane.gaps.last().rect.width(), 194);
+
+    // A hall time of an unknown team is drawn as "Team" in slate.
+    HallTimes orphan = plan;
+    orphan.teams.clear();
+    const auto unknown = DesktopHallGridPanel::layout(orphan, grid, 750, 150);
+    EXPECT_EQ(unknown.days.first().lanes.first().blocks.first().team, "Team");
+    EXPECT_EQ(unknown.days.first().lanes.first().blocks.first().colour, HallTimes::Colour::slate);
+
+    // From 07:00 to 23:00 every hour is 37.5 points wide.
+    const QList<HallTimes::Slot> wide{gridSlot("s1", "07:30", "22:10")};
+    const auto early = DesktopHallGridPanel::layout(
+        plan, HallGrid::grid(plan.halls, wide, HallGrid::Period::season("2025-08-01", "2026-07-31"), {}), 750, 150);
+    ASSERT_EQ(early.hours.size(), 16);
+    EXPECT_DOUBLE_EQ(early.hours[1].first - early.hours[0].first, 37.5);
+
+    EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
+}
+
+TEST(ClubHallEditors, CompareTimesAsTimesAndKeepSectionsApart) {
+    HallSlotDraft draft;
+    for (const auto& [start, end, saves] : std::vector<std::tuple<QString, QString, bool>>{
+             {"18:00", "18:00", false}, {"18:00", "18:01", true}, {"20:00", "18:00", false}, {"7:30", "20:00", true}}) {
+        draft.startTime = start;
+        draft.endTime = end;
+        EXPECT_EQ(DesktopHallSlotEditor::canSave(draft), saves) << start.toStdString() << "–" << end.toStdString();
+    }
+    HallTimes plan;
+    plan.halls = {HallTimes::Hall{"h0", "Empty", {}, {}}, HallTimes::Hall{"h1", "North", {}, {{"a", "A"}}}};
+    const HallSlotDraft fresh = DesktopHallSlotEditor::initialDraft(plan, std::nullopt, HallGrid::Period::week("2026-03-09"));
+    EXPECT_EQ(fresh.hallSectionId, ""); // the first hall has no sections; later halls are not consulted
+    EXPECT_EQ(fresh.seasonStartsOn, "2025-08-01");
+    EXPECT_EQ(fresh.seasonEndsOn, "2026-07-31");
+
+    HallDraft hall;
+    EXPECT_TRUE(hall.sections.size() == 1 && hall.sections.first().name == "Halle 1");
+    hall.name = "  ";
+    EXPECT_FALSE(DesktopHallEditor::canSave(hall));
+    hall.name = " Gym ";
+    EXPECT_TRUE(DesktopHallEditor::canSave(hall));
+    hall.sections.first().name = " ";
+    EXPECT_FALSE(DesktopHallEditor::canSave(hall));
+
+    HallTimes::Closure ended{"c1", "h1", {}, "2026-03-01", "2026-03-10", "Works", "North", {}};
+    HallTimes::Closure today{"c2", "h1", {}, "2026-03-11", "2026-03-11", "Leak", "North", {}};
+    plan.closures = {ended, today};
+    const auto current = DesktopHallClosureList::currentClosures(plan, "2026-03-11");
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current.first().id, "c2");
+    today.trainings = {HallTimes::AffectedTraining{}, HallTimes::AffectedTraining{}};
+    EXPECT_EQ(DesktopHallClosureList::detailText(today), "Leak · 2 trainings wait for their coaches");
+}
+
+TEST(ClubHallTimesScreen, StepsWeeksAndSeasons) {
+    EXPECT_EQ(DesktopClubHallTimesView::mondayOf("2026-03-11"), "2026-03-09");
+    EXPECT_EQ(DesktopClubHallTimesView::mondayOf("2026-03-15"), "2026-03-09"); // a Sunday
+    EXPECT_EQ(DesktopClubHallTimesView::mondayOf("2026-03-09"), "2026-03-09");
+}
+
+TEST(ClubReferees, OpenDutiesSayHowManyAreFree) {
+    RefereeDuties board;
+    board.canEdit = true;
+    RefereeDuties::Duty duty;
+    EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), "Open");
+    duty.qualifiedFree = 0;
+    EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), QString::fromUtf8("Open · 0 qualified free"));
+    duty.qualifiedFree = 1;
+    EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), QString::fromUtf8("Open · 1 qualified free"));
+    board.canEdit = false;
+    EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), "Open");
+}

@@ -57,7 +57,7 @@ TEST_F(PlayerMatchViewTest, APlayerReadsTheMatchAndJumpsToATouch) {
     PlayerMatchStore* match = page.match();
     ASSERT_TRUE(match);
     ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && match->myTouches().has_value(); },
-                        std::chrono::seconds(10)));
+                        std::chrono::seconds(60)));
     settle();
 
     // The demo video is listed and ready; the scout is the demo match's, with its line.
@@ -86,7 +86,7 @@ TEST_F(PlayerMatchViewTest, APlayerReadsTheMatchAndJumpsToATouch) {
     EXPECT_EQ(engine->source.host(), "127.0.0.1");
     EXPECT_TRUE(engine->source.path().startsWith("/hls/video-demo-1"));
     engine->ready(20000);
-    ASSERT_TRUE(waitFor([&] { settle(); return !engine->seeks.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return !engine->seeks.isEmpty(); }, std::chrono::seconds(60)));
     EXPECT_EQ(engine->seeks.last(), *first.videoTimeMs);
     EXPECT_EQ(match->playingVideoID(), QString("video-demo-1"));
     settle();

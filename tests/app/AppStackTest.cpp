@@ -12,6 +12,7 @@
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
+#include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/VideoReviewScreen.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
@@ -142,6 +143,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::report || c == C::myReport || c == C::sharedReport) {
             EXPECT_TRUE(qobject_cast<ReportView*>(screen.get()));
+            continue;
+        }
+        if (c == C::match) {
+            EXPECT_TRUE(qobject_cast<PlayerMatchView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Match");
             continue;
         }
         if (c == C::videoReview) {

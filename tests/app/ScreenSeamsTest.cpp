@@ -16,6 +16,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
+#include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/ReviewResultRow.h"
 #include "video/review/ui/ReviewVideo.h"
 
@@ -88,7 +89,7 @@ TEST_F(ScreenSeamsTest, ATrainingsRatingGateOpensTheRatingSheet) {
     EXPECT_EQ(ratingSheet()->eventID(), "m9");
 }
 
-TEST_F(ScreenSeamsTest, TheScoutsLinkOpensTheScoutListAndTheMatchDestinationThePlaceholder) {
+TEST_F(ScreenSeamsTest, TheScoutsLinkOpensTheScoutListAndTheMatchDestinationThePlayerMatchPage) {
     AppStack stack(store, [] { return new QLabel(QStringLiteral("root")); });
     stack.show();
     stack.push(Destination::event("e1"));
@@ -101,8 +102,9 @@ TEST_F(ScreenSeamsTest, TheScoutsLinkOpensTheScoutListAndTheMatchDestinationTheP
 
     stack.push(Destination::withID(Destination::Case::match, "e1"));
     EXPECT_FALSE(qobject_cast<MatchScoutListView*>(stack.topScreen()));
-    EXPECT_EQ(testsupport::ui::find<QLabel>(stack.topScreen(), "placeholderScreen-text")->text(),
-              "This screen is not available yet.");
+    auto* page = qobject_cast<PlayerMatchView*>(stack.topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("destinationID").toString(), "e1");
 }
 
 } // namespace

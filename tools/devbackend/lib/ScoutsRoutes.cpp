@@ -105,8 +105,10 @@ public:
             scout.document = MatchScoutDocument::build(record, match.date, std::nullopt, true);
             const QString id = latest ? QStringLiteral("scout-demo-1") : QStringLiteral("scout-demo-%1").arg(i + 2);
             scout.scout = scoutFor(id, match, scout.document, coach.id, coach.name, match.date.addSecs(3 * 3600));
-            if (latest)
+            if (latest) {
                 scout.scout.videoRecordingId = QStringLiteral("video-demo-1");
+                scout.scout.hasExactVideoTimes = true;
+            }
             published.append(scout);
         }
         if (matches.size() >= 2) {
@@ -375,6 +377,7 @@ public:
             touches.scoutId = published->scout.id;
             touches.source = published->scout.source;
             touches.ownSide = published->scout.ownSide;
+            touches.hasExactVideoTimes = published->scout.hasExactVideoTimes;
             for (const auto& touch : published->document.touches) {
                 if (!me || touch.teamMemberId != me->id || !touch.skill)
                     continue;

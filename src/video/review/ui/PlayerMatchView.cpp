@@ -1,0 +1,467 @@
+#include "video/review/ui/PlayerMatchView.h"
+
+#include "base/async/TaskKeeper.h"
+#include "design/BCDivider.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/RecoveryView.h"
+#include "design/ScreenContent.h"
+#include "design/StudioColors.h"
+#include "scouting/rally/RallyTexts.h"
+#include "scouting/services/PlayerMatchStore.h"
+#include "store/AppStore.h"
+#include "video/VideoDurationText.h"
+#include "video/VideoStreamSession.h"
+#include "video/player/TrainingVideoPlayback.h"
+#include "video/review/ui/MatchVideoPlayerView.h"
+
+#include <QBoxLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+TaskKeeper& playerMatchTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* playerMatchText(const QString& text, bool title, QWidget* parent) {
+    auto* label = title ? new BCTextLabel(text, [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); },
+                                          StudioColors::primaryText, parent)
+                        : new BCTextLabel(text, [] { return BC::Typography::footnote(); }, StudioColors::secondaryText,
+                                          parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A card with a title and an explanation ("No video yet", "No scouting yet").
+QWidget* playerMatchNotice(const QString& name, const QString& title, const QString& text) {
+    auto* card = new QWidget;
+    card->setObjectName(name);
+    auto* column = new QVBoxLayout(card);
+    column->setSpacing(4);
+    column->addWidget(playerMatchText(title, true, card));
+    column->addWidget(playerMatchText(text, false, card));
+    paddedRow(card);
+    return studioSurface(card);
+}
+
+QWidget* playerMatchProgress(const QString& caption) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    auto* bar = new QProgressBar(box);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    column->addWidget(bar);
+    column->addWidget(playerMatchText(caption, false, box));
+    return box;
+}
+
+} // namespace
+
+// The page's player as the store drives it.
+struct PlayerMatchView::Player : MatchVideoPlayer {
+    QPointer<TrainingVideoPlayback> playback;
+    QCoro::Task<void> load(QUrl url, double seconds) override {
+        const QPointer<TrainingVideoPlayback> target = playback;
+        if (!target)
+            co_return;
+        co_await target->loadStartingAt(url, seconds);
+    }
+    void play(double seconds) override {
+        if (playback)
+            playback->play(seconds);
+    }
+};
+
+PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* parent, PlaybackEngine* engine)
+    : QWidget(parent), m_store(store), m_eventID(std::move(eventID)), m_streams(std::make_unique<VideoStreamSession>()),
+      m_playback(new TrainingVideoPlayback(engine, this)), m_player(std::make_unique<Player>()) {
+    setObjectName(QStringLiteral("playerMatch"));
+    setProperty("navigationTitle", QStringLiteral("Match"));
+    VideoStreamSession* streams = m_streams.get();
+    m_playback->streamAddress = [streams](QUrl url) { return streams->playbackURL(url); };
+    m_player->playback = m_playback;
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("playerMatchBar"));
+    auto* barLayout = new QVBoxLayout(m_bar);
+    barLayout->setContentsMargins(20, 8, 20, 8);
+    m_playerView = new MatchVideoPlayerView(*m_playback, m_bar);
+    barLayout->addWidget(m_playerView);
+    m_bar->hide();
+    outer->addWidget(m_bar);
+
+    m_loadingPage = playerMatchProgress(QStringLiteral("Loading match…"));
+    m_loadingPage->setObjectName(QStringLiteral("playerMatchLoading"));
+    m_sections = new QWidget;
+    m_sectionsLayout = new QVBoxLayout(m_sections);
+    m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_sectionsLayout->setSpacing(24);
+    m_content = new StudioScreenContent(24, {m_loadingPage, m_sections}, this);
+    m_sections->hide();
+    outer->addWidget(m_content, 1);
+}
+
+PlayerMatchView::~PlayerMatchView() {
+    stopPlayer();
+}
+
+PlayerMatchStore* PlayerMatchView::match() const {
+    return m_match;
+}
+
+TrainingVideoPlayback& PlayerMatchView::playback() const {
+    return *m_playback;
+}
+
+void PlayerMatchView::stopPlayer() {
+    if (m_playback)
+        m_playback->unload();
+    if (m_streams)
+        m_streams->close();
+}
+
+void PlayerMatchView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only a signed-in session has a client to ask.
+    if (m_store.phase() != AppStore::Phase::ready)
+        return;
+    if (!m_match) {
+        const QPointer<PlayerMatchView> self(this);
+        AppStore* shown = &m_store;
+        m_match = new PlayerMatchStore(m_eventID, &m_store.api(), m_player.get(),
+                                       [shown](std::exception_ptr error) { shown->handleSessionExpiry(error); }, this);
+        const auto queue = [this] {
+            if (m_renderQueued)
+                return;
+            m_renderQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_renderQueued = false;
+                render();
+            }, Qt::QueuedConnection);
+        };
+        for (auto signal : {&PlayerMatchStore::videosChanged, &PlayerMatchStore::scoutsChanged,
+                            &PlayerMatchStore::selectedScoutIDChanged, &PlayerMatchStore::detailChanged,
+                            &PlayerMatchStore::myTouchesChanged, &PlayerMatchStore::loadedChanged,
+                            &PlayerMatchStore::videosErrorChanged, &PlayerMatchStore::scoutsErrorChanged,
+                            &PlayerMatchStore::detailErrorChanged, &PlayerMatchStore::touchesErrorChanged,
+                            &PlayerMatchStore::playbackErrorChanged, &PlayerMatchStore::jumpErrorChanged,
+                            &PlayerMatchStore::playingVideoIDChanged, &PlayerMatchStore::preparingVideoIDChanged,
+                            &PlayerMatchStore::rallyCheckChanged})
+            connect(m_match, signal, this, queue);
+        render();
+    }
+    playerMatchTasks().keep(m_match->loadSelectedScout());
+}
+
+void PlayerMatchView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        stopPlayer();
+}
+
+QString PlayerMatchView::videoStatusText(const MatchVideo& video) {
+    switch (video.status) {
+    case MatchVideo::Status::uploading: return QStringLiteral("Still uploading");
+    case MatchVideo::Status::failed: return QStringLiteral("Upload failed. Your Coach can upload it again.");
+    case MatchVideo::Status::ready: break;
+    }
+    QStringList parts;
+    if (video.durationSec)
+        parts << videoDurationText(double(*video.durationSec));
+    if (video.resolution && !video.resolution->trimmed().isEmpty())
+        parts << *video.resolution;
+    const QString joined = parts.join(QStringLiteral(" · "));
+    return joined.trimmed().isEmpty() ? QStringLiteral("Ready to watch") : joined;
+}
+
+QString PlayerMatchView::scoutLabel(const PlayerMatch::Scout& scout, bool newest) {
+    QString source;
+    switch (scout.source) {
+    case PlayerMatch::Source::app: source = QStringLiteral("Scouted in the app"); break;
+    case PlayerMatch::Source::vsm: source = QStringLiteral("VolleyStation"); break;
+    case PlayerMatch::Source::dvw: source = QStringLiteral("DataVolley"); break;
+    }
+    const QDateTime local = scout.createdAt.toLocalTime();
+    const QLocale locale;
+    const QString when = locale.toString(local.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") +
+                         locale.toString(local.time(), QLocale::ShortFormat);
+    return (newest ? QStringLiteral("Newest · ") : QString()) + source + QStringLiteral(" · ") + when;
+}
+
+QString PlayerMatchView::scoutDetailLine(const PlayerMatch::Scout& scout) {
+    const QString score = scout.setScoreText();
+    const QString by = scout.scoutedBy.name.value_or(QString());
+    return scout.teams.home + QStringLiteral(" vs ") + scout.teams.away + QStringLiteral(" · ") +
+           (score.trimmed().isEmpty() ? QStringLiteral("no score") : score) + QStringLiteral(" · scouted by ") +
+           (by.isEmpty() ? QStringLiteral("a teammate") : by);
+}
+
+void PlayerMatchView::render() {
+    if (!m_match)
+        return;
+    m_loadingPage->hide();
+    m_sections->show();
+    m_bar->setVisible(m_match->playingVideoID().has_value());
+    while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (QWidget* section : {rallyCheckSection(), videosSection(), scoutSection(), touchesSection()})
+        if (section)
+            m_sectionsLayout->addWidget(section);
+    m_sectionsLayout->addStretch(1);
+}
+
+QWidget* PlayerMatchView::rallyCheckSection() {
+    const auto check = m_match->rallyCheck();
+    if (!check)
+        return nullptr;
+    const auto open = std::count_if(check->rallies.begin(), check->rallies.end(),
+                                    [](const RallyCheck::Rally& r) { return !r.openQuestions().isEmpty(); });
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("playerMatchRallyCheck"));
+    auto* column = new QVBoxLayout(card);
+    column->setSpacing(8);
+    column->addWidget(playerMatchText(open > 0 ? QStringLiteral("Help check the AI scouting")
+                                               : QStringLiteral("You’ve answered every Rally"),
+                                      true, card));
+    const QString count = open == 1 ? QStringLiteral("1 Rally") : QString::number(open) + QStringLiteral(" Rallies");
+    column->addWidget(playerMatchText(
+        open > 0 ? QStringLiteral("Watch the match Rally by Rally and answer ") + count +
+                       QStringLiteral(" the AI isn’t sure about. Every answer your teammates agree with earns a Squad "
+                                      "Token.")
+                 : QStringLiteral("Watch it Rally by Rally again. New questions appear when your Coach adds Rallies."),
+        false, card));
+    auto* start = new QPushButton(open > 0 ? QStringLiteral("Start checking") : QStringLiteral("Watch Rally by Rally"),
+                                  card);
+    start->setObjectName(QStringLiteral("playerMatchRallyCheckStart"));
+    start->setMinimumHeight(44);
+    connect(start, &QPushButton::clicked, this, [this] {
+        stopPlayer();
+        emit rallyCheckRequested(m_eventID);
+    });
+    column->addWidget(start);
+    paddedRow(card);
+    return new StudioSection(QStringLiteral("AI scouting"), {studioSurface(card)});
+}
+
+QWidget* PlayerMatchView::videosSection() {
+    QList<QWidget*> content;
+    if (const auto error = m_match->videosError()) {
+        const QPointer<PlayerMatchStore> match = m_match;
+        auto* recovery = new StudioRecoveryView(QStringLiteral("Videos couldn’t load"), *error, [match]() -> QCoro::Task<void> {
+            if (match)
+                co_await match->loadSelectedScout();
+        });
+        recovery->setObjectName(QStringLiteral("playerMatchVideosFailed"));
+        content << recovery;
+    } else if (m_match->loaded() && !m_match->videos().isEmpty()) {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        const auto videos = m_match->videos();
+        const auto preparing = m_match->preparingVideoID();
+        const auto playing = m_match->playingVideoID();
+        for (qsizetype i = 0; i < videos.size(); ++i) {
+            const MatchVideo& video = videos.at(i);
+            const bool ready = video.status == MatchVideo::Status::ready;
+            if (i > 0)
+                rows->addWidget(new BCDivider(list, 16));
+            auto* row = new QPushButton(list);
+            row->setObjectName(QStringLiteral("playerMatchVideo-") + video.id);
+            row->setFlat(true);
+            row->setMinimumHeight(44);
+            row->setEnabled(ready && !preparing);
+            row->setAccessibleDescription(ready ? QStringLiteral("Plays the Review Copy")
+                                                : QStringLiteral("Not ready to watch yet"));
+            auto* line = new QHBoxLayout(row);
+            line->setSpacing(14);
+            auto* icon = new BCSymbolLabel(playing == video.id ? QStringLiteral("play.rectangle.fill")
+                                                               : QStringLiteral("play.rectangle"),
+                                           [] { return BC::Typography::title2(); },
+                                           ready ? StudioColors::rallyBlue : StudioColors::secondaryText, row);
+            icon->setFixedWidth(32);
+            line->addWidget(icon);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            const QString label = video.cameraLabel.value_or(QString()).trimmed().isEmpty()
+                                      ? QStringLiteral("Match video")
+                                      : *video.cameraLabel;
+            auto* title = new BCTextLabel(label, [] { return BC::Typography::body(); }, StudioColors::primaryText, row);
+            title->setTextFormat(Qt::PlainText);
+            texts->addWidget(title);
+            auto* status = playerMatchText(videoStatusText(video), false, row);
+            status->setObjectName(QStringLiteral("playerMatchVideoStatus"));
+            texts->addWidget(status);
+            line->addLayout(texts, 1);
+            if (preparing == video.id) {
+                auto* busy = new QProgressBar(row);
+                busy->setObjectName(QStringLiteral("playerMatchVideoPreparing"));
+                busy->setRange(0, 0);
+                busy->setMaximumWidth(40);
+                line->addWidget(busy);
+            }
+            for (QWidget* child : row->findChildren<QWidget*>())
+                child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            paddedRow(row);
+            row->setAccessibleName(label);
+            const QPointer<PlayerMatchStore> match = m_match;
+            connect(row, &QPushButton::clicked, this, [match, video] {
+                if (match)
+                    playerMatchTasks().keep(match->play(video, 0));
+            });
+            rows->addWidget(row);
+        }
+        content << studioSurface(list);
+    } else if (m_match->loaded()) {
+        content << playerMatchNotice(QStringLiteral("playerMatchNoVideo"), QStringLiteral("No video yet"),
+                                     QStringLiteral("When your Coach uploads a Review Copy of this match, you can "
+                                                    "watch it here."));
+    } else {
+        content << playerMatchProgress(QStringLiteral("Loading videos…"));
+    }
+    if (const auto error = m_match->playbackError()) {
+        auto* warning = new BCTextLabel(*error, [] { return BC::Typography::footnote(); }, BC::Assets::notGoing);
+        warning->setObjectName(QStringLiteral("playerMatchPlaybackError"));
+        warning->setTextFormat(Qt::PlainText);
+        warning->setWordWrap(true);
+        content << warning;
+    }
+    return new StudioSection(QStringLiteral("Match video"), content);
+}
+
+QWidget* PlayerMatchView::scoutSection() {
+    if (const auto error = m_match->scoutsError()) {
+        const QPointer<PlayerMatchStore> match = m_match;
+        auto* recovery = new StudioRecoveryView(QStringLiteral("Scouting couldn’t load"), *error, [match]() -> QCoro::Task<void> {
+            if (match)
+                co_await match->loadSelectedScout();
+        });
+        recovery->setObjectName(QStringLiteral("playerMatchScoutsFailed"));
+        return new StudioSection(QStringLiteral("Match scout"), {recovery});
+    }
+    const auto scouts = m_match->scouts();
+    if (m_match->loaded() && scouts.isEmpty())
+        return new StudioSection(QStringLiteral("Match scout"),
+                                 {playerMatchNotice(QStringLiteral("playerMatchNoScout"), QStringLiteral("No scouting yet"),
+                                                    QStringLiteral("Statistics and your touches appear once your "
+                                                                   "Coach has scouted this match."))});
+    const auto selected = m_match->selectedScout();
+    if (!selected)
+        return nullptr;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    if (scouts.size() < 2) {
+        auto* label = playerMatchText(scoutLabel(*selected, false), true, column);
+        label->setObjectName(QStringLiteral("playerMatchScoutLabel"));
+        paddedRow(label);
+        layout->addWidget(studioSurface(label));
+    } else {
+        auto* picker = new QToolButton(column);
+        picker->setObjectName(QStringLiteral("playerMatchScoutPicker"));
+        picker->setPopupMode(QToolButton::InstantPopup);
+        picker->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        picker->setText(scoutLabel(*selected, selected->id == scouts.first().id));
+        picker->setMinimumHeight(44);
+        picker->setAccessibleName(QStringLiteral("Match scout, ") + QString::number(scouts.size()) +
+                                  QStringLiteral(" available"));
+        auto* menu = new QMenu(picker);
+        menu->setObjectName(QStringLiteral("playerMatchScoutMenu"));
+        for (qsizetype i = 0; i < scouts.size(); ++i) {
+            const PlayerMatch::Scout& scout = scouts.at(i);
+            QAction* action = menu->addAction(scoutLabel(scout, i == 0));
+            action->setObjectName(QStringLiteral("playerMatchScout-") + scout.id);
+            action->setCheckable(true);
+            action->setChecked(scout.id == selected->id);
+            const QPointer<PlayerMatchStore> match = m_match;
+            const QString id = scout.id;
+            connect(action, &QAction::triggered, this, [match, id] {
+                if (match)
+                    playerMatchTasks().keep(match->selectScout(id));
+            });
+        }
+        picker->setMenu(menu);
+        paddedRow(picker);
+        layout->addWidget(studioSurface(picker));
+    }
+    auto* detail = playerMatchText(scoutDetailLine(*selected), false, column);
+    detail->setObjectName(QStringLiteral("playerMatchScoutDetail"));
+    layout->addWidget(detail);
+    return new StudioSection(QStringLiteral("Match scout"), {column});
+}
+
+QWidget* PlayerMatchView::touchesSection() {
+    if (!m_match->selectedScout())
+        return nullptr;
+    QList<QWidget*> content;
+    if (const auto error = m_match->touchesError()) {
+        auto* label = playerMatchText(*error, false, nullptr);
+        label->setObjectName(QStringLiteral("playerMatchTouchesFailed"));
+        content << label;
+    } else if (const auto touches = m_match->myTouches()) {
+        const auto reason = m_match->jumpUnavailableReason();
+        if (reason) {
+            auto* label = playerMatchText(*reason, false, nullptr);
+            label->setObjectName(QStringLiteral("playerMatchJumpUnavailable"));
+            content << label;
+        }
+        if (touches->touches.isEmpty()) {
+            auto* none = playerMatchText(QStringLiteral("No touches of yours in this Match Scout."), false, nullptr);
+            none->setObjectName(QStringLiteral("playerMatchNoTouches"));
+            content << none;
+        } else {
+            auto* list = new QWidget;
+            auto* rows = new QVBoxLayout(list);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            for (qsizetype i = 0; i < touches->touches.size(); ++i) {
+                const PlayerMatch::Touch& touch = touches->touches.at(i);
+                if (i > 0)
+                    rows->addWidget(new BCDivider(list, 16));
+                QString text = QStringLiteral("Set ") + QString::number(touch.setNumber) + QStringLiteral(" · ") +
+                               RallyTexts::skillName(touch.skill);
+                if (const auto quality = touch.qualityLabel())
+                    text += QStringLiteral(" · ") + *quality;
+                text += QStringLiteral(" · ") + QString::number(touch.score.own) + QStringLiteral(":") +
+                        QString::number(touch.score.opponent);
+                auto* row = new QPushButton(text, list);
+                row->setObjectName(QStringLiteral("playerMatchTouch-") + touch.id());
+                row->setFlat(true);
+                row->setMinimumHeight(44);
+                row->setEnabled(touch.videoTimeMs.has_value() && !reason);
+                row->setStyleSheet(QStringLiteral("text-align: left;"));
+                paddedRow(row);
+                const QPointer<PlayerMatchStore> match = m_match;
+                connect(row, &QPushButton::clicked, this, [match, touch] {
+                    if (match)
+                        playerMatchTasks().keep(match->jump(touch));
+                });
+                rows->addWidget(row);
+            }
+            content << studioSurface(list);
+        }
+        if (const auto error = m_match->jumpError()) {
+            auto* label = new BCTextLabel(*error, [] { return BC::Typography::footnote(); }, BC::Assets::notGoing);
+            label->setObjectName(QStringLiteral("playerMatchJumpError"));
+            label->setTextFormat(Qt::PlainText);
+            content << label;
+        }
+    } else {
+        content << playerMatchProgress(QStringLiteral("Loading your touches…"));
+    }
+    return new StudioSection(QStringLiteral("Your touches"), content);
+}

@@ -105,8 +105,9 @@ TEST_F(Training, LoadsNeedACoachOfTheEventsTeam) {
         EXPECT_EQ(store->trainingPlayers().contains("e1"), c.loads);
         EXPECT_EQ(store->pointAwards().contains("e1"), c.loads);
         EXPECT_TRUE(store->trainingPlayerErrors().isEmpty()) << "a refused load records nothing";
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(refusal(store->awardPoints("e1", "u1", 5)), QString("kind %1").arg(int(APIError::Kind::accessDenied)));
+        }
     }
 }
 

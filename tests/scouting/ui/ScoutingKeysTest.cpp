@@ -153,7 +153,7 @@ TEST_F(ScoutingScreenTest, TheTeamButtonsShowWholeNamesWhereThereIsRoom) {
             EXPECT_EQ(metrics.elidedText(button->text(), Qt::ElideRight, button->width() - 16), button->text());
         }
     };
-    for (const QString away : {QStringLiteral("Tigers Volley"), QStringLiteral("Falcons")}) {
+    for (const QString& away : {QStringLiteral("Tigers Volley"), QStringLiteral("Falcons")}) {
         MatchScoutDraft named = workspace->draft();
         named.record.homeName = QStringLiteral("First Team");
         named.record.awayName = away;

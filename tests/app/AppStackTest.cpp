@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
+#include "club/ui/FineCatalogView.h"
+#include "club/ui/TeamFinesView.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,16 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::trainingGroups) {
             EXPECT_TRUE(qobject_cast<TrainingGroupsView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Groups");
+            continue;
+        }
+        if (c == C::fines) {
+            EXPECT_TRUE(qobject_cast<TeamFinesView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Team fines");
+            continue;
+        }
+        if (c == C::fineCatalog) {
+            EXPECT_TRUE(qobject_cast<FineCatalogView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Fine catalog");
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -10,6 +10,8 @@
 #include "events/ui/AttendanceView.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchPlanView.h"
+#include "members/TeamMemberView.h"
+#include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -126,6 +128,16 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = plan;
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::roster) {
+        auto* roster = new TeamRosterView(store);
+        QObject::connect(roster, &TeamRosterView::memberRequested, roster, [roster](const QString& userID) {
+            AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
+        });
+        screen = roster;
+    } else if (destination.kind() == Destination::Case::teamMember) {
+        auto* member = new TeamMemberView(store, destination.identifier());
+        QObject::connect(member, &TeamMemberView::dismissRequested, member, [member] { leaveStack(member); });
+        screen = member;
     } else if (destination.kind() == Destination::Case::devices) {
         screen = new DevicesView(store);
     } else if (destination.kind() == Destination::Case::notifications) {

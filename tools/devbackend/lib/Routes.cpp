@@ -26,6 +26,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeReportsArea());
     areas.push_back(makeMatchVideosArea());
     areas.push_back(makePlannerArea());
+    areas.push_back(makeMembersArea());
     return areas;
 }
 

@@ -28,5 +28,6 @@ std::unique_ptr<Area> makeClubArea();
 std::unique_ptr<Area> makeMyReportsArea();
 std::unique_ptr<Area> makeReportsArea();
 std::unique_ptr<Area> makePlannerArea();
+std::unique_ptr<Area> makeMembersArea();
 
 } // namespace devbackend

@@ -132,7 +132,8 @@ TEST(AddPlayerDraft, RulesOfAdd) {
     draft.toggleGuest(PredefinedGuest{"g1", "Gus"});
     EXPECT_EQ(draft.name, "");
     EXPECT_FALSE(draft.guest);
-    EXPECT_TRUE(AddPlayerDraft{"  ", {}, {}, {}, std::nullopt}.hasChanges());
+    const AddPlayerDraft spaces{"  ", {}, {}, {}, std::nullopt};
+    EXPECT_TRUE(spaces.hasChanges());
 }
 
 class MemberViews : public AccountViewTest {

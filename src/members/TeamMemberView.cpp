@@ -11,6 +11,7 @@
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
 #include "design/views/AvatarView.h"
+#include "members/MemberEmailSection.h"
 #include "events/ui/EventViewSupport.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
@@ -100,6 +101,7 @@ TeamMemberView::Model TeamMemberView::compute(const AppStore& store, const QStri
     model.showsActions = coach && !own;
     model.actionsEnabled = !page.deleting && !model.memberWriting;
     model.showsPositionsAndBirthYear = coach && !found->user.isGuest;
+    model.showsEmail = coach && found->isUnclaimedPlayer();
     return model;
 }
 
@@ -147,6 +149,10 @@ void TeamMemberView::apply(const Model& model) {
 }
 
 void TeamMemberView::rebuild(const Model& model) {
+    if (m_emailSection) {
+        m_column->removeWidget(m_emailSection);
+        m_emailSection->hide();
+    }
     while (QLayoutItem* item = m_column->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -235,6 +241,13 @@ void TeamMemberView::rebuild(const Model& model) {
         }
         yearCard->setEnabled(!model.memberWriting);
         m_column->addWidget(new SurfaceSection(QStringLiteral("Birth year"), {yearCard}));
+    }
+
+    if (model.showsEmail) {
+        if (!m_emailSection)
+            m_emailSection = new MemberEmailSection(m_store, m_memberID, m_body);
+        m_column->addWidget(m_emailSection);
+        m_emailSection->show();
     }
 
     if (model.deleteError) {

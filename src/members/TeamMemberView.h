@@ -15,6 +15,7 @@ class BCEmptyState;
 class QComboBox;
 class QMessageBox;
 class QVBoxLayout;
+class MemberEmailSection;
 
 class TeamMemberView : public QWidget {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         bool showsActions = false;
         bool actionsEnabled = false;
         bool showsPositionsAndBirthYear = false;
+        bool showsEmail = false;
         bool memberWriting = false;
         QString teamName;
         bool deleting = false;
@@ -88,6 +90,8 @@ private:
     BCButton* m_remove = nullptr;
     QComboBox* m_birthYear = nullptr;
     QWidget* m_body = nullptr;
+    // Kept across redraws: it holds the e-mail being typed.
+    MemberEmailSection* m_emailSection = nullptr;
     QPointer<QMessageBox> m_alert;
     std::optional<Model> m_built;
     BCRender<Model> m_render;

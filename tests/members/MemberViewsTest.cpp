@@ -8,6 +8,7 @@
 #include "design/BCTextField.h"
 #include "design/RecoveryView.h"
 #include "members/AddPlayerSheet.h"
+#include "members/MemberEmailSection.h"
 #include "members/RosterModel.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
@@ -275,6 +276,48 @@ TEST_F(MemberViews, BirthYearIsSavedFromThePicker) {
     picker->setCurrentIndex(index);
     emit picker->activated(index);
     ASSERT_TRUE(waitFor([&] { return store->teamMembers().at(1).birthYear == 2010; }));
+}
+
+TEST_F(MemberViews, SignInEmailIsCheckedSavedAndLockedByAWaitingLink) {
+    transport->on("PATCH", storetest::kApi + "teams/t1/members/u4", [](const HTTPRequest& r) {
+        return FakeReply::json(200, FakeTransport::bodyObject(r));
+    });
+    QJsonObject locked = rosterEntry("u5", "Eve", "PLAYER", "ACTIVE", true);
+    locked.insert("claimLink", QJsonObject{{"token", "t"}, {"expiresAt", "2026-03-09T00:00:00Z"},
+                                           {"pendingEmail", "eve@example.test"}});
+    members.append(locked);
+    testsupport::await(store->loadRoster());
+
+    TeamMemberView page(*store, "u4");
+    page.show();
+    settle();
+    auto* section = find<MemberEmailSection>(&page, "member-email-section");
+    ASSERT_TRUE(section);
+    auto* field = find<BCTextField>(section, "member-email");
+    auto* save = find<BCButton>(section, "member-email-save");
+    EXPECT_FALSE(save->isVisible()); // nothing typed, nothing stored
+    field->setText("di@example.");
+    settle();
+    EXPECT_TRUE(find<QLabel>(section, "member-email-invalid"));
+    EXPECT_FALSE(save->isEnabled());
+    field->setText(" di@example.test ");
+    settle();
+    EXPECT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitFor([&] { return store->teamMembers().at(3).user.email == QString("di@example.test"); }));
+    settle();
+    auto* hint = find<QLabel>(section, "member-email-sign-in-hint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "They can sign in with di@example.test to join.");
+    EXPECT_FALSE(save->isVisible());
+
+    TeamMemberView waiting(*store, "u5");
+    waiting.show();
+    settle();
+    auto* lockedText = find<QLabel>(&waiting, "member-email-locked");
+    ASSERT_TRUE(lockedText);
+    EXPECT_TRUE(lockedText->isVisible());
+    EXPECT_EQ(lockedText->text(), "eve@example.test");
 }
 
 } // namespace

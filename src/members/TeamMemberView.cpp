@@ -12,6 +12,7 @@
 #include "design/ScreenContent.h"
 #include "design/views/AvatarView.h"
 #include "members/MemberEmailSection.h"
+#include "members/PlayerQRSection.h"
 #include "events/ui/EventViewSupport.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
@@ -102,6 +103,8 @@ TeamMemberView::Model TeamMemberView::compute(const AppStore& store, const QStri
     model.actionsEnabled = !page.deleting && !model.memberWriting;
     model.showsPositionsAndBirthYear = coach && !found->user.isGuest;
     model.showsEmail = coach && found->isUnclaimedPlayer();
+    model.showsPlayerQR = coach && found->role == u"PLAYER" && !found->user.isGuest &&
+                          (found->user.isUnclaimed || !found->user.emailVerified);
     return model;
 }
 
@@ -149,10 +152,11 @@ void TeamMemberView::apply(const Model& model) {
 }
 
 void TeamMemberView::rebuild(const Model& model) {
-    if (m_emailSection) {
-        m_column->removeWidget(m_emailSection);
-        m_emailSection->hide();
-    }
+    for (QWidget* kept : {static_cast<QWidget*>(m_emailSection), m_qrSection})
+        if (kept) {
+            m_column->removeWidget(kept);
+            kept->hide();
+        }
     while (QLayoutItem* item = m_column->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -248,6 +252,13 @@ void TeamMemberView::rebuild(const Model& model) {
             m_emailSection = new MemberEmailSection(m_store, m_memberID, m_body);
         m_column->addWidget(m_emailSection);
         m_emailSection->show();
+    }
+    if (model.showsPlayerQR) {
+        if (!m_qrSection)
+            m_qrSection = new SurfaceSection(QStringLiteral("Player invitation"), {new PlayerQRSection(m_store, m_memberID)},
+                                             m_body);
+        m_column->addWidget(m_qrSection);
+        m_qrSection->show();
     }
 
     if (model.deleteError) {

@@ -16,6 +16,7 @@ class QComboBox;
 class QMessageBox;
 class QVBoxLayout;
 class MemberEmailSection;
+class PlayerQRSection;
 
 class TeamMemberView : public QWidget {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
         bool actionsEnabled = false;
         bool showsPositionsAndBirthYear = false;
         bool showsEmail = false;
+        bool showsPlayerQR = false;
         bool memberWriting = false;
         QString teamName;
         bool deleting = false;
@@ -92,6 +94,7 @@ private:
     QWidget* m_body = nullptr;
     // Kept across redraws: it holds the e-mail being typed.
     MemberEmailSection* m_emailSection = nullptr;
+    QWidget* m_qrSection = nullptr;
     QPointer<QMessageBox> m_alert;
     std::optional<Model> m_built;
     BCRender<Model> m_render;

@@ -9,6 +9,7 @@
 #include "design/RecoveryView.h"
 #include "members/AddPlayerSheet.h"
 #include "members/MemberEmailSection.h"
+#include "members/PlayerQRSection.h"
 #include "members/RosterModel.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace accounttest;
@@ -318,6 +321,60 @@ TEST_F(MemberViews, SignInEmailIsCheckedSavedAndLockedByAWaitingLink) {
     ASSERT_TRUE(lockedText);
     EXPECT_TRUE(lockedText->isVisible());
     EXPECT_EQ(lockedText->text(), "eve@example.test");
+}
+
+// Reads a shown code back with a QR decoder, as a phone's camera would.
+QString decodedQR(const QImage& picture) {
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        return QStringLiteral("<zbarimg missing: install zbar-tools>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    picture.save(path);
+    QProcess p;
+    p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    p.waitForFinished(20'000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST(PlayerQRState, LinkQRAndExpiryBoundaries) {
+    const QDateTime now(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+    auto withQR = [&](qint64 secondsLeft, bool claimed = false) {
+        TeamMember m = decoded(rosterEntry("u", "U", "PLAYER", "ACTIVE", true));
+        m.qrInvitation = PlayerQRInvitation{"t", QUrl("brindlefield://player-qr/t"), now.addSecs(secondsLeft),
+                                            claimed ? std::optional(now) : std::nullopt, std::nullopt};
+        return m;
+    };
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(3600), now), PlayerQRSection::State::qr);
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(3601), now), PlayerQRSection::State::link);
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(0), now), PlayerQRSection::State::none);
+    TeamMember statusOnly = withQR(60, true);
+    statusOnly.qrInvitationStatus = InvitationStatus{now.addSecs(7200), std::nullopt, std::nullopt};
+    EXPECT_EQ(PlayerQRSection::stateOf(statusOnly, now), PlayerQRSection::State::statusLink);
+    TeamMember joined = decoded(rosterEntry("j", "J"));
+    EXPECT_EQ(PlayerQRSection::stateOf(joined, now), PlayerQRSection::State::reset);
+    EXPECT_EQ(PlayerQRSection::confirmation(PlayerQRAction::revoke, false).message,
+              "The current QR will stop working. The player will need the new QR.");
+}
+
+TEST_F(MemberViews, PlayerQRIsShownAndReadsBackAsItsLink) {
+    const QString link = "brindlefield://player-qr/tok-123";
+    transport->on("POST", storetest::kApi + "teams/t1/members/u4/qr-invitation", [this, link](const HTTPRequest&) {
+        return FakeReply::json(201, QJsonObject{{"qrInvitation", QJsonObject{{"token", "tok-123"}, {"url", link},
+                                                                            {"expiresAt", now.addSecs(1800).toUTC().toString(Qt::ISODate)}}}});
+    });
+    testsupport::await(store->loadRoster());
+    TeamMemberView page(*store, "u4");
+    page.show();
+    settle();
+    auto* section = page.findChild<PlayerQRSection*>("player-qr-section");
+    ASSERT_TRUE(section);
+    auto* show = find<BCButton>(section, "qr-coach-show");
+    ASSERT_TRUE(show);
+    show->click();
+    ASSERT_TRUE(waitFor([&] { return section->shownCode().has_value(); }));
+    EXPECT_EQ(decodedQR(*section->shownCode()), link);
+    EXPECT_TRUE(find<BCButton>(section, "qr-coach-revoke"));
 }
 
 } // namespace

@@ -204,6 +204,13 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,
                          [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
         screen = ranks;
+    } else if (section == DesktopSection::roster) {
+        // The team roster until the desktop roster workspace arrives.
+        auto* roster = new TeamRosterView(store);
+        QObject::connect(roster, &TeamRosterView::memberRequested, roster, [roster](const QString& userID) {
+            AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
+        });
+        screen = roster;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

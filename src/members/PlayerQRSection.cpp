@@ -271,7 +271,7 @@ void PlayerQRSection::apply(const Model& model) {
 }
 
 void PlayerQRSection::confirm(PlayerQRAction action) {
-    if (m_alert || m_render.model().disabled)
+    if ((m_alert && m_alert->isVisible()) || m_render.model().disabled)
         return;
     // The link wording follows the member's invitation as it stands now.
     bool isLink = false;
@@ -290,6 +290,7 @@ void PlayerQRSection::confirm(PlayerQRAction action) {
                                                      self->run(action);
                                              }},
                              BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->open();
 }
 

@@ -281,7 +281,7 @@ void TeamMemberView::rebuild(const Model& model) {
 
 void TeamMemberView::confirmRemoval() {
     const Model model = m_render.model();
-    if (!model.member || !model.showsActions || !model.actionsEnabled || m_alert)
+    if (!model.member || !model.showsActions || !model.actionsEnabled || (m_alert && m_alert->isVisible()))
         return;
     QPointer<TeamMemberView> self(this);
     m_alert = BCAlert::make(this, QStringLiteral("Remove this team member?"),
@@ -293,6 +293,7 @@ void TeamMemberView::confirmRemoval() {
                                                  if (self)
                                                      self->remove();
                                              }}});
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->open();
 }
 

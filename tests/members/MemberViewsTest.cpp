@@ -248,15 +248,16 @@ TEST_F(MemberViews, MemberPageShowsTheMemberAndRemovesIt) {
     removal = [](const HTTPRequest&) { return storetest::serverError(409, "LastCoach"); };
     page.confirmRemoval();
     ASSERT_TRUE(page.presentedAlert());
-    EXPECT_TRUE(page.presentedAlert()->text().contains("Team t1"));
+    EXPECT_TRUE(page.presentedAlert()->informativeText().contains("Team t1"));
     BCAlert::button(page.presentedAlert(), "Remove from team")->click();
     ASSERT_TRUE(waitFor([&] { return find<RecoveryView>(&page, "member-remove-error") != nullptr; }));
     EXPECT_EQ(store->teamMembers().size(), 4);
 
     removal = [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); };
     QSignalSpy dismissed(&page, &TeamMemberView::dismissRequested);
+    ASSERT_TRUE(waitFor([&] { return find<RecoveryView>(&page, "member-remove-error") != nullptr; }));
     page.confirmRemoval();
-    ASSERT_TRUE(waitFor([&] { return page.presentedAlert() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return page.presentedAlert() && page.presentedAlert()->isVisible(); }));
     BCAlert::button(page.presentedAlert(), "Remove from team")->click();
     ASSERT_TRUE(waitFor([&] { return dismissed.size() == 1; }));
     EXPECT_EQ(store->teamMembers().size(), 3);

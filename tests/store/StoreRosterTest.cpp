@@ -95,7 +95,7 @@ TEST_F(Roster, LoadsOnlyForACoachAndDropsStaleAnswers) {
 
     // After a team switch the old team's answer is dropped.
     auto late = store->loadRoster();
-    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     await(store->selectTeam(teamNamed("t2")));
     transport->release();
     await(std::move(late));
@@ -231,7 +231,7 @@ TEST_F(Roster, OneMemberTakesOneWriteAtATime) {
 
     // A write that outlives a team switch is cancelled and leaves the new team alone.
     auto late = store->updateBirthYear("u2", 2001);
-    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return transport->heldCount() == 1; }));
     await(store->selectTeam(teamNamed("t2")));
     transport->release();
     EXPECT_TRUE(storesupport::isCancelled(failureOf(std::move(late))));

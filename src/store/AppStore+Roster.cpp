@@ -243,7 +243,9 @@ QCoro::Task<void> AppStore::updatePositions(QString memberID, std::optional<QStr
             throw CancelledError();
         std::shared_ptr<MobileAPI> api = m_api;
         const QString method = QStringLiteral("PATCH");
-        *answer = co_await guarded(api->requestWith<APIContracts::PositionsMutation>(path, method, body));
+        const QByteArray bytes = coding::encode(body, coding::wire());
+        const HTTPResult result = co_await guarded(api->send(path, method, bytes));
+        *answer = coding::decode<APIContracts::PositionsMutation>(result.data, coding::wire());
     };
     const std::function<QCoro::Task<void>()> apply = [this, memberID, answer]() -> QCoro::Task<void> {
         editRosterMember(memberID, [&](TeamMember& m) {
@@ -300,8 +302,9 @@ QCoro::Task<void> AppStore::updateBirthYear(QString memberID, std::optional<qint
             throw CancelledError();
         std::shared_ptr<MobileAPI> api = m_api;
         const QString method = QStringLiteral("PATCH");
-        const BirthYearBody body{birthYear};
-        *answer = co_await guarded(api->requestWith<BirthYearBody>(path, method, body));
+        const QByteArray body = coding::encode(BirthYearBody{birthYear}, coding::wire());
+        const HTTPResult result = co_await guarded(api->send(path, method, body));
+        *answer = coding::decode<BirthYearBody>(result.data, coding::wire());
     };
     const std::function<QCoro::Task<void>()> apply = [this, memberID, answer]() -> QCoro::Task<void> {
         editRosterMember(memberID, [&](TeamMember& m) { m.birthYear = answer->birthYear; });

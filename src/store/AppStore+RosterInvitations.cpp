@@ -75,7 +75,9 @@ QCoro::Task<std::optional<PlayerQRInvitation>> AppStore::writePlayerQR(QString m
         } else {
             const APIContracts::QRInvitationIssue body{action == PlayerQRAction::share};
             const QString method = QStringLiteral("POST");
-            const APIContracts::QRInvitationIssued answer = co_await guarded(api->requestWith<APIContracts::QRInvitationIssued>(path, method, body));
+const QByteArray bytes = coding::encode(body, coding::wire());
+            const HTTPResult result = co_await guarded(api->send(path, method, bytes));
+            const auto answer = coding::decode<APIContracts::QRInvitationIssued>(result.data, coding::wire());
             *invitation = answer.qrInvitation;
         }
     };

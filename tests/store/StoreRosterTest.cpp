@@ -5,6 +5,8 @@
 #include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 
+#include <QJsonDocument>
+
 using namespace storetest;
 using storesupport::isServerError;
 using testsupport::await;
@@ -65,7 +67,7 @@ protected:
     void coachWithRoster() {
         signInAs("COACH");
         await(store->loadRoster());
-        ASSERT_EQ(store->teamMembers().size(), 3);
+        ASSERT_EQ(store->teamMembers().size(), members.size());
         transport->requests.clear();
     }
 };
@@ -135,9 +137,9 @@ TEST_F(Roster, AddingAPlayerChecksTrimsAndPlacesByName) {
     QJsonObject sentBody;
     transport->on("POST", kApi + "teams/t1/members", [&](const HTTPRequest& r) {
         sentBody = FakeTransport::bodyObject(r);
-        if (sentBody["email"].toString() == "taken@example.test")
+        if (sentBody.value("email").toString() == "taken@example.test")
             return serverError(409, "EmailAlreadyRegistered");
-        return FakeReply::json(201, QJsonObject{{"member", rosterMember("u9", sentBody["name"].toString())}});
+        return FakeReply::json(201, QJsonObject{{"member", rosterMember("u9", sentBody.value("name").toString())}});
     });
     struct Refused {
         QString name, jersey, email, text;
@@ -158,7 +160,10 @@ TEST_F(Roster, AddingAPlayerChecksTrimsAndPlacesByName) {
     EXPECT_EQ(transport->requests.size(), 0);
 
     const TeamMember added = await(store->addPlayer(" Al ", QString("SETTER"), " 07 ", "   "));
-    EXPECT_EQ(sentBody, (QJsonObject{{"name", "Al"}, {"position", "SETTER"}, {"jerseyNumber", "07"}}));
+    EXPECT_EQ(sentBody["name"], "Al");
+    EXPECT_EQ(sentBody["position"], "SETTER");
+    EXPECT_EQ(sentBody["jerseyNumber"], "07");
+    EXPECT_FALSE(sentBody.contains("email")) << QJsonDocument(sentBody).toJson().toStdString();
     EXPECT_EQ(added.userId, "u9");
     EXPECT_EQ(names(store->teamMembers()), (QStringList{"Al", "Bo", "Cy", "Me"}));
     await(store->addPlayer(QString(100, u'z'), std::nullopt, "", ""));

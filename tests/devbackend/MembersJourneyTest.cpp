@@ -92,7 +92,11 @@ TEST_F(MembersJourney, ACoachKeepsTheRosterAndLeaves) {
     }
     const QString email = await(store->sendDeletionCode());
     EXPECT_EQ(email, coachEmail);
-    const std::optional<QString> code = backend->lastCode(coachEmail);
+    std::optional<QString> code;
+    const QString printedAs = QStringLiteral("Deletion code for ") + coachEmail + QStringLiteral(": ");
+    for (const QString& line : printed.lines)
+        if (line.startsWith(printedAs))
+            code = line.mid(printedAs.size());
     ASSERT_TRUE(code);
     EXPECT_TRUE(storesupport::isServerError(
         [&] {

@@ -2,8 +2,6 @@
 
 #include <QSettings>
 
-namespace {
-
 InvitationStatus statusOf(const PlayerQRInvitation& invitation) {
     return {invitation.expiresAt, invitation.claimedAt, invitation.revokedAt};
 }
@@ -11,6 +9,8 @@ InvitationStatus statusOf(const PlayerQRInvitation& invitation) {
 InvitationStatus statusOf(const TeamMemberClaimLink& link) {
     return {link.expiresAt, link.claimedAt, link.revokedAt};
 }
+
+namespace {
 
 // QSettings reads "/" as a group separator and "\" as an escape: keep both out of key parts.
 QString settingsKeyPart(QString part) {
@@ -21,6 +21,14 @@ QString settingsKeyPart(QString part) {
 }
 
 } // namespace
+
+QString TeamMember::displayName() const {
+    if (user.name && !user.name->trimmed().isEmpty())
+        return *user.name;
+    if (user.email && !user.email->trimmed().isEmpty())
+        return *user.email;
+    return QStringLiteral("Team member");
+}
 
 std::optional<InvitationStatus> TeamMember::qrStatus() const {
     if (qrInvitation)

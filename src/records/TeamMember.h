@@ -45,6 +45,12 @@ struct TeamMember {
     std::optional<InvitationStatus> claimLinkStatus;
     bool operator==(const TeamMember&) const = default;
 
+    // The name every member view shows: the name, else the e-mail (each when not blank, as
+    // stored), else "Team member".
+    QString displayName() const;
+    // A player's place that no account has taken over (guests never count).
+    bool isUnclaimedPlayer() const { return role == u"PLAYER" && user.isUnclaimed && !user.isGuest; }
+
     // The current states; the full record wins over the server's status when both exist.
     std::optional<InvitationStatus> qrStatus() const;
     std::optional<InvitationStatus> claimStatus() const;
@@ -65,6 +71,10 @@ struct TeamMember {
         coding::field("claimLinkStatus", &TeamMember::claimLinkStatus));
 };
 BC_CODING_EXTERN(TeamMember);
+
+// The dates of an invitation or claim link, as the roster reports them.
+InvitationStatus statusOf(const PlayerQRInvitation& invitation);
+InvitationStatus statusOf(const TeamMemberClaimLink& link);
 
 // The user-defaults key of the team setup marker: "teamSetup." + account + "." + team.
 QString teamSetupKey(const QString& teamID, const QString& accountID);

@@ -1,35 +1,20 @@
 // Turning an event's guest into a member of the team roster.
 #include "store/AppStore.h"
+#include "store/MemberInput.h"
 #include "store/StoreSupport.h"
 
 #include "api/contracts/MemberContracts.h"
 #include "base/async/Cancellation.h"
 
 #include <QPointer>
+#include <algorithm>
 
 using namespace storesupport;
 
-namespace {
-
-// Empty (no number) or a whole number 1–99 of ASCII digits, leading zeros allowed.
-std::optional<QString> guestConversionJersey(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool digits = trimmed.size() <= 4;
-    for (const QChar c : trimmed)
-        digits = digits && c >= u'0' && c <= u'9';
-    const int value = digits ? trimmed.toInt() : 0;
-    if (value < 1 || value > 99)
-        throw APIError::server(400, QStringLiteral("Jersey number must be between 1 and 99."));
-    return trimmed;
-}
-
-} // namespace
 
 QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QString> name,
                                                std::optional<QString> position, QString jerseyNumber) {
-    const std::optional<QString> jersey = guestConversionJersey(jerseyNumber);
+    const std::optional<QString> jersey = checkedJerseyNumber(jerseyNumber);
     const auto team = activeTeam();
     if (!isCoach() || !team)
         throw APIError::accessDenied();
@@ -62,6 +47,7 @@ QCoro::Task<TeamMember> AppStore::convertGuest(QString guestID, std::optional<QS
         editTeamMembers([&](QList<TeamMember>& members) {
             members.removeIf([&](const TeamMember& m) { return m.userId == guestID; });
             members.append(created);
+            std::stable_sort(members.begin(), members.end(), &AppStore::rosterOrder);
         });
         setRosterLoaded(true);
         const QStringList loaded = details().keys();

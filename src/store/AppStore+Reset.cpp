@@ -72,6 +72,7 @@ void AppStore::resetTeamState() {
     setRosterError(std::nullopt);
     setRosterWrites({});
     setTeamMembers({});
+    setTeammates({});
     setRosterVersion(QUuid::createUuid());
 
     if (!trainingPlayers().isEmpty())

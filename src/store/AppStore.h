@@ -486,9 +486,6 @@ public:
     QList<AttendanceEntry> attendanceEntries(const QString& eventID) const;
     // A coach's past events of the active team, page by page, newest first.
     QCoro::Task<void> loadPastEvents(bool more);
-    // A coach's roster of the active team (coalesced under "roster"); anyone else returns at once.
-    QCoro::Task<void> loadRoster();
-    QCoro::Task<void> fetchRoster();
     QCoro::Task<void> fetchPastEvents(bool more);
     // A coach's writes to one event: deletion, guests, positions, the event itself, hall moves
     QCoro::Task<void> deleteEvent(QString eventID);
@@ -544,6 +541,47 @@ public:
     QCoro::Task<PlayerQRInvitation> issueGuestLink(QString guestID, bool shared);
     QCoro::Task<TeamMember> convertGuest(QString guestID, std::optional<QString> name, std::optional<QString> position,
                                          QString jerseyNumber);
+    // The roster: a coach's members of the active team, a player's teammates, and the
+    // member writes. Every write names the member by its user id and holds one mark per
+    // member (or "create", "convert-" + guest) in `rosterWrites` while it runs.
+    QCoro::Task<void> loadRoster();
+    QCoro::Task<void> loadTeammates();
+    // True when `a` is placed before `b`: by name, else e-mail, else "Team member",
+    // compared as file names are (case not decisive, digit runs by value).
+    static bool rosterOrder(const TeamMember& a, const TeamMember& b);
+    // Drops `key` from `rosterWrites` only while the scope is still `capturedScope`.
+    void endRosterWrite(const QString& key, const QUuid& capturedScope);
+    QCoro::Task<TeamMember> addPlayer(QString name, std::optional<QString> position, QString jerseyNumber,
+                                      QString email);
+    // The team's guests the add-player sheet offers to turn into players.
+    QCoro::Task<QList<PredefinedGuest>> convertibleGuests();
+    QCoro::Task<void> updatePositions(QString memberID, std::optional<QString> position,
+                                      QList<QString> secondaryPositions);
+    QCoro::Task<void> removeMember(QString memberID);
+    enum class ClaimLinkWrite { create, revoke };
+    // Issues (or replaces) the member's invite link, or revokes it (then none).
+    QCoro::Task<std::optional<TeamMemberClaimLink>> writeClaimLink(QString memberID, ClaimLinkWrite write);
+    QCoro::Task<TeamMemberClaimLink> createClaimLink(QString memberID);
+    QCoro::Task<std::optional<PlayerQRInvitation>> writePlayerQR(QString memberID, PlayerQRAction action);
+    QCoro::Task<PlayerQRInvitation> createPlayerQR(QString memberID);
+    QCoro::Task<PlayerQRInvitation> sharePlayerQR(QString memberID);
+    QCoro::Task<PlayerQRInvitation> resetPlayerQR(QString memberID);
+    // An unclaimed player's sign-in e-mail; none or blank removes it.
+    QCoro::Task<void> saveMemberEmail(QString memberID, std::optional<QString> email);
+    // The server's e-mail refusals as the coach's sentences; any other error unchanged.
+    static std::exception_ptr memberEmailError(std::exception_ptr error);
+    QCoro::Task<void> updateBirthYear(QString memberID, std::optional<qint64> birthYear);
+    // Deleting the account, a coached team or the empty club, with the e-mailed code; a
+    // coached team's members and handing it to a new coach. Failures reach the caller.
+    QCoro::Task<QString> sendDeletionCode();
+    QCoro::Task<void> deleteAccount(QString code);
+    QCoro::Task<void> deleteTeam(Team team, std::optional<QString> clubName, QString code);
+    QCoro::Task<QList<TeamMember>> fetchTeamMembers(QString teamID);
+    QCoro::Task<void> makeCoach(TeamMember member, QString teamID);
+    QCoro::Task<void> deleteOrganization();
+    // Signs the client out (a failed logout request is ignored), resets to signed out and
+    // marks the account deleted.
+    QCoro::Task<void> completeAccountDeletion();
     // Match ratings: the pending list and its gate, a match's ratings, the own rating, exclusions
     QCoro::Task<void> loadPendingMatchRatings();
     std::optional<PendingMatchRating> blockingPendingMatchRating() const;
@@ -667,6 +705,7 @@ public:
     BC_STATE(std::optional<PlayerQRLanding>, qrLanding, QrLanding)
     BC_STATE(std::optional<MemberTakeover>, memberTakeover, MemberTakeover)
     BC_STATE(QList<TeamMember>, teamMembers, TeamMembers)
+    BC_STATE(QList<TeamMember>, teammates, Teammates)
 
 private:
     // Every co_await in the store's coroutines goes through guarded(): once the store
@@ -723,6 +762,19 @@ private:
     void refreshRanksAfterAward();
     // A request whose reply body is not read.
     QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
+    // The active team's path of a coach's roster member ("teams/{t}/members/{m}" and `rest`),
+    // after the coach, team and member checks; throws accessDenied.
+    QString rosterMemberPath(const QString& memberID, const QString& rest = {}) const;
+    // The first roster member with this user id, if any.
+    std::optional<TeamMember> rosterMember(const QString& memberID) const;
+    // Changes the first roster member with this user id in place; nothing when it is gone.
+    void editRosterMember(const QString& memberID, const std::function<void(TeamMember&)>& change);
+    // One member write under `key`: refuses a marked key with 409 `busy`, runs `request`,
+    // drops its answer after a team switch (cancellation), renews the roster version and
+    // runs `apply`; the session-expiry check sees a failure while the scope holds.
+    QCoro::Task<void> runRosterWrite(QString key, QString busy, std::function<QCoro::Task<void>()> request,
+                                     std::function<QCoro::Task<void>()> apply);
+    QCoro::Task<void> fetchRoster();
     QString checkedEventSaveKey(const EventDraft& draft) const;
     void storeSavedEvent(const Event& saved);
     QString checkedResponsePath(const QString& eventID, const std::optional<QString>& userID) const;

@@ -8,6 +8,8 @@
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "members/TeamMemberView.h"
+#include "members/TeamRosterView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -136,6 +138,16 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::notifications) {
             EXPECT_TRUE(qobject_cast<NotificationSettingsView*>(screen.get()));
+            continue;
+        }
+        if (c == C::roster) {
+            EXPECT_TRUE(qobject_cast<TeamRosterView*>(screen.get()));
+            continue;
+        }
+        if (c == C::teamMember) {
+            auto* page = qobject_cast<TeamMemberView*>(screen.get());
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->memberID(), destination.identifier());
             continue;
         }
         if (c == C::reports) {

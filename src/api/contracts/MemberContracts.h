@@ -39,6 +39,57 @@ struct PositionsMutation {
                        coding::field("secondaryPositions", &PositionsMutation::secondaryPositions));
 };
 
+// POST ".../members/{member}/qr-invitation" and ".../qr-reset": the issued Player QR.
+struct QRInvitationIssued {
+    PlayerQRInvitation qrInvitation;
+    bool operator==(const QRInvitationIssued&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("qrInvitation", &QRInvitationIssued::qrInvitation));
+};
+
+// DELETE ".../members/{member}/qr-invitation": read for its shape only.
+struct QRInvitationRevoked {
+    bool ok = false;
+    bool operator==(const QRInvitationRevoked&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("ok", &QRInvitationRevoked::ok));
+};
+
+// POST ".../qr-invitation" and ".../qr-reset": whether the coach shares the link.
+struct QRInvitationIssue {
+    bool shared = false;
+    bool operator==(const QRInvitationIssue&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("shared", &QRInvitationIssue::shared));
+};
+
+// PATCH ".../members/{member}" with {"role":"COACH"}: the member's new role.
+struct RoleMade {
+    QString role;
+    bool operator==(const RoleMade&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("role", &RoleMade::role));
+};
+
+// POST "account/deletion-code": where the code went.
+struct DeletionCodeSent {
+    QString email;
+    bool operator==(const DeletionCodeSent&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("email", &DeletionCodeSent::email));
+};
+
+// DELETE "account" and DELETE "organization".
+struct Deleted {
+    bool deleted = false;
+    bool operator==(const Deleted&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("deleted", &Deleted::deleted));
+};
+
+// DELETE "teams/{team}": whether the club has no team left.
+struct TeamDeleted {
+    bool deleted = false;
+    bool organizationEmpty = false;
+    bool operator==(const TeamDeleted&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("deleted", &TeamDeleted::deleted),
+                                                  coding::field("organizationEmpty", &TeamDeleted::organizationEmpty));
+};
+
 } // namespace APIContracts
 
 BC_CODING_EXTERN(APIContracts::Roster);

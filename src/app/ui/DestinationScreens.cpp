@@ -19,6 +19,8 @@
 #include "matches/ui/DesktopMyMatchesView.h"
 #include "matches/ui/DesktopScoutingView.h"
 #include "matches/ui/MatchPlanView.h"
+#include "members/TeamMemberView.h"
+#include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -177,6 +179,16 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = new FineCatalogView(store);
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::roster) {
+        auto* roster = new TeamRosterView(store);
+        QObject::connect(roster, &TeamRosterView::memberRequested, roster, [roster](const QString& userID) {
+            AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
+        });
+        screen = roster;
+    } else if (destination.kind() == Destination::Case::teamMember) {
+        auto* member = new TeamMemberView(store, destination.identifier());
+        QObject::connect(member, &TeamMemberView::dismissRequested, member, [member] { leaveStack(member); });
+        screen = member;
     } else if (destination.kind() == Destination::Case::devices) {
         screen = new DevicesView(store);
     } else if (destination.kind() == Destination::Case::notifications) {
@@ -276,6 +288,13 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
     } else if (section == DesktopSection::fines) {
         // The team's fine board stands in until the desktop fines screen arrives.
         screen = teamFines(store);
+    } else if (section == DesktopSection::roster) {
+        // The team roster until the desktop roster workspace arrives.
+        auto* roster = new TeamRosterView(store);
+        QObject::connect(roster, &TeamRosterView::memberRequested, roster, [roster](const QString& userID) {
+            AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
+        });
+        screen = roster;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

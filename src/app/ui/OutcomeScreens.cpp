@@ -97,12 +97,6 @@ QVBoxLayout* outcomeLayout(QWidget* screen, const QString& symbol, const QString
     return actions;
 }
 
-// The answer of deleting the club: decoded to check it, not otherwise used.
-struct OutcomeClubDeleted {
-    bool deleted = false;
-    static constexpr auto coding = coding::fields(coding::field("deleted", &OutcomeClubDeleted::deleted));
-};
-
 } // namespace
 
 AccountDeletedView::AccountDeletedView(AppStore& store, QWidget* parent) : BCCanvas(parent) {
@@ -185,13 +179,8 @@ QCoro::Task<void> TeamDeletedView::closeClub() {
     setState(true, std::nullopt);
     std::exception_ptr failure;
     try {
-        const std::optional<MobileAPI::StringBody> empty = MobileAPI::StringBody{}; // sent as "{}"
-        co_await store->api().request<OutcomeClubDeleted>(QStringLiteral("organization"), QStringLiteral("DELETE"), empty);
-        if (!store)
-            co_return;
-        // The root view leaves this screen now; the reload decides the phase.
-        store->setDeletedLastTeam(std::nullopt);
-        co_await store->loadBootstrap();
+        // The root view leaves this screen once the club is gone; the reload decides the phase.
+        co_await store->deleteOrganization();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -42,10 +42,49 @@ struct EventEditingConvertBody {
     std::optional<QString> position;
     std::optional<QString> jerseyNumber;
     static constexpr auto coding = coding::fields(
-        coding::field("guestUserId", &EventEditingConvertBody::guestUserId),
+        coding::field("guestUserId", &EventEditingConvertBody::guestUserId).orDefault(),
         coding::field("name", &EventEditingConvertBody::name), coding::field("position", &EventEditingConvertBody::position),
         coding::field("jerseyNumber", &EventEditingConvertBody::jerseyNumber));
 };
+
+struct EventEditingNewPlayer {
+    QString name;
+    QString position;
+    QString jerseyNumber;
+    std::optional<QString> email;
+    static constexpr auto coding = coding::fields(
+        coding::field("name", &EventEditingNewPlayer::name), coding::field("position", &EventEditingNewPlayer::position),
+        coding::field("jerseyNumber", &EventEditingNewPlayer::jerseyNumber),
+        coding::field("email", &EventEditingNewPlayer::email));
+};
+
+// A coach's new place on the roster for a player who has no account yet.
+ServerReply addUnclaimedPlayer(DevBackend& backend, DemoTeam& team, Call& call) {
+    const auto body = DevBackend::body<EventEditingNewPlayer>(call.request);
+    if (!body || body->name.trimmed().isEmpty())
+        return DevBackend::error(400, QStringLiteral("InvalidMember"));
+    if (body->email && backend.world().accountForEmail(*body->email))
+        return DevBackend::error(409, QStringLiteral("EmailAlreadyRegistered"));
+    TeamMember place;
+    place.userId = backend.newID(QStringLiteral("place"));
+    place.id = team.id + u'-' + place.userId;
+    place.role = QStringLiteral("PLAYER");
+    place.status = QStringLiteral("ACTIVE");
+    if (!body->position.isEmpty())
+        place.position = body->position;
+    place.secondaryPositions = QList<QString>();
+    if (!body->jerseyNumber.isEmpty()) {
+        const qint64 number = body->jerseyNumber.toLongLong();
+        for (const TeamMember& m : team.members)
+            if (m.jerseyNumber == number)
+                return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));
+        place.jerseyNumber = number;
+    }
+    place.user = TeamMember::Identity{place.userId, body->name.trimmed(), body->email, std::nullopt, false, true,
+                                      std::nullopt};
+    team.members.append(place);
+    return DevBackend::reply(APIContracts::MemberMutation{place}, 201);
+}
 
 struct EventEditingMoved {
     QString id;
@@ -240,8 +279,10 @@ public:
             if (!team || !world.isCoach(team->id, call.accountID))
                 return DevBackend::error(403, QStringLiteral("Forbidden"));
             const auto body = DevBackend::body<EventEditingConvertBody>(call.request);
-            if (!body || body->guestUserId.isEmpty())
+            if (!body)
                 return DevBackend::error(400, QStringLiteral("InvalidMember"));
+            if (body->guestUserId.isEmpty())
+                return addUnclaimedPlayer(*b, *team, call);
             const auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {
                 return m.userId == body->guestUserId && m.status == u"GUEST";
             });

@@ -9,6 +9,7 @@
 #include "events/GuestWire.h"
 
 #include "api/WebSignIn.h"
+#include "api/contracts/MemberContracts.h"
 #include "api/contracts/RequestBodies.h"
 #include "api/contracts/Success.h"
 #include "records/PlayerQR.h"
@@ -585,12 +586,104 @@ public:
             }
             return DevBackend::reply(APIContracts::Success{true});
         });
+    // The coach's unclaimed place of a team, or the refusal.
+    static std::optional<ServerReply> coachedPlace(DevBackend& backend, Call& call, TeamMember*& place) {
+        DemoTeam* team = backend.world().team(call.param(0));
+        if (!team)
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        if (!backend.world().isCoach(team->id, call.accountID))
+            return DevBackend::error(403, QStringLiteral("Forbidden"));
+        const auto found = std::find_if(team->members.begin(), team->members.end(),
+                                        [&](const TeamMember& m) { return m.userId == call.param(1); });
+        if (found == team->members.end())
+            return DevBackend::error(404, QStringLiteral("MemberNotFound"));
+        place = &*found;
+        return std::nullopt;
+    }
+
+    // A new Player QR invitation of the place; the earlier ones stop working.
+    PlayerQRInvitation issueQR(DevBackend& backend, const QString& teamId, TeamMember& place) {
+        state.invitations.removeIf([&](const Invitation& i) {
+            return i.kind == u"qr" && i.teamId == teamId && i.placeUserId == place.userId && !i.claimedAt;
+        });
+        const Invitation qr{invitationToken(), QStringLiteral("qr"), teamId, place.userId,
+                            backend.now().addDays(kValidDays), std::nullopt, std::nullopt};
+        state.invitations.append(qr);
+        const PlayerQRInvitation issued{qr.token, QUrl(QStringLiteral("brindlefield://player-qr/") + qr.token),
+                                        qr.expiresAt, std::nullopt, std::nullopt};
+        place.qrInvitation = issued;
+        place.qrInvitationStatus = InvitationStatus{issued.expiresAt, std::nullopt, std::nullopt};
+        return issued;
+    }
+
+    void addMemberInvitationRoutes(DevBackend& backend) {
+        DevBackend* b = &backend;
+        backend.on("POST", "teams/{}/members/{}/claim-link", [this, b](Call& call) {
+            TeamMember* place = nullptr;
+            if (auto refusal = coachedPlace(*b, call, place))
+                return *refusal;
+            if (!place->user.isUnclaimed)
+                return DevBackend::error(409, QStringLiteral("MemberAlreadyClaimed"));
+            state.invitations.removeIf([&](const Invitation& i) {
+                return i.kind == u"claim" && i.teamId == call.param(0) && i.placeUserId == place->userId && !i.claimedAt;
+            });
+            const Invitation claim{invitationToken(), QStringLiteral("claim"), call.param(0), place->userId,
+                                   b->now().addDays(kValidDays), std::nullopt, std::nullopt};
+            state.invitations.append(claim);
+            place->claimLink = TeamMemberClaimLink{claim.token, claim.expiresAt, std::nullopt, std::nullopt, std::nullopt};
+            place->claimLinkStatus = InvitationStatus{claim.expiresAt, std::nullopt, std::nullopt};
+            return DevBackend::reply(APIContracts::ClaimMutation{*place->claimLink});
+        });
+        backend.on("DELETE", "teams/{}/members/{}/claim-link", [this, b](Call& call) {
+            TeamMember* place = nullptr;
+            if (auto refusal = coachedPlace(*b, call, place))
+                return *refusal;
+            const qsizetype removed = state.invitations.removeIf([&](const Invitation& i) {
+                return i.kind == u"claim" && i.teamId == call.param(0) && i.placeUserId == place->userId && !i.claimedAt;
+            });
+            if (removed == 0)
+                return DevBackend::error(404, QStringLiteral("ClaimLinkNotFound"));
+            place->claimLink.reset();
+            place->claimLinkStatus.reset();
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+        backend.on("POST", "teams/{}/members/{}/qr-invitation", [this, b](Call& call) {
+            TeamMember* place = nullptr;
+            if (auto refusal = coachedPlace(*b, call, place))
+                return *refusal;
+            if (!place->user.isUnclaimed)
+                return DevBackend::error(409, QStringLiteral("MemberAlreadyClaimed"));
+            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place)}, 201);
+        });
+        backend.on("DELETE", "teams/{}/members/{}/qr-invitation", [this, b](Call& call) {
+            TeamMember* place = nullptr;
+            if (auto refusal = coachedPlace(*b, call, place))
+                return *refusal;
+            state.invitations.removeIf([&](const Invitation& i) {
+                return i.kind == u"qr" && i.teamId == call.param(0) && i.placeUserId == place->userId && !i.claimedAt;
+            });
+            place->qrInvitation.reset();
+            place->qrInvitationStatus.reset();
+            return DevBackend::reply(APIContracts::QRInvitationRevoked{true});
+        });
+        // A claimed player who never confirmed an e-mail gets the place back as unclaimed,
+        // with a fresh Player QR for the new phone.
+        backend.on("POST", "teams/{}/members/{}/qr-reset", [this, b](Call& call) {
+            TeamMember* place = nullptr;
+            if (auto refusal = coachedPlace(*b, call, place))
+                return *refusal;
+            if (place->user.isUnclaimed || place->user.emailVerified)
+                return DevBackend::error(409, QStringLiteral("MemberCannotBeReset"));
+            place->user.isUnclaimed = true;
+            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place)}, 201);
+        });
     }
 
     void addRoutes(DevBackend& backend) override {
         DevBackend* b = &backend;
         addGuestInvitationRoutes(backend);
         addGuestRoutes(backend);
+        addMemberInvitationRoutes(backend);
         backend.on("GET", "events/{}/guest-invitation", [this, b](Call& call) {
             const Event* event = nullptr;
             if (auto refusal = coachedTraining(*b, call, event))

@@ -69,6 +69,11 @@ public:
                 found->user.email = change->email;
                 return DevBackend::reply(MemberEmailBody{found->user.email});
             }
+            if (body.value(QStringLiteral("role")).toString() == u"COACH") {
+                // The hand-over: the member becomes a coach of the team too.
+                found->role = QStringLiteral("COACH");
+                return DevBackend::reply(APIContracts::RoleMade{found->role});
+            }
             return DevBackend::error(400, QStringLiteral("NothingToChange"));
         });
     }

@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makePlannerArea());
     areas.push_back(makeVideoReviewsArea());
     areas.push_back(makeLeagueArea());
+    areas.push_back(makeMembersArea());
     return areas;
 }
 

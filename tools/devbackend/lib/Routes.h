@@ -31,5 +31,6 @@ std::unique_ptr<Area> makeReportsArea();
 std::unique_ptr<Area> makePlannerArea();
 std::unique_ptr<Area> makeVideoReviewsArea();
 std::unique_ptr<Area> makeLeagueArea();
+std::unique_ptr<Area> makeMembersArea();
 
 } // namespace devbackend

@@ -6,14 +6,12 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "design/views/QRCodeImage.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLibrary>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <qrencode.h>
 
 const QString ScoutingRemotePairingSheet::codeFailureText =
     QStringLiteral("Couldn’t create the pairing code. Try again to create a new one.");
@@ -52,52 +50,8 @@ BCTextLabel* plainLabel(const QString& text, BCTextLabel::FontFunction font, BCC
 
 } // namespace
 
-namespace {
-
-// libqrencode, opened when the first code is drawn (the program's start loads nothing for
-// it) and kept open.
-struct PairingQREncoder {
-    using Encode = QRcode* (*)(int, const unsigned char*, int, QRecLevel);
-    using Free = void (*)(QRcode*);
-    Encode encode = nullptr;
-    Free free = nullptr;
-};
-
-const PairingQREncoder& pairingQREncoder() {
-    // The handle lives as long as the program; the library stays loaded after it.
-    static QLibrary library(QStringLiteral("qrencode"), 4);
-    static const PairingQREncoder loaded = [] {
-        PairingQREncoder encoder;
-        if (library.load()) {
-            encoder.encode = reinterpret_cast<PairingQREncoder::Encode>(library.resolve("QRcode_encodeData"));
-            encoder.free = reinterpret_cast<PairingQREncoder::Free>(library.resolve("QRcode_free"));
-        }
-        if (!encoder.encode || !encoder.free)
-            encoder = PairingQREncoder();
-        return encoder;
-    }();
-    return loaded;
-}
-
-} // namespace
-
 std::optional<QImage> ScoutingRemotePairingSheet::encodePairingCode(const QByteArray& bytes) {
-    const PairingQREncoder& encoder = pairingQREncoder();
-    if (!encoder.encode)
-        return std::nullopt;
-    QRcode* code = encoder.encode(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                  QR_ECLEVEL_M);
-    if (!code)
-        return std::nullopt;
-    const int width = code->width;
-    QImage image(width, width, QImage::Format_Grayscale8);
-    for (int y = 0; y < width; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            line[x] = (code->data[y * width + x] & 1) ? 0 : 255;
-    }
-    encoder.free(code);
-    return image;
+    return qrCodeImage(bytes);
 }
 
 ScoutingRemotePairingSheet::ScoutingRemotePairingSheet(ScoutingRemoteHost* host, std::optional<QString> startFailure,

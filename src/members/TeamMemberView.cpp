@@ -1,0 +1,439 @@
+#include "members/TeamMemberView.h"
+
+#include "api/APIError.h"
+#include "design/BCAlert.h"
+#include "design/BCAnnouncer.h"
+#include "design/BCButton.h"
+#include "design/BCDivider.h"
+#include "design/BCFeedback.h"
+#include "design/BCSurface.h"
+#include "design/BCTextLabel.h"
+#include "design/RecoveryView.h"
+#include "design/ScreenContent.h"
+#include "design/views/AvatarView.h"
+#include "members/MemberEmailSection.h"
+#include "members/PlayerQRSection.h"
+#include "events/ui/EventViewSupport.h"
+#include "records/Positions.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMessageBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QString memberPageWords(const QString& code) {
+    QStringList words = QString(code).replace(u'_', u' ').split(u' ');
+    for (QString& word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(u' ');
+}
+
+BCTextLabel* memberPageText(const QString& text, std::function<QFont()> font, BCColor color, QWidget* parent = nullptr) {
+    auto* label = new BCTextLabel(text, std::move(font), color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QString TeamMemberView::subtitle(const TeamMember& member) {
+    if (member.isUnclaimedPlayer())
+        return QStringLiteral("Unclaimed player");
+    if (member.user.isGuest)
+        return QStringLiteral("Guest");
+    return QStringLiteral("Registered team member");
+}
+
+QList<TeamMemberView::Fact> TeamMemberView::facts(const TeamMember& member) {
+    QList<Fact> rows{{QStringLiteral("Role"), memberPageWords(member.role)}};
+    if (member.position)
+        rows.append({QStringLiteral("Position"), positionName(*member.position)});
+    if (member.secondaryPositions && !member.secondaryPositions->isEmpty()) {
+        QStringList names;
+        for (const QString& code : *member.secondaryPositions)
+            names << positionName(code);
+        rows.append({QStringLiteral("Also plays"), QLocale().createSeparatedList(names)});
+    }
+    if (member.jerseyNumber)
+        rows.append({QStringLiteral("Jersey"), u'#' + QString::number(*member.jerseyNumber)});
+    rows.append({QStringLiteral("Status"), member.status == u"ACTIVE" ? QStringLiteral("Active") : QStringLiteral("On hold")});
+    return rows;
+}
+
+QList<qint64> TeamMemberView::birthYears(int currentYear, std::optional<qint64> stored) {
+    QList<qint64> years;
+    for (int year = currentYear; year >= currentYear - 80; --year)
+        years.append(year);
+    if (stored && !years.contains(*stored)) {
+        years.append(*stored);
+        std::sort(years.begin(), years.end(), std::greater<>());
+    }
+    return years;
+}
+
+TeamMemberView::Model TeamMemberView::compute(const AppStore& store, const QString& memberID, const PageState& page) {
+    Model model;
+    const QList<TeamMember> members = store.teamMembers();
+    const auto found = std::find_if(members.cbegin(), members.cend(),
+                                    [&](const TeamMember& m) { return m.userId == memberID; });
+    const auto team = store.activeTeam();
+    model.teamName = team ? team->name : QStringLiteral("this team");
+    model.deleting = page.deleting;
+    model.deleteError = page.deleteError;
+    model.birthYearError = page.birthYearError;
+    model.positionsError = page.positionsError;
+    if (found == members.cend())
+        return model;
+    model.member = *found;
+    model.subtitle = subtitle(*found);
+    model.facts = facts(*found);
+    const bool coach = store.isCoach();
+    const auto boot = store.bootstrap();
+    const bool own = boot && boot->user.id == memberID;
+    model.memberWriting = store.rosterWrites().contains(memberID);
+    model.showsActions = coach && !own;
+    model.actionsEnabled = !page.deleting && !model.memberWriting;
+    model.showsPositionsAndBirthYear = coach && !found->user.isGuest;
+    model.showsEmail = coach && found->isUnclaimedPlayer();
+    model.showsPlayerQR = coach && found->role == u"PLAYER" && !found->user.isGuest &&
+                          (found->user.isUnclaimed || !found->user.emailVerified);
+    return model;
+}
+
+TeamMemberView::TeamMemberView(AppStore& store, QString memberID, QWidget* parent)
+    : QWidget(parent), m_store(store), m_memberID(std::move(memberID)),
+      m_render(this,
+               [this] {
+                   return compute(m_store, m_memberID,
+                                  PageState{m_deleting.value(), m_deleteError.value(), m_birthYearError.value(),
+                                            m_positionsError.value()});
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("team-member"));
+    setWindowTitle(QStringLiteral("Team member"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 8, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 0, 16, 8);
+    bar->addStretch(1);
+    m_remove = new BCButton(QStringLiteral("Remove from team"), QStringLiteral("person.crop.circle.badge.minus"),
+                            BCButton::Variant::danger, BCButton::Size::small, false, false, [this] { confirmRemoval(); });
+    m_remove->setObjectName(QStringLiteral("member-remove"));
+    m_remove->setToolTip(QStringLiteral("Member actions"));
+    bar->addWidget(m_remove);
+    outer->addLayout(bar);
+    auto* content = new ScreenContent(24, 600, false);
+    outer->addWidget(content);
+    m_body = new QWidget;
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(24);
+    content->addWidget(m_body);
+    m_render.flush();
+}
+
+TeamMemberView::~TeamMemberView() = default;
+
+void TeamMemberView::apply(const Model& model) {
+    m_remove->setVisible(model.member && model.showsActions);
+    m_remove->setEnabled(model.actionsEnabled);
+    if (m_built && *m_built == model)
+        return;
+    m_built = model;
+    rebuild(model);
+}
+
+void TeamMemberView::rebuild(const Model& model) {
+    for (QWidget* kept : {static_cast<QWidget*>(m_emailSection), m_qrSection})
+        if (kept) {
+            m_column->removeWidget(kept);
+            kept->hide();
+        }
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_birthYear = nullptr;
+    if (!model.member) {
+        auto* unavailable = new BCEmptyState(QStringLiteral("Team member unavailable"),
+                                             QStringLiteral("Refresh the team roster and try again."),
+                                             QStringLiteral("person.crop.circle.badge.questionmark"));
+        unavailable->setObjectName(QStringLiteral("member-unavailable"));
+        m_column->addWidget(unavailable);
+        return;
+    }
+    const TeamMember& member = *model.member;
+    const QString name = member.displayName();
+
+    auto* header = new QWidget;
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 12, 0, 0);
+    headerLayout->setSpacing(8);
+    headerLayout->setAlignment(Qt::AlignHCenter);
+    auto* avatar = new AvatarView(&m_store, name, member.user.image, member.userId, true, 88);
+    headerLayout->addWidget(avatar, 0, Qt::AlignHCenter);
+    auto* title = memberPageText(name, [] {
+        QFont f = BC::Typography::title2();
+        f.setBold(true);
+        return f;
+    }, BC::Colors::ink);
+    title->setObjectName(QStringLiteral("member-name"));
+    title->setAlignment(Qt::AlignHCenter);
+    headerLayout->addWidget(title);
+    auto* sub = memberPageText(model.subtitle, [] { return BC::Typography::body(); }, BC::Colors::muted);
+    sub->setObjectName(QStringLiteral("member-subtitle"));
+    sub->setAlignment(Qt::AlignHCenter);
+    headerLayout->addWidget(sub);
+    m_column->addWidget(header);
+
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    for (int i = 0; i < model.facts.size(); ++i) {
+        if (i > 0)
+            cardLayout->addWidget(new BCDivider(nullptr, 16));
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("member-fact-") + model.facts.at(i).label);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 12, 16, 12);
+        rowLayout->addWidget(memberPageText(model.facts.at(i).label, [] { return BC::Typography::body(); }, BC::Colors::ink));
+        rowLayout->addStretch(1);
+        auto* value = memberPageText(model.facts.at(i).value, [] { return BC::Typography::body(); }, BC::Colors::muted);
+        value->setObjectName(QStringLiteral("value"));
+        rowLayout->addWidget(value);
+        cardLayout->addWidget(row);
+    }
+    m_column->addWidget(new SurfaceSection(QStringLiteral("Membership"), {card}));
+
+    if (model.showsPositionsAndBirthYear)
+        m_column->addWidget(positionsSection(model));
+    if (model.showsPositionsAndBirthYear) {
+        auto* yearCard = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
+        auto* yearLayout = new QVBoxLayout(yearCard);
+        yearLayout->setContentsMargins(16, 12, 16, 12);
+        yearLayout->setSpacing(8);
+        m_birthYear = new QComboBox;
+        m_birthYear->setObjectName(QStringLiteral("member-birth-year"));
+        m_birthYear->setAccessibleName(QStringLiteral("Birth year"));
+        m_birthYear->addItem(QStringLiteral("Not recorded"));
+        for (const qint64 year : birthYears(m_store.now().date().year(), member.birthYear))
+            m_birthYear->addItem(QString::number(year), year);
+        m_birthYear->setCurrentIndex(member.birthYear ? std::max(0, m_birthYear->findData(*member.birthYear)) : 0);
+        connect(m_birthYear, &QComboBox::activated, this, [this](int index) {
+            const QVariant data = m_birthYear->itemData(index);
+            saveBirthYear(data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt);
+        });
+        yearLayout->addWidget(m_birthYear);
+        yearLayout->addWidget(memberPageText(QStringLiteral("Optional. Places ") + name +
+                                                 QStringLiteral(" in age-group Targets on Player Cards. Only Coaches see it."),
+                                             [] { return BC::Typography::footnote(); }, BC::Colors::muted));
+        if (model.memberWriting)
+            yearLayout->addWidget(eventsui::progressLine(QString::fromUtf8("Saving birth year…"), yearCard));
+        if (model.birthYearError) {
+            auto* error = memberPageText(*model.birthYearError, [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+            error->setObjectName(QStringLiteral("member-birth-year-error"));
+            yearLayout->addWidget(error);
+        }
+        yearCard->setEnabled(!model.memberWriting);
+        m_column->addWidget(new SurfaceSection(QStringLiteral("Birth year"), {yearCard}));
+    }
+
+    if (model.showsEmail) {
+        if (!m_emailSection)
+            m_emailSection = new MemberEmailSection(m_store, m_memberID, m_body);
+        m_column->addWidget(m_emailSection);
+        m_emailSection->show();
+    }
+    if (model.showsPlayerQR) {
+        if (!m_qrSection)
+            m_qrSection = new SurfaceSection(QStringLiteral("Player invitation"), {new PlayerQRSection(m_store, m_memberID)},
+                                             m_body);
+        m_column->addWidget(m_qrSection);
+        m_qrSection->show();
+    }
+
+    if (model.deleteError) {
+        QPointer<TeamMemberView> self(this);
+        auto* failure = new RecoveryView(QStringLiteral("Member not removed"), *model.deleteError,
+                                         [self]() -> QCoro::Task<void> {
+                                             if (self)
+                                                 self->confirmRemoval();
+                                             co_return;
+                                         });
+        failure->setObjectName(QStringLiteral("member-remove-error"));
+        m_column->addWidget(failure);
+    }
+    if (model.deleting) {
+        auto* progress = eventsui::progressLine(QString::fromUtf8("Removing team member…"), m_body);
+        progress->setObjectName(QStringLiteral("member-removing"));
+        m_column->addWidget(progress);
+    }
+}
+
+void TeamMemberView::confirmRemoval() {
+    const Model model = m_render.model();
+    if (!model.member || !model.showsActions || !model.actionsEnabled || (m_alert && m_alert->isVisible()))
+        return;
+    QPointer<TeamMemberView> self(this);
+    m_alert = BCAlert::make(this, QStringLiteral("Remove this team member?"),
+                            QStringLiteral("Their membership in ") + model.teamName +
+                                QStringLiteral(" and any invite link will be removed. Their account and past event "
+                                               "responses remain."),
+                            {BCAlert::Button{QStringLiteral("Cancel"), BCAlert::Role::cancel, {}},
+                             BCAlert::Button{QStringLiteral("Remove from team"), BCAlert::Role::destructive, [self] {
+                                                 if (self)
+                                                     self->remove();
+                                             }}});
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->open();
+}
+
+void TeamMemberView::remove() {
+    if (m_deleting.value())
+        return;
+    m_deleting = true;
+    m_deleteError = std::nullopt;
+    eventsui::detachedTasks().keep(runRemoval(QPointer(this), &m_store, m_memberID));
+}
+
+QCoro::Task<void> TeamMemberView::runRemoval(QPointer<TeamMemberView> self, AppStore* store, QString memberID) {
+    std::exception_ptr failure;
+    try {
+        co_await store->removeMember(std::move(memberID));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        emit self->dismissRequested();
+        self->m_deleting = false;
+        co_return;
+    }
+    if (!storesupport::isCancelled(failure))
+        self->m_deleteError = APIError::userMessage(failure);
+    self->m_deleting = false;
+}
+
+void TeamMemberView::saveBirthYear(std::optional<qint64> year) {
+    m_birthYearError = std::nullopt;
+    eventsui::detachedTasks().keep(runBirthYear(QPointer(this), &m_store, m_memberID, year));
+}
+
+QCoro::Task<void> TeamMemberView::runBirthYear(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
+                                               std::optional<qint64> year) {
+    std::exception_ptr failure;
+    try {
+        co_await store->updateBirthYear(std::move(memberID), year);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure)
+        BCAnnouncer::announce(QStringLiteral("Birth year saved"), self);
+    else if (!storesupport::isCancelled(failure))
+        self->m_birthYearError = APIError::userMessage(failure);
+}
+
+QWidget* TeamMemberView::positionsSection(const Model& model) {
+    const TeamMember& member = *model.member;
+    const QList<QString> secondaries = member.secondaryPositions.value_or(QList<QString>());
+    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* primary = new QComboBox;
+    primary->setObjectName(QStringLiteral("member-primary-position"));
+    primary->setAccessibleName(QStringLiteral("Primary position"));
+    primary->addItem(QStringLiteral("None"));
+    for (const QString& code : positionCodes())
+        primary->addItem(positionName(code), code);
+    primary->setCurrentIndex(member.position ? std::max(0, primary->findData(*member.position)) : 0);
+    connect(primary, &QComboBox::activated, this, [this, primary, secondaries](int index) {
+        const QVariant data = primary->itemData(index);
+        savePositions(data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt, secondaries);
+    });
+    auto* primaryRow = new QWidget;
+    auto* primaryLayout = new QHBoxLayout(primaryRow);
+    primaryLayout->setContentsMargins(16, 12, 16, 12);
+    primaryLayout->addWidget(primary);
+    layout->addWidget(primaryRow);
+    layout->addWidget(new BCDivider(nullptr, 16));
+    auto* also = new QWidget;
+    auto* alsoLayout = new QVBoxLayout(also);
+    alsoLayout->setContentsMargins(16, 16, 16, 16);
+    alsoLayout->setSpacing(10);
+    alsoLayout->addWidget(memberPageText(QStringLiteral("Also plays"), [] {
+        QFont f = BC::Typography::subheadline();
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }, BC::Colors::ink));
+    alsoLayout->addWidget(memberPageText(QStringLiteral("Positions ") + member.displayName() +
+                                             QStringLiteral(" can cover this season when the team needs it."),
+                                         [] { return BC::Typography::footnote(); }, BC::Colors::muted));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    const std::optional<QString> position = member.position;
+    for (const QString& code : positionCodes()) {
+        if (position == code)
+            continue;
+        const bool selected = secondaries.contains(code);
+        auto* chip = new BCButton(positionAbbreviation(code), QString(),
+                                  selected ? BCButton::Variant::primary : BCButton::Variant::outline,
+                                  BCButton::Size::medium, false, false, [this, position, secondaries, code] {
+                                      QList<QString> next = secondaries;
+                                      if (next.contains(code))
+                                          next.removeAll(code);
+                                      else
+                                          next.append(code);
+                                      savePositions(position, next);
+                                  });
+        chip->setObjectName(QStringLiteral("member-secondary-") + code);
+        chip->setAccessibleName(positionName(code));
+        chip->setProperty("selected", selected);
+        chips->addWidget(chip);
+    }
+    chips->addStretch(1);
+    alsoLayout->addLayout(chips);
+    layout->addWidget(also);
+    if (model.memberWriting)
+        layout->addWidget(eventsui::progressLine(QString::fromUtf8("Saving positions…"), card));
+    if (model.positionsError) {
+        auto* error = memberPageText(*model.positionsError, [] { return BC::Typography::footnote(); }, BC::Colors::danger);
+        error->setObjectName(QStringLiteral("member-positions-error"));
+        layout->addWidget(error);
+    }
+    card->setEnabled(!model.memberWriting);
+    return new SurfaceSection(QStringLiteral("Positions"), {card});
+}
+
+void TeamMemberView::savePositions(std::optional<QString> position, QList<QString> secondary) {
+    m_positionsError = std::nullopt;
+    eventsui::detachedTasks().keep(runPositions(QPointer(this), &m_store, m_memberID, position, secondary));
+}
+
+QCoro::Task<void> TeamMemberView::runPositions(QPointer<TeamMemberView> self, AppStore* store, QString memberID,
+                                               std::optional<QString> position, QList<QString> secondary) {
+    std::exception_ptr failure;
+    try {
+        co_await store->updatePositions(std::move(memberID), position, secondary);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure)
+        BCAnnouncer::announce(QStringLiteral("Positions saved"), self);
+    else if (!storesupport::isCancelled(failure))
+        self->m_positionsError = APIError::userMessage(failure);
+}

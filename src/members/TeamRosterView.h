@@ -1,0 +1,83 @@
+#pragma once
+// The coach's roster of the active team: search, membership filter, one row per member
+// (opening the member page), and "Add player".
+#include "design/BCRender.h"
+#include "records/TeamMember.h"
+
+#include <QProperty>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+class AppStore;
+class BCButton;
+class BCEmptyState;
+class BCProgressBar;
+class BCTextField;
+class BCViewTasks;
+class QComboBox;
+class QVBoxLayout;
+class RecoveryView;
+class SurfaceSection;
+
+class TeamRosterView : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QString id;
+        QString userId;
+        QString name;
+        std::optional<QUrl> imageURL;
+        QStringList positions;
+        QString detail;
+        bool isCurrentUser = false;
+        bool operator==(const Row&) const = default;
+    };
+    struct Model {
+        bool coach = false;
+        bool canAdd = false;
+        std::optional<QString> error;
+        bool progress = false;
+        bool noMembers = false;
+        bool section = false;
+        bool noMatches = false;
+        QList<Row> rows;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const AppStore& store, const QString& filter, const QString& query);
+
+    explicit TeamRosterView(AppStore& store, QWidget* parent = nullptr);
+    ~TeamRosterView() override;
+
+    void setQuery(const QString& query) { m_query = query; }
+    void setFilter(const QString& filter) { m_filter = filter; }
+    QWidget* presentedSheet() const { return m_sheet; }
+
+signals:
+    // A row was chosen: the member page of this user id.
+    void memberRequested(const QString& userID);
+
+private:
+    void apply(const Model& model);
+    void openAddPlayer();
+
+    AppStore& m_store;
+    QProperty<QString> m_filter{QStringLiteral("ALL")};
+    QProperty<QString> m_query;
+    BCViewTasks* m_tasks;
+    BCButton* m_add = nullptr;
+    BCTextField* m_search = nullptr;
+    QWidget* m_recoverySlot = nullptr;
+    RecoveryView* m_recovery = nullptr;
+    std::optional<QString> m_shownError;
+    BCProgressBar* m_progress = nullptr;
+    BCEmptyState* m_noMembers = nullptr;
+    SurfaceSection* m_section = nullptr;
+    QComboBox* m_picker = nullptr;
+    BCEmptyState* m_noMatches = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QList<Row> m_shownRows;
+    QWidget* m_sheet = nullptr;
+    BCRender<Model> m_render;
+};

@@ -1,0 +1,111 @@
+// Deleting the signed-in account, a coached team or the empty club with the e-mailed
+// code, a coached team's members and handing a team to another coach. Every failure
+// reaches the calling screen; the store keeps no busy flag or error text for them.
+#include "store/AppStore.h"
+#include "store/MemberInput.h"
+#include "store/StoreSupport.h"
+
+#include "api/contracts/MemberContracts.h"
+#include "base/async/Cancellation.h"
+
+#include <QPointer>
+
+using namespace storesupport;
+
+namespace {
+
+MobileAPI::StringBody deletionCodeBody(const QString& typed) {
+    MobileAPI::StringBody body;
+    body.insert(QStringLiteral("code"), deletionCodeDigits(typed));
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<QString> AppStore::sendDeletionCode() {
+    const MobileAPI::StringBody empty;
+    const APIContracts::DeletionCodeSent sent = co_await guarded(
+        apiSend<APIContracts::DeletionCodeSent>(QStringLiteral("account/deletion-code"), QStringLiteral("POST"), empty));
+    QString email = sent.email;
+    co_return email;
+}
+
+QCoro::Task<void> AppStore::deleteAccount(QString code) {
+    if (phase() != Phase::ready)
+        throw APIError::accessDenied();
+    const MobileAPI::StringBody body = deletionCodeBody(code);
+    co_await guarded(apiSend<APIContracts::Deleted>(QStringLiteral("account"), QStringLiteral("DELETE"), body));
+    co_await guarded(completeAccountDeletion());
+}
+
+QCoro::Task<void> AppStore::completeAccountDeletion() {
+    if (m_api) {
+        std::shared_ptr<MobileAPI> api = m_api;
+        try {
+            co_await guarded(api->signOut());
+        } catch (...) {
+            // The account is gone on the server: the stored tokens open nothing any more.
+            reportError(std::current_exception());
+        }
+    }
+    resetToSignedOut();
+    setAuthError(std::nullopt);
+    setAccountDeleted(true);
+}
+
+QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubName, QString code) {
+    const auto boot = bootstrap();
+    if (!boot || !team.isCoach(boot->user))
+        throw APIError::accessDenied();
+    const QString path = QStringLiteral("teams/") + pathID(team.id);
+    const MobileAPI::StringBody body = deletionCodeBody(code);
+    const APIContracts::TeamDeleted done =
+        co_await guarded(apiSend<APIContracts::TeamDeleted>(path, QStringLiteral("DELETE"), body));
+    forgetTeamSetup(team.id);
+    if (done.organizationEmpty)
+        setDeletedLastTeam(DeletedLastTeam{team.name, clubName});
+    co_await guarded(loadBootstrap());
+}
+
+namespace {
+// The bootstrap's team of that id when the account coaches it; accessDenied otherwise.
+Team coachedTeam(const std::optional<APIContracts::Bootstrap>& boot, const QString& teamID) {
+    if (!boot)
+        throw APIError::accessDenied();
+    for (const Team& team : boot->teams)
+        if (team.id == teamID) {
+            if (!team.isCoach(boot->user))
+                throw APIError::accessDenied();
+            return team;
+        }
+    throw APIError::accessDenied();
+}
+} // namespace
+
+QCoro::Task<QList<TeamMember>> AppStore::fetchTeamMembers(QString teamID) {
+    coachedTeam(bootstrap(), teamID);
+    const QString path = QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/members");
+    const APIContracts::Roster roster = co_await guarded(apiGet<APIContracts::Roster>(path));
+    QList<TeamMember> members = roster.members;
+    co_return members;
+}
+
+QCoro::Task<void> AppStore::makeCoach(TeamMember member, QString teamID) {
+    coachedTeam(bootstrap(), teamID);
+    const QString path =
+        QStringLiteral("teams/") + pathID(teamID) + QStringLiteral("/members/") + pathID(member.userId);
+    MobileAPI::StringBody body;
+    body.insert(QStringLiteral("role"), QStringLiteral("COACH"));
+    co_await guarded(apiSend<APIContracts::RoleMade>(path, QStringLiteral("PATCH"), body));
+    if (const auto active = activeTeam(); active && active->id == teamID) {
+        setRosterVersion(QUuid::createUuid());
+        co_await guarded(loadRoster());
+    }
+}
+
+QCoro::Task<void> AppStore::deleteOrganization() {
+    const MobileAPI::StringBody empty;
+    co_await guarded(apiSend<APIContracts::Deleted>(QStringLiteral("organization"), QStringLiteral("DELETE"), empty));
+    setDeletedLastTeam(std::nullopt);
+    co_await guarded(loadBootstrap());
+}

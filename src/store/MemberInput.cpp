@@ -1,0 +1,42 @@
+#include "store/MemberInput.h"
+
+#include "api/APIError.h"
+
+#include <QChar>
+#include <QStringList>
+
+bool isValidEmail(const QString& text) {
+    for (const char32_t c : text.toUcs4())
+        if (QChar::isSpace(c))
+            return false;
+    const QStringList pieces = text.split(u'@', Qt::KeepEmptyParts);
+    if (pieces.size() != 2 || pieces.at(0).isEmpty())
+        return false;
+    const QString& domain = pieces.at(1);
+    return domain.size() > 2 && domain.mid(1, domain.size() - 2).contains(u'.');
+}
+
+QString deletionCodeDigits(const QString& typed) {
+    QString digits;
+    for (const char32_t c : typed.toUcs4()) {
+        if (QChar::category(c) != QChar::Number_DecimalDigit)
+            continue;
+        const int value = QChar::digitValue(c);
+        if (value >= 0 && value <= 9)
+            digits.append(QChar(u'0' + value));
+    }
+    return digits;
+}
+
+std::optional<QString> checkedJerseyNumber(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool digits = trimmed.size() <= 4;
+    for (const QChar c : trimmed)
+        digits = digits && c >= u'0' && c <= u'9';
+    const int value = digits ? trimmed.toInt() : 0;
+    if (value < 1 || value > 99)
+        throw APIError::server(400, QStringLiteral("Jersey number must be between 1 and 99."));
+    return trimmed;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Checks of what a coach or a user types for members and deletions.
+#include <QString>
+#include <optional>
+
+// A plausible e-mail address (callers pass the trimmed text): no whitespace, exactly one
+// "@" with something before it, and a "." inside the domain (not only at its ends).
+bool isValidEmail(const QString& text);
+
+// The decimal digits of a typed confirmation code, in their order, as ASCII digits; every
+// other character (spaces, dashes, fractions, Roman numerals, letters) is dropped.
+QString deletionCodeDigits(const QString& typed);
+
+// A jersey number as typed: none when blank, else the trimmed text when it is a whole
+// number 1–99 of ASCII digits (leading zeros allowed); throws the 400 refusal otherwise.
+std::optional<QString> checkedJerseyNumber(const QString& typed);

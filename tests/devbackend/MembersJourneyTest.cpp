@@ -1,0 +1,117 @@
+// A coach's roster work and the account's deletion against the development backend: an
+// unclaimed player added and edited, its invitations issued and revoked, a team made by the
+// administrator with a second coach, both own teams handed over, the account deleted.
+#include "DevBackendFixture.h"
+
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::await;
+
+namespace {
+
+const QDateTime kMembersNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class MembersJourney : public ::testing::Test, protected devbackendtest::DevBackendSession {
+protected:
+    MembersJourney() : DevBackendSession(kMembersNow) {}
+    void SetUp() override { startBackend(); }
+
+    const TeamMember* member(const QString& userID) const {
+        for (const TeamMember& m : m_members)
+            if (m.userId == userID)
+                return &m;
+        return nullptr;
+    }
+    void snapshot() { m_members = store->teamMembers(); }
+    QList<TeamMember> m_members;
+};
+
+TEST_F(MembersJourney, ACoachKeepsTheRosterAndLeaves) {
+    const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
+    signIn(coachEmail);
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    await(store->loadRoster());
+    ASSERT_TRUE(store->rosterLoaded());
+
+    // 1. An unclaimed player joins the roster, placed by name.
+    const TeamMember added = await(store->addPlayer(QStringLiteral(" Nia Olsen "), QStringLiteral("LIBERO"), "21", ""));
+    EXPECT_TRUE(added.user.isUnclaimed);
+    snapshot();
+    ASSERT_TRUE(member(added.userId));
+    for (qsizetype i = 1; i < m_members.size(); ++i)
+        EXPECT_FALSE(AppStore::rosterOrder(m_members.at(i), m_members.at(i - 1)));
+
+    // 2. Positions, a birth year and a sign-in e-mail.
+    await(store->updatePositions(added.userId, QStringLiteral("SETTER"), {"LIBERO", "SETTER"}));
+    await(store->updateBirthYear(added.userId, 2009));
+    await(store->saveMemberEmail(added.userId, QStringLiteral("nia@example.test")));
+    snapshot();
+    EXPECT_EQ(member(added.userId)->position, QString("SETTER"));
+    EXPECT_EQ(member(added.userId)->secondaryPositions, (QList<QString>{"LIBERO"}));
+    EXPECT_EQ(member(added.userId)->birthYear, 2009);
+    EXPECT_EQ(member(added.userId)->user.email, QString("nia@example.test"));
+
+    // 3. An invite link and a Player QR, then both revoked; the landing of the link works.
+    const TeamMemberClaimLink link = await(store->createClaimLink(added.userId));
+    const PlayerQRInvitation qr = await(store->createPlayerQR(added.userId));
+    EXPECT_FALSE(link.token.isEmpty());
+    EXPECT_TRUE(qr.url.toString().endsWith(qr.token));
+    const PlayerQRLanding landing = await(api->playerQRLanding(qr.token));
+    EXPECT_EQ(landing.playerName, QString("Nia Olsen"));
+    EXPECT_EQ(await(store->writeClaimLink(added.userId, AppStore::ClaimLinkWrite::revoke)), std::nullopt);
+    EXPECT_EQ(await(store->writePlayerQR(added.userId, PlayerQRAction::revoke)), std::nullopt);
+    await(store->loadRoster());
+    snapshot();
+    EXPECT_FALSE(member(added.userId)->claimStatus());
+    EXPECT_FALSE(member(added.userId)->qrStatus());
+
+    // 5. The administrator makes a team and gives it a second coach.
+    await(store->loadClub());
+    ASSERT_TRUE(store->club());
+    await(store->createClubTeam(QStringLiteral("Reserves")));
+    const auto club = store->club();
+    const auto reserves = std::find_if(club->teams.cbegin(), club->teams.cend(),
+                                       [](const Club::TeamRow& t) { return t.name == u"Reserves"; });
+    ASSERT_NE(reserves, club->teams.cend());
+    const QString someone = club->people.at(1).id;
+    await(store->addCoach(reserves->id, someone));
+
+    // 6. The sole coach hands each own team over, then deletes the account with the code.
+    const auto boot = store->bootstrap();
+    for (const Team& team : boot->teams) {
+        const QList<TeamMember> listed = await(store->fetchTeamMembers(team.id));
+        const auto player = std::find_if(listed.cbegin(), listed.cend(), [](const TeamMember& m) {
+            return m.role == u"PLAYER" && !m.user.isUnclaimed && !m.user.isGuest;
+        });
+        ASSERT_NE(player, listed.cend()) << team.name.toStdString();
+        await(store->makeCoach(*player, team.id));
+    }
+    const QString email = await(store->sendDeletionCode());
+    EXPECT_EQ(email, coachEmail);
+    std::optional<QString> code;
+    const QString printedAs = QStringLiteral("Deletion code for ") + coachEmail + QStringLiteral(": ");
+    for (const QString& line : printed.lines)
+        if (line.startsWith(printedAs))
+            code = line.mid(printedAs.size());
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(storesupport::isServerError(
+        [&] {
+            try {
+                await(store->deleteAccount(QStringLiteral("000000x")));
+            } catch (...) {
+                return std::current_exception();
+            }
+            return std::exception_ptr();
+        }(),
+        400, QStringLiteral("InvalidVerificationCode")));
+    await(store->deleteAccount(code->left(3) + QStringLiteral(" - ") + code->mid(3)));
+    EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
+    EXPECT_TRUE(store->accountDeleted());
+    EXPECT_FALSE(backend->world().accountForEmail(coachEmail));
+}
+
+} // namespace

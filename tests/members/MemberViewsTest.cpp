@@ -1,0 +1,381 @@
+// The coach's member screens offscreen: the roster's rows, filter and search, the member
+// page with its removal, and the add-player sheet's rules.
+#include "account/AccountFixture.h"
+
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCFeedback.h"
+#include "design/BCTextField.h"
+#include "design/RecoveryView.h"
+#include "members/AddPlayerSheet.h"
+#include "members/MemberEmailSection.h"
+#include "members/PlayerQRSection.h"
+#include "members/RosterModel.h"
+#include "members/TeamMemberView.h"
+#include "members/TeamRosterView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace accounttest;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+QJsonObject rosterEntry(const QString& userId, const QJsonValue& name, const QString& role = "PLAYER",
+                        const QString& status = "ACTIVE", bool unclaimed = false, bool guest = false) {
+    QJsonObject user{{"id", userId}, {"isGuest", guest}, {"isUnclaimed", unclaimed}};
+    if (!name.isNull())
+        user.insert("name", name);
+    return QJsonObject{{"id", "m-" + userId}, {"userId", userId}, {"role", role}, {"status", status}, {"user", user}};
+}
+
+TeamMember decoded(const QJsonObject& json) {
+    return coding::decodeJson<TeamMember>(json, coding::wire());
+}
+
+TEST(RosterModel, RowDetailsFollowRoleAndState) {
+    struct Case {
+        QJsonObject member;
+        QString detail;
+    };
+    QJsonObject seven = rosterEntry("a", "A");
+    seven.insert("jerseyNumber", 7);
+    QJsonObject guestTwelve = rosterEntry("b", "B", "PLAYER", "ACTIVE", true, true);
+    guestTwelve.insert("jerseyNumber", 12);
+    QJsonObject heldNumber = rosterEntry("c", "C", "PLAYER", "ON_HOLD");
+    heldNumber.insert("jerseyNumber", 4);
+    QJsonObject zero = rosterEntry("d", "D");
+    zero.insert("jerseyNumber", 0);
+    const QList<Case> cases{
+        {seven, "Player \u00b7 #7"},
+        {rosterEntry("e", "E", "COACH"), "Coach"},
+        {rosterEntry("f", "F", "PLAYER", "ON_HOLD", true), "Unclaimed player \u00b7 On hold"},
+        {guestTwelve, "Guest \u00b7 #12"},
+        {heldNumber, "Player \u00b7 On hold"},
+        {zero, "Player \u00b7 #0"},
+        {rosterEntry("g", "G", "ASSISTANT_COACH"), "Assistant Coach"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roster::rowDetail(decoded(c.member)), c.detail) << c.detail.toStdString();
+}
+
+TEST(RosterModel, FilterAndSearch) {
+    QJsonObject withEmail = rosterEntry("e", "  ");
+    QJsonObject user = withEmail["user"].toObject();
+    user.insert("email", "zoe.k@example.test");
+    withEmail.insert("user", user);
+    const QList<TeamMember> members{decoded(rosterEntry("a", "Åsa Lind")), decoded(rosterEntry("b", "Bo", "COACH")),
+                                    decoded(rosterEntry("c", "Cy", "PLAYER", "active")),
+                                    decoded(rosterEntry("d", QJsonValue::Null, "PLAYER", "ON_HOLD", true)),
+                                    decoded(rosterEntry("g", "Gus", "PLAYER", "ACTIVE", true, true)), decoded(withEmail)};
+    auto ids = [&](const QString& filter, const QString& query) {
+        QStringList list;
+        for (const TeamMember& m : roster::filtered(members, filter, query))
+            list << m.userId;
+        return list.join(',');
+    };
+    EXPECT_EQ(ids("ALL", ""), "a,b,c,d,g,e");
+    EXPECT_EQ(ids("ACTIVE", ""), "a,b,g,e"); // "active" in lower case is not Active
+    EXPECT_EQ(ids("ON_HOLD", ""), "d");
+    EXPECT_EQ(ids("UNCLAIMED", ""), "d"); // the unclaimed guest is a guest
+    EXPECT_EQ(ids("ALL", "ASA"), "a");    // case and diacritics ignored
+    EXPECT_EQ(ids("ALL", "team"), "d");   // "Team member"
+    EXPECT_EQ(ids("ALL", "ZOE.K"), "e");  // by the e-mail
+    EXPECT_EQ(ids("ALL", " "), "a,d");    // a single space, as typed
+    EXPECT_EQ(ids("ON_HOLD", "Asa"), "");
+}
+
+TEST(AddPlayerDraft, RulesOfAdd) {
+    struct Case {
+        QString name, jersey, email;
+        bool canSave;
+    };
+    const QList<Case> cases{
+        {"", "", "", false},
+        {"   ", "", "", false},
+        {QString(100, u'a'), "", "", true},
+        {QString(101, u'a'), "", "", false},
+        {" " + QString(100, u'a'), "", "", false},
+        {"Al", " 7 ", "", true},
+        {"Al", "07", "", true},
+        {"Al", "99", "", true},
+        {"Al", "0", "", false},
+        {"Al", "100", "", false},
+        {"Al", "+7", "", false},
+        {"Al", "-7", "", false},
+        {"Al", "7a", "", false},
+        {"Al", "", "a@b.co", true},
+        {"Al", "", "a@b", false},
+        {"Al", "", "a@.bc", false},
+        {"Al", "", "@b.co", false},
+        {"Al", "", "a@@b.co", false},
+        {"Al", "", "a b@c.de", false},
+        {"Al", "", "   ", true},
+    };
+    for (const Case& c : cases) {
+        AddPlayerDraft draft{c.name, {}, c.jersey, c.email, std::nullopt};
+        EXPECT_EQ(draft.canSave(), c.canSave) << c.name.toStdString() << "|" << c.jersey.toStdString() << "|"
+                                              << c.email.toStdString();
+    }
+    AddPlayerDraft draft{"Typed", {}, {}, "bad@", std::nullopt};
+    EXPECT_FALSE(draft.canSave());
+    draft.toggleGuest(PredefinedGuest{"g1", "Gus"});
+    EXPECT_EQ(draft.name, "Gus");
+    EXPECT_TRUE(draft.canSave()); // a conversion sends no e-mail
+    draft.name = "Gustav";
+    draft.toggleGuest(PredefinedGuest{"g1", "Gus"});
+    EXPECT_EQ(draft.name, "");
+    EXPECT_FALSE(draft.guest);
+    const AddPlayerDraft spaces{"  ", {}, {}, {}, std::nullopt};
+    EXPECT_TRUE(spaces.hasChanges());
+}
+
+class MemberViews : public AccountViewTest {
+protected:
+    QJsonArray members{rosterEntry("u1", "Me", "COACH"), rosterEntry("u2", "Bo"), rosterEntry("u3", "Cy"),
+                       rosterEntry("u4", "Di", "PLAYER", "ACTIVE", true)};
+    bool holdRoster = false;
+    std::function<FakeReply(const HTTPRequest&)> removal = [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"success", true}});
+    };
+
+    void SetUp() override {
+        AccountViewTest::SetUp();
+        transport->on("GET", storetest::kApi + "teams/t1/members", [this](const HTTPRequest&) {
+            const FakeReply reply = FakeReply::json(200, QJsonObject{{"members", members}});
+            return holdRoster ? storetest::held(reply) : reply;
+        });
+        transport->on("DELETE", storetest::kApi + "teams/t1/members/*", [this](const HTTPRequest& r) { return removal(r); });
+        signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user()));
+    }
+
+    template <typename T>
+    T* find(QWidget* root, const QString& name) {
+        return root->findChild<T*>(name);
+    }
+};
+
+TEST_F(MemberViews, RosterListsSearchesAndOpensMembers) {
+    holdRoster = true;
+    TeamRosterView view(*store);
+    view.resize(700, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(waitFor([&] { return transport->heldCount() == 1; }));
+    settle();
+    auto* add = find<BCButton>(&view, "roster-add-player");
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(find<QWidget>(&view, "roster-loading")->isVisible());
+    transport->release();
+    ASSERT_TRUE(waitFor([&] { return store->rosterLoaded(); }));
+    settle();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(find<QWidget>(&view, "roster-loading")->isVisible());
+    for (const QString id : {"u1", "u2", "u3", "u4"})
+        EXPECT_TRUE(find<QAbstractButton>(&view, "roster-member-" + id)) << id.toStdString();
+
+    QSignalSpy opened(&view, &TeamRosterView::memberRequested);
+    find<QAbstractButton>(&view, "roster-member-u3")->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), "u3");
+
+    find<QComboBox>(&view, "roster-filter")->setCurrentIndex(3); // Unclaimed
+    settle();
+    EXPECT_TRUE(find<QAbstractButton>(&view, "roster-member-u4"));
+    EXPECT_FALSE(find<QAbstractButton>(&view, "roster-member-u2"));
+    view.setQuery("nobody");
+    settle();
+    EXPECT_TRUE(find<QWidget>(&view, "roster-no-matches")->isVisible());
+    EXPECT_FALSE(find<QAbstractButton>(&view, "roster-member-u4"));
+}
+
+TEST_F(MemberViews, EmptyAndFailedRosters) {
+    members = {};
+    TeamRosterView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return store->rosterLoaded(); }));
+    settle();
+    EXPECT_TRUE(find<QWidget>(&view, "roster-empty")->isVisible());
+    EXPECT_FALSE(find<QWidget>(&view, "roster-section")->isVisible());
+    transport->on("GET", storetest::kApi + "teams/t1/members", [](const HTTPRequest&) { return storetest::offline(); });
+    testsupport::await(store->loadRoster());
+    settle();
+    auto* error = find<RecoveryView>(&view, "roster-error");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+}
+
+TEST_F(MemberViews, MemberPageShowsTheMemberAndRemovesIt) {
+    QJsonObject bo = rosterEntry("u2", "Bo");
+    bo.insert("jerseyNumber", 7);
+    bo.insert("position", "SETTER");
+    bo.insert("secondaryPositions", QJsonArray{"LIBERO", "OUTSIDE"});
+    members[1] = bo;
+    testsupport::await(store->loadRoster());
+
+    TeamMemberView missing(*store, "m-u2"); // the membership id finds nobody
+    missing.show();
+    settle();
+    EXPECT_TRUE(find<QWidget>(&missing, "member-unavailable"));
+    EXPECT_FALSE(find<BCButton>(&missing, "member-remove")->isVisible());
+
+    TeamMemberView own(*store, "u1");
+    own.show();
+    settle();
+    EXPECT_FALSE(find<BCButton>(&own, "member-remove")->isVisible());
+
+    TeamMemberView page(*store, "u2");
+    page.show();
+    settle();
+    EXPECT_EQ(find<QLabel>(&page, "member-subtitle")->text(), "Registered team member");
+    const QList<TeamMemberView::Fact> facts = TeamMemberView::facts(store->teamMembers().at(1));
+    EXPECT_EQ(facts, (QList<TeamMemberView::Fact>{{"Role", "Player"}, {"Position", "Setter"},
+                                                   {"Also plays", "Libero and Outside hitter"}, {"Jersey", "#7"},
+                                                   {"Status", "Active"}}));
+    EXPECT_TRUE(find<QComboBox>(&page, "member-birth-year"));
+
+    removal = [](const HTTPRequest&) { return storetest::serverError(409, "LastCoach"); };
+    page.confirmRemoval();
+    ASSERT_TRUE(page.presentedAlert());
+    EXPECT_TRUE(page.presentedAlert()->informativeText().contains("Team t1"));
+    BCAlert::button(page.presentedAlert(), "Remove from team")->click();
+    ASSERT_TRUE(waitFor([&] { return find<RecoveryView>(&page, "member-remove-error") != nullptr; }));
+    EXPECT_EQ(store->teamMembers().size(), 4);
+
+    removal = [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); };
+    QSignalSpy dismissed(&page, &TeamMemberView::dismissRequested);
+    ASSERT_TRUE(waitFor([&] { return find<RecoveryView>(&page, "member-remove-error") != nullptr; }));
+    page.confirmRemoval();
+    ASSERT_TRUE(waitFor([&] { return page.presentedAlert() && page.presentedAlert()->isVisible(); }));
+    BCAlert::button(page.presentedAlert(), "Remove from team")->click();
+    ASSERT_TRUE(waitFor([&] { return dismissed.size() == 1; }));
+    EXPECT_EQ(store->teamMembers().size(), 3);
+}
+
+TEST_F(MemberViews, BirthYearIsSavedFromThePicker) {
+    transport->on("PATCH", storetest::kApi + "teams/t1/members/u2", [](const HTTPRequest& r) {
+        return FakeReply::json(200, FakeTransport::bodyObject(r));
+    });
+    testsupport::await(store->loadRoster());
+    TeamMemberView page(*store, "u2");
+    page.show();
+    settle();
+    EXPECT_EQ(TeamMemberView::birthYears(2026, 1900).last(), 1900);
+    EXPECT_EQ(TeamMemberView::birthYears(2026, std::nullopt).size(), 81);
+    auto* picker = find<QComboBox>(&page, "member-birth-year");
+    ASSERT_TRUE(picker);
+    const int index = picker->findData(qint64(2010));
+    ASSERT_GT(index, 0);
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+    ASSERT_TRUE(waitFor([&] { return store->teamMembers().at(1).birthYear == 2010; }));
+}
+
+TEST_F(MemberViews, SignInEmailIsCheckedSavedAndLockedByAWaitingLink) {
+    transport->on("PATCH", storetest::kApi + "teams/t1/members/u4", [](const HTTPRequest& r) {
+        return FakeReply::json(200, FakeTransport::bodyObject(r));
+    });
+    QJsonObject locked = rosterEntry("u5", "Eve", "PLAYER", "ACTIVE", true);
+    locked.insert("claimLink", QJsonObject{{"token", "t"}, {"expiresAt", "2026-03-09T00:00:00Z"},
+                                           {"pendingEmail", "eve@example.test"}});
+    members.append(locked);
+    testsupport::await(store->loadRoster());
+
+    TeamMemberView page(*store, "u4");
+    page.show();
+    settle();
+    auto* section = find<MemberEmailSection>(&page, "member-email-section");
+    ASSERT_TRUE(section);
+    auto* field = find<BCTextField>(section, "member-email");
+    auto* save = find<BCButton>(section, "member-email-save");
+    EXPECT_FALSE(save->isVisible()); // nothing typed, nothing stored
+    field->setText("di@example.");
+    settle();
+    EXPECT_TRUE(find<QLabel>(section, "member-email-invalid"));
+    EXPECT_FALSE(save->isEnabled());
+    field->setText(" di@example.test ");
+    settle();
+    EXPECT_TRUE(save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitFor([&] { return store->teamMembers().at(3).user.email == QString("di@example.test"); }));
+    settle();
+    auto* hint = find<QLabel>(section, "member-email-sign-in-hint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), "They can sign in with di@example.test to join.");
+    EXPECT_FALSE(save->isVisible());
+
+    TeamMemberView waiting(*store, "u5");
+    waiting.show();
+    settle();
+    auto* lockedText = find<QLabel>(&waiting, "member-email-locked");
+    ASSERT_TRUE(lockedText);
+    EXPECT_TRUE(lockedText->isVisible());
+    EXPECT_EQ(lockedText->text(), "eve@example.test");
+}
+
+// Reads a shown code back with a QR decoder, as a phone's camera would.
+QString decodedQR(const QImage& picture) {
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        return QStringLiteral("<zbarimg missing: install zbar-tools>");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    picture.save(path);
+    QProcess p;
+    p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    p.waitForFinished(20'000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST(PlayerQRState, LinkQRAndExpiryBoundaries) {
+    const QDateTime now(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+    auto withQR = [&](qint64 secondsLeft, bool claimed = false) {
+        TeamMember m = decoded(rosterEntry("u", "U", "PLAYER", "ACTIVE", true));
+        m.qrInvitation = PlayerQRInvitation{"t", QUrl("brindlefield://player-qr/t"), now.addSecs(secondsLeft),
+                                            claimed ? std::optional(now) : std::nullopt, std::nullopt};
+        return m;
+    };
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(3600), now), PlayerQRSection::State::qr);
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(3601), now), PlayerQRSection::State::link);
+    EXPECT_EQ(PlayerQRSection::stateOf(withQR(0), now), PlayerQRSection::State::none);
+    TeamMember statusOnly = withQR(60, true);
+    statusOnly.qrInvitationStatus = InvitationStatus{now.addSecs(7200), std::nullopt, std::nullopt};
+    EXPECT_EQ(PlayerQRSection::stateOf(statusOnly, now), PlayerQRSection::State::statusLink);
+    TeamMember joined = decoded(rosterEntry("j", "J"));
+    EXPECT_EQ(PlayerQRSection::stateOf(joined, now), PlayerQRSection::State::reset);
+    EXPECT_EQ(PlayerQRSection::confirmation(PlayerQRAction::revoke, false).message,
+              "The current QR will stop working. The player will need the new QR.");
+}
+
+TEST_F(MemberViews, PlayerQRIsShownAndReadsBackAsItsLink) {
+    const QString link = "brindlefield://player-qr/tok-123";
+    transport->on("POST", storetest::kApi + "teams/t1/members/u4/qr-invitation", [this, link](const HTTPRequest&) {
+        return FakeReply::json(201, QJsonObject{{"qrInvitation", QJsonObject{{"token", "tok-123"}, {"url", link},
+                                                                            {"expiresAt", now.addSecs(1800).toUTC().toString(Qt::ISODate)}}}});
+    });
+    testsupport::await(store->loadRoster());
+    TeamMemberView page(*store, "u4");
+    page.show();
+    settle();
+    auto* section = page.findChild<PlayerQRSection*>("player-qr-section");
+    ASSERT_TRUE(section);
+    auto* show = find<BCButton>(section, "qr-coach-show");
+    ASSERT_TRUE(show);
+    show->click();
+    ASSERT_TRUE(waitFor([&] { return section->shownCode().has_value(); }));
+    EXPECT_EQ(decodedQR(*section->shownCode()), link);
+    EXPECT_TRUE(find<BCButton>(section, "qr-coach-revoke"));
+}
+
+} // namespace

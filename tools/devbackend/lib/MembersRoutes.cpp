@@ -1,0 +1,195 @@
+// Members and deletions: a player's teammates, removing a member, the team's player
+// covers, and deleting the account, a team or the empty club with an e-mailed code.
+#include "Routes.h"
+
+#include "api/contracts/MemberContracts.h"
+#include "api/contracts/Success.h"
+
+#include <QMap>
+
+namespace devbackend {
+
+namespace {
+
+// The codes e-mailed for a deletion, by account.
+struct MembersState {
+    QMap<QString, QString> deletionCodes;
+    bool operator==(const MembersState&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("deletionCodes", &MembersState::deletionCodes).orDefault());
+};
+
+struct MembersCodeBody {
+    QString code;
+    static constexpr auto coding = coding::fields(coding::field("code", &MembersCodeBody::code));
+};
+struct MembersCovers {
+    QMap<QString, QString> covers;
+    static constexpr auto coding = coding::fields(coding::field("covers", &MembersCovers::covers));
+};
+
+// What deleting the account would leave behind.
+struct MembersDeletionSummary {
+    struct TeamRef {
+        QString id;
+        QString name;
+        static constexpr auto coding = coding::fields(coding::field("id", &TeamRef::id), coding::field("name", &TeamRef::name));
+    };
+    struct OpenFine {
+        QString teamId;
+        QString teamName;
+        qint64 amountCents = 0;
+        QString currency;
+        static constexpr auto coding =
+            coding::fields(coding::field("teamId", &OpenFine::teamId), coding::field("teamName", &OpenFine::teamName),
+                           coding::field("amountCents", &OpenFine::amountCents), coding::field("currency", &OpenFine::currency));
+    };
+    struct Organization {
+        QString name;
+        bool isSoleAdmin = false;
+        static constexpr auto coding = coding::fields(coding::field("name", &Organization::name),
+                                                      coding::field("isSoleAdmin", &Organization::isSoleAdmin));
+    };
+    std::optional<QString> email;
+    std::optional<QString> serviceEmail;
+    bool canConfirmByEmail = false;
+    QList<TeamRef> soleCoachTeams;
+    QList<OpenFine> openFines;
+    std::optional<Organization> organization;
+    static constexpr auto coding = coding::fields(
+        coding::field("email", &MembersDeletionSummary::email), coding::field("serviceEmail", &MembersDeletionSummary::serviceEmail),
+        coding::field("canConfirmByEmail", &MembersDeletionSummary::canConfirmByEmail),
+        coding::field("soleCoachTeams", &MembersDeletionSummary::soleCoachTeams),
+        coding::field("openFines", &MembersDeletionSummary::openFines),
+        coding::field("organization", &MembersDeletionSummary::organization));
+};
+
+bool membersSoleCoach(const DemoTeam& team, const QString& accountID) {
+    int coaches = 0;
+    bool isOne = false;
+    for (const TeamMember& m : team.members)
+        if (m.role == u"COACH" && m.status == u"ACTIVE") {
+            ++coaches;
+            isOne = isOne || m.userId == accountID;
+        }
+    return isOne && coaches == 1;
+}
+
+class MembersArea : public AreaWith<MembersState> {
+public:
+    QString name() const override { return QStringLiteral("members"); }
+
+    // The code e-mailed to the account, once: a wrong or missing code refuses.
+    std::optional<ServerReply> codeRefusal(Call& call) {
+        const auto body = DevBackend::body<MembersCodeBody>(call.request);
+        const auto held = state.deletionCodes.constFind(call.accountID);
+        if (!body || held == state.deletionCodes.cend() || *held != body->code)
+            return DevBackend::error(400, QStringLiteral("InvalidVerificationCode"));
+        return std::nullopt;
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        DevBackend* b = &backend;
+        backend.on("GET", "teams/{}/teammates", [b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (!team || !b->world().member(team->id, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            APIContracts::Roster roster;
+            for (const TeamMember& m : team->members)
+                if (m.status == u"ACTIVE")
+                    roster.members.append(m);
+            return DevBackend::reply(roster);
+        });
+        backend.on("DELETE", "teams/{}/members/{}", [b](Call& call) {
+            DemoTeam* team = b->world().team(call.param(0));
+            if (!team || !b->world().member(team->id, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!b->world().isCoach(team->id, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (call.param(1) == call.accountID)
+                return DevBackend::error(409, QStringLiteral("CannotRemoveSelf"));
+            const qsizetype removed =
+                team->members.removeIf([&](const TeamMember& m) { return m.userId == call.param(1); });
+            if (removed == 0)
+                return DevBackend::error(404, QStringLiteral("MemberNotFound"));
+            return DevBackend::reply(APIContracts::Success{true});
+        });
+        backend.on("GET", "teams/{}/player-covers", [b](Call& call) {
+            if (!b->world().member(call.param(0), call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            return DevBackend::reply(MembersCovers{});
+        });
+        backend.on("GET", "account", [b](Call& call) {
+            const DemoWorld& world = b->world();
+            const DemoPerson* person = world.person(call.accountID);
+            MembersDeletionSummary summary;
+            summary.email = person ? person->email : std::nullopt;
+            summary.serviceEmail = QStringLiteral("support@brindlecot.test");
+            summary.canConfirmByEmail = summary.email.has_value();
+            for (const DemoTeam* team : world.teamsOf(call.accountID))
+                if (membersSoleCoach(*team, call.accountID))
+                    summary.soleCoachTeams.append({team->id, team->name});
+            if (person && person->role == u"ADMIN") {
+                int admins = 0;
+                for (const DemoPerson& p : world.people)
+                    admins += p.role == u"ADMIN";
+                summary.organization = MembersDeletionSummary::Organization{world.organization.name, admins == 1};
+            }
+            return DevBackend::reply(summary);
+        });
+        backend.on("POST", "account/deletion-code", [this, b](Call& call) {
+            const DemoPerson* person = b->world().person(call.accountID);
+            if (!person || !person->email)
+                return DevBackend::error(409, QStringLiteral("EmailConfirmationRequired"));
+            state.deletionCodes.insert(call.accountID, b->mailCode(QStringLiteral("Deletion code"), *person->email));
+            return DevBackend::reply(APIContracts::DeletionCodeSent{*person->email});
+        });
+        backend.on("DELETE", "account", [this, b](Call& call) {
+            if (auto refusal = codeRefusal(call))
+                return *refusal;
+            DemoWorld& world = b->world();
+            for (const DemoTeam* team : world.teamsOf(call.accountID))
+                if (membersSoleCoach(*team, call.accountID) && team->members.size() > 1)
+                    return DevBackend::error(409, QStringLiteral("OnlyCoach"));
+            const QString account = call.accountID;
+            state.deletionCodes.remove(account);
+            for (DemoTeam& team : world.teams)
+                team.members.removeIf([&](const TeamMember& m) { return m.userId == account; });
+            world.people.removeIf([&](const DemoPerson& p) { return p.id == account; });
+            world.sessions.removeIf([&](const DemoSession& s) { return s.accountId == account; });
+            b->accessTokens.removeIf([&](const auto& entry) { return entry.value() == account; });
+            return DevBackend::reply(APIContracts::Deleted{true});
+        });
+        backend.on("DELETE", "teams/{}", [this, b](Call& call) {
+            DemoWorld& world = b->world();
+            const DemoTeam* team = world.team(call.param(0));
+            if (!team || !world.member(team->id, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            if (!world.isCoach(team->id, call.accountID))
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refusal = codeRefusal(call))
+                return *refusal;
+            state.deletionCodes.remove(call.accountID);
+            const QString id = team->id;
+            world.teams.removeIf([&](const DemoTeam& t) { return t.id == id; });
+            world.events.removeIf([&](const Event& e) { return e.teamId == id; });
+            return DevBackend::reply(APIContracts::TeamDeleted{true, world.teams.isEmpty()});
+        });
+        backend.on("DELETE", "organization", [b](Call& call) {
+            const DemoPerson* person = b->world().person(call.accountID);
+            if (!person || person->role != u"ADMIN")
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (!b->world().teams.isEmpty())
+                return DevBackend::error(409, QStringLiteral("OrganizationNotEmpty"));
+            return DevBackend::reply(APIContracts::Deleted{true});
+        });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeMembersArea() {
+    return std::make_unique<MembersArea>();
+}
+
+} // namespace devbackend

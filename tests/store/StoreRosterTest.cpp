@@ -246,7 +246,7 @@ TEST_F(Roster, OneMemberTakesOneWriteAtATime) {
 TEST_F(Roster, RemovingAMemberClearsUnansweredLists) {
     coachWithRoster();
     EXPECT_TRUE(denied(failureOf(store->removeMember("u1")))); // oneself
-    store->setNoResponse({{"e1", {Attendee::Member{"u2", "Bo"}, Attendee::Member{"u3", "Cy"}}}});
+    store->setNoResponse({{"e1", {Attendee::Member{"u2", "Bo", {}, {}}, Attendee::Member{"u3", "Cy", {}, {}}}}});
     transport->on("DELETE", kApi + "teams/t1/members/u3", [](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"success", false}});
     });

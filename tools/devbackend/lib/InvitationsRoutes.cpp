@@ -586,6 +586,8 @@ public:
             }
             return DevBackend::reply(APIContracts::Success{true});
         });
+    }
+
     // The coach's unclaimed place of a team, or the refusal.
     static std::optional<ServerReply> coachedPlace(DevBackend& backend, Call& call, TeamMember*& place) {
         DemoTeam* team = backend.world().team(call.param(0));

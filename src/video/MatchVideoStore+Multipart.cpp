@@ -147,7 +147,8 @@ QCoro::Task<int> MatchVideoStore::uploadBatch(QList<qint64> batch, std::map<qint
             if (outcome.storedETag) {
                 ++stored;
                 const QString etag = *outcome.storedETag;
-                updateJob(id, true, [&](MatchVideoJob& changed) { changed.uploadedParts[number] = etag; });
+                const auto part = number;
+                updateJob(id, true, [&](MatchVideoJob& changed) { changed.uploadedParts[part] = etag; });
             }
             if (next < batch.size())
                 startNext();

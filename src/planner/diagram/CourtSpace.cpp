@@ -86,8 +86,9 @@ Point placementSpot(Point point, const QList<Point>& occupied, bool halfCourt) {
     for (const auto& [number, spot] : CourtSpace::rotationSpots(halfCourt)) {
         if (distanceInMetres(point, spot, halfCourt) >= 0.8)
             continue;
+        const Point candidate = spot;
         const bool taken = std::any_of(occupied.begin(), occupied.end(),
-                                       [&](const Point& o) { return distanceInMetres(o, spot, halfCourt) < 0.3; });
+                                       [&](const Point& o) { return distanceInMetres(o, candidate, halfCourt) < 0.3; });
         if (!taken)
             return spot;
     }

@@ -102,7 +102,9 @@ private:
     std::function<void()> m_remove;
 };
 
-QString attemptsDescription(const std::exception_ptr& error) {
+} // namespace
+
+QString TrainingVideoFailure::text(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const LocalVideoLibrary::Failure& failure) {
@@ -112,7 +114,7 @@ QString attemptsDescription(const std::exception_ptr& error) {
     }
 }
 
-bool attemptsAccessDenied(const std::exception_ptr& error) {
+bool TrainingVideoFailure::isAccessDenied(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const LocalVideoLibrary::Failure& failure) {
@@ -121,8 +123,6 @@ bool attemptsAccessDenied(const std::exception_ptr& error) {
         return false;
     }
 }
-
-} // namespace
 
 TrainingVideoEventView::TrainingVideoEventView(AppStore& store, LocalVideoGrant grant, QWidget* parent)
     : QWidget(parent), m_store(store), m_grant(std::move(grant)) {
@@ -221,12 +221,12 @@ QCoro::Task<void> TrainingVideoEventView::reload() {
     if (error) {
         if (isCancellation(error))
             co_return;
-        m_locked = attemptsAccessDenied(error);
+        m_locked = TrainingVideoFailure::isAccessDenied(error);
         if (m_locked) {
             m_drafts.clear();
             closeReview();
         }
-        m_failure = attemptsDescription(error);
+        m_failure = TrainingVideoFailure::text(error);
         render();
         co_return;
     }
@@ -338,7 +338,7 @@ QCoro::Task<void> TrainingVideoEventView::remove(LocalVideoDraft draft) {
         co_return;
     if (error) {
         if (!isCancellation(error)) {
-            m_failure = attemptsDescription(error);
+            m_failure = TrainingVideoFailure::text(error);
             render();
         }
         co_return;

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 
 class AppStore;
@@ -20,6 +21,13 @@ class QMessageBox;
 class QStackedWidget;
 class QVBoxLayout;
 class TrainingVideoReviewView;
+
+// What the training video screens say of a failure: the local library's own text, else the
+// shared job text; and whether it was the library's access refusal.
+namespace TrainingVideoFailure {
+QString text(const std::exception_ptr& error);
+bool isAccessDenied(const std::exception_ptr& error);
+} // namespace TrainingVideoFailure
 
 class TrainingVideoEventView : public QWidget {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/player/TrainingVideoSurface.h"
 #include "video/ui/MatchVideoJobRow.h"
+#include "video/ui/TrainingVideoEventView.h"
 #include "video/ui/TrainingVideoToolsPopover.h"
 
 #include <QDir>
@@ -80,26 +81,6 @@ QString reviewPrefix(const QString& text, int count) {
         ++seen;
     }
     return text.left(end);
-}
-
-QString reviewDescription(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LocalVideoLibrary::Failure& failure) {
-        return failure.errorDescription();
-    } catch (...) {
-        return MatchVideoJobRow::errorDescription(std::current_exception());
-    }
-}
-
-bool reviewIsAccessDenied(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const LocalVideoLibrary::Failure& failure) {
-        return failure.which == LocalVideoLibrary::Failure::Case::accessDenied;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace
@@ -365,10 +346,10 @@ QCoro::Task<void> TrainingVideoReviewView::loadVideo() {
     if (error) {
         if (isCancellation(error))
             co_return;
-        if (reviewIsAccessDenied(error))
+        if (TrainingVideoFailure::isAccessDenied(error))
             m_locked = true;
         else
-            m_playback->setFailure(reviewDescription(error));
+            m_playback->setFailure(TrainingVideoFailure::text(error));
         render();
         co_return;
     }
@@ -402,7 +383,7 @@ QCoro::Task<void> TrainingVideoReviewView::checkAccess() {
         co_return;
     m_playback->close();
     m_locked = true;
-    m_error = reviewDescription(error);
+    m_error = TrainingVideoFailure::text(error);
     closeTools();
     render();
 }
@@ -495,7 +476,7 @@ QCoro::Task<void> TrainingVideoReviewView::save(LocalVideoDraft draft) {
         if (isCancellation(error))
             co_return;
         m_needsRetry = true;
-        m_error = QStringLiteral("Correction not saved. ") + reviewDescription(error) + QStringLiteral(" Try again.");
+        m_error = QStringLiteral("Correction not saved. ") + TrainingVideoFailure::text(error) + QStringLiteral(" Try again.");
         if (!showingDetails())
             raiseSaveError();
         render();
@@ -664,7 +645,7 @@ QCoro::Task<void> TrainingVideoReviewView::exportCopy() {
     if (!self)
         co_return;
     if (error) {
-        m_error = QStringLiteral("Copy not saved to Photos. ") + reviewDescription(error);
+        m_error = QStringLiteral("Copy not saved to Photos. ") + TrainingVideoFailure::text(error);
         m_exporting = false;
         render();
         co_return;
@@ -679,7 +660,7 @@ QCoro::Task<void> TrainingVideoReviewView::exportCopy() {
     if (!self)
         co_return;
     if (error) {
-        m_error = QStringLiteral("Copy not saved to Photos. ") + reviewDescription(error);
+        m_error = QStringLiteral("Copy not saved to Photos. ") + TrainingVideoFailure::text(error);
     } else {
         m_exported = true;
         m_error.reset();
@@ -703,7 +684,7 @@ QCoro::Task<void> TrainingVideoReviewView::removeRecording() {
     if (!self)
         co_return;
     if (error) {
-        m_error = QStringLiteral("Recording not deleted. ") + reviewDescription(error) + QStringLiteral(" Try again.");
+        m_error = QStringLiteral("Recording not deleted. ") + TrainingVideoFailure::text(error) + QStringLiteral(" Try again.");
         render();
         co_return;
     }

@@ -79,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 10: {
             const auto answered = coding::decode<GuestWire::GuestAnswered>(body, coding::wire());
             (void)answered.invitation.answerAnnouncement();
+            // What the guest's card shows of the answer: its label and the places left.
+            (void)GuestEvent::answerLabel(std::nullopt, answered.invitation);
+            if (answered.invitation.places) {
+                (void)answered.invitation.places->remainingText();
+                (void)answered.invitation.places->summaryText();
+            }
+            (void)coding::encode(answered.invitation, coding::wire());
             break;
         }
         case 11:

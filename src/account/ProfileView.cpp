@@ -8,6 +8,7 @@
 #include "account/RefereeLicenceSection.h"
 #include "api/APIError.h"
 #include "api/contracts/NonBlank.h"
+#include "club/guests/GuestTeamsSection.h"
 #include "design/BCDivider.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
@@ -300,15 +301,8 @@ void ProfileView::rebuildTeamBlock() {
         }
         m_team->set(card);
     } else if (m_store.isGuestOnly()) {
-        // The guest teams are listed by name; leaving one is done from guest mode.
-        auto* card = profileCard();
-        const auto boot = m_store.bootstrap();
-        for (const auto& guest : boot ? boot->guestTeams.value_or(QList<Event::TeamContext>()) : QList<Event::TeamContext>()) {
-            auto* name = new BCTextLabel(guest.name, [] { return BC::Typography::body(); }, BC::Colors::ink);
-            name->setTextFormat(Qt::PlainText);
-            card->layout()->addWidget(fullWidthRowStyle(name));
-        }
-        m_team->set(new SurfaceSection(tr("Guest teams"), {card}));
+        // The teams whose guests the account is among, each of which it may leave.
+        m_team->set(new GuestTeamsSection(m_store));
     } else {
         m_team->set(new NoTeamView);
     }

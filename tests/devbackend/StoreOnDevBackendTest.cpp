@@ -196,7 +196,7 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     const QString training = trainings.at(1);
     const GuestInvitationSheet sheet = await(store->loadGuestInvitation(training));
     EXPECT_EQ(store->guestInvitations().value(training), sheet) << "the sheet is kept under its event";
-    EXPECT_FALSE(sheet.candidates.isEmpty()) << "the other team's players are offered";
+    EXPECT_FALSE(sheet.candidates.isEmpty()) << "the team's guests and the other team's players are offered";
     EXPECT_EQ(sheet.places.maxPlayers, 14);
     EXPECT_FALSE(sheet.invitation);
 
@@ -205,7 +205,8 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_THROW(await(store->loadGuestInvitation(match)), APIError);
     EXPECT_FALSE(store->guestInvitations().contains(match));
 
-    // The invitation goes to two of the offered players; they join the team's guest pool.
+    // The invitation goes to two of the offered people; they join the team's guest pool.
+    const GuestPool poolBefore = await(store->loadGuestPool());
     GuestInvitationDraft draft(sheet);
     draft.toggle(sheet.candidates.at(0).id);
     if (sheet.candidates.size() > 1)
@@ -216,17 +217,23 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_EQ(await(store->remindGuestInvitation(training)), sent.invitation->guests.size());
     EXPECT_EQ(store->guestInvitations().value(training).invitation->reminders, 1);
     const QString guestID = sent.invitation->guests.first().id;
-    EXPECT_EQ(await(store->shareGuestInvitation(training, guestID)).text, draft.message);
+    EXPECT_TRUE(await(store->shareGuestInvitation(training, guestID)).text.startsWith(draft.message))
+        << "the message comes first, then its link";
     EXPECT_THROW(await(store->shareGuestInvitation(training, "nobody")), APIError);
 
+    QSet<QString> pooled;
+    for (const GuestPoolMember& guest : poolBefore.guests)
+        pooled.insert(guest.id);
+    for (const GuestInvitationSheet::Invitee& guest : sent.invitation->guests)
+        pooled.insert(guest.id);
     GuestPool pool = await(store->loadGuestPool());
-    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size() + 1) << "the demo guest was in it already";
+    ASSERT_EQ(pool.guests.size(), pooled.size()) << "everyone invited is in the pool, once";
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, QString("Libero"))), std::optional<QString>("Libero"));
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, std::nullopt)), std::nullopt);
-    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "every demo guest has the app";
+    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "no demo guest can be signed in by link";
     await(store->removeTeamGuest(guestID));
     pool = await(store->loadGuestPool());
-    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size());
+    EXPECT_EQ(pool.guests.size(), pooled.size() - 1);
 
     await(store->loadGuestHome());
     EXPECT_FALSE(store->guestHomeError());

@@ -61,6 +61,7 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         m_store->setNotificationPermission(overrides.notificationPermission ? overrides.notificationPermission
                                                                             : makeDesktopNotificationPermission());
         installReviewVideoSeam(m_store.get());
+        installGuestRanksSeam(m_store.get());
     }
     buildMainWindow();
 }
@@ -70,6 +71,7 @@ BrindlecotApp::~BrindlecotApp() {
     m_settings.reset();
     m_main.reset();
     installReviewVideoSeam(nullptr);
+    installGuestRanksSeam(nullptr);
 }
 
 DesktopSettingsView* BrindlecotApp::settingsView() const {

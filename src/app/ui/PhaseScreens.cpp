@@ -9,6 +9,9 @@
 #include "account/MemberTakeoverView.h"
 #include "account/SignInView.h"
 #include "account/WebSignInApproval.h"
+#include "account/ProfileView.h"
+#include "club/guests/GuestRootView.h"
+#include "app/ui/AppStack.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/Navigation.h"
 #include "app/ui/OutcomeScreens.h"
@@ -28,7 +31,33 @@ QWidget* signIn(AppStore& store) {
 }
 QWidget* accountDeleted(AppStore& store) { return new AccountDeletedView(store); }
 QWidget* memberTakeover(AppStore& store) { return new MemberTakeoverView(store); }
-QWidget* guestRoot(AppStore&) { return new PlaceholderScreen; }
+QWidget* guestRoot(AppStore& store) {
+    AppStore* shown = &store;
+    GuestRootView::Parts parts;
+    // Each tab has a navigation stack of its own, tied to no tab of the main window.
+    parts.stack = [shown](std::function<QWidget*()> content) -> QWidget* {
+        return new AppStack(*shown, std::move(content));
+    };
+    parts.profile = [shown]() -> QWidget* {
+        // The profile's links open in the Profile tab's own stack.
+        auto holder = std::make_shared<QPointer<QWidget>>();
+        auto* profile = new ProfileView(*shown, [shown, holder](ProfileView::Link link, QString id) {
+            if (!*holder)
+                return;
+            QWidget* page = nullptr;
+            if (link == ProfileView::Link::devices)
+                page = devices(*shown);
+            else if (link == ProfileView::Link::deleteAccount)
+                page = deleteAccount(*shown);
+            else
+                page = destinationScreen(Destination::withID(Destination::Case::playerPage, std::move(id)), *shown);
+            AppStack::openScreen(holder->data(), page);
+        });
+        *holder = profile;
+        return profile;
+    };
+    return new GuestRootView(store, std::move(parts));
+}
 QWidget* offlineMatchScouts(AppStore& store, const LocalVideoGrant& grant, std::function<void()> onClose) {
     ScoutListParts parts = ScoutListParts::shared();
     AppStore* shown = &store;

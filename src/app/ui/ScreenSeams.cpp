@@ -1,5 +1,7 @@
 #include "app/ui/ScreenSeams.h"
 
+#include "club/guests/GuestRanksView.h"
+#include "design/views/TeamContextView.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
@@ -40,6 +42,19 @@ void installReviewVideoSeam(AppStore* store) {
     QPointer<AppStore> shown(store);
     TouchesVideo::setFactory([shown]() -> std::unique_ptr<TouchesVideo> {
         return std::make_unique<ReviewTouchesVideo>(shown.data());
+    });
+}
+
+void installGuestRanksSeam(AppStore* store) {
+    if (!store) {
+        TeamContextView::setGuestRanksFactory({});
+        return;
+    }
+    QPointer<AppStore> shown(store);
+    TeamContextView::setGuestRanksFactory([shown](std::optional<QString> teamID) -> QWidget* {
+        if (!shown)
+            return nullptr;
+        return new GuestRanksView(*shown, std::move(teamID));
     });
 }
 

@@ -8,3 +8,7 @@ class AppStore;
 // The player of the report touches sheet: the review video over the signed-in store.
 // Installed once the store exists; `nullptr` takes it back.
 void installReviewVideoSeam(AppStore* store);
+
+// The guest leaderboard the team header opens for a guest team, over the signed-in store.
+// Installed once the store exists; `nullptr` takes it back.
+void installGuestRanksSeam(AppStore* store);

@@ -174,6 +174,19 @@ public:
         member.attendedTrainings = 1;
         member.addedAt = now.addDays(-14);
         state.guestPool.append(PoolGuest{teamId, member});
+        // Two guests who came before and have no app: invitations reach them by WhatsApp.
+        const std::pair<const char*, const char*> withoutApp[] = {{"guest-malik", "Malik Osei"},
+                                                                  {"guest-lena", "Lena Brandt"}};
+        for (const auto& [id, name] : withoutApp) {
+            GuestPoolMember offline;
+            offline.id = QString::fromLatin1(id);
+            offline.name = QString::fromLatin1(name);
+            offline.hasApp = false;
+            offline.invitedTrainings = 2;
+            offline.attendedTrainings = 1;
+            offline.addedAt = now.addDays(-30);
+            state.guestPool.append(PoolGuest{teamId, offline});
+        }
         for (const Event& event : world.events) {
             if (event.teamId != teamId || event.type != u"TRAINING" || event.date <= now)
                 continue;
@@ -245,6 +258,33 @@ public:
         return DevBackend::reply(EmailBody{email});
     }
 
+    // The team's own guests come first (reached in the app, or by WhatsApp without it), then
+    // the club's other players.
+    GuestInvitationSheet offerOf(const DemoWorld& world, const Event& event) {
+        GuestInvitationSheet sheet = guestInvitationSheet(world, event);
+        QList<GuestCandidate> own;
+        for (const PoolGuest& entry : state.guestPool) {
+            if (entry.teamId != *event.teamId)
+                continue;
+            GuestCandidate candidate;
+            candidate.id = entry.guest.id;
+            candidate.name = entry.guest.name;
+            candidate.hasAccount = entry.guest.hasAccount;
+            candidate.position = entry.guest.position;
+            candidate.attendedTrainings = entry.guest.attendedTrainings;
+            candidate.invitedTrainings = entry.guest.invitedTrainings.value_or(0);
+            candidate.channel = entry.guest.hasApp.value_or(false) ? GuestChannel::push : GuestChannel::whatsApp;
+            candidate.emailUnsubscribed = entry.guest.emailUnsubscribed;
+            own.append(candidate);
+        }
+        // A player of another team who joined the pool is listed once, as the team's guest.
+        sheet.candidates.removeIf([&](const GuestCandidate& c) {
+            return std::any_of(own.cbegin(), own.cend(), [&](const GuestCandidate& o) { return o.id == c.id; });
+        });
+        sheet.candidates = own + sheet.candidates;
+        return sheet;
+    }
+
     SentGuestInvitation* sentTo(const QString& eventId) {
         for (SentGuestInvitation& sent : state.guestInvitations)
             if (sent.eventId == eventId)
@@ -253,7 +293,7 @@ public:
     }
 
     GuestInvitationSheet sheetOf(const DemoWorld& world, const Event& event) {
-        GuestInvitationSheet sheet = guestInvitationSheet(world, event);
+        GuestInvitationSheet sheet = offerOf(world, event);
         if (const SentGuestInvitation* sent = sentTo(event.id))
             sheet.invitation = sent->invitation;
         return sheet;
@@ -288,7 +328,7 @@ public:
             if (!body || body->guestIds.isEmpty() || body->message.trimmed().isEmpty() ||
                 body->message.size() > GuestInvitationDraft::maxMessageLength || body->maxPlayers < 1)
                 return DevBackend::error(400, QStringLiteral("InvalidGuestInvitation"));
-            const GuestInvitationSheet offer = guestInvitationSheet(b->world(), *event);
+            const GuestInvitationSheet offer = offerOf(b->world(), *event);
             QList<GuestCandidate> chosen;
             for (const QString& id : body->guestIds) {
                 const auto found = std::find_if(offer.candidates.cbegin(), offer.candidates.cend(),
@@ -311,14 +351,14 @@ public:
                                                  [&](const auto& g) { return g.id == candidate.id; });
                 if (!already)
                     sent->invitation.guests.append(GuestInvitationSheet::Invitee{
-                        candidate.id, candidate.name, GuestInviteeStatus::invited, std::nullopt, GuestChannel::push,
+                        candidate.id, candidate.name, GuestInviteeStatus::invited, std::nullopt, candidate.channel,
                         false});
                 if (!poolGuest(*event->teamId, candidate.id)) {
                     GuestPoolMember member;
                     member.id = candidate.id;
                     member.name = candidate.name;
                     member.hasAccount = candidate.hasAccount;
-                    member.hasApp = true;
+                    member.hasApp = candidate.channel != GuestChannel::whatsApp;
                     member.invitedTrainings = 0;
                     member.addedAt = b->now();
                     state.guestPool.append(PoolGuest{*event->teamId, member});
@@ -350,10 +390,15 @@ public:
                                                      [&](const auto& g) { return g.id == call.param(1); });
             if (!invited)
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
+            // A guest without an account gets the link that installs the app and signs them in;
+            // one with an account the link to the invitation. Links are never logged.
+            const PoolGuest* entry = poolGuest(*event->teamId, call.param(1));
+            const bool hasAccount = entry && entry->guest.hasAccount;
             GuestShare share;
-            share.kind = GuestShare::Kind::answer;
-            share.url = QUrl(QStringLiteral("brindlefield://guest/events/") + event->id);
-            share.text = sent->invitation.message;
+            share.kind = hasAccount ? GuestShare::Kind::answer : GuestShare::Kind::install;
+            share.url = hasAccount ? QUrl(QStringLiteral("brindlefield://guest/events/") + event->id)
+                                   : QUrl(QStringLiteral("brindlefield://guest/join/") + invitationToken());
+            share.text = sent->invitation.message + QStringLiteral("\n\n") + share.url.toString();
             return DevBackend::reply(GuestWire::GuestShareResult{share});
         });
         const auto coached = [b](Call& call) -> std::optional<ServerReply> {

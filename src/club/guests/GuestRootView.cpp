@@ -1,0 +1,180 @@
+#include "club/guests/GuestRootView.h"
+
+#include "club/guests/GuestInvitesView.h"
+#include "club/guests/GuestRanksView.h"
+#include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
+#include "design/BCIcon.h"
+#include "design/BCSurface.h"
+#include "design/BCViewTasks.h"
+#include "store/AppStore.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dimming layer under the greeting card, filling the whole root.
+class GuestRootScrim : public QWidget {
+public:
+    explicit GuestRootScrim(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ranks-unlocked-overlay"));
+        BCAccessible::setLabel(this, QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), BCKit::color(this, BC::Colors::scrim));
+    }
+};
+
+} // namespace
+
+GuestRootView::Model GuestRootView::compute(const AppStore& store) {
+    Model model;
+    const auto home = store.guestHome();
+    model.showsRanks = home && !home->leaderboardTeams().isEmpty();
+    model.pending = store.pendingRanksUnlock();
+    return model;
+}
+
+GuestRootView::GuestRootView(AppStore& store, Parts parts, QWidget* parent)
+    : QWidget(parent), m_store(store), m_parts(std::move(parts)), m_tasks(new BCViewTasks(this)),
+      m_render(this, [this] { return compute(m_store); }, [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("guest-root"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("guest-tabs"));
+    m_tabs->setDocumentMode(true);
+    layout->addWidget(m_tabs);
+
+    AppStore* s = &m_store;
+    QPointer<GuestRootView> self(this);
+    m_invites = stacked([s, self]() -> QWidget* {
+        return new GuestInvitesView(*s, [self] {
+            if (self)
+                self->select(GuestTab::profile);
+        });
+    });
+    m_tabs->addTab(m_invites, BCIcon::icon(QStringLiteral("calendar"), 16, BC::Colors::ink), tr("Invites"));
+    m_profile = stacked([this]() -> QWidget* {
+        if (m_parts.profile)
+            return m_parts.profile();
+        return new QWidget;
+    });
+    m_tabs->addTab(m_profile, BCIcon::icon(QStringLiteral("person"), 16, BC::Colors::ink), tr("Profile"));
+
+    // The guest home loads each time guest mode comes on screen.
+    m_tasks->task(QStringLiteral("home"), [s](CancellationToken) -> QCoro::Task<void> {
+        co_await s->loadGuestHome();
+    });
+    m_render.flush();
+}
+
+QWidget* GuestRootView::stacked(std::function<QWidget*()> content) {
+    if (m_parts.stack)
+        return m_parts.stack(std::move(content));
+    return content();
+}
+
+GuestRootView::GuestTab GuestRootView::selection() const {
+    QWidget* current = m_tabs->currentWidget();
+    if (current == m_profile)
+        return GuestTab::profile;
+    if (m_ranks && current == m_ranks)
+        return GuestTab::ranks;
+    return GuestTab::invites;
+}
+
+void GuestRootView::select(GuestTab tab) {
+    switch (tab) {
+    case GuestTab::invites:
+        m_tabs->setCurrentWidget(m_invites);
+        break;
+    case GuestTab::ranks:
+        if (m_ranks)
+            m_tabs->setCurrentWidget(m_ranks);
+        break;
+    case GuestTab::profile:
+        m_tabs->setCurrentWidget(m_profile);
+        break;
+    }
+}
+
+void GuestRootView::apply(const Model& model) {
+    if (model.showsRanks && !m_ranks) {
+        AppStore* s = &m_store;
+        m_ranks = stacked([s]() -> QWidget* { return new GuestRanksView(*s, std::nullopt); });
+        m_tabs->insertTab(1, m_ranks, BCIcon::icon(QStringLiteral("trophy.fill"), 16, BC::Colors::ink), tr("Ranks"));
+    } else if (!model.showsRanks && m_ranks) {
+        m_tabs->removeTab(m_tabs->indexOf(m_ranks));
+        m_ranks->deleteLater();
+        m_ranks = nullptr;
+    }
+    // Each change of the pending team (and the first look) may greet it; a card on screen stays.
+    if (!m_unlock && model.pending)
+        showCard(*model.pending);
+}
+
+void GuestRootView::showCard(const GuestTeam& team) {
+    m_unlock = team;
+    m_overlay = new GuestRootScrim(this);
+    auto* center = new QVBoxLayout(m_overlay);
+    center->setContentsMargins(20, 20, 20, 20);
+    auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::overlay, 24, m_overlay);
+    auto* surfaceLayout = new QVBoxLayout(surface);
+    surfaceLayout->setContentsMargins(0, 0, 0, 0);
+    QPointer<GuestRootView> self(this);
+    m_card = new RanksUnlockedView(
+        team,
+        [self] {
+            if (self)
+                self->openUnlockedRanks();
+        },
+        [self] {
+            if (self)
+                self->later();
+        },
+        surface);
+    surfaceLayout->addWidget(m_card);
+    center->addWidget(surface, 0, Qt::AlignCenter);
+    m_overlay->setGeometry(rect());
+    m_overlay->show();
+    m_overlay->raise();
+}
+
+void GuestRootView::closeCard() {
+    if (m_overlay) {
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    m_unlock.reset();
+}
+
+void GuestRootView::openUnlockedRanks() {
+    if (!m_unlock)
+        return;
+    m_store.markRanksUnlockCelebrated(m_unlock->id);
+    closeCard();
+    m_render.flush();
+    select(GuestTab::ranks);
+}
+
+void GuestRootView::later() {
+    if (!m_unlock)
+        return;
+    m_store.markRanksUnlockCelebrated(m_unlock->id);
+    closeCard();
+    m_render.flush();
+}
+
+void GuestRootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
+}

@@ -1,0 +1,143 @@
+// Guests against the development backend on a loopback port: a coach invites two guests to
+// the next training with a message and copies the message and link for the one without the
+// app; the demo guest signs in, answers "I’m in", is greeted by the ranks and sees them,
+// and leaves the team's guests.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "club/guests/GuestInvitationCard.h"
+#include "club/guests/GuestInvitesView.h"
+#include "club/guests/GuestRanksView.h"
+#include "club/guests/GuestRootView.h"
+#include "club/guests/GuestTeamsSection.h"
+#include "club/guests/InviteGuestsParts.h"
+#include "club/guests/InviteGuestsSheet.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCRows.h"
+#include "store/AppStore.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kGuestsE2ENow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+constexpr auto kGuestsE2EWait = std::chrono::seconds(10);
+
+class GuestsEndToEndTest : public devbackendtest::DevBackendViewTest {
+protected:
+    GuestsEndToEndTest() : DevBackendViewTest(kGuestsE2ENow) {}
+
+    void signInWithOwnDefaults(const char* email) {
+        signIn(QString::fromLatin1(email));
+        store->setSetupDefaults(
+            std::make_shared<QSettings>(support.filePath(QString::fromLatin1(email) + ".ini"), QSettings::IniFormat));
+    }
+};
+
+TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndLeaves) {
+    // 5. The coach invites two guests to the next training and copies one guest's link.
+    signInWithOwnDefaults(devbackend::DemoWorld::coachEmail);
+    QString training;
+    for (const Event& event : store->events())
+        if (event.type == "TRAINING" && event.date > kGuestsE2ENow && training.isEmpty())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    {
+        auto* sheet = InviteGuestsSheet::present(*store, training, nullptr);
+        ASSERT_TRUE(waitFor([&] { settle(); return sheet->content() == InviteGuestsSheet::Content::editing; },
+                            kGuestsE2EWait));
+        const GuestInvitationDraft draft = *sheet->draft();
+        ASSERT_TRUE(sheet->candidateRow("guest-noor")) << "the demo guest is the team's guest";
+        EXPECT_TRUE(sheet->candidateRow("guest-noor")->showsBadge()) << "already invited to this training";
+        ASSERT_TRUE(sheet->candidateRow("guest-malik"));
+        EXPECT_TRUE(sheet->candidateRow("guest-malik")->isVisibleTo(sheet));
+        const QList<GuestCandidate> others = draft.otherTeamCandidates();
+        ASSERT_FALSE(others.isEmpty());
+        sheet->setShowsOtherTeams(true);
+        settle();
+        sheet->candidateRow("guest-malik")->click();
+        sheet->candidateRow(others.first().id)->click();
+        find<QPlainTextEdit>(sheet, "invite-guests-message")->setPlainText("Two free places tonight, join us!");
+        settle();
+        EXPECT_EQ(sheet->sendButton()->title(), "Invite 2 guests");
+        sheet->sendButton()->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return sheet->content() == InviteGuestsSheet::Content::sent; },
+                            kGuestsE2EWait));
+        EXPECT_TRUE(sheet->shareRow("guest-malik"));
+        EXPECT_FALSE(sheet->shareRow(others.first().id)) << "the other team's player has the app";
+        WhatsAppShareRow* row = sheet->shareRow("guest-malik");
+        row->copyButton()->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return row->share().has_value() && !row->isLoading(); }, kGuestsE2EWait));
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(copied.startsWith("Two free places tonight, join us!"));
+        EXPECT_TRUE(copied.contains(row->share()->url.toString())) << "the message carries its link";
+        EXPECT_EQ(row->share()->kind, GuestShare::Kind::install) << "Malik has no account yet";
+        ASSERT_TRUE(sheet->toast());
+        EXPECT_EQ(sheet->toast()->message, "Copied");
+        const GuestInvitationSheet sent = store->guestInvitations().value(training);
+        ASSERT_TRUE(sent.invitation);
+        EXPECT_EQ(sent.invitation->guests.size(), 3) << "Noor before, and the two new guests";
+        sheet->close();
+        settle();
+    }
+
+    // 6. The guest signs in, answers "I’m in", sees the ranks and leaves the team's guests.
+    signInWithOwnDefaults(devbackend::DemoWorld::guestEmail);
+    ASSERT_TRUE(store->isGuestOnly());
+    GuestRootView root(*store);
+    root.resize(900, 900);
+    root.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->guestHome().has_value() && !store->guestHomeLoading(); },
+                        kGuestsE2EWait));
+    settle();
+    auto* invites = root.findChild<GuestInvitesView*>();
+    ASSERT_TRUE(invites);
+    ASSERT_EQ(invites->cards().size(), 1);
+    GuestInvitationCard* card = invites->cards().first();
+    EXPECT_EQ(card->event().id, training);
+    // She came to the latest training: the ranks greet her over the tabs.
+    ASSERT_TRUE(root.unlock());
+    root.unlockCard()->laterButton()->click();
+    settle();
+    EXPECT_FALSE(root.unlock());
+
+    find<BCButton>(card, "guest-answer-yes")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->guestEvents().value(training).viewerStatus == ResponseStatus::going; },
+                        kGuestsE2EWait));
+    settle();
+    EXPECT_TRUE(invites->cards().isEmpty()) << "answered: now under coming up";
+    EXPECT_TRUE(find<QWidget>(invites, "guest-coming-up-" + training)->isVisibleTo(invites));
+
+    root.select(GuestRootView::GuestTab::ranks);
+    auto* ranks = root.findChild<GuestRanksView*>();
+    ASSERT_TRUE(ranks);
+    ASSERT_TRUE(waitFor([&] { settle(); return !ranks->findChildren<BCRankRow*>().isEmpty(); }, kGuestsE2EWait));
+    bool viewerShown = false;
+    for (const BCRankRow* row : ranks->findChildren<BCRankRow*>())
+        viewerShown = viewerShown || (row->isCurrentUser() && row->isGuest() && row->name() == "Noor");
+    EXPECT_TRUE(viewerShown);
+
+    const QString teamID = store->guestHome()->teams.first().id;
+    GuestTeamsSection section(*store);
+    section.show();
+    settle();
+    find<BCButton>(&section, "leave-guests-" + teamID)->click();
+    settle();
+    ASSERT_TRUE(section.confirmation());
+    BCAlert::button(section.confirmation(), "Leave")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->phase() == AppStore::Phase::onboarding; }, kGuestsE2EWait))
+        << "her only team gone, the account starts one of its own";
+    EXPECT_TRUE(backend->world().guestTeamsOf("guest-noor").isEmpty());
+}
+
+} // namespace

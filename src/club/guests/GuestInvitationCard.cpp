@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QLocale>
+#include <QPainter>
 #include <QTimeZone>
 
 namespace {
@@ -35,6 +36,29 @@ std::optional<GuestEventDetail> guestCardDetail(const AppStore& store, const QSt
         return *found;
     return std::nullopt;
 }
+
+// The note's lock on its violet circle.
+class GuestNoteLock : public QWidget {
+public:
+    explicit GuestNoteLock(QWidget* parent) : QWidget(parent) {
+        setFixedSize(40, 40);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new BCSymbolLabel(QStringLiteral("lock"), [] { return BC::Typography::headline(); },
+                                            BC::Colors::violet, this),
+                          0, Qt::AlignCenter);
+        BCAccessible::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BCKit::color(this, BC::Colors::violetSurface));
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
 
 } // namespace
 
@@ -411,11 +435,7 @@ GuestVisibilityNote::GuestVisibilityNote(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    auto* lock = new BCSymbolLabel(QStringLiteral("lock"), [] { return BC::Typography::headline(); }, BC::Colors::violet,
-                                   this);
-    lock->setFixedSize(40, 40);
-    BCAccessible::setHidden(lock);
-    row->addWidget(lock, 0, Qt::AlignTop);
+    row->addWidget(new GuestNoteLock(this), 0, Qt::AlignTop);
     row->addWidget(guestCardText(tr("As a guest you see only the trainings you’re invited to. Ranks, fines and stats "
                                     "stay with the team."),
                                  &BC::Typography::subheadline, BC::Colors::muted, this),

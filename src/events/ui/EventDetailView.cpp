@@ -1,6 +1,7 @@
 #include "events/ui/EventDetailView.h"
 #include "base/Counted.h"
 #include "base/DateFieldFormat.h"
+#include "club/guests/InviteGuestsSheet.h"
 #include "design/BCMenuButton.h"
 #include "design/BCDivider.h"
 #include "design/BCComponentKit.h"
@@ -526,6 +527,12 @@ void EventDetailView::applyExtras() {
             QAction* move = m_actionsMenu->addAction(QStringLiteral("Move to a free hall time"));
             move->setObjectName("event-action-move");
             connect(move, &QAction::triggered, this, [this] { openHallMove(); });
+        }
+        // An upcoming training's free places go to guests through the invite sheet.
+        if (training && isUpcoming(m_store, m_eventID)) {
+            QAction* invite = m_actionsMenu->addAction(QStringLiteral("Invite guests…"));
+            invite->setObjectName("event-action-invite-guests");
+            connect(invite, &QAction::triggered, this, [this] { InviteGuestsSheet::present(m_store, m_eventID, this); });
         }
         QAction* remove = m_actionsMenu->addAction(QStringLiteral("Delete event"));
         remove->setObjectName("event-action-delete");

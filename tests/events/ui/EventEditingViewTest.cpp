@@ -206,7 +206,9 @@ TEST_F(EventEditingViewTest, TheActionsMenuFollowsTheNoteAndTheEventsWrites) {
     withHallClosure();
     await(store->loadEventDetail("e1"));
     settle();
-    EXPECT_EQ(actionTitles(*view), (QStringList{"Edit event", "Move to a free hall time", "Delete event"}));
+    // An upcoming training also offers its free places to guests.
+    EXPECT_EQ(actionTitles(*view),
+              (QStringList{"Edit event", "Move to a free hall time", QString::fromUtf8("Invite guests…"), "Delete event"}));
     auto* note = find<BCBanner>(view.get(), "hallClosureNote");
     EXPECT_EQ(note->titleLabel()->text(), "Hall <b>A</b> closed");
     EXPECT_EQ(note->titleLabel()->textFormat(), Qt::PlainText);

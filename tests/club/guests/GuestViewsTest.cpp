@@ -105,7 +105,7 @@ protected:
     }
 
     void signInAsGuest(bool loadHome = true) {
-        QJsonObject body = bootstrapBody({}, std::nullopt, QJsonObject{{"id", "u1"}, {"email", "noor@example.test"}});
+        QJsonObject body = bootstrapBody({});
         body.insert("guestTeams", QJsonArray{QJsonObject{{"id", "g1"}, {"name", "Boot g1"}}});
         transport->on("GET", kApi + "bootstrap", [body](const HTTPRequest&) { return FakeReply::json(200, body); });
         transport->on("GET", kApi + "guest", [this](const HTTPRequest& r) { return home(r); });

@@ -112,8 +112,10 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
     EXPECT_FALSE(root.unlock());
 
     find<BCButton>(card, "guest-answer-yes")->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return store->guestEvents().value(training).viewerStatus == ResponseStatus::going; },
+    // The answer ends once the event and then the home have reloaded.
+    ASSERT_TRUE(waitFor([&] { settle(); return store->guestAnswering().isEmpty() && !store->guestHomeLoading(); },
                         kGuestsE2EWait));
+    EXPECT_EQ(store->guestEvents().value(training).viewerStatus, ResponseStatus::going);
     settle();
     EXPECT_TRUE(invites->cards().isEmpty()) << "answered: now under coming up";
     EXPECT_TRUE(find<QWidget>(invites, "guest-coming-up-" + training)->isVisibleTo(invites));

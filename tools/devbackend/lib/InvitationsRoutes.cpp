@@ -7,6 +7,7 @@
 #include "events/GuestInvitationSheet.h"
 #include "events/GuestPool.h"
 #include "events/GuestWire.h"
+#include "events/TextLength.h"
 
 #include "api/WebSignIn.h"
 #include "api/contracts/MemberContracts.h"
@@ -20,10 +21,12 @@ namespace devbackend {
 
 namespace {
 
-// A coach's offer of a training's free places: the other teams' players of the club are the
-// candidates, nothing is sent yet.
-GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& event) {
-    constexpr qint64 places = 14;
+constexpr qint64 kTrainingPlaces = 14;
+
+// A coach's offer of a training's free places (14, or the maximum of the invitation sent):
+// the other teams' players of the club are the candidates, nothing is sent yet.
+GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& event,
+                                          qint64 places = kTrainingPlaces) {
     GuestInvitationSheet sheet;
     qint64 going = 0;
     for (const DemoResponse& response : world.responsesTo(event.id))
@@ -35,7 +38,8 @@ GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& e
             world.answerer(*event.teamId, response.userId))
             ++guestsGoing;
     sheet.places = GuestPlaces{places, going, guestsGoing, std::max<qint64>(0, places - going - guestsGoing)};
-    sheet.draft = GuestInvitationSheet::Draft{sheet.places.openPlaces,
+    // The maximum counts every player of the training, the team's and the guests.
+    sheet.draft = GuestInvitationSheet::Draft{places,
                                               QStringLiteral("We have free places at ") + event.title +
                                                   QStringLiteral(". Want to join us?")};
     for (const DemoTeam& team : world.teams) {
@@ -192,8 +196,8 @@ public:
                 continue;
             SentGuestInvitation sent{event.id, {}};
             sent.invitation.id = QStringLiteral("guest-invitation-") + event.id;
-            sent.invitation.maxPlayers = 2;
-            sent.invitation.message = QStringLiteral("We have two free places at ") + event.title +
+            sent.invitation.maxPlayers = kTrainingPlaces;
+            sent.invitation.message = QStringLiteral("We have free places at ") + event.title +
                                       QStringLiteral(". Want to join us?");
             sent.invitation.sentAt = now.addDays(-1);
             sent.invitation.guests.append(GuestInvitationSheet::Invitee{
@@ -261,7 +265,9 @@ public:
     // The team's own guests come first (reached in the app, or by WhatsApp without it), then
     // the club's other players.
     GuestInvitationSheet offerOf(const DemoWorld& world, const Event& event) {
-        GuestInvitationSheet sheet = guestInvitationSheet(world, event);
+        const SentGuestInvitation* sent = sentTo(event.id);
+        GuestInvitationSheet sheet =
+            guestInvitationSheet(world, event, sent ? sent->invitation.maxPlayers : kTrainingPlaces);
         QList<GuestCandidate> own;
         for (const PoolGuest& entry : state.guestPool) {
             if (entry.teamId != *event.teamId)
@@ -326,7 +332,8 @@ public:
                 return *refusal;
             const auto body = DevBackend::body<GuestInvitationDraft::Request>(call.request);
             if (!body || body->guestIds.isEmpty() || body->message.trimmed().isEmpty() ||
-                body->message.size() > GuestInvitationDraft::maxMessageLength || body->maxPlayers < 1)
+                !fitsGraphemeLimit(body->message, GuestInvitationDraft::maxMessageLength) || body->maxPlayers < 1 ||
+                body->maxPlayers > 100)
                 return DevBackend::error(400, QStringLiteral("InvalidGuestInvitation"));
             const GuestInvitationSheet offer = offerOf(b->world(), *event);
             QList<GuestCandidate> chosen;
@@ -485,7 +492,7 @@ public:
         answer.status = invitee.status;
         answer.waitlistPosition = invitee.waitlistPosition;
         answer.ended = sent.invitation.ended || !(now < event.date);
-        const GuestPlaces places = guestInvitationSheet(world, event).places;
+        const GuestPlaces places = guestInvitationSheet(world, event, sent.invitation.maxPlayers).places;
         answer.places = GuestOpenPlaces{places.maxPlayers, places.teamMembersGoing + places.guestsGoing,
                                         places.openPlaces};
         return answer;
@@ -574,14 +581,11 @@ public:
             response.status = ResponseStatus::notGoing;
             world.setResponse(response);
         } else if (!wasGoing) {
-            qint64 guestsGoing = 0;
             qint64 waiting = 0;
-            for (const auto& other : sent->invitation.guests) {
-                guestsGoing += other.status == GuestInviteeStatus::going;
+            for (const auto& other : sent->invitation.guests)
                 waiting += other.status == GuestInviteeStatus::waitlisted && other.id != invitee->id;
-            }
-            const bool room = guestsGoing < sent->invitation.maxPlayers &&
-                              guestInvitationSheet(world, *event).places.openPlaces > 0;
+            // The invitation's maximum counts the team's players and the guests together.
+            const bool room = guestInvitationSheet(world, *event, sent->invitation.maxPlayers).places.openPlaces > 0;
             if (room) {
                 invitee->status = GuestInviteeStatus::going;
                 response.status = ResponseStatus::going;

@@ -396,14 +396,13 @@ void InviteGuestsSheet::buildEditing(const GuestInvitationDraft& draft) {
         auto* toggle = new QToolButton(m_otherTeams);
         toggle->setObjectName(QStringLiteral("invite-guests-other-teams-toggle"));
         toggle->setText(tr("Players of other teams (") + QString::number(others.size()) + u')');
-        toggle->setCheckable(true);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toggle->setArrowType(Qt::RightArrow);
         toggle->setAutoRaise(true);
         QFont font = BC::Typography::subheadline();
         font.setWeight(QFont::DemiBold);
         toggle->setFont(font);
-        connect(toggle, &QToolButton::toggled, this, [this](bool on) { setShowsOtherTeams(on); });
+        connect(toggle, &QToolButton::clicked, this, [this] { setShowsOtherTeams(!m_showsOtherTeams.value()); });
         m_otherTeamsToggle = toggle;
         otherLayout->addWidget(toggle, 0, Qt::AlignLeft);
         auto* list = new BCGroupedList(BCSurfaceStyle::quiet, BCElevation::raised);
@@ -472,8 +471,7 @@ void InviteGuestsSheet::applyEditing(const Model& model) {
     }
     if (m_otherTeams) {
         m_otherTeamsList->setVisible(model.showsOtherTeams);
-        if (m_otherTeamsToggle->isChecked() != model.showsOtherTeams)
-            m_otherTeamsToggle->setChecked(model.showsOtherTeams);
+        BCAccessible::setValue(m_otherTeamsToggle, model.showsOtherTeams ? tr("Expanded") : tr("Collapsed"));
         static_cast<QToolButton*>(m_otherTeamsToggle)
             ->setArrowType(model.showsOtherTeams ? Qt::DownArrow : Qt::RightArrow);
     }

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QToolButton>
 
 using namespace storetest;
 using testsupport::await;
@@ -113,7 +114,7 @@ TEST_F(InviteGuestsSheetTest, ALoadedDraftShowsPlacesListsAndTheDisabledSend) {
     EXPECT_EQ(BCAccessible::value(invited), "Invited, Waitlist #3");
     EXPECT_EQ(BCAccessible::hint(invited), "");
 
-    sheet->setShowsOtherTeams(true);
+    find<QToolButton>(sheet, "invite-guests-other-teams-toggle")->click();
     settle();
     EXPECT_TRUE(sheet->candidateRow("c")->isVisibleTo(sheet));
     sheet->candidateRow("c")->click();
@@ -126,8 +127,9 @@ TEST_F(InviteGuestsSheetTest, ALoadedDraftShowsPlacesListsAndTheDisabledSend) {
     EXPECT_EQ(sheet->sendButton()->title(), "Invite 2 guests");
     EXPECT_TRUE(sheet->sendButton()->isEnabled());
     // Collapsing keeps what was picked in it.
-    sheet->setShowsOtherTeams(false);
+    find<QToolButton>(sheet, "invite-guests-other-teams-toggle")->click();
     settle();
+    EXPECT_FALSE(sheet->candidateRow("c")->isVisibleTo(sheet));
     EXPECT_EQ(text(sheet, "invite-guests-selected"), "2 selected");
 
     // A blank message, or one over 500 characters, keeps the send disabled.

@@ -8,6 +8,7 @@
 #include "club/guests/GuestRootView.h"
 #include "club/guests/GuestTeamsSection.h"
 #include "club/guests/GuestViewSupport.h"
+#include "account/ProfileView.h"
 #include "base/coding/Coding.h"
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
@@ -406,6 +407,17 @@ TEST_F(GuestViewsTest, LeavingATeamsGuestsIsConfirmedAndAFailureStaysBelowTheLis
     await(store->loadGuestHome());
     settle();
     EXPECT_FALSE(section.findChild<QWidget*>()->isVisibleTo(&section));
+}
+
+TEST_F(GuestViewsTest, TheProfileOfAGuestOnlyAccountListsItsGuestTeamsToLeave) {
+    signInAsGuest();
+    ProfileView profile(*store, {});
+    profile.resize(600, 900);
+    profile.show();
+    settle();
+    auto* section = find<GuestTeamsSection>(&profile, "guest-teams-section");
+    EXPECT_TRUE(section->isVisibleTo(&profile));
+    EXPECT_TRUE(find<BCButton>(&profile, "leave-guests-g1")->isVisibleTo(&profile));
 }
 
 } // namespace

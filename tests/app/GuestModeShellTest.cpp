@@ -1,0 +1,48 @@
+// Guest mode in the real window against the development backend: the guest-only account
+// opens guest mode, whose Profile tab lists its guest team and opens its pages in the tab's
+// own navigation stack.
+#include "ShellFixture.h"
+
+#include "account/DevicesView.h"
+#include "account/ProfileView.h"
+#include "app/ui/AppStack.h"
+#include "club/guests/GuestInvitesView.h"
+#include "club/guests/GuestRootView.h"
+#include "club/guests/GuestTeamsSection.h"
+#include "design/views/DisclosureRow.h"
+
+#include <QTabWidget>
+
+using namespace shelltest;
+using testsupport::ui::waitFor;
+
+namespace {
+
+TEST_F(ShellTest, AGuestOnlyAccountUsesGuestModeWithItsProfileTab) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::guestEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::guestRoot; }));
+    auto* guest = app->mainWindow()->findChild<GuestRootView*>();
+    ASSERT_TRUE(guest);
+    ASSERT_TRUE(waitFor([&] { return store().guestHome().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(guest->findChild<GuestInvitesView*>());
+    EXPECT_TRUE(waitFor([&] { testsupport::ui::settle(); return guest->tabs()->count() == 3; }))
+        << "Invites, Ranks and Profile";
+
+    guest->select(GuestRootView::GuestTab::profile);
+    testsupport::ui::settle();
+    auto* profile = guest->findChild<ProfileView*>();
+    ASSERT_TRUE(profile);
+    auto* section = profile->findChild<GuestTeamsSection*>();
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(waitFor([&] { testsupport::ui::settle(); return section->findChildren<QWidget*>("leave-guests-team-first").size() == 1; }));
+
+    // The profile's pages open in the Profile tab's own stack.
+    auto* stack = qobject_cast<AppStack*>(guest->tabs()->currentWidget());
+    ASSERT_TRUE(stack);
+    profile->devicesRow()->click();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<DevicesView*>(stack->topScreen()) != nullptr; }));
+}
+
+} // namespace

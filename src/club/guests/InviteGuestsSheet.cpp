@@ -149,7 +149,10 @@ InviteGuestsSheet::InviteGuestsSheet(AppStore& store, QString eventID, QWidget* 
                           BCButton::Size::large, true, false, [this] { guestTasks().keep(send()); }, m_sendBar);
     m_send->setObjectName(QStringLiteral("invite-guests-send"));
     m_send->setMaximumWidth(600);
-    bar->addWidget(m_send, 1, Qt::AlignHCenter);
+    // Full width up to 600 points, centred beyond.
+    bar->addStretch(1);
+    bar->addWidget(m_send, 100);
+    bar->addStretch(1);
     body->addWidget(m_sendBar);
     setContent(m_body);
 

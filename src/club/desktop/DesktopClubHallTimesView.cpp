@@ -8,17 +8,20 @@
 #include "club/desktop/DesktopHallSlotInspector.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
+#include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
 
 namespace {
@@ -35,9 +38,12 @@ BCTextLabel* hallTimesText(const QString& text, BCTextLabel::FontFunction font, 
     return label;
 }
 
-QPushButton* hallTimesButton(const QString& title, const QString& name, const QString& help = {}) {
+QPushButton* hallTimesButton(const QString& title, const QString& name, const QString& help = {},
+                             const QString& symbol = {}) {
     auto* button = new QPushButton(title);
     button->setObjectName(name);
+    if (!symbol.isEmpty())
+        button->setIcon(BCIcon::icon(symbol, 14, BC::Colors::ink));
     if (!help.isEmpty())
         button->setToolTip(help);
     return button;
@@ -71,22 +77,29 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_subtitle->setWordWrap(false);
     bar->addWidget(m_subtitle);
     bar->addStretch(1);
-    auto* previous = hallTimesButton(QString::fromUtf8("‹"), QStringLiteral("hallTimes-previous"));
+    auto* previous = hallTimesButton(QString(), QStringLiteral("hallTimes-previous"), {}, QStringLiteral("chevron.left"));
     previous->setAccessibleName(tr("Previous"));
+    m_previous = previous;
     connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
     m_label = hallTimesButton(QString(), QStringLiteral("hallTimes-period"));
     m_label->setFlat(true);
     connect(m_label, &QPushButton::clicked, this, [this] { goToCurrent(); });
-    auto* next = hallTimesButton(QString::fromUtf8("›"), QStringLiteral("hallTimes-next"));
+    auto* next = hallTimesButton(QString(), QStringLiteral("hallTimes-next"), {}, QStringLiteral("chevron.right"));
     next->setAccessibleName(tr("Next"));
+    m_next = next;
     connect(next, &QPushButton::clicked, this, [this] { step(1); });
     bar->addWidget(previous);
     bar->addWidget(m_label);
     bar->addWidget(next);
     m_week = hallTimesButton(tr("Week"), QStringLiteral("hallTimes-week"));
     m_season = hallTimesButton(tr("Season"), QStringLiteral("hallTimes-season"));
-    for (QPushButton* b : {m_week, m_season})
+    // "Week" and "Season" act as one segmented choice.
+    auto* view = new QButtonGroup(toolbar);
+    view->setExclusive(true);
+    for (QPushButton* b : {m_week, m_season}) {
         b->setCheckable(true);
+        view->addButton(b);
+    }
     connect(m_week, &QPushButton::clicked, this, [this] { showWeeks(); });
     connect(m_season, &QPushButton::clicked, this, [this] { showSeasons(); });
     bar->addWidget(m_week);
@@ -94,25 +107,28 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_editActions = new QWidget(toolbar);
     auto* edits = new QHBoxLayout(m_editActions);
     edits->setContentsMargins(0, 0, 0, 0);
-    auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"));
+    auto* addHallButton = hallTimesButton(tr("Add hall"), QStringLiteral("hallTimes-addHall"), {}, QStringLiteral("building.2"));
     connect(addHallButton, &QPushButton::clicked, this, [this] { addHall(); });
     m_closeHall = hallTimesButton(tr("Close Hall…"), QStringLiteral("hallTimes-closeHall"),
-                                  tr("Close a hall or section for some days; affected trainings ask their coach"));
+                                  tr("Close a hall or section for some days; affected trainings ask their coach"),
+                                  QStringLiteral("xmark.octagon"));
     connect(m_closeHall, &QPushButton::clicked, this, [this] { closeHall(); });
-    m_addSlot = hallTimesButton(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"));
+    m_addSlot = hallTimesButton(tr("Add hall time"), QStringLiteral("hallTimes-addSlot"), {}, QStringLiteral("plus"));
     m_addSlot->setDefault(true);
     connect(m_addSlot, &QPushButton::clicked, this, [this] { addHallTime(); });
     edits->addWidget(addHallButton);
     edits->addWidget(m_closeHall);
     edits->addWidget(m_addSlot);
     bar->addWidget(m_editActions);
-    auto* inspectorToggle = hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"));
+    auto* inspectorToggle =
+        hallTimesButton(tr("Inspector"), QStringLiteral("hallTimes-inspector"), {}, QStringLiteral("sidebar.trailing"));
     connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspector); });
     bar->addWidget(inspectorToggle);
     outer->addWidget(toolbar);
 
-    auto* body = new QHBoxLayout;
-    body->setSpacing(0);
+    // The inspector is a trailing column the user may widen or narrow between 280 and 400.
+    auto* body = new QSplitter(Qt::Horizontal, this);
+    body->setChildrenCollapsible(false);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -121,13 +137,17 @@ DesktopClubHallTimesView::DesktopClubHallTimesView(AppStore& store, Today today,
     m_content->setContentsMargins(20, 20, 20, 20);
     m_content->setSpacing(12);
     scroll->setWidget(column);
-    body->addWidget(scroll, 1);
+    body->addWidget(scroll);
     m_inspectorHost = new QWidget(this);
-    m_inspectorHost->setFixedWidth(320);
+    m_inspectorHost->setMinimumWidth(280);
+    m_inspectorHost->setMaximumWidth(400);
     m_inspectorLayout = new QVBoxLayout(m_inspectorHost);
     m_inspectorLayout->setContentsMargins(0, 0, 0, 0);
     body->addWidget(m_inspectorHost);
-    outer->addLayout(body, 1);
+    body->setStretchFactor(0, 1);
+    body->setStretchFactor(1, 0);
+    body->setSizes({880, 320});
+    outer->addWidget(body, 1);
 
     for (auto signal : {&AppStore::hallTimesChanged, &AppStore::hallTimesErrorChanged, &AppStore::bootstrapChanged,
                         &AppStore::clubChanged})
@@ -227,6 +247,8 @@ void DesktopClubHallTimesView::refresh() {
     setProperty("navigationSubtitle", subtitle());
     m_label->setText(periodLabel());
     m_label->setToolTip(m_period.isWeek() ? tr("Go to this week") : tr("Go to this season"));
+    m_previous->setToolTip(m_period.isWeek() ? tr("Previous week") : tr("Previous season"));
+    m_next->setToolTip(m_period.isWeek() ? tr("Next week") : tr("Next season"));
     m_week->setChecked(m_period.isWeek());
     m_season->setChecked(!m_period.isWeek());
     m_editActions->setVisible(plan && plan->canEdit);

@@ -64,7 +64,9 @@ private:
     bool m_scheduled = false;
 
     BCTextLabel* m_subtitle = nullptr;
+    QPushButton* m_previous = nullptr;
     QPushButton* m_label = nullptr;
+    QPushButton* m_next = nullptr;
     QPushButton* m_week = nullptr;
     QPushButton* m_season = nullptr;
     QWidget* m_editActions = nullptr;

@@ -6,6 +6,8 @@
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopRefereeSheets.h"
 #include "design/BCAlert.h"
+#include "design/BCBadge.h"
+#include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -51,6 +53,55 @@ QString refereesStateText(RefereeLicenceState state) {
         return QStringLiteral("Expired");
     }
     return {};
+}
+
+BCBadge::Tone refereesStateTone(RefereeLicenceState state) {
+    switch (state) {
+    case RefereeLicenceState::valid:
+        return BCBadge::Tone::success;
+    case RefereeLicenceState::refresherDue:
+        return BCBadge::Tone::warning;
+    case RefereeLicenceState::expired:
+        return BCBadge::Tone::danger;
+    }
+    return BCBadge::Tone::neutral;
+}
+
+// The register's level and state pills: callout text on a tinted rounded fill.
+class RefereesBadge : public BCBadge {
+public:
+    RefereesBadge(const QString& text, Tone tone, QFont::Weight weight) : BCBadge(nullptr, true), m_weight(weight) {
+        setColors(foreground(tone), background(tone));
+        setTextOnly(text, false, 0);
+        setAccessibleName(text);
+    }
+
+protected:
+    QFont textFont() const override {
+        QFont font = BC::Typography::callout();
+        font.setWeight(m_weight);
+        return font;
+    }
+
+private:
+    QFont::Weight m_weight;
+};
+
+// A pill at the leading end of a register cell; the item under it keeps the text for
+// assistive technology.
+QWidget* refereesBadgeCell(const QString& text, BCBadge::Tone tone, QFont::Weight weight) {
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(new RefereesBadge(text, tone, weight), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return cell;
+}
+
+QTableWidgetItem* refereesBadgeItem(const QString& text) {
+    auto* item = new QTableWidgetItem;
+    item->setData(Qt::AccessibleTextRole, text);
+    return item;
 }
 
 // A match row: double click edits (for those who may).
@@ -346,6 +397,10 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setMinimumSectionSize(60);
+    for (const auto& [column, width] : {std::pair{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}})
+        m_table->setColumnWidth(column, width);
+    m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -472,6 +527,7 @@ void DesktopRefereesView::refresh() {
     m_retry->setVisible(!reg && m_store.refereeLicencesError());
     const QList<RefereeLicences::Licence> rows = visibleLicences();
     m_table->setRowCount(int(rows.size()));
+    const QColor secondary = BCKit::color(this, BC::Colors::muted);
     for (int i = 0; i < rows.size(); ++i) {
         const RefereeLicences::Licence& licence = rows[i];
         QString teams = licence.teams.join(QStringLiteral(", "));
@@ -480,11 +536,21 @@ void DesktopRefereesView::refresh() {
         auto* name = new QTableWidgetItem(Referees::holderName(licence) + u'\n' + teams);
         name->setData(Qt::UserRole, licence.id);
         m_table->setItem(i, 0, name);
-        m_table->setItem(i, 1, new QTableWidgetItem(Referees::label(licence.level)));
-        m_table->setItem(i, 2, new QTableWidgetItem(Referees::numberText(licence)));
+        const QString level = Referees::label(licence.level);
+        m_table->setItem(i, 1, refereesBadgeItem(level));
+        m_table->setCellWidget(i, 1, refereesBadgeCell(level, BCBadge::Tone::accent, QFont::DemiBold));
+        auto* number = new QTableWidgetItem(Referees::numberText(licence));
+        if (!licence.number)
+            number->setForeground(secondary);
+        m_table->setItem(i, 2, number);
         const auto until = Referees::dayDate(licence.validUntil);
-        m_table->setItem(i, 3, new QTableWidgetItem(until ? abbreviatedDateText(*until) : QString::fromUtf8("—")));
-        m_table->setItem(i, 4, new QTableWidgetItem(refereesStateText(licence.state)));
+        auto* validUntil = new QTableWidgetItem(until ? abbreviatedDateText(*until) : QString::fromUtf8("—"));
+        if (!licence.validUntil)
+            validUntil->setForeground(secondary);
+        m_table->setItem(i, 3, validUntil);
+        const QString state = refereesStateText(licence.state);
+        m_table->setItem(i, 4, refereesBadgeItem(state));
+        m_table->setCellWidget(i, 4, refereesBadgeCell(state, refereesStateTone(licence.state), QFont::Medium));
         auto* duties = new QTableWidgetItem(QLocale().toString(licence.dutyCount));
         duties->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 5, duties);

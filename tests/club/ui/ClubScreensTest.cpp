@@ -2,6 +2,7 @@
 // catalogue, the hall grid's geometry, the hall editors' rules and the referee texts.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "club/RefereeTexts.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopHallEditors.h"
 #include "club/desktop/DesktopHallGridPanel.h"
@@ -10,6 +11,8 @@
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineRow.h"
 #include "club/ui/TeamFinesView.h"
+#include "design/BCBadge.h"
+#include "design/BCComponentKit.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
 #include "store/AppStore.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using testsupport::ui::find;
@@ -259,4 +263,47 @@ TEST(ClubReferees, OpenDutiesSayHowManyAreFree) {
     EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), QString::fromUtf8("Open · 1 qualified free"));
     board.canEdit = false;
     EXPECT_EQ(DesktopRefereeDutiesPane::dutyStatus(board, duty), "Open");
+}
+
+TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWireState) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRefereesView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    settle();
+    view.sortBy(4, Qt::AscendingOrder);
+    settle();
+    QTableWidget* table = view.table();
+    const QList<RefereeLicences::Licence> rows = view.visibleLicences();
+    ASSERT_GE(rows.size(), 2);
+    ASSERT_EQ(table->rowCount(), rows.size());
+    QStringList states;
+    for (int row = 0; row < rows.size(); ++row) {
+        const RefereeLicences::Licence& licence = rows[row];
+        states << coding::raw(licence.state);
+        QWidget* levelCell = table->cellWidget(row, 1);
+        QWidget* stateCell = table->cellWidget(row, 4);
+        ASSERT_TRUE(levelCell && stateCell);
+        auto* level = levelCell->findChild<BCBadge*>();
+        auto* state = stateCell->findChild<BCBadge*>();
+        ASSERT_TRUE(level && state);
+        EXPECT_EQ(level->text(), Referees::label(licence.level));
+        EXPECT_EQ(level->foregroundToken(), BCBadge::foreground(BCBadge::Tone::accent));
+        EXPECT_EQ(table->item(row, 4)->data(Qt::AccessibleTextRole).toString(), state->text());
+        const BCBadge::Tone tone = licence.state == RefereeLicenceState::valid          ? BCBadge::Tone::success
+                                   : licence.state == RefereeLicenceState::refresherDue ? BCBadge::Tone::warning
+                                                                                        : BCBadge::Tone::danger;
+        EXPECT_EQ(state->foregroundToken(), BCBadge::foreground(tone)) << state->text().toStdString();
+        EXPECT_EQ(state->backgroundToken(), BCBadge::background(tone));
+        // A missing number reads as a dash in the secondary colour.
+        if (!licence.number) {
+            EXPECT_EQ(table->item(row, 2)->text(), QString::fromUtf8("—"));
+            EXPECT_EQ(table->item(row, 2)->foreground().color(), BCKit::color(&view, BC::Colors::muted));
+        }
+    }
+    QStringList sorted = states;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(states, sorted);
+    EXPECT_TRUE(states.contains("VALID") && states.contains("REFRESHER_DUE"));
 }

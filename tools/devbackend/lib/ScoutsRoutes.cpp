@@ -1,6 +1,7 @@
 // Match scouts: the signed-in account's private scout drafts with their versions,
 // the team's published scouts with their documents, and the realtime change channel
 // (a WebSocket on this same server) that tells open screens when either changed.
+#include "RallyCheckDemo.h"
 #include "Routes.h"
 
 #include "scouting/MatchScoutDetail.h"
@@ -137,6 +138,10 @@ public:
             state.drafts = {draft};
         }
         state.published = published;
+        // The latest match's AI scouting, read from its demo video: its Rally Check is open.
+        const Event& latest = *matches.last();
+        state.drafts.append(rallyCheckDemoDraft(latest, videoDemoRecord(team, opponentOf(latest), 8),
+                                                QStringLiteral("video-demo-1"), now));
     }
 
     static QString opponentOf(const Event& match) {

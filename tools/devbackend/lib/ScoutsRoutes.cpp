@@ -3,6 +3,7 @@
 // (a WebSocket on this same server) that tells open screens when either changed.
 #include "RallyCheckDemo.h"
 #include "Routes.h"
+#include "ScoutStatisticsDemo.h"
 
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchStatistics.h"
@@ -368,7 +369,7 @@ public:
                 return DevBackend::error(404, "NotFound");
             QJsonObject detail = coding::encodeJson(published->scout, coding::wire()).toObject();
             detail.insert("document", coding::encodeJson(published->document, coding::wire()));
-            detail.insert("statistics", coding::encodeJson(PlayerMatch::Statistics{}, coding::wire()));
+            detail.insert("statistics", coding::encodeJson(scoutStatistics(published->document), coding::wire()));
             return ServerReply::json(200, detail);
         });
         backend.on("GET", "match-scouts/{}/my-touches", [this](Call& call) {

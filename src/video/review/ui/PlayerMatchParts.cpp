@@ -35,6 +35,17 @@ TaskKeeper& tasks() {
     return keeper;
 }
 
+void clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 BCTextLabel* text(const QString& text, bool title, QWidget* parent) {
     auto* label = title ? new BCTextLabel(text, [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); },
                                           StudioColors::primaryText, parent)

@@ -9,6 +9,7 @@
 #include <QString>
 
 class BCTextLabel;
+class QLayout;
 class PlayerMatchStore;
 class QWidget;
 class TaskKeeper;
@@ -30,6 +31,10 @@ private:
 
 // Holds the tasks the page's buttons start until they end.
 TaskKeeper& tasks();
+
+// Empties a layout that is built again: its widgets leave the view at once and are
+// deleted once control returns to the event loop (one of them may be running a click).
+void clear(QLayout* layout);
 
 // A wrapped plain-text label: a row title (subheadline, semibold, "PrimaryText") or a
 // secondary text (footnote, "SecondaryText").

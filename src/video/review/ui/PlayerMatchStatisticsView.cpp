@@ -110,11 +110,7 @@ QString PlayerMatchStatisticsView::playerLine(const PlayerMatch::Statistics::Pla
 }
 
 void PlayerMatchStatisticsView::render() {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    playermatch::clear(m_layout);
     if (!m_match)
         return;
     QList<QWidget*> content;

@@ -82,11 +82,7 @@ QString PlayerMatchTouchesView::emptyText(PlayerMatch::Source source) {
 }
 
 void PlayerMatchTouchesView::render() {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    playermatch::clear(m_layout);
     if (!m_match)
         return;
     QList<QWidget*> content;

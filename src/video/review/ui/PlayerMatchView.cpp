@@ -251,11 +251,7 @@ void PlayerMatchView::render() {
     m_loadingPage->hide();
     m_sections->show();
     m_bar->setVisible(m_match->playingVideoID().has_value());
-    while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    playermatch::clear(m_sectionsLayout);
     for (QWidget* section : {rallyCheckSection(), videosSection(), scoutSection()})
         if (section)
             m_sectionsLayout->addWidget(section);

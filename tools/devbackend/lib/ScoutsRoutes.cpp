@@ -462,11 +462,20 @@ public:
 private:
     // The Rally Check of an event: the rallies of a private scout read from the match
     // video that has video times, with the viewer's answers and what teammates agree on.
+    // The newest such scout of the event counts.
     std::optional<RallyCheck::Check> rallyCheckOf(const QString& eventID, const QString& viewer) const {
+        const PrivateMatchScout* newest = nullptr;
         for (const PrivateMatchScout& draft : state.drafts) {
             const MatchScoutDocument& document = draft.activeVersion.document;
             if (draft.eventId != eventID || !document.readFromVideo.value_or(false) || !draft.activeVersion.videoRecordingId)
                 continue;
+            if (!newest || draft.updatedAt >= newest->updatedAt)
+                newest = &draft;
+        }
+        for (const PrivateMatchScout& draft : state.drafts) {
+            if (&draft != newest)
+                continue;
+            const MatchScoutDocument& document = draft.activeVersion.document;
             RallyCheck::Check check;
             check.draftId = draft.id.toString(QUuid::WithoutBraces);
             check.eventId = eventID;

@@ -13,8 +13,10 @@
 #include "video/review/ui/RallyCheckView.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using devbackend::DemoWorld;
 using testsupport::ScriptedPlaybackEngine;
@@ -237,6 +239,7 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     page.resize(700, 900);
     page.show();
     PlayerMatchStore* match = page.match();
+    ASSERT_TRUE(match);
     ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && !match->loading(); }, std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(has(page, "playerMatchVideosFailed"));
@@ -245,6 +248,22 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchScoutsFailed")).contains("Scouting couldn’t load"));
     EXPECT_FALSE(has(page, "playerMatchRallyCheck"));
     EXPECT_FALSE(has(page, "playerMatchStatistics"));
+
+    // Refresh (F5) reloads; so does the window becoming active, but not inactive.
+    const auto loadsAfter = [&](const std::function<void()>& trigger) {
+        trigger();
+        const bool started = match->loading();
+        EXPECT_TRUE(waitFor([&] { settle(); return !match->loading(); }, std::chrono::seconds(20)));
+        return started;
+    };
+    page.activateWindow();
+    EXPECT_TRUE(loadsAfter([&] { QTest::keyClick(&page, Qt::Key_F5); }));
+    const auto becomes = [](Qt::ApplicationState state) {
+        QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                  Q_ARG(Qt::ApplicationState, state));
+    };
+    EXPECT_FALSE(loadsAfter([&] { becomes(Qt::ApplicationInactive); }));
+    EXPECT_TRUE(loadsAfter([&] { becomes(Qt::ApplicationActive); }));
 }
 
 TEST_F(PlayerMatchViewTest, TextsOfVideosAndScouts) {

@@ -115,6 +115,7 @@ TEST_F(PlayerMatchSectionsTest, StatisticsTextsFollowTheSideOrderAndTheirRules) 
 }
 
 TEST_F(PlayerMatchSectionsTest, PlayerLines) {
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Statistics::Player p = sectionsPlayer(7, "Kim");
     EXPECT_EQ(PlayerMatchStatisticsView::playerLine(p), "No serves, attacks, blocks or receptions");
@@ -135,6 +136,7 @@ TEST_F(PlayerMatchSectionsTest, PlayerLines) {
     attacker.blocks = 0;
     EXPECT_EQ(PlayerMatchStatisticsView::playerLine(attacker),
               "Attack 1 kills, 0 errors of 5 · Reception 50% positive of 2");
+    QLocale::setDefault(before);
 }
 
 TEST_F(PlayerMatchSectionsTest, StatisticsViewStates) {

@@ -129,17 +129,24 @@ void PlayerMatchView::reload() {
 QCoro::Task<void> PlayerMatchView::follow(CancellationToken token) {
     if (accountID().isEmpty() || m_store.phase() != AppStore::Phase::ready)
         co_return;
-    // The store owns the client for the whole session and outlives its screens; this
-    // task ends with the page, so a non-owning handle is enough.
-    std::shared_ptr<MobileAPI> api(std::shared_ptr<void>(), &m_store.api());
+    // Credentials come from the store's client while the page lives. (A non-owning
+    // shared pointer to the client would not do: the channel holds it weakly, and a
+    // weak pointer to an unowned object is always empty, which ends the channel at once.)
     const QPointer<PlayerMatchView> self(this);
+    MatchUpdates::CredentialsSource credentials = [self]() -> QCoro::Task<MatchUpdates::Credentials> {
+        if (!self)
+            throw CancelledError();
+        MobileAPI* api = &self->m_store.api();
+        MatchUpdates::Credentials fresh = co_await api->realtimeCredentials();
+        co_return fresh;
+    };
     const QStringList topics{QStringLiteral("match:") + m_eventID};
     MatchUpdates::OnChange onChange = [self]() -> QCoro::Task<void> {
         if (self)
             self->reload();
         co_return;
     };
-    co_await MatchUpdates::run(api, topics, onChange, token);
+    co_await MatchUpdates::run(credentials, topics, onChange, token);
 }
 
 qsizetype PlayerMatchView::openRallyCount(const RallyCheck::Check& check) {

@@ -5,6 +5,8 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "events/ui/EventDetailView.h"
+#include "api/MobileAPI.h"
+#include "base/async/TaskKeeper.h"
 #include "scouting/services/PlayerMatchStore.h"
 #include "scouting/services/RallyCheckStore.h"
 #include "support/video/ScriptedPlaybackEngine.h"
@@ -14,6 +16,8 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -250,11 +254,12 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     EXPECT_FALSE(has(page, "playerMatchStatistics"));
 
     // Refresh (F5) reloads; so does the window becoming active, but not inactive.
+    // (Checked with no event handled between the trigger and the check, so that a load the
+    // realtime channel starts cannot pass for one.)
     const auto loadsAfter = [&](const std::function<void()>& trigger) {
-        trigger();
-        const bool started = match->loading();
         EXPECT_TRUE(waitFor([&] { settle(); return !match->loading(); }, std::chrono::seconds(20)));
-        return started;
+        trigger();
+        return match->loading();
     };
     page.activateWindow();
     EXPECT_TRUE(loadsAfter([&] { QTest::keyClick(&page, Qt::Key_F5); }));
@@ -264,6 +269,34 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     };
     EXPECT_FALSE(loadsAfter([&] { becomes(Qt::ApplicationInactive); }));
     EXPECT_TRUE(loadsAfter([&] { becomes(Qt::ApplicationActive); }));
+
+    // A change of the match on the server reaches the page over the realtime channel and
+    // loads it again. (Making a private copy of the published scout is such a change;
+    // it is made again until the page has joined the channel and hears of one.)
+    int reloads = 0;
+    QObject::connect(match, &PlayerMatchStore::loadingChanged, match, [&] { reloads += match->loading(); });
+    TaskKeeper changes;
+    bool changing = false;
+    MobileAPI* api = &store->api();
+    ASSERT_TRUE(waitFor([&] {
+        if (reloads > 0)
+            return true;
+        if (!changing) {
+            changing = true;
+            changes.keep([](MobileAPI* api, bool* changing) -> QCoro::Task<void> {
+                const QByteArray body = QJsonDocument(QJsonObject{
+                    {"draftId", QUuid::createUuid().toString(QUuid::WithoutBraces)}}).toJson(QJsonDocument::Compact);
+                try {
+                    co_await api->send(QStringLiteral("match-scouts/scout-demo-1/private-draft"),
+                                       QStringLiteral("POST"), body);
+                } catch (...) {
+                }
+                *changing = false;
+            }(api, &changing));
+        }
+        return false;
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(waitFor([&] { settle(); return !match->loading() && !changing; }, std::chrono::seconds(20)));
 }
 
 TEST_F(PlayerMatchViewTest, TextsOfVideosAndScouts) {

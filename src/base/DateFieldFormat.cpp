@@ -135,6 +135,14 @@ QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "EEEdMMM", systemZone(), locale);
 }
 
+QString dayMonthText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "dMMM", systemZone(), locale);
+}
+
+QString dayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "dMMMjmm", systemZone(), locale);
+}
+
 QString abbreviatedDateText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "yMMMd", systemZone(), locale);
 }

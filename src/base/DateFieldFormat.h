@@ -17,6 +17,10 @@ QString shortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
 QString shortTimePattern(const QLocale& locale = QLocale());
 // the abbreviated weekday, day and abbreviated month ("Thu, Dec 17"), the date of a list row;
 QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale = QLocale());
+// the day and abbreviated month ("Dec 17", "17 Dec");
+QString dayMonthText(const QDateTime& date, const QLocale& locale = QLocale());
+// the day and abbreviated month with that time ("Dec 17, 7:00 PM", "17 Dec, 19:00");
+QString dayMonthShortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
 // the abbreviated date without time ("Dec 17, 2026");
 QString abbreviatedDateText(const QDateTime& date, const QLocale& locale = QLocale());
 // the complete date with that time ("Thursday, December 17, 2026 at 7:00 PM").

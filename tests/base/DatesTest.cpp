@@ -152,5 +152,12 @@ TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {
         // The list's day: abbreviated weekday and month, no year.
         const QString day = shortWeekdayDayMonthText(evening, locale);
         EXPECT_TRUE(day.contains("17") && !day.contains("2026")) << day.toStdString();
+        // Day and month (with the time) in the locale's order, no year.
+        const QString dayMonth = plain(dayMonthShortTimeText(evening, locale));
+        EXPECT_TRUE(dayMonth.startsWith(plain(dayMonthText(evening, locale)))) << dayMonth.toStdString();
+        EXPECT_TRUE(dayMonth.contains(c.time) && !dayMonth.contains("2026")) << dayMonth.toStdString();
     }
+    // The locale decides the order of day and month.
+    EXPECT_EQ(dayMonthText(evening, QLocale("en_US")), "Dec 17");
+    EXPECT_EQ(dayMonthText(evening, QLocale("en_GB")), "17 Dec");
 }

@@ -172,7 +172,11 @@ TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers
         if (event.teamId == team && event.type == u"GAME" && event.date < QDateTime::currentDateTimeUtc())
             match = event.id;
     const QString path = "events/" + match + "/rally-check";
-    EXPECT_FALSE(await(api->get<RallyCheck::Payload>(path)).rallyCheck);
+    // The demo match's own AI scouting, read from its demo video.
+    const auto demo = await(api->get<RallyCheck::Payload>(path)).rallyCheck;
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->videoId, "video-demo-1");
+    EXPECT_FALSE(demo->rallies.isEmpty());
 
     const MatchScoutDetail detail =
         await(ScoutRequests::matchScout(api.get(), await(ScoutRequests::matchScouts(api.get(), match)).first().id));
@@ -190,6 +194,7 @@ TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers
     draft = library.queueSave(library.store().write(draft));
     EXPECT_FALSE(await(library.send(draft, false)));
 
+    // A newer scout read from a video takes its place.
     const auto payload = await(api->get<RallyCheck::Payload>(path));
     ASSERT_TRUE(payload.rallyCheck);
     EXPECT_EQ(payload.rallyCheck->videoId, "video-1");

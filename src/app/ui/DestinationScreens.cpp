@@ -209,16 +209,7 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         });
         screen = scouting;
     } else if (destination.kind() == Destination::Case::match) {
-        auto* page = new PlayerMatchView(store, destination.identifier());
-        // The Rally Check screen is not here yet: its entry opens the placeholder; coming
-        // back reloads the page.
-        QObject::connect(page, &PlayerMatchView::rallyCheckRequested, page, [page](const QString& eventID) {
-            auto* pushed = new PlaceholderScreen(QStringLiteral("Rally Check"));
-            pushed->setProperty("screen", QStringLiteral("rallyCheck"));
-            pushed->setProperty("destinationID", eventID);
-            AppStack::openScreen(page, pushed);
-        });
-        screen = page;
+        screen = new PlayerMatchView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {

@@ -1,7 +1,9 @@
 // Match scouts: the signed-in account's private scout drafts with their versions,
 // the team's published scouts with their documents, and the realtime change channel
 // (a WebSocket on this same server) that tells open screens when either changed.
+#include "RallyCheckDemo.h"
 #include "Routes.h"
+#include "ScoutStatisticsDemo.h"
 
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchStatistics.h"
@@ -137,6 +139,10 @@ public:
             state.drafts = {draft};
         }
         state.published = published;
+        // The latest match's AI scouting, read from its demo video: its Rally Check is open.
+        const Event& latest = *matches.last();
+        state.drafts.append(rallyCheckDemoDraft(latest, videoDemoRecord(team, opponentOf(latest), 8),
+                                                QStringLiteral("video-demo-1"), now));
     }
 
     static QString opponentOf(const Event& match) {
@@ -363,7 +369,7 @@ public:
                 return DevBackend::error(404, "NotFound");
             QJsonObject detail = coding::encodeJson(published->scout, coding::wire()).toObject();
             detail.insert("document", coding::encodeJson(published->document, coding::wire()));
-            detail.insert("statistics", coding::encodeJson(PlayerMatch::Statistics{}, coding::wire()));
+            detail.insert("statistics", coding::encodeJson(scoutStatistics(published->document), coding::wire()));
             return ServerReply::json(200, detail);
         });
         backend.on("GET", "match-scouts/{}/my-touches", [this](Call& call) {
@@ -456,11 +462,20 @@ public:
 private:
     // The Rally Check of an event: the rallies of a private scout read from the match
     // video that has video times, with the viewer's answers and what teammates agree on.
+    // The newest such scout of the event counts.
     std::optional<RallyCheck::Check> rallyCheckOf(const QString& eventID, const QString& viewer) const {
+        const PrivateMatchScout* newest = nullptr;
         for (const PrivateMatchScout& draft : state.drafts) {
             const MatchScoutDocument& document = draft.activeVersion.document;
             if (draft.eventId != eventID || !document.readFromVideo.value_or(false) || !draft.activeVersion.videoRecordingId)
                 continue;
+            if (!newest || draft.updatedAt >= newest->updatedAt)
+                newest = &draft;
+        }
+        for (const PrivateMatchScout& draft : state.drafts) {
+            if (&draft != newest)
+                continue;
+            const MatchScoutDocument& document = draft.activeVersion.document;
             RallyCheck::Check check;
             check.draftId = draft.id.toString(QUuid::WithoutBraces);
             check.eventId = eventID;

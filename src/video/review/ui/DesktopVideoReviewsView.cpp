@@ -2,6 +2,7 @@
 
 #include "account/DevicesView.h"
 #include "api/APIError.h"
+#include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -39,7 +40,7 @@ QString DesktopVideoReviewsView::changedText(const QDateTime& date, const QDateT
 }
 
 QString DesktopVideoReviewsView::matchEntry(const ScoutedMatch& match) {
-    return match.title + QStringLiteral(" \u00b7 ") + QLocale().toString(match.date.toLocalTime().date(), QStringLiteral("d MMM"));
+    return match.title + QStringLiteral(" \u00b7 ") + dayMonthText(match.date);
 }
 
 DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* parent)

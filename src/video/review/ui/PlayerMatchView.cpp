@@ -1,92 +1,65 @@
 #include "video/review/ui/PlayerMatchView.h"
 
+#include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
+#include "design/BCButton.h"
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
+#include "design/BCViewTasks.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
 #include "design/StudioColors.h"
-#include "scouting/rally/RallyTexts.h"
+#include "scouting/library/MatchUpdates.h"
 #include "scouting/services/PlayerMatchStore.h"
 #include "store/AppStore.h"
 #include "video/VideoDurationText.h"
 #include "video/VideoStreamSession.h"
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/review/ui/MatchVideoPlayerView.h"
+#include "video/review/ui/PlayerMatchParts.h"
+#include "video/review/ui/PlayerMatchStatisticsView.h"
+#include "video/review/ui/PlayerMatchTouchesView.h"
+#include "video/review/ui/RallyCheckView.h"
 
 #include <QBoxLayout>
-#include <QLocale>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
 
-TaskKeeper& playerMatchTasks() {
-    static TaskKeeper keeper;
-    return keeper;
-}
-
-BCTextLabel* playerMatchText(const QString& text, bool title, QWidget* parent) {
-    auto* label = title ? new BCTextLabel(text, [] { return BC::font(BC::TextStyle::subheadline, QFont::DemiBold); },
-                                          StudioColors::primaryText, parent)
-                        : new BCTextLabel(text, [] { return BC::Typography::footnote(); }, StudioColors::secondaryText,
-                                          parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-// A card with a title and an explanation ("No video yet", "No scouting yet").
-QWidget* playerMatchNotice(const QString& name, const QString& title, const QString& text) {
-    auto* card = new QWidget;
-    card->setObjectName(name);
-    auto* column = new QVBoxLayout(card);
-    column->setSpacing(4);
-    column->addWidget(playerMatchText(title, true, card));
-    column->addWidget(playerMatchText(text, false, card));
-    paddedRow(card);
-    return studioSurface(card);
-}
-
-QWidget* playerMatchProgress(const QString& caption) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    auto* bar = new QProgressBar(box);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    column->addWidget(bar);
-    column->addWidget(playerMatchText(caption, false, box));
-    return box;
-}
-
-} // namespace
-
-// The page's player as the store drives it.
-struct PlayerMatchView::Player : MatchVideoPlayer {
-    QPointer<TrainingVideoPlayback> playback;
-    QCoro::Task<void> load(QUrl url, double seconds) override {
-        const QPointer<TrainingVideoPlayback> target = playback;
-        if (!target)
-            co_return;
-        co_await target->loadStartingAt(url, seconds);
-    }
-    void play(double seconds) override {
-        if (playback)
-            playback->play(seconds);
+// The dialog around the Rally Check screen.
+class PlayerMatchRallyCheckSheet : public QDialog {
+public:
+    PlayerMatchRallyCheckSheet(AppStore& app, const QString& eventID, PlaybackEngine* engine) {
+        setObjectName(QStringLiteral("rallyCheckSheet"));
+        setWindowTitle(QStringLiteral("Rally Check"));
+        resize(1040, 680);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new RallyCheckView(app, eventID, this, engine);
+        layout->addWidget(screen);
+        connect(screen, &RallyCheckView::dismissRequested, this, &QDialog::accept);
     }
 };
 
+} // namespace
+
 PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* parent, PlaybackEngine* engine)
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)), m_streams(std::make_unique<VideoStreamSession>()),
-      m_playback(new TrainingVideoPlayback(engine, this)), m_player(std::make_unique<Player>()) {
+      m_playback(new TrainingVideoPlayback(engine, this)),
+      m_player(std::make_unique<playermatch::PlaybackVideo>(m_playback)),
+      m_rallyCheckSheet(this, &m_checkingRallies, [this] { return makeRallyCheckSheet(); }) {
     setObjectName(QStringLiteral("playerMatch"));
     setProperty("navigationTitle", QStringLiteral("Match"));
     VideoStreamSession* streams = m_streams.get();
     m_playback->streamAddress = [streams](QUrl url) { return streams->playbackURL(url); };
-    m_player->playback = m_playback;
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +73,7 @@ PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* pare
     m_bar->hide();
     outer->addWidget(m_bar);
 
-    m_loadingPage = playerMatchProgress(QStringLiteral("Loading match…"));
+    m_loadingPage = playermatch::progress(QStringLiteral("Loading match…"));
     m_loadingPage->setObjectName(QStringLiteral("playerMatchLoading"));
     m_sections = new QWidget;
     m_sectionsLayout = new QVBoxLayout(m_sections);
@@ -109,10 +82,86 @@ PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* pare
     m_content = new StudioScreenContent(24, {m_loadingPage, m_sections}, this);
     m_sections->hide();
     outer->addWidget(m_content, 1);
+    // The whole page, its player bar included, is tinted "RallyBlue".
+    QPalette tinted = palette();
+    const QColor tint = StudioColors::rallyBlue.resolve(BCEnvironment::instance().colorScheme(this));
+    tinted.setColor(QPalette::Highlight, tint);
+    tinted.setColor(QPalette::Link, tint);
+    setPalette(tinted);
+
+    // Closing the Rally Check reloads the page, so answered rallies leave the count.
+    m_checkingNotifier = m_checkingRallies.addNotifier([this] {
+        if (!m_checkingRallies.value() && !m_leaving)
+            reload();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            reload();
+    });
+    auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
+    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refreshKey, &QShortcut::activated, this, &PlayerMatchView::reload);
+
+    m_tasks = new BCViewTasks(this);
+    m_tasks->task(QStringLiteral("updates"), [this](CancellationToken token) { return follow(std::move(token)); },
+                  accountID());
+    connect(&m_store, &AppStore::bootstrapChanged, this,
+            [this] { m_tasks->setKey(QStringLiteral("updates"), accountID()); });
 }
 
 PlayerMatchView::~PlayerMatchView() {
+    m_leaving = true;
+    if (QDialog* sheet = m_rallyCheckSheet.current())
+        delete sheet;
     stopPlayer();
+}
+
+QString PlayerMatchView::accountID() const {
+    const auto bootstrap = m_store.bootstrap();
+    return bootstrap ? bootstrap->user.id : QString();
+}
+
+void PlayerMatchView::reload() {
+    if (m_match)
+        playermatch::tasks().keep(m_match->loadSelectedScout());
+}
+
+QCoro::Task<void> PlayerMatchView::follow(CancellationToken token) {
+    if (accountID().isEmpty() || m_store.phase() != AppStore::Phase::ready)
+        co_return;
+    // Credentials come from the store's client while the page lives. (A non-owning
+    // shared pointer to the client would not do: the channel holds it weakly, and a
+    // weak pointer to an unowned object is always empty, which ends the channel at once.)
+    const QPointer<PlayerMatchView> self(this);
+    MatchUpdates::CredentialsSource credentials = [self]() -> QCoro::Task<MatchUpdates::Credentials> {
+        if (!self)
+            throw CancelledError();
+        MobileAPI* api = &self->m_store.api();
+        MatchUpdates::Credentials fresh = co_await api->realtimeCredentials();
+        co_return fresh;
+    };
+    const QStringList topics{QStringLiteral("match:") + m_eventID};
+    MatchUpdates::OnChange onChange = [self]() -> QCoro::Task<void> {
+        if (self)
+            self->reload();
+        co_return;
+    };
+    co_await MatchUpdates::run(credentials, topics, onChange, token);
+}
+
+qsizetype PlayerMatchView::openRallyCount(const RallyCheck::Check& check) {
+    return std::count_if(check.rallies.begin(), check.rallies.end(),
+                         [](const RallyCheck::Rally& r) { return !r.openQuestions().isEmpty(); });
+}
+
+void PlayerMatchView::startRallyCheck() {
+    stopPlayer();
+    m_checkingRallies = true;
+}
+
+QDialog* PlayerMatchView::makeRallyCheckSheet() {
+    PlaybackEngine* engine = rallyCheckEngine ? rallyCheckEngine() : nullptr;
+    return new PlayerMatchRallyCheckSheet(m_store, m_eventID, engine);
 }
 
 PlayerMatchStore* PlayerMatchView::match() const {
@@ -160,7 +209,7 @@ void PlayerMatchView::showEvent(QShowEvent* event) {
             connect(m_match, signal, this, queue);
         render();
     }
-    playerMatchTasks().keep(m_match->loadSelectedScout());
+    playermatch::tasks().keep(m_match->loadSelectedScout());
 }
 
 void PlayerMatchView::hideEvent(QHideEvent* event) {
@@ -191,10 +240,7 @@ QString PlayerMatchView::scoutLabel(const PlayerMatch::Scout& scout, bool newest
     case PlayerMatch::Source::vsm: source = QStringLiteral("VolleyStation"); break;
     case PlayerMatch::Source::dvw: source = QStringLiteral("DataVolley"); break;
     }
-    const QDateTime local = scout.createdAt.toLocalTime();
-    const QLocale locale;
-    const QString when = locale.toString(local.date(), QStringLiteral("d MMM")) + QStringLiteral(", ") +
-                         locale.toString(local.time(), QLocale::ShortFormat);
+    const QString when = dayMonthShortTimeText(scout.createdAt);
     return (newest ? QStringLiteral("Newest · ") : QString()) + source + QStringLiteral(" · ") + when;
 }
 
@@ -212,14 +258,14 @@ void PlayerMatchView::render() {
     m_loadingPage->hide();
     m_sections->show();
     m_bar->setVisible(m_match->playingVideoID().has_value());
-    while (QLayoutItem* item = m_sectionsLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    for (QWidget* section : {rallyCheckSection(), videosSection(), scoutSection(), touchesSection()})
+    playermatch::clear(m_sectionsLayout);
+    for (QWidget* section : {rallyCheckSection(), videosSection(), scoutSection()})
         if (section)
             m_sectionsLayout->addWidget(section);
+    if (m_match->selectedScout()) {
+        m_sectionsLayout->addWidget(new PlayerMatchStatisticsView(*m_match));
+        m_sectionsLayout->addWidget(new PlayerMatchTouchesView(*m_match));
+    }
     m_sectionsLayout->addStretch(1);
 }
 
@@ -227,30 +273,27 @@ QWidget* PlayerMatchView::rallyCheckSection() {
     const auto check = m_match->rallyCheck();
     if (!check)
         return nullptr;
-    const auto open = std::count_if(check->rallies.begin(), check->rallies.end(),
-                                    [](const RallyCheck::Rally& r) { return !r.openQuestions().isEmpty(); });
+    const qsizetype open = openRallyCount(*check);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("playerMatchRallyCheck"));
     auto* column = new QVBoxLayout(card);
     column->setSpacing(8);
-    column->addWidget(playerMatchText(open > 0 ? QStringLiteral("Help check the AI scouting")
+    column->addWidget(playermatch::text(open > 0 ? QStringLiteral("Help check the AI scouting")
                                                : QStringLiteral("You’ve answered every Rally"),
                                       true, card));
     const QString count = open == 1 ? QStringLiteral("1 Rally") : QString::number(open) + QStringLiteral(" Rallies");
-    column->addWidget(playerMatchText(
+    column->addWidget(playermatch::text(
         open > 0 ? QStringLiteral("Watch the match Rally by Rally and answer ") + count +
                        QStringLiteral(" the AI isn’t sure about. Every answer your teammates agree with earns a Squad "
                                       "Token.")
                  : QStringLiteral("Watch it Rally by Rally again. New questions appear when your Coach adds Rallies."),
         false, card));
-    auto* start = new QPushButton(open > 0 ? QStringLiteral("Start checking") : QStringLiteral("Watch Rally by Rally"),
-                                  card);
+    // The prominent button in "CardBlue" (the action colour).
+    auto* start = new BCButton(open > 0 ? QStringLiteral("Start checking") : QStringLiteral("Watch Rally by Rally"),
+                               QStringLiteral("play.rectangle.on.rectangle"), BCButton::Variant::primary,
+                               BCButton::Size::medium, true, false, {}, card);
     start->setObjectName(QStringLiteral("playerMatchRallyCheckStart"));
-    start->setMinimumHeight(44);
-    connect(start, &QPushButton::clicked, this, [this] {
-        stopPlayer();
-        emit rallyCheckRequested(m_eventID);
-    });
+    connect(start, &QAbstractButton::clicked, this, &PlayerMatchView::startRallyCheck);
     column->addWidget(start);
     paddedRow(card);
     return new StudioSection(QStringLiteral("AI scouting"), {studioSurface(card)});
@@ -259,13 +302,8 @@ QWidget* PlayerMatchView::rallyCheckSection() {
 QWidget* PlayerMatchView::videosSection() {
     QList<QWidget*> content;
     if (const auto error = m_match->videosError()) {
-        const QPointer<PlayerMatchStore> match = m_match;
-        auto* recovery = new StudioRecoveryView(QStringLiteral("Videos couldn’t load"), *error, [match]() -> QCoro::Task<void> {
-            if (match)
-                co_await match->loadSelectedScout();
-        });
-        recovery->setObjectName(QStringLiteral("playerMatchVideosFailed"));
-        content << recovery;
+        content << playermatch::recovery(QStringLiteral("playerMatchVideosFailed"),
+                                         QStringLiteral("Videos couldn’t load"), *error, m_match);
     } else if (m_match->loaded() && !m_match->videos().isEmpty()) {
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
@@ -302,7 +340,7 @@ QWidget* PlayerMatchView::videosSection() {
             auto* title = new BCTextLabel(label, [] { return BC::Typography::body(); }, StudioColors::primaryText, row);
             title->setTextFormat(Qt::PlainText);
             texts->addWidget(title);
-            auto* status = playerMatchText(videoStatusText(video), false, row);
+            auto* status = playermatch::text(videoStatusText(video), false, row);
             status->setObjectName(QStringLiteral("playerMatchVideoStatus"));
             texts->addWidget(status);
             line->addLayout(texts, 1);
@@ -320,42 +358,35 @@ QWidget* PlayerMatchView::videosSection() {
             const QPointer<PlayerMatchStore> match = m_match;
             connect(row, &QPushButton::clicked, this, [match, video] {
                 if (match)
-                    playerMatchTasks().keep(match->play(video, 0));
+                    playermatch::tasks().keep(match->play(video, 0));
             });
             rows->addWidget(row);
         }
         content << studioSurface(list);
     } else if (m_match->loaded()) {
-        content << playerMatchNotice(QStringLiteral("playerMatchNoVideo"), QStringLiteral("No video yet"),
+        content << playermatch::notice(QStringLiteral("playerMatchNoVideo"), QStringLiteral("No video yet"),
                                      QStringLiteral("When your Coach uploads a Review Copy of this match, you can "
                                                     "watch it here."));
     } else {
-        content << playerMatchProgress(QStringLiteral("Loading videos…"));
+        QWidget* loading = playermatch::progress(QStringLiteral("Loading videos…"));
+        loading->setObjectName(QStringLiteral("playerMatchVideosLoading"));
+        content << loading;
     }
-    if (const auto error = m_match->playbackError()) {
-        auto* warning = new BCTextLabel(*error, [] { return BC::Typography::footnote(); }, BC::Assets::notGoing);
-        warning->setObjectName(QStringLiteral("playerMatchPlaybackError"));
-        warning->setTextFormat(Qt::PlainText);
-        warning->setWordWrap(true);
-        content << warning;
-    }
+    if (const auto error = m_match->playbackError())
+        content << playermatch::warning(*error, QStringLiteral("playerMatchPlaybackError"));
     return new StudioSection(QStringLiteral("Match video"), content);
 }
 
 QWidget* PlayerMatchView::scoutSection() {
     if (const auto error = m_match->scoutsError()) {
-        const QPointer<PlayerMatchStore> match = m_match;
-        auto* recovery = new StudioRecoveryView(QStringLiteral("Scouting couldn’t load"), *error, [match]() -> QCoro::Task<void> {
-            if (match)
-                co_await match->loadSelectedScout();
-        });
-        recovery->setObjectName(QStringLiteral("playerMatchScoutsFailed"));
-        return new StudioSection(QStringLiteral("Match scout"), {recovery});
+        return new StudioSection(QStringLiteral("Match scout"),
+                                 {playermatch::recovery(QStringLiteral("playerMatchScoutsFailed"),
+                                                        QStringLiteral("Scouting couldn’t load"), *error, m_match)});
     }
     const auto scouts = m_match->scouts();
     if (m_match->loaded() && scouts.isEmpty())
         return new StudioSection(QStringLiteral("Match scout"),
-                                 {playerMatchNotice(QStringLiteral("playerMatchNoScout"), QStringLiteral("No scouting yet"),
+                                 {playermatch::notice(QStringLiteral("playerMatchNoScout"), QStringLiteral("No scouting yet"),
                                                     QStringLiteral("Statistics and your touches appear once your "
                                                                    "Coach has scouted this match."))});
     const auto selected = m_match->selectedScout();
@@ -366,7 +397,7 @@ QWidget* PlayerMatchView::scoutSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     if (scouts.size() < 2) {
-        auto* label = playerMatchText(scoutLabel(*selected, false), true, column);
+        auto* label = playermatch::text(scoutLabel(*selected, false), true, column);
         label->setObjectName(QStringLiteral("playerMatchScoutLabel"));
         paddedRow(label);
         layout->addWidget(studioSurface(label));
@@ -391,77 +422,15 @@ QWidget* PlayerMatchView::scoutSection() {
             const QString id = scout.id;
             connect(action, &QAction::triggered, this, [match, id] {
                 if (match)
-                    playerMatchTasks().keep(match->selectScout(id));
+                    playermatch::tasks().keep(match->selectScout(id));
             });
         }
         picker->setMenu(menu);
         paddedRow(picker);
         layout->addWidget(studioSurface(picker));
     }
-    auto* detail = playerMatchText(scoutDetailLine(*selected), false, column);
+    auto* detail = playermatch::text(scoutDetailLine(*selected), false, column);
     detail->setObjectName(QStringLiteral("playerMatchScoutDetail"));
     layout->addWidget(detail);
     return new StudioSection(QStringLiteral("Match scout"), {column});
-}
-
-QWidget* PlayerMatchView::touchesSection() {
-    if (!m_match->selectedScout())
-        return nullptr;
-    QList<QWidget*> content;
-    if (const auto error = m_match->touchesError()) {
-        auto* label = playerMatchText(*error, false, nullptr);
-        label->setObjectName(QStringLiteral("playerMatchTouchesFailed"));
-        content << label;
-    } else if (const auto touches = m_match->myTouches()) {
-        const auto reason = m_match->jumpUnavailableReason();
-        if (reason) {
-            auto* label = playerMatchText(*reason, false, nullptr);
-            label->setObjectName(QStringLiteral("playerMatchJumpUnavailable"));
-            content << label;
-        }
-        if (touches->touches.isEmpty()) {
-            auto* none = playerMatchText(QStringLiteral("No touches of yours in this Match Scout."), false, nullptr);
-            none->setObjectName(QStringLiteral("playerMatchNoTouches"));
-            content << none;
-        } else {
-            auto* list = new QWidget;
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 0, 0, 0);
-            rows->setSpacing(0);
-            for (qsizetype i = 0; i < touches->touches.size(); ++i) {
-                const PlayerMatch::Touch& touch = touches->touches.at(i);
-                if (i > 0)
-                    rows->addWidget(new BCDivider(list, 16));
-                QString text = QStringLiteral("Set ") + QString::number(touch.setNumber) + QStringLiteral(" · ") +
-                               RallyTexts::skillName(touch.skill);
-                if (const auto quality = touch.qualityLabel())
-                    text += QStringLiteral(" · ") + *quality;
-                text += QStringLiteral(" · ") + QString::number(touch.score.own) + QStringLiteral(":") +
-                        QString::number(touch.score.opponent);
-                auto* row = new QPushButton(text, list);
-                row->setObjectName(QStringLiteral("playerMatchTouch-") + touch.id());
-                row->setFlat(true);
-                row->setMinimumHeight(44);
-                row->setEnabled(touch.videoTimeMs.has_value() && !reason);
-                row->setStyleSheet(QStringLiteral("text-align: left;"));
-                paddedRow(row);
-                const QPointer<PlayerMatchStore> match = m_match;
-                connect(row, &QPushButton::clicked, this, [match, touch] {
-                    if (match)
-                        playerMatchTasks().keep(match->jump(touch));
-                });
-                rows->addWidget(row);
-            }
-            content << studioSurface(list);
-        }
-        if (const auto error = m_match->jumpError()) {
-            auto* label = new BCTextLabel(*error, [] { return BC::Typography::footnote(); }, BC::Assets::notGoing);
-            label->setObjectName(QStringLiteral("playerMatchJumpError"));
-            label->setTextFormat(Qt::PlainText);
-            content << label;
-        }
-    } else {
-        content << playerMatchProgress(QStringLiteral("Loading your touches…"));
-    }
-    return new StudioSection(QStringLiteral("Your touches"), content);
 }

@@ -1,6 +1,7 @@
 #include "video/review/ui/VideoReviewScreen.h"
 
 #include "api/APIError.h"
+#include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
@@ -86,7 +87,7 @@ QString VideoReviewScreen::resultTitle(const ReviewResult& result) {
 QString VideoReviewScreen::resultSubtitle(const ReviewResult& result) {
     QStringList parts{result.matchTitle};
     if (result.matchDate)
-        parts << QLocale().toString(result.matchDate->toLocalTime().date(), QStringLiteral("d MMM"));
+        parts << dayMonthText(*result.matchDate);
     if (const auto start = ReviewResultRow::startMs(result))
         parts << QStringLiteral("from ") + videoDurationText(double(*start) / 1000);
     return parts.join(kReviewDot);

@@ -1,12 +1,26 @@
-// A player's match page on the development backend: the demo match's video, its scout
-// and the player's own touches; a touch jumps the page's player into the streamed video.
+// A player's match page on the development backend: opened from the calendar, the demo
+// match's video, its scout with the statistics and the player's own touches, a touch
+// jumping the page's player into the streamed video, and the Rally Check answered in its
+// sheet; the page's states when parts are missing or fail.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "events/ui/EventDetailView.h"
+#include "api/MobileAPI.h"
+#include "base/async/TaskKeeper.h"
 #include "scouting/services/PlayerMatchStore.h"
+#include "scouting/services/RallyCheckStore.h"
 #include "support/video/ScriptedPlaybackEngine.h"
+#include "video/player/TrainingVideoPlayback.h"
 #include "video/review/ui/PlayerMatchView.h"
+#include "video/review/ui/RallyCheckView.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 using devbackend::DemoWorld;
 using testsupport::ScriptedPlaybackEngine;
@@ -36,18 +50,57 @@ protected:
                 match = event.id;
         return match;
     }
+    QString comingMatch(const QString& teamID) const {
+        for (const Event& event : backend->world().events)
+            if (event.teamId == teamID && event.type == u"GAME" && event.date > kPlayerMatchNow)
+                return event.id;
+        return {};
+    }
+    void signInPlayer() {
+        const devbackend::DemoTeam* team = coachTeam();
+        ASSERT_TRUE(team);
+        QString email;
+        for (const TeamMember& member : team->members)
+            if (member.role == u"PLAYER" && member.jerseyNumber && member.user.email && email.isEmpty()) {
+                email = *member.user.email;
+                playerName = member.user.name.value_or(QString());
+            }
+        ASSERT_FALSE(email.isEmpty());
+        signIn(email);
+    }
+    static QStringList texts(const QWidget* root) {
+        QStringList out;
+        for (const QLabel* label : root->findChildren<QLabel*>())
+            out << label->text();
+        return out;
+    }
+    static bool has(const QWidget& root, const char* name) { return root.findChild<QWidget*>(name) != nullptr; }
+
+    QString playerName;
 };
 
-TEST_F(PlayerMatchViewTest, APlayerReadsTheMatchAndJumpsToATouch) {
-    const devbackend::DemoTeam* team = coachTeam();
-    ASSERT_TRUE(team);
-    QString email;
-    for (const TeamMember& member : team->members)
-        if (member.role == u"PLAYER" && member.jerseyNumber && member.user.email && email.isEmpty())
-            email = *member.user.email;
-    ASSERT_FALSE(email.isEmpty());
-    const QString eventID = latestMatch(team->id);
-    signIn(email);
+TEST_F(PlayerMatchViewTest, APlayerOpensTheMatchFromItsEventJumpsToATouchAndAnswersTheRallyCheck) {
+    signInPlayer();
+    const QString eventID = latestMatch(coachTeam()->id);
+
+    // The match's event page (a player's desktop calendar lists coming events only; a
+    // past match's page is the one the calendar and "My matches" lead to) opens the
+    // player's page from its match link.
+    QString opened;
+    EventDetailView event(*store, eventID);
+    event.resize(700, 900);
+    event.show();
+    QObject::connect(&event, &EventDetailView::destinationRequested, &event,
+                     [&](const QString& destination, const QString& id) { opened = destination + ':' + id; });
+    QAbstractButton* matchLink = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        matchLink = event.findChild<QAbstractButton*>("event-match-page");
+        return matchLink && matchLink->isVisible();
+    }, std::chrono::seconds(20)));
+    matchLink->click();
+    ASSERT_EQ(opened, "match:" + eventID);
+    event.hide();
 
     auto* engine = new ScriptedPlaybackEngine;
     PlayerMatchView page(*store, eventID, nullptr, engine);
@@ -68,6 +121,14 @@ TEST_F(PlayerMatchViewTest, APlayerReadsTheMatchAndJumpsToATouch) {
     auto* detail = page.findChild<QWidget*>("playerMatchScoutDetail");
     ASSERT_TRUE(detail);
     EXPECT_TRUE(page.findChild<QWidget*>("playerMatchBar")->isHidden());
+
+    // The statistics of the scout: the table, and the player among the team's players.
+    ASSERT_TRUE(waitFor([&] { settle(); return match->detail().has_value(); }, std::chrono::seconds(20)));
+    settle();
+    auto* statistics = page.findChild<QWidget*>("playerMatchStatistics");
+    ASSERT_TRUE(statistics);
+    EXPECT_TRUE(statistics->findChild<QWidget*>("playerMatchStatisticsTable"));
+    EXPECT_TRUE(texts(statistics).contains(playerName)) << texts(statistics).join(", ").toStdString();
 
     // The player's own touches, all timed: the first one jumps the streamed video there.
     EXPECT_FALSE(match->jumpUnavailableReason());
@@ -92,6 +153,150 @@ TEST_F(PlayerMatchViewTest, APlayerReadsTheMatchAndJumpsToATouch) {
     settle();
     EXPECT_FALSE(page.findChild<QWidget*>("playerMatchBar")->isHidden());
     EXPECT_FALSE(match->jumpError());
+
+    // The Rally Check: the entry counts the open rallies; its button stops the page's
+    // player and opens the sheet with a player of its own.
+    ASSERT_TRUE(match->rallyCheck());
+    const qsizetype open = PlayerMatchView::openRallyCount(*match->rallyCheck());
+    ASSERT_GT(open, 1);
+    auto* entry = page.findChild<QWidget*>("playerMatchRallyCheck");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(texts(entry).contains("Help check the AI scouting"));
+    EXPECT_TRUE(texts(entry).join('\n').contains("answer " + QString::number(open) + " Rallies the AI"));
+    auto* sheetEngine = new ScriptedPlaybackEngine;
+    page.rallyCheckEngine = [sheetEngine] { return sheetEngine; };
+    auto* start = page.findChild<QAbstractButton*>("playerMatchRallyCheckStart");
+    ASSERT_TRUE(start);
+    start->click();
+    EXPECT_TRUE(page.checkingRallies());
+    EXPECT_EQ(engine->current, PlaybackEngine::Status::empty); // the page's player is unloaded
+    QDialog* sheet = page.rallyCheckSheet();
+    ASSERT_TRUE(sheet);
+    auto* screen = sheet->findChild<RallyCheckView*>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return sheetEngine->current == PlaybackEngine::Status::loading; },
+                        std::chrono::seconds(60)));
+    sheetEngine->ready(20000);
+    RallyCheckStore* check = screen->store();
+    ASSERT_TRUE(check);
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase().kind == RallyCheckStore::Phase::watching; },
+                        std::chrono::seconds(60)));
+    // The player watches the first rally to its end and says the other team won it.
+    const RallyCheck::Rally rally = *check->currentRally();
+    sheetEngine->report(rally.endMs + 1000);
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase().kind == RallyCheckStore::Phase::asking; }));
+    settle();
+    auto* otherTeam = sheet->findChild<RallyCheckButton*>("rallyCheckAnswerSecond");
+    ASSERT_TRUE(otherTeam);
+    otherTeam->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return check->index() == 1 && !check->saving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(screen->toast(), QString("Agreed: +1 Squad Token"));
+
+    // Closing the sheet reloads the page: one rally fewer is open.
+    auto* close = sheet->findChild<QAbstractButton*>("rallyCheckCloseVideo");
+    ASSERT_TRUE(close);
+    close->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !page.checkingRallies() && !page.rallyCheckSheet(); }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return match->rallyCheck() && PlayerMatchView::openRallyCount(*match->rallyCheck()) == open - 1;
+    }, std::chrono::seconds(20)));
+    const auto mine = match->rallyCheck()->rallies.first().mine.winner;
+    ASSERT_TRUE(mine && mine->get());
+    EXPECT_NE(*mine->get(), match->rallyCheck()->ownSide);
+}
+
+TEST_F(PlayerMatchViewTest, StatesOfThePage) {
+    signInPlayer();
+    const QString team = coachTeam()->id;
+
+    // A coming match: nothing uploaded, scouted or checked yet.
+    {
+        auto* engine = new ScriptedPlaybackEngine;
+        PlayerMatchView page(*store, comingMatch(team), nullptr, engine);
+        EXPECT_TRUE(page.findChild<QWidget*>("playerMatchLoading")->isVisibleTo(&page));
+        page.resize(700, 900);
+        page.show();
+        PlayerMatchStore* match = page.match();
+        ASSERT_TRUE(match);
+        // Before the first load ends: only "Loading videos…".
+        EXPECT_FALSE(match->loaded());
+        EXPECT_FALSE(page.findChild<QWidget*>("playerMatchLoading")->isVisibleTo(&page));
+        EXPECT_TRUE(has(page, "playerMatchVideosLoading"));
+        EXPECT_FALSE(has(page, "playerMatchRallyCheck"));
+        EXPECT_FALSE(has(page, "playerMatchNoScout"));
+        ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && !match->loading(); }, std::chrono::seconds(20)));
+        settle();
+        EXPECT_TRUE(has(page, "playerMatchNoVideo"));
+        EXPECT_TRUE(has(page, "playerMatchNoScout"));
+        EXPECT_FALSE(has(page, "playerMatchRallyCheck"));
+        EXPECT_FALSE(has(page, "playerMatchStatistics"));
+        EXPECT_FALSE(has(page, "playerMatchTouches"));
+    }
+
+    // The demo match with every list failing: each part shows its own card.
+    const QString eventID = latestMatch(team);
+    for (const char* route : {"events/{}/match-videos", "events/{}/match-scouts", "events/{}/rally-check"})
+        backend->on("GET", route, [](devbackend::Call&) { return devbackend::DevBackend::error(500, "Internal"); });
+    auto* engine = new ScriptedPlaybackEngine;
+    PlayerMatchView page(*store, eventID, nullptr, engine);
+    page.resize(700, 900);
+    page.show();
+    PlayerMatchStore* match = page.match();
+    ASSERT_TRUE(match);
+    ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && !match->loading(); }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(has(page, "playerMatchVideosFailed"));
+    EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchVideosFailed")).contains("Videos couldn’t load"));
+    EXPECT_TRUE(has(page, "playerMatchScoutsFailed"));
+    EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchScoutsFailed")).contains("Scouting couldn’t load"));
+    EXPECT_FALSE(has(page, "playerMatchRallyCheck"));
+    EXPECT_FALSE(has(page, "playerMatchStatistics"));
+
+    // Refresh (F5) reloads; so does the window becoming active, but not inactive.
+    // (Checked with no event handled between the trigger and the check, so that a load the
+    // realtime channel starts cannot pass for one.)
+    const auto loadsAfter = [&](const std::function<void()>& trigger) {
+        EXPECT_TRUE(waitFor([&] { settle(); return !match->loading(); }, std::chrono::seconds(20)));
+        trigger();
+        return match->loading();
+    };
+    page.activateWindow();
+    EXPECT_TRUE(loadsAfter([&] { QTest::keyClick(&page, Qt::Key_F5); }));
+    const auto becomes = [](Qt::ApplicationState state) {
+        QMetaObject::invokeMethod(qApp, "applicationStateChanged", Qt::DirectConnection,
+                                  Q_ARG(Qt::ApplicationState, state));
+    };
+    EXPECT_FALSE(loadsAfter([&] { becomes(Qt::ApplicationInactive); }));
+    EXPECT_TRUE(loadsAfter([&] { becomes(Qt::ApplicationActive); }));
+
+    // A change of the match on the server reaches the page over the realtime channel and
+    // loads it again. (Making a private copy of the published scout is such a change;
+    // it is made again until the page has joined the channel and hears of one.)
+    int reloads = 0;
+    QObject::connect(match, &PlayerMatchStore::loadingChanged, match, [&] { reloads += match->loading(); });
+    TaskKeeper changes;
+    bool changing = false;
+    MobileAPI* api = &store->api();
+    ASSERT_TRUE(waitFor([&] {
+        if (reloads > 0)
+            return true;
+        if (!changing) {
+            changing = true;
+            changes.keep([](MobileAPI* api, bool* changing) -> QCoro::Task<void> {
+                const QByteArray body = QJsonDocument(QJsonObject{
+                    {"draftId", QUuid::createUuid().toString(QUuid::WithoutBraces)}}).toJson(QJsonDocument::Compact);
+                try {
+                    co_await api->send(QStringLiteral("match-scouts/scout-demo-1/private-draft"),
+                                       QStringLiteral("POST"), body);
+                } catch (...) {
+                }
+                *changing = false;
+            }(api, &changing));
+        }
+        return false;
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(waitFor([&] { settle(); return !match->loading() && !changing; }, std::chrono::seconds(20)));
 }
 
 TEST_F(PlayerMatchViewTest, TextsOfVideosAndScouts) {

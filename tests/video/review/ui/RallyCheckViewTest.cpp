@@ -1,0 +1,280 @@
+// The Rally Check screen on the development backend: the demo match's AI scouting, played
+// on a scripted engine over the real proxied stream, asked and answered; the other phases
+// drawn from the store's state; the texts and times of the buttons as tables.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "design/BCTextLabel.h"
+#include "scouting/services/RallyCheckStore.h"
+#include "support/video/ScriptedPlaybackEngine.h"
+#include "video/player/TrainingVideoPlayback.h"
+#include "video/review/ui/RallyCheckView.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+
+using devbackend::DemoWorld;
+using testsupport::ScriptedPlaybackEngine;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+using Phase = RallyCheckStore::Phase;
+
+namespace {
+
+const QDateTime kRallyCheckNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+RallyCheck::Rally rallyCheckRally(qint64 start, qint64 end) {
+    RallyCheck::Rally rally;
+    rally.startMs = start;
+    rally.endMs = end;
+    return rally;
+}
+
+class RallyCheckViewTest : public devbackendtest::DevBackendViewTest {
+protected:
+    RallyCheckViewTest() : DevBackendViewTest(kRallyCheckNow) {}
+
+    // A player of the coach's team, and that team's latest match (the demo match).
+    void signInPlayer() {
+        const auto coach = backend->world().accountForEmail(QString::fromLatin1(DemoWorld::coachEmail));
+        QString email;
+        for (const devbackend::DemoTeam& team : backend->world().teams) {
+            const bool coached = std::any_of(team.members.begin(), team.members.end(),
+                                             [&](const TeamMember& m) { return coach && m.userId == *coach; });
+            if (!coached)
+                continue;
+            for (const TeamMember& member : team.members)
+                if (member.role == u"PLAYER" && member.user.email && email.isEmpty())
+                    email = *member.user.email;
+            for (const Event& event : backend->world().events)
+                if (event.teamId == team.id && event.type == u"GAME" && event.date < kRallyCheckNow)
+                    eventID = event.id;
+            break;
+        }
+        ASSERT_FALSE(email.isEmpty());
+        ASSERT_FALSE(eventID.isEmpty());
+        signIn(email);
+    }
+
+    // Shows the screen and plays the demo video until the first rally is watched.
+    void open(RallyCheckView& view, ScriptedPlaybackEngine* engine) {
+        view.resize(1000, 640);
+        view.show();
+        ASSERT_TRUE(view.store());
+        ASSERT_TRUE(waitFor([&] { return engine->current == PlaybackEngine::Status::loading; },
+                            std::chrono::seconds(60)))
+            << int(view.store()->phase().kind) << view.store()->phase().text.toStdString();
+        EXPECT_EQ(engine->source.host(), "127.0.0.1"); // through the screen's own loopback proxy
+        engine->ready(20000);
+        ASSERT_TRUE(waitFor([&] { settle(); return view.store()->phase().kind == Phase::watching; },
+                            std::chrono::seconds(60)));
+        settle();
+    }
+
+    template <class T = QWidget> T* find(const QWidget& root, const QString& name) {
+        auto* found = root.findChild<T*>(name);
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+
+    QString eventID;
+};
+
+} // namespace
+
+TEST_F(RallyCheckViewTest, TextsAndTimesOfTheButtons) {
+    EXPECT_EQ(RallyCheckView::sideOrder(RallyCheck::Side::away),
+              (QList<RallyCheck::Side>{RallyCheck::Side::away, RallyCheck::Side::home}));
+    EXPECT_EQ(RallyCheckView::sideOrder(RallyCheck::Side::home),
+              (QList<RallyCheck::Side>{RallyCheck::Side::home, RallyCheck::Side::away}));
+
+    RallyCheck::Rally twelve;
+    twelve.rallyNumber = 12;
+    EXPECT_EQ(RallyCheckView::rallyLine(twelve, 3), "Rally 12 · 3 to check");
+    EXPECT_EQ(RallyCheckView::rallyLine(twelve, 0), "Rally 12");
+
+    // "Replay ending": the latest of 4 s before the end, 3 s before the start, and 0.
+    EXPECT_EQ(RallyCheckView::replayStartMs(rallyCheckRally(1000, 2500)), 0);
+    EXPECT_EQ(RallyCheckView::replayStartMs(rallyCheckRally(60000, 70000)), 66000);
+    EXPECT_EQ(RallyCheckView::replayStartMs(rallyCheckRally(60000, 62000)), 58000);
+    // "Back 3 seconds" never goes before the rally's start.
+    EXPECT_EQ(RallyCheckView::backStartMs(61000, rallyCheckRally(60000, 70000)), 60000);
+    EXPECT_EQ(RallyCheckView::backStartMs(65500, rallyCheckRally(60000, 70000)), 62500);
+
+    EXPECT_EQ(RallyCheckView::agreementText(2, 3), QString("Agreed: +1 Squad Token"));
+    EXPECT_EQ(RallyCheckView::agreementText(0, 2), QString("Agreed: +2 Dodid Uvirov"));
+    EXPECT_FALSE(RallyCheckView::agreementText(3, 3));
+    EXPECT_FALSE(RallyCheckView::agreementText(3, 1));
+
+    EXPECT_EQ(RallyCheckView::finishedSummary(0),
+              "Thanks for checking. Dodid Uvirov come as your teammates’ answers agree with yours.");
+    EXPECT_EQ(RallyCheckView::finishedSummary(1),
+              "Your answers agreed with your teammates’ 1 times so far: 1 Squad Token. More come as others agree.");
+    EXPECT_TRUE(RallyCheckView::finishedSummary(4).contains("4 Squad Tokens."));
+
+    EXPECT_EQ(RallyCheckView::wholeMilliseconds(61.2349), 61234);
+    EXPECT_FALSE(RallyCheckView::wholeMilliseconds(std::nan("")));
+    EXPECT_FALSE(RallyCheckView::wholeMilliseconds(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(RallyCheckView::wholeMilliseconds(1e300));
+}
+
+TEST_F(RallyCheckViewTest, APlayerWatchesIsAskedAndAnswersWhoWon) {
+    signInPlayer();
+    auto* engine = new ScriptedPlaybackEngine;
+    RallyCheckView view(*store, eventID, nullptr, engine);
+    EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckStarting");
+    open(view, engine);
+    RallyCheckStore* check = view.store();
+    const auto loaded = check->check();
+    ASSERT_TRUE(loaded);
+    ASSERT_GE(loaded->rallies.size(), 2);
+    const RallyCheck::Rally first = loaded->rallies.first();
+    EXPECT_EQ(check->index(), 0);
+    EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckVideo");
+    // The video starts 3 s before the rally (not before 0).
+    EXPECT_EQ(engine->seeks.value(0, 0), std::max<qint64>(0, first.startMs - 3000));
+
+    // The scoreboard: the own team first, the score before the rally, the rallies left.
+    const QString own = loaded->ownSide == RallyCheck::Side::home ? loaded->teams.home.name : loaded->teams.away.name;
+    const QString other = loaded->ownSide == RallyCheck::Side::home ? loaded->teams.away.name : loaded->teams.home.name;
+    EXPECT_TRUE(find(view, "rallyCheckScoreboard")->isVisible());
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckSet")->text(), "Set " + QString::number(first.setNumber));
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckFirstTeam")->text(), own);
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckRallyLine")->text(),
+              RallyCheckView::rallyLine(first, check->ralliesToCheck()));
+    // Watching rally 0: no "Previous"; "Next Rally" while answers are not required.
+    EXPECT_FALSE(find(view, "rallyCheckPrevious")->isVisible());
+    EXPECT_TRUE(find(view, "rallyCheckNext")->isVisible());
+    EXPECT_FALSE(find(view, "rallyCheckQuestion")->isVisible());
+
+    // One second after the scouted end the video pauses and the winner question comes.
+    engine->report(first.endMs + 1000);
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase() == Phase::makeAsking(RallyCheck::Question::winner); }));
+    settle();
+    EXPECT_TRUE(find(view, "rallyCheckQuestion")->isVisible());
+    EXPECT_TRUE(find(view, "rallyCheckGradient")->isVisible());
+    EXPECT_TRUE(find(view, "rallyCheckReplay")->isVisible());
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckQuestionTitle")->text(), "Who won this Rally?");
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckQuestionSubtitle")->text(),
+              "Set " + QString::number(first.setNumber) + ", Rally " + QString::number(first.rallyNumber));
+    auto* ownButton = find<RallyCheckButton>(view, "rallyCheckAnswerFirst");
+    EXPECT_EQ(ownButton->text(), own);
+    EXPECT_EQ(ownButton->dot(), true);
+    EXPECT_EQ(find<RallyCheckButton>(view, "rallyCheckAnswerSecond")->text(), other);
+
+    // "Replay ending" watches the end again and asks again once it passes.
+    find<RallyCheckButton>(view, "rallyCheckReplay")->click();
+    EXPECT_EQ(check->phase().kind, Phase::watching);
+    EXPECT_EQ(engine->seeks.last(), RallyCheckView::replayStartMs(first));
+    engine->report(engine->seeks.last()); // the seek lands
+    engine->report(first.endMs + 1200);
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase().kind == Phase::asking; }));
+    settle();
+
+    // The own team won: the answer is stored, agreement is announced, the next rally plays.
+    ownButton->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return check->index() == 1 && !check->saving(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(check->phase().kind, Phase::watching);
+    EXPECT_EQ(view.toast(), QString("Agreed: +1 Squad Token"));
+    EXPECT_TRUE(find(view, "rallyCheckToast")->isVisible());
+    EXPECT_TRUE(view.toastTimer()->isActive());
+    EXPECT_TRUE(find(view, "rallyCheckPrevious")->isVisible());
+    const auto answered = check->check()->rallies.first();
+    ASSERT_TRUE(answered.mine.winner && answered.mine.winner->get());
+    EXPECT_EQ(*answered.mine.winner->get(), loaded->ownSide);
+    // The message clears when its wait ends.
+    view.clearToast();
+    settle();
+    EXPECT_FALSE(view.toast());
+    EXPECT_FALSE(find(view, "rallyCheckToast")->isVisible());
+
+    // "Previous" goes back to the answered rally, from 3 s before its start.
+    find<RallyCheckButton>(view, "rallyCheckPrevious")->click();
+    EXPECT_EQ(check->index(), 0);
+    EXPECT_EQ(engine->seeks.last(), std::max<qint64>(0, first.startMs - 3000));
+
+    // Shown again with its state kept, the screen does not load again.
+    view.hide();
+    view.show();
+    settle();
+    EXPECT_EQ(view.store(), check);
+    EXPECT_EQ(check->phase().kind, Phase::watching);
+}
+
+TEST_F(RallyCheckViewTest, EndQuestionsMarkingAndTheOtherPhases) {
+    signInPlayer();
+    auto* engine = new ScriptedPlaybackEngine;
+    RallyCheckView view(*store, eventID, nullptr, engine);
+    int dismissed = 0;
+    QObject::connect(&view, &RallyCheckView::dismissRequested, &view, [&] { ++dismissed; });
+    open(view, engine);
+    RallyCheckStore* check = view.store();
+    const RallyCheck::Rally rally = *check->currentRally();
+
+    // The end question: "No, it went on" plays on from the scouted end and shows the bar.
+    check->setPhase(Phase::makeAsking(RallyCheck::Question::end));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckQuestionTitle")->text(), "Is the Rally over here?");
+    EXPECT_EQ(find<RallyCheckButton>(view, "rallyCheckAnswerFirst")->text(), "No, it went on");
+    EXPECT_EQ(find<RallyCheckButton>(view, "rallyCheckAnswerSecond")->text(), "Yes, it’s over");
+    EXPECT_FALSE(find<RallyCheckButton>(view, "rallyCheckAnswerFirst")->dot());
+    find<RallyCheckButton>(view, "rallyCheckAnswerFirst")->click();
+    settle();
+    EXPECT_EQ(check->phase().kind, Phase::markingEnd);
+    EXPECT_EQ(engine->seeks.last(), rally.endMs);
+    EXPECT_TRUE(find(view, "rallyCheckEndBar")->isVisible());
+    EXPECT_FALSE(find(view, "rallyCheckQuestion")->isVisible());
+    EXPECT_FALSE(find(view, "rallyCheckNext")->isVisible());
+
+    // "Back 3 seconds" from just after the start stays at the start.
+    engine->report(rally.startMs + 1000);
+    settle();
+    find<RallyCheckButton>(view, "rallyCheckBack3")->click();
+    EXPECT_EQ(engine->seeks.last(), rally.startMs);
+
+    // "Rally over" before the start sends the start as the end; the backend takes it.
+    engine->report(std::max<qint64>(0, rally.startMs - 500));
+    settle();
+    find<RallyCheckButton>(view, "rallyCheckRallyOver")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase().kind != Phase::markingEnd && !check->saving(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(check->index(), 0); // the winner question of this rally is still open
+    EXPECT_EQ(check->phase(), Phase::makeAsking(RallyCheck::Question::winner));
+
+    // A failed answer shows in place of the subtitle.
+    check->bindableAnswerError().setValue(QString("No connection"));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckQuestionSubtitle")->text(), "No connection");
+
+    // Nothing to check: the message with "Close" alone.
+    check->setPhase(Phase::make(Phase::unavailable));
+    settle();
+    EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckMessage");
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckMessageTitle")->text(), "Nothing to check");
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckMessageBody")->text(),
+              "This match has no AI scouting waiting for answers.");
+    EXPECT_FALSE(find(view, "rallyCheckTryAgain")->isVisible());
+    find<RallyCheckButton>(view, "rallyCheckClose")->click();
+    EXPECT_EQ(dismissed, 1);
+
+    // A failed load offers "Try Again", which loads the check again.
+    check->setPhase(Phase::makeFailed("The server is busy."));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckMessageTitle")->text(), "Couldn’t load the match");
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckMessageBody")->text(), "The server is busy.");
+    EXPECT_TRUE(find(view, "rallyCheckTryAgain")->isVisible());
+    find<RallyCheckButton>(view, "rallyCheckTryAgain")->click();
+    ASSERT_TRUE(waitFor([&] { return engine->current == PlaybackEngine::Status::loading; }, std::chrono::seconds(30)));
+    engine->ready(20000);
+    ASSERT_TRUE(waitFor([&] { settle(); return check->phase().kind == Phase::watching; }, std::chrono::seconds(30)));
+
+    // Past the last rally: the finished screen; "Watch again" starts over.
+    check->watchRally(int(check->check()->rallies.size()));
+    settle();
+    EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckFinished");
+    EXPECT_EQ(find<BCTextLabel>(view, "rallyCheckSummary")->text(), RallyCheckView::finishedSummary(check->tokensEarned()));
+    find<RallyCheckButton>(view, "rallyCheckWatchAgain")->click();
+    settle();
+    EXPECT_EQ(check->index(), 0);
+    EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckVideo");
+}

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -117,7 +118,15 @@ int keyBenchTouches = 20; // aces typed per size: the scout barely grows, the se
 
 struct KeyBenchFigures {
     double engine = 0, workspace = 0, screen = 0, plainWorkspace = 0, plainScreen = 0; // ms per touch
+    double screenCpu = 0; // the process's CPU per touch (every thread), steadier than the time on a loaded machine
 };
+
+// The process's CPU time: the journal's worker included.
+std::chrono::nanoseconds keyBenchCpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 std::map<int64_t, KeyBenchFigures> keyBenchFigures;
 // Untimed: a set near its end goes back to 0-0, so that any number of aces can be typed.
 void keyBenchKeepSetOpen(benchmark::State& state, ScoutingWorkspace& ws) {
@@ -185,16 +194,21 @@ void BM_TouchToScreen(benchmark::State& state) {
     scout.showScreen();
     const qsizetype before = keyBenchTouchCount(scout.workspace->session());
     std::chrono::steady_clock::duration spent{};
+    std::chrono::nanoseconds cpu{};
     for (auto _ : state) {
         keyBenchKeepSetOpen(state, *scout.workspace);
         const auto t0 = std::chrono::steady_clock::now();
+        const auto c0 = keyBenchCpuNow();
         keyBenchPress(scout.window.get(), Qt::Key_NumberSign, QStringLiteral("#"));
         keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;
+        cpu += keyBenchCpuNow() - c0;
     }
     (plain ? keyBenchFigures[state.range(0)].plainScreen : keyBenchFigures[state.range(0)].screen) =
         perTouchMs(spent, state.iterations());
+    if (!plain)
+        keyBenchFigures[state.range(0)].screenCpu = perTouchMs(cpu, state.iterations());
     state.counters["touches"] = double(before);
     // A key that was not taken would leave the log where it was: say so in the output.
     state.counters["keysReachLog"] =
@@ -256,15 +270,16 @@ void printKeyBenchTable() {
     if (keyBenchFigures.empty())
         return;
     const double smallest = keyBenchFigures.begin()->second.screen;
-    std::printf("\nms per touch (journaled; plain = whole file per change)\n%8s %10s %10s %12s %12s %10s %14s "
-                "%16s %14s\n",
-                "touches", "screen", "plain", "workspace", "plain ws", "engine", "screen/engine", "screen/smallest",
-                "plain/screen");
+    const double smallestCpu = keyBenchFigures.begin()->second.screenCpu;
+    std::printf("\nms per touch (journaled; plain = whole file per change)\n%8s %10s %11s %10s %12s %12s %10s %14s "
+                "%16s %15s %14s\n",
+                "touches", "screen", "screen cpu", "plain", "workspace", "plain ws", "engine", "screen/engine",
+                "screen/smallest", "cpu/smallest", "plain/screen");
     for (const auto& [size, f] : keyBenchFigures)
-        std::printf("%8lld %10.3f %10.3f %12.3f %12.3f %10.4f %14.1f %16.2f %14.2f\n", static_cast<long long>(size),
-                    f.screen, f.plainScreen, f.workspace, f.plainWorkspace, f.engine,
-                    f.engine > 0 ? f.screen / f.engine : 0.0, smallest > 0 ? f.screen / smallest : 0.0,
-                    f.screen > 0 ? f.plainScreen / f.screen : 0.0);
+        std::printf("%8lld %10.3f %11.3f %10.3f %12.3f %12.3f %10.4f %14.1f %16.2f %15.2f %14.2f\n",
+                    static_cast<long long>(size), f.screen, f.screenCpu, f.plainScreen, f.workspace, f.plainWorkspace,
+                    f.engine, f.engine > 0 ? f.screen / f.engine : 0.0, smallest > 0 ? f.screen / smallest : 0.0,
+                    smallestCpu > 0 ? f.screenCpu / smallestCpu : 0.0, f.screen > 0 ? f.plainScreen / f.screen : 0.0);
 }
 
 } // namespace

@@ -143,8 +143,7 @@ TEST_F(SocketTest, OneMebibyteIsTheLargestMessage) {
     EXPECT_TRUE(testsupport::spinUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
 
     // Sending one byte too many ends the link on the sending side.
-    auto thirdLink = open();
-    auto& third = thirdLink.first;
+    auto thirdLink = open(); // its socket stays open while the host sends
     auto& c = thirdLink.second;
     c->connection->send(QByteArray(ScoutingRemoteFraming::largestMessage + 1, 'x'));
     EXPECT_EQ(c->closes, 1);

@@ -4,6 +4,14 @@
 
 namespace {
 
+// Touch identifiers as the application makes them (random-looking), yet the same in every
+// run. Identifiers that differ in a few digits only would collide in Qt's hash of QUuid
+// and make every lookup by touch slow, which the application never sees.
+QUuid fiveSetTouchID(int n) {
+    static const QUuid space(QStringLiteral("6f0c5c4e-2a57-4a8e-9a55-3d1b8f7e2c10"));
+    return QUuid::createUuidV5(space, QString::number(n));
+}
+
 ScoutLineup fiveSetLineup(qint64 first) {
     ScoutLineup l;
     for (qint64 n = first; n < first + 6; ++n)
@@ -30,7 +38,7 @@ ScoutRecord fiveSetScout() {
     int id = 0;
     const auto touch = [&](ScoutSide side, ScoutSkill skill, ScoutQuality quality) {
         ScoutTouchInput in;
-        in.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(++id, 12, 10, QLatin1Char('0')));
+        in.id = fiveSetTouchID(++id);
         in.side = side;
         in.skill = skill;
         in.quality = quality;
@@ -92,7 +100,7 @@ ScoutRecord scoutOfTouches(int touches) {
     int made = 0;
     const auto touch = [&](ScoutSide side, ScoutSkill skill, ScoutQuality quality, const ScoutingState& s) {
         ScoutTouchInput in;
-        in.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(++made, 12, 10, QLatin1Char('0')));
+        in.id = fiveSetTouchID(++made);
         in.side = side;
         in.skill = skill;
         in.quality = quality;

@@ -6,6 +6,11 @@
 // journaled (0). The cost per touch should not grow with the scout: the table
 // printed at the end gives each size's time per touch, the screen's time over
 // the engine's and over the screen's own time at the smallest size.
+//
+//   bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]
+//
+// --sizes gives the scout sizes to measure, --touches the touches typed at each size
+// (more for a profile).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "FiveSetScout.h"
@@ -22,9 +27,12 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <charconv>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -105,13 +113,32 @@ qsizetype keyBenchTouchCount(const ScoutingSession& session) {
     return session.state().touches.size();
 }
 
-const std::vector<int64_t> keyBenchSizes{100, 500, 1500, 3000};
-constexpr int keyBenchTouches = 20; // aces typed per size: the scout barely grows, the set goes on
+std::vector<int64_t> keyBenchSizes{100, 500, 1500, 3000};
+int keyBenchTouches = 20; // aces typed per size: the scout barely grows, the set goes on
 
 struct KeyBenchFigures {
     double engine = 0, workspace = 0, screen = 0, plainWorkspace = 0, plainScreen = 0; // ms per touch
+    double screenCpu = 0; // the process's CPU per touch (every thread), steadier than the time on a loaded machine
 };
+
+// The process's CPU time: the journal's worker included.
+std::chrono::nanoseconds keyBenchCpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 std::map<int64_t, KeyBenchFigures> keyBenchFigures;
+// Untimed: a set near its end goes back to 0-0, so that any number of aces can be typed.
+void keyBenchKeepSetOpen(benchmark::State& state, ScoutingWorkspace& ws) {
+    const ScoutingState now = ws.session().state();
+    if (!now.current || now.current->homeScore + now.current->awayScore < 20)
+        return;
+    state.PauseTiming();
+    ws.correctScore(0, 0, std::nullopt);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
 const std::vector<int64_t> keyBenchModes{0, 1}; // journaled, plain
 
 double perTouchMs(std::chrono::steady_clock::duration spent, benchmark::IterationCount count) {
@@ -137,7 +164,6 @@ void BM_EngineAlone(benchmark::State& state) {
     keyBenchFigures[state.range(0)].engine = perTouchMs(spent, state.iterations());
     state.counters["touches"] = double(keyBenchTouchCount(session));
 }
-BENCHMARK(BM_EngineAlone)->ArgsProduct({keyBenchSizes})->Unit(benchmark::kMicrosecond);
 
 // The workspace (engine, draft kept, save queued), no screen, no take-back.
 void BM_WorkspaceTouch(benchmark::State& state) {
@@ -146,6 +172,7 @@ void BM_WorkspaceTouch(benchmark::State& state) {
     ScoutingWorkspace& ws = *scout.workspace;
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
+        keyBenchKeepSetOpen(state, ws);
         const auto t0 = std::chrono::steady_clock::now();
         ws.input(ScoutingInput::quality(ScoutQuality::perfect));
         ws.input(ScoutingInput::confirm());
@@ -158,11 +185,6 @@ void BM_WorkspaceTouch(benchmark::State& state) {
         perTouchMs(spent, state.iterations());
     state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
 }
-BENCHMARK(BM_WorkspaceTouch)
-    ->ArgsProduct({keyBenchSizes, keyBenchModes})
-    ->Iterations(keyBenchTouches)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
 
 // One touch to screen: the keys "!" and Return, each decided by the key monitor,
 // then everything the change queued (redraw, draft kept, send pass) runs. No take-back.
@@ -172,39 +194,92 @@ void BM_TouchToScreen(benchmark::State& state) {
     scout.showScreen();
     const qsizetype before = keyBenchTouchCount(scout.workspace->session());
     std::chrono::steady_clock::duration spent{};
+    std::chrono::nanoseconds cpu{};
     for (auto _ : state) {
+        keyBenchKeepSetOpen(state, *scout.workspace);
         const auto t0 = std::chrono::steady_clock::now();
+        const auto c0 = keyBenchCpuNow();
         keyBenchPress(scout.window.get(), Qt::Key_NumberSign, QStringLiteral("#"));
         keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents();
         spent += std::chrono::steady_clock::now() - t0;
+        cpu += keyBenchCpuNow() - c0;
     }
     (plain ? keyBenchFigures[state.range(0)].plainScreen : keyBenchFigures[state.range(0)].screen) =
         perTouchMs(spent, state.iterations());
+    if (!plain)
+        keyBenchFigures[state.range(0)].screenCpu = perTouchMs(cpu, state.iterations());
     state.counters["touches"] = double(before);
     // A key that was not taken would leave the log where it was: say so in the output.
     state.counters["keysReachLog"] =
         keyBenchTouchCount(scout.workspace->session()) == before + qsizetype(state.iterations()) ? 1 : 0;
 }
-BENCHMARK(BM_TouchToScreen)
-    ->ArgsProduct({keyBenchSizes, keyBenchModes})
-    ->Iterations(keyBenchTouches)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+
+// Takes --sizes= and --touches= out of the arguments; false on a value that is no count.
+bool takeKeyBenchArguments(int& argc, char** argv) {
+    const auto count = [](std::string_view text, int64_t& out) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return error == std::errc() && end == text.data() + text.size() && out > 0;
+    };
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.starts_with("--sizes=")) {
+            keyBenchSizes.clear();
+            std::string_view rest = arg.substr(8);
+            while (!rest.empty()) {
+                const size_t comma = rest.find(',');
+                int64_t size = 0;
+                if (!count(rest.substr(0, comma), size))
+                    return false;
+                keyBenchSizes.push_back(size);
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
+            if (keyBenchSizes.empty())
+                return false;
+        } else if (arg.starts_with("--touches=")) {
+            int64_t touches = 0;
+            if (!count(arg.substr(10), touches) || touches > 100000)
+                return false;
+            keyBenchTouches = int(touches);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return true;
+}
+
+void registerKeyBenchmarks() {
+    benchmark::RegisterBenchmark("BM_EngineAlone", BM_EngineAlone)
+        ->ArgsProduct({keyBenchSizes})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_WorkspaceTouch", BM_WorkspaceTouch)
+        ->ArgsProduct({keyBenchSizes, keyBenchModes})
+        ->Iterations(keyBenchTouches)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_TouchToScreen", BM_TouchToScreen)
+        ->ArgsProduct({keyBenchSizes, keyBenchModes})
+        ->Iterations(keyBenchTouches)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+}
 
 void printKeyBenchTable() {
     if (keyBenchFigures.empty())
         return;
     const double smallest = keyBenchFigures.begin()->second.screen;
-    std::printf("\nms per touch (journaled; plain = whole file per change)\n%8s %10s %10s %12s %12s %10s %14s "
-                "%16s %14s\n",
-                "touches", "screen", "plain", "workspace", "plain ws", "engine", "screen/engine", "screen/smallest",
-                "plain/screen");
+    const double smallestCpu = keyBenchFigures.begin()->second.screenCpu;
+    std::printf("\nms per touch (journaled; plain = whole file per change)\n%8s %10s %11s %10s %12s %12s %10s %14s "
+                "%16s %15s %14s\n",
+                "touches", "screen", "screen cpu", "plain", "workspace", "plain ws", "engine", "screen/engine",
+                "screen/smallest", "cpu/smallest", "plain/screen");
     for (const auto& [size, f] : keyBenchFigures)
-        std::printf("%8lld %10.3f %10.3f %12.3f %12.3f %10.4f %14.1f %16.2f %14.2f\n", static_cast<long long>(size),
-                    f.screen, f.plainScreen, f.workspace, f.plainWorkspace, f.engine,
-                    f.engine > 0 ? f.screen / f.engine : 0.0, smallest > 0 ? f.screen / smallest : 0.0,
-                    f.screen > 0 ? f.plainScreen / f.screen : 0.0);
+        std::printf("%8lld %10.3f %11.3f %10.3f %12.3f %12.3f %10.4f %14.1f %16.2f %15.2f %14.2f\n",
+                    static_cast<long long>(size), f.screen, f.screenCpu, f.plainScreen, f.workspace, f.plainWorkspace,
+                    f.engine, f.engine > 0 ? f.screen / f.engine : 0.0, smallest > 0 ? f.screen / smallest : 0.0,
+                    smallestCpu > 0 ? f.screenCpu / smallestCpu : 0.0, f.screen > 0 ? f.plainScreen / f.screen : 0.0);
 }
 
 } // namespace
@@ -213,6 +288,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (!takeKeyBenchArguments(argc, argv)) {
+        std::fprintf(stderr, "usage: bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]\n");
+        return 2;
+    }
+    registerKeyBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -63,11 +63,21 @@ void ScoutingSession::commit(ScoutingState state, QList<ScoutingAction> actions)
 }
 
 void ScoutingSession::append(const ScoutingAction& action) {
-    ScoutingState copy = m_state.value();
-    copy.apply(action);
+    // The property lets go of its lists while the action applies, so that they are
+    // not shared and grow in place instead of being copied whole. apply() checks
+    // before it writes: on a refusal the state goes back as it was.
+    ScoutingState next = m_state.value();
+    m_state.setValueBypassingBindings(ScoutingState{});
+    try {
+        next.apply(action);
+    } catch (...) {
+        m_state.setValueBypassingBindings(std::move(next));
+        throw;
+    }
     QList<ScoutingAction> log = m_actions.value();
+    m_actions.setValueBypassingBindings(QList<ScoutingAction>{});
     log.append(action);
-    commit(std::move(copy), std::move(log));
+    commit(std::move(next), std::move(log));
 }
 
 void ScoutingSession::rebuild(const QList<ScoutingAction>& list, std::optional<qsizetype> count) {

@@ -29,10 +29,12 @@ public:
 
     ScoutingSession(ScoutingState initial, MakeID makeID, QObject* parent = nullptr);
 
-    ScoutingState state() const { return m_state.value(); }
+    // Const copies: a loop over state().touches or actions() reads the shared lists
+    // without detaching them (a detach copies every touch).
+    const ScoutingState state() const { return m_state.value(); }
     void setState(const ScoutingState& s) { m_state = s; }
     QBindable<ScoutingState> bindableState() { return &m_state; }
-    QList<ScoutingAction> actions() const { return m_actions.value(); }
+    const QList<ScoutingAction> actions() const { return m_actions.value(); }
     void setActions(const QList<ScoutingAction>& a) { m_actions = a; }
     QBindable<QList<ScoutingAction>> bindableActions() { return &m_actions; }
     PendingTouch pending() const { return m_pending.value(); }

@@ -228,8 +228,9 @@ TEST_F(MobileAPISessionTest, CalendarFeedTakesTheSubscriptionScheme) {
     };
     for (const auto& [origin, path, expected] : rows) {
         makeClient(origin);
-        transport->on("GET", "/api/mobile/account/calendar-feed", [path](const HTTPRequest&) {
-            return FakeReply::json(200, QJsonObject{{"path", path}});
+        const QString served = path; // a lambda may not capture a structured binding (clang 14)
+        transport->on("GET", "/api/mobile/account/calendar-feed", [served](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"path", served}});
         });
         restore();
         EXPECT_EQ(await(api->calendarFeedURL()).toString(), expected);

@@ -1,6 +1,7 @@
 #include "MobileAPITestFixture.h"
 
 #include "api/URLError.h"
+#include "api/contracts/RequestBodies.h"
 
 using namespace apitest;
 using testsupport::await;
@@ -368,3 +369,31 @@ TEST_F(MobileAPITest, RawTransfersPassThroughAndCancellationIsAnOutcome) {
 }
 
 } // namespace
+
+// A reply read as the very type of the body sent (a PATCH that answers with what it
+// stored), straight and from a stored coroutine lambda as the store makes its writes.
+TEST_F(MobileAPITest, AReplyOfTheBodysOwnTypeIsReturnedWhole) {
+    restore();
+    transport->on("PATCH", "/api/mobile/members/m1", [](const HTTPRequest& request) {
+        return FakeReply::text(200, request.body.value_or(QByteArray()));
+    });
+    const QString path = QStringLiteral("members/m1");
+    const QString method = QStringLiteral("PATCH");
+    for (int i = 0; i < 8; ++i) {
+        const MemberEmailBody body{QStringLiteral("someone-with-a-long-address-%1@example.test").arg(i)};
+        EXPECT_EQ(await(api->requestWith<MemberEmailBody>(path, method, body)), body);
+        const MemberEmailBody cleared{std::nullopt};
+        EXPECT_EQ(await(api->requestWith<MemberEmailBody>(path, method, cleared)), cleared);
+    }
+    auto answer = std::make_shared<MemberEmailBody>();
+    MobileAPI* client = api.get();
+    const std::optional<QString> sent = QStringLiteral("stored-through-a-lambda@example.test");
+    const std::function<QCoro::Task<void>()> write = [client, path, method, sent, answer]() -> QCoro::Task<void> {
+        const MemberEmailBody body{sent};
+        *answer = co_await client->requestWith<MemberEmailBody>(path, method, body);
+    };
+    for (int i = 0; i < 8; ++i) {
+        await(write());
+        EXPECT_EQ(answer->email, sent);
+    }
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,11 +113,12 @@ TEST_F(URLSessionTransportTest, FailuresWithoutAReplyAreURLErrors) {
         EXPECT_EQ(error.code(), URLError::networkConnectionLost);
     }
 
-    quint16 closedPort = 0;
-    {
-        LoopbackServer gone;
-        closedPort = gone.port();
-    }
+    // A port bound here and never listened on: the connection is refused, and no other
+    // program can take the port while the request runs (a server's port, once closed,
+    // could be taken in between).
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 closedPort = holder.localPort();
     HTTPRequest refused;
     refused.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort));
     try {

@@ -464,8 +464,13 @@ TEST_F(PixelProbeTest, HighlightedCornerRowsFollowTheRoundedCorners) {
             return std::pair{page.image(), QRect(list->mapTo(&page.canvas, QPoint(0, 0)), list->size())};
         };
         // (The current user's avatar ring makes highlighted rows taller: each image has its rect.)
-        const auto [shown, r] = render(true);
-        const auto [plain, r2] = render(false);
+        // Named, not structured bindings: the lambdas below capture them (clang 14).
+        const auto shownRender = render(true);
+        const auto plainRender = render(false);
+        const QImage& shown = shownRender.first;
+        const QRect& r = shownRender.second;
+        const QImage& plain = plainRender.first;
+        const QRect& r2 = plainRender.second;
         const QColor selected = BC::Colors::selected.resolve(BCEnvironment::instance().colorScheme());
         const auto topLeft = [](const QImage& img, const QRect& rect, int dx, int dy) {
             return at(img, {rect.left() + dx, rect.top() + dy});

@@ -410,19 +410,20 @@ QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows() const {
             touchRow(rows.emplaceBack(), touch);
         return rows;
     }
+    // The entries point into these two lists.
     const QList<ScoutTouch> touches = m_workspace.session().state().touches;
-    const QList<ScoutTouchLogTexts::Entry> entries =
-        ScoutTouchLogTexts::entries(draft.rallyCalls.value_or(QList<RallyCall>()), touches);
+    const QList<RallyCall> calls = draft.rallyCalls.value_or(QList<RallyCall>());
+    const QList<ScoutTouchLogTexts::Entry> entries = ScoutTouchLogTexts::entries(calls, touches);
     rows.reserve(entries.size());
     for (const ScoutTouchLogTexts::Entry& entry : entries) {
-        if (const auto* call = std::get_if<RallyCall>(&entry.value)) {
+        if (const RallyCall* call = entry.call()) {
             auto shown = std::make_shared<ScoutTouchLogModel::CallRow>();
             callRow(*shown, *call, std::nullopt);
             Row& row = rows.emplaceBack();
             row.kind = Kind::rallyCall;
             row.call = std::move(shown);
         } else {
-            touchRow(rows.emplaceBack(), std::get<ScoutTouch>(entry.value));
+            touchRow(rows.emplaceBack(), *entry.touch());
         }
     }
     // Touches taken back or deleted leave their texts behind: drop them now and then.

@@ -114,9 +114,19 @@ QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& s
 }
 
 QUuid Entry::id() const {
-    if (const auto* call = std::get_if<RallyCall>(&value))
-        return call->id;
-    return std::get<ScoutTouch>(value).id;
+    if (const RallyCall* shown = call())
+        return shown->id;
+    return touch()->id;
+}
+
+const RallyCall* Entry::call() const {
+    const auto* shown = std::get_if<const RallyCall*>(&value);
+    return shown ? *shown : nullptr;
+}
+
+const ScoutTouch* Entry::touch() const {
+    const auto* shown = std::get_if<const ScoutTouch*>(&value);
+    return shown ? *shown : nullptr;
 }
 
 QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches) {
@@ -124,7 +134,7 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
     out.reserve(rallyCalls.size() + touches.size());
     for (qsizetype i = rallyCalls.size() - 1; i >= 0; --i)
         if (rallyCalls[i].state != RallyCall::State::applied)
-            out.append({rallyCalls[i]});
+            out.append({&rallyCalls[i]});
     QHash<QUuid, qsizetype> callOfTouch;
     for (qsizetype i = 0; i < rallyCalls.size(); ++i)
         if (rallyCalls[i].state == RallyCall::State::applied)
@@ -138,10 +148,10 @@ QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>
             const RallyCall& call = rallyCalls[*found];
             if (!emitted.contains(call.id)) {
                 emitted.insert(call.id);
-                out.append({call});
+                out.append({&call});
             }
         }
-        out.append({touch});
+        out.append({&touch});
     }
     return out;
 }

@@ -30,12 +30,19 @@ QString pointText(const ScoutingWorkspace& workspace, const PointWithoutTouches&
 QString rallyCallAccessibleLabel(const RallyCall& call, const RallyCallStatus& status);
 
 // The normal list: open calls newest first, then the touches newest first with every
-// applied call once, right above the newest of its touches still in the scout.
+// applied call once, right above the newest of its touches still in the scout. An entry
+// points into the lists given to entries() (a long scout's touches are not copied), so
+// those must outlive it.
 struct Entry {
-    std::variant<RallyCall, ScoutTouch> value;
+    std::variant<const RallyCall*, const ScoutTouch*> value;
     QUuid id() const;
-    bool operator==(const Entry&) const = default;
+    const RallyCall* call() const;
+    const ScoutTouch* touch() const;
 };
 QList<Entry> entries(const QList<RallyCall>& rallyCalls, const QList<ScoutTouch>& touches);
+// Entries of temporary lists would point at nothing.
+QList<Entry> entries(const QList<RallyCall>&&, const QList<ScoutTouch>&) = delete;
+QList<Entry> entries(const QList<RallyCall>&, const QList<ScoutTouch>&&) = delete;
+QList<Entry> entries(const QList<RallyCall>&&, const QList<ScoutTouch>&&) = delete;
 
 } // namespace ScoutTouchLogTexts

@@ -1,112 +1,112 @@
 #include "video/player/MediaPlayerEngine.h"
 
-#include <QAudioOutput>
-#include <QGraphicsVideoItem>
-#include <QMediaPlayer>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QVideoWidget>
+#include "video/player/MediaPlayerCore.h"
 
-MediaPlayerEngine::MediaPlayerEngine(QObject* parent)
-    : PlaybackEngine(parent), m_player(new QMediaPlayer(this)), m_audio(new QAudioOutput(this)) {
-    m_player->setAudioOutput(m_audio);
-    m_ownSink = new QVideoSink(this);
-    m_player->setVideoSink(m_ownSink);
-    followSink(m_ownSink);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &PlaybackEngine::statusChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this, &PlaybackEngine::durationChanged);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &PlaybackEngine::positionChanged);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &PlaybackEngine::playingChanged);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
-            emit failed();
-    });
+#include "base/OnDemandLibrary.h"
+
+#include "MediaPlayerPath.h"
+
+#include <QWidget>
+
+namespace {
+
+QFunctionPointer mediaPlayerSymbol(const char* name) {
+    static OnDemandLibrary library(QStringLiteral("libbrindlecot-media-player.so"),
+                                   QStringLiteral(BC_MEDIA_PLAYER_BUILD_PATH));
+    return library.resolve(name);
 }
 
-MediaPlayerEngine::~MediaPlayerEngine() {
-    disconnect(m_sinkConnection);
-    m_player->stop();
+using CoreStatus = MediaPlayerCore::Status;
+using EngineStatus = PlaybackEngine::Status;
+static_assert(int(CoreStatus::empty) == int(EngineStatus::empty) && int(CoreStatus::loading) == int(EngineStatus::loading) &&
+              int(CoreStatus::loaded) == int(EngineStatus::loaded) &&
+              int(CoreStatus::buffering) == int(EngineStatus::buffering) &&
+              int(CoreStatus::buffered) == int(EngineStatus::buffered) && int(CoreStatus::ended) == int(EngineStatus::ended) &&
+              int(CoreStatus::invalid) == int(EngineStatus::invalid));
+
+} // namespace
+
+MediaPlayerEngine::MediaPlayerEngine(QObject* parent) : PlaybackEngine(parent) {
+    if (const auto make = reinterpret_cast<MakeMediaPlayerCore>(mediaPlayerSymbol("brindlecot_make_media_player_core"))) {
+        MediaPlayerCore::Events events;
+        events.statusChanged = [this] { emit statusChanged(); };
+        events.durationChanged = [this] { emit durationChanged(); };
+        events.positionChanged = [this] { emit positionChanged(); };
+        events.playingChanged = [this] { emit playingChanged(); };
+        events.videoSizeChanged = [this] { emit videoSizeChanged(); };
+        events.failed = [this] { emit failed(); };
+        m_core.reset(make(std::move(events)));
+    }
 }
 
-void MediaPlayerEngine::followSink(QVideoSink* sink) {
-    disconnect(m_sinkConnection);
-    if (!sink)
-        return;
-    m_sinkConnection = connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        const QSize size = frame.size();
-        if (size.isValid() && size != m_size) {
-            m_size = size;
-            emit videoSizeChanged();
-        }
-    });
+MediaPlayerEngine::~MediaPlayerEngine() = default;
+
+QWidget* MediaPlayerEngine::makeVideoWidget(QWidget* parent) {
+    if (const auto make = reinterpret_cast<MakeVideoWidget>(mediaPlayerSymbol("brindlecot_make_video_widget")))
+        if (QWidget* widget = make(parent))
+            return widget;
+    auto* plain = new QWidget(parent);
+    QPalette black = plain->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    plain->setPalette(black);
+    plain->setAutoFillBackground(true);
+    return plain;
 }
 
 void MediaPlayerEngine::setSource(const QUrl& url) {
-    m_size = QSize();
-    m_player->setSource(url);
+    if (m_core) {
+        m_core->setSource(url);
+        return;
+    }
+    m_missingSource = !url.isEmpty();
+    emit statusChanged();
+    if (m_missingSource)
+        emit failed();
 }
 
 void MediaPlayerEngine::play(double rate) {
-    m_player->setPlaybackRate(rate);
-    m_player->play();
+    if (m_core)
+        m_core->play(rate);
 }
 
 void MediaPlayerEngine::pause() {
-    m_player->pause();
+    if (m_core)
+        m_core->pause();
 }
 
 void MediaPlayerEngine::setPosition(qint64 ms) {
-    m_player->setPosition(ms);
+    if (m_core)
+        m_core->setPosition(ms);
 }
 
 PlaybackEngine::Status MediaPlayerEngine::status() const {
-    switch (m_player->mediaStatus()) {
-    case QMediaPlayer::NoMedia:
-        return Status::empty;
-    case QMediaPlayer::LoadingMedia:
-        return Status::loading;
-    case QMediaPlayer::LoadedMedia:
-        return Status::loaded;
-    case QMediaPlayer::StalledMedia:
-    case QMediaPlayer::BufferingMedia:
-        return Status::buffering;
-    case QMediaPlayer::BufferedMedia:
-        return Status::buffered;
-    case QMediaPlayer::EndOfMedia:
-        return Status::ended;
-    case QMediaPlayer::InvalidMedia:
-        return Status::invalid;
-    }
-    return Status::empty;
+    if (!m_core)
+        return m_missingSource ? Status::invalid : Status::empty;
+    // The two enumerations list the same states in the same order.
+    return static_cast<Status>(m_core->status());
 }
 
 qint64 MediaPlayerEngine::duration() const {
-    return m_player->duration();
+    return m_core ? m_core->duration() : 0;
 }
 
 qint64 MediaPlayerEngine::position() const {
-    return m_player->position();
+    return m_core ? m_core->position() : 0;
 }
 
 bool MediaPlayerEngine::hasVideo() const {
-    return m_player->hasVideo();
+    return m_core && m_core->hasVideo();
 }
 
 bool MediaPlayerEngine::isPlaying() const {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_core && m_core->isPlaying();
+}
+
+QSize MediaPlayerEngine::videoSize() const {
+    return m_core ? m_core->videoSize() : QSize();
 }
 
 void MediaPlayerEngine::setVideoOutput(QObject* output) {
-    if (!output) {
-        m_player->setVideoSink(m_ownSink);
-        followSink(m_ownSink);
-        return;
-    }
-    m_player->setVideoOutput(output);
-    if (auto* widget = qobject_cast<QVideoWidget*>(output))
-        followSink(widget->videoSink());
-    else if (auto* item = qobject_cast<QGraphicsVideoItem*>(output))
-        followSink(item->videoSink());
-    else if (auto* sink = qobject_cast<QVideoSink*>(output))
-        followSink(sink);
+    if (m_core)
+        m_core->setVideoOutput(output);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The playback engine on Qt Multimedia's QMediaPlayer with an audio output. The picture
-// size comes from a video sink of its own unless a surface supplies one.
+// The playback engine on Qt Multimedia's QMediaPlayer with an audio output, opened from
+// the media player library on first use (see MediaPlayerCore.h). The picture size comes
+// from a video sink of its own unless a surface supplies one. Without the library the
+// engine plays nothing and reports the source invalid.
 #include "video/player/PlaybackEngine.h"
 
-class QAudioOutput;
-class QMediaPlayer;
-class QVideoSink;
+#include <memory>
+
+class MediaPlayerCore;
+class QWidget;
 
 class MediaPlayerEngine : public PlaybackEngine {
     Q_OBJECT
@@ -22,16 +25,14 @@ public:
     qint64 position() const override;
     bool hasVideo() const override;
     bool isPlaying() const override;
-    QSize videoSize() const override { return m_size; }
+    QSize videoSize() const override;
     void setVideoOutput(QObject* output) override;
 
-    QMediaPlayer* player() const { return m_player; }
+    // A video widget (a QVideoWidget from the library, fitting the whole picture into its
+    // bounds) to pass to setVideoOutput(); a plain black widget without the library.
+    static QWidget* makeVideoWidget(QWidget* parent);
 
 private:
-    void followSink(QVideoSink* sink);
-    QMediaPlayer* m_player;
-    QAudioOutput* m_audio;
-    QVideoSink* m_ownSink = nullptr;
-    QMetaObject::Connection m_sinkConnection;
-    QSize m_size;
+    std::unique_ptr<MediaPlayerCore> m_core;
+    bool m_missingSource = false; // a source was set without the library
 };

@@ -1,5 +1,6 @@
 #include "video/player/TrainingVideoSurface.h"
 
+#include "video/player/MediaPlayerEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
 
 #include <QEvent>
@@ -9,8 +10,11 @@
 #include <QPainterPath>
 #include <QProgressBar>
 
-TrainingVideoSurface::TrainingVideoSurface(TrainingVideoPlayback* playback, QWidget* parent) : QVideoWidget(parent) {
-    setAspectRatioMode(Qt::KeepAspectRatio);
+TrainingVideoSurface::TrainingVideoSurface(TrainingVideoPlayback* playback, QWidget* parent)
+    : QWidget(parent), m_video(MediaPlayerEngine::makeVideoWidget(this)) {
+    auto* fill = new QHBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_video);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
@@ -30,7 +34,7 @@ void TrainingVideoSurface::setPlayback(TrainingVideoPlayback* playback) {
         m_playback->engine().setVideoOutput(nullptr);
     m_playback = playback;
     if (m_playback)
-        m_playback->engine().setVideoOutput(this);
+        m_playback->engine().setVideoOutput(m_video);
 }
 
 VideoLoadingOverlay::VideoLoadingOverlay(QWidget* parent) : QWidget(parent) {

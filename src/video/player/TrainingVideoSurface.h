@@ -4,12 +4,13 @@
 // (letterboxed, never cropped or stretched) and follows size changes at once; the
 // overlay takes no clicks and, while not loading, no space.
 #include <QPointer>
-#include <QVideoWidget>
 #include <QWidget>
 
 class TrainingVideoPlayback;
 
-class TrainingVideoSurface : public QVideoWidget {
+// The picture is drawn by a video widget from the media player library, laid over the
+// whole surface.
+class TrainingVideoSurface : public QWidget {
     Q_OBJECT
 public:
     explicit TrainingVideoSurface(TrainingVideoPlayback* playback = nullptr, QWidget* parent = nullptr);
@@ -19,7 +20,11 @@ public:
     void setPlayback(TrainingVideoPlayback* playback);
     TrainingVideoPlayback* playback() const { return m_playback; }
 
+    // What the player draws into.
+    QWidget* videoOutput() const { return m_video; }
+
 private:
+    QWidget* m_video;
     QPointer<TrainingVideoPlayback> m_playback;
 };
 

@@ -39,14 +39,16 @@ TEST(ScoutTouchLogEntries, OpenCallsFirstAndEachAppliedCallAboveItsNewestTouch) 
     const RallyCall sending = rallyCallOf("s1", RallyCall::State::sending);
     const QList<ScoutTouch> touches{touchLogTouch(t1), touchLogTouch(t2), touchLogTouch(t3), touchLogTouch(t4)};
 
-    const QList<ScoutTouchLogTexts::Entry> entries = ScoutTouchLogTexts::entries(
-        {applied, waiting, later, failed, overwrite, gone, sending}, touches);
+    const QList<RallyCall> calls{applied, waiting, later, failed, overwrite, gone, sending};
+    const QList<ScoutTouchLogTexts::Entry> entries = ScoutTouchLogTexts::entries(calls, touches);
     QList<QUuid> ids;
     for (const auto& e : entries)
         ids << e.id();
     // Open calls newest first; t3 is claimed by the later of two calls; "gone" lists nothing.
     EXPECT_EQ(ids, (QList<QUuid>{sending.id, failed.id, waiting.id, t4, overwrite.id, t3, applied.id, t2, t1}));
-    EXPECT_TRUE(ScoutTouchLogTexts::entries({}, {}).isEmpty());
+    const QList<RallyCall> noCalls;
+    const QList<ScoutTouch> noTouches;
+    EXPECT_TRUE(ScoutTouchLogTexts::entries(noCalls, noTouches).isEmpty());
 }
 
 class ScoutTouchLogTest : public RallyWorkspaceTest {

@@ -82,7 +82,9 @@ struct SocketTest : testing::Test {
 };
 
 TEST_F(SocketTest, FramesArriveWholeHoweverTheBytesAreCut) {
-    auto [client, a] = open();
+    auto clientLink = open();
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     // A header split over two writes, then two frames in one write.
     writeAll(*client, QByteArray::fromHex("0000"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return true; }));
@@ -100,12 +102,18 @@ TEST_F(SocketTest, FramesArriveWholeHoweverTheBytesAreCut) {
 }
 
 TEST_F(SocketTest, AnEmptyFrameIsDeliveredButDoesNotCountAsTheHello) {
-    auto [silent, control] = open(300);
-    auto [client, a] = open(300);
+    auto silentLink = open(300);
+    auto& silent = silentLink.first;
+    auto& control = silentLink.second;
+    auto clientLink = open(300);
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     writeAll(*client, QByteArray::fromHex("00000000"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 1; }));
     EXPECT_EQ(a->received.first(), QByteArray());
-    auto [talker, b] = open(300);
+    auto talkerLink = open(300);
+    auto& talker = talkerLink.first;
+    auto& b = talkerLink.second;
     writeAll(*talker, header(2) + "hi");
     ASSERT_TRUE(testsupport::spinUntil([&] { return a->closes == 1; })) << "the deadline still ends it";
     ASSERT_TRUE(testsupport::spinUntil([&] { return control->closes == 1; }));
@@ -117,27 +125,34 @@ TEST_F(SocketTest, AnEmptyFrameIsDeliveredButDoesNotCountAsTheHello) {
 }
 
 TEST_F(SocketTest, OneMebibyteIsTheLargestMessage) {
-    auto [client, a] = open();
+    auto clientLink = open();
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     const QByteArray big(ScoutingRemoteFraming::largestMessage, 'm');
     writeAll(*client, header(quint32(big.size())) + big);
     ASSERT_TRUE(testsupport::spinUntil([&] { return a->received.size() == 1; }));
     EXPECT_EQ(a->received.first().size(), big.size());
     EXPECT_EQ(a->closes, 0);
 
-    auto [other, b] = open();
+    auto otherLink = open();
+    auto& other = otherLink.first;
+    auto& b = otherLink.second;
     writeAll(*other, header(quint32(ScoutingRemoteFraming::largestMessage + 1)));
     ASSERT_TRUE(testsupport::spinUntil([&] { return b->closes == 1; })) << "refused at the header";
     EXPECT_TRUE(b->received.isEmpty());
     EXPECT_TRUE(testsupport::spinUntil([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
 
     // Sending one byte too many ends the link on the sending side.
-    auto [third, c] = open();
+    auto thirdLink = open(); // its socket stays open while the host sends
+    auto& c = thirdLink.second;
     c->connection->send(QByteArray(ScoutingRemoteFraming::largestMessage + 1, 'x'));
     EXPECT_EQ(c->closes, 1);
 }
 
 TEST_F(SocketTest, AnAnswerThenCloseReachesThePeerBeforeTheEndOfStream) {
-    auto [client, a] = open();
+    auto clientLink = open();
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     writeAll(*client, header(5) + "hello" + header(5) + "later");
     ASSERT_TRUE(testsupport::spinUntil([&] { return !a->received.isEmpty(); }));
     a->connection->send("answer");
@@ -156,8 +171,12 @@ TEST_F(SocketTest, AnAnswerThenCloseReachesThePeerBeforeTheEndOfStream) {
 // A refused hello from a peer that reset the link at once: the answer and the close hit
 // the reset, whose error ends the link and lets its socket go while closing writes.
 TEST_F(SocketTest, AnAnswerThenCloseToAPeerThatResetEndsOnlyThatLink) {
-    auto [bystander, other] = open();
-    auto [client, a] = open();
+    auto bystanderLink = open();
+    auto& bystander = bystanderLink.first;
+    auto& other = bystanderLink.second;
+    auto clientLink = open();
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     int answered = 0;
     std::weak_ptr<Accepted> weak = a;
     a->connection->onReceive = [weak, &answered](const QByteArray&) {
@@ -177,7 +196,9 @@ TEST_F(SocketTest, AnAnswerThenCloseToAPeerThatResetEndsOnlyThatLink) {
     a->connection->close();
 
     // Ending a link whose peer reset, as a session's end does.
-    auto [phone, b] = open();
+    auto phoneLink = open();
+    auto& phone = phoneLink.first;
+    auto& b = phoneLink.second;
     writeAll(*phone, header(2) + "hi");
     ASSERT_TRUE(testsupport::spinUntil([&] { return b->received.size() == 1; }));
     reset(*phone, *b);
@@ -192,7 +213,9 @@ TEST_F(SocketTest, AnAnswerThenCloseToAPeerThatResetEndsOnlyThatLink) {
 }
 
 TEST_F(SocketTest, ThePeerEndingItsStreamClosesTheLink) {
-    auto [client, a] = open();
+    auto clientLink = open();
+    auto& client = clientLink.first;
+    auto& a = clientLink.second;
     writeAll(*client, header(1) + "x" + header(3) + "ab");
     client->disconnectFromHost();
     ASSERT_TRUE(testsupport::spinUntil([&] { return a->closes == 1; }));

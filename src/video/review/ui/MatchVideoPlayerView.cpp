@@ -7,6 +7,7 @@
 #include "design/BrindleTokens.h"
 #include "design/StudioColors.h"
 #include "video/VideoDurationText.h"
+#include "video/player/MediaPlayerEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
 
 #include <QBoxLayout>
@@ -14,7 +15,6 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QVideoWidget>
 #include <cmath>
 
 namespace {
@@ -46,7 +46,7 @@ MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWid
     m_picture = new QWidget(m_content);
     m_picture->setMinimumHeight(120);
     m_picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_surface = new QVideoWidget(m_picture);
+    m_surface = MediaPlayerEngine::makeVideoWidget(m_picture);
     m_surface->setObjectName(QStringLiteral("matchVideoSurface"));
     m_play = new QToolButton(m_picture);
     m_play->setObjectName(QStringLiteral("matchVideoPlay"));

@@ -10,7 +10,6 @@ class BCTextLabel;
 class QSlider;
 class QStackedWidget;
 class QToolButton;
-class QVideoWidget;
 class TrainingVideoPlayback;
 
 class MatchVideoPlayerView : public QWidget {
@@ -51,7 +50,7 @@ private:
     QStackedWidget* m_states = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_picture = nullptr;
-    QVideoWidget* m_surface = nullptr;
+    QWidget* m_surface = nullptr;
     QToolButton* m_play = nullptr;
     QWidget* m_loading = nullptr;
     QSlider* m_slider = nullptr;

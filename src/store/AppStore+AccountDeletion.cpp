@@ -64,7 +64,19 @@ QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubNam
     forgetTeamSetup(team.id);
     if (done.organizationEmpty)
         setDeletedLastTeam(DeletedLastTeam{team.name, clubName});
-    co_await guarded(loadBootstrap());
+    // The team is gone: a failed reload afterwards is no failed deletion. The window goes
+    // to recovery, which loads the account again.
+    std::exception_ptr reloadFailure;
+    try {
+        co_await guarded(loadBootstrap());
+    } catch (...) {
+        reloadFailure = std::current_exception();
+    }
+    if (reloadFailure) {
+        if (storesupport::isCancelled(reloadFailure))
+            std::rethrow_exception(reloadFailure);
+        co_await guarded(recoveryFallback(reloadFailure));
+    }
 }
 
 namespace {

@@ -220,13 +220,13 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     EXPECT_THROW(await(store->shareGuestInvitation(training, "nobody")), APIError);
 
     GuestPool pool = await(store->loadGuestPool());
-    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size() + 1) << "the demo guest was in it already";
+    ASSERT_EQ(pool.guests.size(), sent.invitation->guests.size() + 2) << "the demo guest and the walk-in were in it already";
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, QString("Libero"))), std::optional<QString>("Libero"));
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, std::nullopt)), std::nullopt);
-    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "every demo guest has the app";
+    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "a guest with an account signs in with it";
     await(store->removeTeamGuest(guestID));
     pool = await(store->loadGuestPool());
-    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size());
+    EXPECT_EQ(pool.guests.size(), sent.invitation->guests.size() + 1);
 
     await(store->loadGuestHome());
     EXPECT_FALSE(store->guestHomeError());

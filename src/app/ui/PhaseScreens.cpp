@@ -9,10 +9,12 @@
 #include "account/MemberTakeoverView.h"
 #include "account/SignInView.h"
 #include "account/WebSignInApproval.h"
+#include "app/ui/AppStack.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/Navigation.h"
 #include "app/ui/OutcomeScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "members/DeletionViews.h"
 #include "scouting/lists/ui/OfflineMatchScoutsView.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -95,8 +97,14 @@ QWidget* accountSheet(AppStore& store) {
 }
 QWidget* devices(AppStore& store) { return new DevicesView(store); }
 QWidget* notifications(AppStore& store) { return new NotificationSettingsView(store); }
-QWidget* deleteAccount(AppStore&) { return new PlaceholderScreen; }
-QWidget* deleteTeam(AppStore&, const QString&) { return new PlaceholderScreen; }
+QWidget* deleteAccount(AppStore& store) {
+    auto* page = new DeleteAccountView(store);
+    QObject::connect(page, &DeleteAccountView::destinationRequested, page, [page](const QString&, const QString& teamID) {
+        AppStack::openDestination(page, Destination::withID(Destination::Case::deleteTeam, teamID));
+    });
+    return page;
+}
+QWidget* deleteTeam(AppStore& store, const QString& teamID) { return new DeleteTeamView(store, teamID); }
 QWidget* languagePicker(AppStore& store) { return new LanguagePicker(store); }
 
 } // namespace PhaseScreens

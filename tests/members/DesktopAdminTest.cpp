@@ -222,7 +222,10 @@ protected:
         transport->on("GET", storetest::kApi + "teams/t1/leaderboard", [](const HTTPRequest&) {
             return FakeReply::json(200, QJsonObject{{"leaderboard", QJsonArray{QJsonObject{{"id", "u2"}, {"name", "Bo"},
                                                                                            {"totalPoints", 1234},
-                                                                                           {"monthlyAttendance", 3}}}}});
+                                                                                           {"monthlyAttendance", 3},
+                                                                                           {"currentStreak", 0}}}},
+                                                    {"gamification", QJsonObject{{"viewerTokenBalance", 0},
+                                                                                 {"hasPublicBands", false}}}});
         });
     }
     void signInAs(const QString& role) {
@@ -381,10 +384,10 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     signInAs("COACH");
     const QJsonObject board{
         {"currency", "EUR"},
-        {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"currency", "EUR"},
+        {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
                                          {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
                                          {"issuedTo", QJsonObject{{"id", "u2"}, {"name", "Bo"}}}},
-                             QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"currency", "EUR"},
+                             QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"unitAmountCents", 300}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
                                          {"status", "PAID"}, {"issuedAt", "2026-03-02T10:00:00Z"},
                                          {"issuedTo", QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}},
         {"members", QJsonArray{QJsonObject{{"userId", "u2"}, {"openCents", 500}, {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}},
@@ -505,11 +508,10 @@ TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
 }
 
 TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {
-    signInAs("PLAYER");
-    DeleteTeamView denied(*store, "t1");
+    signInAs("COACH");
+    DeleteTeamView denied(*store, "t9"); // a team the account does not have
     EXPECT_TRUE(denied.findChild<QWidget*>("delete-team-denied"));
     EXPECT_FALSE(denied.permitted());
-    signInAs("COACH");
     DeleteTeamView page(*store, "t1");
     EXPECT_TRUE(page.permitted());
     EXPECT_FALSE(page.isClubsOnlyTeam());
@@ -526,6 +528,7 @@ TEST_F(DesktopAdmin, InviteLinkIsCreatedSharedAndRevoked) {
                   [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); });
     testsupport::await(store->loadRoster());
     InviteLinkSection section(*store, "u4");
+    section.show();
     settle();
     auto* create = section.findChild<QAbstractButton*>("invite-link-create");
     ASSERT_TRUE(create);
@@ -548,6 +551,7 @@ TEST_F(DesktopAdmin, PlayerQRTicksOnTheStoreClock) {
     members = {adminMember("u1", "Me", "COACH"), qr};
     testsupport::await(store->loadRoster());
     PlayerQRSection section(*store, "u4");
+    section.show();
     settle();
     EXPECT_TRUE(section.findChild<QWidget*>("qr-coach-share")); // more than an hour left: a link
     now = now.addSecs(1);

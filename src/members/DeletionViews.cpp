@@ -268,6 +268,7 @@ void NewCoachSheet::refresh() {
 
 DeleteAccountView::DeleteAccountView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("delete-account"));
+    setProperty("navigationTitle", QStringLiteral("Delete account"));
     setWindowTitle(QStringLiteral("Delete account"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -520,6 +521,7 @@ void DeleteAccountView::rebuild() {
 DeleteTeamView::DeleteTeamView(AppStore& store, QString teamID, QWidget* parent)
     : QWidget(parent), m_store(store), m_teamID(std::move(teamID)) {
     setObjectName(QStringLiteral("delete-team"));
+    setProperty("navigationTitle", QStringLiteral("Delete team"));
     setWindowTitle(QStringLiteral("Delete team"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

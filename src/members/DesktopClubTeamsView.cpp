@@ -219,6 +219,7 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
       m_render(this, [this] { return compute(m_store, m_sortOrder.value()); },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("macClubTeams"));
+    setProperty("navigationTitle", QStringLiteral("Teams"));
     setWindowTitle(QStringLiteral("Teams"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -171,6 +171,7 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("macFines"));
+    setProperty("navigationTitle", QStringLiteral("Fines"));
     setWindowTitle(QStringLiteral("Fines"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -277,6 +277,7 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
                },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("macGuests"));
+    setProperty("navigationTitle", QStringLiteral("Guests"));
     setWindowTitle(QStringLiteral("Guests"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

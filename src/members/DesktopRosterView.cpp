@@ -435,6 +435,7 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
                },
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("macRoster"));
+    setProperty("navigationTitle", QStringLiteral("Roster"));
     setWindowTitle(QStringLiteral("Roster"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

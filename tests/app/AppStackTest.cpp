@@ -8,6 +8,7 @@
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "members/DeletionViews.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -195,6 +196,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Fine catalog");
             continue;
         }
+        if (c == C::deleteAccount || c == C::deleteTeam) {
+            EXPECT_TRUE(c == C::deleteAccount ? qobject_cast<DeleteAccountView*>(screen.get()) != nullptr
+                                              : qobject_cast<DeleteTeamView*>(screen.get()) != nullptr);
+            continue;
+        }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");
         EXPECT_EQ(testsupport::ui::find<QLabel>(screen.get(), "placeholderScreen-text")->text(),
                   "This screen is not available yet.");
@@ -205,6 +211,17 @@ TEST_F(AppStackTest, TheVideoReviewsSectionOpensTheReviewsList) {
     std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::videoReviews, store));
     EXPECT_TRUE(qobject_cast<DesktopVideoReviewsView*>(screen.get()));
     EXPECT_EQ(screen->property("navigationTitle").toString(), "Video reviews");
+}
+
+TEST_F(AppStackTest, TheTeamAdministrationSectionsOpenTheirScreens) {
+    const QList<std::pair<DesktopSection, QString>> sections{{DesktopSection::roster, "Roster"},
+                                                             {DesktopSection::guests, "Guests"},
+                                                             {DesktopSection::fines, "Fines"},
+                                                             {DesktopSection::clubTeams, "Teams"}};
+    for (const auto& [section, title] : sections) {
+        std::unique_ptr<QWidget> screen(sectionScreen(section, store));
+        EXPECT_EQ(screen->property("navigationTitle").toString(), title) << title.toStdString();
+    }
 }
 
 } // namespace

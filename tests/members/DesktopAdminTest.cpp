@@ -265,10 +265,12 @@ TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->memberID(), "u2");
     EXPECT_TRUE(TeamMemberView::compute(*store, page->memberID(), {}).member);
+    QPointer<QWidget> first(page);
     view.select("m-u3");
     settle();
-    ASSERT_TRUE(view.memberPage());
-    EXPECT_NE(view.memberPage(), page);
+    EXPECT_FALSE(first); // a fresh page for the newly selected member
+    ASSERT_TRUE(qobject_cast<TeamMemberView*>(view.memberPage()));
+    EXPECT_EQ(qobject_cast<TeamMemberView*>(view.memberPage())->memberID(), "u3");
 
     // The row menu offers the player page for an active member only; a double click opens any.
     std::unique_ptr<QMenu> active(view.contextMenuFor("m-u2", nullptr));

@@ -2,7 +2,6 @@
 
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
-#include "api/MobileAPI.h"
 #include "base/async/TaskKeeper.h"
 #include "club/FineMoney.h"
 #include "design/BCAccessible.h"
@@ -325,7 +324,7 @@ QCoro::Task<void> DeleteAccountView::runLoad(QPointer<DeleteAccountView> self, A
     std::optional<AccountDeletionSummary> summary;
     std::exception_ptr failure;
     try {
-        summary = co_await store->api().get<AccountDeletionSummary>(QStringLiteral("account"));
+        summary = co_await store->accountDeletionSummary();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -583,7 +582,7 @@ QCoro::Task<void> DeleteTeamView::runLoad(QPointer<DeleteTeamView> self, AppStor
     // Both start at once; neither failure is shown (the page keeps its general texts).
     auto summaryLoad = [](AppStore* s) -> QCoro::Task<std::optional<AccountDeletionSummary>> {
         try {
-            co_return co_await s->api().get<AccountDeletionSummary>(QStringLiteral("account"));
+            co_return co_await s->accountDeletionSummary();
         } catch (...) {
             co_return std::nullopt;
         }

@@ -1,7 +1,6 @@
 #include "members/InviteLinkSection.h"
 
 #include "api/APIError.h"
-#include "api/MobileAPI.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
@@ -79,7 +78,7 @@ InviteLinkSection::Model InviteLinkSection::compute(const AppStore& store, const
     if (model.state == State::ready) {
         model.expiresAt = found->claimLink->expiresAt;
         model.pendingEmail = found->claimLink->pendingEmail.has_value();
-        model.url = claimURL(store.api().webURL(), found->claimLink->token);
+        model.url = claimURL(store.webURL(), found->claimLink->token);
     } else if (model.state == State::active) {
         model.expiresAt = found->claimLinkStatus->expiresAt;
     }

@@ -30,6 +30,15 @@ QCoro::Task<QString> AppStore::sendDeletionCode() {
     co_return email;
 }
 
+QCoro::Task<AccountDeletionSummary> AppStore::accountDeletionSummary() {
+    AccountDeletionSummary summary = co_await guarded(apiGet<AccountDeletionSummary>(QStringLiteral("account")));
+    co_return summary;
+}
+
+QUrl AppStore::webURL() const {
+    return m_api ? m_api->webURL() : QUrl();
+}
+
 QCoro::Task<void> AppStore::deleteAccount(QString code) {
     if (phase() != Phase::ready)
         throw APIError::accessDenied();

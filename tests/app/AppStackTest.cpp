@@ -7,6 +7,7 @@
 #include "matches/ui/MatchPlanView.h"
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
+#include "app/ui/PhaseScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "members/DeletionViews.h"
 #include "members/TeamMemberView.h"
@@ -211,6 +212,17 @@ TEST_F(AppStackTest, TheVideoReviewsSectionOpensTheReviewsList) {
     std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::videoReviews, store));
     EXPECT_TRUE(qobject_cast<DesktopVideoReviewsView*>(screen.get()));
     EXPECT_EQ(screen->property("navigationTitle").toString(), "Video reviews");
+}
+
+TEST_F(AppStackTest, AccountDeletionOutsideAStackOpensTheTeamPageInASheet) {
+    std::unique_ptr<QWidget> page(PhaseScreens::deleteAccount(store));
+    auto* account = qobject_cast<DeleteAccountView*>(page.get());
+    ASSERT_TRUE(account);
+    emit account->destinationRequested("deleteTeam", "t1");
+    auto* sheet = page->findChild<QWidget*>("deleteAccount-deleteTeamSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<DeleteTeamView*>());
+    sheet->close();
 }
 
 TEST_F(AppStackTest, TheTeamAdministrationSectionsOpenTheirScreens) {

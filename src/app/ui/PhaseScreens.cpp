@@ -14,6 +14,7 @@
 #include "app/ui/Navigation.h"
 #include "app/ui/OutcomeScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "design/BCSheet.h"
 #include "members/DeletionViews.h"
 #include "scouting/lists/ui/OfflineMatchScoutsView.h"
 #include "scouting/ui/ScoutingScreen.h"
@@ -99,8 +100,20 @@ QWidget* devices(AppStore& store) { return new DevicesView(store); }
 QWidget* notifications(AppStore& store) { return new NotificationSettingsView(store); }
 QWidget* deleteAccount(AppStore& store) {
     auto* page = new DeleteAccountView(store);
-    QObject::connect(page, &DeleteAccountView::destinationRequested, page, [page](const QString&, const QString& teamID) {
-        AppStack::openDestination(page, Destination::withID(Destination::Case::deleteTeam, teamID));
+    AppStore* shown = &store;
+    QObject::connect(page, &DeleteAccountView::destinationRequested, page, [page, shown](const QString&, const QString& teamID) {
+        for (QWidget* w = page; w; w = w->parentWidget())
+            if (qobject_cast<AppStack*>(w)) {
+                AppStack::openDestination(page, Destination::withID(Destination::Case::deleteTeam, teamID));
+                return;
+            }
+        // Shown in a sheet of the settings window: the team's page opens in a sheet over it.
+        auto* sheet = new BCSheet(QStringLiteral("Delete team"), page);
+        sheet->setObjectName(QStringLiteral("deleteAccount-deleteTeamSheet"));
+        sheet->setContent(deleteTeam(*shown, teamID));
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setMinimumSize(520, 560);
+        sheet->open();
     });
     return page;
 }

@@ -1,7 +1,8 @@
 // The coach's roster with 500 members: the search (case and diacritics ignored) against
-// a plain case-insensitive QString::contains over the same names, and the roster screen's
-// time to its first paint against the same rows as plain labels. The ratios are printed
-// after the run.
+// a plain case-insensitive QString::contains over the same names, and the time to the first
+// paint of the roster screen and of the desktop roster table against the same rows as plain
+// labels. The ratios are printed after the run.
+#include "members/DesktopRosterView.h"
 #include "members/RosterModel.h"
 #include "members/TeamRosterView.h"
 #include "store/AppStore.h"
@@ -47,9 +48,13 @@ QList<TeamMember> rosterMembers() {
     return members;
 }
 
+std::map<std::string, int> g_rosterRuns;
+
+// The mean over every iteration: the first one pays for fonts and caches.
 void record(benchmark::State& state, const std::string& name, double seconds) {
     state.SetIterationTime(seconds);
-    g_rosterMean[name] = seconds;
+    const int runs = ++g_rosterRuns[name];
+    g_rosterMean[name] += (seconds - g_rosterMean[name]) / runs;
 }
 
 void BM_RosterSearch(benchmark::State& state) {
@@ -111,6 +116,18 @@ void BM_RosterFirstPaint(benchmark::State& state) {
     }
 }
 
+void BM_DesktopRosterFirstPaint(benchmark::State& state) {
+    QTemporaryDir support;
+    AppStore store(support.path());
+    // Without a session the screen shows the team as a member sees it: the same 500 rows.
+    store.setTeammates(rosterMembers());
+    store.setTeammatesLoaded(true);
+    for (auto _ : state) {
+        DesktopRosterView view(store);
+        record(state, "desktop-roster-first-paint", firstPaint(view));
+    }
+}
+
 void BM_PlainLabelsFirstPaint(benchmark::State& state) {
     const QList<TeamMember> members = rosterMembers();
     for (auto _ : state) {
@@ -128,6 +145,7 @@ BENCHMARK(BM_RosterSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainContains)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchVersusContains)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RosterFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesktopRosterFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelsFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -146,5 +164,9 @@ int main(int argc, char** argv) {
         std::printf("first paint of %d members: roster %.1f ms, plain labels %.1f ms, ratio %.2f\n", kMembers,
                     g_rosterMean["roster-first-paint"] * 1e3, g_rosterMean["labels-first-paint"] * 1e3,
                     g_rosterMean["roster-first-paint"] / g_rosterMean["labels-first-paint"]);
+    if (g_rosterMean.count("desktop-roster-first-paint") && g_rosterMean["labels-first-paint"] > 0)
+        std::printf("first paint of %d members: desktop roster table %.1f ms, plain labels %.1f ms, ratio %.2f\n", kMembers,
+                    g_rosterMean["desktop-roster-first-paint"] * 1e3, g_rosterMean["labels-first-paint"] * 1e3,
+                    g_rosterMean["desktop-roster-first-paint"] / g_rosterMean["labels-first-paint"]);
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "account/RefereeDutySection.h"
 
 #include "account/AccountWatch.h"
-#include "account/FullWidthRowStyle.h"
-#include "design/BCSurface.h"
+#include "account/RefereeRows.h"
+#include "club/RefereeTexts.h"
+#include "design/BCBadge.h"
 #include "design/BCTextLabel.h"
-#include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
 #include <QVBoxLayout>
@@ -26,25 +26,21 @@ void RefereeDutySection::refresh() {
     setVisible(!duties.isEmpty());
     if (duties.isEmpty())
         return;
-    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QList<QWidget*> rows;
     for (const OwnRefereeDuty& duty : duties) {
-        auto* texts = new QWidget;
-        auto* column = new QVBoxLayout(texts);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto* title = new BCTextLabel(duty.title, [] { return BC::Typography::body(); }, BC::Colors::ink);
-        title->setTextFormat(Qt::PlainText);
-        QString when = duty.date + QStringLiteral(" ") + duty.time;
-        if (duty.hall)
-            when += QStringLiteral(" · ") + *duty.hall;
-        auto* detail = new BCTextLabel(when, [] { return BC::Typography::footnote(); }, BC::Colors::muted);
-        detail->setTextFormat(Qt::PlainText);
-        column->addWidget(title);
-        column->addWidget(detail);
-        rows->addWidget(fullWidthRowStyle(texts));
+        auto* tile = refereerows::tile(0);
+        const Referees::DayBadge badge = Referees::dayBadgeParts(duty.date);
+        auto* weekday = new BCTextLabel(badge.weekday, [] {
+            return BC::font(BC::TextStyle::caption2, QFont::DemiBold);
+        }, BC::Colors::muted);
+        auto* day = new BCTextLabel(badge.day, [] { return BC::Typography::headline(); }, BC::Colors::accent);
+        for (BCTextLabel* part : {weekday, day}) {
+            part->setTextFormat(Qt::PlainText);
+            part->setAlignment(Qt::AlignCenter);
+            tile->layout()->addWidget(part);
+        }
+        rows << refereerows::row(QStringLiteral("referee-duty-") + duty.id, tile, duty.title, Referees::detailLine(duty),
+                                 new BCBadge(Referees::label(duty.role), QStringLiteral("flag"), BCBadge::Tone::accent, true));
     }
-    m_layout->addWidget(new SurfaceSection(tr("Referee duties"), {card}));
+    m_layout->addWidget(refereerows::section(tr("Referee duties"), rows));
 }

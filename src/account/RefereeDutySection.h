@@ -1,5 +1,8 @@
 #pragma once
-// The signed-in person's own referee duties; nothing while they have none.
+// The signed-in person's own referee duties: day tile, match, day · time · hall, and the
+// role badge per duty; nothing while they have none.
+#include "club/RefereeModels.h"
+
 #include <QWidget>
 
 class AppStore;

@@ -1,30 +1,35 @@
 #include "account/RefereeLicenceSection.h"
 
 #include "account/AccountWatch.h"
-#include "account/FullWidthRowStyle.h"
-#include "design/BCSurface.h"
+#include "account/RefereeRows.h"
+#include "club/RefereeTexts.h"
+#include "design/BCBadge.h"
 #include "design/BCTextLabel.h"
-#include "design/ScreenContent.h"
 #include "store/AppStore.h"
 
+#include <QLocale>
 #include <QVBoxLayout>
-
-namespace {
-QString refereeLicenceLine(const OwnRefereeLicence& licence) {
-    QString line = QObject::tr("Level %1").arg(coding::raw(licence.level));
-    if (licence.number)
-        line += QStringLiteral(" · ") + *licence.number;
-    if (licence.validUntil)
-        line += QStringLiteral(" · ") + QObject::tr("valid until %1").arg(*licence.validUntil);
-    return line;
-}
-} // namespace
 
 RefereeLicenceSection::RefereeLicenceSection(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     AccountWatch::follow(this, store, {&AppStore::ownRefereeLicencesChanged}, [this] { refresh(); });
     refresh();
+}
+
+QString RefereeLicenceSection::licenceTitle(RefereeLicenceLevel level) {
+    if (level == RefereeLicenceLevel::scorer)
+        return tr("Scorer licence");
+    return tr("%1 licence").arg(Referees::label(level));
+}
+
+QString RefereeLicenceSection::validityText(const OwnRefereeLicence& licence) {
+    const std::optional<QDateTime> until = Referees::dayDate(licence.validUntil);
+    const QString validity = until ? tr("Valid until %1").arg(QLocale().toString(until->date(), QLocale::ShortFormat))
+                                   : tr("No expiry date");
+    if (licence.number)
+        return *licence.number + QStringLiteral(" \u00b7 ") + validity;
+    return validity;
 }
 
 void RefereeLicenceSection::refresh() {
@@ -38,14 +43,33 @@ void RefereeLicenceSection::refresh() {
     if (licences.isEmpty())
         return;
     m_title = licences.size() == 1 ? tr("Referee licence") : tr("Referee licences");
-    auto* card = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    QList<QWidget*> rows;
     for (const OwnRefereeLicence& licence : licences) {
-        auto* text = new BCTextLabel(refereeLicenceLine(licence), [] { return BC::Typography::body(); }, BC::Colors::ink);
-        text->setTextFormat(Qt::PlainText);
-        rows->addWidget(fullWidthRowStyle(text));
+        const bool scorer = licence.level == RefereeLicenceLevel::scorer;
+        auto* tile = refereerows::tile(scorer ? 6 : 0);
+        auto* level = new BCTextLabel(Referees::label(licence.level), [] {
+            QFont f = BC::Typography::headline();
+            f.setStyleHint(QFont::Monospace);
+            return f;
+        }, BC::Colors::accent);
+        level->setTextFormat(Qt::PlainText);
+        level->setAlignment(Qt::AlignCenter);
+        tile->layout()->addWidget(level);
+        BCBadge* badge = nullptr;
+        switch (licence.state) {
+        case RefereeLicenceState::valid:
+            badge = new BCBadge(tr("Valid"), QStringLiteral("checkmark.circle"), BCBadge::Tone::success, true);
+            break;
+        case RefereeLicenceState::refresherDue:
+            badge = new BCBadge(tr("Refresher due"), QStringLiteral("clock.badge.exclamationmark"), BCBadge::Tone::warning,
+                                true);
+            break;
+        case RefereeLicenceState::expired:
+            badge = new BCBadge(tr("Expired"), QStringLiteral("xmark.circle"), BCBadge::Tone::danger, true);
+            break;
+        }
+        rows << refereerows::row(QStringLiteral("referee-licence-") + licence.id, tile, licenceTitle(licence.level),
+                                 validityText(licence), badge);
     }
-    m_layout->addWidget(new SurfaceSection(m_title, {card}));
+    m_layout->addWidget(refereerows::section(m_title, rows));
 }

@@ -6,8 +6,8 @@
 #include "design/BCMenuButton.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
-#include "design/views/QRCodeImage.h"
 #include "events/ui/EventViewSupport.h"
+#include "members/LinkQRPicture.h"
 #include "records/TeamMember.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
@@ -47,23 +47,12 @@ QString expiresTime(const QDateTime& at) {
     return QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
 }
 
-// The code scaled by 8 on a white quiet zone of four modules.
-QImage qrPicture(const QImage& code) {
-    constexpr int scale = 8;
-    constexpr int quiet = 4;
-    QImage picture((code.width() + 2 * quiet) * scale, (code.height() + 2 * quiet) * scale, QImage::Format_Grayscale8);
-    picture.fill(255);
-    for (int y = 0; y < code.height(); ++y)
-        for (int x = 0; x < code.width(); ++x)
-            if (qGray(code.pixel(x, y)) < 128)
-                for (int dy = 0; dy < scale; ++dy) {
-                    uchar* line = picture.scanLine((y + quiet) * scale + dy);
-                    std::fill(line + (x + quiet) * scale, line + (x + quiet + 1) * scale, uchar(0));
-                }
-    return picture;
-}
 
 } // namespace
+
+void PlayerQRSection::tick() {
+    m_now = m_store.now();
+}
 
 PlayerQRSection::State PlayerQRSection::stateOf(const TeamMember& member, const QDateTime& now) {
     if (!member.isUnclaimedPlayer())
@@ -142,7 +131,7 @@ PlayerQRSection::PlayerQRSection(AppStore& store, QString memberID, QWidget* par
     m_stack->setSpacing(12);
     outer->addWidget(surface);
     m_tick->setInterval(1000);
-    connect(m_tick, &QTimer::timeout, this, [this] { m_now = m_store.now(); });
+    connect(m_tick, &QTimer::timeout, this, [this] { tick(); });
     m_tick->start();
     m_render.flush();
 }
@@ -205,8 +194,8 @@ void PlayerQRSection::apply(const Model& model) {
         break;
     }
     case State::qr: {
-        if (const auto code = qrCodeImage(model.url->toString(QUrl::FullyEncoded).toUtf8())) {
-            m_code = qrPicture(*code);
+        if (const auto drawn = linkQRPicture(model.url->toString(QUrl::FullyEncoded))) {
+            m_code = *drawn;
             auto* picture = new QLabel;
             picture->setObjectName(QStringLiteral("Player invitation QR"));
             picture->setAccessibleName(QStringLiteral("Player invitation QR"));

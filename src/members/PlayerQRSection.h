@@ -47,6 +47,8 @@ public:
 
     PlayerQRSection(AppStore& store, QString memberID, QWidget* parent = nullptr);
 
+    // Reads the store's clock again (the one-second timer calls it).
+    void tick();
     void run(PlayerQRAction action);
     void confirm(PlayerQRAction action);
     QMessageBox* presentedAlert() const { return m_alert; }

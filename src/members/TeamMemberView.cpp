@@ -12,6 +12,7 @@
 #include "design/ScreenContent.h"
 #include "design/views/AvatarView.h"
 #include "members/MemberEmailSection.h"
+#include "members/InviteLinkSection.h"
 #include "members/PlayerQRSection.h"
 #include "events/ui/EventViewSupport.h"
 #include "records/Positions.h"
@@ -152,7 +153,7 @@ void TeamMemberView::apply(const Model& model) {
 }
 
 void TeamMemberView::rebuild(const Model& model) {
-    for (QWidget* kept : {static_cast<QWidget*>(m_emailSection), m_qrSection})
+    for (QWidget* kept : {static_cast<QWidget*>(m_emailSection), m_qrSection, m_inviteSection})
         if (kept) {
             m_column->removeWidget(kept);
             kept->hide();
@@ -252,6 +253,11 @@ void TeamMemberView::rebuild(const Model& model) {
             m_emailSection = new MemberEmailSection(m_store, m_memberID, m_body);
         m_column->addWidget(m_emailSection);
         m_emailSection->show();
+        if (!m_inviteSection)
+            m_inviteSection = new SurfaceSection(QStringLiteral("Email invitation"),
+                                                 {new InviteLinkSection(m_store, m_memberID)}, m_body);
+        m_column->addWidget(m_inviteSection);
+        m_inviteSection->show();
     }
     if (model.showsPlayerQR) {
         if (!m_qrSection)

@@ -95,6 +95,7 @@ private:
     // Kept across redraws: it holds the e-mail being typed.
     MemberEmailSection* m_emailSection = nullptr;
     QWidget* m_qrSection = nullptr;
+    QWidget* m_inviteSection = nullptr;
     QPointer<QMessageBox> m_alert;
     std::optional<Model> m_built;
     BCRender<Model> m_render;

@@ -1,12 +1,13 @@
 #include "members/TeamRosterView.h"
 
-#include "design/BCAccessible.h"
+#include "design/BCAvatar.h"
+#include "design/BCBadge.h"
+#include "design/BCEnvironment.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
 #include "design/BCButton.h"
-#include "design/BCDivider.h"
 #include "design/BCFeedback.h"
-#include "design/BCRows.h"
 #include "design/BCSurface.h"
-#include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
@@ -15,11 +16,14 @@
 #include "events/ui/EventViewSupport.h"
 #include "members/AddPlayerSheet.h"
 #include "members/RosterModel.h"
+#include "records/Positions.h"
 #include "store/AppStore.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <QListView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
@@ -27,37 +31,109 @@
 
 namespace {
 
-// One roster row as a flat button: the design system's roster row with a chevron.
-class RosterRowButton : public QAbstractButton {
+constexpr int kRosterRowHeight = 64;
+constexpr qsizetype kRosterVisibleRows = 10;
+constexpr int kRosterUserIDRole = Qt::UserRole + 1;
+
+// The roster's rows as a list model: nothing is built per row, the delegate paints the rows
+// in view when they are drawn.
+class TeamRosterListModel : public QAbstractListModel {
 public:
-    RosterRowButton(const TeamRosterView::Row& row, QWidget* parent) : QAbstractButton(parent) {
-        setObjectName(QStringLiteral("roster-member-") + row.userId);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* drawn = new BCRosterRow(row.name, row.imageURL, row.positions, row.detail, row.isCurrentUser, false, [] {
-            auto* chevron = new BCSymbolLabel(QStringLiteral("chevron.right"),
-                                              [] {
-                                                  QFont f = BC::Typography::caption();
-                                                  f.setWeight(QFont::DemiBold);
-                                                  return f;
-                                              },
-                                              BC::Colors::muted);
-            BCAccessible::setHidden(chevron);
-            return static_cast<QWidget*>(chevron);
-        });
-        drawn->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(drawn);
-        setCursor(Qt::PointingHandCursor);
-        BCAccessible::setCombined(this);
-        QStringList spoken{row.name};
-        if (row.isCurrentUser)
-            spoken << QStringLiteral("You");
-        spoken << row.positions << row.detail;
-        setAccessibleName(spoken.join(QStringLiteral(", ")));
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(const QList<TeamRosterView::Row>& rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    const QList<TeamRosterView::Row>& rows() const { return m_rows; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const TeamRosterView::Row& row = m_rows.at(index.row());
+        if (role == Qt::DisplayRole)
+            return row.name;
+        if (role == kRosterUserIDRole)
+            return row.userId;
+        if (role == Qt::AccessibleTextRole) {
+            QStringList spoken{row.name};
+            if (row.isCurrentUser)
+                spoken << QStringLiteral("You");
+            spoken << row.positions << row.detail;
+            return spoken.join(QStringLiteral(", "));
+        }
+        return {};
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {}
+private:
+    QList<TeamRosterView::Row> m_rows;
+};
+
+// One roster row as the design system's roster row draws it: initials, name (and "You"),
+// the detail line, the position badges and a chevron; a divider above all but the first.
+class TeamRosterRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, kRosterRowHeight}; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* model = static_cast<const TeamRosterListModel*>(index.model());
+        const TeamRosterView::Row& row = model->rows().at(index.row());
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(option.widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(option.rect);
+        if (option.state & QStyle::State_MouseOver)
+            painter->fillRect(area, BC::Colors::selected.resolve(scheme));
+        if (index.row() > 0)
+            painter->fillRect(QRectF(area.left() + 16, area.top(), area.width() - 16, 1), BC::Colors::line.resolve(scheme));
+        const double d = BCAvatar::baseDiameter(BCAvatar::Size::md);
+        const QRectF circle(area.left() + 16, area.center().y() - d / 2, d, d);
+        BC::paintInitials(*painter, circle, row.name, d * 0.36, scheme);
+        if (row.isCurrentUser)
+            BC::strokeInside(*painter, circle.adjusted(-3, -3, 3, 3), BC::Radius::full, BC::Colors::actionSolid.resolve(scheme), 2);
+        double right = area.right() - 16;
+        BCIcon::paint(*painter, QRectF(right - 12, area.center().y() - 6, 12, 12), QStringLiteral("chevron.right"),
+                      BC::Colors::muted.resolve(scheme), 11);
+        right -= 20;
+        QFont badgeFont = BC::Typography::caption();
+        badgeFont.setWeight(QFont::DemiBold);
+        const QFontMetricsF badgeMetrics(badgeFont);
+        for (auto it = row.positions.crbegin(); it != row.positions.crend(); ++it) {
+            const QString text = positionAbbreviation(*it);
+            const double w = std::max(22.0, badgeMetrics.horizontalAdvance(text) + 12);
+            const QRectF pill(right - w, area.center().y() - 10, w, 20);
+            const auto [fg, bg] = BCPositionBadge::colors(*it);
+            painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
+            painter->setFont(badgeFont);
+            painter->setPen(fg.resolve(scheme));
+            painter->drawText(pill, Qt::AlignCenter, text);
+            right = pill.left() - 4;
+        }
+        const QRectF text(circle.right() + 12, area.top() + 10, std::max(0.0, right - 8 - circle.right() - 12), area.height() - 20);
+        QFont nameFont = BC::Typography::headline();
+        painter->setFont(nameFont);
+        painter->setPen(BC::Colors::ink.resolve(scheme));
+        const QFontMetricsF nameMetrics(nameFont);
+        const QString you = QStringLiteral("You");
+        const double youWidth = row.isCurrentUser ? badgeMetrics.horizontalAdvance(you) + 18 : 0;
+        const QString name = nameMetrics.elidedText(row.name, Qt::ElideRight, std::max(0.0, text.width() - youWidth));
+        const QRectF nameLine(text.left(), text.top(), text.width(), text.height() / 2);
+        painter->drawText(nameLine, Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (row.isCurrentUser) {
+            const QRectF pill(text.left() + nameMetrics.horizontalAdvance(name) + 6, nameLine.center().y() - 9,
+                              youWidth - 6, 18);
+            painter->fillPath(BC::roundedRect(pill, BC::Radius::full), BCBadge::background(BCBadge::Tone::accent).resolve(scheme));
+            painter->setFont(badgeFont);
+            painter->setPen(BCBadge::foreground(BCBadge::Tone::accent).resolve(scheme));
+            painter->drawText(pill, Qt::AlignCenter, you);
+        }
+        const QFont detailFont = BC::Typography::footnote();
+        painter->setFont(detailFont);
+        painter->setPen(BC::Colors::muted.resolve(scheme));
+        painter->drawText(QRectF(text.left(), text.center().y(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetricsF(detailFont).elidedText(row.detail, Qt::ElideRight, text.width()));
+        painter->restore();
+    }
 };
 
 QCoro::Task<void> rosterReload(AppStore* store) {
@@ -138,9 +214,29 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
     m_noMatches->setObjectName(QStringLiteral("roster-no-matches"));
     auto* surface = new BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16);
     m_list = surface;
-    m_listLayout = new QVBoxLayout(surface);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(0);
+    auto* listLayout = new QVBoxLayout(surface);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* listModel = new TeamRosterListModel(this);
+    m_listView = new QListView;
+    m_listView->setObjectName(QStringLiteral("roster-list"));
+    m_listView->setModel(listModel);
+    m_listView->setItemDelegate(new TeamRosterRowDelegate(m_listView));
+    m_listView->setUniformItemSizes(true);
+    m_listView->setFrameShape(QFrame::NoFrame);
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_listView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_listView->setMouseTracking(true);
+    m_listView->viewport()->setAutoFillBackground(false);
+    m_listView->setAutoFillBackground(false);
+    m_listView->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_listView, &QListView::clicked, this,
+            [this](const QModelIndex& index) { emit memberRequested(index.data(kRosterUserIDRole).toString()); });
+    connect(m_listView, &QListView::activated, this,
+            [this](const QModelIndex& index) { emit memberRequested(index.data(kRosterUserIDRole).toString()); });
+    listLayout->addWidget(m_listView);
     m_section = new SurfaceSection(QStringLiteral("Roster"), {m_picker, m_noMatches, m_list});
     m_section->setObjectName(QStringLiteral("roster-section"));
     content->addWidget(m_section);
@@ -182,18 +278,10 @@ void TeamRosterView::apply(const Model& model) {
     if (model.rows == m_shownRows)
         return;
     m_shownRows = model.rows;
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int i = 0; i < model.rows.size(); ++i) {
-        if (i > 0)
-            m_listLayout->addWidget(new BCDivider(nullptr, 16));
-        auto* button = new RosterRowButton(model.rows.at(i), m_list);
-        const QString userID = model.rows.at(i).userId;
-        connect(button, &QAbstractButton::clicked, this, [this, userID] { emit memberRequested(userID); });
-        m_listLayout->addWidget(button);
-    }
+    static_cast<TeamRosterListModel*>(m_listView->model())->setRows(model.rows);
+    // A long roster scrolls inside its section: the surface (and its shadow) stays the size of
+    // the rows in view, and only those rows are painted.
+    m_listView->setFixedHeight(int(std::min<qsizetype>(model.rows.size(), kRosterVisibleRows)) * kRosterRowHeight);
 }
 
 void TeamRosterView::openAddPlayer() {

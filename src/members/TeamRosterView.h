@@ -1,6 +1,6 @@
 #pragma once
 // The coach's roster of the active team: search, membership filter, one row per member
-// (opening the member page), and "Add player".
+// (opening the member page) in a lazily drawn list, and "Add player".
 #include "design/BCRender.h"
 #include "records/TeamMember.h"
 
@@ -16,6 +16,7 @@ class BCProgressBar;
 class BCTextField;
 class BCViewTasks;
 class QComboBox;
+class QListView;
 class QVBoxLayout;
 class RecoveryView;
 class SurfaceSection;
@@ -52,6 +53,9 @@ public:
     void setQuery(const QString& query) { m_query = query; }
     void setFilter(const QString& filter) { m_filter = filter; }
     QWidget* presentedSheet() const { return m_sheet; }
+    // The lazily drawn list of the shown rows.
+    QListView* list() const { return m_listView; }
+    const QList<Row>& shownRows() const { return m_shownRows; }
 
 signals:
     // A row was chosen: the member page of this user id.
@@ -76,7 +80,7 @@ private:
     QComboBox* m_picker = nullptr;
     BCEmptyState* m_noMatches = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_listLayout = nullptr;
+    QListView* m_listView = nullptr;
     QList<Row> m_shownRows;
     QWidget* m_sheet = nullptr;
     BCRender<Model> m_render;

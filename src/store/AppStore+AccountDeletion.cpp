@@ -30,6 +30,15 @@ QCoro::Task<QString> AppStore::sendDeletionCode() {
     co_return email;
 }
 
+QCoro::Task<AccountDeletionSummary> AppStore::accountDeletionSummary() {
+    AccountDeletionSummary summary = co_await guarded(apiGet<AccountDeletionSummary>(QStringLiteral("account")));
+    co_return summary;
+}
+
+QUrl AppStore::webURL() const {
+    return m_api ? m_api->webURL() : QUrl();
+}
+
 QCoro::Task<void> AppStore::deleteAccount(QString code) {
     if (phase() != Phase::ready)
         throw APIError::accessDenied();
@@ -64,7 +73,19 @@ QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubNam
     forgetTeamSetup(team.id);
     if (done.organizationEmpty)
         setDeletedLastTeam(DeletedLastTeam{team.name, clubName});
-    co_await guarded(loadBootstrap());
+    // The team is gone: a failed reload afterwards is no failed deletion. The window goes
+    // to recovery, which loads the account again.
+    std::exception_ptr reloadFailure;
+    try {
+        co_await guarded(loadBootstrap());
+    } catch (...) {
+        reloadFailure = std::current_exception();
+    }
+    if (reloadFailure) {
+        if (storesupport::isCancelled(reloadFailure))
+            std::rethrow_exception(reloadFailure);
+        co_await guarded(recoveryFallback(reloadFailure));
+    }
 }
 
 namespace {

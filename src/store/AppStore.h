@@ -11,6 +11,7 @@
 #include "api/Notifications.h"
 #include "records/PlayerQR.h"
 #include "records/Team.h"
+#include "api/contracts/AccountDeletionSummary.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/Bootstrap.h"
 #include "api/contracts/DeletedLastTeam.h"
@@ -303,6 +304,8 @@ public:
              std::shared_ptr<MatchVideoStore> matchVideos, QString appSupport, QObject* parent = nullptr);
 
     MobileAPI& api() const { return *m_api; }
+    // The client's web origin; empty for a store made without a client.
+    QUrl webURL() const;
     LocalVideoLibrary& localVideos() const { return *m_localVideos; }
     // Review copies of match videos downloaded to this device, for this backend.
     ReviewCopyDownloads& reviewCopies() const { return *m_reviewCopies; }
@@ -574,6 +577,8 @@ public:
     // Deleting the account, a coached team or the empty club, with the e-mailed code; a
     // coached team's members and handing it to a new coach. Failures reach the caller.
     QCoro::Task<QString> sendDeletionCode();
+    // What deleting the account would touch (GET "account").
+    QCoro::Task<AccountDeletionSummary> accountDeletionSummary();
     QCoro::Task<void> deleteAccount(QString code);
     QCoro::Task<void> deleteTeam(Team team, std::optional<QString> clubName, QString code);
     QCoro::Task<QList<TeamMember>> fetchTeamMembers(QString teamID);

@@ -7,7 +7,9 @@
 #include "matches/ui/MatchPlanView.h"
 #include "events/ui/EventDetailView.h"
 #include "app/ui/DestinationScreens.h"
+#include "app/ui/PhaseScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "members/DeletionViews.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -195,6 +197,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Fine catalog");
             continue;
         }
+        if (c == C::deleteAccount || c == C::deleteTeam) {
+            EXPECT_TRUE(c == C::deleteAccount ? qobject_cast<DeleteAccountView*>(screen.get()) != nullptr
+                                              : qobject_cast<DeleteTeamView*>(screen.get()) != nullptr);
+            continue;
+        }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");
         EXPECT_EQ(testsupport::ui::find<QLabel>(screen.get(), "placeholderScreen-text")->text(),
                   "This screen is not available yet.");
@@ -205,6 +212,28 @@ TEST_F(AppStackTest, TheVideoReviewsSectionOpensTheReviewsList) {
     std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::videoReviews, store));
     EXPECT_TRUE(qobject_cast<DesktopVideoReviewsView*>(screen.get()));
     EXPECT_EQ(screen->property("navigationTitle").toString(), "Video reviews");
+}
+
+TEST_F(AppStackTest, AccountDeletionOutsideAStackOpensTheTeamPageInASheet) {
+    std::unique_ptr<QWidget> page(PhaseScreens::deleteAccount(store));
+    auto* account = qobject_cast<DeleteAccountView*>(page.get());
+    ASSERT_TRUE(account);
+    emit account->destinationRequested("deleteTeam", "t1");
+    auto* sheet = page->findChild<QWidget*>("deleteAccount-deleteTeamSheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->findChild<DeleteTeamView*>());
+    sheet->close();
+}
+
+TEST_F(AppStackTest, TheTeamAdministrationSectionsOpenTheirScreens) {
+    const QList<std::pair<DesktopSection, QString>> sections{{DesktopSection::roster, "Roster"},
+                                                             {DesktopSection::guests, "Guests"},
+                                                             {DesktopSection::fines, "Fines"},
+                                                             {DesktopSection::clubTeams, "Teams"}};
+    for (const auto& [section, title] : sections) {
+        std::unique_ptr<QWidget> screen(sectionScreen(section, store));
+        EXPECT_EQ(screen->property("navigationTitle").toString(), title) << title.toStdString();
+    }
 }
 
 } // namespace

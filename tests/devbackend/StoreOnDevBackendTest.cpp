@@ -230,7 +230,11 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     ASSERT_EQ(pool.guests.size(), pooled.size()) << "everyone invited is in the pool, once";
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, QString("Libero"))), std::optional<QString>("Libero"));
     EXPECT_EQ(await(store->setTeamGuestPosition(guestID, std::nullopt)), std::nullopt);
-    EXPECT_THROW(await(store->issueGuestLink(guestID, true)), APIError) << "no demo guest can be signed in by link";
+    for (const GuestPoolMember& guest : pool.guests)
+        if (guest.hasAccount) {
+            EXPECT_THROW(await(store->issueGuestLink(guest.id, true)), APIError) << "a guest with an account signs in with it";
+            break;
+        }
     await(store->removeTeamGuest(guestID));
     pool = await(store->loadGuestPool());
     EXPECT_EQ(pool.guests.size(), pooled.size() - 1);

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QProcess>
@@ -182,22 +183,29 @@ TEST_F(MemberViews, RosterListsSearchesAndOpensMembers) {
     settle();
     EXPECT_TRUE(add->isEnabled());
     EXPECT_FALSE(find<QWidget>(&view, "roster-loading")->isVisible());
-    for (const QString id : {"u1", "u2", "u3", "u4"})
-        EXPECT_TRUE(find<QAbstractButton>(&view, "roster-member-" + id)) << id.toStdString();
+    auto shownIDs = [&] {
+        QStringList ids;
+        for (const TeamRosterView::Row& row : view.shownRows())
+            ids << row.userId;
+        return ids;
+    };
+    EXPECT_EQ(shownIDs(), (QStringList{"u1", "u2", "u3", "u4"}));
+    QListView* list = view.list();
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), "Me, You, Coach");
 
     QSignalSpy opened(&view, &TeamRosterView::memberRequested);
-    find<QAbstractButton>(&view, "roster-member-u3")->click();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.at(0).at(0).toString(), "u3");
 
     find<QComboBox>(&view, "roster-filter")->setCurrentIndex(3); // Unclaimed
     settle();
-    EXPECT_TRUE(find<QAbstractButton>(&view, "roster-member-u4"));
-    EXPECT_FALSE(find<QAbstractButton>(&view, "roster-member-u2"));
+    EXPECT_EQ(shownIDs(), QStringList{"u4"});
     view.setQuery("nobody");
     settle();
     EXPECT_TRUE(find<QWidget>(&view, "roster-no-matches")->isVisible());
-    EXPECT_FALSE(find<QAbstractButton>(&view, "roster-member-u4"));
+    EXPECT_TRUE(shownIDs().isEmpty());
 }
 
 TEST_F(MemberViews, EmptyAndFailedRosters) {

@@ -432,6 +432,17 @@ TEST_F(Deletion, ATeamDeletionReloadsAndMarksTheLastTeam) {
     EXPECT_EQ(store->deletedLastTeam(), std::nullopt);
 }
 
+TEST_F(Deletion, AFailedReloadAfterADeletedTeamGoesToRecovery) {
+    signInAs("COACH");
+    transport->on("DELETE", kApi + "teams/t2", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"deleted", true}, {"organizationEmpty", false}});
+    });
+    transport->on("GET", kApi + "bootstrap", [](const HTTPRequest&) { return serverError(500, "Internal"); });
+    await(store->deleteTeam(teamNamed("t2"), std::nullopt, "123456")); // the deletion itself succeeded
+    EXPECT_EQ(store->phase(), AppStore::Phase::recovery);
+    EXPECT_EQ(transport->count("DELETE", kApi + "teams/t2"), 1);
+}
+
 TEST_F(Deletion, HandingOverNeedsACoachedTeamAndUsesTheUserID) {
     signInAs("COACH");
     EXPECT_TRUE(denied(failureOf(store->fetchTeamMembers("t9"))));

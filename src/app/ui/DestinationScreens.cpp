@@ -3,6 +3,7 @@
 #include "account/DevicesView.h"
 #include "account/NotificationSettingsView.h"
 #include "app/ui/AppStack.h"
+#include "app/ui/PhaseScreens.h"
 #include "app/ui/PlaceholderScreen.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopRefereesView.h"
@@ -19,6 +20,10 @@
 #include "matches/ui/DesktopMyMatchesView.h"
 #include "matches/ui/DesktopScoutingView.h"
 #include "matches/ui/MatchPlanView.h"
+#include "members/DesktopClubTeamsView.h"
+#include "members/DesktopFinesView.h"
+#include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterView.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
@@ -189,6 +194,10 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         auto* member = new TeamMemberView(store, destination.identifier());
         QObject::connect(member, &TeamMemberView::dismissRequested, member, [member] { leaveStack(member); });
         screen = member;
+    } else if (destination.kind() == Destination::Case::deleteAccount) {
+        screen = PhaseScreens::deleteAccount(store);
+    } else if (destination.kind() == Destination::Case::deleteTeam) {
+        screen = PhaseScreens::deleteTeam(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::devices) {
         screen = new DevicesView(store);
     } else if (destination.kind() == Destination::Case::notifications) {
@@ -274,17 +283,23 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         });
     } else if (section == DesktopSection::clubHallTimes) {
         screen = new DesktopClubHallTimesView(store);
+    } else if (section == DesktopSection::clubTeams) {
+        screen = new DesktopClubTeamsView(store);
     } else if (section == DesktopSection::clubReferees) {
         screen = new DesktopRefereesView(store);
     } else if (section == DesktopSection::fines) {
-        // The team's fine board stands in until the desktop fines screen arrives.
-        screen = teamFines(store);
-    } else if (section == DesktopSection::roster) {
-        // The team roster until the desktop roster workspace arrives.
-        auto* roster = new TeamRosterView(store);
-        QObject::connect(roster, &TeamRosterView::memberRequested, roster, [roster](const QString& userID) {
-            AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
+        auto* fines = new DesktopFinesView(store);
+        QObject::connect(fines, &DesktopFinesView::destinationRequested, fines, [fines](const QString& name, const QString&) {
+            if (name == u"fineCatalog")
+                AppStack::openDestination(fines, Destination::make(Destination::Case::fineCatalog));
         });
+        screen = fines;
+    } else if (section == DesktopSection::guests) {
+        screen = new DesktopGuestsView(store);
+    } else if (section == DesktopSection::roster) {
+        auto* roster = new DesktopRosterView(store);
+        QObject::connect(roster, &DesktopRosterView::destinationRequested, roster,
+                         [roster](const QString& name, const QString& id) { openEventDestination(roster, name, id); });
         screen = roster;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens

@@ -16,6 +16,8 @@
 #include "app/ui/Navigation.h"
 #include "app/ui/OutcomeScreens.h"
 #include "app/ui/PlaceholderScreen.h"
+#include "design/BCSheet.h"
+#include "members/DeletionViews.h"
 #include "scouting/lists/ui/OfflineMatchScoutsView.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
@@ -124,8 +126,26 @@ QWidget* accountSheet(AppStore& store) {
 }
 QWidget* devices(AppStore& store) { return new DevicesView(store); }
 QWidget* notifications(AppStore& store) { return new NotificationSettingsView(store); }
-QWidget* deleteAccount(AppStore&) { return new PlaceholderScreen; }
-QWidget* deleteTeam(AppStore&, const QString&) { return new PlaceholderScreen; }
+QWidget* deleteAccount(AppStore& store) {
+    auto* page = new DeleteAccountView(store);
+    AppStore* shown = &store;
+    QObject::connect(page, &DeleteAccountView::destinationRequested, page, [page, shown](const QString&, const QString& teamID) {
+        for (QWidget* w = page; w; w = w->parentWidget())
+            if (qobject_cast<AppStack*>(w)) {
+                AppStack::openDestination(page, Destination::withID(Destination::Case::deleteTeam, teamID));
+                return;
+            }
+        // Shown in a sheet of the settings window: the team's page opens in a sheet over it.
+        auto* sheet = new BCSheet(QStringLiteral("Delete team"), page);
+        sheet->setObjectName(QStringLiteral("deleteAccount-deleteTeamSheet"));
+        sheet->setContent(deleteTeam(*shown, teamID));
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setMinimumSize(520, 560);
+        sheet->open();
+    });
+    return page;
+}
+QWidget* deleteTeam(AppStore& store, const QString& teamID) { return new DeleteTeamView(store, teamID); }
 QWidget* languagePicker(AppStore& store) { return new LanguagePicker(store); }
 
 } // namespace PhaseScreens

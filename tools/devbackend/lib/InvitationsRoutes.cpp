@@ -191,6 +191,14 @@ public:
             offline.addedAt = now.addDays(-30);
             state.guestPool.append(PoolGuest{teamId, offline});
         }
+        // A walk-in guest without an account: the one a coach gives a sign-in link.
+        GuestPoolMember walkIn;
+        walkIn.id = QStringLiteral("guest-walk-in");
+        walkIn.name = QStringLiteral("Wren Walker");
+        walkIn.invitedTrainings = 2;
+        walkIn.attendedTrainings = 1;
+        walkIn.addedAt = now.addDays(-7);
+        state.guestPool.append(PoolGuest{teamId, walkIn});
         for (const Event& event : world.events) {
             if (event.teamId != teamId || event.type != u"TRAINING" || event.date <= now)
                 continue;
@@ -446,13 +454,20 @@ public:
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
             return DevBackend::reply(APIContracts::Success{true});
         });
-        // Every demo guest already has the app: a sign-in link is refused.
-        backend.on("POST", "teams/{}/guests/{}/link", [this, coached](Call& call) {
+        // A guest with an account signs in with it: a sign-in link is refused. Any other
+        // guest gets a new one-use link (the token is never logged).
+        backend.on("POST", "teams/{}/guests/{}/link", [this, coached, b = &backend](Call& call) {
             if (auto refusal = coached(call))
                 return *refusal;
-            if (!poolGuest(call.param(0), call.param(1)))
+            const PoolGuest* entry = poolGuest(call.param(0), call.param(1));
+            if (!entry)
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
-            return DevBackend::error(409, QStringLiteral("GuestCannotBeClaimed"));
+            if (entry->guest.hasAccount)
+                return DevBackend::error(409, QStringLiteral("GuestCannotBeClaimed"));
+            const QString token = invitationToken();
+            return DevBackend::reply(GuestWire::GuestLinkIssued{PlayerQRInvitation{
+                token, QUrl(QStringLiteral("brindlefield://guest-link/") + token), b->now().addDays(kValidDays),
+                std::nullopt, std::nullopt}});
         });
     }
 

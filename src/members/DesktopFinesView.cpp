@@ -1,0 +1,605 @@
+#include "members/DesktopFinesView.h"
+
+#include "api/APIError.h"
+#include "api/AccountRecords.h"
+#include "base/async/TaskKeeper.h"
+#include "club/FineMoney.h"
+#include "club/ui/FineRow.h"
+#include "club/ui/FineSheets.h"
+#include "design/BCAlert.h"
+#include "design/BCAvatar.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace desktopfines {
+
+QList<FineBoard::Fine> shownFines(const FineBoard& board, bool owedOnly, bool mineOnly,
+                                  const QList<SortComparator>& order) {
+    QList<FineBoard::Fine> shown;
+    for (const FineBoard::Fine& fine : board.fines)
+        if ((!owedOnly || fine.isOutstanding()) && (!mineOnly || fine.issuedTo.id == board.viewer.userId))
+            shown.append(fine);
+    std::stable_sort(shown.begin(), shown.end(), [&](const FineBoard::Fine& a, const FineBoard::Fine& b) {
+        for (const SortComparator& c : order) {
+            int result = 0;
+            switch (c.key) {
+            case SortKey::issuedAt:
+                result = a.issuedAt < b.issuedAt ? -1 : (b.issuedAt < a.issuedAt ? 1 : 0);
+                break;
+            case SortKey::title: {
+                const QList<uint> x = a.title.normalized(QString::NormalizationForm_C).toUcs4();
+                const QList<uint> y = b.title.normalized(QString::NormalizationForm_C).toUcs4();
+                result = x < y ? -1 : (y < x ? 1 : 0);
+                break;
+            }
+            case SortKey::amount:
+                result = a.amountCents < b.amountCents ? -1 : (b.amountCents < a.amountCents ? 1 : 0);
+                break;
+            }
+            if (result != 0)
+                return c.ascending ? result < 0 : result > 0;
+        }
+        return false;
+    });
+    return shown;
+}
+
+Summary summary(const FineBoard& board) {
+    Summary s;
+    for (const FineBoard::MemberTotal& member : board.members) {
+        s.openCents += member.openCents;
+        s.collectedCents += member.paidCents;
+    }
+    const auto viewer = std::find_if(board.members.cbegin(), board.members.cend(),
+                                     [&](const FineBoard::MemberTotal& m) { return m.userId == board.viewer.userId; });
+    if (viewer != board.members.cend())
+        s.viewerOpenCount = viewer->openCount;
+    return s;
+}
+
+QString openCaption(qint64 count) {
+    if (count == 0)
+        return QStringLiteral("Nothing open. Nice work.");
+    return QString::number(count) + QStringLiteral(" open ") + (count == 1 ? QStringLiteral("fine") : QStringLiteral("fines"));
+}
+
+QString displayName(const std::optional<QString>& name) {
+    return name && nonBlank(*name) ? *name : QStringLiteral("Team member");
+}
+
+QStringList menuItems(FineBoard::Fine::Status status) {
+    switch (status) {
+    case FineBoard::Fine::Status::open:
+        return {QStringLiteral("Mark as paid"), QStringLiteral("Edit\u2026"), QStringLiteral("Waive\u2026"),
+                QStringLiteral("-"), QStringLiteral("Delete\u2026")};
+    case FineBoard::Fine::Status::paid:
+    case FineBoard::Fine::Status::waived:
+        return {QStringLiteral("Reopen")};
+    case FineBoard::Fine::Status::pendingPayment:
+        return {};
+    }
+    return {};
+}
+
+} // namespace desktopfines
+
+namespace {
+
+TaskKeeper& desktopFinesTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* finesText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* finesCard(const QString& objectName, const QString& title, const QString& amount, BCColor amountColour,
+                   const QString& caption) {
+    auto* card = new QFrame;
+    card->setObjectName(objectName);
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(2);
+    layout->addWidget(finesText(title, [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
+    layout->addWidget(finesText(amount, [] { return BC::Typography::title1(); }, amountColour));
+    layout->addWidget(finesText(caption, [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
+    card->setAccessibleName(title + QStringLiteral(", ") + amount + QStringLiteral(", ") + caption);
+    return card;
+}
+
+QString finesIssuedDay(const QDateTime& at) {
+    return QLocale().toString(at.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+} // namespace
+
+DesktopFinesView::Model DesktopFinesView::compute(const AppStore& store, const State& state) {
+    Model model;
+    model.coach = store.isCoach();
+    model.owedOnly = state.owedOnly;
+    const std::optional<FineBoard> board = store.fineBoard();
+    const std::optional<QString> error = store.fineBoardError();
+    if (board) {
+        model.content = Content::loaded;
+        model.board = board;
+        model.refreshError = error;
+        model.actionError = state.actionError;
+        model.fines = desktopfines::shownFines(*board, state.owedOnly, state.mineOnly, state.sortOrder);
+        model.summary = desktopfines::summary(*board);
+        for (const FineCatalogItem& item : store.fineCatalog())
+            if (item.isActive)
+                model.catalog.append(item);
+    } else if (error) {
+        model.content = Content::failed;
+        model.error = *error;
+    }
+    return model;
+}
+
+DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   return compute(m_store, State{m_owedOnly.value(), m_mineOnly.value(), m_sortOrder.value(),
+                                                 m_actionError.value()});
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("macFines"));
+    setProperty("navigationTitle", QStringLiteral("Fines"));
+    setWindowTitle(QStringLiteral("Fines"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(finesText(QStringLiteral("Fines"), [] { return BC::Typography::title2(); }, BC::Desktop::Colors::text));
+    m_subtitle = finesText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("macFines-subtitle"));
+    titles->addWidget(m_subtitle);
+    bar->addLayout(titles);
+    bar->addStretch(1);
+    auto* show = new QButtonGroup(this);
+    m_open = new QPushButton(QStringLiteral("Open"));
+    m_all = new QPushButton(QStringLiteral("All"));
+    m_open->setObjectName(QStringLiteral("macFines-open"));
+    m_all->setObjectName(QStringLiteral("macFines-all"));
+    for (QPushButton* segment : {m_open, m_all}) {
+        segment->setCheckable(true);
+        segment->setAccessibleDescription(QStringLiteral("Show"));
+        show->addButton(segment);
+        bar->addWidget(segment);
+    }
+    connect(m_open, &QPushButton::clicked, this, [this] { setOwedOnly(true); });
+    connect(m_all, &QPushButton::clicked, this, [this] { setOwedOnly(false); });
+    m_mine = new QPushButton(QStringLiteral("Only mine"));
+    m_mine->setObjectName(QStringLiteral("macFines-mine"));
+    m_mine->setCheckable(true);
+    connect(m_mine, &QPushButton::toggled, this, [this](bool on) { setMineOnly(on); });
+    bar->addWidget(m_mine);
+    m_issue = new QPushButton(QStringLiteral("Issue fine\u2026"));
+    m_issue->setObjectName(QStringLiteral("macFines-issue"));
+    m_issue->setDefault(true);
+    connect(m_issue, &QPushButton::clicked, this, [this] { issueFine(); });
+    bar->addWidget(m_issue);
+    outer->addLayout(bar);
+
+    m_content = new QStackedWidget;
+    outer->addWidget(m_content, 1);
+    auto* loadingPage = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addStretch(1);
+    auto* progress = new BCProgressBar(QStringLiteral("Loading fines\u2026"), std::nullopt);
+    progress->setObjectName(QStringLiteral("macFines-loading"));
+    loadingLayout->addWidget(progress, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+    m_content->addWidget(loadingPage);
+    auto* failedPage = new QWidget;
+    auto* failedLayout = new QVBoxLayout(failedPage);
+    auto* retryButton = new QPushButton(QStringLiteral("Try again"));
+    retryButton->setObjectName(QStringLiteral("macFines-retry"));
+    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    m_failed = new BCEmptyState(QStringLiteral("Fines couldn\u2019t load"), QString(),
+                                QStringLiteral("wifi.exclamationmark"), retryButton);
+    m_failed->setObjectName(QStringLiteral("macFines-failed"));
+    failedLayout->addStretch(1);
+    failedLayout->addWidget(m_failed);
+    failedLayout->addStretch(1);
+    m_content->addWidget(failedPage);
+
+    auto* loaded = new QWidget;
+    auto* row = new QHBoxLayout(loaded);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(20);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(16);
+    m_cards = new QWidget;
+    auto* cards = new QHBoxLayout(m_cards);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(16);
+    column->addWidget(m_cards);
+    m_actionLine = finesText(QString(), [] { return BC::Typography::callout(); }, BC::Colors::danger);
+    m_actionLine->setObjectName(QStringLiteral("macFines-actionError"));
+    column->addWidget(m_actionLine);
+    m_refreshLine = finesText(QString(), [] { return BC::Typography::callout(); }, BC::Colors::warning);
+    m_refreshLine->setObjectName(QStringLiteral("macFines-refreshError"));
+    column->addWidget(m_refreshLine);
+    m_tableArea = new QStackedWidget;
+    m_table = new QTableWidget(0, 6);
+    m_table->setObjectName(QStringLiteral("macFines-table"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Issued"), QStringLiteral("Who"), QStringLiteral("Fine"),
+                                        QStringLiteral("Note"), QStringLiteral("Amount"), QStringLiteral("Status")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(44);
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->resizeSection(0, 70);
+    header->resizeSection(1, 150);
+    header->resizeSection(2, 190);
+    header->resizeSection(3, 110);
+    header->setSectionResizeMode(4, QHeaderView::Fixed);
+    header->resizeSection(4, 80);
+    header->resizeSection(5, 150);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section == 0)
+            sortBy(desktopfines::SortKey::issuedAt);
+        else if (section == 2)
+            sortBy(desktopfines::SortKey::title);
+        else if (section == 4)
+            sortBy(desktopfines::SortKey::amount);
+        else
+            m_render.flush();
+    });
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_table->indexAt(at);
+        if (!index.isValid())
+            return;
+        QMenu* menu = contextMenuFor(m_table->item(index.row(), 0)->data(Qt::UserRole).toString(), this);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_table->viewport()->mapToGlobal(at));
+    });
+    m_tableArea->addWidget(m_table);
+    m_empty = new BCEmptyState(QString(), QString(), QStringLiteral("eurosign.circle"));
+    m_empty->setObjectName(QStringLiteral("macFines-empty"));
+    m_tableArea->addWidget(m_empty);
+    column->addWidget(m_tableArea, 1);
+    row->addLayout(column, 1);
+    auto* side = new QScrollArea;
+    side->setObjectName(QStringLiteral("macFines-side"));
+    side->setFixedWidth(290);
+    side->setWidgetResizable(true);
+    side->setFrameShape(QFrame::NoFrame);
+    auto* sideBody = new QWidget;
+    m_side = new QVBoxLayout(sideBody);
+    m_side->setContentsMargins(0, 0, 0, 0);
+    side->setWidget(sideBody);
+    row->addWidget(side);
+    m_content->addWidget(loaded);
+
+    AppStore* s = &m_store;
+    m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> {
+        QCoro::Task<void> board = s->loadFineBoard();
+        QCoro::Task<void> catalog = s->loadFineCatalog();
+        co_await std::move(board);
+        co_await std::move(catalog);
+    });
+    m_render.flush();
+}
+
+DesktopFinesView::~DesktopFinesView() = default;
+
+void DesktopFinesView::setOwedOnly(bool owedOnly) {
+    m_owedOnly = owedOnly;
+}
+
+void DesktopFinesView::setMineOnly(bool mineOnly) {
+    m_mineOnly = mineOnly;
+}
+
+void DesktopFinesView::sortBy(desktopfines::SortKey key) {
+    QList<desktopfines::SortComparator> order = m_sortOrder.value();
+    if (!order.isEmpty() && order.first().key == key) {
+        order.first().ascending = !order.first().ascending;
+    } else {
+        order.removeIf([key](const desktopfines::SortComparator& c) { return c.key == key; });
+        order.prepend(desktopfines::SortComparator{key, true});
+    }
+    m_sortOrder = order;
+}
+
+void DesktopFinesView::present(QWidget* dialog) {
+    m_presented = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void DesktopFinesView::issueFine() {
+    auto* sheet = new IssueFineSheet(m_store, this);
+    sheet->setMinimumSize(480, 600);
+    present(sheet);
+    sheet->open();
+}
+
+void DesktopFinesView::editFine(const FineBoard::Fine& fine) {
+    auto* sheet = new EditFineSheet(m_store, fine, this);
+    sheet->setMinimumSize(440, 420);
+    present(sheet);
+    sheet->open();
+}
+
+void DesktopFinesView::confirmDelete(const FineBoard::Fine& fine) {
+    AppStore* s = &m_store;
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Delete this fine?"),
+        QStringLiteral("It disappears from the board. To pardon a fine and keep it in the history, use Waive instead."),
+        {{QStringLiteral("Delete"), BCAlert::Role::destructive,
+          [this, s, fine] { run([s, fine]() -> QCoro::Task<void> { co_await s->deleteFine(fine); }); }},
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("macFines-delete"));
+    present(box);
+    box->open();
+}
+
+void DesktopFinesView::confirmWaive(const FineBoard::Fine& fine) {
+    AppStore* s = &m_store;
+    auto* reason = new QLineEdit;
+    reason->setObjectName(QStringLiteral("macFines-waiveReason"));
+    reason->setPlaceholderText(QStringLiteral("Reason (optional)"));
+    QPointer<QLineEdit> field(reason);
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Waive this fine?"),
+        QStringLiteral("It stays on the board as waived and no longer counts as owed. You can reopen it later."),
+        {{QStringLiteral("Waive"), BCAlert::Role::confirm,
+          [this, s, fine, field] {
+              const QString typed = field ? field->text() : QString();
+              run([s, fine, typed]() -> QCoro::Task<void> { co_await s->waiveFine(fine, typed); });
+          }},
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("macFines-waive"));
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addWidget(reason, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        reason->setParent(box);
+    present(box);
+    box->open();
+}
+
+QMenu* DesktopFinesView::contextMenuFor(const QString& fineID, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("macFines-menu"));
+    const std::optional<FineBoard> board = m_store.fineBoard();
+    if (!m_store.isCoach() || fineID.isEmpty() || !board)
+        return menu;
+    const auto found = std::find_if(board->fines.cbegin(), board->fines.cend(),
+                                    [&](const FineBoard::Fine& f) { return f.id == fineID; });
+    if (found == board->fines.cend())
+        return menu;
+    const FineBoard::Fine fine = *found;
+    AppStore* s = &m_store;
+    for (const QString& item : desktopfines::menuItems(fine.status)) {
+        if (item == u"-") {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(item);
+        if (item == u"Mark as paid")
+            connect(action, &QAction::triggered, this,
+                    [this, s, fine] { run([s, fine]() -> QCoro::Task<void> { co_await s->markFinePaid(fine); }); });
+        else if (item == u"Reopen")
+            connect(action, &QAction::triggered, this,
+                    [this, s, fine] { run([s, fine]() -> QCoro::Task<void> { co_await s->reopenFine(fine); }); });
+        else if (item == u"Edit\u2026")
+            connect(action, &QAction::triggered, this, [this, fine] { editFine(fine); });
+        else if (item == u"Waive\u2026")
+            connect(action, &QAction::triggered, this, [this, fine] { confirmWaive(fine); });
+        else if (item == u"Delete\u2026")
+            connect(action, &QAction::triggered, this, [this, fine] { confirmDelete(fine); });
+    }
+    return menu;
+}
+
+void DesktopFinesView::retry() {
+    desktopFinesTasks().keep(m_store.loadFineBoard());
+}
+
+void DesktopFinesView::run(std::function<QCoro::Task<void>()> operation) {
+    m_actionError = std::nullopt;
+    desktopFinesTasks().keep(runOperation(QPointer<DesktopFinesView>(this), std::move(operation)));
+}
+
+QCoro::Task<void> DesktopFinesView::runOperation(QPointer<DesktopFinesView> self,
+                                                 std::function<QCoro::Task<void>()> operation) {
+    std::exception_ptr failure;
+    try {
+        co_await operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self && !storesupport::isCancelled(failure))
+        self->m_actionError = APIError::userMessage(failure);
+}
+
+void DesktopFinesView::apply(const Model& model) {
+    m_subtitle->setText(model.coach ? QStringLiteral("Issue, settle and waive the team\u2019s fines")
+                                    : QStringLiteral("Pay the treasurer; your coach marks fines as paid"));
+    m_open->setChecked(m_owedOnly.value());
+    m_all->setChecked(!m_owedOnly.value());
+    m_mine->setChecked(m_mineOnly.value());
+    m_issue->setVisible(model.coach);
+    switch (model.content) {
+    case Content::loading:
+        m_content->setCurrentIndex(0);
+        return;
+    case Content::failed:
+        m_failed->messageLabel()->setText(model.error);
+        m_failed->messageLabel()->setVisible(true);
+        m_content->setCurrentIndex(1);
+        return;
+    case Content::loaded:
+        m_content->setCurrentIndex(2);
+        break;
+    }
+    const FineBoard& board = *model.board;
+    QLayout* cards = m_cards->layout();
+    while (QLayoutItem* item = cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const qint64 own = board.viewer.openCents;
+    cards->addWidget(finesCard(QStringLiteral("macFines-card-own"),
+                               own >= 1 ? QStringLiteral("You owe") : QStringLiteral("You\u2019re all settled"),
+                               currencyText(own, board.currency), own >= 1 ? BC::Colors::danger : BC::Colors::success,
+                               desktopfines::openCaption(model.summary.viewerOpenCount)));
+    cards->addWidget(finesCard(QStringLiteral("macFines-card-open"), QStringLiteral("Open across the team"),
+                               currencyText(model.summary.openCents, board.currency), BC::Desktop::Colors::text,
+                               QStringLiteral("Still to collect")));
+    cards->addWidget(finesCard(QStringLiteral("macFines-card-collected"), QStringLiteral("Collected"),
+                               currencyText(model.summary.collectedCents, board.currency), BC::Desktop::Colors::text,
+                               QStringLiteral("Paid fines")));
+    m_actionLine->setText(model.actionError ? QStringLiteral("\u26a0 ") + *model.actionError : QString());
+    m_actionLine->setVisible(model.actionError.has_value());
+    m_refreshLine->setText(model.refreshError ? QStringLiteral("\u26a0 Fines couldn\u2019t refresh: ") + *model.refreshError
+                                              : QString());
+    m_refreshLine->setVisible(model.refreshError.has_value());
+
+    if (model.fines.isEmpty()) {
+        m_empty->titleLabel()->setText(model.owedOnly ? QStringLiteral("Nothing is open") : QStringLiteral("No fines yet"));
+        m_empty->messageLabel()->setText(model.owedOnly ? QStringLiteral("Every fine is paid or waived.")
+                                                        : QStringLiteral("Fines your coach issues appear here."));
+        m_empty->messageLabel()->setVisible(true);
+        m_tableArea->setCurrentWidget(m_empty);
+    } else {
+        m_tableArea->setCurrentWidget(m_table);
+    }
+    m_table->setRowCount(int(model.fines.size()));
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    for (int i = 0; i < model.fines.size(); ++i) {
+        const FineBoard::Fine& fine = model.fines.at(i);
+        auto* issued = new QTableWidgetItem(finesIssuedDay(fine.issuedAt));
+        issued->setData(Qt::UserRole, fine.id);
+        m_table->setItem(i, 0, issued);
+        auto* who = new QWidget;
+        auto* whoRow = new QHBoxLayout(who);
+        whoRow->setContentsMargins(4, 0, 4, 0);
+        whoRow->setSpacing(8);
+        const QString name = desktopfines::displayName(fine.issuedTo.name);
+        whoRow->addWidget(new BCAvatar(name, std::nullopt, BCAvatar::Size::xs, false));
+        whoRow->addWidget(finesText(name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text), 1);
+        m_table->setCellWidget(i, 1, who);
+        auto* title = new QWidget;
+        auto* titleLines = new QVBoxLayout(title);
+        titleLines->setContentsMargins(4, 0, 4, 0);
+        titleLines->setSpacing(0);
+        titleLines->addWidget(finesText(fine.title, [] {
+            QFont f = BC::Typography::body();
+            f.setWeight(QFont::Medium);
+            return f;
+        }, BC::Desktop::Colors::text));
+        if (const std::optional<QString> units = unitBreakdown(fine))
+            titleLines->addWidget(finesText(*units, [] { return BC::Typography::caption(); },
+                                            BC::Desktop::Colors::textSecondary));
+        m_table->setCellWidget(i, 2, title);
+        auto* note = new QTableWidgetItem(fine.reason.value_or(QString()));
+        note->setForeground(BC::Desktop::Colors::textSecondary.resolve(scheme));
+        m_table->setItem(i, 3, note);
+        auto* amount = new QTableWidgetItem(currencyText(fine.amountCents, fine.currency));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(i, 4, amount);
+        m_table->setCellWidget(i, 5, new FineStatusBadge(fine));
+    }
+    const desktopfines::SortComparator first = m_sortOrder.value().value(0);
+    m_table->horizontalHeader()->setSortIndicator(first.key == desktopfines::SortKey::issuedAt ? 0
+                                                  : first.key == desktopfines::SortKey::title  ? 2
+                                                                                               : 4,
+                                                  first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+
+    while (QLayoutItem* item = m_side->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_side->addWidget(finesText(QStringLiteral("Team totals"), [] { return BC::Typography::headline(); },
+                                BC::Desktop::Colors::text));
+    if (board.members.isEmpty())
+        m_side->addWidget(finesText(QStringLiteral("No fines yet."), [] { return BC::Typography::body(); },
+                                    BC::Desktop::Colors::textSecondary));
+    for (const FineBoard::MemberTotal& member : board.members) {
+        if (member.openCents <= 0 && member.paidCents <= 0)
+            continue;
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("macFines-total-") + member.userId);
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 2, 0, 2);
+        auto* labels = new QVBoxLayout;
+        labels->setSpacing(0);
+        labels->addWidget(finesText(desktopfines::displayName(member.name), [] { return BC::Typography::body(); },
+                                    BC::Desktop::Colors::text));
+        labels->addWidget(finesText(member.openCount != 0 ? QString::number(member.openCount) + QStringLiteral(" open")
+                                                          : QStringLiteral("All settled"),
+                                    [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
+        layout->addLayout(labels, 1);
+        layout->addWidget(finesText(currencyText(member.openCents, board.currency), [] { return BC::Typography::body(); },
+                                    member.openCents < 1 ? BC::Desktop::Colors::textSecondary : BC::Desktop::Colors::text));
+        m_side->addWidget(line);
+    }
+    m_side->addSpacing(16);
+    m_side->addWidget(finesText(QStringLiteral("Catalog"), [] { return BC::Typography::headline(); },
+                                BC::Desktop::Colors::text));
+    for (const FineCatalogItem& item : model.catalog) {
+        auto* line = new QWidget;
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 2, 0, 2);
+        layout->addWidget(finesText(item.title, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text), 1);
+        QString price = currencyText(item.defaultAmountCents, QStringLiteral("EUR"));
+        if (item.unitLabel)
+            price += QStringLiteral(" / ") + *item.unitLabel;
+        layout->addWidget(finesText(price, [] { return BC::Typography::body(); }, BC::Desktop::Colors::textSecondary));
+        m_side->addWidget(line);
+    }
+    auto* catalog = new QPushButton(model.coach ? QStringLiteral("Manage catalog\u2026") : QStringLiteral("Open catalog"));
+    catalog->setObjectName(QStringLiteral("macFines-catalog"));
+    connect(catalog, &QPushButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("fineCatalog"), QString()); });
+    m_side->addWidget(catalog, 0, Qt::AlignLeft);
+    m_side->addWidget(finesText(model.coach ? QStringLiteral("Fines you can issue to the team.")
+                                            : QStringLiteral("Your coach sets the catalog."),
+                                [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary));
+    m_side->addStretch(1);
+}

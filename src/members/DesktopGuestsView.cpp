@@ -1,0 +1,633 @@
+#include "members/DesktopGuestsView.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "design/BCAlert.h"
+#include "design/BCAvatar.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "design/views/ShareMenuButton.h"
+#include "members/LinkQRPicture.h"
+#include "members/PositionLabels.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+namespace desktopguests {
+
+QString subtitle(const std::optional<GuestPool>& pool) {
+    if (!pool)
+        return {};
+    const qsizetype n = pool->guests.size();
+    return n == 1 ? QStringLiteral("1 guest") : QString::number(n) + QStringLiteral(" guests");
+}
+
+const QStringList& positionCodes() {
+    return pickedPositionCodes();
+}
+
+QString positionLabel(const std::optional<QString>& code) {
+    return pickedPositionLabel(code);
+}
+
+QString attendance(const GuestPoolMember& guest) {
+    const qint64 invited = guest.invitedTrainings.value_or(guest.attendedTrainings);
+    if (invited == 0)
+        return QStringLiteral("Not invited yet");
+    return guestAttendanceText(guest.attendedTrainings, invited);
+}
+
+} // namespace desktopguests
+
+namespace {
+
+TaskKeeper& guestsTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+BCTextLabel* guestsText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+// ---- The guest link sheet ----------------------------------------------------------------
+
+DesktopGuestLinkSheet::DesktopGuestLinkSheet(AppStore& store, GuestPoolMember guest, QWidget* parent)
+    : QDialog(parent), m_store(store), m_guest(std::move(guest)) {
+    setObjectName(QStringLiteral("macGuestLinkSheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(guestsText(QStringLiteral("Guest link for ") + m_guest.name, [] {
+        QFont f = BC::Typography::title3();
+        f.setBold(true);
+        return f;
+    }, BC::Desktop::Colors::text));
+    layout->addWidget(guestsText(QStringLiteral("Whoever opens it signs in as ") + m_guest.name +
+                                     QStringLiteral(" and confirms their email. Their past trainings stay with them."),
+                                 [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
+    auto* modes = new QHBoxLayout;
+    modes->setSpacing(0);
+    auto* group = new QButtonGroup(this);
+    m_qrMode = new QPushButton(QStringLiteral("QR to scan now"));
+    m_linkMode = new QPushButton(QStringLiteral("Link to send"));
+    for (QPushButton* mode : {m_qrMode, m_linkMode}) {
+        mode->setCheckable(true);
+        mode->setAutoDefault(false);
+        group->addButton(mode);
+        modes->addWidget(mode);
+    }
+    m_qrMode->setObjectName(QStringLiteral("macGuestLink-qr"));
+    m_linkMode->setObjectName(QStringLiteral("macGuestLink-link"));
+    m_qrMode->setChecked(true);
+    m_qrMode->setAccessibleDescription(QStringLiteral("Kind"));
+    connect(m_qrMode, &QPushButton::clicked, this, [this] { setShared(false); });
+    connect(m_linkMode, &QPushButton::clicked, this, [this] { setShared(true); });
+    modes->addStretch(1);
+    layout->addLayout(modes);
+    auto* area = new QWidget;
+    m_area = new QVBoxLayout(area);
+    m_area->setContentsMargins(0, 0, 0, 0);
+    m_area->setSpacing(8);
+    layout->addWidget(area);
+    m_errorLine = guestsText(QString(), [] { return BC::Typography::callout(); }, BC::Colors::danger);
+    m_errorLine->setObjectName(QStringLiteral("macGuestLink-error"));
+    layout->addWidget(m_errorLine);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    auto* done = new QPushButton(QStringLiteral("Done"));
+    done->setObjectName(QStringLiteral("macGuestLink-done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    bottom->addWidget(done);
+    layout->addLayout(bottom);
+    issue();
+}
+
+DesktopGuestLinkSheet::~DesktopGuestLinkSheet() {
+    // A request still running ends unseen.
+    ++m_generation;
+}
+
+void DesktopGuestLinkSheet::setShared(bool shared) {
+    m_qrMode->setChecked(!shared);
+    m_linkMode->setChecked(shared);
+    if (shared == m_shared)
+        return;
+    m_shared = shared;
+    issue();
+}
+
+void DesktopGuestLinkSheet::issue() {
+    m_working = true;
+    m_error.reset();
+    m_link.reset();
+    refresh();
+    guestsTasks().keep(runIssue(QPointer<DesktopGuestLinkSheet>(this), &m_store, m_guest.id, m_shared, ++m_generation));
+}
+
+QCoro::Task<void> DesktopGuestLinkSheet::runIssue(QPointer<DesktopGuestLinkSheet> self, AppStore* store,
+                                                  QString guestID, bool shared, quint64 generation) {
+    std::optional<PlayerQRInvitation> link;
+    std::exception_ptr failure;
+    try {
+        link = co_await store->issueGuestLink(guestID, shared);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A request that a change of mode (or closing) replaced leaves the sheet alone.
+    if (!self || self->m_generation != generation)
+        co_return;
+    if (failure)
+        self->m_error = APIError::userMessage(failure);
+    else
+        self->m_link = link;
+    self->m_working = false;
+    self->refresh();
+}
+
+void DesktopGuestLinkSheet::copyLink() {
+    if (!m_link)
+        return;
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(m_link->url.toString(QUrl::FullyEncoded));
+}
+
+void DesktopGuestLinkSheet::refresh() {
+    while (QLayoutItem* item = m_area->takeAt(0)) {
+        if (item->layout())
+            while (QLayoutItem* inner = item->layout()->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        delete item->widget();
+        delete item;
+    }
+    m_qr = nullptr;
+    if (!m_link) {
+        if (m_working) {
+            auto* progress = new BCProgressBar(QString(), std::nullopt);
+            progress->setObjectName(QStringLiteral("macGuestLink-progress"));
+            m_area->addWidget(progress);
+        }
+    } else {
+        const QString url = m_link->url.toString(QUrl::FullyEncoded);
+        if (!m_shared) {
+            if (const std::optional<QImage> picture = linkQRPicture(url)) {
+                m_qr = new QLabel;
+                m_qr->setObjectName(QStringLiteral("macGuestLink-qrImage"));
+                m_qr->setAccessibleName(QStringLiteral("Guest QR for ") + m_guest.name);
+                m_qr->setPixmap(QPixmap::fromImage(picture->scaled(220, 220, Qt::KeepAspectRatio, Qt::FastTransformation)));
+                m_qr->setAlignment(Qt::AlignCenter);
+                m_area->addWidget(m_qr);
+            }
+        } else {
+            auto* text = guestsText(url, [] {
+                QFont f = BC::Typography::callout();
+                f.setFamily(QStringLiteral("monospace"));
+                f.setStyleHint(QFont::Monospace);
+                return f;
+            }, BC::Desktop::Colors::text);
+            text->setObjectName(QStringLiteral("macGuestLink-url"));
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            m_area->addWidget(text);
+            auto* row = new QHBoxLayout;
+            auto* copy = new QPushButton(BCIcon::icon(QStringLiteral("doc.on.doc"), 14, BC::Desktop::Colors::text),
+                                         QStringLiteral("Copy link"));
+            copy->setObjectName(QStringLiteral("macGuestLink-copy"));
+            copy->setAutoDefault(false);
+            connect(copy, &QPushButton::clicked, this, [this] { copyLink(); });
+            row->addWidget(copy);
+            auto* share = new ShareMenuButton(QStringLiteral("Share"), QStringLiteral("square.and.arrow.up"),
+                                              [this] { return m_link ? m_link->url.toString(QUrl::FullyEncoded) : QString(); });
+            share->setObjectName(QStringLiteral("macGuestLink-share"));
+            row->addWidget(share);
+            row->addStretch(1);
+            m_area->addLayout(row);
+        }
+        const QLocale locale;
+        const QDateTime local = m_link->expiresAt.toLocalTime();
+        auto* valid = guestsText(QStringLiteral("Valid until ") + locale.toString(local.date(), QLocale::ShortFormat) +
+                                     u' ' + locale.toString(local.time(), QLocale::ShortFormat),
+                                 [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary);
+        valid->setObjectName(QStringLiteral("macGuestLink-validUntil"));
+        m_area->addWidget(valid);
+    }
+    m_errorLine->setText(m_error.value_or(QString()));
+    m_errorLine->setVisible(m_error.has_value());
+}
+
+// ---- The guest pool screen -----------------------------------------------------------------
+
+DesktopGuestsView::Model DesktopGuestsView::compute(const AppStore& store, const State& state) {
+    Model model;
+    model.loading = state.loading;
+    const std::optional<Team> team = store.activeTeam();
+    const std::optional<QString> teamID = team ? std::optional<QString>(team->id) : std::nullopt;
+    // A pool loaded for another team is not this team's: the screen waits for the new one.
+    const std::optional<GuestPool> pool = state.poolTeam == teamID ? state.pool : std::nullopt;
+    model.subtitle = desktopguests::subtitle(pool);
+    if (!store.isCoach()) {
+        model.content = Content::coachOnly;
+        model.subtitle.clear();
+    } else if (state.error && !pool) {
+        model.content = Content::failed;
+        model.error = *state.error;
+    } else if (pool && !pool->guests.isEmpty()) {
+        model.content = Content::loaded;
+        model.guests = pool->guests;
+        model.actionError = state.actionError;
+    } else if (pool) {
+        model.content = Content::empty;
+    }
+    return model;
+}
+
+DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   return compute(m_store, State{m_pool.value(), m_poolTeam.value(), m_error.value(),
+                                                 m_loads.value() > 0, m_actionError.value()});
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("macGuests"));
+    setProperty("navigationTitle", QStringLiteral("Guests"));
+    setWindowTitle(QStringLiteral("Guests"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 12);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(guestsText(QStringLiteral("Guests"), [] { return BC::Typography::title2(); },
+                                 BC::Desktop::Colors::text));
+    m_subtitle = guestsText(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("macGuests-subtitle"));
+    titles->addWidget(m_subtitle);
+    bar->addLayout(titles);
+    bar->addStretch(1);
+    m_refresh = new QPushButton(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Desktop::Colors::text),
+                                QStringLiteral("Refresh"));
+    m_refresh->setObjectName(QStringLiteral("macGuests-refresh"));
+    connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
+    bar->addWidget(m_refresh);
+    outer->addLayout(bar);
+
+    m_content = new QStackedWidget;
+    outer->addWidget(m_content, 1);
+    auto centred = [](QWidget* inner) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addStretch(1);
+        layout->addWidget(inner, 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+        return page;
+    };
+    auto* coachOnly = new BCEmptyState(QStringLiteral("Coaches only"), QStringLiteral("The guest list is for coaches."),
+                                       QStringLiteral("lock"));
+    coachOnly->setObjectName(QStringLiteral("macGuests-coachOnly"));
+    m_content->addWidget(centred(coachOnly));
+    auto* retry = new QPushButton(QStringLiteral("Try again"));
+    retry->setObjectName(QStringLiteral("macGuests-retry"));
+    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
+    m_failed = new BCEmptyState(QStringLiteral("Guests couldn\u2019t load"), QString(),
+                                QStringLiteral("wifi.exclamationmark"), retry);
+    m_failed->setObjectName(QStringLiteral("macGuests-failed"));
+    m_content->addWidget(centred(m_failed));
+
+    auto* loaded = new QWidget;
+    auto* loadedLayout = new QVBoxLayout(loaded);
+    loadedLayout->setContentsMargins(0, 12, 0, 0);
+    loadedLayout->setSpacing(8);
+    m_actionErrorLine = guestsText(QString(), [] { return BC::Typography::callout(); }, BC::Colors::danger);
+    m_actionErrorLine->setObjectName(QStringLiteral("macGuests-actionError"));
+    m_actionErrorLine->setContentsMargins(20, 0, 20, 0);
+    loadedLayout->addWidget(m_actionErrorLine);
+    m_table = new QTableWidget(0, 5);
+    m_table->setObjectName(QStringLiteral("mac-guests-table"));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Position"), QStringLiteral("Came"), QStringLiteral("App"), QString()});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(44);
+    m_table->horizontalHeader()->resizeSection(0, 220);
+    m_table->horizontalHeader()->resizeSection(1, 150);
+    m_table->horizontalHeader()->resizeSection(2, 140);
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
+    m_table->horizontalHeader()->resizeSection(3, 70);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setMinimumSectionSize(60);
+    loadedLayout->addWidget(m_table, 1);
+    m_content->addWidget(loaded);
+
+    auto* empty = new BCEmptyState(
+        QStringLiteral("No guests yet"),
+        QStringLiteral("Add a guest with \u201cAdd guest\u201d on a training. They appear here to invite again."),
+        QStringLiteral("person.badge.plus"));
+    empty->setObjectName(QStringLiteral("macGuests-empty"));
+    m_content->addWidget(centred(empty));
+    auto* progress = new BCProgressBar(QStringLiteral("Loading guests\u2026"), std::nullopt);
+    progress->setObjectName(QStringLiteral("macGuests-loading"));
+    m_content->addWidget(centred(progress));
+
+    QPointer<DesktopGuestsView> self(this);
+    AppStore* s = &m_store;
+    m_tasks->task(
+        QStringLiteral("load"), [self, s](CancellationToken) -> QCoro::Task<void> { co_await load(self, s); },
+        activeTeamID().value_or(QString()));
+    connect(&m_store, &AppStore::activeTeamChanged, this,
+            [this] { m_tasks->setKey(QStringLiteral("load"), activeTeamID().value_or(QString())); });
+    m_render.flush();
+}
+
+DesktopGuestsView::~DesktopGuestsView() = default;
+
+std::optional<QString> DesktopGuestsView::activeTeamID() const {
+    const std::optional<Team> team = m_store.activeTeam();
+    return team ? std::optional<QString>(team->id) : std::nullopt;
+}
+
+void DesktopGuestsView::refresh() {
+    guestsTasks().keep(load(QPointer<DesktopGuestsView>(this), &m_store));
+}
+
+QCoro::Task<void> DesktopGuestsView::load(QPointer<DesktopGuestsView> self, AppStore* store) {
+    if (!self)
+        co_return;
+    const std::optional<QString> team = self->activeTeamID();
+    self->m_loads = self->m_loads.value() + 1;
+    self->m_error = std::nullopt;
+    std::optional<GuestPool> pool;
+    std::exception_ptr failure;
+    try {
+        pool = co_await store->loadGuestPool();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->m_loads = std::max(0, self->m_loads.value() - 1);
+    // The answer for a team that is no longer the active one is dropped.
+    if (self->activeTeamID() != team)
+        co_return;
+    if (failure) {
+        if (!storesupport::isCancelled(failure))
+            self->m_error = APIError::userMessage(failure);
+        co_return;
+    }
+    Qt::beginPropertyUpdateGroup();
+    self->m_pool = pool;
+    self->m_poolTeam = team;
+    Qt::endPropertyUpdateGroup();
+}
+
+void DesktopGuestsView::present(QWidget* dialog) {
+    m_presented = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void DesktopGuestsView::openLink(const GuestPoolMember& guest) {
+    auto* sheet = new DesktopGuestLinkSheet(m_store, guest, this);
+    present(sheet);
+    sheet->open();
+}
+
+void DesktopGuestsView::confirmRemoval(const GuestPoolMember& guest) {
+    QPointer<DesktopGuestsView> self(this);
+    AppStore* s = &m_store;
+    const QString team = m_poolTeam.value().value_or(QString());
+    const QString id = guest.id;
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Remove ") + guest.name + QStringLiteral(" from your guests?"),
+        QStringLiteral("They get no more invitations from this team. Their answers and Team Points stay."),
+        {{QStringLiteral("Remove"), BCAlert::Role::destructive,
+          [self, s, team, id] { guestsTasks().keep(runRemoval(self, s, team, id)); }},
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("macGuests-remove"));
+    present(box);
+    box->open();
+}
+
+void DesktopGuestsView::confirmConversion(const GuestPoolMember& guest) {
+    QPointer<DesktopGuestsView> self(this);
+    AppStore* s = &m_store;
+    const QString team = m_poolTeam.value().value_or(QString());
+    QMessageBox* box = BCAlert::make(
+        this, QStringLiteral("Make ") + guest.name + QStringLiteral(" a team member?"),
+        QStringLiteral("They join the roster and keep their Team Points."),
+        {{QStringLiteral("Make team member"), BCAlert::Role::confirm,
+          [self, s, team, guest] { guestsTasks().keep(runConversion(self, s, team, guest)); }},
+         {QStringLiteral("Cancel"), BCAlert::Role::cancel, {}}});
+    box->setObjectName(QStringLiteral("macGuests-convert"));
+    present(box);
+    box->open();
+}
+
+QCoro::Task<void> DesktopGuestsView::runRemoval(QPointer<DesktopGuestsView> self, AppStore* store, QString team,
+                                                QString guestID) {
+    // A guest of the team shown before a team switch is never sent with the new team.
+    if (!self || self->activeTeamID() != team)
+        co_return;
+    self->m_actionError = std::nullopt;
+    std::exception_ptr failure;
+    try {
+        co_await store->removeTeamGuest(guestID);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        if (!storesupport::isCancelled(failure))
+            self->m_actionError = APIError::userMessage(failure);
+        co_return;
+    }
+    co_await load(self, store);
+}
+
+QCoro::Task<void> DesktopGuestsView::runConversion(QPointer<DesktopGuestsView> self, AppStore* store, QString team,
+                                                   GuestPoolMember guest) {
+    if (!self || self->activeTeamID() != team)
+        co_return;
+    self->m_actionError = std::nullopt;
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> name = guest.name;
+        co_await store->convertGuest(guest.id, name, std::nullopt, QString());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        if (!storesupport::isCancelled(failure))
+            self->m_actionError = APIError::userMessage(failure);
+        co_return;
+    }
+    co_await load(self, store);
+}
+
+void DesktopGuestsView::changePosition(const GuestPoolMember& guest, std::optional<QString> position) {
+    if (position == guest.position || !m_pool.value())
+        return;
+    guestsTasks().keep(runPosition(QPointer<DesktopGuestsView>(this), &m_store, m_poolTeam.value().value_or(QString()),
+                                   guest, std::move(position)));
+}
+
+QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> self, AppStore* store, QString team,
+                                                 GuestPoolMember guest, std::optional<QString> position) {
+    if (!self || self->activeTeamID() != team || !self->m_pool.value())
+        co_return;
+    self->m_actionError = std::nullopt;
+    self->m_pool = self->m_pool.value()->settingPosition(position, guest.id);
+    std::optional<QString> saved;
+    std::exception_ptr failure;
+    try {
+        saved = co_await store->setTeamGuestPosition(guest.id, position);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_poolTeam.value() != team || !self->m_pool.value())
+        co_return;
+    if (failure) {
+        self->m_pool = self->m_pool.value()->settingPosition(guest.position, guest.id);
+        if (!storesupport::isCancelled(failure))
+            self->m_actionError = APIError::userMessage(failure);
+        co_return;
+    }
+    self->m_pool = self->m_pool.value()->settingPosition(saved, guest.id);
+}
+
+QWidget* DesktopGuestsView::rowActions(const GuestPoolMember& guest) {
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    if (!guest.hasAccount) {
+        auto* link = new QPushButton(BCIcon::icon(QStringLiteral("qrcode"), 13, BC::Desktop::Colors::text),
+                                     QStringLiteral("Guest link\u2026"));
+        link->setObjectName(QStringLiteral("mac-guest-link-") + guest.id);
+        link->setFlat(true);
+        link->setToolTip(QStringLiteral("A link or QR that lets ") + guest.name + QStringLiteral(" sign in as this guest"));
+        connect(link, &QPushButton::clicked, this, [this, guest] { openLink(guest); });
+        row->addWidget(link);
+    }
+    auto* convert = new QPushButton(QStringLiteral("Make team member"));
+    convert->setObjectName(QStringLiteral("mac-guest-convert-") + guest.id);
+    convert->setFlat(true);
+    connect(convert, &QPushButton::clicked, this, [this, guest] { confirmConversion(guest); });
+    row->addWidget(convert);
+    auto* remove = new QPushButton(QStringLiteral("Remove"));
+    remove->setObjectName(QStringLiteral("mac-guest-remove-") + guest.id);
+    remove->setFlat(true);
+    QPalette danger = remove->palette();
+    danger.setColor(QPalette::ButtonText, BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
+    remove->setPalette(danger);
+    connect(remove, &QPushButton::clicked, this, [this, guest] { confirmRemoval(guest); });
+    row->addWidget(remove);
+    row->addStretch(1);
+    return cell;
+}
+
+void DesktopGuestsView::apply(const Model& model) {
+    m_subtitle->setText(model.subtitle);
+    m_refresh->setEnabled(!model.loading);
+    m_content->setCurrentIndex(int(model.content));
+    if (model.content == Content::failed) {
+        m_failed->messageLabel()->setText(model.error);
+        m_failed->messageLabel()->setVisible(true);
+    }
+    m_actionErrorLine->setText(model.actionError.value_or(QString()));
+    m_actionErrorLine->setVisible(model.actionError.has_value());
+    m_table->setRowCount(int(model.guests.size()));
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    for (int i = 0; i < model.guests.size(); ++i) {
+        const GuestPoolMember& guest = model.guests.at(i);
+        auto* nameCell = new QWidget;
+        auto* nameRow = new QHBoxLayout(nameCell);
+        nameRow->setContentsMargins(6, 0, 6, 0);
+        nameRow->setSpacing(8);
+        nameRow->addWidget(new BCAvatar(guest.name, std::nullopt, BCAvatar::Size::xs, false));
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        lines->addWidget(guestsText(guest.name, [] {
+            QFont f = BC::Typography::body();
+            f.setWeight(QFont::Medium);
+            return f;
+        }, BC::Desktop::Colors::text));
+        if (guest.emailUnsubscribed.value_or(false)) {
+            auto* off = guestsText(QStringLiteral("Unsubscribed from emails"), [] { return BC::Typography::caption(); },
+                                   BC::Desktop::Colors::textSecondary);
+            off->setObjectName(QStringLiteral("mac-guest-emails-off-") + guest.id);
+            off->setToolTip(guest.name + QStringLiteral(" gets no invitation emails from this team. Push and WhatsApp "
+                                                        "invitations still work."));
+            lines->addWidget(off);
+        }
+        nameRow->addLayout(lines, 1);
+        nameCell->setAccessibleName(guest.name);
+        m_table->setCellWidget(i, 0, nameCell);
+
+        auto* position = new QComboBox;
+        position->setObjectName(QStringLiteral("mac-guest-position-") + guest.id);
+        position->setAccessibleName(QStringLiteral("Position of ") + guest.name);
+        position->setAccessibleDescription(desktopguests::positionLabel(guest.position));
+        position->addItem(QStringLiteral("No position"), QVariant());
+        position->insertSeparator(1);
+        for (const QString& code : desktopguests::positionCodes())
+            position->addItem(desktopguests::positionLabel(code), code);
+        int marked = guest.position ? position->findData(*guest.position) : 0;
+        if (marked < 0) {
+            // A code outside the menu shows as itself; no item carries it.
+            position->addItem(desktopguests::positionLabel(guest.position), *guest.position);
+            marked = position->count() - 1;
+        }
+        position->setCurrentIndex(marked);
+        connect(position, &QComboBox::activated, this, [this, position, guest](int index) {
+            const QVariant data = position->itemData(index);
+            changePosition(guest, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
+        });
+        m_table->setCellWidget(i, 1, position);
+
+        auto* came = new QTableWidgetItem(desktopguests::attendance(guest));
+        came->setForeground(BC::Desktop::Colors::textSecondary.resolve(scheme));
+        m_table->setItem(i, 2, came);
+        const bool hasApp = guest.hasApp.value_or(false);
+        auto* app = new QTableWidgetItem(hasApp ? QStringLiteral("Yes") : QStringLiteral("No"));
+        app->setIcon(BCIcon::icon(hasApp ? QStringLiteral("iphone") : QStringLiteral("iphone.slash"), 13,
+                                  hasApp ? BC::Colors::success : BC::Desktop::Colors::textSecondary));
+        app->setForeground(hasApp ? BC::Colors::success.resolve(scheme) : BC::Desktop::Colors::textSecondary.resolve(scheme));
+        app->setData(Qt::AccessibleTextRole, hasApp ? QStringLiteral("Has the app") : QStringLiteral("No app"));
+        m_table->setItem(i, 3, app);
+        m_table->setCellWidget(i, 4, rowActions(guest));
+    }
+}

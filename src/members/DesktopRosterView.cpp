@@ -1,0 +1,727 @@
+#include "members/DesktopRosterView.h"
+
+#include "api/AccountRecords.h"
+#include "base/async/TaskKeeper.h"
+#include "design/BCAvatar.h"
+#include "design/BCBadge.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "members/AddPlayerSheet.h"
+#include "members/TeamMemberView.h"
+#include "records/Positions.h"
+#include "store/AppStore.h"
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <algorithm>
+
+namespace desktoproster {
+
+QString rowName(const TeamMember& member) {
+    if (member.user.name && nonBlank(*member.user.name))
+        return *member.user.name;
+    if (member.user.email && nonBlank(*member.user.email))
+        return *member.user.email;
+    return QStringLiteral("Team member");
+}
+
+qint64 jerseyOrder(const TeamMember& member) {
+    return member.jerseyNumber ? *member.jerseyNumber : std::numeric_limits<qint64>::max();
+}
+
+QString positionCode(const TeamMember& member) {
+    return member.position.value_or(QString());
+}
+
+QString accountLabel(const TeamMember& member) {
+    if (member.user.isGuest)
+        return QStringLiteral("Guest");
+    if (!member.user.isUnclaimed)
+        return QStringLiteral("Claimed");
+    if (member.qrStatus() || member.claimStatus())
+        return QStringLiteral("Invite sent");
+    return QStringLiteral("Unclaimed");
+}
+
+QList<SortComparator> sortedBy(QList<SortComparator> order, SortKey key) {
+    if (!order.isEmpty() && order.first().key == key) {
+        order.first().ascending = !order.first().ascending;
+        return order;
+    }
+    order.removeIf([key](const SortComparator& c) { return c.key == key; });
+    order.prepend(SortComparator{key, true});
+    return order;
+}
+
+namespace {
+
+// Texts compare by their code points after canonical composition: not localised, case decisive.
+std::u32string rosterPlainKey(const QString& text) {
+    const QList<uint> points = text.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::u32string(points.begin(), points.end());
+}
+
+struct RosterSortKeys {
+    qint64 jersey;
+    std::u32string name;
+    std::u32string position;
+    std::u32string account;
+};
+
+int rosterCompare(const RosterSortKeys& a, const RosterSortKeys& b, SortKey key) {
+    auto three = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (key) {
+    case SortKey::jersey:
+        return three(a.jersey, b.jersey);
+    case SortKey::name:
+        return three(a.name, b.name);
+    case SortKey::positions:
+        return three(a.position, b.position);
+    case SortKey::account:
+        return three(a.account, b.account);
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboard>& leaderboard,
+                const QString& search, const QList<SortComparator>& order) {
+    QHash<QString, const Leaderboard::Entry*> entries;
+    if (leaderboard)
+        for (const Leaderboard::Entry& entry : leaderboard->leaderboard)
+            if (!entries.contains(entry.id))
+                entries.insert(entry.id, &entry);
+    QList<Row> shown;
+    QList<RosterSortKeys> keys;
+    for (const TeamMember& member : members) {
+        const QString name = rowName(member);
+        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+            continue;
+        Row row{member, std::nullopt, std::nullopt};
+        if (const Leaderboard::Entry* entry = entries.value(member.userId)) {
+            row.points = entry->totalPoints;
+            row.attendance = entry->sessionsAttended.value_or(entry->monthlyAttendance);
+        }
+        shown.append(row);
+        keys.append(RosterSortKeys{jerseyOrder(member), rosterPlainKey(name), rosterPlainKey(positionCode(member)),
+                                   rosterPlainKey(accountLabel(member))});
+    }
+    QList<qsizetype> indices(shown.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    std::stable_sort(indices.begin(), indices.end(), [&](qsizetype a, qsizetype b) {
+        for (const SortComparator& c : order) {
+            const int result = rosterCompare(keys.at(a), keys.at(b), c.key);
+            if (result != 0)
+                return c.ascending ? result < 0 : result > 0;
+        }
+        return false;
+    });
+    QList<Row> sorted;
+    sorted.reserve(shown.size());
+    for (qsizetype i : indices)
+        sorted.append(shown.at(i));
+    return sorted;
+}
+
+QString subtitle(const QList<TeamMember>& members, bool coach) {
+    qsizetype active = 0, unclaimed = 0;
+    for (const TeamMember& member : members) {
+        if (member.status != u"ACTIVE" || member.user.isGuest)
+            continue;
+        ++active;
+        if (member.user.isUnclaimed)
+            ++unclaimed;
+    }
+    if (coach && unclaimed > 0)
+        return QStringLiteral("%1 members \u00b7 %2 not claimed yet").arg(active).arg(unclaimed);
+    return QStringLiteral("%1 members").arg(active);
+}
+
+} // namespace desktoproster
+
+// ---- The table model -------------------------------------------------------------------
+
+namespace {
+
+// The name and positions cells: painted from the row's values, never built as widgets.
+class DesktopRosterDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* model = static_cast<const DesktopRosterModel*>(index.model());
+        const DesktopRosterModel::Column column = model->columnAt(index.column());
+        if (column != DesktopRosterModel::name && column != DesktopRosterModel::positions) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        base.icon = QIcon();
+        const QWidget* widget = option.widget;
+        widget->style()->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
+                                     : BC::Desktop::Colors::text.resolve(scheme);
+        const QColor secondary = selected ? option.palette.color(QPalette::HighlightedText)
+                                          : BC::Desktop::Colors::textSecondary.resolve(scheme);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QRectF area = QRectF(option.rect).adjusted(6, 0, -6, 0);
+        if (column == DesktopRosterModel::name) {
+            const double d = 24;
+            const bool own = index.data(DesktopRosterModel::ownRole).toBool();
+            const QRectF square(area.left() + (own ? 3 : 0), area.center().y() - d / 2, d, d);
+            BC::paintInitials(*painter, square, index.data(Qt::DisplayRole).toString(), d * 0.36, scheme);
+            if (own)
+                BC::strokeInside(*painter, square.adjusted(-3, -3, 3, 3), BC::Radius::full,
+                                 BC::Colors::actionSolid.resolve(scheme), 2);
+            area.setLeft(square.right() + (own ? 3 : 0) + 10);
+            QFont font = BC::Typography::body();
+            font.setWeight(QFont::Medium);
+            painter->setFont(font);
+            painter->setPen(text);
+            const bool coach = index.data(DesktopRosterModel::coachRole).toBool();
+            const QString coachText = QStringLiteral("Coach");
+            const QFont caption = BC::Typography::caption();
+            const double coachWidth = coach ? QFontMetricsF(caption).horizontalAdvance(coachText) + 10 : 0;
+            const QString name = QFontMetricsF(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                                std::max(0.0, area.width() - coachWidth));
+            painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, name);
+            if (coach) {
+                const double used = QFontMetricsF(font).horizontalAdvance(name) + 10;
+                painter->setFont(caption);
+                painter->setPen(secondary);
+                painter->drawText(area.adjusted(used, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, coachText);
+            }
+        } else {
+            const QString code = index.data(DesktopRosterModel::positionRole).toString();
+            if (!code.isEmpty()) {
+                const auto [fg, bg] = BCPositionBadge::colors(code);
+                QFont font = BC::Typography::caption();
+                font.setWeight(QFont::DemiBold);
+                const QString abbreviation = positionAbbreviation(code);
+                const double w = std::max(22.0, QFontMetricsF(font).horizontalAdvance(abbreviation) + 12);
+                const QRectF pill(area.left(), area.center().y() - 9, w, 18);
+                painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
+                painter->setFont(font);
+                painter->setPen(fg.resolve(scheme));
+                painter->drawText(pill, Qt::AlignCenter, abbreviation);
+                area.setLeft(pill.right() + 4);
+            }
+            QFont font = BC::Typography::caption();
+            font.setWeight(QFont::DemiBold);
+            painter->setFont(font);
+            painter->setPen(secondary);
+            for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList()) {
+                painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, secondaryCode);
+                area.setLeft(area.left() + QFontMetricsF(font).horizontalAdvance(secondaryCode) + 4);
+            }
+        }
+        painter->restore();
+    }
+};
+
+QString rosterNumber(const std::optional<qint64>& value) {
+    return value ? QLocale().toString(*value) : QStringLiteral("\u2013");
+}
+
+} // namespace
+
+DesktopRosterModel::DesktopRosterModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DesktopRosterModel::setRows(QList<desktoproster::Row> rows, bool coach, const QString& ownUserID) {
+    const bool sameShape = coach == m_coach && rows.size() == m_rows.size() &&
+                           std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const auto& a, const auto& b) {
+                               return a.member.id == b.member.id;
+                           });
+    if (!sameShape) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_coach = coach;
+        m_ownUserID = ownUserID;
+        endResetModel();
+        return;
+    }
+    m_rows = std::move(rows);
+    m_ownUserID = ownUserID;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+DesktopRosterModel::Column DesktopRosterModel::columnAt(int section) const {
+    if (!m_coach && section >= account)
+        return Column(section + 1);
+    return Column(section);
+}
+
+int DesktopRosterModel::sectionOf(Column column) const {
+    if (!m_coach && column == account)
+        return -1;
+    return !m_coach && column > account ? int(column) - 1 : int(column);
+}
+
+int DesktopRosterModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DesktopRosterModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : (m_coach ? 6 : 5);
+}
+
+QVariant DesktopRosterModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const desktoproster::Row& row = m_rows.at(index.row());
+    const TeamMember& member = row.member;
+    const Column column = columnAt(index.column());
+    switch (role) {
+    case idRole:
+        return member.id;
+    case userIdRole:
+        return member.userId;
+    case coachRole:
+        return member.role == u"COACH";
+    case ownRole:
+        return !m_ownUserID.isEmpty() && member.userId == m_ownUserID;
+    case positionRole:
+        return desktoproster::positionCode(member);
+    case secondaryRole:
+        return QStringList(member.secondaryPositions.value_or(QList<QString>{}));
+    case Qt::DisplayRole:
+        switch (column) {
+        case jersey:
+            return member.jerseyNumber ? QString::number(*member.jerseyNumber) : QString();
+        case name:
+            return desktoproster::rowName(member);
+        case positions: {
+            QStringList codes;
+            if (member.position)
+                codes << *member.position;
+            codes << member.secondaryPositions.value_or(QList<QString>{});
+            return codes.join(QLatin1Char(' '));
+        }
+        case account:
+            return desktoproster::accountLabel(member);
+        case sessions:
+            return rosterNumber(row.attendance);
+        case points:
+            return rosterNumber(row.points);
+        }
+        return {};
+    case Qt::DecorationRole:
+        if (column == account) {
+            const QString label = desktoproster::accountLabel(member);
+            const QString symbol = label == u"Claimed"       ? QStringLiteral("person.crop.circle.badge.checkmark")
+                                   : label == u"Invite sent" ? QStringLiteral("envelope")
+                                   : label == u"Guest"       ? QStringLiteral("person.crop.circle.dashed")
+                                                             : QStringLiteral("person.crop.circle.badge.questionmark");
+            return BCIcon::icon(symbol, 14, label == u"Claimed" ? BC::Desktop::Colors::textSecondary
+                                                                : BC::Desktop::Colors::text);
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (column == jersey || (column == account && desktoproster::accountLabel(member) == u"Claimed"))
+            return BC::Desktop::Colors::textSecondary.resolve(BCEnvironment::instance().colorScheme());
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == sessions || column == points || column == jersey)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::AccessibleTextRole:
+        return data(index, Qt::DisplayRole);
+    default:
+        return {};
+    }
+}
+
+QVariant DesktopRosterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (columnAt(section)) {
+    case jersey:
+        return QStringLiteral("#");
+    case name:
+        return QStringLiteral("Name");
+    case positions:
+        return QStringLiteral("Positions");
+    case account:
+        return QStringLiteral("Account");
+    case sessions:
+        return QStringLiteral("Sessions");
+    case points:
+        return QStringLiteral("Points");
+    }
+    return {};
+}
+
+// ---- The screen ------------------------------------------------------------------------
+
+namespace {
+
+TaskKeeper& desktopRosterTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+QCoro::Task<void> desktopRosterListLoad(AppStore* store) {
+    if (store->isCoach())
+        co_await store->loadRoster();
+    else
+        co_await store->loadTeammates();
+}
+
+QCoro::Task<void> desktopRosterLoads(AppStore* store) {
+    // Both start at once; the screen waits for the two of them.
+    QCoro::Task<void> list = desktopRosterListLoad(store);
+    QCoro::Task<void> ranks = store->loadLeaderboard();
+    co_await std::move(list);
+    co_await std::move(ranks);
+}
+
+} // namespace
+
+DesktopRosterView::Model DesktopRosterView::compute(const AppStore& store, const State& state) {
+    Model model;
+    model.coach = store.isCoach();
+    const QList<TeamMember> members = model.coach ? store.teamMembers() : store.teammates();
+    const std::optional<QString> error = model.coach ? store.rosterError() : store.teammatesError();
+    const bool loaded = model.coach ? store.rosterLoaded() : store.teammatesLoaded();
+    if (error && members.isEmpty()) {
+        model.content = Content::failed;
+        model.error = *error;
+    } else if (loaded) {
+        model.content = Content::loaded;
+    }
+    model.subtitle = desktoproster::subtitle(members, model.coach);
+    if (model.content == Content::loaded)
+        model.rows = desktoproster::rows(members, store.leaderboard(), state.search, state.sortOrder);
+    if (const auto boot = store.bootstrap())
+        model.ownUserID = boot->user.id;
+    model.inspectorShown = model.coach && state.inspector;
+    if (model.inspectorShown && state.selection) {
+        const QList<TeamMember> roster = store.teamMembers();
+        const auto found = std::find_if(roster.begin(), roster.end(),
+                                        [&](const TeamMember& m) { return m.id == *state.selection; });
+        if (found != roster.end())
+            model.inspected = found->id;
+    }
+    return model;
+}
+
+DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   return compute(m_store, State{m_selection.value(), m_inspectorWanted.value(), m_search.value(),
+                                                 m_sortOrder.value()});
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("macRoster"));
+    setProperty("navigationTitle", QStringLiteral("Roster"));
+    setWindowTitle(QStringLiteral("Roster"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(new BCTextLabel(QStringLiteral("Roster"), [] { return BC::Typography::title2(); },
+                                      BC::Desktop::Colors::text));
+    m_subtitle = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("macRoster-subtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    titles->addWidget(m_subtitle);
+    bar->addLayout(titles);
+    bar->addStretch(1);
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("macRoster-search"));
+    m_searchField->setPlaceholderText(QStringLiteral("Find a member"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMinimumWidth(200);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { m_search = text; });
+    bar->addWidget(m_searchField);
+    m_add = new QPushButton(QStringLiteral("Add member"));
+    m_add->setObjectName(QStringLiteral("macRoster-add"));
+    m_add->setDefault(true);
+    connect(m_add, &QPushButton::clicked, this, [this] { addMember(); });
+    bar->addWidget(m_add);
+    m_inspectorButton = new QPushButton(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text),
+                                        QStringLiteral("Member"));
+    m_inspectorButton->setObjectName(QStringLiteral("macRoster-inspector"));
+    connect(m_inspectorButton, &QPushButton::clicked, this, [this] { toggleInspector(); });
+    bar->addWidget(m_inspectorButton);
+    outer->addLayout(bar);
+
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setChildrenCollapsible(false);
+    outer->addWidget(m_split, 1);
+    m_content = new QStackedWidget;
+    m_split->addWidget(m_content);
+
+    m_loading = new BCProgressBar(QStringLiteral("Loading roster\u2026"), std::nullopt);
+    m_loading->setObjectName(QStringLiteral("macRoster-loading"));
+    auto* loadingPage = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(m_loading, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+    m_content->addWidget(loadingPage);
+
+    m_failed = new QWidget;
+    auto* failedLayout = new QVBoxLayout(m_failed);
+    auto* retry = new QPushButton(QStringLiteral("Try again"));
+    retry->setObjectName(QStringLiteral("macRoster-retry"));
+    connect(retry, &QPushButton::clicked, this, [this] { this->retry(); });
+    m_failedState = new BCEmptyState(QStringLiteral("Roster couldn\u2019t load"), QString(),
+                                     QStringLiteral("wifi.exclamationmark"), retry);
+    m_failedState->setObjectName(QStringLiteral("macRoster-failed"));
+    failedLayout->addStretch(1);
+    failedLayout->addWidget(m_failedState);
+    failedLayout->addStretch(1);
+    m_content->addWidget(m_failed);
+
+    m_model = new DesktopRosterModel(this);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("macRoster-table"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new DesktopRosterDelegate(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(34);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        switch (m_model->columnAt(section)) {
+        case DesktopRosterModel::jersey:
+            sortBy(desktoproster::SortKey::jersey);
+            break;
+        case DesktopRosterModel::name:
+            sortBy(desktoproster::SortKey::name);
+            break;
+        case DesktopRosterModel::positions:
+            sortBy(desktoproster::SortKey::positions);
+            break;
+        case DesktopRosterModel::account:
+            sortBy(desktoproster::SortKey::account);
+            break;
+        default:
+            // Sessions and points do not sort: keep the indicator where the order is.
+            apply(m_render.model());
+            break;
+        }
+    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
+        if (m_syncingSelection)
+            return;
+        select(index.isValid() ? std::optional<QString>(index.data(DesktopRosterModel::idRole).toString())
+                               : std::nullopt);
+    });
+    connect(m_table, &QTableView::activated, this,
+            [this](const QModelIndex& index) { openMember(index.data(DesktopRosterModel::idRole).toString()); });
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_table->indexAt(at);
+        if (!index.isValid())
+            return;
+        QMenu* menu = contextMenuFor(index.data(DesktopRosterModel::idRole).toString(), this);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_table->viewport()->mapToGlobal(at));
+    });
+    m_content->addWidget(m_table);
+
+    m_inspector = new QWidget;
+    m_inspector->setObjectName(QStringLiteral("macRoster-inspectorPane"));
+    m_inspector->setMinimumWidth(320);
+    m_inspector->setMaximumWidth(440);
+    QPalette tinted = m_inspector->palette();
+    tinted.setColor(QPalette::Highlight, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    tinted.setColor(QPalette::Link, BC::Colors::accent.resolve(BCEnvironment::instance().colorScheme()));
+    m_inspector->setPalette(tinted);
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    m_noSelection = new BCEmptyState(QStringLiteral("No member selected"), std::nullopt,
+                                     QStringLiteral("person.crop.circle"));
+    m_noSelection->setObjectName(QStringLiteral("macRoster-noSelection"));
+    inspectorLayout->addWidget(m_noSelection);
+    m_split->addWidget(m_inspector);
+    m_split->setStretchFactor(0, 1);
+    m_split->setSizes({600, 360});
+
+    AppStore* s = &m_store;
+    m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> {
+        co_await desktopRosterLoads(s);
+    });
+    m_render.flush();
+}
+
+DesktopRosterView::~DesktopRosterView() = default;
+
+void DesktopRosterView::setSearch(const QString& text) {
+    if (m_searchField->text() != text)
+        m_searchField->setText(text);
+    m_search = text;
+}
+
+void DesktopRosterView::sortBy(desktoproster::SortKey key) {
+    m_sortOrder = desktoproster::sortedBy(m_sortOrder.value(), key);
+}
+
+void DesktopRosterView::select(const std::optional<QString>& memberID) {
+    m_selection = memberID;
+}
+
+void DesktopRosterView::toggleInspector() {
+    m_inspectorWanted = !m_inspectorWanted.value();
+}
+
+void DesktopRosterView::addMember() {
+    if (m_sheet || !m_store.isCoach())
+        return;
+    auto* sheet = new AddPlayerSheet(m_store, this);
+    sheet->setMinimumSize(460, 520);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void DesktopRosterView::retry() {
+    desktopRosterTasks().keep(desktopRosterListLoad(&m_store));
+}
+
+std::optional<TeamMember> DesktopRosterView::findMember(const QString& memberID) const {
+    const QList<TeamMember> members = m_store.isCoach() ? m_store.teamMembers() : m_store.teammates();
+    for (const TeamMember& m : members)
+        if (m.id == memberID)
+            return m;
+    return std::nullopt;
+}
+
+QMenu* DesktopRosterView::contextMenuFor(const QString& memberID, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("macRoster-menu"));
+    const std::optional<TeamMember> member = findMember(memberID);
+    if (member && member->status == u"ACTIVE") {
+        const QString userID = member->userId;
+        QAction* open = menu->addAction(QStringLiteral("Open player page"));
+        open->setObjectName(QStringLiteral("macRoster-openPlayerPage"));
+        connect(open, &QAction::triggered, this,
+                [this, userID] { emit destinationRequested(QStringLiteral("playerPage"), userID); });
+    }
+    return menu;
+}
+
+void DesktopRosterView::openMember(const QString& memberID) {
+    if (const std::optional<TeamMember> member = findMember(memberID))
+        emit destinationRequested(QStringLiteral("playerPage"), member->userId);
+}
+
+void DesktopRosterView::showPage(const std::optional<QString>& memberID) {
+    if (m_pageMemberID == memberID && (m_page || !memberID))
+        return;
+    delete m_page;
+    m_pageMemberID = memberID;
+    m_noSelection->setVisible(!memberID);
+    if (!memberID)
+        return;
+    // The member page looks its member up by user id.
+    QString userID;
+    for (const TeamMember& m : m_store.teamMembers())
+        if (m.id == *memberID) {
+            userID = m.userId;
+            break;
+        }
+    auto* page = new TeamMemberView(m_store, userID);
+    connect(page, &TeamMemberView::dismissRequested, this, [this] { select(std::nullopt); });
+    m_page = page;
+    m_inspector->layout()->addWidget(page);
+}
+
+void DesktopRosterView::apply(const Model& model) {
+    m_subtitle->setText(model.subtitle);
+    m_add->setVisible(model.coach);
+    m_inspectorButton->setVisible(model.coach);
+    switch (model.content) {
+    case Content::loading:
+        m_content->setCurrentIndex(0);
+        break;
+    case Content::failed:
+        m_failedState->messageLabel()->setText(model.error);
+        m_failedState->messageLabel()->setVisible(true);
+        m_content->setCurrentIndex(1);
+        break;
+    case Content::loaded:
+        m_content->setCurrentIndex(2);
+        break;
+    }
+    m_syncingSelection = true;
+    m_model->setRows(model.rows, model.coach, model.ownUserID);
+    const std::optional<QString> selection = m_selection.value();
+    int selectedRow = -1;
+    if (selection)
+        for (int i = 0; i < model.rows.size(); ++i)
+            if (model.rows.at(i).member.id == *selection) {
+                selectedRow = i;
+                break;
+            }
+    if (selectedRow >= 0)
+        m_table->selectRow(selectedRow);
+    else
+        m_table->clearSelection();
+    m_syncingSelection = false;
+    const desktoproster::SortComparator first = m_sortOrder.value().value(0);
+    const DesktopRosterModel::Column sortColumn = first.key == desktoproster::SortKey::jersey ? DesktopRosterModel::jersey
+                                                  : first.key == desktoproster::SortKey::name ? DesktopRosterModel::name
+                                                  : first.key == desktoproster::SortKey::positions
+                                                      ? DesktopRosterModel::positions
+                                                      : DesktopRosterModel::account;
+    m_table->horizontalHeader()->setSortIndicator(m_model->sectionOf(sortColumn),
+                                                  first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QHeaderView* header = m_table->horizontalHeader();
+    const auto width = [&](DesktopRosterModel::Column column, int size, bool fixed) {
+        const int section = m_model->sectionOf(column);
+        if (section < 0)
+            return;
+        header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+        if (header->sectionSize(section) < size || fixed)
+            header->resizeSection(section, size);
+    };
+    width(DesktopRosterModel::jersey, 36, true);
+    width(DesktopRosterModel::name, 240, false);
+    width(DesktopRosterModel::positions, 120, false);
+    width(DesktopRosterModel::account, 140, false);
+    width(DesktopRosterModel::sessions, 70, true);
+    width(DesktopRosterModel::points, 70, true);
+    m_inspector->setVisible(model.inspectorShown);
+    showPage(model.inspectorShown ? model.inspected : std::nullopt);
+}

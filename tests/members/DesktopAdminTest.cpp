@@ -1,0 +1,601 @@
+// The desktop window's team administration offscreen: the roster table and its inspector,
+// the guest pool and its link sheet, the fine board, the club's teams, the deletion pages
+// and their code sheet, the invite-link section, the Player QR's tick and the referee
+// sections of the profile.
+#include "account/AccountFixture.h"
+
+#include "account/RefereeDutySection.h"
+#include "account/RefereeLicenceSection.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "design/BCBadge.h"
+#include "design/BCFeedback.h"
+#include "members/DeletionPage.h"
+#include "members/DeletionViews.h"
+#include "members/DesktopClubTeamsView.h"
+#include "members/DesktopFinesView.h"
+#include "members/DesktopGuestsView.h"
+#include "members/DesktopRosterView.h"
+#include "members/InviteLinkSection.h"
+#include "members/PlayerQRSection.h"
+#include "members/TeamMemberView.h"
+#include "design/views/ShareMenuButton.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace accounttest;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+QJsonObject adminMember(const QString& userId, const QJsonValue& name, const QString& role = "PLAYER",
+                        const QString& status = "ACTIVE", bool unclaimed = false, bool guest = false) {
+    QJsonObject user{{"id", userId}, {"isGuest", guest}, {"isUnclaimed", unclaimed}};
+    if (!name.isNull())
+        user.insert("name", name);
+    return QJsonObject{{"id", "m-" + userId}, {"userId", userId}, {"role", role}, {"status", status}, {"user", user}};
+}
+
+TeamMember adminDecoded(const QJsonObject& json) {
+    return coding::decodeJson<TeamMember>(json, coding::wire());
+}
+
+QStringList adminRowIDs(const QList<desktoproster::Row>& rows) {
+    QStringList ids;
+    for (const desktoproster::Row& row : rows)
+        ids << row.member.userId;
+    return ids;
+}
+
+// ---- Pure rules ----------------------------------------------------------------------------
+
+TEST(DesktopRosterRules, NamesAccountLabelsAndSubtitle) {
+    QJsonObject byEmail = adminMember("e", "  ");
+    QJsonObject user = byEmail["user"].toObject();
+    user.insert("email", "zed@example.test");
+    byEmail.insert("user", user);
+    EXPECT_EQ(desktoproster::rowName(adminDecoded(byEmail)), "zed@example.test");
+    EXPECT_EQ(desktoproster::rowName(adminDecoded(adminMember("n", QJsonValue::Null))), "Team member");
+    EXPECT_EQ(desktoproster::rowName(adminDecoded(adminMember("s", " Al "))), " Al ");
+
+    QJsonObject invited = adminMember("i", "I", "PLAYER", "ACTIVE", true);
+    invited.insert("claimLinkStatus", QJsonObject{{"expiresAt", "2020-01-01T00:00:00Z"}, {"revokedAt", "2020-01-01T00:00:00Z"}});
+    QJsonObject claimedWithQR = adminMember("c", "C");
+    claimedWithQR.insert("qrInvitationStatus", QJsonObject{{"expiresAt", "2099-01-01T00:00:00Z"}});
+    struct Case {
+        QJsonObject member;
+        QString label;
+    };
+    for (const Case& c : QList<Case>{{adminMember("g", "G", "PLAYER", "ACTIVE", true, true), "Guest"},
+                                     {claimedWithQR, "Claimed"},
+                                     {invited, "Invite sent"},
+                                     {adminMember("u", "U", "PLAYER", "ACTIVE", true), "Unclaimed"}})
+        EXPECT_EQ(desktoproster::accountLabel(adminDecoded(c.member)), c.label) << c.label.toStdString();
+
+    QList<TeamMember> team;
+    for (int i = 0; i < 12; ++i)
+        team << adminDecoded(adminMember(QString::number(i), "P", "PLAYER", "ACTIVE", i < 3));
+    team << adminDecoded(adminMember("x", "X", "PLAYER", "ON_HOLD")) << adminDecoded(adminMember("y", "Y", "PLAYER", "ACTIVE", false, true));
+    EXPECT_EQ(desktoproster::subtitle(team, true), "12 members \u00b7 3 not claimed yet");
+    EXPECT_EQ(desktoproster::subtitle(team, false), "12 members");
+    EXPECT_EQ(desktoproster::subtitle(team.mid(3, 1), true), "1 members");
+}
+
+TEST(DesktopRosterRules, SearchSortAndLeaderboard) {
+    QJsonObject zed = adminMember("z", "Zed");
+    zed.insert("jerseyNumber", 9);
+    zed.insert("position", "SETTER");
+    QJsonObject amy = adminMember("a", "amy");
+    amy.insert("jerseyNumber", 2);
+    QJsonObject bo = adminMember("b", "Bö");
+    const QList<TeamMember> members{adminDecoded(zed), adminDecoded(amy), adminDecoded(bo)};
+    auto entry = [](const QString& id, qint64 points, qint64 monthly) {
+        Leaderboard::Entry e;
+        e.id = id;
+        e.totalPoints = points;
+        e.monthlyAttendance = monthly;
+        return e;
+    };
+    Leaderboard board;
+    board.leaderboard = {entry("z", 1200, 4), entry("z", 5, 5), entry("a", 3, 2)};
+    board.leaderboard.first().sessionsAttended = 7;
+
+    using desktoproster::SortKey;
+    const QList<desktoproster::SortComparator> byName{{}};
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "", byName)), (QStringList{"b", "z", "a"})); // "Z" < "a"
+    const auto rows = desktoproster::rows(members, board, "", byName);
+    EXPECT_EQ(rows.at(1).points, 1200);   // the first entry of an id wins
+    EXPECT_EQ(rows.at(1).attendance, 7);  // sessions attended when present
+    EXPECT_EQ(rows.at(2).attendance, 2);  // else the monthly attendance
+    EXPECT_FALSE(rows.at(0).points);
+    const auto byJersey = desktoproster::sortedBy(byName, SortKey::jersey);
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "", byJersey)), (QStringList{"a", "z", "b"}));
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "", desktoproster::sortedBy(byJersey, SortKey::jersey))),
+              (QStringList{"b", "z", "a"}));
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "", desktoproster::sortedBy(byName, SortKey::positions))),
+              (QStringList{"b", "a", "z"})); // no position sorts first, ties keep the name order
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "ZE", byName)), (QStringList{"z"}));
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, " Ze", byName)), QStringList{});
+    EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "Bo", byName)), QStringList{}); // marks count
+}
+
+TEST(DesktopAdminTexts, GuestsFinesClubAndDeletion) {
+    GuestPoolMember guest;
+    guest.attendedTrainings = 0;
+    EXPECT_EQ(desktopguests::attendance(guest), "Not invited yet");
+    guest.attendedTrainings = 1;
+    EXPECT_EQ(desktopguests::attendance(guest), "came once");
+    guest.invitedTrainings = 0;
+    EXPECT_EQ(desktopguests::attendance(guest), "Not invited yet");
+    guest.attendedTrainings = 2;
+    guest.invitedTrainings = 3;
+    EXPECT_EQ(desktopguests::attendance(guest), "came 2 of 3 times");
+    EXPECT_EQ(desktopguests::positionLabel(QString("MIDDLE")), "Middle blocker");
+    EXPECT_EQ(desktopguests::positionLabel(QString("BACK_ROW_x")), "Back Row X");
+    EXPECT_EQ(desktopguests::positionLabel(std::nullopt), "No position");
+    GuestPool pool;
+    EXPECT_EQ(desktopguests::subtitle(std::nullopt), "");
+    EXPECT_EQ(desktopguests::subtitle(pool), "0 guests");
+    pool.guests << guest;
+    EXPECT_EQ(desktopguests::subtitle(pool), "1 guest");
+
+    EXPECT_EQ(desktopfines::openCaption(0), "Nothing open. Nice work.");
+    EXPECT_EQ(desktopfines::openCaption(1), "1 open fine");
+    EXPECT_EQ(desktopfines::openCaption(2), "2 open fines");
+    EXPECT_EQ(desktopfines::menuItems(FineBoard::Fine::Status::open).join('|'), "Mark as paid|Edit\u2026|Waive\u2026|-|Delete\u2026");
+    EXPECT_EQ(desktopfines::menuItems(FineBoard::Fine::Status::waived), QStringList{"Reopen"});
+    EXPECT_TRUE(desktopfines::menuItems(FineBoard::Fine::Status::pendingPayment).isEmpty());
+
+    Club club;
+    EXPECT_EQ(desktopclub::subtitle(std::nullopt, "Club"), "Club");
+    EXPECT_EQ(desktopclub::subtitle(club, "Club"), "0 teams \u00b7 View only");
+    club.canEdit = true;
+    club.teams << Club::TeamRow{"t1", "a", {}, 3};
+    EXPECT_EQ(desktopclub::subtitle(club, "Club"), "1 team");
+    club.teams << Club::TeamRow{"t2", "Z", {Club::Person{"p", QString("  ")}}, 12};
+    EXPECT_EQ(desktopclub::subtitle(club, "Club"), "2 teams");
+    EXPECT_EQ(desktopclub::displayName(QString("  ")), "Unnamed");
+    EXPECT_EQ(desktopclub::sortedTeams(club.teams, {{}}).first().id, "t2"); // "Z" before "a"
+    EXPECT_EQ(desktopclub::sortedTeams(club.teams, {{desktopclub::SortKey::members, false}}).first().id, "t2");
+
+    EXPECT_EQ(DeleteTeamView::playersTitle("X", std::nullopt), "Members lose access to X");
+    EXPECT_EQ(DeleteTeamView::playersTitle("X", 2), "1 member loses access to X");
+    EXPECT_EQ(DeleteTeamView::playersTitle("X", 1), "0 members lose access to X");
+    EXPECT_EQ(DeleteTeamView::playersTitle("X", 12), "11 members lose access to X");
+    EXPECT_EQ(DeleteTeamView::subjectDetail(QString("Club"), 12), "Club \u00b7 12 members");
+    EXPECT_EQ(DeleteTeamView::subjectDetail(std::nullopt, 1), "1 member");
+    EXPECT_EQ(DeleteTeamView::subjectDetail(std::nullopt, std::nullopt), "");
+    AccountDeletionSummary summary;
+    EXPECT_EQ(DeleteAccountView::footnote(summary), "Confirm your email first.");
+    summary.canConfirmByEmail = true;
+    EXPECT_EQ(DeleteAccountView::footnote(summary), "We\u2019ll email you a code to confirm it\u2019s you.");
+    summary.soleCoachTeams = {{"a", "Alpha"}, {"b", "Beta"}};
+    EXPECT_EQ(DeleteAccountView::footnote(summary), "Hand over or delete Alpha first.");
+    // The close-club link takes a plain address only.
+    EXPECT_EQ(DeleteAccountView::mailURL("help@example.test")->toString(), "mailto:help@example.test");
+    for (const QString bad : {"help@example.test?subject=x", "a@b.test,c@d.test", " help@example.test", "not an address"})
+        EXPECT_FALSE(DeleteAccountView::mailURL(bad)) << bad.toStdString();
+
+    EXPECT_EQ(ConfirmDeletionSheet::resendLabel(0), "Send a new code");
+    EXPECT_EQ(ConfirmDeletionSheet::resendLabel(59), "Send a new code in 0:59");
+    EXPECT_EQ(ConfirmDeletionSheet::resendLabel(1), "Send a new code in 0:01");
+    const QDateTime t0(QDate(2026, 3, 2), QTime(8, 0));
+    EXPECT_EQ(ConfirmDeletionSheet::remainingSeconds(t0.addMSecs(100), t0.addSecs(60)), 60);
+    EXPECT_EQ(ConfirmDeletionSheet::remainingSeconds(t0.addSecs(61), t0.addSecs(60)), -1);
+
+    OwnRefereeLicence licence;
+    licence.level = RefereeLicenceLevel::b;
+    licence.number = "R-7";
+    licence.validUntil = "2027-06-30";
+    EXPECT_EQ(RefereeLicenceSection::licenceTitle(licence.level), "B licence");
+    EXPECT_TRUE(RefereeLicenceSection::validityText(licence).startsWith("R-7 \u00b7 Valid until "));
+    licence.validUntil = "30.06.2027";
+    licence.number.reset();
+    EXPECT_EQ(RefereeLicenceSection::validityText(licence), "No expiry date");
+    EXPECT_EQ(RefereeLicenceSection::licenceTitle(RefereeLicenceLevel::scorer), "Scorer licence");
+}
+
+// ---- Screens on the fake transport -------------------------------------------------------------
+
+class DesktopAdmin : public AccountViewTest {
+protected:
+    QJsonArray members{adminMember("u1", "Me", "COACH"), adminMember("u2", "Bo"), adminMember("u3", "Cy", "PLAYER", "ON_HOLD"),
+                       adminMember("u4", "Di", "PLAYER", "ACTIVE", true)};
+
+    void SetUp() override {
+        AccountViewTest::SetUp();
+        transport->on("GET", storetest::kApi + "teams/t1/members", [this](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"members", members}});
+        });
+        transport->on("GET", storetest::kApi + "teams/t1/leaderboard", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"leaderboard", QJsonArray{QJsonObject{{"id", "u2"}, {"name", "Bo"},
+                                                                                           {"totalPoints", 1234},
+                                                                                           {"monthlyAttendance", 3},
+                                                                                           {"currentStreak", 0}}}},
+                                                    {"gamification", QJsonObject{{"viewerTokenBalance", 0},
+                                                                                 {"hasPublicBands", false}}}});
+        });
+    }
+    void signInAs(const QString& role) {
+        signIn(storetest::bootstrapBody({storetest::team("t1", role), storetest::team("t2", role)}, QString("t1"),
+                                        storetest::user()));
+    }
+    template <typename T>
+    T* find(QWidget* root, const QString& name) {
+        return root->findChild<T*>(name);
+    }
+};
+
+TEST_F(DesktopAdmin, RosterTableInspectorAndMenus) {
+    signInAs("COACH");
+    DesktopRosterView view(*store);
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return store->rosterLoaded() && store->leaderboard(); }));
+    settle();
+    QTableView* table = view.table();
+    ASSERT_EQ(table->model()->columnCount(), 6);
+    EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal).toString(), "Account");
+    EXPECT_EQ(view.findChild<QWidget*>("macRoster-subtitle")->property("text").toString(),
+              "3 members \u00b7 1 not claimed yet");
+    ASSERT_EQ(table->model()->rowCount(), 4);
+    // Bo's row: points with the locale's grouping, sessions from the monthly attendance.
+    const QModelIndex bo = table->model()->index(0, 0);
+    EXPECT_EQ(bo.data(DesktopRosterModel::userIdRole).toString(), "u2");
+    EXPECT_EQ(table->model()->index(0, 5).data().toString(), QLocale().toString(1234));
+    EXPECT_EQ(table->model()->index(1, 5).data().toString(), "\u2013");
+
+    EXPECT_TRUE(view.findChild<QWidget*>("macRoster-noSelection")->isVisible());
+    // Selecting a member shows that member's page: it is looked up by user id, never unavailable.
+    view.select("m-u2");
+    settle();
+    auto* page = qobject_cast<TeamMemberView*>(view.memberPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->memberID(), "u2");
+    EXPECT_TRUE(TeamMemberView::compute(*store, page->memberID(), {}).member);
+    QPointer<QWidget> first(page);
+    view.select("m-u3");
+    settle();
+    EXPECT_FALSE(first); // a fresh page for the newly selected member
+    ASSERT_TRUE(qobject_cast<TeamMemberView*>(view.memberPage()));
+    EXPECT_EQ(qobject_cast<TeamMemberView*>(view.memberPage())->memberID(), "u3");
+
+    // The row menu offers the player page for an active member only; a double click opens any.
+    std::unique_ptr<QMenu> active(view.contextMenuFor("m-u2", nullptr));
+    ASSERT_EQ(active->actions().size(), 1);
+    EXPECT_EQ(active->actions().first()->text(), "Open player page");
+    std::unique_ptr<QMenu> held(view.contextMenuFor("m-u3", nullptr));
+    EXPECT_TRUE(held->actions().isEmpty());
+    QStringList opened;
+    QObject::connect(&view, &DesktopRosterView::destinationRequested, &view,
+                     [&](const QString& name, const QString& id) { opened << name + ":" + id; });
+    active->actions().first()->trigger();
+    view.openMember("m-u3");
+    view.openMember("m-gone");
+    EXPECT_EQ(opened, (QStringList{"playerPage:u2", "playerPage:u3"}));
+
+    view.toggleInspector();
+    settle();
+    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    view.setSearch("cy");
+    settle();
+    EXPECT_EQ(table->model()->rowCount(), 1);
+}
+
+TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
+    signInAs("PLAYER");
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [](const HTTPRequest&) { return storetest::offline(); });
+    DesktopRosterView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return store->teammatesError().has_value(); }));
+    settle();
+    EXPECT_EQ(view.model().content, DesktopRosterView::Content::failed);
+    EXPECT_FALSE(view.inspectorPane()->isVisible());
+    transport->on("GET", storetest::kApi + "teams/t1/teammates", [this](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"members", members}});
+    });
+    view.retry();
+    ASSERT_TRUE(waitFor([&] { return store->teammatesLoaded(); }));
+    settle();
+    EXPECT_EQ(view.table()->model()->columnCount(), 5);
+    EXPECT_EQ(view.model().subtitle, "3 members");
+}
+
+TEST_F(DesktopAdmin, GuestPoolFollowsItsTeamAndSavesPositions) {
+    signInAs("COACH");
+    QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},
+                                  {"addedAt", "2026-01-01T00:00:00Z"}, {"emailUnsubscribed", true}}};
+    transport->on("GET", storetest::kApi + "teams/t1/guests", [&](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"guests", guests}, {"organizationGuests", QJsonArray{}}});
+    });
+    QList<QByteArray> patches;
+    transport->on("PATCH", storetest::kApi + "teams/t1/guests/g1", [&](const HTTPRequest& r) {
+        patches << r.body.value_or(QByteArray());
+        return FakeReply::json(200, QJsonObject{{"guest", QJsonObject{{"position", "LIBERO"}}}});
+    });
+    transport->on("GET", storetest::kApi + "teams/t2/guests", [](const HTTPRequest&) {
+        return storetest::held(FakeReply::json(200, QJsonObject{{"guests", QJsonArray{}}}));
+    });
+    DesktopGuestsView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopGuestsView::Content::loaded; }));
+    settle();
+    EXPECT_EQ(view.model().subtitle, "1 guest");
+    EXPECT_TRUE(find<QWidget>(&view, "mac-guest-emails-off-g1"));
+    EXPECT_TRUE(find<QWidget>(&view, "mac-guest-link-g1"));
+    // The server's position is the one that stays.
+    view.changePosition(view.model().guests.first(), QString("SETTER"));
+    ASSERT_TRUE(waitFor([&] { return view.model().guests.first().position == QString("LIBERO"); }));
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(patches.first()).object()["position"].toString(), "SETTER");
+    view.changePosition(view.model().guests.first(), QString("LIBERO")); // unchanged: nothing sent
+    settle();
+    EXPECT_EQ(patches.size(), 1);
+
+    // Another team: the old team's pool is not shown while the new one loads.
+    testsupport::await(store->selectTeam(store->bootstrap()->teams.at(1)));
+    settle();
+    EXPECT_EQ(view.model().content, DesktopGuestsView::Content::loading);
+    EXPECT_EQ(view.model().subtitle, "");
+    transport->release();
+}
+
+TEST_F(DesktopAdmin, GuestLinkSheetDropsASupersededRequest) {
+    signInAs("COACH");
+    int requests = 0;
+    transport->on("POST", storetest::kApi + "teams/t1/guests/g1/link", [&](const HTTPRequest& r) {
+        ++requests;
+        const bool shared = QJsonDocument::fromJson(r.body.value_or(QByteArray())).object()["shared"].toBool();
+        const QJsonObject link{{"token", "tok"}, {"url", shared ? "https://web.example.test/g/shared" : "https://web.example.test/g/qr"},
+                               {"expiresAt", "2026-03-09T08:00:00Z"}};
+        const FakeReply reply = FakeReply::json(201, QJsonObject{{"guestLink", link}});
+        return shared ? reply : storetest::held(reply);
+    });
+    GuestPoolMember guest;
+    guest.id = "g1";
+    guest.name = "Gia";
+    DesktopGuestLinkSheet sheet(*store, guest);
+    settle();
+    EXPECT_TRUE(sheet.working());
+    sheet.setShared(true);
+    ASSERT_TRUE(waitFor([&] { return sheet.link().has_value(); }));
+    EXPECT_EQ(sheet.link()->url.toString(), "https://web.example.test/g/shared");
+    transport->release(); // the first (QR) answer arrives late and is dropped
+    settle();
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(sheet.link()->url.toString(), "https://web.example.test/g/shared");
+    EXPECT_FALSE(sheet.working());
+    EXPECT_FALSE(sheet.error());
+    sheet.copyLink();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://web.example.test/g/shared");
+}
+
+TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
+    signInAs("COACH");
+    const QJsonObject board{
+        {"currency", "EUR"},
+        {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                         {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
+                                         {"issuedTo", QJsonObject{{"id", "u2"}, {"name", "Bo"}}}},
+                             QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"unitAmountCents", 300}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                         {"status", "PAID"}, {"issuedAt", "2026-03-02T10:00:00Z"},
+                                         {"issuedTo", QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}},
+        {"members", QJsonArray{QJsonObject{{"userId", "u2"}, {"openCents", 500}, {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}},
+                               QJsonObject{{"userId", "u1"}, {"openCents", 0}, {"paidCents", 300}, {"waivedCents", 0}, {"openCount", 0}}}},
+        {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
+    transport->on("GET", storetest::kApi + "teams/t1/fines/board", [board](const HTTPRequest&) { return FakeReply::json(200, board); });
+    transport->on("GET", storetest::kApi + "teams/t1/fines/catalog*",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}}); });
+    DesktopFinesView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    settle();
+    EXPECT_EQ(view.model().fines.size(), 1); // "Open" first
+    EXPECT_EQ(view.model().summary, (desktopfines::Summary{0, 500, 300}));
+    view.setOwedOnly(false);
+    settle();
+    ASSERT_EQ(view.model().fines.size(), 2);
+    EXPECT_EQ(view.model().fines.first().id, "f2"); // newest first
+    view.setMineOnly(true);
+    settle();
+    ASSERT_EQ(view.model().fines.size(), 1);
+    EXPECT_EQ(view.model().summary, (desktopfines::Summary{0, 500, 300})); // the cards ignore the filters
+    std::unique_ptr<QMenu> open(view.contextMenuFor("f1", nullptr));
+    EXPECT_EQ(open->actions().size(), 5);
+    std::unique_ptr<QMenu> gone(view.contextMenuFor("f9", nullptr));
+    EXPECT_TRUE(gone->actions().isEmpty());
+}
+
+TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
+    signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
+    const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},
+                           {"canEdit", true},
+                           {"teams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "Team t1"}, {"memberCount", 4},
+                                                            {"coaches", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}}},
+                           {"administrators", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}}}},
+                           {"people", QJsonArray{QJsonObject{{"id", "u1"}, {"name", "Me"}, {"isAdministrator", true}},
+                                                 QJsonObject{{"id", "u2"}, {"name", " "}, {"isAdministrator", false}}}}};
+    transport->on("GET", storetest::kApi + "club", [club](const HTTPRequest&) { return FakeReply::json(200, club); });
+    transport->on("PUT", storetest::kApi + "club/administrators/u2", [](const HTTPRequest&) {
+        return FakeReply::json(400, QJsonObject{{"error", "PersonCannotAdminister"}});
+    });
+    DesktopClubTeamsView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopClubTeamsView::Content::loaded; }));
+    settle();
+    EXPECT_EQ(view.model().subtitle, "1 team");
+    // The last administrator cannot be removed.
+    auto* remove = view.findChild<QAbstractButton*>("clubAdministrator-remove-u1");
+    ASSERT_TRUE(remove);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(remove->toolTip(), "The club needs at least one administrator.");
+    std::unique_ptr<QMenu> menu(view.contextMenuFor("t1", nullptr));
+    ASSERT_EQ(menu->actions().size(), 1);
+    QMenu* coaches = menu->actions().first()->menu();
+    ASSERT_EQ(coaches->actions().size(), 1);
+    EXPECT_EQ(coaches->actions().first()->text(), "Unnamed");
+    QAction* make = view.administrators()->makeAdministratorButton()->menu()->actions().value(0);
+    ASSERT_TRUE(make);
+    make->trigger();
+    ASSERT_TRUE(waitFor([&] { return view.actionError().has_value(); }));
+    EXPECT_EQ(*view.actionError(), "Only someone who has signed in can become administrator.");
+}
+
+TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
+    signInAs("COACH");
+    transport->on("POST", storetest::kApi + "account/deletion-code",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"email", "u1@example.test"}}); });
+    QStringList confirmed;
+    ConfirmDeletionSheet sheet(*store, "Delete account", "delete your account", [&](QString code) -> QCoro::Task<void> {
+        confirmed << code;
+        co_return;
+    });
+    ASSERT_TRUE(waitFor([&] { return sheet.email().has_value(); }));
+    settle();
+    EXPECT_EQ(sheet.resendButton()->text(), "Send a new code in 1:00");
+    EXPECT_FALSE(sheet.resendButton()->isEnabled());
+    now = now.addMSecs(1500);
+    sheet.tick();
+    EXPECT_EQ(sheet.resendButton()->text(), "Send a new code in 0:59");
+    now = now.addSecs(59);
+    sheet.tick();
+    EXPECT_EQ(sheet.resendButton()->text(), "Send a new code");
+    EXPECT_TRUE(sheet.resendButton()->isEnabled());
+
+    sheet.setCode("Code: 12 34 5");
+    EXPECT_EQ(sheet.code(), "12345");
+    EXPECT_FALSE(sheet.deleteButton()->isEnabled());
+    sheet.setCode("12345\u00bd67"); // the fraction is no digit; the seventh digit is dropped
+    EXPECT_EQ(sheet.code(), "123456");
+    EXPECT_TRUE(sheet.deleteButton()->isEnabled());
+    sheet.submit();
+    ASSERT_TRUE(waitFor([&] { return !confirmed.isEmpty(); }));
+    EXPECT_EQ(confirmed, QStringList{"123456"});
+}
+
+TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
+    signInAs("COACH");
+    transport->on("GET", storetest::kApi + "account", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", "u1@example.test"},
+                                                {"serviceEmail", "help@example.test"},
+                                                {"canConfirmByEmail", true},
+                                                {"soleCoachTeams", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "Team t1"}}}},
+                                                {"openFines", QJsonArray{QJsonObject{{"teamId", "t1"}, {"teamName", "Team t1"},
+                                                                                     {"amountCents", 1250}, {"currency", "EUR"}}}},
+                                                {"organization", QJsonObject{{"name", "Club"}, {"isSoleAdmin", true}}}});
+    });
+    DeleteAccountView page(*store);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }));
+    settle();
+    auto* proceed = page.findChild<QAbstractButton*>("delete-account-continue");
+    ASSERT_TRUE(proceed);
+    EXPECT_FALSE(proceed->isEnabled());
+    EXPECT_TRUE(page.findChild<QWidget*>("hand-over-card-t1"));
+    EXPECT_TRUE(page.findChild<QWidget*>("close-club-email"));
+    EXPECT_TRUE(page.findChild<QWidget*>("open-fine-t1"));
+    EXPECT_EQ(DeleteAccountView::placePhrase(*store), "your teams"); // two teams
+}
+
+TEST_F(DesktopAdmin, DeleteTeamPageNeedsACoach) {
+    signInAs("COACH");
+    DeleteTeamView denied(*store, "t9"); // a team the account does not have
+    EXPECT_TRUE(denied.findChild<QWidget*>("delete-team-denied"));
+    EXPECT_FALSE(denied.permitted());
+    DeleteTeamView page(*store, "t1");
+    EXPECT_TRUE(page.permitted());
+    EXPECT_FALSE(page.isClubsOnlyTeam());
+    EXPECT_TRUE(page.findChild<QWidget*>("delete-team-continue"));
+}
+
+TEST_F(DesktopAdmin, InviteLinkIsCreatedSharedAndRevoked) {
+    signInAs("COACH");
+    const QString expires = now.addDays(7).toUTC().toString(Qt::ISODate);
+    transport->on("POST", storetest::kApi + "teams/t1/members/u4/claim-link", [expires](const HTTPRequest&) {
+        return FakeReply::json(201, QJsonObject{{"claimLink", QJsonObject{{"token", "a/b"}, {"expiresAt", expires}}}});
+    });
+    transport->on("DELETE", storetest::kApi + "teams/t1/members/u4/claim-link",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"success", true}}); });
+    testsupport::await(store->loadRoster());
+    InviteLinkSection section(*store, "u4");
+    section.show();
+    settle();
+    auto* create = section.findChild<QAbstractButton*>("invite-link-create");
+    ASSERT_TRUE(create);
+    create->click();
+    ASSERT_TRUE(waitFor([&] { return section.findChild<ShareMenuButton*>("invite-link-share"); }));
+    // The token is one path component of the web origin's claim route.
+    EXPECT_EQ(InviteLinkSection::claimURL(QUrl("https://web.example.test"), "a/b").toString(QUrl::FullyEncoded),
+              "https://web.example.test/claim/a%2Fb");
+    section.confirm(false);
+    ASSERT_TRUE(section.presentedAlert());
+    BCAlert::button(section.presentedAlert(), "Revoke link")->click();
+    ASSERT_TRUE(waitFor([&] { return section.findChild<QAbstractButton*>("invite-link-create"); }));
+}
+
+TEST_F(DesktopAdmin, PlayerQRTicksOnTheStoreClock) {
+    signInAs("COACH");
+    QJsonObject qr = adminMember("u4", "Di", "PLAYER", "ACTIVE", true);
+    qr.insert("qrInvitation", QJsonObject{{"token", "t"}, {"url", "brindlefield://player-qr/t"},
+                                          {"expiresAt", now.addSecs(3601).toUTC().toString(Qt::ISODate)}});
+    members = {adminMember("u1", "Me", "COACH"), qr};
+    testsupport::await(store->loadRoster());
+    PlayerQRSection section(*store, "u4");
+    section.show();
+    settle();
+    EXPECT_TRUE(section.findChild<QWidget*>("qr-coach-share")); // more than an hour left: a link
+    now = now.addSecs(1);
+    section.tick();
+    settle();
+    EXPECT_FALSE(section.findChild<QWidget*>("qr-coach-share"));
+    EXPECT_TRUE(section.shownCode()); // an hour left: the code to scan
+    now = now.addSecs(3600);
+    section.tick();
+    settle();
+    EXPECT_FALSE(section.shownCode()); // expired
+}
+
+TEST_F(DesktopAdmin, RefereeSectionsOfTheProfile) {
+    signInAs("PLAYER");
+    RefereeLicenceSection licences(*store);
+    RefereeDutySection duties(*store);
+    EXPECT_FALSE(licences.isVisibleTo(nullptr) && licences.shownCount() > 0);
+    EXPECT_EQ(duties.shownCount(), 0);
+    OwnRefereeLicence scorer;
+    scorer.id = "l1";
+    scorer.level = RefereeLicenceLevel::scorer;
+    OwnRefereeLicence b = scorer;
+    b.id = "l2";
+    b.level = RefereeLicenceLevel::b;
+    store->setOwnRefereeLicences({scorer, b});
+    OwnRefereeDuty duty;
+    duty.id = "d1";
+    duty.role = RefereeDutyRole::secondReferee;
+    duty.date = "not a day";
+    duty.time = "18:00";
+    duty.hall = "  ";
+    duty.title = "Cup";
+    store->setOwnRefereeDuties({duty});
+    settle();
+    EXPECT_EQ(licences.title(), "Referee licences");
+    EXPECT_TRUE(licences.findChild<QWidget*>("referee-licence-l1"));
+    EXPECT_GE(licences.findChild<QWidget*>("referee-licence-l1")->findChild<QWidget*>("referee-tile")->minimumWidth(), 56);
+    QWidget* row = duties.findChild<QWidget*>("referee-duty-d1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel*>("referee-row-detail")->text(), "not a day \u00b7 18:00");
+    EXPECT_TRUE(row->findChild<BCBadge*>());
+}
+
+} // namespace

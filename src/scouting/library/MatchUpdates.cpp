@@ -293,6 +293,20 @@ QCoro::Task<void> listen(Credentials credentials, CredentialsSource refresh, QSt
         std::rethrow_exception(failure);
 }
 
+namespace {
+QCoro::Task<Credentials> matchUpdatesCredentialsOf(std::function<MobileAPI*()> client) {
+    MobileAPI* api = client();
+    if (!api)
+        throw CancelledError();
+    Credentials fresh = co_await api->realtimeCredentials();
+    co_return fresh;
+}
+} // namespace
+
+CredentialsSource credentialsFrom(std::function<MobileAPI*()> client) {
+    return [client = std::move(client)] { return matchUpdatesCredentialsOf(client); };
+}
+
 QCoro::Task<void> run(std::shared_ptr<MobileAPI> api, QStringList topics, OnChange onChange, CancellationToken token) {
     std::weak_ptr<MobileAPI> weak = api;
     CredentialsSource credentials = [weak]() -> QCoro::Task<Credentials> {

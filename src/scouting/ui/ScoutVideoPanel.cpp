@@ -430,18 +430,19 @@ void ScoutVideoPanel::followChanges() {
     m_realtime.cancel();
     if (!account)
         return;
-    // The store owns the client for the whole session and outlives its screens; this
-    // task ends with the pane, so a non-owning handle is enough.
-    std::shared_ptr<MobileAPI> api(std::shared_ptr<void>(), &store->api());
     QPointer<ScoutVideoModel> video = m_video;
+    const MatchUpdates::CredentialsSource credentials = MatchUpdates::credentialsFrom([video]() -> MobileAPI* {
+        AppStore* owner = video ? video->store() : nullptr;
+        return owner ? &owner->api() : nullptr;
+    });
     const QString eventID = m_eventID;
     const QStringList topics{QStringLiteral("match:") + eventID};
-    m_realtime = TaskHandle([api, video, eventID, topics](CancellationToken token) -> QCoro::Task<void> {
+    m_realtime = TaskHandle([credentials, video, eventID, topics](CancellationToken token) -> QCoro::Task<void> {
         MatchUpdates::OnChange onChange = [video, eventID]() -> QCoro::Task<void> {
             if (video)
                 co_await video->refresh(eventID);
         };
-        co_await MatchUpdates::run(api, topics, onChange, token);
+        co_await MatchUpdates::run(credentials, topics, onChange, token);
     });
 }
 

@@ -321,10 +321,9 @@ QCoro::Task<void> MatchScoutListView::follow(CancellationToken token) {
     const QString account = accountID();
     if (account.isEmpty())
         co_return;
-    // The store owns the client for the whole session and outlives its screens; this
-    // task ends with the view, so a non-owning handle is enough.
-    std::shared_ptr<MobileAPI> api(std::shared_ptr<void>(), &m_store.api());
     QPointer<MatchScoutListView> self(this);
+    const MatchUpdates::CredentialsSource credentials =
+        MatchUpdates::credentialsFrom([self]() -> MobileAPI* { return self ? &self->m_store.api() : nullptr; });
     const QStringList topics{QStringLiteral("drafts:") + account + u':' + m_eventID,
                              QStringLiteral("match:") + m_eventID};
     MatchUpdates::OnChange onChange = [self]() -> QCoro::Task<void> {
@@ -332,7 +331,7 @@ QCoro::Task<void> MatchScoutListView::follow(CancellationToken token) {
             self->spawn(self->load());
         co_return;
     };
-    co_await MatchUpdates::run(api, topics, onChange, token);
+    co_await MatchUpdates::run(credentials, topics, onChange, token);
 }
 
 void MatchScoutListView::watchLibrary() {

@@ -129,17 +129,10 @@ void PlayerMatchView::reload() {
 QCoro::Task<void> PlayerMatchView::follow(CancellationToken token) {
     if (accountID().isEmpty() || m_store.phase() != AppStore::Phase::ready)
         co_return;
-    // Credentials come from the store's client while the page lives. (A non-owning
-    // shared pointer to the client would not do: the channel holds it weakly, and a
-    // weak pointer to an unowned object is always empty, which ends the channel at once.)
+    // Credentials come from the store's client while the page lives.
     const QPointer<PlayerMatchView> self(this);
-    MatchUpdates::CredentialsSource credentials = [self]() -> QCoro::Task<MatchUpdates::Credentials> {
-        if (!self)
-            throw CancelledError();
-        MobileAPI* api = &self->m_store.api();
-        MatchUpdates::Credentials fresh = co_await api->realtimeCredentials();
-        co_return fresh;
-    };
+    const MatchUpdates::CredentialsSource credentials =
+        MatchUpdates::credentialsFrom([self]() -> MobileAPI* { return self ? &self->m_store.api() : nullptr; });
     const QStringList topics{QStringLiteral("match:") + m_eventID};
     MatchUpdates::OnChange onChange = [self]() -> QCoro::Task<void> {
         if (self)

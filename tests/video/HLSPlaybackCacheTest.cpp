@@ -57,7 +57,7 @@ TEST(HLSProxyParts, HeadsNameTheMethodPathAndFirstRange) {
                                                   "Range: bytes=5-6\r\n\r\n");
     EXPECT_EQ(head, (HLSPlaybackCache::Head{"GET", "/A/resource.m4s", QString("bytes=0-9")}));
     EXPECT_EQ(HLSPlaybackCache::parseHead("HEAD /x HTTP/1.0\r\n\r\n").method, "HEAD");
-    for (const QByteArray bad : {QByteArray("POST /x HTTP/1.1\r\n\r\n"), QByteArray("GET /a b HTTP/1.1\r\n\r\n"),
+    for (const QByteArray& bad : {QByteArray("POST /x HTTP/1.1\r\n\r\n"), QByteArray("GET /a b HTTP/1.1\r\n\r\n"),
                                  QByteArray("GET /x\r\n\r\n"), QByteArray("get /x HTTP/1.1\r\n\r\n"), QByteArray()}) {
         try {
             HLSPlaybackCache::parseHead(bad);

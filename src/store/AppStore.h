@@ -21,6 +21,7 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
+#include "club/leagues/LeagueLinking.h"
 #include "club/leagues/TeamLeague.h"
 #include "api/contracts/TeamPointContracts.h"
 #include "events/GuestInvitationSheet.h"
@@ -504,6 +505,11 @@ public:
     // under "league". Unlinking is a coach's and throws.
     QCoro::Task<void> loadLeague();
     QCoro::Task<void> unlinkLeague();
+    // A coach's linking: the season's league catalogue, one league's teams and the link,
+    // whose answer replaces `league`. Each throws accessDenied for a non-coach, unsent.
+    QCoro::Task<LeagueLinking::Leagues> leagueCatalog();
+    QCoro::Task<QList<TeamLeague::TeamRef>> leagueTeams(LeagueLinking::League league);
+    QCoro::Task<void> linkLeague(LeagueLinking::Request request);
 
     // A coach's tools on a training: its players, the Team Points awards and the groups.
     // The loads never throw (failures land in the error maps); the writes throw.
@@ -762,6 +768,10 @@ private:
     void refreshRanksAfterAward();
     // A request whose reply body is not read.
     QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
+    // A league link or unlink: the coach check, the writing flag and the answer, in the scope.
+    QCoro::Task<void> writeLeagueLink(QString method, std::optional<LeagueLinking::Request> request);
+    // The path of the active team's league tail, for a coach; throws accessDenied otherwise.
+    QString coachLeaguePath(const QString& tail) const;
     // The active team's path of a coach's roster member ("teams/{t}/members/{m}" and `rest`),
     // after the coach, team and member checks; throws accessDenied.
     QString rosterMemberPath(const QString& memberID, const QString& rest = {}) const;

@@ -6,6 +6,7 @@
 #include "app/ui/PlaceholderScreen.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopRefereesView.h"
+#include "club/leagues/ui/LeagueView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
 #include "events/desktop/DesktopAttendanceView.h"
@@ -177,6 +178,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = teamFines(store);
     } else if (destination.kind() == Destination::Case::fineCatalog) {
         screen = new FineCatalogView(store);
+    } else if (destination.kind() == Destination::Case::league) {
+        screen = new LeagueView(store);
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::roster) {
@@ -285,6 +288,9 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         screen = new DesktopClubHallTimesView(store);
     } else if (section == DesktopSection::clubReferees) {
         screen = new DesktopRefereesView(store);
+    } else if (section == DesktopSection::league) {
+        // The league screen until the desktop league layout arrives.
+        screen = new LeagueView(store);
     } else if (section == DesktopSection::fines) {
         // The team's fine board stands in until the desktop fines screen arrives.
         screen = teamFines(store);

@@ -66,6 +66,8 @@ LeagueLinkSheet::LeagueLinkSheet(AppStore& store, QWidget* parent)
     m_steps->addWidget(page(m_zonesBody));
     setContent(m_steps);
     setConfirm(tr("Link"), [this] { link(); });
+    disconnect(cancelButton(), &BCButton::activated, this, nullptr);
+    connect(cancelButton(), &BCButton::activated, this, &LeagueLinkSheet::leadingPressed);
     connect(&m_store, &AppStore::leagueWritingChanged, this, [this] { refreshConfirm(); });
     refreshConfirm();
     renderLeagues();
@@ -91,16 +93,15 @@ void LeagueLinkSheet::refreshConfirm() {
         return;
     confirmButton()->setVisible(step() == 2);
     setConfirmEnabled(step() == 2 && !m_store.leagueWriting());
-    cancelButton()->setText(step() == 0 ? tr("Cancel") : tr("Back"));
+    cancelButton()->setTitle(step() == 0 ? tr("Cancel") : tr("Back"));
 }
 
-void LeagueLinkSheet::reject() {
-    // "Back" walks the steps; Cancel and Escape on the first step close the sheet.
-    if (step() > 0 && sender() == cancelButton()) {
+void LeagueLinkSheet::leadingPressed() {
+    // "Back" walks the steps; "Cancel" on the first step closes the sheet.
+    if (step() > 0)
         back();
-        return;
-    }
-    BCSheet::reject();
+    else
+        reject();
 }
 
 void LeagueLinkSheet::back() {

@@ -38,8 +38,8 @@ public:
     void back();
     void link();
 
-public slots:
-    void reject() override;
+    // The leading button: "Back" on the later steps, "Cancel" on the first.
+    void leadingPressed();
 
 private:
     void renderLeagues();

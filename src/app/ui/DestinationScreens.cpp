@@ -6,6 +6,7 @@
 #include "app/ui/PlaceholderScreen.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopRefereesView.h"
+#include "club/leagues/ui/DesktopLeagueView.h"
 #include "club/leagues/ui/LeagueView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
@@ -289,8 +290,7 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
     } else if (section == DesktopSection::clubReferees) {
         screen = new DesktopRefereesView(store);
     } else if (section == DesktopSection::league) {
-        // The league screen until the desktop league layout arrives.
-        screen = new LeagueView(store);
+        screen = new DesktopLeagueView(store);
     } else if (section == DesktopSection::fines) {
         // The team's fine board stands in until the desktop fines screen arrives.
         screen = teamFines(store);

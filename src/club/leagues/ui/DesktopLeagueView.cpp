@@ -1,5 +1,6 @@
 #include "club/leagues/ui/DesktopLeagueView.h"
 
+#include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
 #include "club/leagues/LeagueDates.h"
 #include "club/leagues/ui/DesktopLeagueGrid.h"
@@ -33,9 +34,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <memory>
-#include <unicode/locid.h>
-#include <unicode/reldatefmt.h>
 
 namespace {
 
@@ -173,33 +171,7 @@ void DesktopLeagueView::setNow(std::function<QDateTime()> now) {
 }
 
 QString DesktopLeagueView::updatedText(const std::optional<QDateTime>& fetchedAt, const QDateTime& now) {
-    if (!fetchedAt)
-        return QStringLiteral("just now");
-    const qint64 seconds = fetchedAt->secsTo(now);
-    const qint64 magnitude = seconds < 0 ? -seconds : seconds;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    double amount = double(seconds);
-    if (magnitude >= 86400) {
-        unit = UDAT_REL_UNIT_DAY;
-        amount = double(fetchedAt->toLocalTime().date().daysTo(now.toLocalTime().date()));
-    } else if (magnitude >= 3600) {
-        unit = UDAT_REL_UNIT_HOUR;
-        amount = double(seconds / 3600);
-    } else if (magnitude >= 60) {
-        unit = UDAT_REL_UNIT_MINUTE;
-        amount = double(seconds / 60);
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale(QLocale().name().toUtf8().constData()), nullptr,
-                                             UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(fetchedAt->toLocalTime(), QLocale::ShortFormat);
-    icu::UnicodeString text;
-    // A past time counts backwards: the formatter takes the offset from now.
-    formatter.format(-amount, unit, text, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(fetchedAt->toLocalTime(), QLocale::ShortFormat);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    return fetchedAt ? relativeDateText(*fetchedAt, now) : QStringLiteral("just now");
 }
 
 QString DesktopLeagueView::subtitle(const TeamLeague& league) {

@@ -154,7 +154,7 @@ TEST_F(DesktopPlanEditor, ASectionIsSavedWithCtrlSAndTheNoticeOutlivesTheRestart
     editor->setText("Serve short");
     editor->save();
     ASSERT_TRUE(waitFor([&] { settle(); return editor->error().has_value(); }));
-    EXPECT_EQ(*editor->error(), "Not saved. Please try again.");
+    EXPECT_EQ(*editor->error(), "Not saved. That didn’t work. Refresh and try again.");
     EXPECT_EQ(editor->text(), "Serve short");
 
     // Another section with unsaved text asks first; "Keep editing" stays.

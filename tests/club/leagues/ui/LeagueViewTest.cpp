@@ -335,7 +335,7 @@ TEST_F(LeagueViewTest, AFailedUnlinkShowsItsAlertEachTime) {
         BCAlert::button(view->alert(), "Unlink")->click();
         ASSERT_TRUE(waitFor([&] { settle(); return view->unlinkError().has_value(); }));
         EXPECT_EQ(view->alert()->objectName(), "league-unlink-error");
-        EXPECT_EQ(view->alert()->text(), "That didn’t work. Refresh and try again.");
+        EXPECT_EQ(view->alert()->informativeText(), "That didn’t work. Refresh and try again.");
         BCAlert::button(view->alert(), "OK")->click();
         settle();
         EXPECT_FALSE(view->unlinkError());

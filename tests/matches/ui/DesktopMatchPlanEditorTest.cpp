@@ -6,6 +6,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/views/RichNoteEditor.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/DesktopMatchPlanOutline.h"
@@ -142,7 +143,14 @@ TEST_F(DesktopPlanEditor, ASectionIsSavedWithCtrlSAndTheNoticeOutlivesTheRestart
     EXPECT_EQ(DesktopMatchPlanSectionEditor::counterText(editor->text(), QLocale(QLocale::English)), "8 / 20,000")
         << "a character beyond the BMP counts 2";
     overwrittenBy = "Jonas Weber";
-    QTest::keyClick(editor->editor(), Qt::Key_S, Qt::ControlModifier);
+    {
+        QWidget* typing = editor->editor()->textView() ? static_cast<QWidget*>(editor->editor()->textView())
+                                                       : static_cast<QWidget*>(editor->editor());
+        typing->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(typing->window()));
+        typing->setFocus();
+        QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+    }
     ASSERT_TRUE(waitFor([&] { settle(); return view->sectionEditor() && view->sectionEditor() != editor; }));
     editor = view->sectionEditor();
     EXPECT_EQ(editor->section().revision, 5) << "the editor restarted for the saved revision";

@@ -7,6 +7,7 @@
 #include "club/leagues/ui/DesktopLeagueGrid.h"
 #include "club/leagues/ui/DesktopLeagueView.h"
 #include "design/BCButton.h"
+#include "design/views/RichNoteEditor.h"
 #include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/DesktopMatchPlanView.h"
 #include "matches/ui/DesktopMatchPlansView.h"
@@ -15,6 +16,7 @@
 #include "matches/ui/MatchPlanCardSheet.h"
 #include "store/AppStore.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -51,7 +53,14 @@ TEST_F(MatchScreensJourney, ACoachPreparesTheNextMatchAndFollowsTheLeague) {
     editor->chooseItem(MatchPlan::SectionKey::general);
     ASSERT_TRUE(waitFor([&] { settle(); return editor->sectionEditor() != nullptr; }));
     editor->sectionEditor()->setText("Serve deep to their libero's zone.");
-    QTest::keyClick(editor->sectionEditor()->editor(), Qt::Key_S, Qt::ControlModifier);
+    {
+        QWidget* typing = editor->sectionEditor()->editor()->textView() ? static_cast<QWidget*>(editor->sectionEditor()->editor()->textView())
+                                                       : static_cast<QWidget*>(editor->sectionEditor()->editor());
+        typing->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(typing->window()));
+        typing->setFocus();
+        QTest::keyClick(typing, Qt::Key_S, Qt::ControlModifier);
+    }
     ASSERT_TRUE(waitFor([&] {
         settle();
         const auto plan = store->matchPlans().value(match).plan;

@@ -52,34 +52,52 @@ QCoro::Task<QList<TeamLeague::TeamRef>> AppStore::leagueTeams(LeagueLinking::Lea
     co_return std::move(teams.teams);
 }
 
-QCoro::Task<void> AppStore::linkLeague(LeagueLinking::Request request) {
-    co_await writeLeagueLink(QStringLiteral("PUT"), std::move(request));
-}
-
-QCoro::Task<void> AppStore::unlinkLeague() {
-    co_await writeLeagueLink(QStringLiteral("DELETE"), std::nullopt);
-}
-
-QCoro::Task<void> AppStore::writeLeagueLink(QString method, std::optional<LeagueLinking::Request> request) {
-    const QString path = coachLeaguePath(QStringLiteral("/link"));
+// The link and the unlink keep only plain locals across their waits; the coach check and
+// the writing flag live in ordinary functions (g++ 12 mishandles some coroutine locals).
+QUuid AppStore::beginLeagueWrite() {
     const QUuid captured = scope();
     setLeagueWriting(true);
+    return captured;
+}
+
+void AppStore::endLeagueWrite(const QUuid& captured, const TeamLeague* answer) {
+    if (scope() != captured)
+        return;
+    if (answer)
+        setLeague(*answer);
+    setLeagueWriting(false);
+}
+
+QCoro::Task<void> AppStore::linkLeague(LeagueLinking::Request request) {
+    const QString path = coachLeaguePath(QStringLiteral("/link"));
+    const QString method = QStringLiteral("PUT");
+    const QUuid captured = beginLeagueWrite();
     std::exception_ptr failure;
     try {
-        std::optional<TeamLeague> league;
-        if (request) {
-            LeagueLinking::Request body = *request;
-            league = co_await guarded(m_api->requestWith<TeamLeague>(path, method, std::move(body)));
-        } else {
-            league = co_await guarded(apiSend<TeamLeague>(path, method, std::nullopt));
-        }
-        if (scope() == captured)
-            setLeague(std::move(*league));
+        const TeamLeague league = co_await guarded(m_api->requestWith<TeamLeague>(path, method, request));
+        endLeagueWrite(captured, &league);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (scope() == captured)
-        setLeagueWriting(false);
-    if (failure)
+    if (failure) {
+        endLeagueWrite(captured, nullptr);
         std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AppStore::unlinkLeague() {
+    const QString path = coachLeaguePath(QStringLiteral("/link"));
+    const QString method = QStringLiteral("DELETE");
+    const QUuid captured = beginLeagueWrite();
+    std::exception_ptr failure;
+    try {
+        const TeamLeague league = co_await guarded(apiSend<TeamLeague>(path, method, std::nullopt));
+        endLeagueWrite(captured, &league);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        endLeagueWrite(captured, nullptr);
+        std::rethrow_exception(failure);
+    }
 }

@@ -768,8 +768,10 @@ private:
     void refreshRanksAfterAward();
     // A request whose reply body is not read.
     QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
-    // A league link or unlink: the coach check, the writing flag and the answer, in the scope.
-    QCoro::Task<void> writeLeagueLink(QString method, std::optional<LeagueLinking::Request> request);
+    // A league link or unlink raises the writing flag; its end stores the answer (when there
+    // is one) and lowers the flag, both only within the captured scope.
+    QUuid beginLeagueWrite();
+    void endLeagueWrite(const QUuid& captured, const TeamLeague* answer);
     // The path of the active team's league tail, for a coach; throws accessDenied otherwise.
     QString coachLeaguePath(const QString& tail) const;
     // The active team's path of a coach's roster member ("teams/{t}/members/{m}" and `rest`),

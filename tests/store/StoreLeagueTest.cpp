@@ -108,19 +108,19 @@ TEST_F(League, UnlinkingIsACoachsAndStoresTheReply) {
 
 TEST_F(League, LinkingIsRefusedUnsentToAnyoneButACoach) {
     signIn("PLAYER");
-    const std::function<QCoro::Task<void>()> calls[] = {
-        [this]() -> QCoro::Task<void> { co_await store->leagueCatalog(); },
-        [this]() -> QCoro::Task<void> { co_await store->leagueTeams(LeagueLinking::League{"L1", "League", {}, {}}); },
-        [this]() -> QCoro::Task<void> { co_await store->linkLeague(LeagueLinking::Request{}); },
-    };
-    for (const auto& call : calls) {
+    const LeagueLinking::League league{"L1", "League", {}, {}};
+    const LeagueLinking::Request request;
+    const auto refused = [](QCoro::Task<void> call) {
         try {
-            await(call());
+            await(std::move(call));
             ADD_FAILURE() << "a player went ahead";
         } catch (const APIError& error) {
             EXPECT_EQ(error.kind(), APIError::Kind::accessDenied);
         }
-    }
+    };
+    refused([](AppStore* s) -> QCoro::Task<void> { co_await s->leagueCatalog(); }(store.get()));
+    refused([](AppStore* s, LeagueLinking::League l) -> QCoro::Task<void> { co_await s->leagueTeams(l); }(store.get(), league));
+    refused([](AppStore* s, LeagueLinking::Request r) -> QCoro::Task<void> { co_await s->linkLeague(r); }(store.get(), request));
     EXPECT_EQ(std::count_if(transport->requests.cbegin(), transport->requests.cend(),
                             [](const HTTPRequest& r) { return r.url.path().contains("/league/"); }),
               0);
@@ -144,7 +144,8 @@ TEST_F(League, TheCatalogueAndALeaguesTeamsComeFromTheTeamsPaths) {
     ASSERT_EQ(teams.size(), 2);
     EXPECT_EQ(teams.first().uuid, "b") << "the server's order";
     EXPECT_FALSE(store->league()) << "the catalogue changes nothing in the store";
-    EXPECT_THROW(await(store->leagueTeams(LeagueLinking::League{"..", "x", {}, {}})), APIError)
+    const LeagueLinking::League dots{"..", "x", {}, {}};
+    EXPECT_THROW(await(store->leagueTeams(dots)), APIError)
         << "an id that is no path segment fails unsent";
 }
 

@@ -468,7 +468,9 @@ void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {
             continue;
         m_detailLayout->takeAt(i);
         if (w) {
+            // Off the screen at once, deleted once any handler it runs has returned.
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

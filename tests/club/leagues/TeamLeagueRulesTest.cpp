@@ -265,9 +265,9 @@ TEST(LeagueDates, RelativeDaysCountInTheLeaguesZone) {
     fixture.startsAt = QDateTime(QDate(2026, 12, 5), QTime(18, 30), berlin);
     fixture.hasTime = false;
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday 5 December");
+    EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday, 5 December");
     fixture.hasTime = true;
-    EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday 5 December at 18:30");
+    EXPECT_EQ(leagueLongDateText(fixture, english), "Saturday, 5 December at 18:30");
     EXPECT_EQ(leagueTimeText(fixture.startsAt.toUTC(), english), "18:30") << "shown in the league's zone";
 }
 

@@ -209,10 +209,7 @@ bool DesktopLeagueView::showsDesktopLayout() const {
 }
 
 QCoro::Task<void> DesktopLeagueView::reload() {
-    if (!m_store.activeTeam())
-        co_return;
-    AppStore* store = &m_store;
-    co_await store->loads().run(QStringLiteral("league"), [store]() -> QCoro::Task<void> { co_await store->loadLeague(); });
+    return LeagueUI::reloadLeague(&m_store);
 }
 
 void DesktopLeagueView::select(const std::optional<QString>& teamUuid) {
@@ -245,10 +242,8 @@ void DesktopLeagueView::refresh() {
     m_grid = nullptr;
     m_picker = nullptr;
     while (QLayoutItem* item = m_content->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget())
+            LeagueUI::discard(w);
         delete item;
     }
     if (!ready) {
@@ -358,7 +353,7 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
             teamRow->addWidget(LeagueUI::text(tr("You"), BC::Typography::caption, BC::Colors::muted, false));
         if (!nextOpponent.isEmpty() && row.team.uuid == nextOpponent) {
             auto* badge = new BCBadge(tr("Next"), QString(), BCBadge::Tone::violet, true);
-            badge->setObjectName(QStringLiteral("league-desktop-next"));
+            badge->setObjectName(QStringLiteral("league-desktop-next-opponent"));
             badge->setToolTip(tr("Next opponent"));
             badge->setAccessibleName(tr("Next opponent"));
             teamRow->addWidget(badge);

@@ -10,6 +10,7 @@
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "store/AppStore.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -20,6 +21,20 @@ namespace LeagueUI {
 TaskKeeper& tasks() {
     static TaskKeeper keeper;
     return keeper;
+}
+
+QCoro::Task<void> reloadLeague(AppStore* store) {
+    if (!store->activeTeam())
+        co_return;
+    const QString key = QStringLiteral("league");
+    const CoalescedLoads::Operation load = [store]() -> QCoro::Task<void> { co_await store->loadLeague(); };
+    co_await store->loads().run(key, load);
+}
+
+void discard(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 std::optional<QString> failureText(std::exception_ptr failure) {

@@ -5,9 +5,11 @@
 #include "design/BrindleTokens.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <functional>
 
+class AppStore;
 class BCTextLabel;
 class TaskKeeper;
 
@@ -15,6 +17,11 @@ namespace LeagueUI {
 // Work a league screen starts that runs to its end even when the screen goes; each task
 // guards its view with a QPointer.
 TaskKeeper& tasks();
+// The active team's league load through the store's coalesced loads ("league"); nothing
+// without an active team.
+QCoro::Task<void> reloadLeague(AppStore* store);
+// Takes a widget off the screen at once and deletes it later (it may be running a handler).
+void discard(QWidget* widget);
 // The sentence of a failure; none for a cancellation, which is never shown.
 std::optional<QString> failureText(std::exception_ptr failure);
 // A plain-text label that wraps (server texts are never markup).

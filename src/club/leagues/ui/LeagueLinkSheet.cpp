@@ -22,7 +22,7 @@ namespace {
 void leagueLinkClear(QVBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget())
-            w->deleteLater();
+            LeagueUI::discard(w);
         delete item;
     }
 }

@@ -112,10 +112,7 @@ QString LeagueView::updatedText(const TeamLeague& league, const QDateTime& now) 
 }
 
 QCoro::Task<void> LeagueView::reload() {
-    if (!m_store.activeTeam())
-        co_return;
-    AppStore* store = &m_store;
-    co_await store->loads().run(QStringLiteral("league"), [store]() -> QCoro::Task<void> { co_await store->loadLeague(); });
+    return LeagueUI::reloadLeague(&m_store);
 }
 
 void LeagueView::scheduleRefresh() {
@@ -150,10 +147,8 @@ void LeagueView::refreshMenu() {
 void LeagueView::refresh() {
     refreshMenu();
     while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        if (QWidget* w = item->widget())
+            LeagueUI::discard(w);
         delete item;
     }
     const auto league = m_store.league();

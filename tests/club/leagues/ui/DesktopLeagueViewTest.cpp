@@ -143,12 +143,13 @@ namespace {
 class DesktopLeagueViewTest : public TeamData {
 protected:
     std::optional<DesktopLeagueView*> view;
+    TeamLeague served = deskLeague();
     void SetUp() override {
         TeamData::SetUp();
         testsupport::ui::resetEnvironment();
         signInAs("COACH");
-        transport->on("GET", kApi + "teams/t1/league", [](const HTTPRequest&) {
-            return FakeReply::text(200, coding::encode(deskLeague(), coding::wire()));
+        transport->on("GET", kApi + "teams/t1/league", [this](const HTTPRequest&) {
+            return FakeReply::text(200, coding::encode(served, coding::wire()));
         });
     }
     void TearDown() override {
@@ -178,12 +179,13 @@ TEST_F(DesktopLeagueViewTest, OnlyAReadyLeagueGetsTheDesktopLayout) {
     ASSERT_TRUE(waitFor([&] { settle(); return screen->showsDesktopLayout(); }));
     EXPECT_EQ(screen->property("navigationSubtitle").toString(), "Regional League");
     EXPECT_EQ(screen->table()->height(), int(3 * 31.5 + 34));
-    EXPECT_EQ(findAll(screen, "league-desktop-next").size(), 1) << "the next opponent alone";
+    EXPECT_EQ(findAll(screen, "league-desktop-next-opponent").size(), 1) << "the next opponent alone";
     EXPECT_TRUE(screen->samsMenuButton()->isVisibleTo(screen));
 
     TeamLeague unlinked;
     unlinked.canManage = false;
-    store->setLeague(unlinked);
+    served = unlinked;
+    await(screen->reload());
     settle();
     EXPECT_FALSE(screen->showsDesktopLayout());
     EXPECT_TRUE(screen->sharedView()->isVisibleTo(screen));
@@ -191,7 +193,8 @@ TEST_F(DesktopLeagueViewTest, OnlyAReadyLeagueGetsTheDesktopLayout) {
     TeamLeague member = deskLeague();
     member.canManage = false;
     member.matches.reset();
-    store->setLeague(member);
+    served = member;
+    await(screen->reload());
     settle();
     EXPECT_TRUE(screen->showsDesktopLayout());
     EXPECT_FALSE(screen->samsMenuButton()->isVisibleTo(screen)) << "Refresh alone for a member";

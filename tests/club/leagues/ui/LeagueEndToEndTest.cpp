@@ -84,7 +84,8 @@ TEST_F(LeagueEndToEndTest, ACoachFollowsUnlinksAndLinksTheLeague) {
     EXPECT_EQ(store->league()->zone(8), TeamLeague::Zone::relegation);
 
     // 4. Another team: its own league load (this one has no link).
-    for (const Team& team : store->bootstrap()->teams)
+    const auto boot = store->bootstrap(); // a copy: the loop must not outlive it
+    for (const Team& team : boot->teams)
         if (team.id == "team-u18")
             await(store->selectTeam(team));
     ASSERT_EQ(store->activeTeam()->id, "team-u18");

@@ -180,6 +180,7 @@ TEST_F(LeagueViewTest, TheNotLinkedAndUnavailableStates) {
         {TeamLeague::Status::unavailable, false, std::nullopt, "league-unavailable", {"Refresh"}},
     };
     show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->league().has_value(); })) << "the first load has ended";
     for (const auto& c : cases) {
         TeamLeague league;
         league.status = c.status;

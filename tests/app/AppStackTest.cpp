@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
+#include "club/leagues/ui/LeagueView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
 
@@ -193,6 +194,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::fineCatalog) {
             EXPECT_TRUE(qobject_cast<FineCatalogView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Fine catalog");
+            continue;
+        }
+        if (c == C::league) {
+            EXPECT_TRUE(qobject_cast<LeagueView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "League");
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

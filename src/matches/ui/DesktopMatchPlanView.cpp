@@ -464,7 +464,8 @@ void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {
         QWidget* w = item->widget();
         if (keepSectionEditor && w && w == m_sectionEditor.data())
             continue;
-        if (keepSectionEditor && w && w == m_cardEditor.data())
+        // The card editor sits in a scroll area of its own: keep that, with the typed card.
+        if (keepSectionEditor && w && m_cardEditor && (w == m_cardEditor.data() || w->isAncestorOf(m_cardEditor.data())))
             continue;
         m_detailLayout->takeAt(i);
         if (w) {

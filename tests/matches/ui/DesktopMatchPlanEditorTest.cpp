@@ -204,6 +204,10 @@ TEST_F(DesktopPlanEditor, TheCardPaneOffersItsMovesAndTheInlineEditor) {
     find<BCButton>(view, "editMatchPlanCard-c3")->click();
     settle();
     ASSERT_TRUE(view->cardEditor());
+    MatchPlanCardEditor* cardEditor = view->cardEditor();
+    view->refreshContent();
+    settle();
+    EXPECT_EQ(view->cardEditor(), cardEditor) << "a redraw keeps the card being typed";
     EXPECT_FALSE(view->outline()->isVisibleTo(view)) << "the editor takes the whole width";
     EXPECT_FALSE(view->planMenuButton()->isEnabled());
     view->cardEditor()->cancel();

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <cmath>
 #include <unicode/dtptngen.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/simpletz.h>
@@ -153,4 +155,34 @@ QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) 
 
 QString weekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "MMMMEEEEdjmm", systemZone(), locale);
+}
+
+QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
+    const double seconds = double(now.secsTo(date));
+    const double span = std::abs(seconds);
+    struct Step {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Step steps[] = {{365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH},
+                                     {7.0 * 86400, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+                                     {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE}};
+    double offset = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const Step& step : steps)
+        if (span >= step.seconds) {
+            offset = std::trunc(seconds / step.seconds);
+            unit = step.unit;
+            break;
+        }
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = locale.name().toUtf8();
+    icu::RelativeDateTimeFormatter formatter(icu::Locale(name.constData()), nullptr, UDAT_STYLE_LONG,
+                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::UnicodeString text;
+    if (U_SUCCESS(status))
+        formatter.format(offset, unit, text, status);
+    if (U_SUCCESS(status))
+        return fromUnicode(text);
+    return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
 }

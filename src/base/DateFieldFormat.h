@@ -27,3 +27,6 @@ QString abbreviatedDateText(const QDateTime& date, const QLocale& locale = QLoca
 QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
 // the full weekday, day and full month with that time ("Thursday 17 December at 19:00").
 QString weekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale = QLocale());
+// A moment relative to `now`, named where the language has a name ("yesterday", "now"),
+// else counted in the largest whole unit ("3 hours ago", "in 2 weeks"), wide units.
+QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale = QLocale());

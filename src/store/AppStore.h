@@ -22,6 +22,7 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "events/EventDetail.h"
 #include "events/GuestHome.h"
+#include "club/leagues/LeagueLinking.h"
 #include "club/leagues/TeamLeague.h"
 #include "api/contracts/TeamPointContracts.h"
 #include "events/GuestInvitationSheet.h"
@@ -507,6 +508,11 @@ public:
     // under "league". Unlinking is a coach's and throws.
     QCoro::Task<void> loadLeague();
     QCoro::Task<void> unlinkLeague();
+    // A coach's linking: the season's league catalogue, one league's teams and the link,
+    // whose answer replaces `league`. Each throws accessDenied for a non-coach, unsent.
+    QCoro::Task<LeagueLinking::Leagues> leagueCatalog();
+    QCoro::Task<QList<TeamLeague::TeamRef>> leagueTeams(LeagueLinking::League league);
+    QCoro::Task<void> linkLeague(LeagueLinking::Request request);
 
     // A coach's tools on a training: its players, the Team Points awards and the groups.
     // The loads never throw (failures land in the error maps); the writes throw.
@@ -767,6 +773,12 @@ private:
     void refreshRanksAfterAward();
     // A request whose reply body is not read.
     QCoro::Task<void> apiSendIgnoringReply(QString path, QString method);
+    // A league link or unlink raises the writing flag; its end stores the answer (when there
+    // is one) and lowers the flag, both only within the captured scope.
+    QUuid beginLeagueWrite();
+    void endLeagueWrite(const QUuid& captured, const TeamLeague* answer);
+    // The path of the active team's league tail, for a coach; throws accessDenied otherwise.
+    QString coachLeaguePath(const QString& tail) const;
     // The active team's path of a coach's roster member ("teams/{t}/members/{m}" and `rest`),
     // after the coach, team and member checks; throws accessDenied.
     QString rosterMemberPath(const QString& memberID, const QString& rest = {}) const;

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
+#include "club/leagues/ui/LeagueView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
 
@@ -200,6 +201,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::deleteAccount || c == C::deleteTeam) {
             EXPECT_TRUE(c == C::deleteAccount ? qobject_cast<DeleteAccountView*>(screen.get()) != nullptr
                                               : qobject_cast<DeleteTeamView*>(screen.get()) != nullptr);
+            continue;
+        }
+        if (c == C::league) {
+            EXPECT_TRUE(qobject_cast<LeagueView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "League");
             continue;
         }
         EXPECT_EQ(screen->property("navigationTitle").toString(), c == C::ranks ? "Ranks" : "");

@@ -1,5 +1,5 @@
 // The active team's league in the store: the load any member runs, its errors and the scope
-// rule, and a coach's unlinking.
+// rule, and a coach's linking: the catalogue, a league's teams, the link and the unlink.
 #include "StoreFixture.h"
 
 #include "store/StoreSupport.h"
@@ -104,6 +104,78 @@ TEST_F(League, UnlinkingIsACoachsAndStoresTheReply) {
     EXPECT_THROW(await(store->unlinkLeague()), APIError);
     EXPECT_FALSE(store->leagueWriting());
     EXPECT_EQ(store->league()->status, TeamLeague::Status::unlinked) << "the league stays";
+}
+
+TEST_F(League, LinkingIsRefusedUnsentToAnyoneButACoach) {
+    signIn("PLAYER");
+    const LeagueLinking::League league{"L1", "League", {}, {}};
+    const LeagueLinking::Request request;
+    const auto refused = [](QCoro::Task<void> call) {
+        try {
+            await(std::move(call));
+            ADD_FAILURE() << "a player went ahead";
+        } catch (const APIError& error) {
+            EXPECT_EQ(error.kind(), APIError::Kind::accessDenied);
+        }
+    };
+    refused([](AppStore* s) -> QCoro::Task<void> { co_await s->leagueCatalog(); }(store.get()));
+    refused([](AppStore* s, LeagueLinking::League l) -> QCoro::Task<void> { co_await s->leagueTeams(l); }(store.get(), league));
+    refused([](AppStore* s, LeagueLinking::Request r) -> QCoro::Task<void> { co_await s->linkLeague(r); }(store.get(), request));
+    EXPECT_EQ(std::count_if(transport->requests.cbegin(), transport->requests.cend(),
+                            [](const HTTPRequest& r) { return r.url.path().contains("/league/"); }),
+              0);
+    EXPECT_FALSE(store->leagueWriting());
+}
+
+TEST_F(League, TheCatalogueAndALeaguesTeamsComeFromTheTeamsPaths) {
+    signIn();
+    transport->on("GET", kApi + "teams/t1/league/leagues", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"season", QJsonObject{{"uuid", "s"}, {"name", "2026/27"}}},
+                                                {"leagues", QJsonArray{QJsonObject{{"uuid", "L1"}, {"name", "Nord"}}}}});
+    });
+    transport->on("GET", kApi + "teams/t1/league/leagues/L1/teams", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"teams", QJsonArray{QJsonObject{{"uuid", "b"}, {"name", "B"}},
+                                                                      QJsonObject{{"uuid", "a"}, {"name", "A"}}}}});
+    });
+    const LeagueLinking::Leagues catalog = await(store->leagueCatalog());
+    ASSERT_EQ(catalog.leagues.size(), 1);
+    EXPECT_EQ(catalog.season->name, "2026/27");
+    const QList<TeamLeague::TeamRef> teams = await(store->leagueTeams(catalog.leagues.first()));
+    ASSERT_EQ(teams.size(), 2);
+    EXPECT_EQ(teams.first().uuid, "b") << "the server's order";
+    EXPECT_FALSE(store->league()) << "the catalogue changes nothing in the store";
+    const LeagueLinking::League dots{"..", "x", {}, {}};
+    EXPECT_THROW(await(store->leagueTeams(dots)), APIError)
+        << "an id that is no path segment fails unsent";
+}
+
+TEST_F(League, ALinkSendsTheRequestAndStoresTheAnswerInItsScope) {
+    signIn();
+    std::optional<QJsonObject> body;
+    transport->on("PUT", kApi + "teams/t1/league/link", [&body](const HTTPRequest& r) {
+        body = FakeTransport::bodyObject(r);
+        return held(FakeReply::json(200, leagueJson("ready", 4)));
+    });
+    LeagueLinking::Request request{"L1", "Nord", std::nullopt, "sams-3", 8, 8, 8};
+    auto linking = store->linkLeague(request);
+    EXPECT_TRUE(store->leagueWriting());
+    transport->release();
+    await(std::move(linking));
+    EXPECT_FALSE(store->leagueWriting());
+    EXPECT_EQ(store->league()->table.size(), 4);
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->contains("seasonName")) << "an absent season is left out";
+    EXPECT_EQ((*body)["samsTeamUuid"].toString(), "sams-3");
+    EXPECT_EQ((*body)["relegationPlaces"].toInt(), 8) << "the zones go as chosen";
+
+    // An answer after a team switch writes nothing, and the flag of the new team stays down.
+    linking = store->linkLeague(request);
+    await(store->selectTeam(teamNamed("t2")));
+    EXPECT_FALSE(store->leagueWriting());
+    transport->release();
+    await(std::move(linking));
+    EXPECT_FALSE(store->league());
+    EXPECT_FALSE(store->leagueWriting());
 }
 
 } // namespace

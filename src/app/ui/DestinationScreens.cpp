@@ -7,6 +7,8 @@
 #include "app/ui/PlaceholderScreen.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopRefereesView.h"
+#include "club/leagues/ui/DesktopLeagueView.h"
+#include "club/leagues/ui/LeagueView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/TeamFinesView.h"
 #include "events/desktop/DesktopAttendanceView.h"
@@ -182,6 +184,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = teamFines(store);
     } else if (destination.kind() == Destination::Case::fineCatalog) {
         screen = new FineCatalogView(store);
+    } else if (destination.kind() == Destination::Case::league) {
+        screen = new LeagueView(store);
     } else if (destination.kind() == Destination::Case::attendance) {
         screen = new AttendanceView(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::roster) {
@@ -287,6 +291,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         screen = new DesktopClubTeamsView(store);
     } else if (section == DesktopSection::clubReferees) {
         screen = new DesktopRefereesView(store);
+    } else if (section == DesktopSection::league) {
+        screen = new DesktopLeagueView(store);
     } else if (section == DesktopSection::fines) {
         auto* fines = new DesktopFinesView(store);
         QObject::connect(fines, &DesktopFinesView::destinationRequested, fines, [fines](const QString& name, const QString&) {

@@ -55,6 +55,7 @@ struct Request {
     qint64 promotionPlaces = 0;
     qint64 playoffPlaces = 0;
     qint64 relegationPlaces = 0;
+    bool operator==(const Request&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("leagueUuid", &Request::leagueUuid), coding::field("leagueName", &Request::leagueName),
         coding::field("seasonName", &Request::seasonName),

@@ -92,6 +92,8 @@ struct TeamLeague {
         std::optional<QString> city;
         std::optional<Result> result;
         bool operator==(const Fixture&) const = default;
+        // The venue and the city joined by ", ", or the one present; none without either.
+        std::optional<QString> placeText() const;
         static constexpr auto coding = coding::fields(
             coding::field("id", &Fixture::id), coding::field("matchNumber", &Fixture::matchNumber),
             coding::field("startsAt", &Fixture::startsAt), coding::field("hasTime", &Fixture::hasTime),
@@ -123,6 +125,10 @@ struct TeamLeague {
         std::optional<QString> city;
         std::optional<Result> result;
         bool operator==(const Match&) const = default;
+        // The match seen from the team `ownTeamUuid`: set counts and set texts turned to
+        // its side. A match it does not play reads as an away match against the home team.
+        Fixture fixture(const QString& ownTeamUuid) const;
+        bool involves(const QString& teamUuid) const { return home.uuid == teamUuid || away.uuid == teamUuid; }
         static constexpr auto coding = coding::fields(
             coding::field("id", &Match::id), coding::field("matchNumber", &Match::matchNumber),
             coding::field("matchday", &Match::matchday), coding::field("startsAt", &Match::startsAt),
@@ -145,6 +151,41 @@ struct TeamLeague {
     std::optional<Reason> reason;
 
     bool operator==(const TeamLeague&) const = default;
+
+    // Rules the league screens derive from the answer; pure, worked out on each call.
+    // The first row marked as the own team's.
+    std::optional<Row> ownRow() const;
+    // The own row's team id, else the link's team id, else none.
+    std::optional<QString> ownTeamUuid() const;
+    // The own row's team, else a team made of the link, else none.
+    std::optional<TeamRef> ownTeam() const;
+    // The distinct matchdays, ascending.
+    QList<qint64> matchdays() const;
+    // The last matchday with a result, else the first matchday, else none.
+    std::optional<qint64> currentMatchday() const;
+    // The own team's match first, then by start, then by id in code-point order.
+    QList<Match> matchesOnMatchday(qint64 matchday) const;
+    // The earliest start on the local calendar day that holds most of the matchday.
+    std::optional<QDateTime> dateOfMatchday(qint64 matchday) const;
+    std::optional<Match> match(const QString& homeUuid, const QString& awayUuid) const;
+    // The own team's fixtures that are done: those awaiting a result, then the results.
+    QList<Fixture> completed() const;
+    Zone zone(qint64 rank) const;
+    bool startsNewZone(qint64 rank) const;
+    // One sentence on what the next match means for the table.
+    std::optional<QString> raceNote() const;
+
+    static QString ordinal(qint64 n);
+    static QString badgeText(const QString& name, const std::optional<QString>& shortName);
+    std::optional<Row> row(const QString& teamUuid) const;
+    // Played matches of a team, newest first.
+    QList<Match> resultsInvolving(const QString& teamUuid) const;
+    // Matches of a team without a result, earliest first.
+    QList<Match> pendingMatches(const QString& teamUuid) const;
+    // Meetings of a team with the own team, earliest first.
+    QList<Match> matchesAgainst(const QString& teamUuid) const;
+    std::optional<QString> pointsGapText(const QString& teamUuid) const;
+
     static constexpr auto coding = coding::fields(
         coding::field("status", &TeamLeague::status), coding::field("canManage", &TeamLeague::canManage),
         coding::field("link", &TeamLeague::link), coding::field("table", &TeamLeague::table),

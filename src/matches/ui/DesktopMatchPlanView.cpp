@@ -11,13 +11,21 @@
 #include "matches/ui/MatchViewTasks.h"
 #include "matches/ui/DesktopScoutEvidence.h"
 #include "matches/ui/MatchPlanEditSheets.h"
-#include "matches/ui/MatchPlanView.h"
+#include "design/BCAnnouncer.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "matches/ui/DesktopMatchPlanOutline.h"
+#include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
 #include <QStackedLayout>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -102,22 +110,88 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     auto* loadedColumn = new QVBoxLayout(m_loaded);
     loadedColumn->setContentsMargins(0, 0, 0, 0);
     loadedColumn->setSpacing(0);
-    m_errorLine = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::danger);
-    m_errorLine->setTextFormat(Qt::PlainText);
-    m_errorLine->setObjectName(QStringLiteral("matchPlanActionError"));
-    m_errorLine->setContentsMargins(16, 8, 16, 8);
-    loadedColumn->addWidget(m_errorLine);
+    // The plan's controls: the shell's bar has no toolbar slots, so they stand above the editor.
+    m_toolbar = new QWidget;
+    m_toolbar->setObjectName(QStringLiteral("matchPlanToolbar"));
+    auto* bar = new QHBoxLayout(m_toolbar);
+    bar->setContentsMargins(16, 6, 16, 6);
+    bar->addStretch(1);
+    m_planMenu = new QToolButton;
+    m_planMenu->setObjectName(QStringLiteral("matchPlanMenu"));
+    m_planMenu->setText(tr("Plan"));
+    m_planMenu->setIcon(BCIcon::icon(QStringLiteral("ellipsis.circle"), 14, BC::Colors::ink));
+    m_planMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_planMenu->setPopupMode(QToolButton::InstantPopup);
+    m_planMenu->setAutoRaise(true);
+    m_planMenu->setMenu(new QMenu(m_planMenu));
+    bar->addWidget(m_planMenu);
+    m_share = new BCButton(tr("Share with team"), QString(), BCButton::Variant::primary, BCButton::Size::small, false, false,
+                           [this] { shareWithTeam(); });
+    m_share->setObjectName(QStringLiteral("shareMatchPlan"));
+    bar->addWidget(m_share);
+    m_fromScout = new BCButton(tr("From the scout"), QStringLiteral("sidebar.trailing"), BCButton::Variant::ghost,
+                               BCButton::Size::small, false, false, [this] { setInspectorShown(!inspectorShown()); });
+    m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
+    bar->addWidget(m_fromScout);
+    loadedColumn->addWidget(m_toolbar);
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     loadedColumn->addWidget(m_split, 1);
-    // Until the desktop outline and section editor stand, the plan's sections and cards
-    // are edited in the plan screen, in the detail column.
-    m_detail = new MatchPlanView(m_store, m_eventID);
-    m_split->addWidget(m_detail);
-    m_split->setStretchFactor(0, 1);
+    m_outlineScroll = new QScrollArea;
+    m_outlineScroll->setWidgetResizable(true);
+    m_outlineScroll->setFrameShape(QFrame::NoFrame);
+    m_outlineScroll->setMinimumWidth(220);
+    m_outlineScroll->setMaximumWidth(320);
+    m_split->addWidget(m_outlineScroll);
+    // The detail column: the failed-action notice, the offline notice, then the detail.
+    auto* detailColumn = new QWidget;
+    auto* detailLayout = new QVBoxLayout(detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    m_errorLine = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::danger);
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setObjectName(QStringLiteral("matchPlanActionError"));
+    m_errorLine->setContentsMargins(12, 12, 12, 12);
+    m_errorLine->setAutoFillBackground(true);
+    QPalette dangerFill = m_errorLine->palette();
+    dangerFill.setColor(QPalette::Window, BC::Colors::dangerSurface.resolve(BCColorScheme::light));
+    m_errorLine->setPalette(dangerFill);
+    detailLayout->addWidget(m_errorLine);
+    m_offline = new QWidget;
+    m_offline->setObjectName(QStringLiteral("matchPlanOffline"));
+    m_offline->setAutoFillBackground(true);
+    QPalette warningFill = m_offline->palette();
+    warningFill.setColor(QPalette::Window, BC::Colors::warningSurface.resolve(BCColorScheme::light));
+    m_offline->setPalette(warningFill);
+    auto* offlineRow = new QHBoxLayout(m_offline);
+    offlineRow->setContentsMargins(12, 12, 12, 12);
+    offlineRow->addWidget(new BCSymbolLabel(QStringLiteral("wifi.slash"), [] { return BC::Typography::subheadline(); },
+                                            BC::Colors::ink));
+    m_offlineText = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::ink);
+    m_offlineText->setTextFormat(Qt::PlainText);
+    m_offlineText->setWordWrap(true);
+    offlineRow->addWidget(m_offlineText, 1);
+    detailLayout->addWidget(m_offline);
+    m_detailHost = new QWidget;
+    m_detailLayout = new QVBoxLayout(m_detailHost);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->addWidget(m_detailHost, 1);
+    m_split->addWidget(detailColumn);
+    m_split->setStretchFactor(1, 1);
     m_states->addWidget(m_loaded);
 
-    m_editingNotifier = m_editingCard.addNotifier([this] { reportEditing(); });
+    m_editingNotifier = m_editingCard.addNotifier([this] {
+        reportEditing();
+        scheduleContent();
+    });
+    m_itemNotifier = m_item.addNotifier([this] {
+        // A save's overwrite notice goes when another section or a card is chosen.
+        m_sectionNotices.clear();
+        scheduleContent();
+    });
+    for (auto signal : {&AppStore::matchPlansChanged, &AppStore::matchPlanWritesChanged, &AppStore::offlineMatchPlansChanged})
+        connect(&m_store, signal, this, [this] { scheduleContent(); });
 
     QPointer<DesktopMatchPlanView> self(this);
     AppStore* s = &m_store;
@@ -125,6 +199,7 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s, id](CancellationToken) { return s->loadMatchPlan(id); });
     m_render.flush();
+    refreshContent();
 }
 
 QMessageBox* DesktopMatchPlanView::confirmation() const {
@@ -295,4 +370,306 @@ void DesktopMatchPlanView::confirmUnshare() {
                                          });
                                      }}});
     m_confirmation->open();
+}
+
+// ---- Outline and detail ----------------------------------------------------------------
+
+DesktopMatchPlanSectionEditor* DesktopMatchPlanView::sectionEditor() const {
+    return m_sectionEditor.data();
+}
+
+MatchPlanCardEditor* DesktopMatchPlanView::cardEditor() const {
+    return m_cardEditor.data();
+}
+
+QWidget* DesktopMatchPlanView::outline() const {
+    return m_outlineScroll->widget();
+}
+
+void DesktopMatchPlanView::scheduleContent() {
+    if (m_contentScheduled)
+        return;
+    m_contentScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_contentScheduled = false;
+        refreshContent();
+    });
+}
+
+void DesktopMatchPlanView::chooseItem(const Item& item) {
+    if (item == m_item.value())
+        return;
+    if (!m_sectionEditor || !m_sectionEditor->hasUnsavedChanges()) {
+        setItem(item);
+        return;
+    }
+    // Typed section text is never dropped without asking.
+    QPointer<DesktopMatchPlanView> self(this);
+    m_confirmation = BCAlert::make(this, tr("Discard your changes?"), tr("The text you typed in this section isn’t saved."),
+                                   {{tr("Keep editing"), BCAlert::Role::cancel, {}},
+                                    {tr("Discard"), BCAlert::Role::destructive, [self, item] {
+                                         if (self)
+                                             self->setItem(item);
+                                     }}});
+    m_confirmation->setObjectName(QStringLiteral("matchPlanDiscard"));
+    m_confirmation->open();
+}
+
+void DesktopMatchPlanView::shareWithTeam() {
+    AppStore* store = &m_store;
+    const QString eventID = m_eventID;
+    runAction([store, eventID]() -> QCoro::Task<void> { co_await store->shareMatchPlan(eventID); });
+}
+
+void DesktopMatchPlanView::refreshToolbar(const MatchPlanContracts::Read* read) {
+    const bool shown = read && read->plan && read->canManage;
+    m_toolbar->setVisible(shown);
+    if (!shown)
+        return;
+    const bool saving = m_store.matchPlanWrites().contains(m_eventID);
+    const bool editing = m_editingCard.value().has_value();
+    QMenu* menu = m_planMenu->menu();
+    menu->clear();
+    QPointer<DesktopMatchPlanView> self(this);
+    QAction* number = menu->addAction(tr("Edit match number…"));
+    number->setObjectName(QStringLiteral("editMatchNumber"));
+    connect(number, &QAction::triggered, this, [self] {
+        if (self)
+            self->editNumber();
+    });
+    if (read->plan->sharedAt) {
+        QAction* unshare = menu->addAction(tr("Unshare…"));
+        unshare->setObjectName(QStringLiteral("unshareMatchPlan"));
+        connect(unshare, &QAction::triggered, this, [self] {
+            if (self)
+                self->confirmUnshare();
+        });
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(tr("Delete plan…"));
+    remove->setObjectName(QStringLiteral("deleteMatchPlan"));
+    remove->setProperty("destructive", true);
+    connect(remove, &QAction::triggered, this, [self] {
+        if (self)
+            self->confirmDeletePlan();
+    });
+    m_planMenu->setEnabled(!saving && !editing);
+    m_share->setVisible(!read->plan->sharedAt.has_value());
+    m_share->setEnabled(!saving && !editing);
+}
+
+void DesktopMatchPlanView::clearDetail(bool keepSectionEditor) {
+    for (int i = m_detailLayout->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = m_detailLayout->itemAt(i);
+        QWidget* w = item->widget();
+        if (keepSectionEditor && w && w == m_sectionEditor.data())
+            continue;
+        // The card editor sits in a scroll area of its own: keep that, with the typed card.
+        if (keepSectionEditor && w && m_cardEditor && (w == m_cardEditor.data() || w->isAncestorOf(m_cardEditor.data())))
+            continue;
+        m_detailLayout->takeAt(i);
+        if (w) {
+            // Off the screen at once, deleted once any handler it runs has returned.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void DesktopMatchPlanView::refreshContent() {
+    const auto found = m_store.matchPlans().constFind(m_eventID);
+    const MatchPlanContracts::Read* read = found != m_store.matchPlans().cend() ? &*found : nullptr;
+    refreshToolbar(read);
+    const auto offline = m_store.offlineMatchPlans().constFind(m_eventID);
+    const bool isOffline = offline != m_store.offlineMatchPlans().cend();
+    m_offline->setVisible(isOffline);
+    if (isOffline)
+        m_offlineText->setText(QStringLiteral("You’re offline. Showing the plan saved on this computer from ") +
+                               QLocale().toString(offline->toLocalTime(), QLocale::ShortFormat) + QStringLiteral("."));
+    if (!read || !read->plan) {
+        clearDetail(false);
+        m_sectionEditor.clear();
+        m_cardEditor.clear();
+        return;
+    }
+    const MatchPlan& plan = *read->plan;
+    const bool saving = m_store.matchPlanWrites().contains(m_eventID);
+    const bool editing = m_editingCard.value().has_value();
+    QPointer<DesktopMatchPlanView> self(this);
+    auto* outline = new DesktopMatchPlanOutline(
+        plan, read->canManage, saving, m_item.value(),
+        [self](const Item& item) {
+            if (self)
+                self->chooseItem(item);
+        },
+        [self] {
+            if (self)
+                self->setEditingCard(MatchPlanCardEditing::newCard());
+        });
+    m_outlineScroll->setWidget(outline);
+    // The outline gives the editor the whole width while a card is edited.
+    m_outlineScroll->setVisible(!editing);
+    showDetail(*read, plan);
+}
+
+void DesktopMatchPlanView::showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan) {
+    const bool saving = m_store.matchPlanWrites().contains(m_eventID);
+    QPointer<DesktopMatchPlanView> self(this);
+    if (const auto editing = m_editingCard.value()) {
+        if (m_cardEditor && m_cardEditorIdentity == editing->id()) {
+            clearDetail(true);
+            return;
+        }
+        clearDetail(false);
+        m_sectionEditor.clear();
+        const MatchPlanCardEditing value = *editing;
+        auto* editor = new MatchPlanCardEditor(
+            m_store, m_eventID, value,
+            [self, value](std::optional<MatchPlan::Person> person) {
+                if (self)
+                    self->cardSaved(value, person);
+            },
+            [self] {
+                if (self)
+                    self->setEditingCard(std::nullopt);
+            });
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("macMatchPlanCardEditorScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* padded = new QWidget;
+        auto* paddedLayout = new QVBoxLayout(padded);
+        paddedLayout->setContentsMargins(24, 24, 24, 24);
+        paddedLayout->addWidget(editor);
+        paddedLayout->addStretch(1);
+        scroll->setWidget(padded);
+        m_detailLayout->addWidget(scroll);
+        m_cardEditor = editor;
+        m_cardEditorIdentity = value.id();
+        return;
+    }
+    m_cardEditor.clear();
+    m_cardEditorIdentity.clear();
+    const Item item = m_item.value();
+    if (const auto* key = std::get_if<MatchPlan::SectionKey>(&item)) {
+        const auto section = plan.section(*key);
+        if (!section) {
+            clearDetail(false);
+            m_sectionEditor.clear();
+            return;
+        }
+        const bool isOffline = m_store.offlineMatchPlans().contains(m_eventID);
+        const bool editable = read.canManage && !isOffline;
+        // One editor per section revision: a new revision starts it again from the stored text.
+        const QString identity = QString::number(int(*key)) + QLatin1Char('-') + QString::number(section->revision) +
+                                 (editable ? QStringLiteral("-e") : QStringLiteral("-r"));
+        if (m_sectionEditor && m_sectionIdentity == identity) {
+            clearDetail(true);
+            return;
+        }
+        clearDetail(false);
+        const int noticeKey = int(*key);
+        std::optional<MatchPlan::Person> notice;
+        if (m_sectionNotices.contains(noticeKey))
+            notice = m_sectionNotices.value(noticeKey);
+        const MatchPlan::SectionKey sectionKey = *key;
+        auto* editor = new DesktopMatchPlanSectionEditor(m_store, m_eventID, *section, editable, notice,
+                                                         [self, sectionKey](std::optional<MatchPlan::Person> person) {
+                                                             if (self)
+                                                                 self->sectionSaved(sectionKey, person);
+                                                         });
+        m_detailLayout->addWidget(editor);
+        m_sectionEditor = editor;
+        m_sectionIdentity = identity;
+        return;
+    }
+    m_sectionEditor.clear();
+    m_sectionIdentity.clear();
+    clearDetail(false);
+    const QString cardID = std::get<QString>(item);
+    const auto card = plan.card(cardID);
+    if (!card) {
+        auto* gone = new BCEmptyState(tr("Card deleted"), std::nullopt, QStringLiteral("rectangle.slash"));
+        gone->setObjectName(QStringLiteral("matchPlanCardDeleted"));
+        m_detailLayout->addWidget(gone);
+        return;
+    }
+    int position = 0;
+    for (int i = 0; i < plan.cards.size(); ++i)
+        if (plan.cards.at(i).id == cardID) {
+            position = i;
+            break;
+        }
+    DesktopMatchPlanCardPane::Actions actions;
+    const MatchPlan::Card shown = *card;
+    AppStore* store = &m_store;
+    const QString eventID = m_eventID;
+    actions.edit = [self, shown] {
+        if (!self)
+            return;
+        self->m_cardNotices.remove(shown.id);
+        self->setEditingCard(MatchPlanCardEditing::existing(shown));
+    };
+    actions.duplicate = [self, store, eventID, cardID] {
+        if (!self)
+            return;
+        self->runAction([store, eventID, cardID]() -> QCoro::Task<void> {
+            const std::function<QCoro::Task<AppStore::MatchPlanCardResult<MatchPlan::Card>>()> operation =
+                [store, eventID, cardID] { return store->duplicateMatchPlanCard(eventID, cardID); };
+            co_await store->writeMatchPlanCard(eventID, operation);
+        });
+    };
+    actions.move = [self, store, eventID, cardID](int offset) {
+        if (!self)
+            return;
+        self->runAction([store, eventID, cardID, offset]() -> QCoro::Task<void> {
+            co_await store->moveMatchPlanCard(eventID, cardID, offset);
+        });
+    };
+    actions.remove = [self, shown] {
+        if (self)
+            self->confirmDeleteCard(shown);
+    };
+    std::optional<MatchPlan::Person> notice;
+    if (m_cardNotices.contains(cardID))
+        notice = m_cardNotices.value(cardID);
+    auto* pane = new DesktopMatchPlanCardPane(shown, position, int(plan.cards.size()), read.canManage, saving, notice,
+                                              QDateTime::currentDateTimeUtc(), actions);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("matchPlanCardScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(pane);
+    m_detailLayout->addWidget(scroll);
+}
+
+void DesktopMatchPlanView::sectionSaved(MatchPlan::SectionKey key, std::optional<MatchPlan::Person> person) {
+    // Kept here so that the notice stays on the editor that restarts for the saved revision.
+    if (person)
+        m_sectionNotices.insert(int(key), *person);
+    else
+        m_sectionNotices.remove(int(key));
+    // The editor of the saved revision shows the notice (or no longer shows it).
+    m_sectionIdentity.clear();
+    scheduleContent();
+}
+
+void DesktopMatchPlanView::cardSaved(const MatchPlanCardEditing& editing, std::optional<MatchPlan::Person> person) {
+    if (editing.isNew()) {
+        const auto read = m_store.matchPlans().value(m_eventID);
+        if (read.plan && !read.plan->cards.isEmpty())
+            setItem(read.plan->cards.last().id);
+        return;
+    }
+    if (person) {
+        m_cardNotices.insert(editing.card->id, *person);
+        BCAnnouncer::announce(QStringLiteral("Changed by ") + person->name +
+                                  QStringLiteral(" in the meantime. Your version was saved."),
+                              this);
+    } else {
+        m_cardNotices.remove(editing.card->id);
+    }
+    scheduleContent();
 }

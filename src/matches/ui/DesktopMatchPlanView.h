@@ -10,6 +10,7 @@
 #include "matches/ui/MatchPlanCardSheet.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -23,8 +24,12 @@ class BCEmptyState;
 class BCProgressBar;
 class BCTextLabel;
 class BCViewTasks;
+class DesktopMatchPlanSectionEditor;
 class DesktopScoutEvidence;
-class MatchPlanView;
+class MatchPlanCardEditor;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
 class QMessageBox;
 class QSplitter;
 class QStackedLayout;
@@ -80,6 +85,19 @@ public:
     void confirmDeletePlan();
     void confirmUnshare();
     void retryLoad();
+    // The outline's choice: with unsaved section text it asks first ("Discard your changes?").
+    void chooseItem(const Item& item);
+    void shareWithTeam();
+
+    DesktopMatchPlanSectionEditor* sectionEditor() const;
+    MatchPlanCardEditor* cardEditor() const;
+    QWidget* outline() const;
+    QToolButton* planMenuButton() const { return m_planMenu; }
+    BCButton* shareButton() const { return m_share; }
+    BCButton* fromScoutButton() const { return m_fromScout; }
+    const QHash<QString, MatchPlan::Person>& cardNotices() const { return m_cardNotices; }
+    // Rebuilds the outline and the detail from the store now (store changes do it on the next turn).
+    void refreshContent();
 
     QMessageBox* confirmation() const;
     QDialog* presentedSheet() const;
@@ -91,6 +109,12 @@ signals:
 
 private:
     void apply(const Model& model);
+    void scheduleContent();
+    void refreshToolbar(const MatchPlanContracts::Read* read);
+    void showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan);
+    void clearDetail(bool keepSectionEditor);
+    void sectionSaved(MatchPlan::SectionKey key, std::optional<MatchPlan::Person> person);
+    void cardSaved(const MatchPlanCardEditing& editing, std::optional<MatchPlan::Person> person);
     void reportEditing();
     static QCoro::Task<void> runOperation(QPointer<DesktopMatchPlanView> self, Operation operation);
 
@@ -112,7 +136,23 @@ private:
     QWidget* m_loaded = nullptr;
     QSplitter* m_split = nullptr;
     BCTextLabel* m_errorLine = nullptr;
-    QPointer<MatchPlanView> m_detail;
+    QWidget* m_toolbar = nullptr;
+    QToolButton* m_planMenu = nullptr;
+    BCButton* m_share = nullptr;
+    BCButton* m_fromScout = nullptr;
+    QWidget* m_offline = nullptr;
+    BCTextLabel* m_offlineText = nullptr;
+    QScrollArea* m_outlineScroll = nullptr;
+    QWidget* m_detailHost = nullptr;
+    QVBoxLayout* m_detailLayout = nullptr;
+    QPointer<DesktopMatchPlanSectionEditor> m_sectionEditor;
+    QString m_sectionIdentity;
+    QPointer<MatchPlanCardEditor> m_cardEditor;
+    QString m_cardEditorIdentity;
+    QHash<int, MatchPlan::Person> m_sectionNotices;
+    QHash<QString, MatchPlan::Person> m_cardNotices;
+    QPropertyNotifier m_itemNotifier;
+    bool m_contentScheduled = false;
     QPointer<DesktopScoutEvidence> m_evidence;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QDialog> m_sheet;

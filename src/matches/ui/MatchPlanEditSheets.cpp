@@ -1,6 +1,7 @@
 #include "matches/ui/MatchPlanEditSheets.h"
 
 #include "api/APIError.h"
+#include "base/DateFieldFormat.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
@@ -14,9 +15,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <unicode/locid.h>
-#include <unicode/reldatefmt.h>
-#include <unicode/unistr.h>
 
 #include <cmath>
 #include <memory>
@@ -82,37 +80,7 @@ QString matchPlanSectionTitle(MatchPlan::SectionKey key) {
 }
 
 QString matchPlanLastEdited(const MatchPlan::Person& person, const QDateTime& date, const QDateTime& now) {
-    // Named where the language has a name ("yesterday"), else "3 days ago"; wide units.
-    const double seconds = double(now.secsTo(date));
-    const double span = std::abs(seconds);
-    struct Step {
-        double seconds;
-        URelativeDateTimeUnit unit;
-    };
-    static constexpr Step steps[] = {{365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH},
-                                     {7.0 * 86400, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
-                                     {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE}};
-    double offset = 0;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    for (const Step& step : steps)
-        if (span >= step.seconds) {
-            offset = std::trunc(seconds / step.seconds);
-            unit = step.unit;
-            break;
-        }
-    QString relative;
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = QLocale().name().toUtf8();
-    icu::RelativeDateTimeFormatter formatter(icu::Locale(name.constData()), nullptr, UDAT_STYLE_LONG,
-                                             UDISPCTX_CAPITALIZATION_NONE, status);
-    icu::UnicodeString text;
-    if (U_SUCCESS(status))
-        formatter.format(offset, unit, text, status);
-    if (U_SUCCESS(status))
-        relative = QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-    else
-        relative = QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    return QStringLiteral("Last edited by ") + person.name + u' ' + relative;
+    return QStringLiteral("Last edited by ") + person.name + u' ' + relativeDateText(date, now);
 }
 
 // --- Section sheet

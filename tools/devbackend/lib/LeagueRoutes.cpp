@@ -1,9 +1,11 @@
 // The league as the league service would publish it: the first team plays in a league of
 // ten teams, twice against each, one matchday a week around the demo day; the matches before
 // the day have results. The table, the team's fixtures and every match of the season follow
-// from them. A coach may remove the link.
+// from them. A coach may remove the link, and link the team again through the season's
+// league catalogue: any team of a catalogue league, with the zones the coach chose.
 #include "Routes.h"
 
+#include "club/leagues/LeagueLinking.h"
 #include "club/leagues/TeamLeague.h"
 
 #include <algorithm>
@@ -12,11 +14,30 @@ namespace devbackend {
 
 namespace {
 
+// A link a coach made, as sent.
+struct LeagueTeamLink {
+    QString teamId;
+    LeagueLinking::Request request;
+    bool operator==(const LeagueTeamLink&) const = default;
+    static constexpr auto coding =
+        coding::fields(coding::field("teamId", &LeagueTeamLink::teamId), coding::field("request", &LeagueTeamLink::request));
+};
+
 struct LeagueState {
     // Teams whose link a coach removed.
     QList<QString> unlinked;
+    // Links made by a coach; they replace the demo link of their team.
+    QList<LeagueTeamLink> links;
     bool operator==(const LeagueState&) const = default;
-    static constexpr auto coding = coding::fields(coding::field("unlinked", &LeagueState::unlinked));
+    static constexpr auto coding =
+        coding::fields(coding::field("unlinked", &LeagueState::unlinked), coding::field("links", &LeagueState::links));
+};
+
+const char* const kLeagueCatalog[][3] = {
+    {"sams-league-1", "Regional League North", "Northern Volleyball Association"},
+    {"sams-league-2", "Regional League South", "Southern Volleyball Association"},
+    {"sams-league-3", "Oberliga Süd", "Bayerischer Volleyball-Verband"},
+    {"sams-league-4", "Landesliga Nord", nullptr},
 };
 
 const char* const kLeagueTeams[] = {"Brindlecot VC",  "Falcons",       "Harbour Spikers", "Northside VC",
@@ -138,13 +159,13 @@ QList<TeamLeague::Row> leagueTable(const QList<TeamLeague::Match>& matches, cons
     return rows;
 }
 
-TeamLeague::Fixture ownFixture(const TeamLeague::Match& match) {
+TeamLeague::Fixture ownFixture(const TeamLeague::Match& match, const QString& ownUuid) {
     TeamLeague::Fixture fixture;
     fixture.id = match.id;
     fixture.matchNumber = match.matchNumber;
     fixture.startsAt = match.startsAt;
     fixture.hasTime = match.hasTime;
-    fixture.isHome = match.home.uuid == leagueTeam(0, QString()).uuid;
+    fixture.isHome = match.home.uuid == ownUuid;
     fixture.opponent = fixture.isHome ? match.away : match.home;
     fixture.city = match.city;
     if (match.result) {
@@ -162,11 +183,19 @@ class LeagueArea : public AreaWith<LeagueState> {
 public:
     QString name() const override { return QStringLiteral("league"); }
 
+    const LeagueTeamLink* linkOf(const QString& teamId) const {
+        for (const LeagueTeamLink& link : state.links)
+            if (link.teamId == teamId)
+                return &link;
+        return nullptr;
+    }
+
     TeamLeague leagueOf(const DemoWorld& world, const DemoTeam& team, const QString& accountId,
                         const QDateTime& now) const {
         TeamLeague league;
         league.canManage = world.isCoach(team.id, accountId);
-        if (team.id != u"team-first" || state.unlinked.contains(team.id)) {
+        const LeagueTeamLink* made = linkOf(team.id);
+        if (state.unlinked.contains(team.id) || (!made && team.id != u"team-first")) {
             league.status = TeamLeague::Status::unlinked;
             return league;
         }
@@ -174,21 +203,49 @@ public:
         league.status = TeamLeague::Status::ready;
         league.link = TeamLeague::Link{leagueTeam(0, ownName).uuid, ownName, QStringLiteral("sams-league-1"),
                                        QStringLiteral("Regional League North"), QStringLiteral("2026/27"), 1, 2, 2};
+        if (made) {
+            const LeagueLinking::Request& r = made->request;
+            league.link = TeamLeague::Link{r.samsTeamUuid, ownName, r.leagueUuid, r.leagueName, r.seasonName,
+                                           r.promotionPlaces, r.playoffPlaces, r.relegationPlaces};
+        }
+        // Every catalogue league plays the same demo season; the linked team is the own one.
         const QList<TeamLeague::Match> season = leagueSeason(ownName, now);
         league.table = leagueTable(season, ownName);
+        for (TeamLeague::Row& row : league.table) {
+            row.isOwn = row.team.uuid == league.link->samsTeamUuid;
+            if (row.isOwn)
+                league.link->teamName = row.team.name;
+        }
         for (const TeamLeague::Match& match : season) {
             if (match.home.uuid != league.link->samsTeamUuid && match.away.uuid != league.link->samsTeamUuid)
                 continue;
             if (match.result)
-                league.results.prepend(ownFixture(match));
+                league.results.prepend(ownFixture(match, league.link->samsTeamUuid));
             else
-                league.upcoming.append(ownFixture(match));
+                league.upcoming.append(ownFixture(match, league.link->samsTeamUuid));
         }
         league.awaitingResult = QList<TeamLeague::Fixture>();
         league.matches = season;
-        league.seasonMatches = season.size();
+        league.seasonMatches = 2 * (kLeagueTeamCount - 1);
         league.fetchedAt = now.addSecs(-600);
         return league;
+    }
+
+    static std::optional<LeagueLinking::League> catalogLeague(const QString& uuid) {
+        for (const auto& entry : kLeagueCatalog)
+            if (uuid == QLatin1String(entry[0]))
+                return LeagueLinking::League{QString::fromLatin1(entry[0]), QString::fromUtf8(entry[1]), std::nullopt,
+                                             entry[2] ? std::optional<QString>(QString::fromUtf8(entry[2])) : std::nullopt};
+        return std::nullopt;
+    }
+
+    // A coach of a team the account belongs to, or the refusal.
+    static std::optional<ServerReply> refuseLinking(DevBackend* b, const DemoTeam* team, const QString& accountId) {
+        if (!team || !b->world().member(team->id, accountId))
+            return DevBackend::error(404, QStringLiteral("NotFound"));
+        if (!b->world().isCoach(team->id, accountId))
+            return DevBackend::error(403, QStringLiteral("Forbidden"));
+        return std::nullopt;
     }
 
     void addRoutes(DevBackend& backend) override {
@@ -201,12 +258,49 @@ public:
         });
         backend.on("DELETE", "teams/{}/league/link", [this, b](Call& call) {
             const DemoTeam* team = b->world().team(call.param(0));
-            if (!team || !b->world().member(team->id, call.accountID))
-                return DevBackend::error(404, QStringLiteral("NotFound"));
-            if (!b->world().isCoach(team->id, call.accountID))
-                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            if (auto refused = refuseLinking(b, team, call.accountID))
+                return *refused;
             if (!state.unlinked.contains(team->id))
                 state.unlinked.append(team->id);
+            state.links.removeIf([team](const LeagueTeamLink& link) { return link.teamId == team->id; });
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+        });
+        backend.on("GET", "teams/{}/league/leagues", [b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (auto refused = refuseLinking(b, team, call.accountID))
+                return *refused;
+            LeagueLinking::Leagues catalog;
+            catalog.season = LeagueLinking::Season{QStringLiteral("sams-season-2026"), QStringLiteral("2026/27")};
+            for (const auto& entry : kLeagueCatalog)
+                catalog.leagues << *catalogLeague(QString::fromLatin1(entry[0]));
+            return DevBackend::reply(catalog);
+        });
+        backend.on("GET", "teams/{}/league/leagues/{}/teams", [b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (auto refused = refuseLinking(b, team, call.accountID))
+                return *refused;
+            if (!catalogLeague(call.param(1)))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            LeagueLinking::Teams teams;
+            for (int i = 0; i < kLeagueTeamCount; ++i)
+                teams.teams << leagueTeam(i, QString::fromLatin1(kLeagueTeams[0]));
+            return DevBackend::reply(teams);
+        });
+        backend.on("PUT", "teams/{}/league/link", [this, b](Call& call) {
+            const DemoTeam* team = b->world().team(call.param(0));
+            if (auto refused = refuseLinking(b, team, call.accountID))
+                return *refused;
+            const std::optional<LeagueLinking::Request> request = DevBackend::body<LeagueLinking::Request>(call.request);
+            if (!request || !catalogLeague(request->leagueUuid))
+                return DevBackend::error(400, QStringLiteral("InvalidLink"));
+            bool known = false;
+            for (int i = 0; i < kLeagueTeamCount; ++i)
+                known = known || leagueTeam(i, QString()).uuid == request->samsTeamUuid;
+            if (!known || request->promotionPlaces < 0 || request->playoffPlaces < 0 || request->relegationPlaces < 0)
+                return DevBackend::error(400, QStringLiteral("InvalidLink"));
+            state.unlinked.removeAll(team->id);
+            state.links.removeIf([team](const LeagueTeamLink& link) { return link.teamId == team->id; });
+            state.links.append(LeagueTeamLink{team->id, *request});
             return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
         });
     }

@@ -1,0 +1,333 @@
+#include "club/leagues/ui/DesktopLeagueGrid.h"
+
+#include "base/DateFieldFormat.h"
+#include "club/leagues/LeagueDates.h"
+#include "club/leagues/ui/LeagueComponents.h"
+#include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+#include "design/BCTextLabel.h"
+
+#include <QBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kGridPadding = 12;
+constexpr int kGridSpacing = 3;
+constexpr int kGridNameWidth = 150;
+constexpr int kGridHeaderHeight = 24;
+
+QString desktopGridLongDate(const TeamLeague::Match& match) {
+    return leagueLongDateText(match.fixture(match.home.uuid));
+}
+
+} // namespace
+
+// ---- Match row -------------------------------------------------------------------------
+
+QString DesktopMatchRow::detailText(const TeamLeague::Match& match) {
+    if (match.result)
+        return match.result->sets.join(QStringLiteral("  "));
+    QString text = leagueDayText(match.startsAt);
+    if (match.hasTime)
+        text += QStringLiteral(", ") + leagueTimeText(match.startsAt);
+    if (match.venue)
+        text += QStringLiteral(" · ") + *match.venue;
+    return text;
+}
+
+QString DesktopMatchRow::spokenLabel(const TeamLeague::Match& match) {
+    if (match.result)
+        return match.home.name + QLatin1Char(' ') + QString::number(match.result->setsHome) + QStringLiteral(", ") +
+               match.away.name + QLatin1Char(' ') + QString::number(match.result->setsAway) + QStringLiteral(". Sets ") +
+               match.result->sets.join(QStringLiteral(", "));
+    return match.home.name + QStringLiteral(" against ") + match.away.name + QStringLiteral(", ") + desktopGridLongDate(match);
+}
+
+DesktopMatchRow::DesktopMatchRow(const TeamLeague::Match& match, const std::optional<TeamLeague::TeamRef>& own,
+                                 QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("league-desktop-match-") + match.id);
+    const std::optional<bool> homeWon =
+        match.result ? std::optional<bool>(match.result->setsHome > match.result->setsAway) : std::nullopt;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    const auto teamLine = [&](const TeamLeague::TeamRef& team, bool home) {
+        const bool mine = own && own->uuid == team.uuid;
+        const bool won = homeWon && *homeWon == home;
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        auto* name = LeagueUI::text(team.name, BC::Typography::body, mine ? BC::Colors::accent : BC::Colors::ink, false);
+        QFont font = BC::Typography::body();
+        font.setWeight(mine || won ? QFont::DemiBold : QFont::Normal);
+        name->setFontFunction([font] { return font; });
+        name->setObjectName(home ? QStringLiteral("league-desktop-match-home") : QStringLiteral("league-desktop-match-away"));
+        line->addWidget(name);
+        if (mine) {
+            auto* you = LeagueUI::text(tr("You"), BC::Typography::caption, BC::Colors::muted, false);
+            you->setObjectName(QStringLiteral("league-desktop-match-you"));
+            line->addWidget(you);
+        }
+        line->addStretch(1);
+        left->addLayout(line);
+    };
+    teamLine(match.home, true);
+    teamLine(match.away, false);
+    auto* detail = LeagueUI::text(detailText(match), BC::Typography::caption, BC::Colors::muted);
+    detail->setObjectName(QStringLiteral("league-desktop-match-detail"));
+    left->addWidget(detail);
+    row->addLayout(left, 1);
+    if (match.result) {
+        auto* counts = new QVBoxLayout;
+        counts->setSpacing(2);
+        const auto count = [&](qint64 value, qint64 other) {
+            const bool more = value > other;
+            auto* label = LeagueUI::text(QString::number(value), BC::Typography::body, more ? BC::Colors::ink : BC::Colors::muted, false);
+            QFont font = BC::Typography::body();
+            font.setBold(more);
+            label->setFontFunction([font] { return font; });
+            label->setAlignment(Qt::AlignRight);
+            counts->addWidget(label);
+        };
+        count(match.result->setsHome, match.result->setsAway);
+        count(match.result->setsAway, match.result->setsHome);
+        row->addLayout(counts);
+    }
+    BCAccessible::setCombined(this);
+    setAccessibleName(spokenLabel(match));
+}
+
+// ---- Results grid ----------------------------------------------------------------------
+
+QString DesktopResultsGrid::matchText(const TeamLeague::Match& match) {
+    QString text = match.home.name + QStringLiteral(" against ") + match.away.name + QStringLiteral(", matchday ") +
+                   QString::number(match.matchday);
+    if (match.result)
+        return text + QStringLiteral(": ") + QString::number(match.result->setsHome) + QLatin1Char(':') +
+               QString::number(match.result->setsAway) + QStringLiteral(", sets ") + match.result->sets.join(QStringLiteral(", "));
+    return text + QStringLiteral(", ") + desktopGridLongDate(match);
+}
+
+QList<DesktopResultsGrid::Header> DesktopResultsGrid::headers(const TeamLeague& league, const std::optional<QString>& selected) {
+    const auto own = league.ownTeamUuid();
+    QList<Header> list;
+    for (const TeamLeague::Row& row : league.table)
+        list << Header{TeamLeague::badgeText(row.team.name, row.team.shortName), row.team.name,
+                       own && *own == row.team.uuid, selected && *selected == row.team.uuid};
+    return list;
+}
+
+QList<QList<DesktopResultsGrid::Cell>> DesktopResultsGrid::cells(const TeamLeague& league, const std::optional<QString>& selected,
+                                                                 std::optional<qint64> highlight) {
+    const auto own = league.ownTeamUuid();
+    QList<QList<Cell>> grid;
+    for (const TeamLeague::Row& home : league.table) {
+        QList<Cell> line;
+        for (const TeamLeague::Row& away : league.table) {
+            Cell cell;
+            if (home.team.uuid == away.team.uuid) {
+                cell.kind = Cell::Kind::diagonal;
+                cell.fill = Cell::Fill::own;
+                line << cell;
+                continue;
+            }
+            const bool onSelectedLine = selected && (*selected == home.team.uuid || *selected == away.team.uuid);
+            const bool inFocus = !selected || onSelectedLine;
+            const auto match = league.match(home.team.uuid, away.team.uuid);
+            if (!match) {
+                cell.kind = Cell::Kind::unscheduled;
+                cell.text = QStringLiteral("–");
+                cell.label = home.team.name + QStringLiteral(" against ") + away.team.name + QStringLiteral(", not scheduled");
+                cell.fill = Cell::Fill::open;
+                cell.opacity = inFocus ? 1 : 0.55;
+                line << cell;
+                continue;
+            }
+            cell.kind = Cell::Kind::match;
+            const bool ownMatch = own && match->involves(*own);
+            const bool highlighted = highlight && *highlight == match->matchday;
+            if (match->result) {
+                const bool homeWon = match->result->setsHome > match->result->setsAway;
+                cell.text = QString::number(match->result->setsHome) + QLatin1Char(':') + QString::number(match->result->setsAway);
+                cell.fill = homeWon ? Cell::Fill::won : Cell::Fill::lost;
+                cell.bold = ownMatch || onSelectedLine;
+            } else {
+                cell.text = formatDateFields(match->startsAt, "dMM", leagueTimeZone(), QLocale());
+                cell.fill = Cell::Fill::open;
+            }
+            cell.border = highlighted ? Cell::Border::highlight : onSelectedLine ? Cell::Border::selection : Cell::Border::none;
+            cell.opacity = highlighted || inFocus ? 1 : 0.55;
+            cell.label = matchText(*match);
+            line << cell;
+        }
+        grid << line;
+    }
+    return grid;
+}
+
+DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<QString> selected,
+                                       std::optional<qint64> highlight, QSize cell, QWidget* parent)
+    : QWidget(parent), m_league(league), m_selected(std::move(selected)), m_highlight(highlight), m_cell(cell),
+      m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)) {
+    setObjectName(QStringLiteral("league-results-grid"));
+    setMouseTracking(true);
+    setFixedSize(sizeHint());
+    setAccessibleName(tr("Results grid"));
+}
+
+void DesktopResultsGrid::setHighlight(std::optional<qint64> highlight) {
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    m_cells = cells(m_league, m_selected, m_highlight);
+    update();
+}
+
+QSize DesktopResultsGrid::sizeHint() const {
+    const int n = int(m_headers.size());
+    const int width = 2 * kGridPadding + kGridNameWidth + n * (m_cell.width() + kGridSpacing);
+    const int height = 2 * kGridPadding + kGridHeaderHeight + n * (m_cell.height() + kGridSpacing);
+    return {width, height};
+}
+
+QRect DesktopResultsGrid::cellRect(int row, int column) const {
+    const int x = kGridPadding + kGridNameWidth + kGridSpacing + column * (m_cell.width() + kGridSpacing);
+    const int y = kGridPadding + kGridHeaderHeight + kGridSpacing + row * (m_cell.height() + kGridSpacing);
+    return {x, y, m_cell.width(), m_cell.height()};
+}
+
+std::optional<std::pair<int, int>> DesktopResultsGrid::cellAt(const QPoint& point) const {
+    for (int r = 0; r < m_cells.size(); ++r)
+        for (int c = 0; c < m_cells.at(r).size(); ++c)
+            if (cellRect(r, c).contains(point))
+                return std::pair{r, c};
+    return std::nullopt;
+}
+
+bool DesktopResultsGrid::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString tip;
+        if (const auto hit = cellAt(help->pos()))
+            tip = m_cells.at(hit->first).at(hit->second).label;
+        for (int c = 0; c < m_headers.size() && tip.isEmpty(); ++c) {
+            const QRect header(cellRect(0, c).x(), kGridPadding, m_cell.width(), kGridHeaderHeight);
+            if (header.contains(help->pos()))
+                tip = m_headers.at(c).name;
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void DesktopResultsGrid::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto scheme = BCEnvironment::instance().colorScheme(this);
+    const QColor ink = BC::Colors::ink.resolve(scheme);
+    const auto tinted = [&ink](double alpha) {
+        QColor c = ink;
+        c.setAlphaF(alpha);
+        return c;
+    };
+    // Frame.
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(BC::Colors::line.resolve(scheme), 1));
+    p.setBrush(BC::Colors::surface.resolve(scheme));
+    p.drawPath(BC::roundedRect(frame, 12));
+
+    QFont caption = BC::Typography::caption();
+    caption.setBold(true);
+    // Column headers.
+    for (int c = 0; c < m_headers.size(); ++c) {
+        const Header& h = m_headers.at(c);
+        const QRect box(cellRect(0, c).x(), kGridPadding, m_cell.width(), kGridHeaderHeight);
+        if (h.selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(BC::Colors::selected.resolve(scheme));
+            p.drawPath(BC::roundedRect(QRectF(box), 6));
+        }
+        p.setFont(caption);
+        p.setPen((h.own ? BC::Colors::accent : BC::Colors::muted).resolve(scheme));
+        p.drawText(box, Qt::AlignCenter, h.badge);
+    }
+    // Rows: the home team's name, then its cells.
+    const QFont body = BC::Typography::body();
+    QFont callout = BC::Typography::callout();
+    const QFont smallCaption = BC::Typography::caption();
+    for (int r = 0; r < m_cells.size(); ++r) {
+        const Header& h = m_headers.at(r);
+        const QRect nameBox(kGridPadding, cellRect(r, 0).y(), kGridNameWidth, m_cell.height());
+        if (h.selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(BC::Colors::selected.resolve(scheme));
+            p.drawPath(BC::roundedRect(QRectF(nameBox), 6));
+        }
+        QFont nameFont = body;
+        nameFont.setWeight(h.own || h.selected ? QFont::DemiBold : QFont::Normal);
+        p.setFont(nameFont);
+        p.setPen(h.own ? BC::Colors::accent.resolve(scheme) : ink);
+        const QRect nameText = nameBox.adjusted(6, 0, -6, 0);
+        p.drawText(nameText, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(nameFont).elidedText(h.name, Qt::ElideRight, nameText.width()));
+        for (int c = 0; c < m_cells.at(r).size(); ++c) {
+            const Cell& cell = m_cells.at(r).at(c);
+            const QRectF box = QRectF(cellRect(r, c));
+            p.setOpacity(cell.opacity);
+            QColor fill;
+            switch (cell.fill) {
+            case Cell::Fill::own:
+                fill = tinted(0.08);
+                break;
+            case Cell::Fill::won:
+                fill = BC::Colors::successSurface.resolve(scheme);
+                break;
+            case Cell::Fill::lost:
+                fill = BC::Colors::dangerSurface.resolve(scheme);
+                break;
+            case Cell::Fill::open:
+                fill = tinted(0.03);
+                break;
+            case Cell::Fill::none:
+                break;
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+            p.drawPath(BC::roundedRect(box, 6));
+            if (cell.border == Cell::Border::highlight) {
+                p.setPen(QPen(BC::Colors::actionSolid.resolve(scheme), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(BC::roundedRect(box.adjusted(1, 1, -1, -1), 5));
+            } else if (cell.border == Cell::Border::selection) {
+                p.setPen(QPen(BC::Colors::accent.withOpacity(0.5).resolve(scheme), 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(BC::roundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5.5));
+            }
+            if (cell.kind == Cell::Kind::unscheduled) {
+                p.setFont(smallCaption);
+                p.setPen(BC::Colors::subtle.resolve(scheme));
+                p.drawText(box, Qt::AlignCenter, cell.text);
+            } else if (cell.kind == Cell::Kind::match) {
+                if (cell.fill == Cell::Fill::won || cell.fill == Cell::Fill::lost) {
+                    callout.setWeight(cell.bold ? QFont::Bold : QFont::Medium);
+                    p.setFont(callout);
+                    p.setPen((cell.fill == Cell::Fill::won ? BC::Colors::success : BC::Colors::danger).resolve(scheme));
+                } else {
+                    p.setFont(smallCaption);
+                    p.setPen(BC::Colors::muted.resolve(scheme));
+                }
+                p.drawText(box, Qt::AlignCenter, cell.text);
+            }
+            p.setOpacity(1);
+        }
+    }
+}

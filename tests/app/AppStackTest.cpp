@@ -10,6 +10,8 @@
 #include "app/ui/PlaceholderScreen.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
+#include "players/ui/PlayerPage.h"
+#include "players/ui/RanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -162,6 +164,17 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::match) {
             EXPECT_TRUE(qobject_cast<PlayerMatchView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Match");
+            continue;
+        }
+        if (c == C::playerPage) {
+            auto* page = qobject_cast<PlayerPageView*>(screen.get());
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->playerID(), destination.identifier());
+            continue;
+        }
+        if (c == C::ranks) {
+            EXPECT_TRUE(qobject_cast<RanksView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Ranks");
             continue;
         }
         if (c == C::videoReview) {

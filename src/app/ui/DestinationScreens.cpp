@@ -22,6 +22,8 @@
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "players/ui/PlayerPage.h"
+#include "players/ui/RanksView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
@@ -126,6 +128,8 @@ QWidget* teamFines(AppStore& store) {
 
 } // namespace
 
+static void openEventDestination(QWidget* from, const QString& name, const QString& eventID);
+
 // The screens of these destinations and sections arrive with their own areas; until
 // then each opens the placeholder. The destination stays on the screen for inspection.
 QWidget* destinationScreen(const Destination& destination, AppStore& store) {
@@ -219,6 +223,13 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
             AppStack::openScreen(page, pushed);
         });
         screen = page;
+    } else if (destination.kind() == Destination::Case::playerPage) {
+        screen = new PlayerPageView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::ranks) {
+        auto* ranks = new RanksView(store);
+        QObject::connect(ranks, &RanksView::destinationRequested, ranks,
+                         [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
+        screen = ranks;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {

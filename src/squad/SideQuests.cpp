@@ -31,6 +31,18 @@ QList<Pack> Board::unopenedPacks() const {
     return out;
 }
 
+std::optional<std::pair<Progress, qint64>> Board::nearestStep() const {
+    std::optional<std::pair<Progress, qint64>> nearest;
+    for (const Progress& progress : quests) {
+        if (!progress.next)
+            continue;
+        const qint64 remainder = progress.next->at - progress.count;
+        if (!nearest || remainder < nearest->second)
+            nearest = std::pair{progress, remainder};
+    }
+    return nearest;
+}
+
 bool Settings::isOn(Quest quest) const {
     switch (quest) {
     case Quest::scout: return scout;

@@ -66,6 +66,9 @@ struct Board {
 
     // The packs still to open (no opening date), in the server's order.
     QList<Pack> unopenedPacks() const;
+    // The quest closest to its next step and how many units it lacks; the first of equal
+    // ones in the board's order; none when every quest reached all its steps.
+    std::optional<std::pair<Progress, qint64>> nearestStep() const;
     bool operator==(const Board&) const = default;
     static constexpr auto coding = coding::fields(coding::field("season", &Board::season),
                                                   coding::field("quests", &Board::quests),

@@ -211,3 +211,21 @@ TEST_F(SideQuestStoreTest, AnUndecodableOpeningAnswerFailsAndStillReloads) {
     EXPECT_TRUE(store->board());
     EXPECT_FALSE(store->opening());
 }
+
+TEST(SideQuestRecords, TheNearestStepIsTheFirstOfTheSmallestRemainders) {
+    Board board;
+    EXPECT_FALSE(board.nearestStep());
+    Progress done{Quest::scout, 30, {}, std::nullopt, Medal::gold};
+    board.quests = {done};
+    EXPECT_FALSE(board.nearestStep()) << "every step reached";
+    Progress driver{Quest::driver, 3, {}, Step{5, 2, std::nullopt}, std::nullopt};
+    Progress helper{Quest::helper, 8, {}, Step{10, 2, std::nullopt}, std::nullopt};
+    Progress referee{Quest::referee, 0, {}, Step{1, 1, std::nullopt}, std::nullopt};
+    board.quests = {done, driver, helper};
+    ASSERT_TRUE(board.nearestStep());
+    EXPECT_EQ(board.nearestStep()->first.quest, Quest::driver);
+    EXPECT_EQ(board.nearestStep()->second, 2);
+    board.quests = {done, driver, helper, referee};
+    EXPECT_EQ(board.nearestStep()->first.quest, Quest::referee);
+    EXPECT_EQ(board.nearestStep()->second, 1);
+}

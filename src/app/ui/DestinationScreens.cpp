@@ -31,6 +31,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "squad/ui/SquadView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/MatchVideoReviewsSection.h"
 #include "video/review/ui/PlayerMatchView.h"
@@ -306,6 +307,11 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
             AppStack::openDestination(roster, Destination::withID(Destination::Case::teamMember, userID));
         });
         screen = roster;
+    } else if (section == DesktopSection::squad) {
+        auto* squad = new SquadView(store);
+        QObject::connect(squad, &SquadView::destinationRequested, squad,
+                         [squad](const QString& name, const QString& id) { openEventDestination(squad, name, id); });
+        screen = squad;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

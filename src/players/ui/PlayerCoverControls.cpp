@@ -6,6 +6,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"

@@ -1,0 +1,175 @@
+// The Squad screen offscreen: the tiles' texts and forms, the drawn card's thresholds,
+// and against the loopback development backend the loaded screen with its side-quest
+// tile, which counts only the packs still to open.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
+#include "squad/ui/PackSheets.h"
+#include "squad/ui/SquadArt.h"
+#include "squad/ui/SquadSections.h"
+#include "squad/ui/SquadView.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kSquadNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+SquadHome squadHome(qint64 balance, qint64 cost = 50) {
+    SquadHome home;
+    home.tokenBalance = balance;
+    home.rules.standardPackCost = cost;
+    home.rules.inventoryCap = 3;
+    home.rules.weeklyTokenCap = 60;
+    home.week.earned = 20;
+    return home;
+}
+
+class SquadTextsTest : public testsupport::ui::EnglishViewTest {};
+
+class SquadScreenTest : public devbackendtest::DevBackendViewTest {
+protected:
+    SquadScreenTest() : DevBackendViewTest(kSquadNow) {}
+    QString playerEmail() const {
+        const auto& world = backend->world();
+        for (const TeamMember& member : world.teams.first().members)
+            if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+                world.person(member.userId)->email)
+                return *world.person(member.userId)->email;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(SquadTextsTest, TilesWordTheWeekQuestsStreakAndPacks) {
+    const SquadHome home = squadHome(40);
+    EXPECT_EQ(SquadView::weekFooter(home), "20 of 60 tokens");
+    EXPECT_EQ(SquadView::weekLabel(home), "This week, 20 of 60 Dodid Uvirov earned");
+    EXPECT_EQ(SquadView::packsLabel(home), "Packs. 40 of 50 Dodid Uvirov. 10 to go");
+    EXPECT_EQ(SquadView::packsLabel(squadHome(60)), "Packs. Ready to open");
+    EXPECT_EQ(SquadView::openButtonText(std::nullopt), "Open for 120 tokens");
+    EXPECT_EQ(SquadView::openButtonText(home), "Open for 50 tokens");
+
+    SquadAttendance attendance{4, 2.0, 2.0, 20};
+    EXPECT_EQ(SquadView::streakFooter(attendance), QString::fromUtf8("×2 tokens now"));
+    EXPECT_EQ(SquadView::streakLabel(attendance), "Streak of 4 trainings, times 2 tokens");
+    attendance.multiplier = 1.25;
+    EXPECT_EQ(SquadView::streakFooter(attendance), QString::fromUtf8("×1.25 tokens now"));
+
+    SideQuests::Board board;
+    board.quests = {{SideQuests::Quest::helper, 9, {}, SideQuests::Step{10, 2, std::nullopt}, std::nullopt}};
+    EXPECT_EQ(SquadView::questFooter(board), "1 duty to the next step");
+    EXPECT_EQ(SquadView::questLabel(board), "Side Quests");
+    SideQuests::Pack opened;
+    opened.openedAt = kSquadNow;
+    board.packs = {SideQuests::Pack{}, opened, SideQuests::Pack{}, SideQuests::Pack{}};
+    EXPECT_EQ(SquadView::questLabel(board), "Side Quests, 3 packs to open");
+    board.quests[0].next->at = 9;
+    EXPECT_EQ(SquadView::questFooter(board), "0 duties to the next step");
+    board.quests[0].next = std::nullopt;
+    EXPECT_EQ(SquadView::questFooter(board), "All steps reached");
+}
+
+TEST_F(SquadTextsTest, HandChipsRoadAndSheetsFollowTheCards) {
+    SquadHome::Card card{"c1", "ACE_SERVE", "RARE", "INVENTORY", kSquadNow.addSecs(36 * 3600), std::nullopt,
+                         std::nullopt};
+    EXPECT_EQ(SquadSections::daysLeft(card.expiresAt, kSquadNow), 2);
+    EXPECT_EQ(SquadSections::daysLeft(kSquadNow.addSecs(-3600), kSquadNow), 0);
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "2 days");
+    card.expiresAt = kSquadNow.addSecs(20 * 3600);
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "1 day");
+    EXPECT_TRUE(SquadSections::cardLabel(card, kSquadNow).endsWith(". Expires in 1 day"));
+    card.status = "ACTIVE";
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "Played");
+    card.status = "INVENTORY";
+    card.type = "SETTERS_CHOICE";
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "Next pack");
+
+    SquadHome home = squadHome(60);
+    home.week.attendanceAwards = 1;
+    const auto steps = SquadSections::roadSteps(home);
+    ASSERT_EQ(steps.size(), 4);
+    EXPECT_TRUE(steps[0].done);
+    EXPECT_EQ(steps[0].symbol, "checkmark");
+    EXPECT_FALSE(steps[1].done);
+    EXPECT_EQ(steps[1].symbol, "volleyball");
+    EXPECT_FALSE(steps[2].done);
+    EXPECT_TRUE(steps[3].done) << "a pack can be opened";
+
+    SquadHand hand(squadHome(0), [] {}, kSquadNow);
+    EXPECT_EQ(findAll(&hand, "squad-free-slot").size(), 3);
+    EXPECT_EQ(find<BCTextLabel>(&hand, "squad-hand-count")->text(), "0 of 3");
+
+    const CardDefinition definition = *CardDefinition::fromKind(QString("DOUBLE_NEXT_GAIN"));
+    EXPECT_EQ(PackChoiceSheet::optionLabel(definition), SquadCardArt::spokenLabel(definition));
+    EXPECT_EQ(PackSheet{SquadHome::PackOffer{"o1", {}}}.id(), "offer-o1");
+    EXPECT_EQ(PackSheet{definition}.id(), "card-" + definition.title);
+    const CardDefinition unknown = *CardDefinition::fromKind(QString("MEGA_BLOCK"));
+    EXPECT_EQ(PackRevealContent::badgeText(unknown), "Special card");
+
+    EXPECT_FALSE(SquadCardArt::showsTitle(60));
+    EXPECT_TRUE(SquadCardArt::showsTitle(70));
+    EXPECT_FALSE(SquadCardArt::showsShortEffect(149));
+    EXPECT_TRUE(SquadCardArt::showsShortEffect(150));
+    EXPECT_EQ(SideQuestMedal::spokenLabel(SideQuests::Medal::bronze, false), "Bronze medal, still to win");
+    EXPECT_EQ(SideQuestMedal::spokenLabel(SideQuests::Medal::gold, true), "Gold medal");
+
+    // The crimped pack: teeth 5 points apart and 4.288 deep on a 100 × 134 pack.
+    const QPainterPath pack = SquadShapes::pack(QRectF(0, 0, 100, 134));
+    EXPECT_NEAR(pack.elementAt(0).y, 4.288, 1e-9);
+    EXPECT_NEAR(pack.elementAt(1).x, 5, 1e-9);
+    EXPECT_NEAR(pack.elementAt(1).y, 0, 1e-9);
+}
+
+TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
+    BCEnvironment::instance().setReduceMotion(true);
+    const CardDefinition rare = *CardDefinition::fromKind(QString("ACE_SERVE"));
+    PackRevealContent reveal(rare);
+    reveal.show();
+    settle();
+    EXPECT_EQ(reveal.turn(), 0);
+    EXPECT_EQ(reveal.scale(), 1);
+    SquadCardArt art(rare);
+    art.show();
+    settle();
+    EXPECT_FALSE(art.sweepRunning());
+    EXPECT_EQ(art.shine(), -0.8);
+}
+
+TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
+    signIn(playerEmail());
+    SquadView view(*store);
+    view.resize(900, 1000);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "squad-side-quests").isEmpty(); }, std::chrono::seconds(10)));
+    const SquadHome home = *store->squad();
+    EXPECT_EQ(find<BCTextLabel>(&view, "squad-pack-line")->text(), home.packLine());
+    EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Dodid Uvirov");
+    ASSERT_TRUE(view.sideQuests());
+    EXPECT_EQ(view.sideQuests()->teamID(), store->activeTeam()->id);
+    const auto board = *view.sideQuests()->board();
+    EXPECT_EQ(find(&view, "squad-side-quests")->accessibleName(), SquadView::questLabel(board));
+
+    std::optional<QString> pushed;
+    QObject::connect(&view, &SquadView::destinationRequested, &view, [&](const QString& name, const QString&) { pushed = name; });
+    find<SquadTile>(&view, "squad-side-quests")->setFocus();
+    QTest::keyClick(find<SquadTile>(&view, "squad-side-quests"), Qt::Key_Space);
+    EXPECT_EQ(pushed, "sideQuests");
+    QTest::mouseClick(find<SquadTile>(&view, "squad-rewards"), Qt::LeftButton);
+    EXPECT_EQ(pushed, "squadRoute");
+}

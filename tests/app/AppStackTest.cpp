@@ -12,6 +12,7 @@
 #include "members/TeamRosterView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
+#include "squad/ui/SideQuestViews.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -170,6 +171,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             auto* page = qobject_cast<PlayerPageView*>(screen.get());
             ASSERT_TRUE(page);
             EXPECT_EQ(page->playerID(), destination.identifier());
+            continue;
+        }
+        if (c == C::sideQuests) {
+            EXPECT_TRUE(qobject_cast<SideQuestsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Side Quests");
             continue;
         }
         if (c == C::ranks) {

@@ -31,6 +31,7 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "squad/ui/SideQuestViews.h"
 #include "squad/ui/SquadView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/MatchVideoReviewsSection.h"
@@ -226,6 +227,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = page;
     } else if (destination.kind() == Destination::Case::playerPage) {
         screen = new PlayerPageView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::sideQuests) {
+        screen = new SideQuestsView(store);
     } else if (destination.kind() == Destination::Case::ranks) {
         auto* ranks = new RanksView(store);
         QObject::connect(ranks, &RanksView::destinationRequested, ranks,

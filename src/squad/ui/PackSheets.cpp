@@ -46,58 +46,6 @@ QString PackSheet::id() const {
 
 // --- Reveal ------------------------------------------------------------------------
 
-// Draws the card turned about its vertical axis and scaled, with its shadow.
-class PackRevealContent::Stage : public QWidget {
-public:
-    Stage(const CardDefinition& card, PackRevealContent* owner) : QWidget(owner), m_owner(owner) {
-        m_art = new SquadCardArt(card, false, this);
-        m_art->setObjectName(QStringLiteral("pack-reveal-card"));
-        m_art->setAccessibleName(SquadCardArt::spokenLabel(card));
-        setMinimumHeight(240 * 1.4 * 0.5);
-    }
-    SquadCardArt* art() const { return m_art; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return int(std::min(width, 240) * 1.4) + 36; }
-    QSize sizeHint() const override { return QSize(240, int(240 * 1.4) + 36); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        const int w = std::min(width(), 240);
-        m_art->setGeometry((width() - w) / 2, 0, w, int(w * 1.4));
-        // The card is drawn by the stage; the art widget stays for what it says.
-        m_art->lower();
-    }
-    void paintEvent(QPaintEvent*) override {
-        const QRect area = m_art->geometry();
-        if (area.isEmpty())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPixmap face = m_art->grab();
-        QTransform turn;
-        turn.translate(area.center().x(), area.center().y());
-        turn.rotate(m_owner->turn(), Qt::YAxis, 1024);
-        turn.scale(m_owner->scale(), m_owner->scale());
-        turn.translate(-area.width() / 2.0, -area.height() / 2.0);
-        p.setTransform(turn);
-        QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(0, 12, area.width(), area.height()), 0.085 * area.width(), 0.085 * area.width());
-        QColor glow = BCKit::color(this, BC::Colors::actionSolid);
-        glow.setAlphaF(0.35 / 4);
-        for (int i = 4; i >= 1; --i) {
-            QPainterPathStroker spread;
-            spread.setWidth(6.0 * i);
-            p.fillPath(spread.createStroke(shadow).united(shadow), glow);
-        }
-        p.drawPixmap(QRectF(0, 0, area.width(), area.height()), face, QRectF(face.rect()));
-    }
-
-private:
-    PackRevealContent* m_owner;
-    SquadCardArt* m_art;
-};
-
 QString PackRevealContent::badgeText(const CardDefinition& card) {
     return coding::raw(card.rarity) + QStringLiteral(" card");
 }
@@ -122,7 +70,12 @@ PackRevealContent::PackRevealContent(CardDefinition card, QWidget* parent) : QWi
     badge->setStyleSheet(QStringLiteral("#pack-reveal-badge { background: %1; border-radius: 14px; }")
                              .arg(BCKit::color(this, BC::Colors::violetSurface).name()));
     column->addWidget(badge, 0, Qt::AlignHCenter);
-    m_stage = new Stage(m_card, this);
+    auto* art = new SquadCardArt(m_card, false);
+    art->setObjectName(QStringLiteral("pack-reveal-card"));
+    m_stage = new TurnedArt(art, 1.4, this);
+    m_stage->setObjectName(QStringLiteral("pack-reveal-stage"));
+    m_stage->setShadow(BCKit::color(this, BC::Colors::actionSolid), 12);
+    m_stage->setTurn(turn(), scale());
     column->addWidget(m_stage);
     auto* title = packLabel(m_card.title, [] { return BC::Typography::title1(); }, BC::Colors::ink, this, QFont::Bold);
     title->setAlignment(Qt::AlignHCenter);
@@ -162,7 +115,7 @@ void PackRevealContent::showEvent(QShowEvent* event) {
     spring->setEasingCurve(QEasingCurve::OutBack);
     connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_phase = v.toDouble();
-        m_stage->update();
+        m_stage->setTurn(turn(), scale());
     });
     spring->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -39,11 +39,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class Stage;
     CardDefinition m_card;
     bool m_revealed = false;
     double m_phase = 0; // 0 turned away, 1 facing the viewer
-    Stage* m_stage = nullptr;
+    class TurnedArt* m_stage = nullptr;
 };
 
 class PackRevealSheet : public BCSheet {

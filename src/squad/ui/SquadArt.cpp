@@ -416,3 +416,73 @@ void SideQuestMedal::paintEvent(QPaintEvent*) {
     }
     squadArtSymbol(p, QStringLiteral("medal.fill"), box, 0.82 * m_size, brush, devicePixelRatioF());
 }
+
+// --- Turned art --------------------------------------------------------------------
+
+TurnedArt::TurnedArt(QWidget* art, double ratio, QWidget* parent) : QWidget(parent), m_art(art), m_ratio(ratio) {
+    m_art->setParent(this);
+    m_art->hide();
+    setAccessibleName(m_art->accessibleName());
+    BCAccessible::setCombined(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void TurnedArt::setTurn(double degrees, double scale) {
+    m_turn = degrees;
+    m_scale = scale;
+    update();
+}
+
+int TurnedArt::heightForWidth(int width) const {
+    return int(std::ceil(std::min<double>(width, m_maxWidth) * m_ratio)) + 28;
+}
+
+QSize TurnedArt::sizeHint() const {
+    return QSize(int(m_maxWidth), heightForWidth(int(m_maxWidth)));
+}
+
+QRectF TurnedArt::artRect() const {
+    double w = std::min<double>(width(), m_maxWidth);
+    double h = w * m_ratio;
+    if (h > height() - 28) {
+        h = std::max(0.0, height() - 28.0);
+        w = h / m_ratio;
+    }
+    return QRectF((width() - w) / 2, 0, w, h);
+}
+
+void TurnedArt::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QRectF r = artRect();
+    m_art->resize(r.size().toSize());
+}
+
+void TurnedArt::paintEvent(QPaintEvent*) {
+    const QRectF r = artRect();
+    if (r.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap face = m_art->grab();
+    QTransform turn;
+    turn.translate(r.center().x(), r.center().y());
+    turn.rotate(m_turn, Qt::YAxis, 1024);
+    turn.scale(m_scale, m_scale);
+    turn.translate(-r.width() / 2, -r.height() / 2);
+    p.setTransform(turn);
+    if (m_shadow.alpha() > 0) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(QRectF(0, m_shadowY, r.width(), r.height()), 0.085 * r.width(), 0.085 * r.width());
+        QColor layer = m_shadow;
+        layer.setAlphaF(m_shadow.alphaF() / 4);
+        for (int i = 4; i >= 1; --i) {
+            QPainterPathStroker spread;
+            spread.setWidth(6.0 * i);
+            p.fillPath(spread.createStroke(shadow).united(shadow), layer);
+        }
+    }
+    p.drawPixmap(QRectF(0, 0, r.width(), r.height()), face, QRectF(face.rect()));
+}

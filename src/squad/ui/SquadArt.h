@@ -95,3 +95,35 @@ private:
     double m_size;
     bool m_earned;
 };
+
+// Draws another widget's picture turned about its vertical axis and scaled about its
+// centre (the reveals' card). The drawn widget stays hidden; this one speaks for it.
+class TurnedArt : public QWidget {
+    Q_OBJECT
+public:
+    TurnedArt(QWidget* art, double ratio, QWidget* parent = nullptr);
+    QWidget* art() const { return m_art; }
+    void setTurn(double degrees, double scale);
+    double turn() const { return m_turn; }
+    double scale() const { return m_scale; }
+    // The art's rectangle: as wide as this widget (at most `maxWidth`), centred.
+    void setMaxWidth(double width) { m_maxWidth = width; updateGeometry(); }
+    void setShadow(QColor color, double dy) { m_shadow = color; m_shadowY = dy; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRectF artRect() const;
+    QWidget* m_art;
+    double m_ratio;
+    double m_maxWidth = 240;
+    double m_turn = 0;
+    double m_scale = 1;
+    QColor m_shadow = Qt::transparent;
+    double m_shadowY = 0;
+};

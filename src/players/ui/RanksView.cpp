@@ -12,6 +12,7 @@
 #include "design/RecoveryView.h"
 #include "design/views/DisclosureRow.h"
 #include "design/views/TeamContextView.h"
+#include "players/ui/PlayerInsightsViews.h"
 #include "players/ui/PlayerViewTasks.h"
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "store/AppStore.h"
@@ -325,7 +326,32 @@ QDialog* RanksView::peekSheet(const PlayerPeekSelection& selection) {
         self->m_peek = std::nullopt;
         emit self->destinationRequested(name, id);
     });
-    sheet->setContent(peek);
+    // The peek leads on to the scoring history and the comparison inside the same sheet.
+    auto* pages = new QStackedWidget;
+    pages->addWidget(peek);
+    connect(peek, &DesktopPlayerPeek::screenRequested, pages, [pages, peek, teamName = selection.teamName](const QString& name) {
+        const auto insights = peek->insights();
+        if (!insights)
+            return;
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* back = new BCButton(QStringLiteral("Player peek"), QStringLiteral("chevron.left"), BCButtonStyle::Variant::link,
+                                  BCButtonStyle::Size::small, false, false, {}, page);
+        back->setObjectName(QStringLiteral("ranks-peek-back"));
+        connect(back, &BCButton::activated, pages, [pages, page, peek] {
+            pages->setCurrentWidget(peek);
+            page->deleteLater();
+        });
+        column->addWidget(back, 0, Qt::AlignLeft);
+        if (name == QLatin1String("history"))
+            column->addWidget(new ScoringHistoryView(*insights, page), 1);
+        else
+            column->addWidget(new PlayerComparisonView(*insights, teamName, page), 1);
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+    });
+    sheet->setContent(pages);
     sheet->resize(420, 640);
     return sheet;
 }

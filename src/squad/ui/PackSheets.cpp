@@ -228,7 +228,7 @@ PackChoiceSheet::PackChoiceSheet(AppStore& store, SquadHome::PackOffer offer, QW
     cancelButton()->setText(QStringLiteral("Close"));
 
     for (QUntypedBindable bindable : {QUntypedBindable(&m_chosen), QUntypedBindable(&m_saving), QUntypedBindable(&m_error)})
-        m_notifiers.append(bindable.addNotifier([this] { apply(); }));
+        m_notifiers.push_back(bindable.addNotifier([this] { apply(); }));
     apply();
 }
 

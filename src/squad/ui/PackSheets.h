@@ -8,6 +8,7 @@
 
 #include <QProperty>
 #include <variant>
+#include <vector>
 
 class AppStore;
 class BCTextLabel;
@@ -79,5 +80,5 @@ private:
     QWidget* m_savingOverlay = nullptr;
     QWidget* m_chosenPage = nullptr;
     QVBoxLayout* m_chosenColumn = nullptr;
-    QList<QPropertyNotifier> m_notifiers;
+    std::vector<QPropertyNotifier> m_notifiers;
 };

@@ -307,7 +307,7 @@ SideQuestSettingsSection::SideQuestSettingsSection(AppStore& store, QString team
 
     for (QUntypedBindable bindable : {QUntypedBindable(&m_settings), QUntypedBindable(&m_dutyTypes),
                                       QUntypedBindable(&m_failure), QUntypedBindable(&m_loadFailed)})
-        m_notifiers.append(bindable.addNotifier([this] { apply(); }));
+        m_notifiers.push_back(bindable.addNotifier([this] { apply(); }));
     apply();
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [this](CancellationToken) { return load(); });
@@ -542,7 +542,7 @@ SideQuestReveal::SideQuestReveal(SideQuestStore* store, QList<SideQuests::Pack> 
     if (m_store)
         for (QUntypedBindable bindable : {QUntypedBindable(m_store->bindableOpening()),
                                           QUntypedBindable(m_store->bindableOpenError())})
-            m_notifiers.append(bindable.addNotifier([this] { apply(); }));
+            m_notifiers.push_back(bindable.addNotifier([this] { apply(); }));
     apply();
 }
 

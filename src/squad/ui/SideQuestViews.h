@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class AppStore;
 class BCButton;
@@ -103,7 +104,7 @@ private:
     QList<SideQuests::DutyType> m_shownDuties;
     BCTextLabel* m_failureLabel = nullptr;
     BCViewTasks* m_tasks = nullptr;
-    QList<QPropertyNotifier> m_notifiers;
+    std::vector<QPropertyNotifier> m_notifiers;
 };
 
 // Opens the packs one after another: tear (button, swipe across the top, or the pack's
@@ -159,7 +160,7 @@ private:
     BCButton* m_next = nullptr;
     BCTextLabel* m_nextNote = nullptr;
     BCTextLabel* m_error = nullptr;
-    QList<QPropertyNotifier> m_notifiers;
+    std::vector<QPropertyNotifier> m_notifiers;
 };
 
 class SideQuestsView : public QWidget {

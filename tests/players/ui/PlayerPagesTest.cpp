@@ -341,6 +341,14 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
         if (w->objectName() == "ranks-peek")
             sheet = w;
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(sheet, "peekOpenPlayerPage").isEmpty(); }, std::chrono::seconds(10)));
+    // The scoring sessions open inside the sheet and lead back to the peek.
+    qobject_cast<QAbstractButton*>(findAll(sheet, "peekScoringHistory").first())->click();
+    settle();
+    ASSERT_EQ(findAll(sheet, "scoring-history").size(), 1);
+    EXPECT_TRUE(findAll(sheet, "scoring-history").first()->isVisible());
+    qobject_cast<QAbstractButton*>(findAll(sheet, "ranks-peek-back").first())->click();
+    settle();
+    EXPECT_TRUE(findAll(sheet, "peekOpenPlayerPage").first()->isVisible());
     qobject_cast<QAbstractButton*>(findAll(sheet, "peekOpenPlayerPage").first())->click();
     settle();
     ASSERT_TRUE(opened);

@@ -10,6 +10,7 @@
 #include "players/PlayerPeekSelection.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QProperty>
 #include <QWidget>
 #include <optional>

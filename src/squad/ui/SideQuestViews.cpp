@@ -185,12 +185,17 @@ SideQuestCard::SideQuestCard(const SideQuests::Progress& progress, QWidget* pare
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    auto* icon = new BCSymbolLabel(SideQuestTexts::symbol(progress.quest), [] { return BC::Typography::body(); },
-                                   BC::Colors::accent, card);
-    icon->setFixedSize(36, 36);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(BCKit::color(this, BC::Colors::selected).name()));
-    header->addWidget(icon);
+    auto* iconBox = new QWidget(card);
+    iconBox->setObjectName(QStringLiteral("side-quest-icon"));
+    iconBox->setFixedSize(36, 36);
+    iconBox->setStyleSheet(QStringLiteral("#side-quest-icon { background: %1; border-radius: 12px; }")
+                               .arg(BCKit::color(this, BC::Colors::selected).name()));
+    auto* iconRow = new QHBoxLayout(iconBox);
+    iconRow->setContentsMargins(0, 0, 0, 0);
+    iconRow->addWidget(new BCSymbolLabel(SideQuestTexts::symbol(progress.quest), [] { return BC::Typography::body(); },
+                                         BC::Colors::accent, iconBox),
+                       0, Qt::AlignCenter);
+    header->addWidget(iconBox);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
     names->addWidget(questLabel(SideQuests::title(progress.quest), [] { return BC::Typography::headline(); },

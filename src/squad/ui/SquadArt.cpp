@@ -469,7 +469,7 @@ void TurnedArt::paintEvent(QPaintEvent*) {
     const QPixmap face = m_art->grab();
     QTransform turn;
     turn.translate(r.center().x(), r.center().y());
-    turn.rotate(m_turn, Qt::YAxis, 1024);
+    turn.rotate(m_turn, Qt::YAxis);
     turn.scale(m_scale, m_scale);
     turn.translate(-r.width() / 2, -r.height() / 2);
     p.setTransform(turn);

@@ -331,23 +331,23 @@ SquadHand::SquadHand(const SquadHome& squad, std::function<void()> onTap, QDateT
     column->addWidget(new BCSectionHeader(QStringLiteral("Your hand"), counter, this));
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    const qsizetype slots = std::max<qsizetype>(squad.cards.size(), squad.rules.inventoryCap);
-    for (qsizetype i = 0; i < slots; ++i) {
+    const qsizetype slotCount = std::max<qsizetype>(squad.cards.size(), squad.rules.inventoryCap);
+    for (qsizetype i = 0; i < slotCount; ++i) {
         if (i < squad.cards.size()) {
             row->addWidget(new SquadHandCard(squad.cards.at(i), now, onTap, this), 1, Qt::AlignTop);
             continue;
         }
-        auto* free = new QWidget(this);
-        free->setObjectName(QStringLiteral("squad-free-slot"));
-        auto* freeColumn = new QVBoxLayout(free);
+        auto* freeSlot = new QWidget(this);
+        freeSlot->setObjectName(QStringLiteral("squad-free-slot"));
+        auto* freeColumn = new QVBoxLayout(freeSlot);
         freeColumn->setContentsMargins(0, 0, 0, 0);
         freeColumn->setSpacing(8);
-        freeColumn->addWidget(new SquadFreeFace(free));
+        freeColumn->addWidget(new SquadFreeFace(freeSlot));
         freeColumn->addWidget(new SquadChip({QString(), QStringLiteral("From a pack")}, BC::Colors::muted,
-                                            BCColor::fixed(0x000000, 0), free));
-        free->setAccessibleName(QStringLiteral("Free card slot. Open a pack to fill it."));
-        BCAccessible::setCombined(free);
-        row->addWidget(free, 1, Qt::AlignTop);
+                                            BCColor::fixed(0x000000, 0), freeSlot));
+        freeSlot->setAccessibleName(QStringLiteral("Free card slot. Open a pack to fill it."));
+        BCAccessible::setCombined(freeSlot);
+        row->addWidget(freeSlot, 1, Qt::AlignTop);
     }
     column->addLayout(row);
 }

@@ -115,7 +115,7 @@ TEST_F(SquadTextsTest, HandChipsRoadAndSheetsFollowTheCards) {
 
     const CardDefinition definition = *CardDefinition::fromKind(QString("DOUBLE_NEXT_GAIN"));
     EXPECT_EQ(PackChoiceSheet::optionLabel(definition), SquadCardArt::spokenLabel(definition));
-    EXPECT_EQ(PackSheet{SquadHome::PackOffer{"o1", {}}}.id(), "offer-o1");
+    EXPECT_EQ((PackSheet{SquadHome::PackOffer{"o1", {}}}).id(), "offer-o1");
     EXPECT_EQ(PackSheet{definition}.id(), "card-" + definition.title);
     const CardDefinition unknown = *CardDefinition::fromKind(QString("MEGA_BLOCK"));
     EXPECT_EQ(PackRevealContent::badgeText(unknown), "Special card");

@@ -16,6 +16,7 @@
 #include "design/views/DisclosureRow.h"
 #include "squad/SquadContracts.h"
 #include "squad/ui/SquadArt.h"
+#include "squad/ui/SquadMatchday.h"
 #include "squad/ui/SquadSections.h"
 #include "squad/ui/SquadViewTasks.h"
 #include "store/AppStore.h"
@@ -124,6 +125,7 @@ SquadView::Model SquadView::model() const {
     model.writing = m_store.squadWriting();
     model.packError = m_packError.value();
     model.goingError = m_goingError.value();
+    model.goingPending = m_goingPending.value();
     return model;
 }
 
@@ -328,6 +330,10 @@ void SquadView::buildLoaded(const Model& model) {
     top->addStretch(1);
     top->addWidget(new SquadTokenPill(squad.tokenBalance, m_loadedBody));
     column->addLayout(top);
+    const auto boot = m_store.bootstrap();
+    auto* matchday = new SquadMatchdayCard(squad, boot ? std::optional<QString>(boot->user.id) : std::nullopt,
+                                           model.goingPending, {}, [this, squad] { sayGoing(squad); }, m_loadedBody);
+    column->addWidget(matchday);
     if (model.goingError) {
         auto* going = squadLabel(*model.goingError, [] { return BC::Typography::footnote(); }, BC::Colors::danger,
                                  m_loadedBody);

@@ -45,6 +45,7 @@ public:
         bool writing = false;
         std::optional<QString> packError;
         std::optional<QString> goingError;
+        bool goingPending = false;
         bool operator==(const Model&) const = default;
     };
     Model model() const;

@@ -3,10 +3,12 @@
 // tile, which counts only the packs still to open.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SquadArt.h"
+#include "squad/ui/SquadMatchday.h"
 #include "squad/ui/SquadSections.h"
 #include "squad/ui/SquadView.h"
 #include "support/Await.h"
@@ -134,6 +136,39 @@ TEST_F(SquadTextsTest, HandChipsRoadAndSheetsFollowTheCards) {
     EXPECT_NEAR(pack.elementAt(1).y, 0, 1e-9);
 }
 
+TEST_F(SquadTextsTest, TheMatchdayCountdownAndHeadlines) {
+    struct Row {
+        qint64 seconds;
+        const char* text;
+    };
+    const Row rows[] = {{2 * 86400 + 5 * 3600 + 600, "2d 5h"}, {86400, "1d 0h"}, {86399, "23h 59m"},
+                        {3600, "1h 0m"},  {3599, "59m"}, {30, "0m"}, {-600, "0m"}};
+    for (const Row& row : rows)
+        EXPECT_EQ(SquadMatchdayTexts::lockCountdownText(kSquadNow, kSquadNow.addSecs(row.seconds)), row.text) << row.text;
+    EXPECT_EQ(SquadMatchdayTexts::startTimeText(QDateTime(QDate(2026, 11, 11), QTime(18, 30), Qt::LocalTime)), "6:30 PM");
+
+    SquadHome home = squadHome(0);
+    EXPECT_EQ(SquadMatchdayTexts::headline(home, SquadSlotState::Kind::needsGoing), "Are you in?");
+    EXPECT_EQ(SquadMatchdayTexts::headline(home, SquadSlotState::Kind::lifeline), "Can't make it?");
+    EXPECT_EQ(SquadMatchdayTexts::statusSentence(SquadSlotState::Kind::needsGoing), "Say Going to unlock your card slot.");
+    EXPECT_FALSE(SquadMatchdayTexts::statusSentence(SquadSlotState::Kind::open));
+    EXPECT_EQ(SquadCardSlot::face(SquadSlotState::Kind::lockedEmpty).caption, "No card\nthis time");
+
+    // Without a next training: the no-training face and its two lines, no action.
+    SquadMatchdayCard none(home, QString("u1"), false, [] {}, [] {});
+    EXPECT_EQ(none.state().kind, SquadSlotState::Kind::noTraining);
+    EXPECT_TRUE(findAll(&none, "squad-going").isEmpty());
+    // Not yet answered: "I'm going", pending while the answer is sent.
+    home.nextTraining = SquadHome::NextTraining{"E1", "Tuesday training", kSquadNow.addDays(1), std::nullopt, std::nullopt,
+                                                std::nullopt, kSquadNow.addDays(1).addSecs(-1800), false, std::nullopt};
+    int going = 0;
+    SquadMatchdayCard card(home, QString("u1"), true, {}, [&] { ++going; });
+    card.setClock([] { return kSquadNow; });
+    EXPECT_EQ(card.state().kind, SquadSlotState::Kind::needsGoing);
+    auto* button = find<BCButton>(&card, "squad-going");
+    EXPECT_TRUE(button->isPending());
+}
+
 TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
     BCEnvironment::instance().setReduceMotion(true);
     const CardDefinition rare = *CardDefinition::fromKind(QString("ACE_SERVE"));
@@ -165,6 +200,14 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     const auto board = *view.sideQuests()->board();
     EXPECT_EQ(find(&view, "squad-side-quests")->accessibleName(), SquadView::questLabel(board));
 
+    // The next training's Going answer, when it is still open.
+    if (!findAll(&view, "squad-going").isEmpty()) {
+        find<BCButton>(&view, "squad-going")->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return !view.goingPending() && findAll(&view, "squad-going").isEmpty(); },
+                            std::chrono::seconds(10)));
+        EXPECT_TRUE(findAll(&view, "squad-going-error").isEmpty());
+        EXPECT_EQ(store->squad()->nextTraining->viewerRsvp, QString("YES"));
+    }
     std::optional<QString> pushed;
     QObject::connect(&view, &SquadView::destinationRequested, &view, [&](const QString& name, const QString&) { pushed = name; });
     find<SquadTile>(&view, "squad-side-quests")->setFocus();

@@ -13,6 +13,7 @@
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
 #include "squad/ui/SideQuestViews.h"
+#include "squad/ui/SquadRouteView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -171,6 +172,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
             auto* page = qobject_cast<PlayerPageView*>(screen.get());
             ASSERT_TRUE(page);
             EXPECT_EQ(page->playerID(), destination.identifier());
+            continue;
+        }
+        if (c == C::squadRoute) {
+            EXPECT_TRUE(qobject_cast<SquadRouteView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "This week");
             continue;
         }
         if (c == C::sideQuests) {

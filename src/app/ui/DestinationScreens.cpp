@@ -32,6 +32,7 @@
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "squad/ui/SideQuestViews.h"
+#include "squad/ui/SquadRouteView.h"
 #include "squad/ui/SquadView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/MatchVideoReviewsSection.h"
@@ -227,6 +228,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = page;
     } else if (destination.kind() == Destination::Case::playerPage) {
         screen = new PlayerPageView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::squadRoute) {
+        screen = new SquadRouteView(store);
     } else if (destination.kind() == Destination::Case::sideQuests) {
         screen = new SideQuestsView(store);
     } else if (destination.kind() == Destination::Case::ranks) {

@@ -9,6 +9,7 @@
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadMatchday.h"
+#include "squad/ui/SquadRouteView.h"
 #include "squad/ui/SquadSections.h"
 #include "squad/ui/SquadView.h"
 #include "support/Await.h"
@@ -215,4 +216,57 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     EXPECT_EQ(pushed, "sideQuests");
     QTest::mouseClick(find<SquadTile>(&view, "squad-rewards"), Qt::LeftButton);
     EXPECT_EQ(pushed, "squadRoute");
+}
+
+TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
+    using State = SquadRoute::Session::State;
+    SquadHome::Rules rules;
+    rules.attendanceTokens = 10;
+    SquadRoute::Session session;
+    session.state = State::earned;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "+10");
+    session.tokens = 15;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "+15");
+    session.state = State::open;
+    session.viewerRsvp = QString("NO");
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Respond Going to earn tokens");
+    EXPECT_FALSE(SquadRouteTexts::tokenText(session, rules));
+    session.viewerRsvp = std::nullopt;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "Up to +10");
+    session.state = State::missed;
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Not attended");
+    session.streakProtected = true;
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Not attended · streak protected by Libero's Lifeline");
+
+    EXPECT_EQ(SquadRouteTexts::weekSummary(0), "No trainings this week.");
+    EXPECT_EQ(SquadRouteTexts::weekSummary(1), "One training this week. Keep showing up.");
+    EXPECT_EQ(SquadRouteTexts::weekSummary(3), "3 trainings this week. Keep showing up.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(60, 50, 0), "You have enough for a Standard Pack. Opening one is always your choice.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 20),
+              "20 to go. Showing up this week could get you there. Opening the pack is still your choice.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 19), "20 more Dodid Uvirov to your next Standard Pack.");
+    EXPECT_EQ(SquadRouteTexts::amountText(5), "+5");
+    EXPECT_EQ(SquadRouteTexts::amountText(0), "0");
+    EXPECT_EQ(SquadRouteTexts::amountText(-3), "-3");
+    SquadRoute::Activity entry;
+    entry.delta = -3;
+    entry.source = "CARD";
+    entry.createdAt = kSquadNow;
+    EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", minus 3 Dodid Uvirov, "));
+    const QStringList texts = SquadRouteTexts::rules(rules);
+    EXPECT_EQ(texts.size(), 4) << "no tier sentence without tiers";
+    EXPECT_TRUE(texts.first().contains("Ace Serve adds up to +10 tokens"));
+}
+
+TEST_F(SquadScreenTest, TheWeekRouteShowsTheServersWeek) {
+    signIn(playerEmail());
+    SquadRouteView route(*store);
+    route.resize(700, 1000);
+    route.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->squadRoute().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(&route, "squad-route-summary")->text(),
+              SquadRouteTexts::weekSummary(store->squadRoute()->sessions.size()));
+    EXPECT_EQ(findAll(&route, "squad-route-session-").size(), store->squadRoute()->sessions.size());
+    EXPECT_EQ(findAll(&route, "squad-route-activity-").size(), store->squadRoute()->activity.size());
 }

@@ -15,6 +15,7 @@
 #include "design/ScreenContent.h"
 #include "design/views/DisclosureRow.h"
 #include "squad/SquadContracts.h"
+#include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadMatchday.h"
 #include "squad/ui/SquadSections.h"
@@ -132,6 +133,7 @@ SquadView::Model SquadView::model() const {
 SquadView::SquadView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_render(this, [this] { return model(); }, [this](const Model& m) { apply(m); }),
       m_confirm(this, &m_confirmingPack, [this] { return confirmation(); }),
+      m_manage(this, &m_managing, [this] { return new ManageCardSheet(m_store); }),
       m_sheet(this, &m_packSheet, [this](const PackSheet& sheet) { return packDialog(sheet); }) {
     setObjectName(QStringLiteral("squad"));
     setProperty("navigationTitle", QStringLiteral("Squad"));
@@ -332,7 +334,8 @@ void SquadView::buildLoaded(const Model& model) {
     column->addLayout(top);
     const auto boot = m_store.bootstrap();
     auto* matchday = new SquadMatchdayCard(squad, boot ? std::optional<QString>(boot->user.id) : std::nullopt,
-                                           model.goingPending, {}, [this, squad] { sayGoing(squad); }, m_loadedBody);
+                                           model.goingPending, [this] { manage(); }, [this, squad] { sayGoing(squad); },
+                                           m_loadedBody);
     column->addWidget(matchday);
     if (model.goingError) {
         auto* going = squadLabel(*model.goingError, [] { return BC::Typography::footnote(); }, BC::Colors::danger,
@@ -340,7 +343,7 @@ void SquadView::buildLoaded(const Model& model) {
         going->setObjectName(QStringLiteral("squad-going-error"));
         column->addWidget(going);
     }
-    auto* hand = new SquadHand(squad, [] {}, QDateTime::currentDateTimeUtc(), m_loadedBody);
+    auto* hand = new SquadHand(squad, [this] { manage(); }, QDateTime::currentDateTimeUtc(), m_loadedBody);
     hand->setContentsMargins(0, 8, 0, 0);
     column->addWidget(hand);
     auto* grid = tileGrid(model, m_loadedBody);

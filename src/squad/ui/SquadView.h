@@ -54,6 +54,9 @@ public:
     std::optional<PackSheet> packSheet() const { return m_packSheet.value(); }
     bool confirmingPack() const { return m_confirmingPack.value(); }
     bool goingPending() const { return m_goingPending.value(); }
+    bool managing() const { return m_managing.value(); }
+    // The matchday card's and the hand's way to the card sheet.
+    void manage() { m_managing = true; }
     // The pack tile's action: the confirmation, or the pending offer's sheet.
     void packsTapped();
     void openPack();
@@ -80,6 +83,7 @@ private:
     QProperty<std::optional<PackSheet>> m_packSheet;
     QProperty<std::optional<QString>> m_packError;
     QProperty<bool> m_goingPending{false};
+    QProperty<bool> m_managing{false};
     QProperty<std::optional<QString>> m_goingError;
 
     QStackedWidget* m_states = nullptr;
@@ -95,5 +99,6 @@ private:
     BCViewTasks* m_tasks = nullptr;
     BCRender<Model> m_render;
     BCFlagPresentation m_confirm;
+    BCFlagPresentation m_manage;
     BCPresentation<PackSheet> m_sheet;
 };

@@ -6,6 +6,7 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
+#include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadMatchday.h"
@@ -269,4 +270,58 @@ TEST_F(SquadScreenTest, TheWeekRouteShowsTheServersWeek) {
               SquadRouteTexts::weekSummary(store->squadRoute()->sessions.size()));
     EXPECT_EQ(findAll(&route, "squad-route-session-").size(), store->squadRoute()->sessions.size());
     EXPECT_EQ(findAll(&route, "squad-route-activity-").size(), store->squadRoute()->activity.size());
+}
+
+TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
+    using namespace ManageCardRules;
+    SquadHome home = squadHome(0);
+    EXPECT_EQ(body(std::nullopt, kSquadNow), Body::noTraining);
+    EXPECT_EQ(body(home, kSquadNow), Body::noTraining);
+    home.nextTraining = SquadHome::NextTraining{"E1", "Tuesday training", kSquadNow.addDays(1), std::nullopt, std::nullopt,
+                                                QString("YES"), kSquadNow.addSecs(3600), true, std::nullopt};
+    EXPECT_EQ(body(home, kSquadNow), Body::hand);
+    EXPECT_EQ(body(home, kSquadNow.addSecs(3600)), Body::locked) << "the lock time itself is locked";
+    home.nextTraining->cardEligible = false;
+    home.nextTraining->viewerRsvp = QString("NO");
+    EXPECT_EQ(body(home, kSquadNow), Body::needsGoing) << "no Lifeline in the hand";
+    const SquadHome::Card lifeline{"l1", "LIBERO_LIFELINE", "RARE", "INVENTORY", kSquadNow.addDays(5), std::nullopt,
+                                   std::nullopt};
+    const SquadHome::Card ace{"a1", "ACE_SERVE", "RARE", "INVENTORY", kSquadNow.addDays(5), std::nullopt, std::nullopt};
+    home.cards = {lifeline, ace};
+    EXPECT_EQ(body(home, kSquadNow), Body::hand);
+    EXPECT_TRUE(row(home, lifeline, QString("u1"), kSquadNow).enabled);
+    const Row blocked = row(home, ace, QString("u1"), kSquadNow);
+    EXPECT_TRUE(blocked.blocked);
+    EXPECT_EQ(blocked.hint, "Say Going to play this card");
+    home.nextTraining->viewerRsvp = QString("YES");
+    home.nextTraining->cardEligible = true;
+    EXPECT_EQ(row(home, lifeline, QString("u1"), kSquadNow).hint, "Only for a training you can't make");
+    EXPECT_TRUE(row(home, lifeline, QString("u1"), kSquadNow).blocked);
+    EXPECT_TRUE(row(home, ace, QString("u1"), kSquadNow).enabled);
+
+    // An ordinary card active here is disabled; a Chemistry Link card active here stays open.
+    SquadHome::Card played = ace;
+    played.status = "ACTIVE";
+    played.activatedEventId = QString("E1");
+    home.cards = {played};
+    EXPECT_TRUE(row(home, played, QString("u1"), kSquadNow).activeHere);
+    EXPECT_FALSE(row(home, played, QString("u1"), kSquadNow).enabled);
+    SquadHome::Card link = played;
+    link.type = "CHOOSE_TEAMMATE";
+    EXPECT_TRUE(row(home, link, QString("u1"), kSquadNow).enabled);
+    home.nextTraining->links = QList<SquadHome::ChemistryLink>{{"u2", "Ana", "u1", "Me"}};
+    const Row chosen = row(home, link, QString("u1"), kSquadNow);
+    ASSERT_TRUE(chosen.chosenBy);
+    EXPECT_FALSE(chosen.enabled);
+
+    Attendee mate;
+    mate.user.id = "u3";
+    mate.user.name = QString("  ");
+    mate.user.email = QString("");
+    home.cards = {played, link};
+    EXPECT_EQ(confirmationMessage(home, link, QString("u3"), {mate}),
+              "Your team will see this card for Tuesday training. You'll be paired with Team member. Ace Serve goes back "
+              "to your collection.");
+    EXPECT_EQ(confirmationMessage(home, played, std::nullopt, {}), "Your team will see this card for Tuesday training.");
+    EXPECT_EQ(confirmationMessage(std::nullopt, ace, std::nullopt, {}), "Your team will see this card for the next training.");
 }

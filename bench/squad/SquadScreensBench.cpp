@@ -152,7 +152,7 @@ private:
 };
 
 void BM_CardSweepVersusPlain(benchmark::State& state) {
-    const CardDefinition rare = *CardDefinition::fromKind(QStringLiteral("ACE_SERVE"));
+    const CardDefinition rare = *CardDefinition::fromKind(QStringLiteral("BONUS_PLUS_ONE_NEXT_SESSION"));
     QWidget cardsWindow;
     auto* cardsRow = new QHBoxLayout(&cardsWindow);
     QList<SquadCardArt*> cards;

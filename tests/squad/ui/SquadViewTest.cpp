@@ -173,7 +173,7 @@ TEST_F(SquadTextsTest, TheMatchdayCountdownAndHeadlines) {
 
 TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
     BCEnvironment::instance().setReduceMotion(true);
-    const CardDefinition rare = *CardDefinition::fromKind(QString("ACE_SERVE"));
+    const CardDefinition rare = *CardDefinition::fromKind(QString("BONUS_PLUS_ONE_NEXT_SESSION"));
     PackRevealContent reveal(rare);
     reveal.show();
     settle();

@@ -171,9 +171,9 @@ protected:
 };
 
 TEST_F(PlayerCoverRequestTest, ShareSendsTheJPEGWithItsHeadersAndRemoveSendsNothing) {
-    const QString path = PlayerCover::coverPath("team-1", "p 1");
-    EXPECT_EQ(path, "teams/team%2D1/players/p%201/cover");
+    EXPECT_EQ(PlayerCover::coverPath("team-1", "p 1"), "teams/team%2D1/players/p%201/cover");
     EXPECT_THROW(PlayerCover::coverPath("..", "p"), APIError);
+    const QString path = PlayerCover::coverPath("t1", "p 1");
     const QString wire = "/api/mobile/" + path;
     transport->on("POST", wire, [](const HTTPRequest&) {
         return FakeReply::json(200, QJsonObject{{"coverImage", "/api/mobile/teams/team-1/players/p1/cover/abc"}});

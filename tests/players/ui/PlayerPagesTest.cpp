@@ -344,8 +344,8 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     // The scoring sessions open inside the sheet and lead back to the peek.
     qobject_cast<QAbstractButton*>(findAll(sheet, "peekScoringHistory").first())->click();
     settle();
-    ASSERT_EQ(findAll(sheet, "scoring-history").size(), 1);
-    EXPECT_TRUE(findAll(sheet, "scoring-history").first()->isVisible());
+    ASSERT_EQ(testsupport::ui::findAllExact(sheet, "scoring-history").size(), 1);
+    EXPECT_TRUE(testsupport::ui::findAllExact(sheet, "scoring-history").first()->isVisible());
     qobject_cast<QAbstractButton*>(findAll(sheet, "ranks-peek-back").first())->click();
     settle();
     EXPECT_TRUE(findAll(sheet, "peekOpenPlayerPage").first()->isVisible());

@@ -148,12 +148,19 @@ TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {
     section.show();
     ASSERT_TRUE(waitFor([&] { settle(); return section.settings().has_value(); }, std::chrono::seconds(10)));
     ASSERT_FALSE(section.dutyTypes().isEmpty());
-    const QString wire = "/api/mobile/" + SideQuestSettingsSection::path(team);
-    EXPECT_EQ(backend->count("PATCH", wire), 0) << "loading saves nothing";
+    // The settings saves the backend received (paths as the client's URL wrote them).
+    const auto saves = [&] {
+        QList<ServerRequest> found;
+        for (const ServerRequest& request : backend->requests)
+            if (request.method == u"PATCH" && request.path.endsWith(QStringLiteral("/side-quests/settings")))
+                found.append(request);
+        return found;
+    };
+    EXPECT_EQ(saves().size(), 0) << "loading saves nothing";
     find<QCheckBox>(&section, "side-quest-setting-scout")->setChecked(false);
-    ASSERT_TRUE(waitFor([&] { settle(); return backend->count("PATCH", wire) == 1 && !section.failure(); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return saves().size() == 1 && !section.failure(); }));
     // The server's answer is taken without saving it again: one toggle, one save.
-    EXPECT_FALSE(waitFor([&] { settle(); return backend->count("PATCH", wire) > 1; }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(waitFor([&] { settle(); return saves().size() > 1; }, std::chrono::milliseconds(300)));
     EXPECT_FALSE(section.settings()->scout);
     find<QSpinBox>(&section, "side-quest-allowance")->setValue(25);
     EXPECT_EQ(section.settings()->helperAllowance, 20) << "the stepper stops at 20";
@@ -163,14 +170,11 @@ TEST_F(SideQuestScreenTest, ACoachChangesTheSettingsWithOneSavePerChange) {
     ASSERT_FALSE(kit.drivingDuty);
     find<QCheckBox>(&section, "side-quest-driving-" + kit.id)->setChecked(true);
     EXPECT_TRUE(section.dutyTypes().at(1).drivingDuty);
-    const int before = backend->count("PATCH", wire);
-    ASSERT_TRUE(waitFor([&] { settle(); return backend->count("PATCH", wire) >= before; }));
     ASSERT_TRUE(waitFor([&] {
         settle();
-        const auto body = backend->matching("PATCH", wire).last().json();
-        return body.contains("drivingDutyTypeIds");
+        return !saves().isEmpty() && saves().last().json().contains("drivingDutyTypeIds");
     }, std::chrono::seconds(10)));
-    const auto driving = backend->matching("PATCH", wire).last().json()["drivingDutyTypeIds"].toArray();
+    const auto driving = saves().last().json()["drivingDutyTypeIds"].toArray();
     EXPECT_TRUE(driving.contains(kit.id));
     EXPECT_TRUE(section.dutyTypes().at(1).drivingDuty);
 }

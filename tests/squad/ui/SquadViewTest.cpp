@@ -307,6 +307,7 @@ TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
     EXPECT_TRUE(row(home, played, QString("u1"), kSquadNow).activeHere);
     EXPECT_FALSE(row(home, played, QString("u1"), kSquadNow).enabled);
     SquadHome::Card link = played;
+    link.id = "k1";
     link.type = "CHOOSE_TEAMMATE";
     EXPECT_TRUE(row(home, link, QString("u1"), kSquadNow).enabled);
     home.nextTraining->links = QList<SquadHome::ChemistryLink>{{"u2", "Ana", "u1", "Me"}};

@@ -182,7 +182,9 @@ TEST_F(PlayerCoverRequestTest, ShareSendsTheJPEGWithItsHeadersAndRemoveSendsNoth
 
     const auto shared = testsupport::await(PlayerCover::share(api.get(), path, "JPEGBYTES", 0.5, 0.5));
     EXPECT_EQ(shared.coverImage, QString("/api/mobile/teams/team-1/players/p1/cover/abc"));
-    const HTTPRequest& sent = transport->matching("POST", wire).first();
+    const QList<HTTPRequest> posts = transport->matching("POST", wire);
+    ASSERT_EQ(posts.size(), 1);
+    const HTTPRequest sent = posts.first();
     EXPECT_EQ(sent.body, QByteArray("JPEGBYTES"));
     EXPECT_EQ(sent.header("Content-Type").value_or(""), "image/jpeg");
     EXPECT_EQ(sent.header("x-share-with-team").value_or(""), "true");
@@ -191,7 +193,9 @@ TEST_F(PlayerCoverRequestTest, ShareSendsTheJPEGWithItsHeadersAndRemoveSendsNoth
 
     const auto removed = testsupport::await(PlayerCover::remove(api.get(), path));
     EXPECT_FALSE(removed.coverImage);
-    const HTTPRequest& deleted = transport->matching("DELETE", wire).first();
+    const QList<HTTPRequest> deletes = transport->matching("DELETE", wire);
+    ASSERT_EQ(deletes.size(), 1);
+    const HTTPRequest deleted = deletes.first();
     EXPECT_FALSE(deleted.body && !deleted.body->isEmpty());
     EXPECT_FALSE(deleted.header("x-cover-focus-x"));
     EXPECT_FALSE(deleted.header("x-share-with-team"));

@@ -128,7 +128,7 @@ void BM_LeaderboardVersusPlain(benchmark::State& state) {
     std::printf("leaderboard %d rows: lens/plain first paint %.2f, scroll %.2f\n", kRows, lensPaint / plainPaint,
                 lensScroll / plainScroll);
 }
-BENCHMARK(BM_LeaderboardVersusPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LeaderboardVersusPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class PlainCard : public QWidget {
 public:

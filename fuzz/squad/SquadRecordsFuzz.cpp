@@ -2,6 +2,7 @@
 // from them: a DecodeError is fine, anything else is a bug.
 #include "club/leagues/TeamLeague.h"
 #include "matches/MatchRatings.h"
+#include "squad/SideQuests.h"
 #include "squad/SquadRoute.h"
 #include "squad/SquadSlotState.h"
 
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tryDecode<SquadHome>(bytes, [](const SquadHome& home) {
         (void)home.canOpenPack();
         (void)home.packHint();
+        (void)home.packLine();
+        (void)home.packProgress();
         (void)home.activeCard();
         (void)home.rules.attendanceTierSummary(QLocale(QLocale::English));
         if (home.nextTraining) {
@@ -41,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& booking : route.activity)
             (void)booking.title();
     });
+    tryDecode<SideQuests::Board>(bytes, [](const SideQuests::Board& board) {
+        (void)board.unopenedPacks();
+        (void)board.nearestStep();
+        for (const auto& pack : board.packs)
+            (void)pack.title();
+    });
+    tryDecode<SideQuests::Opened>(bytes, [](const SideQuests::Opened& opened) { (void)opened.pack.title(); });
+    tryDecode<SideQuests::SettingsPayload>(bytes, [](const SideQuests::SettingsPayload&) {});
+    tryDecode<std::optional<SideQuests::SettingsPayload>>(bytes, [](const auto&) {});
     tryDecode<TeamLeague>(bytes, [](const TeamLeague&) {});
     tryDecode<MatchRatings>(bytes, [](const MatchRatings& ratings) {
         if (ratings.viewer.rating)

@@ -22,6 +22,30 @@ bool SquadHome::canOpenPack() const {
            (cards.size() < rules.inventoryCap || holdsSettersChoice());
 }
 
+qint64 SquadHome::nextAttendanceTokens() const {
+    return attendance ? attendance->nextAttendanceTokens : rules.attendanceTokens;
+}
+
+double SquadHome::packProgress() const {
+    const double cost = rules.standardPackCost >= 2 ? double(rules.standardPackCost) : 1.0;
+    return double(tokenBalance) / cost;
+}
+
+QString SquadHome::packLine() const {
+    if (canOpenPack())
+        return holdsSettersChoice() ? QStringLiteral("Open two-choice pack") : QStringLiteral("Ready to open");
+    if (pendingPackOffer)
+        return QStringLiteral("Choose your card");
+    if (cards.size() >= rules.inventoryCap && !holdsSettersChoice())
+        return QStringLiteral("Hand full");
+    qint64 missing = 0;
+    if (__builtin_sub_overflow(rules.standardPackCost, tokenBalance, &missing))
+        missing = std::numeric_limits<qint64>::max();
+    if (nextAttendanceTokens() >= missing)
+        return QStringLiteral("Ready after the next training");
+    return QString::number(missing) + QStringLiteral(" to go");
+}
+
 std::optional<QString> SquadHome::packHint() const {
     if (pendingPackOffer)
         return QStringLiteral("Choose one card from your open pack first.");

@@ -168,6 +168,13 @@ struct SquadHome {
     bool canOpenPack() const;
     // Why no pack can be opened, or none when one can.
     std::optional<QString> packHint() const;
+    // The packs tile's line, never empty: "Open two-choice pack", "Ready to open", "Choose
+    // your card", "Hand full", "Ready after the next training" or "<n> to go".
+    QString packLine() const;
+    // Tokens of the next attended training: the streak's when known, else the rules'.
+    qint64 nextAttendanceTokens() const;
+    // Balance ÷ pack cost (a cost below 2 counts as 1), not clamped.
+    double packProgress() const;
     // The first card in play.
     std::optional<Card> activeCard() const;
     // The first Libero's Lifeline card not in play.

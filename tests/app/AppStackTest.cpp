@@ -12,6 +12,10 @@
 #include "members/DeletionViews.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
+#include "players/ui/PlayerPage.h"
+#include "players/ui/RanksView.h"
+#include "squad/ui/SideQuestViews.h"
+#include "squad/ui/SquadRouteView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -165,6 +169,27 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::match) {
             EXPECT_TRUE(qobject_cast<PlayerMatchView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Match");
+            continue;
+        }
+        if (c == C::playerPage) {
+            auto* page = qobject_cast<PlayerPageView*>(screen.get());
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->playerID(), destination.identifier());
+            continue;
+        }
+        if (c == C::squadRoute) {
+            EXPECT_TRUE(qobject_cast<SquadRouteView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "This week");
+            continue;
+        }
+        if (c == C::sideQuests) {
+            EXPECT_TRUE(qobject_cast<SideQuestsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Side Quests");
+            continue;
+        }
+        if (c == C::ranks) {
+            EXPECT_TRUE(qobject_cast<RanksView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Ranks");
             continue;
         }
         if (c == C::videoReview) {

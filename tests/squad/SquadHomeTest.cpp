@@ -240,3 +240,35 @@ TEST(SquadAttendanceTiers, OneSentencePerTierInListOrder) {
 }
 
 } // namespace
+
+TEST(SquadHomePacks, StatusLineAndProgressFollowTheTilesRules) {
+    struct Row {
+        SquadHome home;
+        const char* line;
+    };
+    SquadHome offer = squad(200, {});
+    offer.pendingPackOffer = SquadHome::PackOffer{"o1", {}};
+    SquadHome soon = squad(40, {});
+    soon.rules.attendanceTokens = 10;
+    SquadHome streak = squad(30, {});
+    streak.rules.attendanceTokens = 10;
+    streak.attendance = SquadAttendance{3, 2, 2, 20};
+    SquadHome far = squad(10, {});
+    far.rules.attendanceTokens = 10;
+    const Row rows[] = {
+        {squad(50, {}), "Ready to open"},
+        {squad(60, {card("SETTERS_CHOICE", "INVENTORY")}), "Open two-choice pack"},
+        {offer, "Choose your card"},
+        {squad(80, {card("ACE_SERVE", "INVENTORY"), card("ACE_SERVE", "INVENTORY"), card("ACE_SERVE", "INVENTORY")}),
+         "Hand full"},
+        {soon, "Ready after the next training"},
+        {streak, "Ready after the next training"},
+        {far, "40 to go"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.home.packLine(), QString::fromUtf8(row.line)) << row.line;
+
+    EXPECT_DOUBLE_EQ(squad(120, {}, 50).packProgress(), 2.4);
+    EXPECT_DOUBLE_EQ(squad(7, {}, 1).packProgress(), 7.0);
+    EXPECT_DOUBLE_EQ(squad(7, {}, 0).packProgress(), 7.0);
+}

@@ -29,6 +29,8 @@
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
+#include "players/ui/PlayerPage.h"
+#include "players/ui/RanksView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
@@ -36,6 +38,9 @@
 #include "scouting/lists/ui/MatchScoutListView.h"
 #include "scouting/rally/RallyAnswersRequiredToggle.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "squad/ui/SideQuestViews.h"
+#include "squad/ui/SquadRouteView.h"
+#include "squad/ui/SquadView.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/MatchVideoReviewsSection.h"
 #include "video/review/ui/PlayerMatchView.h"
@@ -133,6 +138,8 @@ QWidget* teamFines(AppStore& store) {
 
 } // namespace
 
+static void openEventDestination(QWidget* from, const QString& name, const QString& eventID);
+
 // The screens of these destinations and sections arrive with their own areas; until
 // then each opens the placeholder. The destination stays on the screen for inspection.
 QWidget* destinationScreen(const Destination& destination, AppStore& store) {
@@ -223,6 +230,17 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = scouting;
     } else if (destination.kind() == Destination::Case::match) {
         screen = new PlayerMatchView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::playerPage) {
+        screen = new PlayerPageView(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::squadRoute) {
+        screen = new SquadRouteView(store);
+    } else if (destination.kind() == Destination::Case::sideQuests) {
+        screen = new SideQuestsView(store);
+    } else if (destination.kind() == Destination::Case::ranks) {
+        auto* ranks = new RanksView(store);
+        QObject::connect(ranks, &RanksView::destinationRequested, ranks,
+                         [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
+        screen = ranks;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {
@@ -307,6 +325,11 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(roster, &DesktopRosterView::destinationRequested, roster,
                          [roster](const QString& name, const QString& id) { openEventDestination(roster, name, id); });
         screen = roster;
+    } else if (section == DesktopSection::squad) {
+        auto* squad = new SquadView(store);
+        QObject::connect(squad, &SquadView::destinationRequested, squad,
+                         [squad](const QString& name, const QString& id) { openEventDestination(squad, name, id); });
+        screen = squad;
     } else if (section == DesktopSection::trainings) {
         // The plan store is real; the full planner screens are not here yet: the seam opens
         // the placeholder.

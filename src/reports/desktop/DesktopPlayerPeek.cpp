@@ -15,6 +15,7 @@
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -338,6 +339,20 @@ void DesktopPlayerPeek::apply(const Model& model) {
             m_column->addWidget(sentence);
             m_column->addWidget(peekLabel(model.comparisonCaption, [] { return BC::Typography::caption(); },
                                           BC::Desktop::Colors::textSecondary, parent));
+            if (isSignalConnected(QMetaMethod::fromSignal(&DesktopPlayerPeek::screenRequested))) {
+                auto* compare = new BCButton(QStringLiteral("Compare"), QString(), BCButton::Variant::link,
+                                             BCButton::Size::small, false, false,
+                                             [this] { emit screenRequested(QStringLiteral("comparison")); }, parent);
+                compare->setObjectName(QStringLiteral("peekCompare"));
+                m_column->addWidget(compare, 0, Qt::AlignLeft);
+            }
+        }
+        if (isSignalConnected(QMetaMethod::fromSignal(&DesktopPlayerPeek::screenRequested))) {
+            auto* history = new BCButton(QStringLiteral("Scoring history"), QStringLiteral("chart.line.uptrend.xyaxis"),
+                                         BCButton::Variant::secondary, BCButton::Size::small, false, false,
+                                         [this] { emit screenRequested(QStringLiteral("history")); }, parent);
+            history->setObjectName(QStringLiteral("peekScoringHistory"));
+            m_column->addWidget(history, 0, Qt::AlignLeft);
         }
         const QString id = entry.id;
         auto* open = new BCButton(QStringLiteral("Open player page"), QString(), BCButton::Variant::secondary,

@@ -51,6 +51,8 @@ public:
 
 signals:
     void destinationRequested(const QString& name, const QString& id);
+    // "history" (the scoring sessions) or "comparison", for a host that can show them.
+    void screenRequested(const QString& name);
 
 private:
     void apply(const Model& model);

@@ -167,6 +167,14 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
             [this](const QVariant& value) { m_metric = RankMetrics::allCases.at(value.toInt()); });
     bar->addWidget(m_picker);
     bar->addStretch(1);
+    // The ranks screen with its lenses (leaderboard, benchmarks, the player's card).
+    auto* lenses = new QToolButton(this);
+    lenses->setObjectName(QStringLiteral("ranksLenses"));
+    lenses->setText(QStringLiteral("Lenses"));
+    lenses->setIcon(BCIcon::icon(QStringLiteral("chart.bar"), 14, BC::Colors::accent));
+    lenses->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(lenses, &QToolButton::clicked, this, [this] { emit destinationRequested(QStringLiteral("ranks"), QString()); });
+    bar->addWidget(lenses);
     m_inspectorButton = new QToolButton(this);
     m_inspectorButton->setObjectName(QStringLiteral("ranksInspector"));
     m_inspectorButton->setText(QStringLiteral("Player"));

@@ -4,6 +4,8 @@ namespace devbackend {
 
 // Declared here rather than in Routes.h, beside the only caller.
 std::unique_ptr<Area> makeMatchVideosArea();
+std::unique_ptr<Area> makePlayerCoversArea();
+std::unique_ptr<Area> makeSideQuestsArea();
 
 std::vector<std::unique_ptr<Area>> makeAreas() {
     std::vector<std::unique_ptr<Area>> areas;
@@ -30,6 +32,8 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeVideoReviewsArea());
     areas.push_back(makeLeagueArea());
     areas.push_back(makeMembersArea());
+    areas.push_back(makePlayerCoversArea());
+    areas.push_back(makeSideQuestsArea());
     return areas;
 }
 

@@ -1,6 +1,7 @@
 // The squad game and the leaderboard: tokens earned by coming to trainings, packs of
 // cards bought with them, cards played on the next training, the week's rally route,
 // and the team's ranking.
+#include "PlayerCoversRoutes.h"
 #include "Routes.h"
 #include "events/GuestPool.h"
 
@@ -472,7 +473,7 @@ public:
                 return DevBackend::error(404, QStringLiteral("PlayerNotFound"));
             const Leaderboard::Entry entry = entryOf(world, team->id, *member, past, now);
             PlayerInsights insights;
-            insights.player = {entry.id, entry.name, std::nullopt, std::nullopt, entry.totalPoints,
+            insights.player = {entry.id, entry.name, std::nullopt, playerCoverPath(*b, team->id, entry.id), entry.totalPoints,
                                entry.monthlyAttendance, entry.currentStreak, member->position};
             if (member->position && member->status == u"ACTIVE") {
                 qint64 above = 0;

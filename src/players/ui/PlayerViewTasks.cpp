@@ -1,0 +1,6 @@
+#include "players/ui/PlayerViewTasks.h"
+
+TaskKeeper& playerViewTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The ranks screen: under the team header the lenses "Leaderboard", "Benchmarks" and
+// "My card". The leaderboard lens ranks the active team by Team Points, attendance or
+// streak, shows every member as a ranking row, pins the viewer's own row at the bottom
+// while it is scrolled out of sight, and opens a player's peek in a sheet.
+#include "club/leagues/RankMetric.h"
+#include "design/BCPresentation.h"
+#include "design/BCRender.h"
+#include "design/BCRows.h"
+#include "players/PlayerPeekSelection.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QProperty>
+#include <QWidget>
+#include <optional>
+
+class AppStore;
+class BCSegmentedControl;
+class BCTextLabel;
+class BCViewTasks;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+enum class RanksLens { points, benchmarks, card };
+
+namespace RanksLenses {
+inline constexpr std::array<RanksLens, 3> allCases{RanksLens::points, RanksLens::benchmarks, RanksLens::card};
+// "Leaderboard", "Benchmarks", "My card".
+QString rawValue(RanksLens lens);
+std::optional<RanksLens> fromRawValue(const QString& text);
+} // namespace RanksLenses
+
+// One member of the leaderboard: rank, picture, name with guest badge and medal marks,
+// and the value of the metric. Pressing it anywhere activates it.
+class RankingRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric,
+               QWidget* parent = nullptr);
+
+    // The name shown: "Team member" for a blank one.
+    static QString shownName(const QString& name);
+    static QString valueLabel(RankMetric metric);
+    static QList<BCRankRow::Mark> marks(const Leaderboard::Entry& entry);
+    // "Team Points rank 4, N, you, 35 Team Points".
+    static QString spokenLabel(const Leaderboard::Entry& entry, qint64 rank, bool isViewer, RankMetric metric);
+
+    const Leaderboard::Entry& entry() const { return m_entry; }
+    BCRankRow* row() const { return m_row; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppStore& m_store;
+    Leaderboard::Entry m_entry;
+    BCRankRow* m_row = nullptr;
+    BCViewTasks* m_tasks = nullptr;
+    BCRender<std::optional<QUrl>> m_picture;
+};
+
+class RanksView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RanksView(AppStore& store, QWidget* parent = nullptr);
+    ~RanksView() override;
+
+    struct Model {
+        bool hasTeam = false;
+        RanksLens lens = RanksLens::points;
+        RankMetric metric = RankMetric::points;
+        std::optional<QString> error;
+        bool loading = false;
+        bool loaded = false;
+        QList<RankMetrics::Ranked> ranked;
+        std::optional<QString> viewerID;
+        bool testDay = false;
+        bool viewerRowVisible = false;
+        bool operator==(const Model&) const = default;
+    };
+    static Model compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible = false);
+    // The note under the list: none for Team Points.
+    static std::optional<QString> metricNote(RankMetric metric);
+    // The first ranked entry that is the viewer's, if any.
+    static std::optional<RankMetrics::Ranked> viewerPair(const Model& model);
+
+    RanksLens lens() const { return m_lens.value(); }
+    void setLens(RanksLens lens) { m_lens = lens; }
+    RankMetric metric() const { return m_metric.value(); }
+    void setMetric(RankMetric metric) { m_metric = metric; }
+    std::optional<PlayerPeekSelection> peek() const { return m_peek.value(); }
+    bool viewerRowVisible() const { return m_viewerRowVisible.value(); }
+    int cardVersion() const { return m_cardVersion.value(); }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The refresh command: the ranks on the leaderboard lens, the shown lens otherwise.
+    QCoro::Task<void> refresh();
+    void choose(const Leaderboard::Entry& entry);
+
+signals:
+    void destinationRequested(const QString& name, const QString& id);
+
+private:
+    void apply(const Model& model);
+    void buildList(const Model& model);
+    void checkViewerRow();
+    QDialog* peekSheet(const PlayerPeekSelection& selection);
+
+    AppStore& m_store;
+    QProperty<RanksLens> m_lens{RanksLens::points};
+    QProperty<RankMetric> m_metric{RankMetric::points};
+    QProperty<bool> m_viewerRowVisible{false};
+    QProperty<std::optional<PlayerPeekSelection>> m_peek;
+    QProperty<int> m_cardVersion{0};
+
+    BCSegmentedControl* m_lenses = nullptr;
+    QToolButton* m_testDay = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_noTeam = nullptr;
+    QWidget* m_pointsLens = nullptr;
+    QWidget* m_otherLens = nullptr;
+    BCTextLabel* m_otherText = nullptr;
+    QToolButton* m_metricMenu = nullptr;
+    QWidget* m_recovery = nullptr;
+    QString m_recoveryText;
+    QVBoxLayout* m_pointsColumn = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_empty = nullptr;
+    QWidget* m_listCard = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    BCTextLabel* m_note = nullptr;
+    QWidget* m_pinned = nullptr;
+    QVBoxLayout* m_pinnedHolder = nullptr;
+    QPointer<RankingRow> m_viewerRow;
+    std::optional<QList<RankMetrics::Ranked>> m_shownRanked;
+    RankMetric m_shownMetric = RankMetric::points;
+    std::optional<QString> m_shownViewer;
+    std::optional<QString> m_teamID;
+    QUuid m_scope;
+    BCRender<Model> m_render;
+    BCPresentation<PlayerPeekSelection> m_sheet;
+};

@@ -1,0 +1,6 @@
+#include "squad/ui/SquadViewTasks.h"
+
+TaskKeeper& squadViewTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}

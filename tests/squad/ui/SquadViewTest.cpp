@@ -1,0 +1,328 @@
+// The Squad screen offscreen: the tiles' texts and forms, the drawn card's thresholds,
+// and against the loopback development backend the loaded screen with its side-quest
+// tile, which counts only the packs still to open.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
+#include "squad/ui/ManageCardSheet.h"
+#include "squad/ui/PackSheets.h"
+#include "squad/ui/SquadArt.h"
+#include "squad/ui/SquadMatchday.h"
+#include "squad/ui/SquadRouteView.h"
+#include "squad/ui/SquadSections.h"
+#include "squad/ui/SquadView.h"
+#include "support/Await.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kSquadNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+SquadHome squadHome(qint64 balance, qint64 cost = 50) {
+    SquadHome home;
+    home.tokenBalance = balance;
+    home.rules.standardPackCost = cost;
+    home.rules.inventoryCap = 3;
+    home.rules.weeklyTokenCap = 60;
+    home.week.earned = 20;
+    return home;
+}
+
+class SquadTextsTest : public testsupport::ui::EnglishViewTest {};
+
+class SquadScreenTest : public devbackendtest::DevBackendViewTest {
+protected:
+    SquadScreenTest() : DevBackendViewTest(kSquadNow) {}
+    QString playerEmail() const {
+        const auto& world = backend->world();
+        for (const TeamMember& member : world.teams.first().members)
+            if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+                world.person(member.userId)->email)
+                return *world.person(member.userId)->email;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(SquadTextsTest, TilesWordTheWeekQuestsStreakAndPacks) {
+    const SquadHome home = squadHome(40);
+    EXPECT_EQ(SquadView::weekFooter(home), "20 of 60 tokens");
+    EXPECT_EQ(SquadView::weekLabel(home), "This week, 20 of 60 Dodid Uvirov earned");
+    EXPECT_EQ(SquadView::packsLabel(home), "Packs. 40 of 50 Dodid Uvirov. 10 to go");
+    EXPECT_EQ(SquadView::packsLabel(squadHome(60)), "Packs. Ready to open");
+    EXPECT_EQ(SquadView::openButtonText(std::nullopt), "Open for 120 tokens");
+    EXPECT_EQ(SquadView::openButtonText(home), "Open for 50 tokens");
+
+    SquadAttendance attendance{4, 2.0, 2.0, 20};
+    EXPECT_EQ(SquadView::streakFooter(attendance), QString::fromUtf8("×2 tokens now"));
+    EXPECT_EQ(SquadView::streakLabel(attendance), "Streak of 4 trainings, times 2 tokens");
+    attendance.multiplier = 1.25;
+    EXPECT_EQ(SquadView::streakFooter(attendance), QString::fromUtf8("×1.25 tokens now"));
+
+    SideQuests::Board board;
+    board.quests = {{SideQuests::Quest::helper, 9, {}, SideQuests::Step{10, 2, std::nullopt}, std::nullopt}};
+    EXPECT_EQ(SquadView::questFooter(board), "1 duty to the next step");
+    EXPECT_EQ(SquadView::questLabel(board), "Side Quests");
+    SideQuests::Pack opened;
+    opened.openedAt = kSquadNow;
+    board.packs = {SideQuests::Pack{}, opened, SideQuests::Pack{}, SideQuests::Pack{}};
+    EXPECT_EQ(SquadView::questLabel(board), "Side Quests, 3 packs to open");
+    board.quests[0].next->at = 9;
+    EXPECT_EQ(SquadView::questFooter(board), "0 duties to the next step");
+    board.quests[0].next = std::nullopt;
+    EXPECT_EQ(SquadView::questFooter(board), "All steps reached");
+}
+
+TEST_F(SquadTextsTest, HandChipsRoadAndSheetsFollowTheCards) {
+    SquadHome::Card card{"c1", "ACE_SERVE", "RARE", "INVENTORY", kSquadNow.addSecs(36 * 3600), std::nullopt,
+                         std::nullopt};
+    EXPECT_EQ(SquadSections::daysLeft(card.expiresAt, kSquadNow), 2);
+    EXPECT_EQ(SquadSections::daysLeft(kSquadNow.addSecs(-3600), kSquadNow), 0);
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "2 days");
+    card.expiresAt = kSquadNow.addSecs(20 * 3600);
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "1 day");
+    EXPECT_TRUE(SquadSections::cardLabel(card, kSquadNow).endsWith(". Expires in 1 day"));
+    card.status = "ACTIVE";
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "Played");
+    card.status = "INVENTORY";
+    card.type = "SETTERS_CHOICE";
+    EXPECT_EQ(SquadSections::cardChip(card, kSquadNow).text, "Next pack");
+
+    SquadHome home = squadHome(60);
+    home.week.attendanceAwards = 1;
+    const auto steps = SquadSections::roadSteps(home);
+    ASSERT_EQ(steps.size(), 4);
+    EXPECT_TRUE(steps[0].done);
+    EXPECT_EQ(steps[0].symbol, "checkmark");
+    EXPECT_FALSE(steps[1].done);
+    EXPECT_EQ(steps[1].symbol, "volleyball");
+    EXPECT_FALSE(steps[2].done);
+    EXPECT_TRUE(steps[3].done) << "a pack can be opened";
+
+    SquadHand hand(squadHome(0), [] {}, kSquadNow);
+    EXPECT_EQ(findAll(&hand, "squad-free-slot").size(), 3);
+    EXPECT_EQ(find<BCTextLabel>(&hand, "squad-hand-count")->text(), "0 of 3");
+
+    const CardDefinition definition = *CardDefinition::fromKind(QString("DOUBLE_NEXT_GAIN"));
+    EXPECT_EQ(PackChoiceSheet::optionLabel(definition), SquadCardArt::spokenLabel(definition));
+    EXPECT_EQ((PackSheet{SquadHome::PackOffer{"o1", {}}}).id(), "offer-o1");
+    EXPECT_EQ(PackSheet{definition}.id(), "card-" + definition.title);
+    const CardDefinition unknown = *CardDefinition::fromKind(QString("MEGA_BLOCK"));
+    EXPECT_EQ(PackRevealContent::badgeText(unknown), "Special card");
+
+    EXPECT_FALSE(SquadCardArt::showsTitle(60));
+    EXPECT_TRUE(SquadCardArt::showsTitle(70));
+    EXPECT_FALSE(SquadCardArt::showsShortEffect(149));
+    EXPECT_TRUE(SquadCardArt::showsShortEffect(150));
+    EXPECT_EQ(SideQuestMedal::spokenLabel(SideQuests::Medal::bronze, false), "Bronze medal, still to win");
+    EXPECT_EQ(SideQuestMedal::spokenLabel(SideQuests::Medal::gold, true), "Gold medal");
+
+    // The crimped pack: teeth 5 points apart and 4.288 deep on a 100 × 134 pack.
+    const QPainterPath pack = SquadShapes::pack(QRectF(0, 0, 100, 134));
+    EXPECT_NEAR(pack.elementAt(0).y, 4.288, 1e-9);
+    EXPECT_NEAR(pack.elementAt(1).x, 5, 1e-9);
+    EXPECT_NEAR(pack.elementAt(1).y, 0, 1e-9);
+}
+
+TEST_F(SquadTextsTest, TheMatchdayCountdownAndHeadlines) {
+    struct Row {
+        qint64 seconds;
+        const char* text;
+    };
+    const Row rows[] = {{2 * 86400 + 5 * 3600 + 600, "2d 5h"}, {86400, "1d 0h"}, {86399, "23h 59m"},
+                        {3600, "1h 0m"},  {3599, "59m"}, {30, "0m"}, {-600, "0m"}};
+    for (const Row& row : rows)
+        EXPECT_EQ(SquadMatchdayTexts::lockCountdownText(kSquadNow, kSquadNow.addSecs(row.seconds)), row.text) << row.text;
+    EXPECT_EQ(SquadMatchdayTexts::startTimeText(QDateTime(QDate(2026, 11, 11), QTime(18, 30), Qt::LocalTime)), "6:30 PM");
+
+    SquadHome home = squadHome(0);
+    EXPECT_EQ(SquadMatchdayTexts::headline(home, SquadSlotState::Kind::needsGoing), "Are you in?");
+    EXPECT_EQ(SquadMatchdayTexts::headline(home, SquadSlotState::Kind::lifeline), "Can't make it?");
+    EXPECT_EQ(SquadMatchdayTexts::statusSentence(SquadSlotState::Kind::needsGoing), "Say Going to unlock your card slot.");
+    EXPECT_FALSE(SquadMatchdayTexts::statusSentence(SquadSlotState::Kind::open));
+    EXPECT_EQ(SquadCardSlot::face(SquadSlotState::Kind::lockedEmpty).caption, "No card\nthis time");
+
+    // Without a next training: the no-training face and its two lines, no action.
+    SquadMatchdayCard none(home, QString("u1"), false, [] {}, [] {});
+    EXPECT_EQ(none.state().kind, SquadSlotState::Kind::noTraining);
+    EXPECT_TRUE(findAll(&none, "squad-going").isEmpty());
+    // Not yet answered: "I'm going", pending while the answer is sent.
+    home.nextTraining = SquadHome::NextTraining{"E1", "Tuesday training", kSquadNow.addDays(1), std::nullopt, std::nullopt,
+                                                std::nullopt, kSquadNow.addDays(1).addSecs(-1800), false, std::nullopt};
+    int going = 0;
+    SquadMatchdayCard card(home, QString("u1"), true, {}, [&] { ++going; });
+    card.setClock([] { return kSquadNow; });
+    EXPECT_EQ(card.state().kind, SquadSlotState::Kind::needsGoing);
+    auto* button = find<BCButton>(&card, "squad-going");
+    EXPECT_TRUE(button->isPending());
+}
+
+TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
+    BCEnvironment::instance().setReduceMotion(true);
+    const CardDefinition rare = *CardDefinition::fromKind(QString("BONUS_PLUS_ONE_NEXT_SESSION"));
+    PackRevealContent reveal(rare);
+    reveal.show();
+    settle();
+    EXPECT_EQ(reveal.turn(), 0);
+    EXPECT_EQ(reveal.scale(), 1);
+    SquadCardArt art(rare);
+    art.show();
+    settle();
+    EXPECT_FALSE(art.sweepRunning());
+    EXPECT_EQ(art.shine(), -0.8);
+}
+
+TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
+    signIn(playerEmail());
+    SquadView view(*store);
+    view.resize(900, 1000);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "squad-side-quests").isEmpty(); }, std::chrono::seconds(10)));
+    const SquadHome home = *store->squad();
+    EXPECT_EQ(find<BCTextLabel>(&view, "squad-pack-line")->text(), home.packLine());
+    EXPECT_EQ(find(&view, "squad-token-balance")->accessibleName(), QString::number(home.tokenBalance) + " Dodid Uvirov");
+    ASSERT_TRUE(view.sideQuests());
+    EXPECT_EQ(view.sideQuests()->teamID(), store->activeTeam()->id);
+    const auto board = *view.sideQuests()->board();
+    EXPECT_EQ(find(&view, "squad-side-quests")->accessibleName(), SquadView::questLabel(board));
+
+    // The next training's Going answer, when it is still open.
+    if (!findAll(&view, "squad-going").isEmpty()) {
+        find<BCButton>(&view, "squad-going")->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return !view.goingPending() && findAll(&view, "squad-going").isEmpty(); },
+                            std::chrono::seconds(10)));
+        EXPECT_TRUE(findAll(&view, "squad-going-error").isEmpty());
+        EXPECT_EQ(store->squad()->nextTraining->viewerRsvp, QString("YES"));
+    }
+    std::optional<QString> pushed;
+    QObject::connect(&view, &SquadView::destinationRequested, &view, [&](const QString& name, const QString&) { pushed = name; });
+    find<SquadTile>(&view, "squad-side-quests")->setFocus();
+    QTest::keyClick(find<SquadTile>(&view, "squad-side-quests"), Qt::Key_Space);
+    EXPECT_EQ(pushed, "sideQuests");
+    QTest::mouseClick(find<SquadTile>(&view, "squad-rewards"), Qt::LeftButton);
+    EXPECT_EQ(pushed, "squadRoute");
+}
+
+TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {
+    using State = SquadRoute::Session::State;
+    SquadHome::Rules rules;
+    rules.attendanceTokens = 10;
+    SquadRoute::Session session;
+    session.state = State::earned;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "+10");
+    session.tokens = 15;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "+15");
+    session.state = State::open;
+    session.viewerRsvp = QString("NO");
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Respond Going to earn tokens");
+    EXPECT_FALSE(SquadRouteTexts::tokenText(session, rules));
+    session.viewerRsvp = std::nullopt;
+    EXPECT_EQ(SquadRouteTexts::tokenText(session, rules), "Up to +10");
+    session.state = State::missed;
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Not attended");
+    session.streakProtected = true;
+    EXPECT_EQ(SquadRouteTexts::statusText(session), "Not attended · streak protected by Libero's Lifeline");
+
+    EXPECT_EQ(SquadRouteTexts::weekSummary(0), "No trainings this week.");
+    EXPECT_EQ(SquadRouteTexts::weekSummary(1), "One training this week. Keep showing up.");
+    EXPECT_EQ(SquadRouteTexts::weekSummary(3), "3 trainings this week. Keep showing up.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(60, 50, 0), "You have enough for a Standard Pack. Opening one is always your choice.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 20),
+              "20 to go. Showing up this week could get you there. Opening the pack is still your choice.");
+    EXPECT_EQ(SquadRouteTexts::rewardNote(30, 50, 19), "20 more Dodid Uvirov to your next Standard Pack.");
+    EXPECT_EQ(SquadRouteTexts::amountText(5), "+5");
+    EXPECT_EQ(SquadRouteTexts::amountText(0), "0");
+    EXPECT_EQ(SquadRouteTexts::amountText(-3), "-3");
+    SquadRoute::Activity entry;
+    entry.delta = -3;
+    entry.source = "CARD";
+    entry.createdAt = kSquadNow;
+    EXPECT_TRUE(SquadRouteTexts::activityLabel(entry).contains(", minus 3 Dodid Uvirov, "));
+    const QStringList texts = SquadRouteTexts::rules(rules);
+    EXPECT_EQ(texts.size(), 4) << "no tier sentence without tiers";
+    EXPECT_TRUE(texts.first().contains("Ace Serve adds up to +10 tokens"));
+}
+
+TEST_F(SquadScreenTest, TheWeekRouteShowsTheServersWeek) {
+    signIn(playerEmail());
+    SquadRouteView route(*store);
+    route.resize(700, 1000);
+    route.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->squadRoute().has_value(); }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(&route, "squad-route-summary")->text(),
+              SquadRouteTexts::weekSummary(store->squadRoute()->sessions.size()));
+    EXPECT_EQ(findAll(&route, "squad-route-session-").size(), store->squadRoute()->sessions.size());
+    EXPECT_EQ(findAll(&route, "squad-route-activity-").size(), store->squadRoute()->activity.size());
+}
+
+TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
+    using namespace ManageCardRules;
+    SquadHome home = squadHome(0);
+    EXPECT_EQ(body(std::nullopt, kSquadNow), Body::noTraining);
+    EXPECT_EQ(body(home, kSquadNow), Body::noTraining);
+    home.nextTraining = SquadHome::NextTraining{"E1", "Tuesday training", kSquadNow.addDays(1), std::nullopt, std::nullopt,
+                                                QString("YES"), kSquadNow.addSecs(3600), true, std::nullopt};
+    EXPECT_EQ(body(home, kSquadNow), Body::hand);
+    EXPECT_EQ(body(home, kSquadNow.addSecs(3600)), Body::locked) << "the lock time itself is locked";
+    home.nextTraining->cardEligible = false;
+    home.nextTraining->viewerRsvp = QString("NO");
+    EXPECT_EQ(body(home, kSquadNow), Body::needsGoing) << "no Lifeline in the hand";
+    const SquadHome::Card lifeline{"l1", "LIBERO_LIFELINE", "RARE", "INVENTORY", kSquadNow.addDays(5), std::nullopt,
+                                   std::nullopt};
+    const SquadHome::Card ace{"a1", "ACE_SERVE", "RARE", "INVENTORY", kSquadNow.addDays(5), std::nullopt, std::nullopt};
+    home.cards = {lifeline, ace};
+    EXPECT_EQ(body(home, kSquadNow), Body::hand);
+    EXPECT_TRUE(row(home, lifeline, QString("u1"), kSquadNow).enabled);
+    const Row blocked = row(home, ace, QString("u1"), kSquadNow);
+    EXPECT_TRUE(blocked.blocked);
+    EXPECT_EQ(blocked.hint, "Say Going to play this card");
+    home.nextTraining->viewerRsvp = QString("YES");
+    home.nextTraining->cardEligible = true;
+    EXPECT_EQ(row(home, lifeline, QString("u1"), kSquadNow).hint, "Only for a training you can't make");
+    EXPECT_TRUE(row(home, lifeline, QString("u1"), kSquadNow).blocked);
+    EXPECT_TRUE(row(home, ace, QString("u1"), kSquadNow).enabled);
+
+    // An ordinary card active here is disabled; a Chemistry Link card active here stays open.
+    SquadHome::Card played = ace;
+    played.status = "ACTIVE";
+    played.activatedEventId = QString("E1");
+    home.cards = {played};
+    EXPECT_TRUE(row(home, played, QString("u1"), kSquadNow).activeHere);
+    EXPECT_FALSE(row(home, played, QString("u1"), kSquadNow).enabled);
+    SquadHome::Card link = played;
+    link.id = "k1";
+    link.type = "CHOOSE_TEAMMATE";
+    EXPECT_TRUE(row(home, link, QString("u1"), kSquadNow).enabled);
+    home.nextTraining->links = QList<SquadHome::ChemistryLink>{{"u2", "Ana", "u1", "Me"}};
+    const Row chosen = row(home, link, QString("u1"), kSquadNow);
+    ASSERT_TRUE(chosen.chosenBy);
+    EXPECT_FALSE(chosen.enabled);
+
+    Attendee mate;
+    mate.user.id = "u3";
+    mate.user.name = QString("  ");
+    mate.user.email = QString("");
+    home.cards = {played, link};
+    EXPECT_EQ(confirmationMessage(home, link, QString("u3"), {mate}),
+              "Your team will see this card for Tuesday training. You'll be paired with Team member. Ace Serve goes back "
+              "to your collection.");
+    EXPECT_EQ(confirmationMessage(home, played, std::nullopt, {}), "Your team will see this card for Tuesday training.");
+    EXPECT_EQ(confirmationMessage(std::nullopt, ace, std::nullopt, {}), "Your team will see this card for the next training.");
+}

@@ -1,0 +1,213 @@
+// Side quests: every member's season progress on the four quests, the packs their steps
+// unlocked (some opened, most still to open), and the coach's settings with the team's
+// duty types. Members read their own board and open their own packs; only the team's
+// coaches change the settings.
+#include "Routes.h"
+
+#include "squad/SideQuests.h"
+
+#include <algorithm>
+
+namespace devbackend {
+
+namespace {
+
+struct StoredSideQuestPack {
+    QString teamId;
+    QString userId;
+    SideQuests::Pack pack;
+    bool operator==(const StoredSideQuestPack&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("teamId", &StoredSideQuestPack::teamId),
+                                                  coding::field("userId", &StoredSideQuestPack::userId),
+                                                  coding::field("pack", &StoredSideQuestPack::pack));
+};
+
+struct TeamSideQuests {
+    QString teamId;
+    SideQuests::Settings settings;
+    QList<SideQuests::DutyType> dutyTypes;
+    bool operator==(const TeamSideQuests&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("teamId", &TeamSideQuests::teamId),
+                                                  coding::field("settings", &TeamSideQuests::settings),
+                                                  coding::field("dutyTypes", &TeamSideQuests::dutyTypes));
+};
+
+struct SideQuestsState {
+    QList<TeamSideQuests> teams;
+    QList<StoredSideQuestPack> packs;
+    QList<QString> seeded; // "<team>:<user>" boards already given their packs
+    bool operator==(const SideQuestsState&) const = default;
+    static constexpr auto coding = coding::fields(coding::field("teams", &SideQuestsState::teams),
+                                                  coding::field("packs", &SideQuestsState::packs),
+                                                  coding::field("seeded", &SideQuestsState::seeded));
+};
+
+// The steps of every quest: a pack at each, medals at the fifth, tenth and twentieth unit.
+QList<SideQuests::Step> sideQuestSteps() {
+    using SideQuests::Medal;
+    return {{1, 2, std::nullopt}, {3, 3, std::nullopt}, {5, 5, Medal::bronze}, {10, 8, Medal::silver},
+            {20, 12, Medal::gold}};
+}
+
+class SideQuestsArea : public AreaWith<SideQuestsState> {
+public:
+    QString name() const override { return QStringLiteral("sideQuests"); }
+
+    void seed(DemoWorld& world, const QDateTime&) override {
+        for (const DemoTeam& team : world.teams) {
+            TeamSideQuests rules;
+            rules.teamId = team.id;
+            rules.settings = {true, true, true, true, 2};
+            rules.dutyTypes = {{team.id + QStringLiteral("-drive"), QStringLiteral("Driving to away games"), true},
+                               {team.id + QStringLiteral("-kit"), QStringLiteral("Washing the kit"), false},
+                               {team.id + QStringLiteral("-score"), QStringLiteral("Scoreboard"), false}};
+            state.teams.append(rules);
+        }
+    }
+
+    void addRoutes(DevBackend& backend) override {
+        m_backend = &backend;
+        backend.on("GET", "teams/{}/side-quests", [this](Call& call) {
+            const QString team = call.param(0);
+            if (!m_backend->world().member(team, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            ensurePacks(team, call.accountID);
+            return DevBackend::reply(board(team, call.accountID));
+        });
+        backend.on("POST", "teams/{}/side-quests/packs/{}/open", [this](Call& call) {
+            const QString team = call.param(0);
+            if (!m_backend->world().member(team, call.accountID))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            for (StoredSideQuestPack& stored : state.packs) {
+                if (stored.teamId != team || stored.userId != call.accountID || stored.pack.id != call.param(1))
+                    continue;
+                if (stored.pack.openedAt)
+                    return DevBackend::error(409, QStringLiteral("PackAlreadyOpened"));
+                stored.pack.openedAt = m_backend->now();
+                return DevBackend::reply(SideQuests::Opened{stored.pack});
+            }
+            return DevBackend::error(404, QStringLiteral("PackNotFound"));
+        });
+        backend.on("GET", "teams/{}/side-quests/settings", [this](Call& call) {
+            TeamSideQuests* rules = coached(call);
+            if (!rules)
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            return DevBackend::reply(payload(*rules));
+        });
+        backend.on("PATCH", "teams/{}/side-quests/settings", [this](Call& call) {
+            TeamSideQuests* rules = coached(call);
+            if (!rules)
+                return DevBackend::error(403, QStringLiteral("Forbidden"));
+            const QJsonObject body = call.request.json();
+            if (body.contains(QStringLiteral("drivingDutyTypeIds"))) {
+                const auto driving = DevBackend::body<SideQuests::DrivingBody>(call.request);
+                if (!driving)
+                    return DevBackend::error(400, QStringLiteral("InvalidBody"));
+                for (const QString& id : driving->drivingDutyTypeIds)
+                    if (std::none_of(rules->dutyTypes.cbegin(), rules->dutyTypes.cend(),
+                                     [&](const SideQuests::DutyType& type) { return type.id == id; }))
+                        return DevBackend::error(400, QStringLiteral("UnknownDutyType"));
+                for (SideQuests::DutyType& type : rules->dutyTypes)
+                    type.drivingDuty = driving->drivingDutyTypeIds.contains(type.id);
+                return DevBackend::reply(payload(*rules));
+            }
+            const auto settings = DevBackend::body<SideQuests::Settings>(call.request);
+            if (!settings || settings->helperAllowance < 0 || settings->helperAllowance > 20)
+                return DevBackend::error(400, QStringLiteral("InvalidBody"));
+            rules->settings = *settings;
+            return DevBackend::reply(payload(*rules));
+        });
+    }
+
+private:
+    TeamSideQuests* coached(const Call& call) {
+        const QString team = call.param(0);
+        if (!m_backend->world().isCoach(team, call.accountID))
+            return nullptr;
+        for (TeamSideQuests& rules : state.teams)
+            if (rules.teamId == team)
+                return &rules;
+        return nullptr;
+    }
+
+    static SideQuests::SettingsPayload payload(const TeamSideQuests& rules) {
+        return {rules.settings, rules.dutyTypes};
+    }
+
+    // A member's counts: stable per member and quest, so the board is the same each run.
+    static qint64 count(const QString& team, const QString& user, SideQuests::Quest quest) {
+        return qint64(stableHash(team + u':' + user + u':' + coding::raw(quest)) % 12);
+    }
+
+    const TeamSideQuests* rulesOf(const QString& team) const {
+        for (const TeamSideQuests& rules : state.teams)
+            if (rules.teamId == team)
+                return &rules;
+        return nullptr;
+    }
+
+    // Gives a member the packs of every step reached, the first two already opened.
+    void ensurePacks(const QString& team, const QString& user) {
+        const QString key = team + u':' + user;
+        if (state.seeded.contains(key))
+            return;
+        state.seeded.append(key);
+        const QDateTime now = m_backend->now();
+        int made = 0;
+        for (SideQuests::Quest quest : SideQuests::allQuests) {
+            const qint64 units = count(team, user, quest);
+            for (const SideQuests::Step& step : sideQuestSteps()) {
+                if (step.at > units)
+                    break;
+                SideQuests::Pack pack;
+                pack.id = m_backend->newID(QStringLiteral("sqp"));
+                pack.quest = quest;
+                pack.step = step.at;
+                pack.medal = step.medal;
+                pack.teamPoints = step.teamPoints;
+                pack.unlockedAt = now.addDays(-14 + made);
+                if (made < 2)
+                    pack.openedAt = now.addDays(-10 + made);
+                state.packs.append({team, user, pack});
+                ++made;
+            }
+        }
+    }
+
+    SideQuests::Board board(const QString& team, const QString& user) const {
+        SideQuests::Board answer;
+        answer.season = QStringLiteral("Season ") + QString::number(m_backend->now().date().year());
+        const TeamSideQuests* rules = rulesOf(team);
+        for (SideQuests::Quest quest : SideQuests::allQuests) {
+            if (rules && !rules->settings.isOn(quest))
+                continue;
+            SideQuests::Progress progress;
+            progress.quest = quest;
+            progress.count = count(team, user, quest);
+            progress.steps = sideQuestSteps();
+            for (const SideQuests::Step& step : progress.steps) {
+                if (step.at > progress.count) {
+                    progress.next = step;
+                    break;
+                }
+                if (step.medal)
+                    progress.medal = step.medal;
+            }
+            answer.quests.append(progress);
+        }
+        for (const StoredSideQuestPack& stored : state.packs)
+            if (stored.teamId == team && stored.userId == user)
+                answer.packs.append(stored.pack);
+        return answer;
+    }
+
+    DevBackend* m_backend = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Area> makeSideQuestsArea() {
+    return std::make_unique<SideQuestsArea>();
+}
+
+} // namespace devbackend

@@ -1,9 +1,11 @@
 #include "app/ui/ScreenSeams.h"
 
 #include "events/desktop/MatchRatingSeam.h"
+#include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
 #include "matches/ui/StartMatchPlanSheet.h"
+#include "planner/desktop/DesktopPlannerView.h"
 #include "reports/ui/ReportTouchesSheet.h"
 #include "store/AppStore.h"
 #include "video/review/ui/ReviewResultRow.h"
@@ -49,5 +51,8 @@ void installScreenSeams() {
     });
     desktopevents::setRatingSheetBuilder([](AppStore& store, const QString& eventID, QWidget* parent) -> QDialog* {
         return new MatchRatingSheet(store, eventID, {}, parent);
+    });
+    EventDetailView::setPlanPreviewBuilder([](AppStore& store, const Event& event, QWidget* parent) -> QWidget* {
+        return new TrainingPlanPreview(store, event, parent);
     });
 }

@@ -7,8 +7,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "planner/desktop/DiagramWidgets.h"
-#include "planner/desktop/DrillDiagram.h"
-#include "planner/desktop/FitBadge.h"
+#include "planner/desktop/DeskParts.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "reports/ui/WordFlow.h"
@@ -341,9 +340,7 @@ void DesktopDrillsSidebar::rebuildList() {
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(8, 8, 8, 8);
         row->setSpacing(12);
-        auto* thumb = new DrillDiagram(drill.drillContent, {}, 0, false, card);
-        thumb->setFixedSize(56, thumb->heightForWidth(56));
-        row->addWidget(thumb);
+        row->addWidget(new DeskDiagramThumb(drill.drillContent, {}, card));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* name = sidebarLabel(drill.name, [] { return BC::Typography::labelSm(); }, BC::Desktop::Colors::text, card);
@@ -353,9 +350,9 @@ void DesktopDrillsSidebar::rebuildList() {
                                     BC::Desktop::Colors::textSecondary, card);
         detail->setWordWrap(false);
         texts->addWidget(detail);
-        if (BCBadge* badge = FitBadge::make(drill.fit, true, true, card)) {
+        if (drill.fit) {
             texts->addSpacing(2);
-            texts->addWidget(badge, 0, Qt::AlignLeft);
+            texts->addWidget(new DeskFitBadge(drill.fit, true, card), 0, Qt::AlignLeft);
         }
         row->addLayout(texts, 1);
         if (canAdd) {

@@ -92,8 +92,18 @@ QString drillsSourceSymbol(LibrarySource source) {
     return {};
 }
 
+// The group's name in the filter menus and the add menu.
 QString drillsGroupTitle(DrillCategoryGroup group) {
-    return group == DrillCategoryGroup::custom ? QStringLiteral("Your categories") : drillcategorygroup::title(group);
+    switch (group) {
+    case DrillCategoryGroup::skill: return QStringLiteral("Skill");
+    case DrillCategoryGroup::format: return QStringLiteral("Format");
+    case DrillCategoryGroup::groupSize: return QStringLiteral("Group size");
+    case DrillCategoryGroup::sessionPart: return QStringLiteral("Session part");
+    case DrillCategoryGroup::needs: return QStringLiteral("Needs");
+    case DrillCategoryGroup::level: return QStringLiteral("Level");
+    case DrillCategoryGroup::custom: return QStringLiteral("Your categories");
+    }
+    return {};
 }
 
 QWidget* drillsEmpty(const QString& id, const QString& title, const QString& message, const QString& symbol,

@@ -2,6 +2,7 @@
 // preview, adding) and the swap offer, against a planner over the in-memory transport.
 #include "support/ManualClock.h"
 #include "PlannerFixture.h"
+#include "base/DateFieldFormat.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
@@ -142,6 +143,7 @@ struct Library {
             planner.store, QDateTime(QDate(2026, 12, 18), QTime(18, 30)), std::move(onAdded));
         palette->setSleeper([this](std::chrono::milliseconds d, CancellationToken t) { return clock.sleep(d, t); });
         palette->show();
+        QApplication::setActiveWindow(palette.get());
         testsupport::ui::settle();
         return palette;
     }
@@ -221,7 +223,7 @@ TEST_F(LibraryPaletteTest, SearchesAtOnceThenAfterTypingStops) {
     EXPECT_EQ(palette->resultsState(), "list");
     EXPECT_TRUE(palette->searchField()->hasFocus());
     EXPECT_EQ(palette->fitsOnlyButton()->text(), "Fits 2 going");
-    EXPECT_EQ(palette->addButton()->text(), "Add at 6:30\u202FPM");
+    EXPECT_EQ(palette->addButton()->text(), "Add at " + shortTimeText(QDateTime(QDate(2026, 12, 18), QTime(18, 30))));
 
     // Five quick letters: one search, 0.2 s after the last.
     typeInto(palette->searchField(), "serve");
@@ -440,7 +442,7 @@ TEST_F(LibraryPaletteTest, SwapOfferListsOtherFittingDrillsAndSwapsOnce) {
     int done = 0;
     DesktopSwapOffer offer(library.planner.store, block, QDateTime(QDate(2026, 12, 18), QTime(18, 30)), [&] { ++done; });
     EXPECT_EQ(offer.title(), "Swap for another Passing drill");
-    EXPECT_EQ(offer.subtitle(), "Fits tonight \u00B7 Keeps 6:30\u202FPM and 20 min");
+    EXPECT_EQ(offer.subtitle(), "Fits tonight \u00B7 Keeps " + shortTimeText(QDateTime(QDate(2026, 12, 18), QTime(18, 30))) + " and 20 min");
     EXPECT_EQ(offer.state(), "loading");
     offer.show();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return offer.state() == "list"; }));
@@ -475,7 +477,7 @@ TEST_F(LibraryPaletteTest, SwapOfferListsOtherFittingDrillsAndSwapsOnce) {
     own.durationMin.reset();
     DesktopSwapOffer plain(library.planner.store, own, QDateTime(QDate(2026, 12, 18), QTime(18, 30)), [] {});
     EXPECT_EQ(plain.title(), "Swap for another drill");
-    EXPECT_EQ(plain.subtitle(), "Fits tonight \u00B7 Keeps 6:30\u202FPM");
+    EXPECT_EQ(plain.subtitle(), "Fits tonight \u00B7 Keeps " + shortTimeText(QDateTime(QDate(2026, 12, 18), QTime(18, 30))));
     library.failSearch = true;
     plain.show();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return plain.state() == "failed"; }));

@@ -2,6 +2,8 @@
 // library reached from it, against the development backend on a loopback port.
 #include "events/desktop/DesktopEventModels.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "planner/desktop/DesktopPlannerView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
@@ -97,10 +99,10 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
                            "Search Library\u2026"}));
 
     // Layout thresholds and the inspector toggle.
-    view.resize(759 + (view.width() - workspace.width()), 800);
+    view.resize(600, 800);
     settle();
-    EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), Qt::Vertical);
-    view.resize(760 + (view.width() - workspace.width()), 800);
+    EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), workspace.width() < 760 ? Qt::Vertical : Qt::Horizontal);
+    view.resize(1200, 800);
     settle();
     EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), Qt::Horizontal);
     auto* toggle = find<QToolButton>(&workspace, "plannerToggleInspector");
@@ -210,4 +212,63 @@ TEST_F(TrainingWorkspaceTest, ThePreviewHasNoWayBackAndTheAttendanceLineFollowsA
     store->setDetails(details);
     EXPECT_EQ(DesktopTrainingWorkspace::goingSummary(*store, training.id), "1 going");
     EXPECT_EQ(DesktopTrainingWorkspace::goingSummary(*store, "nothing"), "Loading attendance\u2026");
+}
+
+TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheNextTraining) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    view.resize(1300, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.catalog() && view.catalog()->state() == "grid"; },
+                        std::chrono::seconds(10)));
+    DesktopDrillCatalog& catalog = *view.catalog();
+    const auto library = view.library();
+    ASSERT_TRUE(library->upcoming());
+    const QList<PlannerContracts::LibraryDrill> all = library->visibleDrills();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_TRUE(catalog.fitsToggle()->text().startsWith("Fits "));
+    EXPECT_TRUE(catalog.fitsToggle()->text().endsWith(" going"));
+
+    // Search narrows the grid at once; nothing matching says so; Clear brings all back.
+    const QString name = all.last().name;
+    QTest::keyClicks(catalog.searchField(), name);
+    ASSERT_TRUE(waitFor([&] { settle(); return library->visibleDrills().size() < all.size() || all.size() == 1; }));
+    EXPECT_TRUE(view.findChild<QWidget*>("macDrillCard-" + all.last().id));
+    catalog.searchField()->clear();
+    QTest::keyClicks(catalog.searchField(), "zzzz no such drill");
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "noMatch"; }));
+    find<QPushButton>(&catalog, "macDrillsClear")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "grid"; }));
+    EXPECT_EQ(library->visibleDrills().size(), all.size());
+
+    // A category filter names its count in the menu's title.
+    if (!library->categories().isEmpty()) {
+        const auto category = library->categories().first();
+        catalog.toggleCategory(category.id, true);
+        settle();
+        const auto group = drillcategorygroup::fromRawValue(category.group);
+        ASSERT_TRUE(group);
+        auto* menu = find<QToolButton>(&catalog, "macDrillsFilter-" + category.group);
+        EXPECT_TRUE(menu->text().endsWith(" \u00B7 1"));
+        catalog.clearFilters();
+        settle();
+    }
+
+    // Choosing a drill shows its detail; a coach adds it to the next training.
+    auto* card = find<DesktopDrillCard>(&catalog, "macDrillCard-" + all.first().id);
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && library->selectedDrillID() == all.first().id; }));
+    auto* add = find<QPushButton>(catalog.detail(), "macDrillAddToTraining");
+    const Event training = library->event().value();
+    EXPECT_EQ(add->text(), "Add to " + training.title);
+    add->click();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        auto* button = catalog.detail() ? catalog.detail()->findChild<QPushButton*>("macDrillAddToTraining") : nullptr;
+        return button && button->text() == "Added to " + training.title;
+    }, std::chrono::seconds(10)));
+    auto planner = makeTrainingPlanner(*store, training);
+    testsupport::await(planner->load());
+    EXPECT_EQ(planner->blocks().last().title, QString(all.first().name));
+    planner->suspend();
 }

@@ -4,7 +4,9 @@
 #include "base/async/Sleep.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
+#include "design/BCTicker.h"
 #include "design/BCViewTasks.h"
+#include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDrillsSidebar.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -291,6 +294,7 @@ void DesktopTrainingWorkspace::setPlaying(bool playing) {
     m_playing = playing;
     m_tasks->setKey(QStringLiteral("playback"), playing);
     emit runStateChanged();
+    scheduleRefresh();
 }
 
 void DesktopTrainingWorkspace::editDiagram(const QString& blockID) {
@@ -445,17 +449,177 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The block header: title, focus and place in the plan.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 16, 10);
+    header->setSpacing(10);
     m_runTitle = new QLabel(view);
     m_runTitle->setObjectName(QStringLiteral("plannerRunBlockTitle"));
     m_runTitle->setTextFormat(Qt::PlainText);
-    m_runTitle->setContentsMargins(16, 10, 16, 10);
-    m_runTitle->setFont(BC::font(BC::TextStyle::title3, QFont::DemiBold));
-    column->addWidget(m_runTitle);
+    m_runTitle->setFont(BC::Typography::headline());
+    header->addWidget(m_runTitle);
+    m_runFocus = new QWidget(view);
+    new QHBoxLayout(m_runFocus);
+    m_runFocus->layout()->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_runFocus);
+    header->addStretch(1);
+    m_runPosition = new QLabel(view);
+    m_runPosition->setObjectName(QStringLiteral("plannerBlockPosition"));
+    m_runPosition->setFont(BC::Typography::callout());
+    m_runPosition->setForegroundRole(QPalette::PlaceholderText);
+    header->addWidget(m_runPosition);
+    column->addLayout(header);
+    auto* rule = new QWidget(view);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    rule->setBackgroundRole(QPalette::Mid);
+    column->addWidget(rule);
     auto* court = new PlannerCourtView(m_planner, *m_interaction, true, view);
     court->setObjectName(QStringLiteral("macTrainingCourtWorkspace"));
     court->setContentsMargins(12, 12, 12, 12);
     column->addWidget(court, 1);
+    // The phase row.
+    auto* phases = new QHBoxLayout;
+    phases->setContentsMargins(16, 0, 16, 8);
+    phases->setSpacing(6);
+    m_runPhase = new QLabel(view);
+    m_runPhase->setObjectName(QStringLiteral("plannerPhases"));
+    m_runPhase->setTextFormat(Qt::PlainText);
+    m_runPhase->setMinimumWidth(160);
+    m_runPhase->setMaximumWidth(420);
+    phases->addWidget(m_runPhase);
+    m_playPhases = workspaceToolButton(QStringLiteral("plannerPlayPhases"), view);
+    m_playPhases->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_playPhases->setToolTip(QStringLiteral("Play phases"));
+    connect(m_playPhases, &QToolButton::clicked, this, &DesktopTrainingWorkspace::togglePhasePlayback);
+    phases->addWidget(m_playPhases);
+    phases->addStretch(1);
+    column->addLayout(phases);
+    // Block and timer controls.
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(16, 0, 16, 12);
+    controls->setSpacing(10);
+    m_previous = workspaceToolButton(QStringLiteral("plannerPreviousBlock"), view);
+    m_previous->setText(QStringLiteral("Previous"));
+    m_previous->setIcon(BCIcon::icon(QStringLiteral("backward.end"), 14, BC::Desktop::Colors::text));
+    connect(m_previous, &QToolButton::clicked, this, [this] { stepBlock(-1); });
+    controls->addWidget(m_previous);
+    m_readout = new QLabel(view);
+    m_readout->setObjectName(QStringLiteral("plannerTimerReadout"));
+    QFont digits = BC::Typography::headline();
+    digits.setStyleHint(QFont::Monospace);
+    m_readout->setFont(digits);
+    controls->addWidget(m_readout);
+    m_timer = workspaceToolButton(QStringLiteral("plannerTimer"), view);
+    connect(m_timer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::toggleTimer);
+    controls->addWidget(m_timer);
+    m_resetTimer = workspaceToolButton(QStringLiteral("plannerResetTimer"), view);
+    m_resetTimer->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_resetTimer->setIcon(BCIcon::icon(QStringLiteral("arrow.counterclockwise"), 14, BC::Desktop::Colors::text));
+    m_resetTimer->setAccessibleName(QStringLiteral("Reset timer"));
+    m_resetTimer->setToolTip(QStringLiteral("Reset timer"));
+    connect(m_resetTimer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::resetTimer);
+    controls->addWidget(m_resetTimer);
+    m_next = workspaceToolButton(QStringLiteral("plannerNextBlock"), view);
+    m_next->setText(QStringLiteral("Next"));
+    m_next->setIcon(BCIcon::icon(QStringLiteral("forward.end"), 14, BC::Desktop::Colors::text));
+    connect(m_next, &QToolButton::clicked, this, [this] { stepBlock(1); });
+    controls->addWidget(m_next);
+    controls->addStretch(1);
+    column->addLayout(controls);
+    m_ticker = new BCTicker(view, [this] { m_readout->setText(timerReadout(currentTime())); });
     return view;
+}
+
+void DesktopTrainingWorkspace::togglePhasePlayback() {
+    if (!m_playing) {
+        const std::optional<TrainingBlock> block = selectedBlock();
+        const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
+        const std::optional<QString> last = phases.isEmpty() ? std::nullopt : std::optional<QString>(phases.last().id);
+        if (m_planner->selectedPhaseID() == last)
+            m_planner->setSelectedPhaseID(phases.isEmpty() ? std::nullopt : std::optional<QString>(phases.first().id));
+    }
+    setPlaying(!m_playing);
+    refreshRunView();
+}
+
+void DesktopTrainingWorkspace::stepBlock(int by) {
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    if (const std::optional<QString> id = m_planner->selectedBlockID())
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            if (blocks[i].id == *id)
+                index = i;
+    const qsizetype target = index + by;
+    if (target >= 0 && target < blocks.size())
+        m_planner->selectBlock(blocks[target].id);
+    refresh();
+}
+
+void DesktopTrainingWorkspace::toggleTimer() {
+    m_clock.toggle(currentTime());
+    refreshRunView();
+}
+
+void DesktopTrainingWorkspace::resetTimer() {
+    m_clock.reset(selectedBlock());
+    refreshRunView();
+}
+
+QString DesktopTrainingWorkspace::readoutText(double seconds) {
+    const qint64 whole = qint64(std::ceil(std::max(0.0, seconds) - 1e-9));
+    return QString::number(whole / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString DesktopTrainingWorkspace::timerReadout(const QDateTime& at) const { return readoutText(m_clock.remaining(at)); }
+
+QString DesktopTrainingWorkspace::blockPosition() const {
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    if (const std::optional<QString> id = m_planner->selectedBlockID())
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            if (blocks[i].id == *id)
+                index = i;
+    return QStringLiteral("Block ") + QString::number(index + 1) + QStringLiteral(" of ") + QString::number(blocks.size());
+}
+
+void DesktopTrainingWorkspace::refreshRunView() {
+    const std::optional<TrainingBlock> block = selectedBlock();
+    const QString title = block && block->title ? block->title->trimmed() : QString();
+    m_runTitle->setText(block ? (title.isEmpty() ? QStringLiteral("Untitled block") : *block->title) : QString());
+    while (QLayoutItem* item = m_runFocus->layout()->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    if (block)
+        if (const auto focus = m_planner->focusCategory(*block))
+            m_runFocus->layout()->addWidget(new DeskFocusChip(*focus, m_runFocus));
+    m_runPosition->setText(blockPosition());
+    const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
+    QString phaseText;
+    for (qsizetype i = 0; i < phases.size(); ++i)
+        if (phases[i].id == m_planner->selectedPhaseID())
+            phaseText = QString::number(i + 1) + QLatin1Char(' ') +
+                        (phases[i].label && !phases[i].label->trimmed().isEmpty() ? *phases[i].label : QStringLiteral("Phase"));
+    m_runPhase->setText(phaseText);
+    m_playPhases->setIcon(BCIcon::icon(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14,
+                                       BC::Desktop::Colors::text));
+    m_playPhases->setAccessibleName(m_playing ? QStringLiteral("Pause phases") : QStringLiteral("Play phases"));
+    m_playPhases->setEnabled(block && phases.size() >= 2);
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    for (qsizetype i = 0; block && i < blocks.size(); ++i)
+        if (blocks[i].id == block->id)
+            index = i;
+    m_previous->setEnabled(block && index > 0);
+    m_next->setEnabled(index < blocks.size() - 1);
+    const bool running = m_clock.deadline().has_value();
+    m_timer->setText(running ? QStringLiteral("Pause timer") : QStringLiteral("Start timer"));
+    m_timer->setIcon(BCIcon::icon(running ? QStringLiteral("pause") : QStringLiteral("timer"), 14,
+                                  BC::Desktop::Colors::text));
+    m_timer->setEnabled(block && block->durationMin.value_or(0) > 0);
+    m_readout->setText(timerReadout(currentTime()));
 }
 
 // --- Refreshing -----------------------------------------------------------------------------
@@ -545,8 +709,7 @@ void DesktopTrainingWorkspace::refreshToolbar() {
 
 void DesktopTrainingWorkspace::refreshCourtArea() {
     if (showsRunView()) {
-        const std::optional<TrainingBlock> block = selectedBlock();
-        m_runTitle->setText(block ? block->title.value_or(QStringLiteral("Untitled block")) : QString());
+        refreshRunView();
         m_courtArea->setCurrentWidget(m_runView);
     } else if (m_planner->blocks().isEmpty() && !m_planner->canManage()) {
         m_courtArea->setCurrentWidget(m_emptyPlan);

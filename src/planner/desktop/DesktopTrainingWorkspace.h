@@ -89,7 +89,17 @@ public:
     void showPage(TrainingSidebar page);
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);
-    void togglePhasePlayback() { setPlaying(!m_playing); }
+    // Plays the selected block's phases; from the last phase it starts again at the first.
+    void togglePhasePlayback();
+    // Previous (-1) and Next (+1) block while running.
+    void stepBlock(int by);
+    void toggleTimer();
+    void resetTimer();
+    // "10:00": the countdown at a moment, in whole seconds rounded up.
+    QString timerReadout(const QDateTime& at) const;
+    static QString readoutText(double seconds);
+    // "Block 2 of 5".
+    QString blockPosition() const;
     const TrainingRunClock& clock() const { return m_clock; }
     TrainingRunClock& clock() { return m_clock; }
     bool editingDiagram() const { return m_editingDiagram; }
@@ -165,6 +175,17 @@ private:
     QWidget* m_emptyPlan = nullptr;
     QWidget* m_runView = nullptr;
     QLabel* m_runTitle = nullptr;
+    QWidget* m_runFocus = nullptr;
+    QLabel* m_runPosition = nullptr;
+    QLabel* m_runPhase = nullptr;
+    QToolButton* m_playPhases = nullptr;
+    QToolButton* m_previous = nullptr;
+    QLabel* m_readout = nullptr;
+    QToolButton* m_timer = nullptr;
+    QToolButton* m_resetTimer = nullptr;
+    QToolButton* m_next = nullptr;
+    class BCTicker* m_ticker = nullptr;
+    void refreshRunView();
     QWidget* m_inspector = nullptr;
     QLabel* m_inspectorTitle = nullptr;
     QStackedWidget* m_pages = nullptr;

@@ -67,6 +67,13 @@ TEST(TrainingWorkspaceRules, CompactHeightsAndSidebarTitles) {
     };
     for (const Case& c : {Case{250, 100}, Case{700, 450}, Case{400, 220}})
         EXPECT_EQ(DesktopTrainingWorkspace::compactCourtMinimumHeight(c.height), c.minimum) << c.height;
+    struct Readout {
+        double seconds;
+        QString text;
+    };
+    for (const Readout& r : {Readout{59.2, "1:00"}, Readout{0.4, "0:01"}, Readout{0, "0:00"}, Readout{600, "10:00"},
+                             Readout{3725, "62:05"}, Readout{-3, "0:00"}})
+        EXPECT_EQ(DesktopTrainingWorkspace::readoutText(r.seconds), r.text) << r.seconds;
     QStringList titles;
     for (TrainingSidebar page : trainingsidebar::allCases())
         titles << trainingsidebar::title(page);
@@ -127,6 +134,33 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     QMenu menu;
     workspace.fillActionsMenu(menu);
     EXPECT_FALSE(menu.findChild<QAction*>("plannerSearchLibrary")->isEnabled());
+    // Block by block with a countdown: each block keeps what was left.
+    QDateTime now(QDate(2026, 3, 11), QTime(19, 0), Qt::UTC);
+    workspace.now = [&] { return now; };
+    planner->selectBlock(planner->blocks().first().id);
+    settle();
+    const qsizetype blockCount = planner->blocks().size();
+    ASSERT_GE(blockCount, 2);
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 1 of " + QString::number(blockCount));
+    EXPECT_FALSE(find<QToolButton>(&workspace, "plannerPreviousBlock")->isEnabled());
+    const qint64 minutes = planner->blocks().first().durationMin.value_or(0);
+    auto* timer = find<QToolButton>(&workspace, "plannerTimer");
+    if (minutes > 0) {
+        EXPECT_EQ(workspace.timerReadout(now), QString::number(minutes) + ":00");
+        timer->click();
+        EXPECT_EQ(timer->text(), "Pause timer");
+        now = now.addSecs(30);
+        EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
+    }
+    find<QToolButton>(&workspace, "plannerNextBlock")->click();
+    settle();
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 2 of " + QString::number(blockCount));
+    EXPECT_EQ(timer->text(), "Start timer");
+    now = now.addSecs(60);
+    find<QToolButton>(&workspace, "plannerPreviousBlock")->click();
+    settle();
+    if (minutes > 0)
+        EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
     find<QToolButton>(&workspace, "plannerBack")->click();
     settle();
     EXPECT_FALSE(planner->isRunning());

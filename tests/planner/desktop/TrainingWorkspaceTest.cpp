@@ -159,8 +159,9 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     now = now.addSecs(60);
     find<QToolButton>(&workspace, "plannerPreviousBlock")->click();
     settle();
-    if (minutes > 0)
+    if (minutes > 0) {
         EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
+    }
     find<QToolButton>(&workspace, "plannerBack")->click();
     settle();
     EXPECT_FALSE(planner->isRunning());

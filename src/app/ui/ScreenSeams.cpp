@@ -1,11 +1,13 @@
 #include "app/ui/ScreenSeams.h"
 
+#include "app/ui/AppStack.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "reports/ui/ReportTouchesSheet.h"
 #include "store/AppStore.h"
 #include "video/review/ui/ReviewResultRow.h"
@@ -51,6 +53,9 @@ void installScreenSeams() {
     });
     desktopevents::setRatingSheetBuilder([](AppStore& store, const QString& eventID, QWidget* parent) -> QDialog* {
         return new MatchRatingSheet(store, eventID, {}, parent);
+    });
+    DesktopTrainingWorkspace::setPointAwardsOpener([](QWidget* from, const QString& eventID) {
+        AppStack::openDestination(from, Destination::withID(Destination::Case::pointAwards, eventID));
     });
     EventDetailView::setPlanPreviewBuilder([](AppStore& store, const Event& event, QWidget* parent) -> QWidget* {
         return new TrainingPlanPreview(store, event, parent);

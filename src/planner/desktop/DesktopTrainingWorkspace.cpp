@@ -35,6 +35,11 @@ DesktopTrainingWorkspace::PageBuilder& workspacePageBuilder() {
     return builder;
 }
 
+DesktopTrainingWorkspace::PointAwardsOpener& workspacePointAwards() {
+    static DesktopTrainingWorkspace::PointAwardsOpener opener;
+    return opener;
+}
+
 DesktopTrainingWorkspace::RunSheetBuilder& workspaceRunSheetBuilder() {
     static DesktopTrainingWorkspace::RunSheetBuilder builder;
     return builder;
@@ -130,6 +135,9 @@ bool coachOnly(TrainingSidebar page) {
 } // namespace trainingsidebar
 
 void DesktopTrainingWorkspace::setPageBuilder(PageBuilder builder) { workspacePageBuilder() = std::move(builder); }
+void DesktopTrainingWorkspace::setPointAwardsOpener(PointAwardsOpener opener) {
+    workspacePointAwards() = std::move(opener);
+}
 void DesktopTrainingWorkspace::setRunSheetBuilder(RunSheetBuilder builder) {
     workspaceRunSheetBuilder() = std::move(builder);
 }
@@ -366,13 +374,13 @@ void DesktopTrainingWorkspace::fillActionsMenu(QMenu& menu) {
     search->setObjectName(QStringLiteral("plannerSearchLibrary"));
     search->setEnabled(m_planner->canEdit());
     connect(search, &QAction::triggered, this, &DesktopTrainingWorkspace::openLibrary);
-    if (openPointAwards) {
+    if (workspacePointAwards()) {
         QAction* points = menu.addAction(BCIcon::icon(QStringLiteral("star.circle"), 14, BC::Desktop::Colors::text),
                                          QStringLiteral("Award Team Points"));
         points->setObjectName(QStringLiteral("plannerAwardPoints"));
         connect(points, &QAction::triggered, this, [this] {
-            if (openPointAwards)
-                openPointAwards(m_event.id);
+            if (const PointAwardsOpener& open = workspacePointAwards())
+                open(this, m_event.id);
         });
     }
 }

@@ -57,8 +57,10 @@ public:
 
     // Playback's waits (tests use a fake clock); sleepFor by default.
     void setSleeper(Sleeper sleep) { m_sleep = std::move(sleep); }
-    // What "Award Team Points" does with the event's id; without it the entry is left out.
-    std::function<void(const QString& eventID)> openPointAwards;
+    // What "Award Team Points" does (the application opens the event's point awards from
+    // the workspace); without it the entry is left out.
+    using PointAwardsOpener = std::function<void(QWidget* from, const QString& eventID)>;
+    static void setPointAwardsOpener(PointAwardsOpener opener);
     // The time used for the run clock (tests fix it); the current time by default.
     std::function<QDateTime()> now;
 

@@ -221,7 +221,7 @@ TEST_F(LibraryPaletteTest, SearchesAtOnceThenAfterTypingStops) {
     EXPECT_EQ(library.searches(), 1);
     EXPECT_EQ(library.lastSearch(), searchRoute); // no parameters at all
     EXPECT_EQ(palette->resultsState(), "list");
-    EXPECT_TRUE(palette->searchField()->hasFocus());
+    EXPECT_EQ(palette->focusWidget(), palette->searchField());
     EXPECT_EQ(palette->fitsOnlyButton()->text(), "Fits 2 going");
     EXPECT_EQ(palette->addButton()->text(), "Add at " + shortTimeText(QDateTime(QDate(2026, 12, 18), QTime(18, 30))));
 

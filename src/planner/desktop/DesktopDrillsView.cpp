@@ -49,9 +49,9 @@ QLabel* drillsLabel(const QString& text, QFont font, bool secondary, QWidget* pa
 QFont drillsFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal) { return BC::font(style, weight); }
 
 // A one-line label that cuts its text at the end instead of widening its column.
-class ElidedLabel : public QLabel {
+class DrillsElidedLabel : public QLabel {
 public:
-    ElidedLabel(QString text, QFont font, bool secondary, QWidget* parent) : QLabel(parent), m_full(std::move(text)) {
+    DrillsElidedLabel(QString text, QFont font, bool secondary, QWidget* parent) : QLabel(parent), m_full(std::move(text)) {
         setFont(font);
         setTextFormat(Qt::PlainText);
         if (secondary)
@@ -141,14 +141,14 @@ DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, 
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, 12, 12, 12);
     texts->setSpacing(4);
-    texts->addWidget(new ElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this));
-    texts->addWidget(new ElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this));
+    texts->addWidget(new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this));
+    texts->addWidget(new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this));
     auto* last = new QHBoxLayout;
     last->setSpacing(6);
     if (showsFit)
         if (BCBadge* badge = FitBadge::make(drill.fit, false, true, this))
             last->addWidget(badge);
-    last->addWidget(new ElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this), 1);
+    last->addWidget(new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this), 1);
     texts->addLayout(last);
     column->addLayout(texts);
 }

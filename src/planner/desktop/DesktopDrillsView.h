@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -18,7 +19,6 @@ class BCViewTasks;
 class DrillLibraryStore;
 class QComboBox;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;

@@ -64,8 +64,16 @@ struct DrillsScreenSetup {
         });
         transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
                       [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"participants", QJsonArray{}}}); });
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
+        });
         auto tokens = std::make_shared<InMemoryTokenStorage>();
+        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
         api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+        testsupport::await(api->restoreSession());
         app = std::make_unique<AppStore>(folder.path());
         library = DrillLibraryStore::make(api.get(), QStringLiteral("t1"), [] {});
         Event training;

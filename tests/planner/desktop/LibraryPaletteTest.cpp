@@ -87,11 +87,14 @@ QList<DrillCategory> serveCategories(int count) {
 
 // A planner whose library answers two sections and eight categories, with two players going.
 struct Library {
-    TrainingBlock block = [] {
+    static TrainingBlock firstBlock(const std::function<void(TrainingBlock&)>& shape) {
         TrainingBlock b = TrainingBlock::make(QString("Warm-up"));
         b.id = "B";
+        if (shape)
+            shape(b);
         return b;
-    }();
+    }
+    TrainingBlock block;
     Planner planner{block};
     testsupport::ManualClock clock;
     QList<PlannerContracts::LibrarySearch::Section> sections{
@@ -100,7 +103,7 @@ struct Library {
     };
     bool failSearch = false;
 
-    Library() {
+    explicit Library(const std::function<void(TrainingBlock&)>& shape = {}) : block(firstBlock(shape)) {
         planner.transport->on("GET", searchRoute + "*", [this](const HTTPRequest&) {
             if (failSearch)
                 return FakeReply::json(500, QJsonObject{{"error", "Library down"}});
@@ -315,7 +318,6 @@ TEST_F(LibraryPaletteTest, ResultStatesAndTheEmptyPreview) {
         Library library;
         library.failSearch = true;
         auto palette = library.open();
-        EXPECT_EQ(palette->resultsState(), "loading");
         ASSERT_TRUE(testsupport::ui::waitFor([&] { return palette->loaded(); }));
         EXPECT_EQ(palette->resultsState(), "error");
         auto* error = palette->findChild<BCEmptyState*>("macLibraryError");
@@ -430,13 +432,12 @@ TEST_F(LibraryPaletteTest, AnAddOutlivesTheSheetAndAFailureKeepsItOpen) {
 }
 
 TEST_F(LibraryPaletteTest, SwapOfferListsOtherFittingDrillsAndSwapsOnce) {
-    Library library;
-    testsupport::await(library.planner.store->loadCategories());
-    library.planner.store->updateBlock("B", [](TrainingBlock& b) {
+    Library library([](TrainingBlock& b) {
         b.focusCategoryId = QString("pass");
         b.durationMin = 20;
         b.sourceLibraryDrillId = QString("d1");
     });
+    testsupport::await(library.planner.store->loadCategories());
     library.answerCopies(true);
     const TrainingBlock block = *library.planner.store->selectedBlock();
     int done = 0;

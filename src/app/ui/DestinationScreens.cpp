@@ -26,6 +26,7 @@
 #include "members/DesktopFinesView.h"
 #include "members/DesktopGuestsView.h"
 #include "members/DesktopRosterView.h"
+#include "planner/desktop/DesktopDrillsView.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
@@ -290,6 +291,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         QObject::connect(ranks, &DesktopRanksView::destinationRequested, ranks,
                          [ranks](const QString& name, const QString& id) { openEventDestination(ranks, name, id); });
         screen = ranks;
+    } else if (section == DesktopSection::drills) {
+        screen = new DesktopDrillsView(store);
     } else if (section == DesktopSection::matchPlans) {
         screen = new DesktopMatchPlansView(store);
     } else if (section == DesktopSection::scouting) {

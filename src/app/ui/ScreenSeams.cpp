@@ -2,10 +2,14 @@
 
 #include "club/guests/GuestRanksView.h"
 #include "design/views/TeamContextView.h"
+#include "app/ui/AppStack.h"
 #include "events/desktop/MatchRatingSeam.h"
+#include "events/ui/EventDetailView.h"
 #include "matches/ui/MatchPlanEntry.h"
 #include "matches/ui/MatchRatingSheet.h"
 #include "matches/ui/StartMatchPlanSheet.h"
+#include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "reports/ui/ReportTouchesSheet.h"
 #include "store/AppStore.h"
 #include "video/review/ui/ReviewResultRow.h"
@@ -64,5 +68,11 @@ void installScreenSeams() {
     });
     desktopevents::setRatingSheetBuilder([](AppStore& store, const QString& eventID, QWidget* parent) -> QDialog* {
         return new MatchRatingSheet(store, eventID, {}, parent);
+    });
+    DesktopTrainingWorkspace::setPointAwardsOpener([](QWidget* from, const QString& eventID) {
+        AppStack::openDestination(from, Destination::withID(Destination::Case::pointAwards, eventID));
+    });
+    EventDetailView::setPlanPreviewBuilder([](AppStore& store, const Event& event, QWidget* parent) -> QWidget* {
+        return new TrainingPlanPreview(store, event, parent);
     });
 }

@@ -1,6 +1,6 @@
 #include "events/desktop/TrainingPlanner.h"
 
-#include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopPlannerView.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "store/TrainingPlannerFactory.h"
@@ -72,8 +72,8 @@ public:
 // The trainings screen's view of the planner store: its plan, flags and saves.
 class StoreTrainingPlanner : public TrainingPlanner {
 public:
-    explicit StoreTrainingPlanner(std::shared_ptr<TrainingPlannerStore> store)
-        : TrainingPlanner(store->eventID()), m_store(std::move(store)) {
+    StoreTrainingPlanner(std::shared_ptr<TrainingPlannerStore> store, AppStore& app)
+        : TrainingPlanner(store->eventID()), m_store(std::move(store)), m_app(&app) {
         QObject::connect(m_store.get(), &TrainingPlannerStore::changed, this, [this] { mirror(); });
         mirror();
     }
@@ -85,6 +85,7 @@ public:
     QCoro::Task<void> saveNow() override { return m_store->saveNow(); }
     void suspend() override { m_store->suspend(); }
     const std::shared_ptr<TrainingPlannerStore>& store() const { return m_store; }
+    AppStore& app() const { return *m_app; }
 
 private:
     void mirror() {
@@ -98,6 +99,7 @@ private:
         setLoaded(m_store->loaded());
     }
     std::shared_ptr<TrainingPlannerStore> m_store;
+    AppStore* m_app;
 };
 
 } // namespace
@@ -108,28 +110,15 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
         auto planner = ::makeTrainingPlanner(store, training);
         if (!planner)
             return nullptr;
-        return std::make_shared<StoreTrainingPlanner>(std::move(planner));
+        return std::make_shared<StoreTrainingPlanner>(std::move(planner), store);
     };
-    // Until the planner screen exists: the court editor of the plan's first block under a
-    // way back to the list. Leaving hands the store back to the list, which sends its
-    // unsaved edits and then suspends it.
+    // The planner screen: it saves and suspends the store before it leaves.
     seam.plannerView = [fallback = seam.plannerView](std::shared_ptr<TrainingPlanner> planner, const Event& event,
                                                      std::function<void()> leave, QWidget* parent) -> QWidget* {
         const auto* backed = dynamic_cast<const StoreTrainingPlanner*>(planner.get());
         if (!backed)
             return fallback(planner, event, leave, parent);
-        const std::shared_ptr<TrainingPlannerStore> store = backed->store();
-        if (!store->blocks().isEmpty())
-            store->selectBlock(store->blocks().first().id);
-        auto* page = new QWidget(parent);
-        auto* layout = new QVBoxLayout(page);
-        auto* back = new QPushButton(QStringLiteral("Back to trainings"), page);
-        back->setObjectName(QStringLiteral("backToTrainings"));
-        const auto close = [leave] { leave(); };
-        QObject::connect(back, &QPushButton::clicked, page, close);
-        layout->addWidget(back, 0, Qt::AlignLeft);
-        layout->addWidget(new DesktopCourtEditor(store, event, close, page), 1);
-        return page;
+        return new DesktopPlannerView(backed->app(), backed->store(), event, std::move(leave), parent);
     };
     return seam;
 }

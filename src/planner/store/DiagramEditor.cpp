@@ -255,8 +255,8 @@ void DiagramEditor::pruneSelection() {
 DrillContent::Point DiagramEditor::nextFreeSpot() const {
     const bool half = isHalfCourt();
     const QList<Point> occupied = occupiedPoints();
-    for (const auto& [number, spot] : CourtSpace::rotationSpots(half)) {
-        Q_UNUSED(number);
+    for (const auto& entry : CourtSpace::rotationSpots(half)) {
+        const Point spot = entry.second;
         const bool taken = std::any_of(occupied.begin(), occupied.end(),
                                        [&](const Point& p) { return metres(p, spot) < 0.3; });
         if (!taken)

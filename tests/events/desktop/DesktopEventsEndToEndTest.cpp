@@ -10,11 +10,13 @@
 #include "events/desktop/DesktopTrainingsView.h"
 #include "planner/desktop/DesktopBenchChip.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
 #include "design/BCPopover.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
+#include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
@@ -176,11 +178,11 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
     EXPECT_TRUE(view.planner()->canManage());
     EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
 
-    // The planner opens the court editor of the first block; the way back saves and suspends the plan.
+    // The planner opens the training's workspace; its way back saves and suspends the plan.
     QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("macCourtEditor"); }));
+    ASSERT_TRUE(waitFor([&] { settle(); return view.isPlanning() && view.findChild<QWidget*>("inlineTrainingPlanner"); }));
     auto planner = view.planner();
-    QTest::mouseClick(find<QPushButton>(&view, "backToTrainings"), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>(view.findChild<QWidget*>("inlineTrainingPlanner"), "plannerBack"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning(); }));
     EXPECT_TRUE(waitFor([&] { settle(); return planner->suspended(); }));
 }
@@ -204,8 +206,15 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
                         std::chrono::seconds(10)));
     const QString trainingID = view.selectedTraining()->id;
 
-    // 1. The court editor of the demo training's first block.
+    // 1. The court editor of the demo training's first block, from the planner's workspace.
     QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);
+    DesktopTrainingWorkspace* workspace = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        workspace = view.findChild<DesktopTrainingWorkspace*>("inlineTrainingPlanner");
+        return workspace && !workspace->planner()->blocks().isEmpty();
+    }));
+    workspace->editDiagram(workspace->planner()->blocks().first().id);
     DesktopCourtEditor* editor = nullptr;
     ASSERT_TRUE(waitFor([&] {
         settle();
@@ -330,6 +339,8 @@ TEST_F(DesktopEventsEndToEndTest, ACoachDrawsADrillOnTheCourtAndTheBackendKeepsI
     EXPECT_EQ(*planner.selectedBlock(), drawn);
     auto* back = editor->toolbarSlot()->findChild<QToolButton*>("plannerBackToRunSheet");
     QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !workspace->editingDiagram(); }));
+    QTest::mouseClick(find<QToolButton>(workspace, "plannerBack"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return !view.isPlanning() && view.planner() && view.planner()->loaded(); },
                         std::chrono::seconds(10)));
 

@@ -1,0 +1,168 @@
+// The Drills section's catalogue over a library of 2,000 drills: the first paint (build
+// and grab), a scroll through the grid in ten steps, and one search keystroke, each against
+// a grid of the same drills' names as plain labels. Read "paint/plain", "scroll/plain" and
+// "search/plain".
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "design/BCAdaptiveGridLayout.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using testsupport::FakeReply;
+using testsupport::FakeTransport;
+
+namespace {
+
+constexpr int kDrillsScreenDrills = 2000;
+
+PlannerContracts::LibrarySearch drillsScreenLibrary() {
+    PlannerContracts::LibrarySearch search;
+    PlannerContracts::LibrarySearch::Section section;
+    section.kind = QStringLiteral("fits");
+    const QStringList statuses{"ok", "short", "size"};
+    for (int d = 0; d < kDrillsScreenDrills; ++d) {
+        PlannerContracts::LibraryDrill drill;
+        drill.id = QStringLiteral("drill-%1").arg(d);
+        drill.name = QStringLiteral("Drill %1 %2").arg(d).arg(d % 3 ? "serve" : "pass");
+        drill.scope = d % 2 ? QStringLiteral("TEAM") : QStringLiteral("ORGANIZATION");
+        drill.drillContent = DrillContent::make();
+        drill.defaultDurationMin = 10 + d % 20;
+        drill.fit = PlannerContracts::DrillFit{statuses[d % 3], {}, 6, 8};
+        drill.runCount = d % 13;
+        section.drills.append(drill);
+    }
+    search.sections = {section};
+    return search;
+}
+
+struct DrillsScreenSetup {
+    QTemporaryDir folder;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<MobileAPI> api;
+    std::unique_ptr<AppStore> app;
+    std::shared_ptr<DrillLibraryStore> library;
+
+    DrillsScreenSetup() {
+        const QByteArray answer = coding::encode(drillsScreenLibrary(), coding::wire());
+        transport->on("GET", "/api/mobile/events/e1/training-plan/library/search*",
+                      [answer](const HTTPRequest&) { return FakeReply::text(200, answer); });
+        transport->on("GET", "/api/mobile/events/e1/training-plan/categories", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"categories", QJsonArray{}}});
+        });
+        transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"participants", QJsonArray{}}}); });
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"}, {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}});
+        });
+        auto tokens = std::make_shared<InMemoryTokenStorage>();
+        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+        api = std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+        testsupport::await(api->restoreSession());
+        app = std::make_unique<AppStore>(folder.path());
+        library = DrillLibraryStore::make(api.get(), QStringLiteral("t1"), [] {});
+        Event training;
+        training.id = QStringLiteral("e1");
+        training.title = QStringLiteral("Training");
+        training.type = QStringLiteral("TRAINING");
+        training.date = QDateTime::currentDateTime().addDays(1);
+        testsupport::await(library->load(std::make_pair(training, true)));
+    }
+};
+
+// The same drills' names in the same grid, as plain labels.
+struct PlainGrid {
+    QScrollArea area;
+    QList<QLabel*> labels;
+    explicit PlainGrid(const QList<PlannerContracts::LibraryDrill>& drills) {
+        auto* content = new QWidget;
+        auto* grid = new BCAdaptiveGridLayout(content);
+        grid->setMinimumColumnWidth(220);
+        for (const auto& drill : drills) {
+            auto* label = new QLabel(drill.name, content);
+            label->setFixedHeight(190);
+            labels << label;
+            grid->addWidget(label);
+        }
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(720, 800);
+    }
+};
+
+void scrollThrough(QScrollArea* area) {
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int step = 0; step <= 10; ++step) {
+        bar->setValue(bar->maximum() * step / 10);
+        benchmark::DoNotOptimize(area->viewport()->grab());
+    }
+}
+
+void BM_DrillsScreen2000(benchmark::State& state) {
+    DrillsScreenSetup setup;
+    qint64 paintNanos = 0, plainPaintNanos = 0, scrollNanos = 0, plainScrollNanos = 0, searchNanos = 0,
+           plainSearchNanos = 0;
+    for (auto _ : state) {
+        setup.library->setCatalog(DrillCatalog{});
+        QElapsedTimer timer;
+        timer.start();
+        DesktopDrillCatalog catalog(*setup.app, setup.library);
+        catalog.resize(1300, 800);
+        benchmark::DoNotOptimize(catalog.grab());
+        paintNanos += timer.nsecsElapsed();
+        timer.restart();
+        PlainGrid plain(setup.library->visibleDrills());
+        benchmark::DoNotOptimize(plain.area.grab());
+        plainPaintNanos += timer.nsecsElapsed();
+
+        timer.restart();
+        scrollThrough(catalog.findChild<QScrollArea*>(QStringLiteral("macDrillsGrid")));
+        scrollNanos += timer.nsecsElapsed();
+        timer.restart();
+        scrollThrough(&plain.area);
+        plainScrollNanos += timer.nsecsElapsed();
+
+        timer.restart();
+        DrillCatalog query = setup.library->catalog();
+        query.query = QStringLiteral("drill 1");
+        setup.library->setCatalog(query);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(catalog.grab());
+        searchNanos += timer.nsecsElapsed();
+        timer.restart();
+        for (QLabel* label : plain.labels)
+            label->setVisible(label->text().contains(QStringLiteral("drill 1"), Qt::CaseInsensitive));
+        benchmark::DoNotOptimize(plain.area.grab());
+        plainSearchNanos += timer.nsecsElapsed();
+    }
+    const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
+    state.counters["paint/plain"] = ratio(paintNanos, plainPaintNanos);
+    state.counters["scroll/plain"] = ratio(scrollNanos, plainScrollNanos);
+    state.counters["search/plain"] = ratio(searchNanos, plainSearchNanos);
+}
+BENCHMARK(BM_DrillsScreen2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,412 @@
+#include "planner/desktop/DeskParts.h"
+
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+#include "planner/data/DrillPlacement.h"
+#include "planner/diagram/CourtSpace.h"
+#include "reports/ui/WordFlow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace deskparts {
+
+FocusColors focusColors(FocusStyle style) {
+    using namespace BC::Desktop::Colors;
+    switch (style) {
+    case FocusStyle::amber: return {focusAmber, focusAmberSurface};
+    case FocusStyle::blue: return {focusBlue, focusBlueSurface};
+    case FocusStyle::violet: return {focusViolet, focusVioletSurface};
+    case FocusStyle::red: return {focusRed, focusRedSurface};
+    case FocusStyle::green: return {focusGreen, focusGreenSurface};
+    case FocusStyle::slate: return {focusSlate, focusSlateSurface};
+    }
+    return {focusSlate, focusSlateSurface};
+}
+
+BCColor shareColor(const TrainingSchedule::FocusShare& share) {
+    return share.category ? focusColors(focusStyle(share.category->key)).strong : BC::Desktop::Colors::control;
+}
+
+QString mixValue(const QList<TrainingSchedule::FocusShare>& mix) {
+    QStringList items;
+    for (const auto& share : mix)
+        items << QString::number(share.minutes) + QStringLiteral(" minutes ") +
+                     (share.category ? share.category->label : QStringLiteral("No focus"));
+    return items.join(QStringLiteral(", "));
+}
+
+QList<double> mixWidths(const QList<TrainingSchedule::FocusShare>& mix, double width) {
+    qint64 total = 0;
+    for (const auto& share : mix)
+        total += share.minutes;
+    const double divisor = total < 2 ? 1.0 : double(total);
+    const double gaps = mix.size() < 2 ? 0.0 : 2.0 * double(mix.size() - 1);
+    QList<double> widths;
+    for (const auto& share : mix)
+        widths << std::max(2.0, double(share.minutes) * (width - gaps) / divisor);
+    return widths;
+}
+
+std::optional<FitLook> fitLook(const std::optional<PlannerContracts::DrillFit>& fit, bool shortText) {
+    using namespace BC::Desktop::Colors;
+    if (!fit)
+        return std::nullopt;
+    const QString text = fit->status == QStringLiteral("ok") && shortText ? QStringLiteral("Fits") : fit->shortText();
+    if (fit->status == QStringLiteral("ok"))
+        return FitLook{text, QStringLiteral("checkmark"), focusGreen, focusGreenSurface};
+    if (fit->status == QStringLiteral("short"))
+        return FitLook{text, QStringLiteral("exclamationmark.triangle.fill"), focusAmber, focusAmberSurface};
+    return FitLook{text, QString(), textSecondary, control};
+}
+
+} // namespace deskparts
+
+namespace {
+
+QFont deskChipFont() {
+    QFont font = BC::Typography::caption();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// The mix's bar: its segments in a capsule, one accessibility element.
+class DeskMixBar : public QWidget {
+public:
+    DeskMixBar(QList<TrainingSchedule::FocusShare> mix, QWidget* parent) : QWidget(parent), m_mix(std::move(mix)) {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setObjectName(QStringLiteral("deskFocusMixBar"));
+        setAccessibleName(QStringLiteral("Focus mix"));
+        setAccessibleDescription(deskparts::mixValue(m_mix));
+        setProperty("bc.a11y.value", deskparts::mixValue(m_mix));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(BC::roundedRect(QRectF(rect()), 9999));
+        const QList<double> widths = deskparts::mixWidths(m_mix, width());
+        double x = 0;
+        for (qsizetype i = 0; i < m_mix.size(); ++i) {
+            painter.fillRect(QRectF(x, 0, widths[i], height()), deskparts::shareColor(m_mix[i]).resolve());
+            x += widths[i] + 2;
+        }
+    }
+
+private:
+    QList<TrainingSchedule::FocusShare> m_mix;
+};
+
+// A small filled shape: the legend's square or a chip's dot.
+class DeskSwatch : public QWidget {
+public:
+    DeskSwatch(BCColor color, double size, double radius, QWidget* parent)
+        : QWidget(parent), m_color(color), m_radius(radius) {
+        setFixedSize(int(size), int(size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(BC::roundedRect(QRectF(rect()), m_radius), m_color.resolve());
+    }
+
+private:
+    BCColor m_color;
+    double m_radius;
+};
+
+} // namespace
+
+// --- Focus chip --------------------------------------------------------------------------------
+
+DeskFocusChip::DeskFocusChip(PlannerContracts::DrillCategory category, QWidget* parent)
+    : QWidget(parent), m_category(std::move(category)) {
+    setObjectName(QStringLiteral("deskFocusChip"));
+    setAccessibleName(QStringLiteral("Focus: ") + m_category.label);
+}
+
+QSize DeskFocusChip::sizeHint() const {
+    const QFontMetrics metrics(deskChipFont());
+    return {8 + 6 + 6 + metrics.horizontalAdvance(m_category.label) + 8, metrics.height() + 4};
+}
+
+void DeskFocusChip::paintEvent(QPaintEvent*) {
+    const deskparts::FocusColors colors = deskparts::focusColors(focusStyle(m_category.key));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(BC::roundedRect(QRectF(rect()), 6), colors.surface.resolve());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.strong.resolve());
+    painter.drawEllipse(QRectF(8, height() / 2.0 - 3, 6, 6));
+    painter.setPen(colors.strong.resolve());
+    painter.setFont(deskChipFont());
+    painter.drawText(QRectF(20, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft, m_category.label);
+}
+
+// --- Focus mix ---------------------------------------------------------------------------------
+
+DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("deskFocusMix"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_bar = new DeskMixBar(mix, this);
+    column->addWidget(m_bar);
+    if (mix.isEmpty())
+        return;
+    auto* legend = new QWidget(this);
+    legend->setObjectName(QStringLiteral("deskFocusMixLegend"));
+    auto* flow = new WordFlow(10, legend);
+    for (const auto& share : mix) {
+        auto* item = new QWidget(legend);
+        item->setObjectName(QStringLiteral("deskFocusShare-") +
+                            (share.category ? share.category->id : QStringLiteral("none")));
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(new DeskSwatch(deskparts::shareColor(share), 8, 2, item));
+        auto* minutes = new QLabel(QString::number(share.minutes), item);
+        QFont bold = BC::Typography::caption();
+        bold.setWeight(QFont::DemiBold);
+        minutes->setFont(bold);
+        row->addWidget(minutes);
+        auto* label = new QLabel(share.category ? share.category->label : QStringLiteral("No focus"), item);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(BC::Typography::caption());
+        label->setForegroundRole(QPalette::PlaceholderText);
+        row->addWidget(label);
+        flow->addWidget(item);
+    }
+    column->addWidget(legend);
+}
+
+// --- Fit badge ---------------------------------------------------------------------------------
+
+DeskFitBadge::DeskFitBadge(const std::optional<PlannerContracts::DrillFit>& fit, bool shortText, QWidget* parent)
+    : QWidget(parent), m_look(deskparts::fitLook(fit, shortText)) {
+    setObjectName(QStringLiteral("deskFitBadge"));
+    if (m_look)
+        setAccessibleName(m_look->text);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setVisible(m_look.has_value());
+}
+
+QSize DeskFitBadge::sizeHint() const {
+    if (!m_look)
+        return {0, 0};
+    const QFontMetrics metrics(deskChipFont());
+    const int symbol = m_look->symbol.isEmpty() ? 0 : metrics.height() + 4;
+    return {6 + symbol + metrics.horizontalAdvance(m_look->text) + 6, metrics.height() + 4};
+}
+
+void DeskFitBadge::paintEvent(QPaintEvent*) {
+    if (!m_look)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(BC::roundedRect(QRectF(rect()), 6), m_look->background.resolve());
+    const QFontMetrics metrics(deskChipFont());
+    double x = 6;
+    if (!m_look->symbol.isEmpty()) {
+        const int side = metrics.height();
+        BCIcon::icon(m_look->symbol, side, m_look->foreground).paint(&painter, QRect(int(x), 2, side, side));
+        x += side + 4;
+    }
+    painter.setPen(m_look->foreground.resolve());
+    painter.setFont(deskChipFont());
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_look->text);
+}
+
+// --- Drill diagram -----------------------------------------------------------------------------
+
+DeskDrillDiagram::DeskDrillDiagram(DrillContent content, int phaseIndex, Size size,
+                                   QList<TrainingBlock::Assignment> assignments, QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)), m_phaseIndex(phaseIndex), m_size(size),
+      m_assignments(std::move(assignments)) {
+    setObjectName(QStringLiteral("deskDrillDiagram"));
+    setAccessibleName(QString());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QRectF DeskDrillDiagram::canvasRect(QSizeF frame) {
+    const double width = std::min(frame.width(), frame.height() * 2);
+    const double height = width / 2;
+    return {(frame.width() - width) / 2, (frame.height() - height) / 2, width, height};
+}
+
+QPointF DeskDrillDiagram::canvasPoint(const DrillThumbnailFrame& box, DrillContent::Point courtPoint, bool half,
+                                      QSizeF canvas) {
+    const double length = half ? 9.0 : 18.0;
+    const double shift = half ? 9.0 : 0.0;
+    const DrillContent::Point metres{shift + length * courtPoint.y, 9.0 * (1.0 - courtPoint.x)};
+    const DrillContent::Point at = box.point(metres, canvas.width(), canvas.height());
+    return {at.x, at.y};
+}
+
+QString DeskDrillDiagram::discLabel(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                                    const DrillContent::Marker& marker) {
+    if (marker.participantSlotId) {
+        for (const auto& assignment : assignments)
+            if (assignment.participantSlotId == *marker.participantSlotId) {
+                const QString initials = DrillPlacement::initials(assignment.labelSnapshot);
+                if (!initials.trimmed().isEmpty())
+                    return initials;
+                break;
+            }
+        for (const auto& slot : content.participantSlots)
+            if (slot.id == *marker.participantSlotId)
+                return slot.position.value_or(QString());
+    }
+    return {};
+}
+
+void DeskDrillDiagram::paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
+                             const QList<TrainingBlock::Assignment>& assignments) {
+    using namespace BC::Desktop::Colors;
+    const bool thumb = size == Size::thumb;
+    const bool half = content.isHalfCourt();
+    const double u = canvas.width() / 200.0;
+    const DrillThumbnailFrame box = DrillThumbnailFrame::make(content);
+    const double scale = std::min(canvas.width() / std::max(box.lengthMax - box.lengthMin, 0.001),
+                                  canvas.height() / std::max(box.widthMax - box.widthMin, 0.001));
+    const auto metresPoint = [&](double X, double Y) {
+        const DrillContent::Point at = box.point({X, Y}, canvas.width(), canvas.height());
+        return QPointF(at.x, at.y);
+    };
+    const auto courtPoint = [&](DrillContent::Point p) { return canvasPoint(box, p, half, canvas); };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), canvas), courtFree.resolve());
+    const QRectF court(metresPoint(half ? 9 : 0, 0), metresPoint(18, 9));
+    painter.fillRect(court, BC::Desktop::Colors::court.resolve());
+    QPainterPath lines;
+    lines.addRect(court);
+    for (double X : half ? QList<double>{12} : QList<double>{6, 12}) {
+        lines.moveTo(metresPoint(X, 0));
+        lines.lineTo(metresPoint(X, 9));
+    }
+    painter.strokePath(lines, QPen(courtLine.resolve(), (thumb ? 1.4 : 0.9) * u));
+    painter.setPen(QPen(net.resolve(), (thumb ? 2.4 : 1.6) * u));
+    painter.drawLine(metresPoint(9, 0) - QPointF(0, 0.3 * scale), metresPoint(9, 9) + QPointF(0, 0.3 * scale));
+
+    if (phaseIndex >= 0 && phaseIndex < content.phases.size()) {
+        const DrillContent::Phase& phase = content.phases[phaseIndex];
+        for (const auto& path : phase.movementPaths) {
+            if (path.points.size() < 2)
+                continue;
+            QPolygonF line;
+            for (const auto& p : curvePoints(path.points, 24))
+                line << courtPoint(p);
+            const bool ball = path.kind == QStringLiteral("ball");
+            const QColor colour = (ball ? BC::Desktop::Colors::ball : run).resolve();
+            QPen pen(colour, (thumb ? 1.3 : 0.9) * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setMiterLimit(10);
+            if (!ball && pen.widthF() > 0)
+                pen.setDashPattern({3 * u / pen.widthF(), 2 * u / pen.widthF()});
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(line);
+            const QPointF tip = line.last();
+            const QPointF before = line[line.size() - 2];
+            const double angle = std::atan2(tip.y() - before.y(), tip.x() - before.x());
+            const double back = 3.2 * u;
+            QPolygonF head{tip,
+                           tip - QPointF(std::cos(angle - M_PI / 6) * back, std::sin(angle - M_PI / 6) * back),
+                           tip - QPointF(std::cos(angle + M_PI / 6) * back, std::sin(angle + M_PI / 6) * back)};
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(head);
+        }
+        const double r = (thumb ? 6.0 : 6.5) * u;
+        for (const auto& marker : phase.markers) {
+            const QPointF c = courtPoint({marker.x, marker.y});
+            if (marker.kind == QStringLiteral("participant")) {
+                std::optional<TrainingBlock::Assignment> assignment;
+                if (marker.participantSlotId)
+                    for (const auto& a : assignments)
+                        if (a.participantSlotId == *marker.participantSlotId) {
+                            assignment = a;
+                            break;
+                        }
+                if (assignment && assignment->isLooseFit()) {
+                    QPen ring(focusAmber.resolve(), (thumb ? 1.4 : 1.0) * u, Qt::CustomDashLine, Qt::FlatCap,
+                              Qt::MiterJoin);
+                    ring.setMiterLimit(10);
+                    if (ring.widthF() > 0)
+                        ring.setDashPattern({2 * u / ring.widthF(), 1.4 * u / ring.widthF()});
+                    painter.setPen(ring);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawEllipse(c, r + 2.2 * u, r + 2.2 * u);
+                }
+                painter.setPen(QPen(courtLine.resolve(), (thumb ? 1.0 : 0.7) * u));
+                painter.setBrush(teamA.resolve());
+                painter.drawEllipse(c, r, r);
+                if (!thumb) {
+                    const QString label = discLabel(content, assignments, marker);
+                    if (!label.isEmpty()) {
+                        QFont font = BC::systemFont(5 * u, QFont::Bold);
+                        painter.setFont(font);
+                        painter.setPen(onTeam.resolve());
+                        painter.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, label);
+                    }
+                }
+            } else if (marker.kind == QStringLiteral("note")) {
+                const QString label = marker.label.value_or(QString());
+                if (thumb || label.trimmed().isEmpty())
+                    continue;
+                const QRectF card(c.x() - 14 * u, c.y() - 4 * u, 28 * u, 8 * u);
+                painter.fillPath(BC::roundedRect(card, 1.5 * u), note.resolve());
+                painter.setFont(BC::systemFont(3.6 * u, QFont::Normal));
+                painter.setPen(noteText.resolve());
+                painter.drawText(card, Qt::AlignCenter, label.left(18));
+            } else if (marker.kind == QStringLiteral("ball")) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(BC::Desktop::Colors::ball.resolve());
+                painter.drawEllipse(c, 0.45 * r, 0.45 * r);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(cone.resolve());
+                painter.drawPolygon(QPolygonF{QPointF(c.x(), c.y() - 0.6 * r), QPointF(c.x() + 0.55 * r, c.y() + 0.45 * r),
+                                              QPointF(c.x() - 0.55 * r, c.y() + 0.45 * r)});
+            }
+        }
+    }
+    painter.restore();
+}
+
+void DeskDrillDiagram::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF canvas = canvasRect(size());
+    painter.setClipPath(BC::roundedRect(canvas, m_size == Size::large ? 10 : 6));
+    painter.translate(canvas.topLeft());
+    paint(painter, canvas.size(), m_content, m_phaseIndex, m_size, m_assignments);
+}
+
+DeskDiagramThumb::DeskDiagramThumb(DrillContent content, QList<TrainingBlock::Assignment> assignments, QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)), m_assignments(std::move(assignments)) {
+    setObjectName(QStringLiteral("deskDiagramThumb"));
+    setFixedSize(96, 48);
+}
+
+void DeskDiagramThumb::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0, 0, 96, 48);
+    painter.save();
+    painter.setClipPath(BC::roundedRect(frame, 6));
+    DeskDrillDiagram::paint(painter, frame.size(), m_content, 0, DeskDrillDiagram::Size::thumb, m_assignments);
+    painter.restore();
+    painter.setPen(QPen(BC::Desktop::Colors::separator.resolve(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(BC::roundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+}

@@ -1,0 +1,126 @@
+#pragma once
+// Small views the training planner draws again and again: a focus category's chip, a
+// training's focus mix, a library drill's fit badge, one phase of a drill's court diagram
+// (lying on its side, every stroke scaled with the width) and its framed thumbnail.
+// They draw what they are given and call nothing back.
+#include "design/BrindleTokens.h"
+#include "planner/data/PlannerContracts.h"
+#include "planner/data/TrainingPlan.h"
+#include "planner/data/TrainingRun.h"
+
+#include <QWidget>
+#include <optional>
+
+class QPainter;
+
+namespace deskparts {
+
+struct FocusColors {
+    BCColor strong;
+    BCColor surface;
+    bool operator==(const FocusColors&) const = default;
+};
+FocusColors focusColors(FocusStyle style);
+// The colour of a focus share: its category's strong colour, the control colour without.
+BCColor shareColor(const TrainingSchedule::FocusShare& share);
+// "30 minutes Serve, 15 minutes No focus".
+QString mixValue(const QList<TrainingSchedule::FocusShare>& mix);
+// The widths of the mix bar's segments for a bar `width` wide (2 points apart, each at
+// least 2 points).
+QList<double> mixWidths(const QList<TrainingSchedule::FocusShare>& mix, double width);
+
+struct FitLook {
+    QString text;
+    QString symbol; // none for the neutral look
+    BCColor foreground;
+    BCColor background;
+    bool operator==(const FitLook&) const = default;
+};
+std::optional<FitLook> fitLook(const std::optional<PlannerContracts::DrillFit>& fit, bool shortText);
+
+} // namespace deskparts
+
+class DeskFocusChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeskFocusChip(PlannerContracts::DrillCategory category, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PlannerContracts::DrillCategory m_category;
+};
+
+class DeskFocusMix : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* parent = nullptr);
+    QWidget* bar() const { return m_bar; }
+
+private:
+    QWidget* m_bar;
+};
+
+class DeskFitBadge : public QWidget {
+    Q_OBJECT
+public:
+    DeskFitBadge(const std::optional<PlannerContracts::DrillFit>& fit, bool shortText, QWidget* parent = nullptr);
+    std::optional<deskparts::FitLook> look() const { return m_look; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<deskparts::FitLook> m_look;
+};
+
+class DeskDrillDiagram : public QWidget {
+    Q_OBJECT
+public:
+    enum class Size { thumb, large };
+
+    DeskDrillDiagram(DrillContent content, int phaseIndex, Size size, QList<TrainingBlock::Assignment> assignments,
+                     QWidget* parent = nullptr);
+
+    // The 2:1 canvas inside a frame, centred.
+    static QRectF canvasRect(QSizeF frame);
+    // A court point in the canvas of the given size.
+    static QPointF canvasPoint(const DrillThumbnailFrame& box, DrillContent::Point courtPoint, bool half, QSizeF canvas);
+    // What a participant's disc reads in the large size: the cast player's initials, else
+    // the slot's position, else nothing.
+    static QString discLabel(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,
+                             const DrillContent::Marker& marker);
+    static void paint(QPainter& painter, QSizeF canvas, const DrillContent& content, int phaseIndex, Size size,
+                      const QList<TrainingBlock::Assignment>& assignments);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width / 2; }
+    QSize sizeHint() const override { return {200, 100}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const DrillContent m_content;
+    const int m_phaseIndex;
+    const Size m_size;
+    const QList<TrainingBlock::Assignment> m_assignments;
+};
+
+class DeskDiagramThumb : public QWidget {
+    Q_OBJECT
+public:
+    DeskDiagramThumb(DrillContent content, QList<TrainingBlock::Assignment> assignments, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const DrillContent m_content;
+    const QList<TrainingBlock::Assignment> m_assignments;
+};

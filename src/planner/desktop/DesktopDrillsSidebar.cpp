@@ -1,0 +1,377 @@
+#include "planner/desktop/DesktopDrillsSidebar.h"
+
+#include "base/async/Sleep.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/DeskParts.h"
+#include "planner/desktop/PlannerTasks.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "reports/ui/WordFlow.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+BCTextLabel* sidebarLabel(const QString& text, std::function<QFont()> font, BCColor color, QWidget* parent) {
+    auto* label = new BCTextLabel(text, std::move(font), color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A focus chip: a dot and a title on a capsule, tinted while chosen.
+class SidebarChip : public QToolButton {
+public:
+    SidebarChip(const QString& title, std::optional<BCColor> dot, bool selected, QWidget* parent)
+        : QToolButton(parent), m_dot(dot), m_selected(selected) {
+        setText(title);
+        setFont(BC::Typography::caption());
+        setFixedHeight(24);
+        setProperty("bc.a11y.selected", selected);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool selected() const { return m_selected; }
+    QSize sizeHint() const override {
+        const int text = fontMetrics().horizontalAdvance(text_());
+        return {10 + (m_dot ? 12 : 0) + text + 10, 24};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(BC::roundedRect(QRectF(rect()), 9999),
+                         (m_selected ? BC::Desktop::Colors::tintSoft : BC::Desktop::Colors::control).resolve());
+        double x = 10;
+        if (m_dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_dot->resolve());
+            painter.drawEllipse(QRectF(x, height() / 2.0 - 3, 6, 6));
+            x += 12;
+        }
+        painter.setPen((m_selected ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::text).resolve());
+        painter.setFont(font());
+        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text_());
+    }
+
+private:
+    QString text_() const { return text(); }
+    std::optional<BCColor> m_dot;
+    bool m_selected;
+};
+
+// One drill: its small diagram, name, detail line and fit, and the add button.
+class SidebarCard : public QWidget {
+public:
+    explicit SidebarCard(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(BC::roundedRect(QRectF(rect()), 8), BC::Desktop::Colors::hover.resolve());
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+BCColor DesktopDrillsSidebar::dotColor(FocusStyle style) {
+    switch (style) {
+    case FocusStyle::amber: return BC::Desktop::Colors::focusAmber;
+    case FocusStyle::blue: return BC::Desktop::Colors::focusBlue;
+    case FocusStyle::violet: return BC::Desktop::Colors::focusViolet;
+    case FocusStyle::red: return BC::Desktop::Colors::focusRed;
+    case FocusStyle::green: return BC::Desktop::Colors::focusGreen;
+    case FocusStyle::slate: return BC::Desktop::Colors::focusSlate;
+    }
+    return BC::Desktop::Colors::focusSlate;
+}
+
+DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore> planner,
+                                           std::function<void(const QString&)> onAdded, QWidget* parent)
+    : QWidget(parent), m_planner(std::move(planner)), m_onAdded(std::move(onAdded)),
+      m_sleep([](std::chrono::milliseconds duration, CancellationToken token) {
+          return sleepFor(duration, std::move(token));
+      }) {
+    setObjectName(QStringLiteral("macDrillsSidebar"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(16, 16, 16, 12);
+    header->setSpacing(12);
+    auto* title = sidebarLabel(QStringLiteral("Drills"),
+                               [] {
+                                   QFont font = BC::Typography::subheadline();
+                                   font.setBold(true);
+                                   return font;
+                               },
+                               BC::Desktop::Colors::text, this);
+    title->setProperty("bc.a11y.header", true);
+    header->addWidget(title);
+    auto* search = new QWidget(this);
+    search->setFixedHeight(30);
+    search->setAutoFillBackground(true);
+    QPalette palette = search->palette();
+    palette.setColor(QPalette::Window, BC::Desktop::Colors::control.resolve());
+    search->setPalette(palette);
+    auto* searchRow = new QHBoxLayout(search);
+    searchRow->setContentsMargins(10, 0, 10, 0);
+    searchRow->setSpacing(8);
+    searchRow->addWidget(new BCSymbolLabel(QStringLiteral("magnifyingglass"), [] { return BC::Typography::footnote(); },
+                                           BC::Desktop::Colors::textSecondary, search));
+    m_field = new QLineEdit(search);
+    m_field->setObjectName(QStringLiteral("macDrillsSidebarSearch"));
+    m_field->setFrame(false);
+    m_field->setFont(BC::Typography::footnote());
+    m_field->setPlaceholderText(QStringLiteral("Search drills"));
+    connect(m_field, &QLineEdit::textEdited, this, &DesktopDrillsSidebar::setQuery);
+    searchRow->addWidget(m_field, 1);
+    header->addWidget(search);
+    m_chips = new QWidget(this);
+    m_chips->setObjectName(QStringLiteral("macDrillsSidebarFocus"));
+    m_chips->setAccessibleName(QStringLiteral("Filter by focus"));
+    m_chipFlow = new WordFlow(6, m_chips);
+    header->addWidget(m_chips);
+    column->addLayout(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(8, 8, 8, 8);
+    m_list->setSpacing(0);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+    auto* footer = sidebarLabel(
+        QStringLiteral("Pin a block to keep it as a Team drill. Edits inside this training stay in this training."),
+        [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary, this);
+    footer->setWordWrap(true);
+    footer->setContentsMargins(16, 12, 16, 12);
+    column->addWidget(footer);
+
+    m_tasks = new BCViewTasks(this);
+    const QPointer<DesktopDrillsSidebar> self(this);
+    m_tasks->task(
+        QStringLiteral("search"), [self](CancellationToken token) { return runSearch(self, std::move(token)); },
+        request());
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopDrillsSidebar::scheduleRefresh);
+    refresh();
+}
+
+DesktopDrillsSidebar::~DesktopDrillsSidebar() = default;
+
+QString DesktopDrillsSidebar::request() const {
+    return m_query + QLatin1Char('\n') + m_categoryID.value_or(QStringLiteral("\x01")) + QLatin1Char('\n') +
+           QString::number(m_planner->blocks().size());
+}
+
+QList<PlannerContracts::LibraryDrill> DesktopDrillsSidebar::drills() const {
+    QList<PlannerContracts::LibraryDrill> all;
+    if (m_result)
+        for (const auto& section : m_result->sections)
+            all += section.drills;
+    return all;
+}
+
+QString DesktopDrillsSidebar::state() const {
+    if (!m_result)
+        return m_failed ? QStringLiteral("failed") : QStringLiteral("loading");
+    return drills().isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+void DesktopDrillsSidebar::setQuery(const QString& query) {
+    m_query = query;
+    if (m_field->text() != query)
+        m_field->setText(query);
+    m_tasks->setKey(QStringLiteral("search"), request());
+}
+
+void DesktopDrillsSidebar::chooseCategory(const std::optional<QString>& categoryID) {
+    m_categoryID = categoryID && categoryID == m_categoryID ? std::nullopt : categoryID;
+    m_tasks->setKey(QStringLiteral("search"), request());
+    refresh();
+}
+
+void DesktopDrillsSidebar::add(const PlannerContracts::LibraryDrill& drill) {
+    if (m_adding || !m_planner->canEdit())
+        return;
+    m_adding = drill.id;
+    refresh();
+    plannerTasks().keep(runAdd(QPointer<DesktopDrillsSidebar>(this), m_planner, drill.id, m_onAdded));
+}
+
+QCoro::Task<void> DesktopDrillsSidebar::runAdd(QPointer<DesktopDrillsSidebar> self,
+                                               std::shared_ptr<TrainingPlannerStore> planner, QString drillID,
+                                               std::function<void(const QString&)> onAdded) {
+    const bool added = co_await planner->addBlockFromLibrary(drillID);
+    if (self) {
+        self->m_adding.reset();
+        self->refresh();
+    }
+    const std::optional<QString> blockID = planner->selectedBlockID();
+    if (added && blockID && onAdded)
+        onAdded(*blockID);
+}
+
+QCoro::Task<void> DesktopDrillsSidebar::runSearch(QPointer<DesktopDrillsSidebar> self, CancellationToken token) {
+    if (!self)
+        co_return;
+    const std::shared_ptr<TrainingPlannerStore> planner = self->m_planner;
+    if (self->m_result) {
+        const Sleeper sleep = self->m_sleep;
+        co_await sleep(std::chrono::milliseconds(200), token);
+        if (token.isCancelled() || !self)
+            co_return;
+    }
+    PlannerContracts::LibraryQuery query;
+    query.text = self->m_query;
+    if (self->m_categoryID)
+        query.categoryIDs = {*self->m_categoryID};
+    // Its own request: the palette's searches and this column's never void each other.
+    const std::optional<PlannerContracts::LibrarySearch> answer = co_await planner->fetchLibrarySearch(query);
+    if (token.isCancelled() || !self)
+        co_return;
+    self->m_failed = !answer.has_value();
+    if (answer)
+        self->m_result = answer;
+    self->refresh();
+}
+
+void DesktopDrillsSidebar::scheduleRefresh() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_tasks->setKey(QStringLiteral("search"), request());
+        refresh();
+    }, Qt::QueuedConnection);
+}
+
+void DesktopDrillsSidebar::refresh() {
+    m_refreshQueued = false;
+    rebuildChips();
+    rebuildList();
+}
+
+void DesktopDrillsSidebar::rebuildChips() {
+    const QList<PlannerContracts::DrillCategory> choices = m_planner->focusCategoryChoices();
+    QString key = m_categoryID.value_or(QString());
+    for (const auto& category : choices)
+        key += QLatin1Char('\n') + category.id + QLatin1Char('\t') + category.label + QLatin1Char('\t') + category.key;
+    if (key == m_chipsKey && m_chipFlow->count() > 0)
+        return;
+    m_chipsKey = key;
+    diagramwidgets::discardItems(m_chipFlow);
+    auto* all = new SidebarChip(QStringLiteral("All"), std::nullopt, !m_categoryID, m_chips);
+    all->setObjectName(QStringLiteral("macDrillsSidebarFocus-all"));
+    connect(all, &QToolButton::clicked, this, [this] {
+        if (m_categoryID)
+            chooseCategory(std::nullopt);
+    });
+    m_chipFlow->addWidget(all);
+    for (const auto& category : choices) {
+        auto* chip = new SidebarChip(category.label, dotColor(focusStyle(category.key)), m_categoryID == category.id,
+                                     m_chips);
+        chip->setObjectName(QStringLiteral("macDrillsSidebarFocus-") + category.id);
+        const QString id = category.id;
+        connect(chip, &QToolButton::clicked, this, [this, id] { chooseCategory(id); });
+        m_chipFlow->addWidget(chip);
+    }
+}
+
+void DesktopDrillsSidebar::rebuildList() {
+    const QList<PlannerContracts::LibraryDrill> shown = drills();
+    const bool canAdd = m_planner->canEdit();
+    QString key = state() + QLatin1Char('\n') + (canAdd ? QStringLiteral("edit") : QStringLiteral("read")) +
+                  QLatin1Char('\n') + m_adding.value_or(QString());
+    for (const auto& drill : shown)
+        key += QLatin1Char('\n') + drill.id + QLatin1Char('\t') + drill.name + QLatin1Char('\t') + drill.detailLine() +
+               QLatin1Char('\t') + (drill.fit ? drill.fit->shortText() : QString());
+    if (key == m_listKey)
+        return;
+    m_listKey = key;
+    diagramwidgets::discardItems(m_list);
+    QWidget* content = m_list->parentWidget();
+    const QString now = state();
+    if (now == QStringLiteral("failed")) {
+        auto* text = sidebarLabel(QStringLiteral("The library couldn\u2019t be loaded."),
+                                  [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::danger, content);
+        text->setObjectName(QStringLiteral("macDrillsSidebarFailed"));
+        text->setContentsMargins(8, 8, 8, 8);
+        m_list->addWidget(text);
+    } else if (now == QStringLiteral("loading")) {
+        auto* progress = new QProgressBar(content);
+        progress->setObjectName(QStringLiteral("macDrillsSidebarLoading"));
+        progress->setRange(0, 0);
+        progress->setMaximumWidth(80);
+        m_list->addWidget(progress, 0, Qt::AlignHCenter);
+    } else if (now == QStringLiteral("empty")) {
+        auto* text = sidebarLabel(QStringLiteral("No drills yet. Pin a block to keep it here."),
+                                  [] { return BC::Typography::footnote(); }, BC::Desktop::Colors::textSecondary, content);
+        text->setObjectName(QStringLiteral("macDrillsSidebarEmpty"));
+        text->setContentsMargins(8, 8, 8, 8);
+        m_list->addWidget(text);
+    }
+    for (const PlannerContracts::LibraryDrill& drill : shown) {
+        auto* card = new SidebarCard(content);
+        card->setObjectName(QStringLiteral("macDrillsSidebarCard-") + drill.id);
+        card->setAccessibleName(drill.name);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->setSpacing(12);
+        row->addWidget(new DeskDiagramThumb(drill.drillContent, {}, card));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = sidebarLabel(drill.name, [] { return BC::Typography::labelSm(); }, BC::Desktop::Colors::text, card);
+        name->setWordWrap(false);
+        texts->addWidget(name);
+        auto* detail = sidebarLabel(drill.detailLine(), [] { return BC::Typography::caption(); },
+                                    BC::Desktop::Colors::textSecondary, card);
+        detail->setWordWrap(false);
+        texts->addWidget(detail);
+        if (drill.fit) {
+            texts->addSpacing(2);
+            texts->addWidget(new DeskFitBadge(drill.fit, true, card), 0, Qt::AlignLeft);
+        }
+        row->addLayout(texts, 1);
+        if (canAdd) {
+            auto* addButton = new QToolButton(card);
+            addButton->setObjectName(QStringLiteral("macDrillsSidebarAdd-") + drill.id);
+            addButton->setFixedSize(28, 28);
+            addButton->setToolTip(QStringLiteral("Add to the end of the plan"));
+            addButton->setAccessibleName(QStringLiteral("Add ") + drill.name);
+            if (m_adding == drill.id) {
+                addButton->setText(QStringLiteral("\u2026"));
+                addButton->setProperty("adding", true);
+            } else {
+                addButton->setIcon(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::tintText));
+            }
+            const PlannerContracts::LibraryDrill chosen = drill;
+            connect(addButton, &QToolButton::clicked, this, [this, chosen] { add(chosen); });
+            row->addWidget(addButton);
+        }
+        m_list->addWidget(card);
+    }
+    m_list->addStretch(1);
+}

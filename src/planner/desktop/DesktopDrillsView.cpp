@@ -1,0 +1,880 @@
+#include "planner/desktop/DesktopDrillsView.h"
+
+#include "api/APIError.h"
+#include "base/DateFieldFormat.h"
+#include "design/BCAdaptiveGridLayout.h"
+#include "design/BCAlert.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCPaint.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "planner/data/DrillPlacement.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/DrillCastList.h"
+#include "planner/desktop/DrillDiagram.h"
+#include "planner/desktop/FitBadge.h"
+#include "planner/desktop/PlannerTasks.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "reports/ui/WordFlow.h"
+#include "store/AppStore.h"
+#include "store/TrainingPlannerFactory.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* drillsLabel(const QString& text, QFont font, bool secondary, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (secondary)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QFont drillsFont(BC::TextStyle style, QFont::Weight weight = QFont::Normal) { return BC::font(style, weight); }
+
+// A one-line label that cuts its text at the end instead of widening its column.
+class DrillsElidedLabel : public QLabel {
+public:
+    DrillsElidedLabel(QString text, QFont font, bool secondary, QWidget* parent) : QLabel(parent), m_full(std::move(text)) {
+        setFont(font);
+        setTextFormat(Qt::PlainText);
+        if (secondary)
+            setForegroundRole(QPalette::PlaceholderText);
+        setMinimumWidth(10);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(m_full);
+        setText(m_full);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+QString drillsSourceTitle(LibrarySource source) {
+    switch (source) {
+    case LibrarySource::all: return QStringLiteral("All drills");
+    case LibrarySource::mine: return QStringLiteral("My drills");
+    case LibrarySource::team: return QStringLiteral("Team");
+    case LibrarySource::club: return QStringLiteral("Club");
+    }
+    return {};
+}
+
+QString drillsSourceSymbol(LibrarySource source) {
+    switch (source) {
+    case LibrarySource::all: return QStringLiteral("square.grid.2x2");
+    case LibrarySource::mine: return QStringLiteral("person");
+    case LibrarySource::team: return QStringLiteral("person.2");
+    case LibrarySource::club: return QStringLiteral("flag");
+    }
+    return {};
+}
+
+// The group's name in the filter menus and the add menu.
+QString drillsGroupTitle(DrillCategoryGroup group) {
+    switch (group) {
+    case DrillCategoryGroup::skill: return QStringLiteral("Skill");
+    case DrillCategoryGroup::format: return QStringLiteral("Format");
+    case DrillCategoryGroup::groupSize: return QStringLiteral("Group size");
+    case DrillCategoryGroup::sessionPart: return QStringLiteral("Session part");
+    case DrillCategoryGroup::needs: return QStringLiteral("Needs");
+    case DrillCategoryGroup::level: return QStringLiteral("Level");
+    case DrillCategoryGroup::custom: return QStringLiteral("Your categories");
+    }
+    return {};
+}
+
+QWidget* drillsEmpty(const QString& id, const QString& title, const QString& message, const QString& symbol,
+                     QWidget* action, QWidget* parent) {
+    auto* state = new BCEmptyState(title, message, symbol, action, parent);
+    state->setObjectName(id);
+    return state;
+}
+
+} // namespace
+
+// --- Card --------------------------------------------------------------------------------------
+
+DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
+                                   QWidget* parent)
+    : QWidget(parent), m_selected(selected) {
+    setObjectName(QStringLiteral("macDrillCard-") + drill.id);
+    setAccessibleName(accessibilityText(drill, showsFit));
+    setProperty("bc.a11y.selected", selected);
+    setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* backdrop = new QWidget(this);
+    backdrop->setFixedHeight(110);
+    backdrop->setAutoFillBackground(true);
+    QPalette palette = backdrop->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+    backdrop->setPalette(palette);
+    auto* backdropLayout = new QHBoxLayout(backdrop);
+    backdropLayout->setContentsMargins(0, 0, 0, 0);
+    auto* diagram = new DrillDiagram(drill.drillContent, {}, 0, false, backdrop);
+    backdropLayout->addWidget(diagram);
+    column->addWidget(backdrop);
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(12, 12, 12, 12);
+    texts->setSpacing(4);
+    texts->addWidget(new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this));
+    texts->addWidget(new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this));
+    auto* last = new QHBoxLayout;
+    last->setSpacing(6);
+    if (showsFit)
+        if (BCBadge* badge = FitBadge::make(drill.fit, false, true, this))
+            last->addWidget(badge);
+    last->addWidget(new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this), 1);
+    texts->addLayout(last);
+    column->addLayout(texts);
+}
+
+QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
+    QStringList parts{drill.name, drill.durationAndPlayersText()};
+    if (showsFit && drill.fit)
+        parts << drill.fit->shortText();
+    parts << drill.sourceAndRunsText();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+void DesktopDrillCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double width = m_selected ? 2 : 1;
+    const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
+    if (!m_selected)
+        border.setAlphaF(0.1f);
+    painter.setPen(QPen(border, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(BC::roundedRect(shape, 12));
+}
+
+void DesktopDrillCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+// --- Detail -------------------------------------------------------------------------------------
+
+DesktopDrillDetail::DesktopDrillDetail(AppStore& app, std::shared_ptr<DrillLibraryStore> library,
+                                       PlannerContracts::LibraryDrill drill, QWidget* parent)
+    : QWidget(parent), m_app(app), m_library(std::move(library)), m_drill(std::move(drill)) {
+    setObjectName(QStringLiteral("macDrillDetail"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(scroll);
+    new QVBoxLayout(m_content);
+    scroll->setWidget(m_content);
+    column->addWidget(scroll, 1);
+    connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
+    connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillDetail::rebuild, Qt::QueuedConnection);
+    rebuild();
+}
+
+DesktopDrillDetail::~DesktopDrillDetail() {
+    if (m_archive)
+        delete m_archive.data();
+}
+
+QString DesktopDrillDetail::summary(const PlannerContracts::LibraryDrill& drill) {
+    QStringList parts{drill.sourceAndRunsText()};
+    if (drill.lastRunAt)
+        parts << QStringLiteral("last on ") + shortWeekdayDayMonthText(*drill.lastRunAt);
+    if (drill.defaultDurationMin)
+        parts << QString::number(*drill.defaultDurationMin) + QStringLiteral(" min");
+    parts << drill.playersText();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString DesktopDrillDetail::phaseTitle(int index, const std::optional<QString>& label) {
+    const QString text = label ? label->trimmed() : QString();
+    return QString::number(index + 1) + QLatin1Char(' ') + (text.isEmpty() ? QStringLiteral("Phase") : *label);
+}
+
+bool DesktopDrillDetail::canEdit() const { return m_app.isCoach() && m_drill.scope == QStringLiteral("TEAM"); }
+
+void DesktopDrillDetail::setPhase(int phase) {
+    m_phase = phase;
+    rebuild();
+}
+
+void DesktopDrillDetail::removeCategory(const QString& categoryID) {
+    QList<QString> ids;
+    for (const auto& category : m_drill.categories.value_or(QList<PlannerContracts::DrillCategory>{}))
+        if (category.id != categoryID)
+            ids << category.id;
+    const std::shared_ptr<DrillLibraryStore> library = m_library;
+    const QString drillID = m_drill.id;
+    plannerTasks().start([library, drillID, ids](CancellationToken) -> QCoro::Task<void> {
+        co_await library->setCategories(drillID, ids);
+    });
+}
+
+void DesktopDrillDetail::addCategory(const QString& categoryID) {
+    QList<QString> ids;
+    for (const auto& category : m_drill.categories.value_or(QList<PlannerContracts::DrillCategory>{}))
+        ids << category.id;
+    ids << categoryID;
+    const std::shared_ptr<DrillLibraryStore> library = m_library;
+    const QString drillID = m_drill.id;
+    plannerTasks().start([library, drillID, ids](CancellationToken) -> QCoro::Task<void> {
+        co_await library->setCategories(drillID, ids);
+    });
+}
+
+void DesktopDrillDetail::confirmArchive() {
+    if (m_archive)
+        return;
+    const std::shared_ptr<DrillLibraryStore> library = m_library;
+    const QString drillID = m_drill.id;
+    m_archive = BCAlert::make(window(), QStringLiteral("Archive ") + m_drill.name + QStringLiteral("?"),
+                              QStringLiteral("It leaves the library. Trainings that already use it keep their copy."),
+                              {{QStringLiteral("Archive"), BCAlert::Role::destructive,
+                                [library, drillID] {
+                                    plannerTasks().start([library, drillID](CancellationToken) -> QCoro::Task<void> {
+                                        co_await library->deleteDrill(drillID);
+                                    });
+                                }},
+                               {QStringLiteral("Cancel"), BCAlert::Role::cancel, [] {}}});
+    m_archive->setObjectName(QStringLiteral("macDrillArchiveQuestion"));
+    connect(m_archive, &QDialog::finished, m_archive, &QObject::deleteLater);
+    m_archive->open();
+}
+
+void DesktopDrillDetail::addToTraining() {
+    const std::optional<Event> event = m_library->event();
+    if (!event || m_adding || m_added)
+        return;
+    std::shared_ptr<TrainingPlannerStore> planner = makeTrainingPlanner(m_app, *event);
+    if (!planner)
+        return;
+    m_adding = true;
+    rebuild();
+    const std::shared_ptr<DrillLibraryStore> library = m_library;
+    const QString drillID = m_drill.id;
+    const QPointer<DesktopDrillDetail> self(this);
+    plannerTasks().start([library, drillID, planner, self](CancellationToken) -> QCoro::Task<void> {
+        const bool added = co_await library->addToTraining(drillID, planner);
+        if (!self)
+            co_return;
+        self->m_added = added;
+        self->m_adding = false;
+        self->rebuild();
+    });
+}
+
+void DesktopDrillDetail::rebuild() {
+    const bool coach = m_app.isCoach();
+    const bool upcoming = m_library->upcoming();
+    const std::optional<Event> event = m_library->event();
+    const QList<PlannerContracts::Participant> participants = m_library->participants();
+    const QList<PlannerContracts::DrillCategory> all = m_library->categories();
+    const std::optional<QString> operationError = m_library->operationError();
+    QStringList keyParts{QString::number(coach), QString::number(upcoming), event ? event->id : QString(),
+                         QString::number(participants.size()), QString::number(all.size()),
+                         operationError.value_or(QString()), QString::number(m_phase), QString::number(m_adding),
+                         QString::number(m_added)};
+    for (const auto& p : participants)
+        keyParts << p.id;
+    const QString key = keyParts.join(QLatin1Char('\n'));
+    if (key == m_shownKey)
+        return;
+    m_shownKey = key;
+    QLayout* old = m_content->layout();
+    diagramwidgets::discardItems(old);
+    for (QWidget* child : m_content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        diagramwidgets::discard(child);
+    auto* column = static_cast<QVBoxLayout*>(old);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+
+    // Header.
+    auto* name = drillsLabel(m_drill.name, drillsFont(BC::TextStyle::title2, QFont::Bold), false, m_content);
+    name->setWordWrap(true);
+    name->setObjectName(QStringLiteral("macDrillName"));
+    column->addWidget(name);
+    auto* summaryLabel = drillsLabel(summary(m_drill), drillsFont(BC::TextStyle::callout), true, m_content);
+    summaryLabel->setObjectName(QStringLiteral("macDrillSummary"));
+    summaryLabel->setWordWrap(true);
+    column->addWidget(summaryLabel);
+    if (m_drill.objective && !m_drill.objective->trimmed().isEmpty()) {
+        auto* objective = drillsLabel(*m_drill.objective, drillsFont(BC::TextStyle::callout), false, m_content);
+        objective->setObjectName(QStringLiteral("macDrillObjective"));
+        objective->setWordWrap(true);
+        column->addWidget(objective);
+    }
+
+    // Diagram and phases.
+    const QList<TrainingBlock::Assignment> assignments =
+        upcoming ? DrillPlacement::assignments(m_drill.drillContent, participants) : QList<TrainingBlock::Assignment>{};
+    auto* diagram = new DrillDiagram(m_drill.drillContent, assignments, m_phase, true, m_content);
+    diagram->setObjectName(QStringLiteral("macDrillDiagram"));
+    diagram->setMinimumHeight(diagram->heightForWidth(320));
+    column->addWidget(diagram);
+    const auto& phases = m_drill.drillContent.phases;
+    if (phases.size() >= 2) {
+        auto* picker = new QComboBox(m_content);
+        picker->setObjectName(QStringLiteral("macDrillPhase"));
+        for (int i = 0; i < phases.size(); ++i)
+            picker->addItem(phaseTitle(i, phases[i].label));
+        picker->setCurrentIndex(m_phase);
+        connect(picker, &QComboBox::activated, this, &DesktopDrillDetail::setPhase);
+        column->addWidget(picker, 0, Qt::AlignLeft);
+    }
+
+    // The planned training.
+    if (upcoming && event) {
+        auto* row = new QHBoxLayout;
+        auto* tonight = drillsLabel(QStringLiteral("Tonight \u00B7 ") + shortWeekdayDayMonthText(event->date) +
+                                        QStringLiteral(" \u00B7 ") + QString::number(participants.size()) +
+                                        QStringLiteral(" going"),
+                                    drillsFont(BC::TextStyle::subheadline, QFont::DemiBold), true, m_content);
+        tonight->setObjectName(QStringLiteral("macDrillTonight"));
+        row->addWidget(tonight);
+        row->addStretch(1);
+        if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
+            row->addWidget(badge);
+        column->addLayout(row);
+        const QList<DrillPlacement::CastEntry> cast = DrillPlacement::cast(m_drill.drillContent, participants);
+        if (const std::optional<QString> note = DrillPlacement::fitNote(m_drill.fit, cast))
+            column->addWidget(new DrillFitCallout(*note, m_content));
+        if (!cast.isEmpty())
+            column->addWidget(new DrillCastList(cast, m_content));
+        else
+            column->addWidget(drillsLabel(QStringLiteral("Any players: no positions to place."),
+                                          drillsFont(BC::TextStyle::callout), true, m_content));
+    }
+
+    // Categories.
+    const bool editable = canEdit();
+    column->addWidget(drillsLabel(QStringLiteral("Categories"), drillsFont(BC::TextStyle::subheadline, QFont::DemiBold),
+                                  true, m_content));
+    auto* chips = new QWidget(m_content);
+    chips->setObjectName(QStringLiteral("macDrillCategories"));
+    auto* flow = new WordFlow(6, chips);
+    const QList<PlannerContracts::DrillCategory> mine = m_drill.categories.value_or(QList<PlannerContracts::DrillCategory>{});
+    QSet<QString> chosen;
+    for (const auto& category : mine) {
+        chosen.insert(category.id);
+        auto* chip = new QWidget(chips);
+        chip->setObjectName(QStringLiteral("macDrillCategory-") + category.id);
+        auto* line = new QHBoxLayout(chip);
+        line->setContentsMargins(8, 2, 8, 2);
+        line->setSpacing(4);
+        const auto group = drillcategorygroup::fromRawValue(category.group);
+        line->addWidget(drillsLabel(group ? drillcategorygroup::title(*group) : QString(),
+                                    drillsFont(BC::TextStyle::callout), true, chip));
+        line->addWidget(drillsLabel(category.label, drillsFont(BC::TextStyle::callout), false, chip));
+        if (editable) {
+            auto* remove = new QToolButton(chip);
+            remove->setObjectName(QStringLiteral("macDrillRemoveCategory"));
+            remove->setAutoRaise(true);
+            remove->setIcon(BCIcon::icon(QStringLiteral("xmark"), 11, BC::Desktop::Colors::textSecondary));
+            remove->setAccessibleName(QStringLiteral("Remove ") + category.label);
+            const QString id = category.id;
+            connect(remove, &QToolButton::clicked, this, [this, id] { removeCategory(id); });
+            line->addWidget(remove);
+        }
+        flow->addWidget(chip);
+    }
+    if (editable) {
+        auto* add = new QToolButton(chips);
+        add->setObjectName(QStringLiteral("macDrillAddCategory"));
+        add->setText(QStringLiteral("Add"));
+        add->setIcon(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::text));
+        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        add->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(add);
+        for (DrillCategoryGroup group : drillcategorygroup::allCases()) {
+            QList<PlannerContracts::DrillCategory> entries;
+            for (const auto& category : drillcategorygroup::categories(group, all))
+                if (!chosen.contains(category.id))
+                    entries << category;
+            if (entries.isEmpty())
+                continue;
+            menu->addSection(drillsGroupTitle(group));
+            for (const auto& category : entries) {
+                QString title = category.label;
+                QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+                action->setObjectName(QStringLiteral("macDrillAddCategory-") + category.id);
+                const QString id = category.id;
+                connect(action, &QAction::triggered, this, [this, id] { addCategory(id); });
+            }
+        }
+        add->setMenu(menu);
+        flow->addWidget(add);
+    }
+    column->addWidget(chips);
+    if (mine.isEmpty() && !editable)
+        column->addWidget(drillsLabel(QStringLiteral("No categories"), drillsFont(BC::TextStyle::callout), true, m_content));
+    if (operationError) {
+        auto* error = drillsLabel(*operationError, drillsFont(BC::TextStyle::callout), false, m_content);
+        error->setObjectName(QStringLiteral("macDrillOperationError"));
+        error->setWordWrap(true);
+        QPalette palette = error->palette();
+        palette.setColor(QPalette::WindowText, BC::Colors::warning.resolve());
+        error->setPalette(palette);
+        column->addWidget(error);
+    }
+    column->addStretch(1);
+
+    // The bottom bar lives in the scroll's parent.
+    if (QWidget* bar = findChild<QWidget*>(QStringLiteral("macDrillBottomBar"), Qt::FindDirectChildrenOnly))
+        diagramwidgets::discard(bar);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("macDrillBottomBar"));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(14, 14, 14, 14);
+    if (editable) {
+        auto* archive = new QPushButton(BCIcon::icon(QStringLiteral("archivebox"), 14, BC::Desktop::Colors::danger),
+                                        QStringLiteral("Archive"), bar);
+        archive->setObjectName(QStringLiteral("macDrillArchive"));
+        connect(archive, &QPushButton::clicked, this, &DesktopDrillDetail::confirmArchive);
+        barRow->addWidget(archive);
+    }
+    barRow->addStretch(1);
+    if (coach && upcoming && event) {
+        auto* addButton = new QPushButton(
+            BCIcon::icon(m_added ? QStringLiteral("checkmark") : QStringLiteral("square.and.arrow.down"), 14,
+                         BC::Desktop::Colors::tint),
+            (m_added ? QStringLiteral("Added to ") : QStringLiteral("Add to ")) + event->title, bar);
+        addButton->setObjectName(QStringLiteral("macDrillAddToTraining"));
+        addButton->setEnabled(!m_adding && !m_added);
+        connect(addButton, &QPushButton::clicked, this, &DesktopDrillDetail::addToTraining);
+        barRow->addWidget(addButton);
+    }
+    layout()->addWidget(bar);
+}
+
+// --- Catalogue ----------------------------------------------------------------------------------
+
+DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLibraryStore> library, QWidget* parent)
+    : QWidget(parent), m_app(app), m_library(std::move(library)) {
+    setObjectName(QStringLiteral("macDrillCatalog"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    // The toolbar: search and the fits switch.
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(12, 8, 12, 8);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("macDrillsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search drills and categories"));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        DrillCatalog catalog = m_library->catalog();
+        catalog.query = text;
+        m_library->setCatalog(catalog);
+    });
+    toolbar->addStretch(1);
+    m_fits = new QToolButton(this);
+    m_fits->setObjectName(QStringLiteral("macDrillsFitsOnly"));
+    m_fits->setCheckable(true);
+    m_fits->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_fits->setIcon(BCIcon::icon(QStringLiteral("checkmark"), 14, BC::Desktop::Colors::text));
+    m_fits->setToolTip(QStringLiteral("Only drills that fit the next training\u2019s players"));
+    connect(m_fits, &QToolButton::toggled, this, [this](bool on) {
+        DrillCatalog catalog = m_library->catalog();
+        catalog.fitsOnly = on;
+        m_library->setCatalog(catalog);
+    });
+    toolbar->addWidget(m_fits);
+    toolbar->addWidget(m_search);
+    root->addLayout(toolbar);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(0);
+    auto* sources = new QWidget(this);
+    sources->setObjectName(QStringLiteral("macDrillsSources"));
+    sources->setFixedWidth(220);
+    auto* sourceColumn = new QVBoxLayout(sources);
+    sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
+                                        true, sources));
+    m_sources = new QVBoxLayout;
+    sourceColumn->addLayout(m_sources);
+    sourceColumn->addStretch(1);
+    columns->addWidget(sources);
+
+    auto* middle = new QWidget(this);
+    middle->setMinimumWidth(420);
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(0, 0, 0, 0);
+    m_filterBar = new QWidget(middle);
+    m_filterBar->setObjectName(QStringLiteral("macDrillsFilterBar"));
+    auto* filterRow = new QHBoxLayout(m_filterBar);
+    filterRow->setContentsMargins(16, 10, 16, 10);
+    filterRow->setSpacing(8);
+    middleColumn->addWidget(m_filterBar);
+    m_clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_clear->setObjectName(QStringLiteral("macDrillsClear"));
+    m_clear->setFlat(true);
+    connect(m_clear, &QPushButton::clicked, this, &DesktopDrillCatalog::clearFilters);
+    m_sort = new QComboBox(this);
+    m_sort->setObjectName(QStringLiteral("macDrillsSort"));
+    m_sort->setAccessibleName(QStringLiteral("Sort"));
+    connect(m_sort, &QComboBox::activated, this, [this](int index) {
+        DrillCatalog catalog = m_library->catalog();
+        catalog.sort = static_cast<DrillCatalog::Sort>(index);
+        m_library->setCatalog(catalog);
+    });
+    m_middle = new QStackedWidget(middle);
+    auto* retry = new QPushButton(QStringLiteral("Try again"));
+    retry->setObjectName(QStringLiteral("macDrillsRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        const std::shared_ptr<DrillLibraryStore> library = m_library;
+        DrillLibraryStore::Training training;
+        if (const auto event = library->event())
+            training = std::make_pair(*event, library->upcoming());
+        plannerTasks().start([library, training](CancellationToken) -> QCoro::Task<void> {
+            co_await library->load(training);
+        });
+    });
+    m_pages.insert(QStringLiteral("error"), drillsEmpty(QStringLiteral("macDrillsError"),
+                                                        QStringLiteral("Drills couldn\u2019t load"), QString(" "),
+                                                        QStringLiteral("exclamationmark.triangle"), retry, m_middle));
+    auto* loading = new QWidget(m_middle);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, loading));
+    loadingColumn->addStretch(1);
+    m_pages.insert(QStringLiteral("loading"), loading);
+    m_pages.insert(QStringLiteral("noTrainings"),
+                   drillsEmpty(QStringLiteral("macDrillsNoTrainings"), QStringLiteral("No trainings yet"),
+                               QStringLiteral("Schedule a training to browse drills and see who fits."),
+                               QStringLiteral("figure.volleyball"), nullptr, m_middle));
+    auto* grid = new QScrollArea(m_middle);
+    grid->setObjectName(QStringLiteral("macDrillsGrid"));
+    grid->setWidgetResizable(true);
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridContent = new QWidget(grid);
+    auto* gridLayout = new BCAdaptiveGridLayout(m_gridContent);
+    gridLayout->setContentsMargins(16, 16, 16, 16);
+    gridLayout->setMinimumColumnWidth(220);
+    gridLayout->setColumnSpacing(14);
+    gridLayout->setRowSpacing(14);
+    grid->setWidget(m_gridContent);
+    m_pages.insert(QStringLiteral("grid"), grid);
+    m_pages.insert(QStringLiteral("noMatch"), drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
+                                                          QStringLiteral("Try another search, filter or source."),
+                                                          QStringLiteral("line.3.horizontal.decrease.circle"), nullptr,
+                                                          m_middle));
+    m_pages.insert(QStringLiteral("noDrills"),
+                   drillsEmpty(QStringLiteral("macDrillsNoDrills"), QStringLiteral("No drills yet"),
+                               QStringLiteral("Pin a block in a training, or save it to the library."),
+                               QStringLiteral("books.vertical"), nullptr, m_middle));
+    for (QWidget* page : std::as_const(m_pages))
+        m_middle->addWidget(page);
+    middleColumn->addWidget(m_middle, 1);
+    columns->addWidget(middle, 1);
+    m_detailHost = new QWidget(this);
+    m_detailHost->setFixedWidth(360);
+    new QVBoxLayout(m_detailHost);
+    m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(m_detailHost);
+    root->addLayout(columns, 1);
+
+    connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
+    refresh();
+}
+
+QString DesktopDrillCatalog::fitsLabel() const {
+    const std::optional<Event> event = m_library->event();
+    const QString weekday = event ? QLocale().dayName(event->date.toLocalTime().date().dayOfWeek()) : QString();
+    return QStringLiteral("Fits ") + weekday + QStringLiteral(" \u00B7 ") +
+           QString::number(m_library->participants().size()) + QStringLiteral(" going");
+}
+
+QString DesktopDrillCatalog::state() const {
+    if (m_library->error())
+        return QStringLiteral("error");
+    if (!m_library->loaded())
+        return QStringLiteral("loading");
+    if (!m_library->event())
+        return QStringLiteral("noTrainings");
+    if (!m_library->drills().isEmpty())
+        return m_library->visibleDrills().isEmpty() ? QStringLiteral("noMatch") : QStringLiteral("grid");
+    return QStringLiteral("noDrills");
+}
+
+void DesktopDrillCatalog::setSource(LibrarySource source) {
+    DrillCatalog catalog = m_library->catalog();
+    catalog.source = source;
+    m_library->setCatalog(catalog);
+}
+
+void DesktopDrillCatalog::toggleCategory(const QString& categoryID, bool on) {
+    DrillCatalog catalog = m_library->catalog();
+    if (on)
+        catalog.categoryIDs.insert(categoryID);
+    else
+        catalog.categoryIDs.remove(categoryID);
+    m_library->setCatalog(catalog);
+}
+
+void DesktopDrillCatalog::clearFilters() {
+    DrillCatalog catalog = m_library->catalog();
+    catalog.categoryIDs.clear();
+    catalog.query.clear();
+    catalog.fitsOnly = false;
+    m_library->setCatalog(catalog);
+}
+
+void DesktopDrillCatalog::scheduleRefresh() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void DesktopDrillCatalog::refresh() {
+    m_refreshQueued = false;
+    const DrillCatalog catalog = m_library->catalog();
+    if (m_search->text() != catalog.query)
+        m_search->setText(catalog.query);
+    m_fits->setVisible(m_library->upcoming());
+    m_fits->setText(fitsLabel());
+    {
+        const QSignalBlocker blocker(m_fits);
+        m_fits->setChecked(catalog.fitsOnly);
+    }
+    rebuildSources();
+    rebuildFilters();
+    m_middle->setCurrentWidget(m_pages.value(state()));
+    if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
+        error->messageLabel()->setText(m_library->error().value_or(QString()));
+    rebuildGrid();
+    rebuildDetail();
+}
+
+void DesktopDrillCatalog::rebuildSources() {
+    const DrillCatalog catalog = m_library->catalog();
+    const QMap<LibrarySource, int> counts = librarysource::counts(m_library->drills());
+    QString key = librarysource::rawValue(catalog.source);
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        key += QLatin1Char(',') + QString::number(it.value());
+    if (key == m_sourcesKey)
+        return;
+    m_sourcesKey = key;
+    diagramwidgets::discardItems(m_sources);
+    for (LibrarySource source : librarysource::allCases()) {
+        auto* row = new QToolButton(this);
+        row->setObjectName(QStringLiteral("macDrillsSource-") + librarysource::rawValue(source));
+        row->setCheckable(true);
+        row->setChecked(catalog.source == source);
+        row->setAutoRaise(true);
+        row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->setIcon(BCIcon::icon(drillsSourceSymbol(source), 14, BC::Desktop::Colors::text));
+        const int count = counts.value(source);
+        row->setText(drillsSourceTitle(source) + (count > 0 ? QStringLiteral("   ") + QString::number(count) : QString()));
+        row->setProperty("badge", count);
+        connect(row, &QToolButton::clicked, this, [this, source](bool on) { setSource(on ? source : LibrarySource::all); });
+        m_sources->addWidget(row);
+    }
+}
+
+void DesktopDrillCatalog::rebuildFilters() {
+    const DrillCatalog catalog = m_library->catalog();
+    const QList<PlannerContracts::DrillCategory> all = m_library->categories();
+    QStringList keyParts{QString::number(m_library->upcoming()), QString::number(int(catalog.sort)),
+                         catalog.query.isEmpty() && catalog.categoryIDs.isEmpty() && !catalog.fitsOnly
+                             ? QStringLiteral("clean")
+                             : QStringLiteral("dirty")};
+    QStringList chosen(catalog.categoryIDs.begin(), catalog.categoryIDs.end());
+    chosen.sort();
+    keyParts << chosen.join(QLatin1Char(','));
+    for (const auto& category : all)
+        keyParts << category.id + QLatin1Char(':') + category.label;
+    const QString key = keyParts.join(QLatin1Char('\n'));
+    if (key == m_filtersKey)
+        return;
+    m_filtersKey = key;
+    QLayout* row = m_filterBar->layout();
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
+            diagramwidgets::discard(widget);
+        delete item;
+    }
+    for (DrillCategoryGroup group : drillcategorygroup::allCases()) {
+        const QList<PlannerContracts::DrillCategory> members = drillcategorygroup::categories(group, all);
+        if (members.isEmpty())
+            continue;
+        int chosenHere = 0;
+        for (const auto& category : members)
+            chosenHere += catalog.categoryIDs.contains(category.id) ? 1 : 0;
+        auto* button = new QToolButton(m_filterBar);
+        button->setObjectName(QStringLiteral("macDrillsFilter-") + drillcategorygroup::rawValue(group));
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setText(drillsGroupTitle(group) +
+                        (chosenHere > 0 ? QStringLiteral(" \u00B7 ") + QString::number(chosenHere) : QString()));
+        auto* menu = new QMenu(button);
+        for (const auto& category : members) {
+            QString title = category.label;
+            QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+            action->setObjectName(QStringLiteral("macDrillsFilterCategory-") + category.id);
+            action->setCheckable(true);
+            action->setChecked(catalog.categoryIDs.contains(category.id));
+            const QString id = category.id;
+            connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
+        }
+        button->setMenu(menu);
+        row->addWidget(button);
+    }
+    const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
+    m_clear->setVisible(filtered);
+    row->addWidget(m_clear);
+    static_cast<QHBoxLayout*>(row)->addStretch(1);
+    const QSignalBlocker blocker(m_sort);
+    m_sort->clear();
+    m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
+    m_sort->addItem(QStringLiteral("Most used"));
+    m_sort->addItem(QStringLiteral("Recently run"));
+    m_sort->addItem(QStringLiteral("Name"));
+    m_sort->setCurrentIndex(int(catalog.sort));
+    row->addWidget(m_sort);
+}
+
+void DesktopDrillCatalog::rebuildGrid() {
+    const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
+    const std::optional<QString> selected = m_library->selectedDrillID();
+    const bool showsFit = m_library->upcoming();
+    QStringList keyParts{selected.value_or(QString()), QString::number(showsFit)};
+    for (const auto& drill : visible)
+        keyParts << drill.id + QLatin1Char('\t') + drill.name + QLatin1Char('\t') + drill.sourceAndRunsText() +
+                        QLatin1Char('\t') + (drill.fit ? drill.fit->shortText() : QString());
+    const QString key = keyParts.join(QLatin1Char('\n'));
+    if (key == m_gridKey)
+        return;
+    m_gridKey = key;
+    diagramwidgets::discardItems(m_gridContent->layout());
+    for (const auto& drill : visible) {
+        auto* card = new DesktopDrillCard(drill, selected == drill.id, showsFit, m_gridContent);
+        const QString id = drill.id;
+        connect(card, &DesktopDrillCard::clicked, this, [this, id] { m_library->setSelectedDrillID(id); });
+        m_gridContent->layout()->addWidget(card);
+    }
+}
+
+void DesktopDrillCatalog::rebuildDetail() {
+    const std::optional<PlannerContracts::LibraryDrill> drill = m_library->selectedDrill();
+    QString key = drill ? drill->id : QString();
+    if (drill) {
+        // A new drill value (its categories edited) builds the pane again.
+        key += QLatin1Char('\n') + QString::fromUtf8(coding::encode(*drill, coding::wire()));
+    }
+    if (key == m_detailKey)
+        return;
+    m_detailKey = key;
+    diagramwidgets::discardItems(m_detailHost->layout());
+    m_detail = nullptr;
+    if (drill) {
+        m_detail = new DesktopDrillDetail(m_app, m_library, *drill, m_detailHost);
+        m_detailHost->layout()->addWidget(m_detail);
+    } else {
+        m_detailHost->layout()->addWidget(drillsEmpty(QStringLiteral("macDrillsNoSelection"),
+                                                      QStringLiteral("No drill selected"),
+                                                      QStringLiteral("Choose a drill to see who plays where."),
+                                                      QStringLiteral("books.vertical"), nullptr, m_detailHost));
+    }
+}
+
+// --- The section ---------------------------------------------------------------------------------
+
+DesktopDrillsView::DesktopDrillsView(AppStore& app, QWidget* parent) : QWidget(parent), m_app(app) {
+    setObjectName(QStringLiteral("macDrillsView"));
+    setWindowTitle(QStringLiteral("Drills"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    m_loading = new QWidget(m_stack);
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(new BCProgressBar(QStringLiteral("Loading drills\u2026"), std::nullopt, std::nullopt, m_loading));
+    loadingColumn->addStretch(1);
+    m_stack->addWidget(m_loading);
+    column->addWidget(m_stack);
+    m_tasks = new BCViewTasks(this);
+    const QPointer<DesktopDrillsView> self(this);
+    m_tasks->task(
+        QStringLiteral("load"), [self](CancellationToken token) { return load(self, std::move(token)); },
+        m_app.scope().toString());
+    connect(&m_app, &AppStore::scopeChanged, this,
+            [this] { m_tasks->setKey(QStringLiteral("load"), m_app.scope().toString()); });
+}
+
+QCoro::Task<void> DesktopDrillsView::load(QPointer<DesktopDrillsView> self, CancellationToken token) {
+    if (!self)
+        co_return;
+    AppStore* app = &self->m_app;
+    const auto team = app->activeTeam();
+    if (!team)
+        co_return;
+    const QUuid scope = app->scope();
+    QPointer<AppStore> central(app);
+    auto library = DrillLibraryStore::make(&app->api(), team->id, [central, scope] {
+        if (central && central->scope() == scope)
+            central->handleSessionExpiry(std::make_exception_ptr(APIError::sessionExpired()));
+    });
+    self->m_library = library;
+    if (self->m_catalog) {
+        self->m_stack->removeWidget(self->m_catalog);
+        diagramwidgets::discard(self->m_catalog);
+    }
+    self->m_catalog = new DesktopDrillCatalog(*app, library, self->m_stack);
+    self->m_stack->addWidget(self->m_catalog);
+    self->m_stack->setCurrentWidget(self->m_catalog);
+    // A failed events load does not stop the screen: the library loads for whatever
+    // training the central store can name.
+    if (!app->eventsLoaded() && app->activeTeam()) {
+        const QString key = QStringLiteral("events");
+        try {
+            co_await app->loads().run(key, [app] { return app->loadEvents(); });
+        } catch (...) {
+        }
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    if (!trainingForPlanning(*app) && !app->pastEventsLoaded()) {
+        try {
+            co_await app->loadPastEvents(false);
+        } catch (...) {
+        }
+    }
+    if (!self || token.isCancelled() || app->scope() != scope)
+        co_return;
+    const DrillLibraryStore::Training training = trainingForPlanning(*app);
+    co_await library->load(training);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The main window's Drills section: the team's drill library against the training being
+// planned (the next one, else the last), with its sources, category filters, search, sort
+// orders and the fits-only switch, a grid of drill cards and the chosen drill's detail,
+// where coaches edit its categories, archive it and add it to the planned training.
+#include "base/async/Cancellation.h"
+#include "planner/data/DrillCatalog.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class BCViewTasks;
+class DrillLibraryStore;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// One drill of the grid: its diagram, name, length and players, fit and source.
+class DesktopDrillCard : public QWidget {
+    Q_OBJECT
+public:
+    DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
+                     QWidget* parent = nullptr);
+    static QString accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit);
+    bool selected() const { return m_selected; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_selected;
+};
+
+// The chosen drill: summary, diagram by phase, tonight's cast and fit, its categories,
+// archiving and adding to the planned training.
+class DesktopDrillDetail : public QWidget {
+    Q_OBJECT
+public:
+    DesktopDrillDetail(AppStore& app, std::shared_ptr<DrillLibraryStore> library, PlannerContracts::LibraryDrill drill,
+                       QWidget* parent = nullptr);
+    ~DesktopDrillDetail() override;
+
+    // "Team · 3 runs · last on Tue, Mar 10 · 15 min · 6 players".
+    static QString summary(const PlannerContracts::LibraryDrill& drill);
+    // "1 Serve", "2 Phase" for a blank label.
+    static QString phaseTitle(int index, const std::optional<QString>& label);
+    bool canEdit() const;
+    bool adding() const { return m_adding; }
+    bool added() const { return m_added; }
+    void setPhase(int phase);
+    void removeCategory(const QString& categoryID);
+    void addCategory(const QString& categoryID);
+    void confirmArchive();
+    void addToTraining();
+    QMessageBox* archiveQuestion() const { return m_archive; }
+
+private:
+    void rebuild();
+
+    AppStore& m_app;
+    const std::shared_ptr<DrillLibraryStore> m_library;
+    const PlannerContracts::LibraryDrill m_drill;
+    int m_phase = 0;
+    bool m_adding = false;
+    bool m_added = false;
+    QPointer<QMessageBox> m_archive;
+    QWidget* m_content = nullptr;
+    QString m_shownKey;
+};
+
+// The three columns over one library store.
+class DesktopDrillCatalog : public QWidget {
+    Q_OBJECT
+public:
+    DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLibraryStore> library, QWidget* parent = nullptr);
+
+    // "Fits Tuesday · 9 going".
+    QString fitsLabel() const;
+    // "error", "loading", "noTrainings", "grid", "noMatch" or "noDrills".
+    QString state() const;
+    QLineEdit* searchField() const { return m_search; }
+    QComboBox* sortPicker() const { return m_sort; }
+    QToolButton* fitsToggle() const { return m_fits; }
+    DesktopDrillDetail* detail() const { return m_detail; }
+    void setSource(LibrarySource source);
+    void toggleCategory(const QString& categoryID, bool on);
+    void clearFilters();
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void rebuildSources();
+    void rebuildFilters();
+    void rebuildGrid();
+    void rebuildDetail();
+
+    AppStore& m_app;
+    const std::shared_ptr<DrillLibraryStore> m_library;
+    bool m_refreshQueued = false;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_fits = nullptr;
+    QVBoxLayout* m_sources = nullptr;
+    QWidget* m_filterBar = nullptr;
+    QPushButton* m_clear = nullptr;
+    QComboBox* m_sort = nullptr;
+    QStackedWidget* m_middle = nullptr;
+    QMap<QString, QWidget*> m_pages;
+    QWidget* m_gridContent = nullptr;
+    QWidget* m_detailHost = nullptr;
+    DesktopDrillDetail* m_detail = nullptr;
+    QString m_sourcesKey;
+    QString m_filtersKey;
+    QString m_gridKey;
+    QString m_detailKey;
+};
+
+class DesktopDrillsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopDrillsView(AppStore& app, QWidget* parent = nullptr);
+    const std::shared_ptr<DrillLibraryStore>& library() const { return m_library; }
+    DesktopDrillCatalog* catalog() const { return m_catalog; }
+
+private:
+    static QCoro::Task<void> load(QPointer<DesktopDrillsView> self, CancellationToken token);
+
+    AppStore& m_app;
+    std::shared_ptr<DrillLibraryStore> m_library;
+    BCViewTasks* m_tasks = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loading = nullptr;
+    DesktopDrillCatalog* m_catalog = nullptr;
+};

@@ -1,0 +1,855 @@
+#include "planner/desktop/DesktopTrainingWorkspace.h"
+
+#include "base/DateFieldFormat.h"
+#include "base/async/Sleep.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCTicker.h"
+#include "design/BCViewTasks.h"
+#include "planner/desktop/DeskParts.h"
+#include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopDrillsSidebar.h"
+#include "planner/desktop/DesktopLibraryPalette.h"
+#include "planner/desktop/PlannerCourtView.h"
+#include "planner/desktop/PlannerTasks.h"
+#include "planner/store/CourtInteraction.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+DesktopTrainingWorkspace::PageBuilder& workspacePageBuilder() {
+    static DesktopTrainingWorkspace::PageBuilder builder;
+    return builder;
+}
+
+DesktopTrainingWorkspace::PointAwardsOpener& workspacePointAwards() {
+    static DesktopTrainingWorkspace::PointAwardsOpener opener;
+    return opener;
+}
+
+DesktopTrainingWorkspace::RunSheetBuilder& workspaceRunSheetBuilder() {
+    static DesktopTrainingWorkspace::RunSheetBuilder builder;
+    return builder;
+}
+
+// Until the run sheet exists: the blocks as plain lines, each with its court, and the way
+// into the library.
+QWidget* workspaceBlockList(DesktopTrainingWorkspace& workspace, QWidget* parent) {
+    auto* list = new QWidget(parent);
+    list->setObjectName(QStringLiteral("plannerBlockList"));
+    auto* column = new QVBoxLayout(list);
+    auto* rows = new QVBoxLayout;
+    column->addLayout(rows);
+    auto* add = new QPushButton(QStringLiteral("Add from library"), list);
+    add->setObjectName(QStringLiteral("plannerAddFromLibrary"));
+    QObject::connect(add, &QPushButton::clicked, list, [&workspace] { workspace.openLibrary(); });
+    column->addWidget(add, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    const auto rebuild = [&workspace, rows, list] {
+        while (QLayoutItem* item = rows->takeAt(0)) {
+            if (QWidget* widget = item->widget())
+                widget->deleteLater();
+            delete item;
+        }
+        const auto& planner = workspace.planner();
+        const TrainingSchedule schedule =
+            TrainingSchedule::make(planner->blocks(), workspace.event().date, planner->categories());
+        for (const TrainingSchedule::Entry& entry : schedule.entries) {
+            auto* row = new QWidget(list);
+            row->setObjectName(QStringLiteral("plannerBlock-") + entry.block.id);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto* text = new QLabel(shortTimeText(entry.start) + QStringLiteral(" \u00B7 ") +
+                                        entry.block.title.value_or(QStringLiteral("Untitled block")) +
+                                        QStringLiteral(" \u00B7 ") + QString::number(entry.minutes) +
+                                        QStringLiteral(" min"),
+                                    row);
+            text->setTextFormat(Qt::PlainText);
+            line->addWidget(text, 1);
+            if (planner->canManage()) {
+                auto* court = new QPushButton(QStringLiteral("Court"), row);
+                court->setObjectName(QStringLiteral("plannerEditCourt"));
+                const QString id = entry.block.id;
+                QObject::connect(court, &QPushButton::clicked, row, [&workspace, id] { workspace.editDiagram(id); });
+                line->addWidget(court);
+            }
+            rows->addWidget(row);
+        }
+    };
+    QObject::connect(workspace.planner().get(), &TrainingPlannerStore::changed, list, rebuild, Qt::QueuedConnection);
+    rebuild();
+    return list;
+}
+
+QWidget* workspacePlaceholderPage(TrainingSidebar page, QWidget* parent) {
+    auto* widget = new BCEmptyState(trainingsidebar::title(page), std::nullopt, std::nullopt, nullptr, parent);
+    return widget;
+}
+
+QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(id);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return button;
+}
+
+} // namespace
+
+namespace trainingsidebar {
+
+const QList<TrainingSidebar>& allCases() {
+    static const QList<TrainingSidebar> cases{TrainingSidebar::drills, TrainingSidebar::attendance,
+                                              TrainingSidebar::guests, TrainingSidebar::teams, TrainingSidebar::event};
+    return cases;
+}
+
+QString title(TrainingSidebar page) {
+    switch (page) {
+    case TrainingSidebar::drills: return QStringLiteral("Drills");
+    case TrainingSidebar::attendance: return QStringLiteral("Attendance");
+    case TrainingSidebar::guests: return QStringLiteral("Guests");
+    case TrainingSidebar::teams: return QStringLiteral("Team Generator");
+    case TrainingSidebar::event: return QStringLiteral("Training details");
+    }
+    return {};
+}
+
+bool coachOnly(TrainingSidebar page) {
+    return page == TrainingSidebar::drills || page == TrainingSidebar::guests || page == TrainingSidebar::teams;
+}
+
+} // namespace trainingsidebar
+
+void DesktopTrainingWorkspace::setPageBuilder(PageBuilder builder) { workspacePageBuilder() = std::move(builder); }
+void DesktopTrainingWorkspace::setPointAwardsOpener(PointAwardsOpener opener) {
+    workspacePointAwards() = std::move(opener);
+}
+void DesktopTrainingWorkspace::setRunSheetBuilder(RunSheetBuilder builder) {
+    workspaceRunSheetBuilder() = std::move(builder);
+}
+
+DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner,
+                                                   Event event, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
+      m_onBack(std::move(onBack)), m_interaction(std::make_unique<CourtInteraction>(m_planner)),
+      m_sleep([](std::chrono::milliseconds duration, CancellationToken token) {
+          return sleepFor(duration, std::move(token));
+      }) {
+    setObjectName(QStringLiteral("inlineTrainingPlanner"));
+    m_sidebar = m_planner->canManage() ? TrainingSidebar::drills : TrainingSidebar::attendance;
+    m_wasCoach = m_app.isCoach();
+    m_seenBlockID = m_planner->selectedBlockID();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    m_content = new QStackedWidget(this);
+    root->addWidget(m_content);
+
+    // The planning frame: toolbar, the court area and inspector, the sync banner.
+    m_frame = new QWidget(m_content);
+    auto* frame = new QVBoxLayout(m_frame);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(makeToolbar());
+    m_split = new QSplitter(Qt::Horizontal, m_frame);
+    m_split->setChildrenCollapsible(false);
+    m_courtArea = new QStackedWidget(m_split);
+    m_courtArea->setObjectName(QStringLiteral("plannerCourtArea"));
+    const RunSheetBuilder& sheet = workspaceRunSheetBuilder();
+    m_runSheet = sheet ? sheet(*this, m_courtArea) : workspaceBlockList(*this, m_courtArea);
+    m_emptyPlan = new BCEmptyState(QStringLiteral("No training blocks yet"),
+                                   QStringLiteral("Your Coach hasn\u2019t added a plan for this Training."),
+                                   QStringLiteral("sportscourt"), nullptr, m_courtArea);
+    m_emptyPlan->setObjectName(QStringLiteral("plannerNoBlocks"));
+    m_runView = makeRunView();
+    for (QWidget* page : {m_runSheet, m_emptyPlan, m_runView})
+        m_courtArea->addWidget(page);
+    m_split->addWidget(m_courtArea);
+    m_inspector = new QWidget(m_split);
+    m_inspector->setObjectName(QStringLiteral("plannerInlineInspector"));
+    auto* inspector = new QVBoxLayout(m_inspector);
+    inspector->setContentsMargins(0, 0, 0, 0);
+    m_inspectorTitle = new QLabel(m_inspector);
+    m_inspectorTitle->setObjectName(QStringLiteral("plannerInspectorTitle"));
+    m_inspectorTitle->setContentsMargins(12, 8, 12, 8);
+    m_inspectorTitle->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
+    inspector->addWidget(m_inspectorTitle);
+    m_pages = new QStackedWidget(m_inspector);
+    inspector->addWidget(m_pages, 1);
+    m_split->addWidget(m_inspector);
+    frame->addWidget(m_split, 1);
+    m_syncBanner = new QWidget(m_frame);
+    m_syncBanner->setObjectName(QStringLiteral("plannerSyncBanner"));
+    auto* banner = new QHBoxLayout(m_syncBanner);
+    banner->setContentsMargins(10, 10, 10, 10);
+    banner->setSpacing(10);
+    m_syncText = new QLabel(m_syncBanner);
+    m_syncText->setTextFormat(Qt::PlainText);
+    m_syncText->setWordWrap(true);
+    banner->addWidget(m_syncText, 1);
+    auto* retrySync = new QPushButton(QStringLiteral("Retry sync"), m_syncBanner);
+    retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
+    connect(retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
+    banner->addWidget(retrySync);
+    frame->addWidget(m_syncBanner);
+    m_content->addWidget(m_frame);
+    m_editorHost = new QWidget(m_content);
+    auto* editorLayout = new QVBoxLayout(m_editorHost);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_content->addWidget(m_editorHost);
+
+    m_tasks = new BCViewTasks(this);
+    const QPointer<DesktopTrainingWorkspace> self(this);
+    m_tasks->task(QStringLiteral("participants"),
+                  [self](CancellationToken token) { return refreshParticipants(self, std::move(token)); },
+                  attendanceKey(m_app, m_event.id));
+    m_tasks->task(QStringLiteral("playback"),
+                  [self](CancellationToken token) { return playPhases(self, std::move(token)); }, false);
+
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopTrainingWorkspace::scheduleRefresh);
+    connect(&m_app, &AppStore::attendeesChanged, this, [this] {
+        m_tasks->setKey(QStringLiteral("participants"), attendanceKey(m_app, m_event.id));
+        scheduleRefresh();
+    });
+    connect(&m_app, &AppStore::detailsChanged, this, &DesktopTrainingWorkspace::scheduleRefresh);
+    connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopTrainingWorkspace::coachChanged);
+    connect(&m_app, &AppStore::activeTeamChanged, this, &DesktopTrainingWorkspace::coachChanged);
+    connect(&m_app, &AppStore::scopeChanged, this, &DesktopTrainingWorkspace::scopeChanged);
+    refresh();
+}
+
+DesktopTrainingWorkspace::~DesktopTrainingWorkspace() {
+    if (m_palette)
+        delete m_palette.data();
+}
+
+QDateTime DesktopTrainingWorkspace::currentTime() const { return now ? now() : QDateTime::currentDateTime(); }
+
+// --- Derived --------------------------------------------------------------------------------
+
+QString DesktopTrainingWorkspace::attendanceKey(const AppStore& app, const QString& eventID) {
+    QStringList parts;
+    for (const Attendee& attendee : app.attendees().value(eventID))
+        parts << attendee.user.id + QLatin1Char(':') + ResponseStatuses::rawValue(attendee.status);
+    std::sort(parts.begin(), parts.end());
+    return parts.join(QLatin1Char('|'));
+}
+
+QString DesktopTrainingWorkspace::goingSummary(const AppStore& app, const QString& eventID) {
+    const auto details = app.details();
+    if (const auto detail = details.constFind(eventID); detail != details.constEnd()) {
+        const auto yes = detail->rsvpSummary.find(QStringLiteral("YES"));
+        if (yes != detail->rsvpSummary.end())
+            return QString::number(yes->second) + QStringLiteral(" going");
+    }
+    const auto attendees = app.attendees();
+    if (const auto found = attendees.constFind(eventID); found != attendees.constEnd()) {
+        const auto going = std::count_if(found->begin(), found->end(),
+                                         [](const Attendee& a) { return a.status == ResponseStatus::going; });
+        return QString::number(going) + QStringLiteral(" going");
+    }
+    return QStringLiteral("Loading attendance\u2026");
+}
+
+int DesktopTrainingWorkspace::compactCourtMinimumHeight(int height) { return std::clamp(height - 180, 100, 450); }
+
+std::optional<TrainingBlock> DesktopTrainingWorkspace::selectedBlock() const { return m_planner->selectedBlock(); }
+
+bool DesktopTrainingWorkspace::showsDiagramEditor() const {
+    return m_editingDiagram && !m_planner->isRunning() && m_planner->canManage() && selectedBlock().has_value();
+}
+
+bool DesktopTrainingWorkspace::showsRunView() const {
+    return m_planner->isRunning() && !m_planner->blocks().isEmpty();
+}
+
+bool DesktopTrainingWorkspace::isCompact() const { return width() < compactBelow; }
+
+QDateTime DesktopTrainingWorkspace::addingAt() const {
+    return TrainingSchedule::make(m_planner->blocks(), m_event.date, m_planner->categories()).end;
+}
+
+// --- Actions --------------------------------------------------------------------------------
+
+void DesktopTrainingWorkspace::setSidebarVisible(bool visible) {
+    m_sidebarVisible = visible;
+    refresh();
+}
+
+void DesktopTrainingWorkspace::showPage(TrainingSidebar page) {
+    m_sidebar = page;
+    m_sidebarVisible = true;
+    refresh();
+}
+
+void DesktopTrainingWorkspace::setPlaying(bool playing) {
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    m_tasks->setKey(QStringLiteral("playback"), playing);
+    emit runStateChanged();
+    scheduleRefresh();
+}
+
+void DesktopTrainingWorkspace::editDiagram(const QString& blockID) {
+    m_planner->selectBlock(blockID);
+    m_editingDiagram = true;
+    refresh();
+}
+
+void DesktopTrainingWorkspace::closeDiagramEditor() {
+    m_editingDiagram = false;
+    refresh();
+}
+
+void DesktopTrainingWorkspace::toggleRun() {
+    setPlaying(false);
+    m_planner->setRunning(!m_planner->isRunning());
+    if (m_planner->isRunning())
+        m_clock.select(selectedBlock(), currentTime());
+    refresh();
+}
+
+void DesktopTrainingWorkspace::retrySave() {
+    m_planner->cancelAutosave();
+    const std::shared_ptr<TrainingPlannerStore> planner = m_planner;
+    plannerTasks().start([planner](CancellationToken) -> QCoro::Task<void> { co_await planner->saveNow(); });
+}
+
+void DesktopTrainingWorkspace::openLibrary() {
+    if (!m_planner->canEdit() || m_palette)
+        return;
+    const QPointer<DesktopTrainingWorkspace> self(this);
+    m_palette = new DesktopLibraryPalette(m_planner, addingAt(),
+                                          [self](const QString& blockID, bool openCourt) {
+                                              // The sheet may be gone; the workspace hears only while it stands.
+                                              if (!self)
+                                                  return;
+                                              self->m_planner->selectBlock(blockID);
+                                              if (openCourt) {
+                                                  self->m_editingDiagram = true;
+                                                  self->refresh();
+                                              }
+                                          },
+                                          window());
+    connect(m_palette, &QDialog::finished, m_palette, [palette = m_palette] { palette->deleteLater(); });
+    m_palette->open();
+}
+
+void DesktopTrainingWorkspace::fillActionsMenu(QMenu& menu) {
+    menu.clear();
+    const bool coach = m_app.isCoach();
+    const auto addPage = [&](TrainingSidebar page, const QString& title, const QString& symbol) {
+        QAction* action = menu.addAction(BCIcon::icon(symbol, 14, BC::Desktop::Colors::text), title);
+        action->setObjectName(QStringLiteral("plannerShow-") + trainingsidebar::title(page));
+        connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
+    };
+    if (coach)
+        addPage(TrainingSidebar::drills, QStringLiteral("Drills"), QStringLiteral("books.vertical"));
+    addPage(TrainingSidebar::attendance, QStringLiteral("Attendance"), QStringLiteral("person.2"));
+    if (coach && m_event.type == QStringLiteral("TRAINING"))
+        addPage(TrainingSidebar::guests, QStringLiteral("Guests"), QStringLiteral("person.badge.plus"));
+    if (coach)
+        addPage(TrainingSidebar::teams, QStringLiteral("Team Generator"), QStringLiteral("person.3.sequence"));
+    addPage(TrainingSidebar::event, QStringLiteral("Event Details and Your Response"), QStringLiteral("calendar"));
+    if (!coach)
+        return;
+    menu.addSeparator();
+    QAction* search = menu.addAction(BCIcon::icon(QStringLiteral("magnifyingglass"), 14, BC::Desktop::Colors::text),
+                                     QStringLiteral("Search Library\u2026"));
+    search->setObjectName(QStringLiteral("plannerSearchLibrary"));
+    search->setEnabled(m_planner->canEdit());
+    connect(search, &QAction::triggered, this, &DesktopTrainingWorkspace::openLibrary);
+    if (workspacePointAwards()) {
+        QAction* points = menu.addAction(BCIcon::icon(QStringLiteral("star.circle"), 14, BC::Desktop::Colors::text),
+                                         QStringLiteral("Award Team Points"));
+        points->setObjectName(QStringLiteral("plannerAwardPoints"));
+        connect(points, &QAction::triggered, this, [this] {
+            if (const PointAwardsOpener& open = workspacePointAwards())
+                open(this, m_event.id);
+        });
+    }
+}
+
+QWidget* DesktopTrainingWorkspace::page(TrainingSidebar page) const { return m_builtPages.value(page); }
+
+// --- Toolbar and run view ------------------------------------------------------------------
+
+QWidget* DesktopTrainingWorkspace::makeToolbar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("plannerToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    if (m_onBack) {
+        m_back = workspaceToolButton(QStringLiteral("plannerBack"), bar);
+        m_back->setText(QStringLiteral("Trainings"));
+        m_back->setIcon(BCIcon::icon(QStringLiteral("chevron.left"), 14, BC::Desktop::Colors::text));
+        m_back->setToolTip(QStringLiteral("Back to trainings"));
+        connect(m_back, &QToolButton::clicked, this, [this] { m_onBack(); });
+        row->addWidget(m_back);
+    }
+    row->addStretch(1);
+    m_saveStatus = new QLabel(bar);
+    m_saveStatus->setObjectName(QStringLiteral("plannerSaveStatus"));
+    m_saveStatus->setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
+    m_saveStatus->setForegroundRole(QPalette::PlaceholderText);
+    row->addWidget(m_saveStatus);
+    m_retry = workspaceToolButton(QStringLiteral("plannerRetrySave"), bar);
+    m_retry->setIcon(BCIcon::icon(QStringLiteral("arrow.clockwise"), 14, BC::Desktop::Colors::danger));
+    m_retry->setToolTip(QStringLiteral("Retry saving"));
+    connect(m_retry, &QToolButton::clicked, this, [this] { retrySave(); });
+    row->addWidget(m_retry);
+    m_undo = workspaceToolButton(QStringLiteral("plannerUndo"), bar);
+    m_undo->setIcon(BCIcon::icon(QStringLiteral("arrow.uturn.backward"), 14, BC::Desktop::Colors::text));
+    m_undo->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_undo->setAccessibleName(QStringLiteral("Undo"));
+    m_undo->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
+    connect(m_undo, &QToolButton::clicked, this, [this] { m_planner->undo(); });
+    row->addWidget(m_undo);
+    m_redo = workspaceToolButton(QStringLiteral("plannerRedo"), bar);
+    m_redo->setIcon(BCIcon::icon(QStringLiteral("arrow.uturn.forward"), 14, BC::Desktop::Colors::text));
+    m_redo->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_redo->setAccessibleName(QStringLiteral("Redo"));
+    m_redo->setToolTip(QStringLiteral("Redo (Shift+Ctrl+Z)"));
+    connect(m_redo, &QToolButton::clicked, this, [this] { m_planner->redo(); });
+    row->addWidget(m_redo);
+    m_toggleInspector = workspaceToolButton(QStringLiteral("plannerToggleInspector"), bar);
+    m_toggleInspector->setCheckable(true);
+    m_toggleInspector->setIcon(BCIcon::icon(QStringLiteral("sidebar.trailing"), 14, BC::Desktop::Colors::text));
+    connect(m_toggleInspector, &QToolButton::clicked, this, [this](bool on) { setSidebarVisible(on); });
+    row->addWidget(m_toggleInspector);
+    m_run = workspaceToolButton(QStringLiteral("plannerRun"), bar);
+    m_run->setAutoRaise(false);
+    connect(m_run, &QToolButton::clicked, this, [this] { toggleRun(); });
+    row->addWidget(m_run);
+    m_actions = workspaceToolButton(QStringLiteral("plannerActions"), bar);
+    m_actions->setIcon(BCIcon::icon(QStringLiteral("ellipsis"), 14, BC::Desktop::Colors::text));
+    m_actions->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_actions->setAccessibleName(QStringLiteral("Training actions"));
+    m_actions->setToolTip(QStringLiteral("Training actions"));
+    m_actions->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_actions);
+    menu->setObjectName(QStringLiteral("plannerActionsMenu"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillActionsMenu(*menu); });
+    m_actions->setMenu(menu);
+    row->addWidget(m_actions);
+    return bar;
+}
+
+QWidget* DesktopTrainingWorkspace::makeRunView() {
+    auto* view = new QWidget(m_courtArea);
+    view->setObjectName(QStringLiteral("plannerRunView"));
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The block header: title, focus and place in the plan.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 10, 16, 10);
+    header->setSpacing(10);
+    m_runTitle = new QLabel(view);
+    m_runTitle->setObjectName(QStringLiteral("plannerRunBlockTitle"));
+    m_runTitle->setTextFormat(Qt::PlainText);
+    m_runTitle->setFont(BC::Typography::headline());
+    header->addWidget(m_runTitle);
+    m_runFocus = new QWidget(view);
+    new QHBoxLayout(m_runFocus);
+    m_runFocus->layout()->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(m_runFocus);
+    header->addStretch(1);
+    m_runPosition = new QLabel(view);
+    m_runPosition->setObjectName(QStringLiteral("plannerBlockPosition"));
+    m_runPosition->setFont(BC::Typography::callout());
+    m_runPosition->setForegroundRole(QPalette::PlaceholderText);
+    header->addWidget(m_runPosition);
+    column->addLayout(header);
+    auto* rule = new QWidget(view);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    rule->setBackgroundRole(QPalette::Mid);
+    column->addWidget(rule);
+    auto* court = new PlannerCourtView(m_planner, *m_interaction, true, view);
+    court->setObjectName(QStringLiteral("macTrainingCourtWorkspace"));
+    court->setContentsMargins(12, 12, 12, 12);
+    column->addWidget(court, 1);
+    // The phase row.
+    auto* phases = new QHBoxLayout;
+    phases->setContentsMargins(16, 0, 16, 8);
+    phases->setSpacing(6);
+    m_runPhase = new QLabel(view);
+    m_runPhase->setObjectName(QStringLiteral("plannerPhases"));
+    m_runPhase->setTextFormat(Qt::PlainText);
+    m_runPhase->setMinimumWidth(160);
+    m_runPhase->setMaximumWidth(420);
+    phases->addWidget(m_runPhase);
+    m_playPhases = workspaceToolButton(QStringLiteral("plannerPlayPhases"), view);
+    m_playPhases->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_playPhases->setToolTip(QStringLiteral("Play phases"));
+    connect(m_playPhases, &QToolButton::clicked, this, &DesktopTrainingWorkspace::togglePhasePlayback);
+    phases->addWidget(m_playPhases);
+    phases->addStretch(1);
+    column->addLayout(phases);
+    // Block and timer controls.
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(16, 0, 16, 12);
+    controls->setSpacing(10);
+    m_previous = workspaceToolButton(QStringLiteral("plannerPreviousBlock"), view);
+    m_previous->setText(QStringLiteral("Previous"));
+    m_previous->setIcon(BCIcon::icon(QStringLiteral("backward.end"), 14, BC::Desktop::Colors::text));
+    connect(m_previous, &QToolButton::clicked, this, [this] { stepBlock(-1); });
+    controls->addWidget(m_previous);
+    m_readout = new QLabel(view);
+    m_readout->setObjectName(QStringLiteral("plannerTimerReadout"));
+    QFont digits = BC::Typography::headline();
+    digits.setStyleHint(QFont::Monospace);
+    m_readout->setFont(digits);
+    controls->addWidget(m_readout);
+    m_timer = workspaceToolButton(QStringLiteral("plannerTimer"), view);
+    connect(m_timer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::toggleTimer);
+    controls->addWidget(m_timer);
+    m_resetTimer = workspaceToolButton(QStringLiteral("plannerResetTimer"), view);
+    m_resetTimer->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_resetTimer->setIcon(BCIcon::icon(QStringLiteral("arrow.counterclockwise"), 14, BC::Desktop::Colors::text));
+    m_resetTimer->setAccessibleName(QStringLiteral("Reset timer"));
+    m_resetTimer->setToolTip(QStringLiteral("Reset timer"));
+    connect(m_resetTimer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::resetTimer);
+    controls->addWidget(m_resetTimer);
+    m_next = workspaceToolButton(QStringLiteral("plannerNextBlock"), view);
+    m_next->setText(QStringLiteral("Next"));
+    m_next->setIcon(BCIcon::icon(QStringLiteral("forward.end"), 14, BC::Desktop::Colors::text));
+    connect(m_next, &QToolButton::clicked, this, [this] { stepBlock(1); });
+    controls->addWidget(m_next);
+    controls->addStretch(1);
+    column->addLayout(controls);
+    m_ticker = new BCTicker(view, [this] { m_readout->setText(timerReadout(currentTime())); });
+    return view;
+}
+
+void DesktopTrainingWorkspace::togglePhasePlayback() {
+    if (!m_playing) {
+        const std::optional<TrainingBlock> block = selectedBlock();
+        const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
+        const std::optional<QString> last = phases.isEmpty() ? std::nullopt : std::optional<QString>(phases.last().id);
+        if (m_planner->selectedPhaseID() == last)
+            m_planner->setSelectedPhaseID(phases.isEmpty() ? std::nullopt : std::optional<QString>(phases.first().id));
+    }
+    setPlaying(!m_playing);
+    refreshRunView();
+}
+
+void DesktopTrainingWorkspace::stepBlock(int by) {
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    if (const std::optional<QString> id = m_planner->selectedBlockID())
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            if (blocks[i].id == *id)
+                index = i;
+    const qsizetype target = index + by;
+    if (target >= 0 && target < blocks.size())
+        m_planner->selectBlock(blocks[target].id);
+    refresh();
+}
+
+void DesktopTrainingWorkspace::toggleTimer() {
+    m_clock.toggle(currentTime());
+    refreshRunView();
+}
+
+void DesktopTrainingWorkspace::resetTimer() {
+    m_clock.reset(selectedBlock());
+    refreshRunView();
+}
+
+QString DesktopTrainingWorkspace::readoutText(double seconds) {
+    const qint64 whole = qint64(std::ceil(std::max(0.0, seconds) - 1e-9));
+    return QString::number(whole / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString DesktopTrainingWorkspace::timerReadout(const QDateTime& at) const { return readoutText(m_clock.remaining(at)); }
+
+QString DesktopTrainingWorkspace::blockPosition() const {
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    if (const std::optional<QString> id = m_planner->selectedBlockID())
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            if (blocks[i].id == *id)
+                index = i;
+    return QStringLiteral("Block ") + QString::number(index + 1) + QStringLiteral(" of ") + QString::number(blocks.size());
+}
+
+void DesktopTrainingWorkspace::refreshRunView() {
+    const std::optional<TrainingBlock> block = selectedBlock();
+    const QString title = block && block->title ? block->title->trimmed() : QString();
+    m_runTitle->setText(block ? (title.isEmpty() ? QStringLiteral("Untitled block") : *block->title) : QString());
+    while (QLayoutItem* item = m_runFocus->layout()->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    if (block)
+        if (const auto focus = m_planner->focusCategory(*block))
+            m_runFocus->layout()->addWidget(new DeskFocusChip(*focus, m_runFocus));
+    m_runPosition->setText(blockPosition());
+    const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
+    QString phaseText;
+    for (qsizetype i = 0; i < phases.size(); ++i)
+        if (phases[i].id == m_planner->selectedPhaseID())
+            phaseText = QString::number(i + 1) + QLatin1Char(' ') +
+                        (phases[i].label && !phases[i].label->trimmed().isEmpty() ? *phases[i].label : QStringLiteral("Phase"));
+    m_runPhase->setText(phaseText);
+    m_playPhases->setIcon(BCIcon::icon(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14,
+                                       BC::Desktop::Colors::text));
+    m_playPhases->setAccessibleName(m_playing ? QStringLiteral("Pause phases") : QStringLiteral("Play phases"));
+    m_playPhases->setEnabled(block && phases.size() >= 2);
+    const auto& blocks = m_planner->blocks();
+    qsizetype index = 0;
+    for (qsizetype i = 0; block && i < blocks.size(); ++i)
+        if (blocks[i].id == block->id)
+            index = i;
+    m_previous->setEnabled(block && index > 0);
+    m_next->setEnabled(index < blocks.size() - 1);
+    const bool running = m_clock.deadline().has_value();
+    m_timer->setText(running ? QStringLiteral("Pause timer") : QStringLiteral("Start timer"));
+    m_timer->setIcon(BCIcon::icon(running ? QStringLiteral("pause") : QStringLiteral("timer"), 14,
+                                  BC::Desktop::Colors::text));
+    m_timer->setEnabled(block && block->durationMin.value_or(0) > 0);
+    m_readout->setText(timerReadout(currentTime()));
+}
+
+// --- Refreshing -----------------------------------------------------------------------------
+
+void DesktopTrainingWorkspace::scheduleRefresh() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void DesktopTrainingWorkspace::refresh() {
+    m_refreshQueued = false;
+    if (m_planner->selectedBlockID() != m_seenBlockID) {
+        m_seenBlockID = m_planner->selectedBlockID();
+        selectedBlockChanged();
+    }
+    // The court editor takes the screen while wanted and possible; it is rebuilt for
+    // another block.
+    if (showsDiagramEditor()) {
+        if (!m_editor || m_editorBlockID != m_planner->selectedBlockID()) {
+            if (m_editor)
+                m_editor->deleteLater();
+            const QPointer<DesktopTrainingWorkspace> self(this);
+            m_editor = new DesktopCourtEditor(m_planner, m_event, [self] {
+                if (self)
+                    self->closeDiagramEditor();
+            }, m_editorHost);
+            m_editorBlockID = m_planner->selectedBlockID();
+            m_editorHost->layout()->addWidget(m_editor);
+        }
+        m_content->setCurrentWidget(m_editorHost);
+    } else {
+        if (m_editor) {
+            m_editor->hide();
+            m_editor->deleteLater();
+            m_editor = nullptr;
+            m_editorBlockID.reset();
+        }
+        m_content->setCurrentWidget(m_frame);
+    }
+    refreshToolbar();
+    refreshCourtArea();
+    refreshInspector();
+    refreshLayout();
+    const std::optional<QString> problem = m_planner->localError() ? m_planner->localError() : m_planner->syncError();
+    m_syncBanner->setVisible(problem.has_value());
+    m_syncText->setText(problem.value_or(QString()));
+}
+
+void DesktopTrainingWorkspace::refreshToolbar() {
+    const bool running = m_planner->isRunning();
+    const bool failed = m_planner->saveFailed();
+    m_saveStatus->setVisible(!failed);
+    m_retry->setVisible(failed);
+    m_retry->setText(m_planner->saveStatusText() + QStringLiteral(" \u00B7 Retry"));
+    QString symbol;
+    switch (m_planner->saveState()) {
+    case TrainingPlannerStore::SaveState::saved: symbol = QStringLiteral("checkmark"); break;
+    case TrainingPlannerStore::SaveState::offline: symbol = QStringLiteral("internaldrive"); break;
+    case TrainingPlannerStore::SaveState::failed: symbol = QStringLiteral("exclamationmark.triangle"); break;
+    default: symbol = QStringLiteral("arrow.triangle.2.circlepath"); break;
+    }
+    if (running)
+        symbol = QStringLiteral("lock");
+    m_saveStatus->setProperty("symbol", symbol);
+    m_saveStatus->setText(running ? QStringLiteral("Read-only run") : m_planner->saveStatusText());
+    const bool manage = m_planner->canManage();
+    const PlannerDraft draft = m_planner->draft();
+    m_undo->setVisible(manage);
+    m_redo->setVisible(manage);
+    m_undo->setEnabled(m_planner->canEdit() && !draft.undo.isEmpty());
+    m_redo->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
+    const QString title = trainingsidebar::title(m_sidebar);
+    m_toggleInspector->setText(title);
+    m_toggleInspector->setChecked(m_sidebarVisible);
+    m_toggleInspector->setToolTip((m_sidebarVisible ? QStringLiteral("Hide the ") : QStringLiteral("Show the ")) +
+                                  title + QStringLiteral(" sidebar"));
+    m_run->setVisible(manage);
+    m_run->setText(running ? QStringLiteral("Exit run") : QStringLiteral("Run session"));
+    m_run->setIcon(BCIcon::icon(running ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"), 14,
+                                BC::Desktop::Colors::tint));
+    m_run->setToolTip(running ? QStringLiteral("Back to planning") : QStringLiteral("Run the session block by block"));
+    m_run->setAccessibleName(running ? QStringLiteral("Exit run") : QStringLiteral("Run"));
+    m_run->setEnabled(!m_planner->busy() && !m_planner->blocks().isEmpty());
+}
+
+void DesktopTrainingWorkspace::refreshCourtArea() {
+    if (showsRunView()) {
+        refreshRunView();
+        m_courtArea->setCurrentWidget(m_runView);
+    } else if (m_planner->blocks().isEmpty() && !m_planner->canManage()) {
+        m_courtArea->setCurrentWidget(m_emptyPlan);
+    } else {
+        m_courtArea->setCurrentWidget(m_runSheet);
+    }
+}
+
+void DesktopTrainingWorkspace::refreshInspector() {
+    m_inspector->setVisible(m_sidebarVisible);
+    m_inspectorTitle->setText(trainingsidebar::title(m_sidebar));
+    // Attendance, drills and the team generator stay alive while hidden; guests and the
+    // event's page exist only while chosen.
+    for (TrainingSidebar page : {TrainingSidebar::guests, TrainingSidebar::event})
+        if (page != m_sidebar)
+            if (QWidget* built = m_builtPages.take(page)) {
+                m_pages->removeWidget(built);
+                built->deleteLater();
+            }
+    QWidget* current = m_builtPages.value(m_sidebar);
+    if (!current) {
+        const PageBuilder& builder = workspacePageBuilder();
+        current = builder ? builder(m_sidebar, *this, m_pages) : nullptr;
+        if (!current && m_sidebar == TrainingSidebar::drills) {
+            const QPointer<DesktopTrainingWorkspace> self(this);
+            current = new DesktopDrillsSidebar(m_planner, [self](const QString& blockID) {
+                if (self)
+                    self->m_planner->selectBlock(blockID);
+            }, m_pages);
+        }
+        if (!current)
+            current = workspacePlaceholderPage(m_sidebar, m_pages);
+        current->setProperty("trainingSidebarPage", trainingsidebar::title(m_sidebar));
+        m_builtPages.insert(m_sidebar, current);
+        m_pages->addWidget(current);
+    }
+    m_pages->setCurrentWidget(current);
+}
+
+void DesktopTrainingWorkspace::refreshLayout() {
+    const bool compact = isCompact();
+    m_split->setOrientation(compact ? Qt::Vertical : Qt::Horizontal);
+    if (compact) {
+        m_courtArea->setMinimumWidth(0);
+        m_courtArea->setMinimumHeight(compactCourtMinimumHeight(m_split->height()));
+        m_inspector->setMinimumSize(0, 180);
+        m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_courtArea->setObjectName(QStringLiteral("plannerCompactSession"));
+    } else {
+        m_courtArea->setMinimumHeight(0);
+        m_courtArea->setMinimumWidth(430);
+        m_inspector->setMinimumHeight(0);
+        m_inspector->setFixedWidth(300);
+        m_courtArea->setObjectName(QStringLiteral("plannerCourtArea"));
+    }
+}
+
+void DesktopTrainingWorkspace::selectedBlockChanged() {
+    setPlaying(false);
+    m_clock.select(selectedBlock(), currentTime());
+    emit runStateChanged();
+}
+
+void DesktopTrainingWorkspace::coachChanged() {
+    const bool coach = m_app.isCoach();
+    if (coach == m_wasCoach)
+        return;
+    m_wasCoach = coach;
+    if (!coach && trainingsidebar::coachOnly(m_sidebar))
+        m_sidebar = TrainingSidebar::attendance;
+    scheduleRefresh();
+}
+
+void DesktopTrainingWorkspace::scopeChanged() {
+    m_planner->suspend();
+    setPlaying(false);
+}
+
+void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshLayout();
+}
+
+void DesktopTrainingWorkspace::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_clock.select(selectedBlock(), currentTime());
+}
+
+void DesktopTrainingWorkspace::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    setPlaying(false);
+}
+
+// --- Tasks ------------------------------------------------------------------------------------
+
+QCoro::Task<void> DesktopTrainingWorkspace::playPhases(QPointer<DesktopTrainingWorkspace> self,
+                                                       CancellationToken token) {
+    if (!self || !self->m_playing)
+        co_return;
+    while (self && self->m_playing && !token.isCancelled()) {
+        const std::optional<TrainingBlock> block = self->selectedBlock();
+        const std::chrono::milliseconds wait =
+            block ? std::chrono::milliseconds(std::max<qint64>(block->drillContent.playback.transitionMs, 100))
+                  : std::chrono::milliseconds(700);
+        const Sleeper sleep = self->m_sleep;
+        co_await sleep(wait, token);
+        if (!self || token.isCancelled() || !self->m_playing)
+            co_return;
+        const std::optional<TrainingBlock> current = self->selectedBlock();
+        if (!current)
+            co_return;
+        const auto& phases = current->drillContent.phases;
+        const std::optional<QString> phaseID = self->m_planner->selectedPhaseID();
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < phases.size(); ++i)
+            if (phaseID && phases[i].id == *phaseID)
+                index = i;
+        if (index < 0)
+            co_return;
+        if (index + 1 < phases.size()) {
+            self->m_planner->setSelectedPhaseID(phases[index + 1].id);
+        } else {
+            self->setPlaying(false);
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> DesktopTrainingWorkspace::refreshParticipants(QPointer<DesktopTrainingWorkspace> self,
+                                                                CancellationToken) {
+    if (!self)
+        co_return;
+    const std::shared_ptr<TrainingPlannerStore> planner = self->m_planner;
+    co_await planner->loadParticipants();
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The desktop screen of one training: its plan as a run sheet of timed blocks or, while
+// the training runs, one block at a time on the court; beside or below it an inspector
+// with five pages; above it a toolbar with the way back, the save state and its retry,
+// undo and redo, the inspector toggle, the run switch and the training's actions. It keeps
+// only view state; the plan changes through the planner store, which its caller made and
+// loads. While a block's court is edited the court editor takes the whole screen.
+#include "base/async/Cancellation.h"
+#include "planner/data/TrainingRun.h"
+#include "planner/desktop/DesktopLibraryPalette.h"
+#include "records/Event.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class BCViewTasks;
+class CourtInteraction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class TrainingPlannerStore;
+
+// The inspector's pages, in menu order.
+enum class TrainingSidebar { drills, attendance, guests, teams, event };
+
+namespace trainingsidebar {
+const QList<TrainingSidebar>& allCases();
+// "Drills", "Attendance", "Guests", "Team Generator", "Training details".
+QString title(TrainingSidebar page);
+bool coachOnly(TrainingSidebar page);
+} // namespace trainingsidebar
+
+class DesktopTrainingWorkspace : public QWidget {
+    Q_OBJECT
+public:
+    using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
+    // Builds one inspector page. The pages of later screens plug in here; until then each
+    // page is a titled placeholder.
+    using PageBuilder = std::function<QWidget*(TrainingSidebar page, DesktopTrainingWorkspace& workspace, QWidget* parent)>;
+    static void setPageBuilder(PageBuilder builder);
+    // Builds the run sheet of the plan; until it exists, a plain list of the blocks.
+    using RunSheetBuilder = std::function<QWidget*(DesktopTrainingWorkspace& workspace, QWidget* parent)>;
+    static void setRunSheetBuilder(RunSheetBuilder builder);
+
+    DesktopTrainingWorkspace(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner, Event event,
+                             std::function<void()> onBack, QWidget* parent = nullptr);
+    ~DesktopTrainingWorkspace() override;
+
+    // Playback's waits (tests use a fake clock); sleepFor by default.
+    void setSleeper(Sleeper sleep) { m_sleep = std::move(sleep); }
+    // What "Award Team Points" does (the application opens the event's point awards from
+    // the workspace); without it the entry is left out.
+    using PointAwardsOpener = std::function<void(QWidget* from, const QString& eventID)>;
+    static void setPointAwardsOpener(PointAwardsOpener opener);
+    // The time used for the run clock (tests fix it); the current time by default.
+    std::function<QDateTime()> now;
+
+    // --- Derived ---------------------------------------------------------------------------
+    // "u1:MAYBE|u2:YES": every answer to the event, sorted.
+    static QString attendanceKey(const AppStore& app, const QString& eventID);
+    // "7 going" from the detail's summary, else counted from the attendance, else
+    // "Loading attendance…".
+    static QString goingSummary(const AppStore& app, const QString& eventID);
+    static constexpr int compactBelow = 760;
+    // The court area's minimum height in the compact layout for the available height.
+    static int compactCourtMinimumHeight(int height);
+    std::optional<TrainingBlock> selectedBlock() const;
+    bool showsDiagramEditor() const;
+    bool showsRunView() const;
+    bool isCompact() const;
+    // When a block added now would start: the end of the plan's schedule.
+    QDateTime addingAt() const;
+
+    // --- View state and actions ---------------------------------------------------------------
+    AppStore& app() const { return m_app; }
+    const std::shared_ptr<TrainingPlannerStore>& planner() const { return m_planner; }
+    const Event& event() const { return m_event; }
+    CourtInteraction& interaction() const { return *m_interaction; }
+    TrainingSidebar sidebar() const { return m_sidebar; }
+    bool sidebarVisible() const { return m_sidebarVisible; }
+    void setSidebarVisible(bool visible);
+    void showPage(TrainingSidebar page);
+    bool playing() const { return m_playing; }
+    void setPlaying(bool playing);
+    // Plays the selected block's phases; from the last phase it starts again at the first.
+    void togglePhasePlayback();
+    // Previous (-1) and Next (+1) block while running.
+    void stepBlock(int by);
+    void toggleTimer();
+    void resetTimer();
+    // "10:00": the countdown at a moment, in whole seconds rounded up.
+    QString timerReadout(const QDateTime& at) const;
+    static QString readoutText(double seconds);
+    // "Block 2 of 5".
+    QString blockPosition() const;
+    const TrainingRunClock& clock() const { return m_clock; }
+    TrainingRunClock& clock() { return m_clock; }
+    bool editingDiagram() const { return m_editingDiagram; }
+    void editDiagram(const QString& blockID);
+    void closeDiagramEditor();
+    void toggleRun();
+    void retrySave();
+    // Opens the drill library sheet while the plan may be edited.
+    void openLibrary();
+    DesktopLibraryPalette* libraryPalette() const { return m_palette; }
+    // The actions menu's entries, rebuilt for the current state.
+    void fillActionsMenu(QMenu& menu);
+    QWidget* page(TrainingSidebar page) const;
+
+signals:
+    // The selected block changed or playback stepped: the run view redraws.
+    void runStateChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeToolbar();
+    QWidget* makeRunView();
+    void scheduleRefresh();
+    void refresh();
+    void refreshToolbar();
+    void refreshLayout();
+    void refreshCourtArea();
+    void refreshInspector();
+    void selectedBlockChanged();
+    void coachChanged();
+    void scopeChanged();
+    QDateTime currentTime() const;
+    static QCoro::Task<void> playPhases(QPointer<DesktopTrainingWorkspace> self, CancellationToken token);
+    static QCoro::Task<void> refreshParticipants(QPointer<DesktopTrainingWorkspace> self, CancellationToken token);
+
+    AppStore& m_app;
+    const std::shared_ptr<TrainingPlannerStore> m_planner;
+    const Event m_event;
+    const std::function<void()> m_onBack;
+    std::unique_ptr<CourtInteraction> m_interaction;
+    Sleeper m_sleep;
+    bool m_sidebarVisible = true;
+    TrainingSidebar m_sidebar = TrainingSidebar::attendance;
+    bool m_playing = false;
+    TrainingRunClock m_clock;
+    bool m_editingDiagram = false;
+    bool m_refreshQueued = false;
+    bool m_wasCoach = false;
+    std::optional<QString> m_seenBlockID;
+    BCViewTasks* m_tasks = nullptr;
+    QPointer<DesktopLibraryPalette> m_palette;
+
+    QStackedWidget* m_content = nullptr; // planning frame or court editor
+    QWidget* m_frame = nullptr;
+    QWidget* m_editorHost = nullptr;
+    QWidget* m_editor = nullptr;
+    std::optional<QString> m_editorBlockID;
+    QToolButton* m_back = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    QToolButton* m_retry = nullptr;
+    QToolButton* m_undo = nullptr;
+    QToolButton* m_redo = nullptr;
+    QToolButton* m_toggleInspector = nullptr;
+    QToolButton* m_run = nullptr;
+    QToolButton* m_actions = nullptr;
+    QSplitter* m_split = nullptr;
+    QStackedWidget* m_courtArea = nullptr;
+    QWidget* m_runSheet = nullptr;
+    QWidget* m_emptyPlan = nullptr;
+    QWidget* m_runView = nullptr;
+    QLabel* m_runTitle = nullptr;
+    QWidget* m_runFocus = nullptr;
+    QLabel* m_runPosition = nullptr;
+    QLabel* m_runPhase = nullptr;
+    QToolButton* m_playPhases = nullptr;
+    QToolButton* m_previous = nullptr;
+    QLabel* m_readout = nullptr;
+    QToolButton* m_timer = nullptr;
+    QToolButton* m_resetTimer = nullptr;
+    QToolButton* m_next = nullptr;
+    class BCTicker* m_ticker = nullptr;
+    void refreshRunView();
+    QWidget* m_inspector = nullptr;
+    QLabel* m_inspectorTitle = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QMap<TrainingSidebar, QWidget*> m_builtPages;
+    QWidget* m_syncBanner = nullptr;
+    QLabel* m_syncText = nullptr;
+};

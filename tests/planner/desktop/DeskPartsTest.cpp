@@ -1,0 +1,141 @@
+// The planner's desk parts: focus colours and mix, the fit badge's looks, and the drill
+// diagram's geometry and drawing at two scales.
+#include "planner/desktop/DeskParts.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Share = TrainingSchedule::FocusShare;
+
+PlannerContracts::DrillCategory category(QString id, QString key, QString label) {
+    return PlannerContracts::DrillCategory{std::move(id), "SKILL", std::move(key), std::move(label), std::nullopt, 0};
+}
+
+QImage drawn(const DrillContent& content, int phase, DeskDrillDiagram::Size size, QSize at,
+             const QList<TrainingBlock::Assignment>& assignments = {}) {
+    QImage image(at, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DeskDrillDiagram::paint(painter, QSizeF(at), content, phase, size, assignments);
+    return image;
+}
+
+class DeskPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::ui::resetEnvironment(); }
+};
+
+} // namespace
+
+TEST_F(DeskPartsTest, FocusStylesAndTheMix) {
+    using namespace BC::Desktop::Colors;
+    struct Case {
+        QString key;
+        BCColor strong;
+    };
+    for (const Case& c : {Case{"part.warm-up", focusAmber}, Case{"skill.serve-receive", focusBlue},
+                          Case{"skill.free-ball", focusViolet}, Case{"skill.block", focusRed},
+                          Case{"skill.transition", focusGreen}, Case{"team.own", focusSlate}})
+        EXPECT_EQ(deskparts::focusColors(focusStyle(c.key)).strong, c.strong) << c.key.toStdString();
+
+    const QList<Share> mix{{category("c1", "skill.serve", "Serve"), 30}, {std::nullopt, 15}};
+    EXPECT_EQ(deskparts::mixValue(mix), "30 minutes Serve, 15 minutes No focus");
+    EXPECT_EQ(deskparts::shareColor(mix[1]), control);
+    struct Widths {
+        QList<Share> mix;
+        double width;
+        QList<double> widths;
+    };
+    const QList<Widths> cases{
+        {mix, 92, {60, 30}},                                    // a 2-point gap; widths by minutes
+        {{{std::nullopt, 20}}, 100, {100}},                     // one share fills the bar
+        {{{std::nullopt, 1}, {std::nullopt, 0}}, 52, {50, 2}}, // a total below 2 counts as 1; at least 2 points
+        {{}, 100, {}},
+    };
+    for (const Widths& c : cases)
+        EXPECT_EQ(deskparts::mixWidths(c.mix, c.width), c.widths);
+
+    DeskFocusMix empty({});
+    EXPECT_EQ(empty.findChild<QWidget*>("deskFocusMixLegend"), nullptr);
+    DeskFocusMix shown(mix);
+    EXPECT_EQ(shown.bar()->accessibleName(), "Focus mix");
+    EXPECT_TRUE(shown.findChild<QWidget*>("deskFocusShare-none"));
+    DeskFocusChip chip(category("c1", "skill.serve", "Serve"));
+    EXPECT_EQ(chip.accessibleName(), "Focus: Serve");
+}
+
+TEST_F(DeskPartsTest, FitBadgeLooks) {
+    using namespace BC::Desktop::Colors;
+    PlannerContracts::DrillFit ok;
+    ok.status = "ok";
+    PlannerContracts::DrillFit shortOf;
+    shortOf.status = "short";
+    shortOf.missing = {{"SETTER", 1, 0}};
+    PlannerContracts::DrillFit size;
+    size.status = "size";
+    size.slotCount = 6;
+    size.going = 4;
+    struct Case {
+        std::optional<PlannerContracts::DrillFit> fit;
+        bool shortText;
+        std::optional<deskparts::FitLook> look;
+    };
+    const QList<Case> cases{
+        {std::nullopt, true, std::nullopt},
+        {ok, true, deskparts::FitLook{"Fits", "checkmark", focusGreen, focusGreenSurface}},
+        {ok, false, deskparts::FitLook{"Fits tonight", "checkmark", focusGreen, focusGreenSurface}},
+        {shortOf, true,
+         deskparts::FitLook{shortOf.shortText(), "exclamationmark.triangle.fill", focusAmber, focusAmberSurface}},
+        {size, true, deskparts::FitLook{size.shortText(), "", textSecondary, control}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(deskparts::fitLook(c.fit, c.shortText), c.look) << (c.fit ? c.fit->status.toStdString() : "none");
+    DeskFitBadge none(std::nullopt, true);
+    EXPECT_EQ(none.sizeHint(), QSize(0, 0));
+}
+
+TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
+    EXPECT_EQ(DeskDrillDiagram::canvasRect(QSizeF(300, 100)), QRectF(50, 0, 200, 100));
+    EXPECT_EQ(DeskDrillDiagram::canvasRect(QSizeF(200, 200)), QRectF(0, 50, 200, 100));
+
+    DrillContent content;
+    content.court.mode = "HALF";
+    DrillContent::Slot slot{"s1", QString("SETTER"), std::nullopt};
+    DrillContent::Slot bare{"s2", std::nullopt, std::nullopt};
+    content.participantSlots = {slot, bare};
+    DrillContent::Phase phase;
+    phase.id = "P";
+    DrillContent::Marker setter{"m1", "participant", QString("s1"), {}, 0.5, 0.5, true};
+    DrillContent::Marker other{"m2", "participant", QString("s2"), {}, 0.2, 0.5, true};
+    phase.markers = {setter, other};
+    content.phases = {phase};
+    // A slot's position without a cast player; the cast player's initials; nothing else.
+    EXPECT_EQ(DeskDrillDiagram::discLabel(content, {}, setter), "SETTER");
+    EXPECT_EQ(DeskDrillDiagram::discLabel(content, {}, other), "");
+    TrainingBlock::Assignment cast{"s1", QString("p1"), QString("Ana Lima"), "MATCHED", QString("RELATED")};
+    EXPECT_EQ(DeskDrillDiagram::discLabel(content, {cast}, setter), "AL");
+
+    // A half court's net runs down the canvas's left part; with the markers inside, the
+    // free zone is 0.55 m around it.
+    const DrillThumbnailFrame box = DrillThumbnailFrame::make(content);
+    const QPointF net = DeskDrillDiagram::canvasPoint(box, {1, 0}, true, QSizeF(200, 100));
+    const QPointF end = DeskDrillDiagram::canvasPoint(box, {0, 1}, true, QSizeF(200, 100));
+    EXPECT_LT(net.x(), end.x());
+    EXPECT_LT(net.y(), end.y());
+
+    // The same picture at 96×48 and at 600×300, scaled by 6.25.
+    const QImage small = drawn(content, 0, DeskDrillDiagram::Size::thumb, QSize(96, 48), {cast});
+    const QImage large = drawn(content, 0, DeskDrillDiagram::Size::thumb, QSize(600, 300), {cast});
+    const QPointF marker = DeskDrillDiagram::canvasPoint(box, {0.5, 0.5}, true, QSizeF(96, 48));
+    EXPECT_EQ(small.pixelColor(marker.toPoint()), BC::Desktop::Colors::teamA.resolve());
+    EXPECT_EQ(large.pixelColor((marker * 6.25).toPoint()), BC::Desktop::Colors::teamA.resolve());
+    // A phase out of range draws only the court.
+    const QImage bare1 = drawn(content, 3, DeskDrillDiagram::Size::thumb, QSize(96, 48));
+    const QImage bareMinus = drawn(content, -1, DeskDrillDiagram::Size::thumb, QSize(96, 48));
+    EXPECT_NE(bare1.pixelColor(marker.toPoint()), BC::Desktop::Colors::teamA.resolve());
+    EXPECT_EQ(bare1, bareMinus);
+}

@@ -1,0 +1,309 @@
+// The planner screen, the training workspace with its toolbar and actions, and the drill
+// library reached from it, against the development backend on a loopback port.
+#include "events/desktop/DesktopEventModels.h"
+#include "planner/desktop/DesktopCourtEditor.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "planner/desktop/DesktopLibraryPalette.h"
+#include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopTrainingWorkspace.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "store/TrainingPlannerFactory.h"
+#include "support/Await.h"
+#include "support/ManualClock.h"
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kWorkspaceNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class TrainingWorkspaceTest : public devbackendtest::DevBackendViewTest {
+protected:
+    TrainingWorkspaceTest() : DevBackendViewTest(kWorkspaceNow) {}
+
+    // The soonest upcoming training of the active team, its planner store made.
+    void openTraining() {
+        testsupport::await(store->loadEvents());
+        const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
+        ASSERT_FALSE(trainings.isEmpty());
+        training = trainings.first();
+        planner = makeTrainingPlanner(*store, training);
+        ASSERT_TRUE(planner);
+    }
+
+    QStringList menuEntries(DesktopTrainingWorkspace& workspace) {
+        QMenu menu;
+        workspace.fillActionsMenu(menu);
+        QStringList entries;
+        for (QAction* action : menu.actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return entries;
+    }
+
+    Event training;
+    std::shared_ptr<TrainingPlannerStore> planner;
+};
+
+} // namespace
+
+TEST(TrainingWorkspaceRules, CompactHeightsAndSidebarTitles) {
+    struct Case {
+        int height;
+        int minimum;
+    };
+    for (const Case& c : {Case{250, 100}, Case{700, 450}, Case{400, 220}})
+        EXPECT_EQ(DesktopTrainingWorkspace::compactCourtMinimumHeight(c.height), c.minimum) << c.height;
+    struct Readout {
+        double seconds;
+        QString text;
+    };
+    for (const Readout& r : {Readout{59.2, "1:00"}, Readout{0.4, "0:01"}, Readout{0, "0:00"}, Readout{600, "10:00"},
+                             Readout{3725, "62:05"}, Readout{-3, "0:00"}})
+        EXPECT_EQ(DesktopTrainingWorkspace::readoutText(r.seconds), r.text) << r.seconds;
+    QStringList titles;
+    for (TrainingSidebar page : trainingsidebar::allCases())
+        titles << trainingsidebar::title(page);
+    EXPECT_EQ(titles, (QStringList{"Drills", "Attendance", "Guests", "Team Generator", "Training details"}));
+}
+
+TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsThePlan) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    int dismissed = 0;
+    DesktopPlannerView view(*store, planner, training, [&] { ++dismissed; });
+    view.resize(1200, 800);
+    view.show();
+    EXPECT_EQ(find<QLabel>(&view, "plannerTitle")->text(), training.title);
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(view.findChild<QToolButton*>("plannerBack")->isVisible() &&
+                 view.findChild<QToolButton*>("plannerBack")->parent() == &view);
+    DesktopTrainingWorkspace& workspace = *view.workspace();
+    EXPECT_EQ(workspace.objectName(), "inlineTrainingPlanner");
+    EXPECT_EQ(workspace.sidebar(), TrainingSidebar::drills); // a manager starts on the library
+    auto* status = find<QLabel>(&workspace, "plannerSaveStatus");
+    EXPECT_EQ(status->text(), "Saved");
+    EXPECT_EQ(status->property("symbol").toString(), "checkmark");
+    EXPECT_FALSE(find<QToolButton>(&workspace, "plannerUndo")->isEnabled());
+    auto* run = find<QToolButton>(&workspace, "plannerRun");
+    EXPECT_EQ(run->text(), "Run session");
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(menuEntries(workspace),
+              (QStringList{"Drills", "Attendance", "Guests", "Team Generator", "Event Details and Your Response", "-",
+                           "Search Library\u2026"}));
+
+    // Layout thresholds and the inspector toggle.
+    view.resize(600, 800);
+    settle();
+    EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), workspace.width() < 760 ? Qt::Vertical : Qt::Horizontal);
+    view.resize(1200, 800);
+    settle();
+    EXPECT_EQ(workspace.findChild<QSplitter*>()->orientation(), Qt::Horizontal);
+    auto* toggle = find<QToolButton>(&workspace, "plannerToggleInspector");
+    EXPECT_EQ(toggle->text(), "Drills");
+    EXPECT_EQ(toggle->toolTip(), "Hide the Drills sidebar");
+    toggle->click();
+    EXPECT_FALSE(workspace.sidebarVisible());
+    EXPECT_EQ(toggle->toolTip(), "Show the Drills sidebar");
+    workspace.showPage(TrainingSidebar::teams);
+    EXPECT_TRUE(workspace.sidebarVisible());
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerInspectorTitle")->text(), "Team Generator");
+
+    // Running: read-only, the run view, and the first back only ends the run.
+    run->click();
+    settle();
+    EXPECT_TRUE(planner->isRunning());
+    EXPECT_EQ(status->text(), "Read-only run");
+    EXPECT_EQ(status->property("symbol").toString(), "lock");
+    EXPECT_EQ(run->text(), "Exit run");
+    EXPECT_TRUE(workspace.showsRunView());
+    EXPECT_TRUE(workspace.findChild<QWidget*>("plannerRunView")->isVisible());
+    QMenu menu;
+    workspace.fillActionsMenu(menu);
+    EXPECT_FALSE(menu.findChild<QAction*>("plannerSearchLibrary")->isEnabled());
+    // Block by block with a countdown: each block keeps what was left.
+    QDateTime now(QDate(2026, 3, 11), QTime(19, 0), Qt::UTC);
+    workspace.now = [&] { return now; };
+    planner->selectBlock(planner->blocks().first().id);
+    settle();
+    const qsizetype blockCount = planner->blocks().size();
+    ASSERT_GE(blockCount, 2);
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 1 of " + QString::number(blockCount));
+    EXPECT_FALSE(find<QToolButton>(&workspace, "plannerPreviousBlock")->isEnabled());
+    const qint64 minutes = planner->blocks().first().durationMin.value_or(0);
+    auto* timer = find<QToolButton>(&workspace, "plannerTimer");
+    if (minutes > 0) {
+        EXPECT_EQ(workspace.timerReadout(now), QString::number(minutes) + ":00");
+        timer->click();
+        EXPECT_EQ(timer->text(), "Pause timer");
+        now = now.addSecs(30);
+        EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
+    }
+    find<QToolButton>(&workspace, "plannerNextBlock")->click();
+    settle();
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerBlockPosition")->text(), "Block 2 of " + QString::number(blockCount));
+    EXPECT_EQ(timer->text(), "Start timer");
+    now = now.addSecs(60);
+    find<QToolButton>(&workspace, "plannerPreviousBlock")->click();
+    settle();
+    if (minutes > 0) {
+        EXPECT_EQ(workspace.timerReadout(now), DesktopTrainingWorkspace::readoutText(minutes * 60 - 30));
+    }
+    find<QToolButton>(&workspace, "plannerBack")->click();
+    settle();
+    EXPECT_FALSE(planner->isRunning());
+    EXPECT_EQ(dismissed, 0);
+
+    // Playback steps through the phases on the clock and stops on the last.
+    testsupport::ManualClock clock;
+    workspace.setSleeper([&](std::chrono::milliseconds d, CancellationToken t) { return clock.sleep(d, t); });
+    const TrainingBlock first = planner->blocks().first();
+    planner->selectBlock(first.id);
+    settle();
+    ASSERT_GE(first.drillContent.phases.size(), 2);
+    planner->setSelectedPhaseID(first.drillContent.phases.first().id);
+    workspace.setPlaying(true);
+    for (int i = 1; i < first.drillContent.phases.size(); ++i) {
+        clock.advance(std::chrono::milliseconds(std::max<qint64>(first.drillContent.playback.transitionMs, 100)));
+        settle();
+        EXPECT_EQ(planner->selectedPhaseID(), first.drillContent.phases[i].id);
+    }
+    clock.advance(std::chrono::seconds(10));
+    settle();
+    EXPECT_FALSE(workspace.playing());
+    EXPECT_EQ(planner->selectedPhaseID(), first.drillContent.phases.last().id);
+
+    // A pending edit: leaving sends it once and suspends the store.
+    planner->setTitle("Renamed warm-up", first.id);
+    find<QToolButton>(&workspace, "plannerBack")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return dismissed == 1; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(planner->suspended());
+    EXPECT_FALSE(planner->draft().dirty);
+    auto reloaded = makeTrainingPlanner(*store, training);
+    testsupport::await(reloaded->load());
+    EXPECT_EQ(reloaded->blocks().first().title, QString("Renamed warm-up"));
+    reloaded->suspend();
+}
+
+TEST_F(TrainingWorkspaceTest, TheLibraryAddsADrillAndOpensItsCourt) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopPlannerView view(*store, planner, training, [] {});
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace& workspace = *view.workspace();
+    const qsizetype before = planner->blocks().size();
+    workspace.openLibrary();
+    DesktopLibraryPalette* palette = workspace.libraryPalette();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette->addButton()->text(), "Add at " + DesktopLibraryPalette::timeText(workspace.addingAt()));
+    ASSERT_TRUE(waitFor([&] { settle(); return palette->loaded() && palette->previewDrill().has_value(); },
+                        std::chrono::seconds(10)));
+    const QString drillName = palette->previewDrill()->name;
+    QTest::keyClick(palette->searchField(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { settle(); return workspace.editingDiagram() && workspace.findChild<DesktopCourtEditor*>(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(planner->blocks().size(), before + 1);
+    EXPECT_EQ(planner->selectedBlockID(), planner->blocks().last().id);
+    EXPECT_EQ(planner->blocks().last().title, drillName);
+    workspace.closeDiagramEditor();
+    EXPECT_FALSE(workspace.findChild<DesktopCourtEditor*>() && workspace.findChild<DesktopCourtEditor*>()->isVisible());
+}
+
+TEST_F(TrainingWorkspaceTest, ThePreviewHasNoWayBackAndTheAttendanceLineFollowsAnswers) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    DesktopTrainingWorkspace workspace(*store, planner, training, {});
+    EXPECT_EQ(workspace.findChild<QToolButton*>("plannerBack"), nullptr); // the preview has no way back
+    // Answers change the participants' key; the summary counts the going answers.
+    QList<Attendee> attendees;
+    Attendee a;
+    a.user.id = "u2";
+    a.status = ResponseStatus::going;
+    Attendee b;
+    b.user.id = "u1";
+    b.status = ResponseStatus::maybe;
+    attendees << a << b;
+    auto all = store->attendees();
+    all[training.id] = attendees;
+    store->setAttendees(all);
+    EXPECT_EQ(DesktopTrainingWorkspace::attendanceKey(*store, training.id), "u1:MAYBE|u2:YES");
+    auto details = store->details();
+    details.remove(training.id);
+    store->setDetails(details);
+    EXPECT_EQ(DesktopTrainingWorkspace::goingSummary(*store, training.id), "1 going");
+    EXPECT_EQ(DesktopTrainingWorkspace::goingSummary(*store, "nothing"), "Loading attendance\u2026");
+}
+
+TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheNextTraining) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    view.resize(1300, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.catalog() && view.catalog()->state() == "grid"; },
+                        std::chrono::seconds(10)));
+    DesktopDrillCatalog& catalog = *view.catalog();
+    const auto library = view.library();
+    ASSERT_TRUE(library->upcoming());
+    const QList<PlannerContracts::LibraryDrill> all = library->visibleDrills();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_TRUE(catalog.fitsToggle()->text().startsWith("Fits "));
+    EXPECT_TRUE(catalog.fitsToggle()->text().endsWith(" going"));
+
+    // Search narrows the grid at once; nothing matching says so; Clear brings all back.
+    const QString name = all.last().name;
+    QTest::keyClicks(catalog.searchField(), name);
+    ASSERT_TRUE(waitFor([&] { settle(); return library->visibleDrills().size() < all.size() || all.size() == 1; }));
+    EXPECT_TRUE(view.findChild<QWidget*>("macDrillCard-" + all.last().id));
+    catalog.searchField()->clear();
+    QTest::keyClicks(catalog.searchField(), "zzzz no such drill");
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "noMatch"; }));
+    find<QPushButton>(&catalog, "macDrillsClear")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.state() == "grid"; }));
+    EXPECT_EQ(library->visibleDrills().size(), all.size());
+
+    // A category filter names its count in the menu's title.
+    if (!library->categories().isEmpty()) {
+        const auto category = library->categories().first();
+        catalog.toggleCategory(category.id, true);
+        settle();
+        const auto group = drillcategorygroup::fromRawValue(category.group);
+        ASSERT_TRUE(group);
+        auto* menu = find<QToolButton>(&catalog, "macDrillsFilter-" + category.group);
+        EXPECT_TRUE(menu->text().endsWith(" \u00B7 1"));
+        catalog.clearFilters();
+        settle();
+    }
+
+    // Choosing a drill shows its detail; a coach adds it to the next training.
+    auto* card = find<DesktopDrillCard>(&catalog, "macDrillCard-" + all.first().id);
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && library->selectedDrillID() == all.first().id; }));
+    auto* add = find<QPushButton>(catalog.detail(), "macDrillAddToTraining");
+    const Event training = library->event().value();
+    EXPECT_EQ(add->text(), "Add to " + training.title);
+    add->click();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        auto* button = catalog.detail() ? catalog.detail()->findChild<QPushButton*>("macDrillAddToTraining") : nullptr;
+        return button && button->text() == "Added to " + training.title;
+    }, std::chrono::seconds(10)));
+    auto planner = makeTrainingPlanner(*store, training);
+    testsupport::await(planner->load());
+    EXPECT_EQ(planner->blocks().last().title, QString(all.first().name));
+    planner->suspend();
+}

@@ -30,6 +30,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeVideoReviewsArea());
     areas.push_back(makeLeagueArea());
     areas.push_back(makeMembersArea());
+    areas.push_back(makePlayerCardsArea());
     return areas;
 }
 

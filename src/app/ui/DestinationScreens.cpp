@@ -21,6 +21,7 @@
 #include "matches/ui/MatchPlanView.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
+#include "playercards/ui/BenchmarkDetailScreen.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "reports/desktop/DesktopReportsView.h"
@@ -221,6 +222,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = page;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::benchmarkDetail) {
+        screen = new BenchmarkDetailScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {
         screen = reportsList(store);
     } else if (QWidget* report = reportScreen(destination, store)) {

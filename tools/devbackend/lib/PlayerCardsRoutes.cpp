@@ -90,15 +90,17 @@ struct CardsState {
 
 const QList<CatalogItem>& cardsCatalog() {
     static const QList<CatalogItem> items{
-        {"sprint20", "Sprint 20 m", "s", Section::athletics, Direction::lower, Source::testDay, 4.6, 3.6, true, false},
-        {"blockJump", "Block jump", "cm", Section::athletics, Direction::higher, Source::testDay, 40, 65, true, false},
-        {"serveAccuracy", "Serve accuracy", "of 10", Section::technique, Direction::higher, Source::testDay, 3, 8,
-         true, false},
-        {"wallPasses", "Wall passes", "reps", Section::technique, Direction::higher, Source::homeChallenge, 20, 60,
-         true, false},
+        {"line-run", "Line run", "s", Section::athletics, Direction::lower, Source::testDay, 9.5, 7.8, true, false},
+        {"jump-reach", "Jump reach", "cm", Section::athletics, Direction::higher, Source::testDay, 40, 65, true, false},
+        {"serves-on-target", "Serves on target", "of 10", Section::technique, Direction::higher, Source::testDay, 3,
+         8, true, false},
+        {"sidesteps", "Sidesteps", "reps", Section::athletics, Direction::higher, Source::testDay, 20, 34, true,
+         false},
+        {"passes-into-basket", "Passes into basket", "reps", Section::technique, Direction::higher,
+         Source::homeChallenge, 10, 40, true, false},
         {"plank", "Plank", "s", Section::athletics, Direction::higher, Source::homeChallenge, 60, 180, true, false},
-        {"hittingEfficiency", "Hitting efficiency", "", Section::game, Direction::higher, Source::matchScout, 0.1, 0.35,
-         true, false},
+        {"hitting-efficiency", "Hitting efficiency", "", Section::game, Direction::higher, Source::matchScout, 0.1,
+         0.35, true, false},
     };
     return items;
 }
@@ -181,8 +183,8 @@ public:
                     cards.homeResults.append({m.userId, waiting});
                 }
                 Reward rule;
-                rule.benchmarkId = team.id + QStringLiteral("-sprint20");
-                rule.benchmarkName = QStringLiteral("Sprint 20 m");
+                rule.benchmarkId = team.id + QStringLiteral("-line-run");
+                rule.benchmarkName = QStringLiteral("Line run");
                 rule.unit = QStringLiteral("s");
                 rule.kind = index % 2 ? RewardKind::squadTokens : RewardKind::teamPoints;
                 rule.amount = index % 2 ? 5 : 20;
@@ -200,15 +202,15 @@ public:
                 youth.teams.append({team.id, team.name});
             const CatalogItem& sprint = cardsCatalog().first();
             ClubBenchmarks::Benchmark standard;
-            standard.id = QStringLiteral("club-sprint20");
+            standard.id = QStringLiteral("club-line-run");
             standard.clubGroupId = youth.id;
             standard.name = sprint.name;
             standard.unit = sprint.unit;
             standard.section = sprint.section;
             standard.direction = sprint.direction;
             standard.source = sprint.source;
-            standard.floor = 4.8;
-            standard.target = 3.7;
+            standard.floor = 9.8;
+            standard.target = 8.0;
             standard.catalogKey = sprint.key;
             youth.benchmarks.append(standard);
             state.groups.append(youth);

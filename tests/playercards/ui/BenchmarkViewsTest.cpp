@@ -1,0 +1,216 @@
+// The benchmark board views and the summary card, offscreen, by identifier.
+#include "design/BCAccessible.h"
+#include "design/BCTextLabel.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/ui/BenchmarkBoardViews.h"
+#include "playercards/ui/BenchmarkSummaryCard.h"
+#include "support/ui/ViewFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace PlayerCards;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+
+namespace {
+
+const QString minusSign = QString(QChar(0x2212));
+
+Benchmark viewBenchmark(const QString& unit, Direction direction, double floor = 30, double target = 50) {
+    Benchmark b;
+    b.id = QStringLiteral("b1");
+    b.name = QStringLiteral("Jump reach");
+    b.unit = unit;
+    b.direction = direction;
+    b.floor = floor;
+    b.teamTarget = target;
+    b.catalogKey = QStringLiteral("jump-reach");
+    return b;
+}
+
+Board::Entry viewEntry(const QString& id, std::optional<qint64> rank, bool isYou = false) {
+    return Board::Entry{rank, Member{id, QStringLiteral("Player ") + id, std::nullopt, std::nullopt}, std::nullopt,
+                        std::nullopt, std::nullopt, isYou};
+}
+
+BenchmarkHistory viewHistory(const Benchmark& b, double target, QList<double> values) {
+    BenchmarkHistory h;
+    h.benchmark = b;
+    h.target = target;
+    QDateTime at(QDate(2026, 3, 12), QTime(10, 0), Qt::UTC);
+    for (double v : values) {
+        h.results.append({v, at, Source::testDay, std::nullopt});
+        at = at.addDays(7);
+    }
+    if (!values.isEmpty())
+        h.latest = BenchmarkHistory::Latest{values.last(), h.results.last().at, std::nullopt, std::nullopt, false};
+    return h;
+}
+
+class BenchmarkViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+TEST_F(BenchmarkViewsTest, BoardListCutsToItsLimitAndKeepsTheViewer) {
+    Board board;
+    board.benchmark = viewBenchmark("s", Direction::lower);
+    for (int i = 1; i <= 12; ++i)
+        board.entries.append(viewEntry(QString::number(i), i, i == 9));
+    const std::pair<std::optional<qsizetype>, QStringList> cases[] = {
+        {5, {"1", "2", "3", "4", "5", "9"}},
+        {std::nullopt, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {12, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+    };
+    for (const auto& [limit, ids] : cases) {
+        BenchmarkBoardList list(board, limit);
+        QStringList shown;
+        for (auto* row : list.rows())
+            shown.append(row->objectName().mid(QStringLiteral("board-row-").size()));
+        EXPECT_EQ(shown, ids);
+    }
+    board.entries[8].isYou = false;
+    EXPECT_EQ(BoardText::visibleEntries(board.entries, 5).size(), 5);
+    board.entries.clear();
+    BenchmarkBoardList empty(board, 5);
+    ASSERT_TRUE(empty.emptyText());
+    EXPECT_EQ(empty.emptyText()->text(),
+              "Nobody shows on this board yet. Results stay private until a player opts in.");
+}
+
+TEST_F(BenchmarkViewsTest, RowsShowValuesChangesAndTheViewer) {
+    const Benchmark seconds = viewBenchmark("s", Direction::lower);
+    Board::Entry better = viewEntry("a", 1, true);
+    better.value = 4.3;
+    better.previous = 4.5;
+    BenchmarkBoardRow row(better, seconds);
+    EXPECT_EQ(row.objectName(), "board-row-a");
+    EXPECT_EQ(row.valueLabel()->text(), "4.3 s");
+    ASSERT_TRUE(row.changeLabel());
+    EXPECT_EQ(row.changeLabel()->text(), minusSign + "0.2");
+    EXPECT_EQ(row.changeLabel()->colorToken(), BC::Colors::success);
+    EXPECT_TRUE(row.youBadge());
+    EXPECT_EQ(row.rankBadge()->accessibleName(), "Rank 1");
+
+    Board::Entry worse = viewEntry("b", std::nullopt);
+    worse.value = 4.7;
+    worse.previous = 4.5;
+    worse.team = GroupName{"t2", "U18 Boys"};
+    BenchmarkBoardRow second(worse, seconds);
+    EXPECT_EQ(second.changeLabel()->text(), "+0.2");
+    EXPECT_EQ(second.changeLabel()->colorToken(), BC::Colors::danger);
+    EXPECT_EQ(second.rankBadge()->accessibleName(), "Not ranked");
+    EXPECT_EQ(second.detailLabel()->text(), "U18 Boys");
+    EXPECT_FALSE(second.youBadge());
+
+    Board::Entry same = viewEntry("c", 3);
+    same.value = 4.5;
+    same.previous = 4.5;
+    same.member.jerseyNumber = 7;
+    same.member.position = QStringLiteral("OUTSIDE");
+    BenchmarkBoardRow third(same, seconds);
+    EXPECT_EQ(third.changeLabel()->text(), "No change");
+    EXPECT_EQ(third.detailLabel()->text(), "#7 · OH");
+
+    BenchmarkBoardRow none(viewEntry("d", std::nullopt), seconds);
+    EXPECT_EQ(none.valueLabel()->text(), "No result yet");
+    EXPECT_FALSE(none.changeLabel());
+    EXPECT_FALSE(none.detailLabel());
+
+    BenchmarkChip chip(seconds, true);
+    EXPECT_EQ(chip.objectName(), "benchmark-chip-b1");
+    EXPECT_EQ(chip.symbol(), "arrow.up.to.line");
+    EXPECT_GE(chip.sizeHint().height(), 36);
+}
+
+TEST_F(BenchmarkViewsTest, SharedTexts) {
+    EXPECT_EQ(appendingUnit("+3", "reps"), "+3 reps");
+    EXPECT_EQ(appendingUnit("+12 s", "s"), "+12 s");
+    EXPECT_EQ(appendingUnit("+2", "of 10"), "+2");
+    EXPECT_EQ(appendingUnit("±0", "cm"), "±0");
+    EXPECT_EQ(appendingUnit("+2", ""), "+2");
+    EXPECT_EQ(distanceText(viewBenchmark("reps", Direction::higher), 2), "2 reps");
+    EXPECT_EQ(distanceText(viewBenchmark("s", Direction::lower), 0.4), "0.4 s");
+    EXPECT_EQ(distanceText(viewBenchmark("s", Direction::lower), 0.0003), "±0");
+    EXPECT_EQ(PlayerCards::symbol(QStringLiteral("Jump-Reach"), Section::technique), "volleyball");
+    EXPECT_EQ(PlayerCards::symbol(std::nullopt, Section::game), "chart.xyaxis.line");
+
+    Board board;
+    board.benchmark = viewBenchmark("s", Direction::lower, 6, 4.5);
+    EXPECT_EQ(BoardText::boardSubtitle(board.benchmark, std::nullopt), "Lower is better · Team Target 4.5 s");
+    board.lastTestDay = Board::TestDayStart{"d1", QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)};
+    EXPECT_EQ(BoardText::boardSubtitle(board.benchmark, board), "Lower is better · Team Target 4.5 s · Test Day 12 Mar");
+
+    // My card status lines.
+    const Benchmark reps = viewBenchmark("reps", Direction::higher);
+    const Card::Row row{"b1", 10, 7, 20, 0.5, std::nullopt, false};
+    EXPECT_EQ(MyCardText::statusLine(reps, row), "+3 reps since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(viewBenchmark("s", Direction::higher), Card::Row{"b1", 24, 12, 30, 0, {}, false}),
+              "+12 s since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, 7, 20, 0, {}, true}), "Personal Best · ±0");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, 7, 20, 0, {}, false}),
+              "No change since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, std::nullopt, 20, 0, {}, true}), "First result");
+    Benchmark home = reps;
+    home.source = Source::homeChallenge;
+    EXPECT_EQ(MyCardText::statusLine(home, std::nullopt), "No result yet · Home Challenge");
+}
+
+TEST_F(BenchmarkViewsTest, SummaryCardStates) {
+    const Benchmark cm = viewBenchmark("cm", Direction::higher, 30, 50);
+    BenchmarkSummaryCard empty(viewHistory(cm, 50, {}));
+    ASSERT_TRUE(empty.emptyTitle());
+    EXPECT_FALSE(empty.targetBar());
+    EXPECT_FALSE(empty.chart());
+
+    BenchmarkHistory single = viewHistory(cm, 50, {42});
+    single.latest->isPersonalBest = true;
+    BenchmarkSummaryCard first(single);
+    EXPECT_EQ(first.valueLabel()->text(), "42");
+    EXPECT_EQ(first.unitLabel()->text(), "cm");
+    EXPECT_TRUE(first.personalBestBadge());
+    EXPECT_EQ(first.changeLabel()->text(), "Your first result");
+    EXPECT_EQ(first.targetStatusLabel()->text(), "8 cm to Target");
+    EXPECT_DOUBLE_EQ(first.targetBar()->progress(), 0.6);
+    EXPECT_EQ(BCAccessible::value(find<QWidget>(&first, "benchmark-target-bar")),
+              "60 percent. Floor 30 cm, Target 50 cm.");
+
+    BenchmarkSummaryCard twice(viewHistory(cm, 50, {45, 45}));
+    EXPECT_EQ(twice.changeLabel()->text(), "No change since 12 Mar");
+    EXPECT_EQ(twice.changeLabel()->colorToken(), BC::Colors::muted);
+
+    const Benchmark s = viewBenchmark("s", Direction::lower, 6, 4);
+    BenchmarkSummaryCard faster(viewHistory(s, 4, {4.8, 4.5}));
+    EXPECT_EQ(faster.changeLabel()->text(), minusSign + "0.3 s since 12 Mar");
+    EXPECT_EQ(faster.changeLabel()->colorToken(), BC::Colors::success);
+    BenchmarkSummaryCard minutes(viewHistory(viewBenchmark("s", Direction::higher, 30, 90), 90, {65}));
+    EXPECT_EQ(minutes.valueLabel()->text(), "1:05");
+    EXPECT_FALSE(minutes.unitLabel());
+
+    BenchmarkSummaryCard reached(viewHistory(cm, 50, {49.9996}));
+    EXPECT_EQ(reached.targetStatusLabel()->text(), "Target reached");
+
+    BenchmarkSummaryCard chart(viewHistory(cm, 50, {40, 45}));
+    EXPECT_EQ(chart.chart()->domain(), std::make_pair(38.5, 51.5));
+    EXPECT_EQ(BCAccessible::value(chart.chart()), "12 Mar: 40 cm, 19 Mar: 45 cm. Target 50 cm.");
+    EXPECT_EQ(BenchmarkSummaryCard(viewHistory(cm, 10, {10, 10})).chart()->domain(), std::make_pair(9.5, 10.5));
+
+    EXPECT_EQ(BenchmarkTargetBar::fillWidth(0.01, 300), 10);
+    EXPECT_EQ(BenchmarkTargetBar::fillWidth(0, 300), 0);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(cm, 50, 20), 0);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(cm, 50, 70), 1);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(viewBenchmark("cm", Direction::higher, 50, 50), 50, 50), 1);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(viewBenchmark("cm", Direction::higher, 50, 50), 50, 49), 0);
+
+    BenchmarkHistory sourced = viewHistory(cm, 50, {45});
+    sourced.targetSource = TargetSource{{TargetScope::team(), 50}, {"t1", "U16"}, TargetSource::ClubStandard{"g", "Youth", 55}};
+    BenchmarkSummaryCard withSource(sourced);
+    ASSERT_TRUE(withSource.targetSourceLine());
+    EXPECT_EQ(withSource.targetSourceLine()->accessibleName(), "Team Target for U16. Club standard for Youth is 55 cm.");
+}

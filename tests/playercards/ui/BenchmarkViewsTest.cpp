@@ -4,8 +4,11 @@
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkSummaryCard.h"
+#include "playercards/ui/MyCardBenchmarksSection.h"
+#include "playercards/ui/MyCardRewardsSection.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace PlayerCards;
@@ -213,4 +216,101 @@ TEST_F(BenchmarkViewsTest, SummaryCardStates) {
     BenchmarkSummaryCard withSource(sourced);
     ASSERT_TRUE(withSource.targetSourceLine());
     EXPECT_EQ(withSource.targetSourceLine()->accessibleName(), "Team Target for U16. Club standard for Youth is 55 cm.");
+}
+
+namespace {
+
+DutyRewards::Reward viewDutyReward(const QString& id) {
+    DutyRewards::Reward r;
+    r.id = id;
+    r.duty = DutyRewards::DutyKind::refereeDuty;
+    r.dutyTitle = QStringLiteral("Referee");
+    r.dutyContext = QStringLiteral("U14 cup");
+    r.dutyAt = QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC);
+    r.kind = RewardKind::squadTokens;
+    r.amount = 10;
+    r.rewardedAt = r.dutyAt;
+    return r;
+}
+
+Payout viewPayout(const QString& id) {
+    return Payout{id, "b1", "Line run", "s", RewardKind::teamPoints, 20, 7.9, 8.1, "d1",
+                  QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)};
+}
+
+} // namespace
+
+TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
+    MyCardRewardsSection none(Rewards{}, {});
+    EXPECT_TRUE(none.isHidden());
+
+    Rewards dutyOnly;
+    for (int i = 0; i < 5; ++i)
+        dutyOnly.dutyRewards.append(viewDutyReward(QString::number(i)));
+    dutyOnly.dutyRewards[0].note = QStringLiteral("Thanks!");
+    MyCardRewardsSection duties(dutyOnly, {});
+    testsupport::ui::settle();
+    EXPECT_FALSE(duties.findChild<QWidget*>("my-card-duty-heading"));
+    EXPECT_EQ(findAll(&duties, "duty-reward-received-").size(), 3);
+    auto* more = find<QPushButton>(&duties, "my-card-all-duty-rewards");
+    EXPECT_EQ(more->text(), "All 5 duty rewards");
+    more->click();
+    testsupport::ui::settle();
+    EXPECT_EQ(findAll(&duties, "duty-reward-received-").size(), 5);
+    EXPECT_EQ(find<QPushButton>(&duties, "my-card-all-duty-rewards")->text(), "Show fewer duty rewards");
+    EXPECT_TRUE(find<QWidget>(&duties, "duty-reward-received-0")->accessibleName().contains("“Thanks!”"));
+
+    Rewards offers;
+    Reward rule;
+    rule.benchmarkId = QStringLiteral("b1");
+    rule.benchmarkName = QStringLiteral("Line run");
+    rule.unit = QStringLiteral("s");
+    rule.personalBest = 12.34;
+    rule.kind = RewardKind::squadTokens;
+    rule.amount = 10;
+    offers.rewards.append(rule);
+    offers.payouts = {viewPayout("p1"), viewPayout("p2")};
+    offers.dutyRewards = {viewDutyReward("x")};
+    Benchmark run = viewBenchmark("s", Direction::lower);
+    run.catalogKey = QStringLiteral("line-run");
+    MyCardRewardsSection section(offers, {run});
+    testsupport::ui::settle();
+    EXPECT_TRUE(section.findChild<QWidget*>("my-card-duty-heading"));
+    auto* line = find<BenchmarkRewardLine>(&section, "reward-row-b1");
+    EXPECT_EQ(line->detailLabel()->text(), "Beat 12.3 s");
+    EXPECT_TRUE(line->accessibleName().endsWith("+10 Dodid Uvirov"));
+    EXPECT_EQ(section.symbol("b1"), "figure.run");
+    EXPECT_EQ(section.symbol("gone"), "rosette");
+    EXPECT_EQ(MyCardRewardsSection::lastPaidText(offers.payouts.first()), "Last paid 12 Mar: Line run 7.9 s, +20 Team Points");
+    EXPECT_TRUE(findAll(&section, "payout-row-").isEmpty());
+    auto* payouts = find<QPushButton>(&section, "my-card-all-payouts");
+    EXPECT_EQ(payouts->text(), "All 2 payouts");
+    payouts->click();
+    testsupport::ui::settle();
+    EXPECT_EQ(findAll(&section, "payout-row-").size(), 2);
+    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).text(), "+10 tokens");
+    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).accessibleName(), "+10 Dodid Uvirov");
+}
+
+TEST_F(BenchmarkViewsTest, MyCardBenchmarksOpenTheirDetail) {
+    CardView view;
+    Benchmark reps = viewBenchmark("reps", Direction::higher);
+    Benchmark home = viewBenchmark("reps", Direction::higher);
+    home.id = QStringLiteral("b2");
+    home.source = Source::homeChallenge;
+    view.benchmarks = {reps, home};
+    view.card = Card::empty();
+    view.card.sections[0].rows.append(Card::Row{"b1", 10, 7, 20, 0.5, std::nullopt, false});
+    MyCardBenchmarksSection section(view);
+    ASSERT_EQ(section.rows().size(), 2);
+    auto* first = find<MyCardBenchmarkRow>(&section, "my-card-benchmark-b1");
+    EXPECT_EQ(first->statusLabel()->text(), "+3 reps since your previous result");
+    EXPECT_EQ(first->valueLabel()->text(), "10");
+    auto* second = find<MyCardBenchmarkRow>(&section, "my-card-benchmark-b2");
+    EXPECT_EQ(second->statusLabel()->text(), "No result yet · Home Challenge");
+    EXPECT_FALSE(second->valueLabel());
+    QStringList opened;
+    QObject::connect(&section, &MyCardBenchmarksSection::benchmarkRequested, [&](const QString& id) { opened << id; });
+    second->click();
+    EXPECT_EQ(opened, QStringList{"b2"});
 }

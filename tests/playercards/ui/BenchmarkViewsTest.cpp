@@ -1,9 +1,12 @@
 // The benchmark board views and the summary card, offscreen, by identifier.
+#include "api/APIError.h"
 #include "design/BCAccessible.h"
+#include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkSummaryCard.h"
+#include "playercards/ui/HomeChallengesSection.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
 #include "playercards/ui/MyCardRewardsSection.h"
 #include "support/ui/ViewFixture.h"
@@ -313,4 +316,67 @@ TEST_F(BenchmarkViewsTest, MyCardBenchmarksOpenTheirDetail) {
     QObject::connect(&section, &MyCardBenchmarksSection::benchmarkRequested, [&](const QString& id) { opened << id; });
     second->click();
     EXPECT_EQ(opened, QStringList{"b2"});
+}
+
+TEST_F(BenchmarkViewsTest, HomeChallengeRowsAndTheLogSheetOnAFakeClock) {
+    HomeChallenge challenge;
+    challenge.benchmark = viewBenchmark("s", Direction::higher, 60, 180);
+    challenge.benchmark.id = QStringLiteral("plank");
+    challenge.benchmark.name = QStringLiteral("Plank");
+    challenge.benchmark.catalogKey = QStringLiteral("plank");
+    HomeChallengeRow fresh(challenge);
+    EXPECT_EQ(fresh.objectName(), "home-challenge-plank");
+    EXPECT_EQ(fresh.statusLabel()->text(), "Log it any day");
+    EXPECT_TRUE(fresh.logCue());
+    challenge.best = 95;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Best 1:35 · log it any day");
+    challenge.latest = HomeChallengeResult{"r1", "plank", 120, HomeChallengeStatus::pending,
+                                           QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC), std::nullopt,
+                                           std::nullopt};
+    HomeChallengeRow pending(challenge);
+    EXPECT_EQ(pending.statusLabel()->text(), "Logged 12 Mar · waiting for your coach");
+    EXPECT_EQ(pending.valueLabel()->text(), "2:00");
+    EXPECT_FALSE(pending.logCue());
+    challenge.latest->status = HomeChallengeStatus::confirmed;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Confirmed");
+    challenge.latest->reviewedBy = HomeChallengeResult::Reviewer{"c", "Coach Kim"};
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Confirmed by Coach Kim");
+    challenge.latest->status = HomeChallengeStatus::rejected;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "2:00 wasn’t confirmed · log it again");
+    HomeChallengeRow rejected(challenge);
+    EXPECT_FALSE(rejected.valueLabel());
+    EXPECT_TRUE(rejected.logCue());
+
+    // The stopwatch reads only the clock it is given.
+    std::chrono::nanoseconds now{0};
+    QList<double> saved;
+    bool fail = true;
+    LogHomeChallengeSheet sheet(
+        challenge,
+        [&](double value) -> QCoro::Task<void> {
+            if (fail)
+                throw APIError::server(500, QStringLiteral("Boom"));
+            saved.append(value);
+            co_return;
+        },
+        [&] { return now; });
+    bool dismissed = false;
+    QObject::connect(&sheet, &LogHomeChallengeSheet::dismissRequested, [&] { dismissed = true; });
+    sheet.show();
+    EXPECT_EQ(find<BCTextLabel>(&sheet, "home-challenge-clock")->text(), "0:00");
+    find<BCButton>(&sheet, "home-challenge-start")->click();
+    now += std::chrono::milliseconds(75400);
+    sheet.tick();
+    EXPECT_EQ(find<BCTextLabel>(&sheet, "home-challenge-clock")->text(), "1:15");
+    find<BCButton>(&sheet, "home-challenge-stop")->click();
+    auto* save = find<BCButton>(&sheet, "home-challenge-save");
+    EXPECT_EQ(save->title(), "Save 1:15");
+    save->click();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return sheet.saveError().has_value(); }));
+    EXPECT_FALSE(dismissed);
+    EXPECT_EQ(save->title(), "Save 1:15");
+    fail = false;
+    save->click();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return dismissed; }));
+    EXPECT_EQ(saved, QList<double>{75});
 }

@@ -75,9 +75,9 @@ struct Payout {
 // A member's reward overview: the answer of every reward request.
 struct Rewards {
     struct Keys {
-        static constexpr auto rewards = "rewards";
-        static constexpr auto payouts = "payouts";
-        static constexpr auto dutyRewards = "dutyRewards";
+        static constexpr char rewards[] = "rewards";
+        static constexpr char payouts[] = "payouts";
+        static constexpr char dutyRewards[] = "dutyRewards";
     };
 
     QList<Reward> rewards;

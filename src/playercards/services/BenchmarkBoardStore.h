@@ -10,15 +10,18 @@
 class BenchmarkBoardStore : public PlayerCardsStore {
     Q_OBJECT
 public:
+    using Boards = QMap<QString, PlayerCards::Board>;
+    using ClubBoards = QMap<QString, PlayerCards::ClubBoard>;
+
     BenchmarkBoardStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent = nullptr);
 
     std::optional<PlayerCards::BenchmarkHistory> history() const { return m_history.value(); }
-    QMap<QString, PlayerCards::Board> boards() const { return m_boards.value(); }
-    QMap<QString, PlayerCards::ClubBoard> clubBoards() const { return m_clubBoards.value(); }
+    Boards boards() const { return m_boards.value(); }
+    ClubBoards clubBoards() const { return m_clubBoards.value(); }
     std::optional<bool> optedIn() const { return m_optedIn.value(); }
     QBindable<std::optional<PlayerCards::BenchmarkHistory>> bindableHistory() { return &m_history; }
-    QBindable<QMap<QString, PlayerCards::Board>> bindableBoards() { return &m_boards; }
-    QBindable<QMap<QString, PlayerCards::ClubBoard>> bindableClubBoards() { return &m_clubBoards; }
+    QBindable<Boards> bindableBoards() { return &m_boards; }
+    QBindable<ClubBoards> bindableClubBoards() { return &m_clubBoards; }
     QBindable<std::optional<bool>> bindableOptedIn() { return &m_optedIn; }
 
     static QString historyPath(const QString& teamID, const QString& memberID, const QString& benchmarkID);
@@ -44,9 +47,9 @@ signals:
 private:
     Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, std::optional<PlayerCards::BenchmarkHistory>, m_history,
                                &BenchmarkBoardStore::historyChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, QMap<QString, PlayerCards::Board>, m_boards,
+    Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, Boards, m_boards,
                                &BenchmarkBoardStore::boardsChanged)
-    Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, QMap<QString, PlayerCards::ClubBoard>, m_clubBoards,
+    Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, ClubBoards, m_clubBoards,
                                &BenchmarkBoardStore::clubBoardsChanged)
     Q_OBJECT_BINDABLE_PROPERTY(BenchmarkBoardStore, std::optional<bool>, m_optedIn,
                                &BenchmarkBoardStore::optedInChanged)

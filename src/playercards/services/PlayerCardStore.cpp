@@ -42,7 +42,7 @@ QCoro::Task<void> PlayerCardStore::load(bool includeCatalog) {
             co_return;
         guard->m_settings = settings.settings;
         if (!withCatalog) {
-            guard->m_catalog = {};
+            guard->m_catalog = QList<PlayerCards::CatalogItem>();
             co_return;
         }
         const auto catalog = co_await guard->getJson<PlayerCards::Catalog>(catalogPath);

@@ -2,6 +2,8 @@
 
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"

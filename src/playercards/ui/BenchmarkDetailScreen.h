@@ -3,6 +3,7 @@
 // reward a new best earns, how it is measured, and the team or club board with the
 // player's choice to show on boards. Makes and owns the board store of the active team.
 #include "playercards/BenchmarkBoard.h"
+#include "playercards/services/BenchmarkBoardStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

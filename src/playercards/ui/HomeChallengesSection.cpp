@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
 #include "design/BCPaint.h"

@@ -2,7 +2,9 @@
 // A member's Home Challenges on their own card: one row per challenge with its latest
 // result and where it stands with the coach; a row opens the log sheet. The section
 // loads through a store of its own and takes no room while it has nothing to show.
+#include "design/BCSheet.h"
 #include "playercards/HomeChallengeLog.h"
+#include "playercards/services/HomeChallengeStore.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>

@@ -217,8 +217,9 @@ TEST(CardRecords, BoardAndHistoryTexts) {
         history.latest = BenchmarkHistory::Latest{latest, {}, std::nullopt, std::nullopt, false};
         const auto remaining = history.remainingToTarget();
         ASSERT_EQ(remaining.has_value(), gap.has_value()) << latest;
-        if (gap)
+        if (gap) {
             EXPECT_NEAR(*remaining, *gap, 1e-9);
+        }
     }
 
     history.benchmark.direction = Direction::lower;

@@ -95,9 +95,11 @@ TEST_F(PlayerCardsEndToEndTest, HomeChallengeTestDayAndClubGroup) {
     ASSERT_TRUE(std::any_of(waiting.begin(), waiting.end(), [&](const auto& p) { return p.id() == logged.id; }));
     testsupport::await(challenges.review({logged.id}, PlayerCards::HomeChallengeDecision::confirm));
     testsupport::await(challenges.load(memberID));
-    for (const auto& challenge : challenges.challenges())
-        if (challenge.benchmark.id == plank)
+    for (const auto& challenge : challenges.challenges()) {
+        if (challenge.benchmark.id == plank) {
             EXPECT_EQ(challenge.best, 185.0);
+        }
+    }
 
     // A Test Day from start to finish, then one result corrected.
     TestDayStore days(&store->api(), teamID, ignore());

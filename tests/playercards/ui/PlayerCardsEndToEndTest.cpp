@@ -10,6 +10,7 @@
 #include "playercards/services/TestDayResultsStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
+#include "playercards/ui/BenchmarkBoardsLens.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "playercards/ui/BenchmarkSummaryCard.h"
 #include "support/Await.h"
@@ -152,4 +153,23 @@ TEST_F(PlayerCardsEndToEndTest, HomeChallengeTestDayAndClubGroup) {
     testsupport::await(targets.setTarget(setter, run, 7.7));
     EXPECT_EQ(targets.overrideCount(run), 1);
     EXPECT_EQ(reported, 0);
+}
+
+TEST_F(PlayerCardsEndToEndTest, BenchmarksLensShowsChipsAndTheChosenBoard) {
+    BenchmarkBoardsLens lens(*store, 1);
+    lens.resize(640, 1200);
+    lens.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !lens.chips().isEmpty() && lens.findChild<BenchmarkBoardList*>(); },
+                        std::chrono::seconds(30)));
+    EXPECT_TRUE(lens.findChild<QWidget*>(QStringLiteral("ranks-team-benchmarks")));
+    const auto onCard = lens.onCardBenchmarks();
+    ASSERT_EQ(lens.chips().size(), onCard.size());
+    EXPECT_EQ(lens.selection(), onCard.first().id);
+    EXPECT_TRUE(lens.chips().first()->isSelected());
+    lens.chips().last()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return lens.boards()->boards().contains(onCard.last().id); },
+                        std::chrono::seconds(30)));
+    settle();
+    EXPECT_TRUE(lens.chips().last()->isSelected());
+    EXPECT_TRUE(lens.findChild<QWidget*>(QStringLiteral("benchmark-board-privacy")));
 }

@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "playercards/services/BenchmarkBoardStore.h"
 #include "playercards/services/BenchmarkRewardStore.h"
+#include "playercards/services/DutyRewardStore.h"
 
 using namespace playercardstest;
 
@@ -142,4 +143,36 @@ TEST_F(BoardStoreTest, RewardsFollowTheMemberAndWritesReplaceTheOverview) {
     EXPECT_THROW(testsupport::await(store.removeReward("m1", "b1")), APIError);
     EXPECT_EQ(store.rewards(), before);
     EXPECT_EQ(reported.size(), 1);
+}
+
+TEST_F(BoardStoreTest, DutyRewardsGiveMovesTheDutyAndAConflictReloads) {
+    const QString duties = QStringLiteral("teams/t1/duty-rewards");
+    const auto duty = [](const QString& id, const QString& status) {
+        return QJsonObject{{"id", id},         {"duty", "teamDuty"}, {"title", "Scorer"},  {"context", "Home match"},
+                           {"at", "2026-03-01T10:00:00Z"}, {"member", memberJson("m1", "Anna")}, {"status", status}};
+    };
+    const QJsonObject reward{{"id", "r1"},       {"duty", "teamDuty"},      {"dutyTitle", "Scorer"},
+                             {"dutyContext", "Home match"}, {"dutyAt", "2026-03-01T10:00:00Z"}, {"kind", "teamPoints"},
+                             {"amount", 5},      {"rewardedAt", "2026-03-02T10:00:00Z"}};
+    serve("GET", duties, QJsonObject{{"duties", QJsonArray{duty("d1", "open"), duty("d2", "open")}}});
+    serve("POST", duties, QJsonObject{{"reward", reward}});
+    DutyRewardStore store(client.get(), "t1", onError());
+    testsupport::await(store.load());
+    EXPECT_TRUE(store.loaded());
+    EXPECT_EQ(store.count(DutyRewards::Filter::open), 2);
+    const auto first = store.duties().first();
+    const auto given = testsupport::await(store.give(first, PlayerCards::RewardKind::teamPoints, 5, QStringLiteral("  ")));
+    EXPECT_EQ(given.id, "r1");
+    EXPECT_FALSE(body(1).contains("note"));
+    EXPECT_EQ(store.count(DutyRewards::Filter::open), 1);
+    EXPECT_EQ(store.count(DutyRewards::Filter::rewarded), 1);
+
+    transport->requests.clear();
+    serve("POST", duties, QJsonObject{{"error", "DutyAlreadyRewarded"}}, 409);
+    serve("GET", duties, QJsonObject{{"duties", QJsonArray{duty("d1", "rewarded"), duty("d2", "rewardedByAnotherTeam")}}});
+    const auto second = store.duties().last();
+    EXPECT_THROW(testsupport::await(store.give(second, PlayerCards::RewardKind::squadTokens, 3, QString())), APIError);
+    EXPECT_EQ(sent(), (QStringList{"POST " + duties, "GET " + duties}));
+    EXPECT_EQ(store.count(DutyRewards::Filter::rewarded), 2);
+    EXPECT_EQ(DutyRewardStore::path("a b/c"), "teams/a%20b%2Fc/duty-rewards");
 }

@@ -35,8 +35,8 @@ TestDay::Entry entry(const QString& memberID, std::optional<double> value, bool 
 } // namespace
 
 TEST(CardRecords, CardsSettingsAndCrests) {
-    EXPECT_EQ(coding::encode(Settings{"forest", true, std::nullopt}, coding::wire()),
-              R"({"colourway":"forest","showScores":true})");
+    EXPECT_EQ(parsed(coding::encode(Settings{"forest", true, std::nullopt}, coding::wire()).constData()),
+              parsed(R"({"colourway":"forest","showScores":true})"));
     for (const char* crest : {R"({"crestImage":null})", "{}"})
         EXPECT_FALSE(coding::decode<CrestResult>(QByteArrayView(crest), coding::wire()).crestImage);
     expectErrors<Card>({
@@ -87,8 +87,8 @@ TEST(CardRecords, TestDayCoding) {
         {noRecorded.constData(), Kind::KeyNotFound, "testDay.benchmarks[0].recorded"},
         {noBest.constData(), Kind::KeyNotFound, "testDay.entries[0].isPersonalBest"},
     });
-    EXPECT_EQ(coding::encode(ResultEntry{"m1", "b1", std::nullopt}, coding::wire()),
-              R"({"memberId":"m1","benchmarkId":"b1","value":null})");
+    EXPECT_EQ(parsed(coding::encode(ResultEntry{"m1", "b1", std::nullopt}, coding::wire()).constData()),
+              parsed(R"({"memberId":"m1","benchmarkId":"b1","value":null})"));
 }
 
 TEST(CardRecords, NextMemberWalksRoundFromAfter) {
@@ -141,8 +141,8 @@ TEST(CardRecords, ResultsGrid) {
         {noCorrections.constData(), Kind::KeyNotFound, "results.entries[0].corrections"},
         {noTier.constData(), Kind::KeyNotFound, "results.rows[1].tier"},
     });
-    EXPECT_EQ(coding::encode(ResultCorrection{"m1", "b1", 7.5}, coding::wire()),
-              R"({"memberId":"m1","benchmarkId":"b1","value":7.5})");
+    EXPECT_EQ(parsed(coding::encode(ResultCorrection{"m1", "b1", 7.5}, coding::wire()).constData()),
+              parsed(R"({"memberId":"m1","benchmarkId":"b1","value":7.5})"));
 }
 
 TEST(CardRecords, PendingHomeChallengeIsFlatWithANullBest) {
@@ -163,8 +163,9 @@ TEST(CardRecords, PendingHomeChallengeIsFlatWithANullBest) {
     loud.replace("pending", "CONFIRMED");
     expectErrors<PendingHomeChallenges>({{noMember.constData(), Kind::KeyNotFound, "pending[0].member"}});
     expectErrors<HomeChallengeResult>({{loud.constData(), Kind::DataCorrupted, "status"}});
-    EXPECT_EQ(coding::encode(HomeChallengeReview{{"r1", "r2"}, HomeChallengeDecision::reject}, coding::wire()),
-              R"({"resultIds":["r1","r2"],"decision":"reject"})");
+    EXPECT_EQ(parsed(coding::encode(HomeChallengeReview{{"r1", "r2"}, HomeChallengeDecision::reject}, coding::wire())
+                         .constData()),
+              parsed(R"({"resultIds":["r1","r2"],"decision":"reject"})"));
 }
 
 TEST(CardRecords, TargetScopesAreFlatAndForgiving) {

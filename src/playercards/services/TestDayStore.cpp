@@ -1,21 +1,11 @@
 #include "playercards/services/TestDayStore.h"
 
 #include "api/APIError.h"
-#include "base/async/WaitUntil.h"
 
 #include <QPointer>
 
-// Tickets of the writes: each waits for its turn, and the turn passes on when it ends,
-// whatever the outcome. Shared so that a waiting write outlives a store that is gone.
-struct TestDayStore::Turns {
-    QProperty<qint64> serving{0};
-    qint64 next = 0;
-};
-
 TestDayStore::TestDayStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent)
-    : PlayerCardsStore(api, std::move(teamID), std::move(onError), parent), m_turns(std::make_shared<Turns>()) {}
-
-TestDayStore::~TestDayStore() = default;
+    : PlayerCardsStore(api, std::move(teamID), std::move(onError), parent) {}
 
 QString TestDayStore::testDaysPath(const QString& teamID) {
     return playerCardsPath(teamID) + QStringLiteral("/test-days");
@@ -67,17 +57,6 @@ QCoro::Task<void> TestDayStore::finish() {
 
 QCoro::Task<void> TestDayStore::write(Write kind, QByteArray body) {
     QPointer<TestDayStore> self(this);
-    std::shared_ptr<Turns> turns = m_turns;
-    const qint64 ticket = turns->next++;
-    // Passes the turn on when this write ends, on every path.
-    struct Release {
-        std::shared_ptr<Turns> turns;
-        ~Release() { turns->serving = turns->serving.value() + 1; }
-    } release{turns};
-    co_await waitUntil([turns, ticket] { return turns->serving.value() == ticket; });
-    if (!self)
-        throw APIError::server(404, QStringLiteral("NotFound"));
-
     const QString base = testDaysPath(teamID());
     QString path;
     QString method;
@@ -104,11 +83,13 @@ QCoro::Task<void> TestDayStore::write(Write kind, QByteArray body) {
             break;
         }
     }
+    const qint64 stamp = ++m_issued;
     std::optional<QByteArray> bytes = std::move(body);
     const HTTPResult result = co_await api()->send(path, method, bytes);
     const auto answer = coding::decode<PlayerCards::TestDayResult>(result.data, coding::wire());
-    if (!self)
+    if (!self || stamp < self->m_applied)
         co_return;
+    m_applied = stamp;
     ++m_version;
     m_testDay = answer.testDay;
 }

@@ -11,7 +11,6 @@ class TestDayStore : public PlayerCardsStore {
     Q_OBJECT
 public:
     TestDayStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent = nullptr);
-    ~TestDayStore() override;
 
     std::optional<PlayerCards::TestDay> testDay() const { return m_testDay.value(); }
     bool loaded() const { return m_loaded.value(); }
@@ -22,9 +21,9 @@ public:
 
     // Reads the running Test Day with the busy flag and error text. Never throws.
     QCoro::Task<void> load();
-    // The writes throw to the caller. They run one after another, in the order called, so
-    // each answer is the server's newest Test Day; without a Test Day held, every write but
-    // start fails with "NotFound" before sending.
+    // The writes throw to the caller. An answer older than one already applied (a save
+    // answered after a later one) is dropped, so the newest Test Day stays; without a Test
+    // Day held, every write but start fails with "NotFound" before sending.
     QCoro::Task<void> start(QList<QString> memberIDs);
     QCoro::Task<void> setAttendees(QList<QString> memberIDs);
     QCoro::Task<void> saveResult(PlayerCards::ResultEntry entry);
@@ -35,11 +34,11 @@ signals:
     void loadedChanged();
 
 private:
-    struct Turns;
     enum class Write { start, attendees, result, finish };
     QCoro::Task<void> write(Write kind, QByteArray body);
 
-    std::shared_ptr<Turns> m_turns;
+    qint64 m_issued = 0;  // stamps of the writes, in the order they were sent
+    qint64 m_applied = 0; // the stamp of the last write whose answer was applied
     qint64 m_version = 0; // bumped by every applied write; a load started before one is stale
 
     Q_OBJECT_BINDABLE_PROPERTY(TestDayStore, std::optional<PlayerCards::TestDay>, m_testDay,

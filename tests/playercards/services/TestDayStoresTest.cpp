@@ -119,40 +119,36 @@ TEST_F(TestDayStoreTest, RefusalsKeepTheHeldDay) {
     EXPECT_FALSE(store.loading());
 }
 
-TEST_F(TestDayStoreTest, SavesRunInOrderAndAStaleLoadNeverWins) {
+TEST_F(TestDayStoreTest, ALateAnswerNeverReplacesANewerDay) {
     serve("GET", testDaysBase + "/running", testDayJson("d1"));
     TestDayStore store(client.get(), "t1", onError());
     testsupport::await(store.load());
 
+    // The first save is answered last; its older day must not replace the newer one.
     int answered = 0;
-    transport->on("PUT", api + testDaysBase + "/d1/results", [&](const HTTPRequest& request) {
-        const double value = FakeTransport::bodyObject(request)["value"].toDouble();
+    transport->on("PUT", api + testDaysBase + "/d1/results", [&](const HTTPRequest&) {
         QJsonArray entries{entryJson("m1", 3.9)};
-        if (++answered == 2)
-            entries.append(entryJson("m2", value));
+        const bool first = ++answered == 1;
+        if (!first)
+            entries.append(entryJson("m2", 4.1));
         FakeReply reply = FakeReply::json(200, testDayJson("d1", entries));
-        reply.hold = true;
+        reply.hold = first;
         return reply;
     });
-    const PlayerCards::ResultEntry anna{"m1", "b1", 3.9};
-    const PlayerCards::ResultEntry ben{"m2", "b1", 4.1};
-    auto first = store.saveResult(anna);
-    auto second = store.saveResult(ben);
-    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
-    EXPECT_EQ(transport->count("PUT", api + testDaysBase + "/d1/results"), 1);
-    // A load that starts before the saves are answered must not bring back an older day.
+    // A load started before the saves are answered must not bring back an older day either.
     transport->on("GET", api + testDaysBase + "/running", [](const HTTPRequest&) {
         FakeReply reply = FakeReply::json(200, testDayJson("d1"));
         reply.hold = true;
         return reply;
     });
     auto reload = store.load();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 2; }));
-    transport->release();
-    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+    const PlayerCards::ResultEntry anna{"m1", "b1", 3.9};
+    const PlayerCards::ResultEntry ben{"m2", "b1", 4.1};
+    auto first = store.saveResult(anna);
+    testsupport::await(store.saveResult(ben));
+    ASSERT_EQ(store.testDay()->entries.size(), 2);
     transport->release();
     testsupport::await(std::move(first));
-    testsupport::await(std::move(second));
     testsupport::await(std::move(reload));
     ASSERT_TRUE(store.testDay());
     EXPECT_EQ(store.testDay()->entries.size(), 2);

@@ -209,8 +209,12 @@ void BenchmarkDetailScreen::render() {
     m_progress = nullptr;
     m_recovery = nullptr;
     while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once; deleted once the event that led here has finished.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     if (!model.hasStore)

@@ -389,8 +389,12 @@ void HomeChallengesSection::setVersion(int version) {
 void HomeChallengesSection::render() {
     m_rows.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once; deleted once the event that led here has finished.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     const auto list = m_challenges ? m_challenges->challenges() : QList<HomeChallenge>();

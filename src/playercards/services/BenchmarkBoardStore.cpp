@@ -45,7 +45,7 @@ QCoro::Task<void> BenchmarkBoardStore::loadBoard(QString benchmarkID) {
 
 QCoro::Task<void> BenchmarkBoardStore::loadClubBoard(QString benchmarkID) {
     QPointer<BenchmarkBoardStore> self(this);
-    std::optional<PlayerCards::ClubBoard> board;
+    PlayerCards::ClubBoard board;
     std::exception_ptr failure;
     try {
         const QString path = clubBoardPath(teamID(), benchmarkID);
@@ -55,11 +55,11 @@ QCoro::Task<void> BenchmarkBoardStore::loadClubBoard(QString benchmarkID) {
     }
     if (!self)
         co_return;
-    if (board) {
+    if (!failure) {
         auto boards = m_clubBoards.value();
-        boards.insert(benchmarkID, *board);
+        boards.insert(benchmarkID, board);
         m_clubBoards = boards;
-        m_optedIn = board->optedIn;
+        m_optedIn = board.optedIn;
         co_return;
     }
     if (isCancellation(failure))

@@ -175,11 +175,13 @@ QCoro::Task<void> PlayerCardStore::showClubBenchmark(PlayerCards::TeamClubBenchm
     QPointer<PlayerCardStore> self(this);
     const QString path = playerCardsPath() + QStringLiteral("/club-benchmarks/") + MobileAPI::pathSegment(layer.id);
     const PlayerCardShown shown;
-    const auto layers =
-        co_await sendJson<std::optional<PlayerCards::TeamClubBenchmarks>>(path, QStringLiteral("PATCH"), shown);
-    if (!self)
-        co_return;
-    m_clubLayers = layers;
+    {
+        const auto layers =
+            co_await sendJson<std::optional<PlayerCards::TeamClubBenchmarks>>(path, QStringLiteral("PATCH"), shown);
+        if (!self)
+            co_return;
+        m_clubLayers = layers;
+    }
     const QString listPath = playerCardsPath() + QStringLiteral("/benchmarks");
     const auto list = co_await getJson<PlayerCards::BenchmarkList>(listPath);
     if (self)

@@ -50,11 +50,13 @@ QCoro::Task<void> TestDayResultsStore::select(QString testDayID) {
 
 QCoro::Task<void> TestDayResultsStore::correct(QString memberID, QString benchmarkID, double value) {
     QPointer<TestDayResultsStore> self(this);
-    const auto shown = m_results.value();
-    if (!shown)
+    QString shownID;
+    if (const auto shown = m_results.value())
+        shownID = shown->testDay.id;
+    else
         throw APIError::server(404, QStringLiteral("NotFound"));
-    const QString path = TestDayStore::testDaysPath(teamID()) + QLatin1Char('/') +
-                         MobileAPI::pathSegment(shown->testDay.id) + QStringLiteral("/corrections");
+    const QString path = TestDayStore::testDaysPath(teamID()) + QLatin1Char('/') + MobileAPI::pathSegment(shownID) +
+                         QStringLiteral("/corrections");
     const PlayerCards::ResultCorrection body{memberID, benchmarkID, value};
     const auto answer =
         co_await sendJson<PlayerCards::TestDayResultsResult>(path, QStringLiteral("POST"), body);

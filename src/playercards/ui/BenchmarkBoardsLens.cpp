@@ -169,12 +169,8 @@ void BenchmarkBoardsLens::render() {
     m_model = std::make_unique<Model>(model);
     m_chips.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once; deleted once the event that led here has finished.
-            w->hide();
-            w->setParent(nullptr);
+        if (QWidget* w = item->widget())
             w->deleteLater();
-        }
         delete item;
     }
     if (model.coach) {

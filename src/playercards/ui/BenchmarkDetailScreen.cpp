@@ -209,12 +209,8 @@ void BenchmarkDetailScreen::render() {
     m_progress = nullptr;
     m_recovery = nullptr;
     while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once; deleted once the event that led here has finished.
-            w->hide();
-            w->setParent(nullptr);
+        if (QWidget* w = item->widget())
             w->deleteLater();
-        }
         delete item;
     }
     if (!model.hasStore)
@@ -367,7 +363,7 @@ void BenchmarkDetailScreen::saveChoice(bool optedIn) {
     scheduleRender();
     QPointer<BenchmarkDetailScreen> self(this);
     QPointer<BenchmarkBoardStore> boards = m_boards;
-    AppStore* store = &m_store;
+    QPointer<AppStore> store = &m_store;
     benchmarkDetailTasks().start([self, boards, store, optedIn](CancellationToken) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
@@ -376,7 +372,7 @@ void BenchmarkDetailScreen::saveChoice(bool optedIn) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure && store)
             store->handleSessionExpiry(failure);
         if (self) {
             self->m_savingChoice = false;

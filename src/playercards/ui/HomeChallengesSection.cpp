@@ -389,12 +389,8 @@ void HomeChallengesSection::setVersion(int version) {
 void HomeChallengesSection::render() {
     m_rows.clear();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once; deleted once the event that led here has finished.
-            w->hide();
-            w->setParent(nullptr);
+        if (QWidget* w = item->widget())
             w->deleteLater();
-        }
         delete item;
     }
     const auto list = m_challenges ? m_challenges->challenges() : QList<HomeChallenge>();

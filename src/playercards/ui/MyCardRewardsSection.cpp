@@ -190,12 +190,8 @@ void MyCardRewardsSection::setShowsAllDutyRewards(bool on) {
 
 void MyCardRewardsSection::rebuild() {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once; deleted once the event that led here has finished.
-            w->hide();
-            w->setParent(nullptr);
+        if (QWidget* w = item->widget())
             w->deleteLater();
-        }
         delete item;
     }
     const bool offers = !m_rewards.rewards.isEmpty() || !m_rewards.payouts.isEmpty();

@@ -11,6 +11,7 @@
 #include "playercards/ui/MyCardRewardsSection.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,7 @@ TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
     EXPECT_EQ(more->text(), "All 5 duty rewards");
     more->click();
     testsupport::ui::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findAll(&duties, "duty-reward-received-").size(), 5);
     EXPECT_EQ(find<QPushButton>(&duties, "my-card-all-duty-rewards")->text(), "Show fewer duty rewards");
     EXPECT_TRUE(find<QWidget>(&duties, "duty-reward-received-0")->accessibleName().contains("“Thanks!”"));
@@ -290,6 +292,7 @@ TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
     EXPECT_EQ(payouts->text(), "All 2 payouts");
     payouts->click();
     testsupport::ui::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(findAll(&section, "payout-row-").size(), 2);
     EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).text(), "+10 tokens");
     EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).accessibleName(), "+10 Dodid Uvirov");

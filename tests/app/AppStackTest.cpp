@@ -16,6 +16,7 @@
 #include "players/ui/RanksView.h"
 #include "squad/ui/SideQuestViews.h"
 #include "squad/ui/SquadRouteView.h"
+#include "playercards/ui/BenchmarkDetailScreen.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -216,6 +217,10 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::fines) {
             EXPECT_TRUE(qobject_cast<TeamFinesView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Team fines");
+            continue;
+        }
+        if (c == C::benchmarkDetail) {
+            EXPECT_TRUE(qobject_cast<BenchmarkDetailScreen*>(screen.get()));
             continue;
         }
         if (c == C::fineCatalog) {

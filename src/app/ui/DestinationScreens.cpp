@@ -29,6 +29,7 @@
 #include "planner/desktop/DesktopDrillsView.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
+#include "playercards/ui/BenchmarkDetailScreen.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -244,6 +245,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = ranks;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::benchmarkDetail) {
+        screen = new BenchmarkDetailScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {
         screen = reportsList(store);
     } else if (QWidget* report = reportScreen(destination, store)) {

@@ -34,6 +34,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeMembersArea());
     areas.push_back(makePlayerCoversArea());
     areas.push_back(makeSideQuestsArea());
+    areas.push_back(makePlayerCardsArea());
     return areas;
 }
 

@@ -32,5 +32,6 @@ std::unique_ptr<Area> makePlannerArea();
 std::unique_ptr<Area> makeVideoReviewsArea();
 std::unique_ptr<Area> makeLeagueArea();
 std::unique_ptr<Area> makeMembersArea();
+std::unique_ptr<Area> makePlayerCardsArea();
 
 } // namespace devbackend

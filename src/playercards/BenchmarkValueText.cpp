@@ -1,0 +1,215 @@
+#include "playercards/BenchmarkValueText.h"
+
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace PlayerCards {
+
+namespace {
+
+constexpr QChar minusSign(0x2212);
+
+// Rounds halves away from zero and clamps into the 64-bit range (no overflow for any
+// finite value; NaN gives 0).
+qint64 roundedWhole(double value) {
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::round(value);
+    if (rounded >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (rounded <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(rounded);
+}
+
+// printf's "%.1f" without the locale: correctly rounded from the exact binary value.
+QString oneDecimal(double value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    if (result.ec != std::errc())
+        return QString::number(value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// "%03d" of the magnitude in thousandths; none when it rounds to a whole 1 or more.
+std::optional<QString> thousandths(double magnitude) {
+    const qint64 whole = roundedWhole(magnitude * 1000);
+    if (whole >= 1000)
+        return std::nullopt;
+    return QStringLiteral(".") + QString::number(whole).rightJustified(3, QLatin1Char('0'));
+}
+
+QString minutesAndSeconds(double value) {
+    const qint64 seconds = roundedWhole(value);
+    return QString::number(seconds / 60) + QLatin1Char(':') +
+           QString::number(seconds % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+bool isBenchmarkSpace(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+// The whole text as one finite number in the C library's syntax ("C" locale): optional
+// sign, decimal or hexadecimal digits with one point, optional exponent, nothing around.
+std::optional<double> strictNumber(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    QByteArray bytes = text.toLatin1();
+    bool negative = false;
+    qsizetype start = 0;
+    if (!bytes.isEmpty() && (bytes[0] == '+' || bytes[0] == '-')) {
+        negative = bytes[0] == '-';
+        start = 1;
+    }
+    auto format = std::chars_format::general;
+    if (bytes.size() - start >= 2 && bytes[start] == '0' && (bytes[start + 1] == 'x' || bytes[start + 1] == 'X')) {
+        format = std::chars_format::hex;
+        start += 2;
+    }
+    const char* first = bytes.constData() + start;
+    const char* last = bytes.constData() + bytes.size();
+    if (first == last || *first == '+' || *first == '-')
+        return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(first, last, value, format);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+// Optional sign and decimal digits only, within the 64-bit range.
+std::optional<qint64> strictWhole(QStringView text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype start = text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-') ? 1 : 0;
+    if (start == text.size())
+        return std::nullopt;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return std::nullopt;
+    const QByteArray bytes = text.mid(text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
+    qint64 value = 0;
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString formatNumber(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    // The shortest decimal form, then rounded to hundredths on its digits, ties to even.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    QByteArray digits(buffer, result.ptr - buffer);
+    qsizetype point = digits.indexOf('.');
+    if (point < 0) {
+        point = digits.size();
+        digits.append('.');
+    }
+    QByteArray whole = digits.left(point);
+    QByteArray fraction = digits.mid(point + 1);
+    if (fraction.size() > 2) {
+        const QByteArray rest = fraction.mid(2);
+        fraction.truncate(2);
+        const bool aboveHalf = rest[0] > '5' || (rest[0] == '5' && rest.mid(1).count('0') != rest.size() - 1);
+        const bool exactlyHalf = rest[0] == '5' && rest.mid(1).count('0') == rest.size() - 1;
+        const char lastDigit = fraction[1];
+        if (aboveHalf || (exactlyHalf && (lastDigit - '0') % 2 == 1)) {
+            QByteArray all = whole + fraction;
+            qsizetype i = all.size() - 1;
+            while (i >= 0 && all[i] == '9') {
+                all[i] = '0';
+                --i;
+            }
+            if (i < 0)
+                all.prepend('1');
+            else
+                all[i] = char(all[i] + 1);
+            whole = all.left(all.size() - 2);
+            fraction = all.right(2);
+        }
+    }
+    while (!fraction.isEmpty() && fraction.endsWith('0'))
+        fraction.chop(1);
+    QString text = QString::fromLatin1(whole);
+    if (!fraction.isEmpty())
+        text += QLatin1Char('.') + QString::fromLatin1(fraction);
+    const bool zero = whole.count('0') == whole.size() && fraction.isEmpty();
+    if (value < 0 && !zero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString formatValue(double value, const QString& unit) {
+    if (unit == QLatin1String("s")) {
+        if (!std::isfinite(value))
+            return formatNumber(value) + QStringLiteral(" s");
+        if (value >= 60)
+            return minutesAndSeconds(value);
+        if (value >= 10 && value == std::round(value))
+            return QString::number(roundedWhole(value)) + QStringLiteral(" s");
+        return oneDecimal(value) + QStringLiteral(" s");
+    }
+    if (unit == QLatin1String("reps"))
+        return formatNumber(value);
+    if (unit.isEmpty()) {
+        if (std::fabs(value) < 1) {
+            if (const auto small = thousandths(std::fabs(value)))
+                return value < 0 ? minusSign + *small : *small;
+        }
+        return formatNumber(value);
+    }
+    if (unit.startsWith(QLatin1String("of ")))
+        return formatNumber(value) + QStringLiteral(" / ") + unit.mid(3);
+    return formatNumber(value) + QLatin1Char(' ') + unit;
+}
+
+QString formatChange(double change, const QString& unit) {
+    const double magnitude = std::fabs(change);
+    if (std::isnan(change) || magnitude < 0.0005)
+        return QStringLiteral("±0");
+    const QString sign = change > 0 ? QStringLiteral("+") : QString(minusSign);
+    if (unit == QLatin1String("s")) {
+        if (magnitude >= 10)
+            return sign + QString::number(roundedWhole(magnitude)) + QStringLiteral(" s");
+        return sign + oneDecimal(magnitude);
+    }
+    if (unit.isEmpty() && magnitude < 1) {
+        if (const auto small = thousandths(magnitude))
+            return sign + *small;
+    }
+    return sign + formatNumber(magnitude);
+}
+
+std::optional<double> valueFrom(const QString& typed, const QString& unit) {
+    qsizetype begin = 0;
+    qsizetype end = typed.size();
+    while (begin < end && isBenchmarkSpace(typed[begin]))
+        ++begin;
+    while (end > begin && isBenchmarkSpace(typed[end - 1]))
+        --end;
+    QString text = typed.mid(begin, end - begin);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+
+    if (unit == QLatin1String("s")) {
+        const QStringList pieces = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        if (pieces.size() == 2) {
+            const auto minutes = strictWhole(pieces[0]);
+            const auto seconds = strictNumber(pieces[1]);
+            qint64 minuteSeconds = 0;
+            if (minutes && seconds && *seconds < 60 && !qMulOverflow(*minutes, qint64(60), &minuteSeconds))
+                return double(minuteSeconds) + *seconds;
+        }
+    }
+    return strictNumber(text);
+}
+
+} // namespace PlayerCards

@@ -1,0 +1,27 @@
+#pragma once
+// The texts of benchmark values and changes, and the reading of a typed result. They
+// depend only on the number and the benchmark's unit text, never on the user's locale,
+// so a value reads the same on every screen and machine.
+#include <QString>
+#include <optional>
+
+namespace PlayerCards {
+
+// Plain decimal: no grouping, "." separator, at most two fraction digits (ties to even
+// on the shortest decimal form), trailing zeros dropped.
+QString formatNumber(double value);
+
+// A value in `unit`: "s" gives "1:15" from a minute on and "12.3 s" below; "reps" a
+// plain number; the empty unit thousandths (".345") below 1; "of 10" gives "7 / 10";
+// any other unit follows the number after a blank.
+QString formatValue(double value, const QString& unit);
+
+// The signed text of a change (newer minus older): "±0" below half a thousandth,
+// "+12 s" for seconds from 10 on, "+3.5" below, "+.025" for thousandths.
+QString formatChange(double change, const QString& unit);
+
+// A typed result in `unit`, or none when the text is no finite number ("1:30" reads as
+// 90 seconds when the unit is "s"; a comma counts as the decimal point).
+std::optional<double> valueFrom(const QString& text, const QString& unit);
+
+} // namespace PlayerCards

@@ -1,0 +1,128 @@
+#include "playercards/services/ClubBenchmarkStore.h"
+
+#include <QPointer>
+
+namespace {
+
+struct ClubGroupName {
+    QString name;
+    static constexpr auto coding = coding::fields(coding::field("name", &ClubGroupName::name));
+};
+
+// Spaces and tabs only: a line break the user typed is sent along.
+QString trimmedClubGroupName(const QString& name) {
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(name[begin]))
+        ++begin;
+    while (end > begin && blank(name[end - 1]))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+} // namespace
+
+ClubBenchmarkStore::ClubBenchmarkStore(MobileAPI* api, ErrorHandler onError, QObject* parent)
+    : PlayerCardsStore(api, QString(), std::move(onError), parent) {}
+
+QString ClubBenchmarkStore::groupPath(const QString& groupID) {
+    return QStringLiteral("organization/club-groups/") + MobileAPI::pathSegment(groupID);
+}
+
+QCoro::Task<void> ClubBenchmarkStore::load() {
+    auto read = [](ClubBenchmarkStore* store) -> QCoro::Task<void> {
+        QPointer<ClubBenchmarkStore> guard(store);
+        const QString path = QStringLiteral("organization/club-groups");
+        const auto list = co_await store->getJson<std::optional<ClubBenchmarks::GroupList>>(path);
+        if (guard)
+            guard->m_list = list;
+    };
+    auto operation = read(this);
+    co_await perform(std::move(operation));
+}
+
+QCoro::Task<void> ClubBenchmarkStore::loadCatalog(QString teamID) {
+    QPointer<ClubBenchmarkStore> self(this);
+    QList<PlayerCards::CatalogItem> items;
+    try {
+        const QString path = playerCardsPath(teamID) + QStringLiteral("/catalog");
+        const auto catalog = co_await getJson<PlayerCards::Catalog>(path);
+        items = catalog.items;
+    } catch (...) {
+    }
+    if (self)
+        m_catalog = items;
+}
+
+QCoro::Task<ClubBenchmarks::Group> ClubBenchmarkStore::createGroup(QString name) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = QStringLiteral("organization/club-groups");
+    const ClubGroupName body{trimmedClubGroupName(name)};
+    const auto answer = co_await sendJson<ClubBenchmarks::GroupResult>(path, QStringLiteral("POST"), body);
+    if (self)
+        co_await load();
+    ClubBenchmarks::Group group = answer.group;
+    co_return group;
+}
+
+QCoro::Task<void> ClubBenchmarkStore::addTeam(QString teamID, QString groupID) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = groupPath(groupID) + QStringLiteral("/teams/") + MobileAPI::pathSegment(teamID);
+    (void)co_await getJsonWith<ClubBenchmarks::GroupResult>(path, QStringLiteral("PUT"));
+    if (self)
+        co_await load();
+}
+
+QCoro::Task<void> ClubBenchmarkStore::removeTeam(QString teamID, QString groupID) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = groupPath(groupID) + QStringLiteral("/teams/") + MobileAPI::pathSegment(teamID);
+    (void)co_await getJsonWith<ClubBenchmarks::GroupResult>(path, QStringLiteral("DELETE"));
+    if (self)
+        co_await load();
+}
+
+QCoro::Task<void> ClubBenchmarkStore::updateValues(ClubBenchmarks::Benchmark benchmark, double floor, double target) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = groupPath(benchmark.clubGroupId) + QStringLiteral("/benchmarks/") +
+                         MobileAPI::pathSegment(benchmark.id);
+    const Values body{floor, target};
+    (void)co_await sendJson<ClubBenchmarks::BenchmarkResult>(path, QStringLiteral("PATCH"), body);
+    if (self)
+        co_await load();
+}
+
+QCoro::Task<ClubBenchmarks::Benchmark> ClubBenchmarkStore::addCatalogBenchmark(QString catalogKey, QString groupID) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = groupPath(groupID) + QStringLiteral("/benchmarks");
+    const PlayerCards::CatalogChoice body{catalogKey};
+    const auto answer = co_await sendJson<ClubBenchmarks::BenchmarkResult>(path, QStringLiteral("POST"), body);
+    if (self)
+        co_await load();
+    ClubBenchmarks::Benchmark added = answer.benchmark;
+    co_return added;
+}
+
+QCoro::Task<ClubBenchmarks::Benchmark> ClubBenchmarkStore::addCustomBenchmark(ClubBenchmarks::Definition definition,
+                                                                              QString groupID) {
+    QPointer<ClubBenchmarkStore> self(this);
+    const QString path = groupPath(groupID) + QStringLiteral("/benchmarks");
+    const auto answer = co_await sendJson<ClubBenchmarks::BenchmarkResult>(path, QStringLiteral("POST"), definition);
+    if (self)
+        co_await load();
+    ClubBenchmarks::Benchmark added = answer.benchmark;
+    co_return added;
+}
+
+QCoro::Task<ClubBenchmarks::Benchmark> ClubBenchmarkStore::track(ClubBenchmarks::Benchmark benchmark, QString groupID) {
+    if (benchmark.catalogKey) {
+        const QString key = *benchmark.catalogKey;
+        ClubBenchmarks::Benchmark added = co_await addCatalogBenchmark(key, groupID);
+        co_return added;
+    }
+    const ClubBenchmarks::Definition definition{benchmark.name,      benchmark.unit,  benchmark.section,
+                                                benchmark.direction, benchmark.source, benchmark.floor,
+                                                benchmark.target,    benchmark.onCard};
+    ClubBenchmarks::Benchmark added = co_await addCustomBenchmark(definition, groupID);
+    co_return added;
+}

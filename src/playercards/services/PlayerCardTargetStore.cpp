@@ -1,0 +1,95 @@
+#include "playercards/services/PlayerCardTargetStore.h"
+
+#include "api/APIError.h"
+
+#include <QPointer>
+
+PlayerCardTargetStore::PlayerCardTargetStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent)
+    : PlayerCardsStore(api, std::move(teamID), std::move(onError), parent) {}
+
+QString PlayerCardTargetStore::targetsPath(const QString& teamID, const QString& benchmarkID) {
+    return playerCardsPath(teamID) + QStringLiteral("/benchmarks/") + MobileAPI::pathSegment(benchmarkID) +
+           QStringLiteral("/targets");
+}
+
+std::optional<QString> PlayerCardTargetStore::overridePath(const QString& teamID, const QString& benchmarkID,
+                                                           const PlayerCards::TargetScope& scope) {
+    using Kind = PlayerCards::TargetScope::Kind;
+    if (scope.kind == Kind::position)
+        return targetsPath(teamID, benchmarkID) + QStringLiteral("/positions/") + MobileAPI::pathSegment(scope.position);
+    if (scope.kind == Kind::ageGroup)
+        return targetsPath(teamID, benchmarkID) + QStringLiteral("/age-groups/") + QString::number(scope.underAge);
+    return std::nullopt;
+}
+
+void PlayerCardTargetStore::apply(const PlayerCards::BenchmarkTargets& answer) {
+    m_targets = answer;
+    QList<PlayerCards::TargetOverride> merged;
+    for (const auto& entry : m_overrides.value())
+        if (entry.benchmarkId != answer.benchmarkId)
+            merged.append(entry);
+    merged.append(answer.overrides);
+    m_overrides = merged;
+}
+
+qsizetype PlayerCardTargetStore::overrideCount(const QString& benchmarkID) const {
+    const auto all = m_overrides.value();
+    return std::count_if(all.begin(), all.end(),
+                         [&](const PlayerCards::TargetOverride& entry) { return entry.benchmarkId == benchmarkID; });
+}
+
+QCoro::Task<void> PlayerCardTargetStore::loadOverrides() {
+    QPointer<PlayerCardTargetStore> self(this);
+    std::exception_ptr failure;
+    try {
+        const QString path = playerCardsPath() + QStringLiteral("/targets");
+        const auto list = co_await getJson<PlayerCards::TargetOverrideList>(path);
+        if (!self)
+            co_return;
+        m_overrides = list.overrides;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure)
+        fail(failure);
+}
+
+QCoro::Task<void> PlayerCardTargetStore::loadTargets(QString benchmarkID) {
+    QPointer<PlayerCardTargetStore> self(this);
+    bindableError().setValue(std::nullopt);
+    std::exception_ptr failure;
+    try {
+        const QString path = targetsPath(teamID(), benchmarkID);
+        const auto answer = co_await getJson<PlayerCards::BenchmarkTargets>(path);
+        if (!self)
+            co_return;
+        apply(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && failure)
+        fail(failure);
+}
+
+QCoro::Task<void> PlayerCardTargetStore::setTarget(PlayerCards::TargetScope scope, QString benchmarkID, double value) {
+    QPointer<PlayerCardTargetStore> self(this);
+    const auto chosen = overridePath(teamID(), benchmarkID, scope);
+    if (!chosen)
+        co_return;
+    const QString path = *chosen;
+    const PlayerCards::TargetValue body{value};
+    const auto answer = co_await sendJson<PlayerCards::BenchmarkTargets>(path, QStringLiteral("PUT"), body);
+    if (self)
+        apply(answer);
+}
+
+QCoro::Task<void> PlayerCardTargetStore::removeTarget(PlayerCards::TargetScope scope, QString benchmarkID) {
+    QPointer<PlayerCardTargetStore> self(this);
+    const auto chosen = overridePath(teamID(), benchmarkID, scope);
+    if (!chosen)
+        co_return;
+    const QString path = *chosen;
+    const auto answer = co_await getJsonWith<PlayerCards::BenchmarkTargets>(path, QStringLiteral("DELETE"));
+    if (self)
+        apply(answer);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A team's benchmark targets: every override of the team (for per-benchmark counts), the
+// target picture of the benchmark being edited, and setting or removing an override for a
+// position or an age group.
+#include "playercards/BenchmarkTargets.h"
+#include "playercards/services/PlayerCardsStore.h"
+
+class PlayerCardTargetStore : public PlayerCardsStore {
+    Q_OBJECT
+public:
+    PlayerCardTargetStore(MobileAPI* api, QString teamID, ErrorHandler onError, QObject* parent = nullptr);
+
+    QList<PlayerCards::TargetOverride> overrides() const { return m_overrides.value(); }
+    std::optional<PlayerCards::BenchmarkTargets> targets() const { return m_targets.value(); }
+    QBindable<QList<PlayerCards::TargetOverride>> bindableOverrides() { return &m_overrides; }
+    QBindable<std::optional<PlayerCards::BenchmarkTargets>> bindableTargets() { return &m_targets; }
+
+    static QString targetsPath(const QString& teamID, const QString& benchmarkID);
+    // The path of one override; none for the team and club scopes, which have no override.
+    static std::optional<QString> overridePath(const QString& teamID, const QString& benchmarkID,
+                                               const PlayerCards::TargetScope& scope);
+
+    // Loads never throw: a failure goes to the error callback, then the error text (the
+    // override list leaves an older text; the targets load clears it first).
+    QCoro::Task<void> loadOverrides();
+    QCoro::Task<void> loadTargets(QString benchmarkID);
+    // Throw to the caller; the team and club scopes return at once without a request.
+    QCoro::Task<void> setTarget(PlayerCards::TargetScope scope, QString benchmarkID, double value);
+    QCoro::Task<void> removeTarget(PlayerCards::TargetScope scope, QString benchmarkID);
+
+    qsizetype overrideCount(const QString& benchmarkID) const;
+
+signals:
+    void overridesChanged();
+    void targetsChanged();
+
+private:
+    void apply(const PlayerCards::BenchmarkTargets& answer);
+
+    Q_OBJECT_BINDABLE_PROPERTY(PlayerCardTargetStore, QList<PlayerCards::TargetOverride>, m_overrides,
+                               &PlayerCardTargetStore::overridesChanged)
+    Q_OBJECT_BINDABLE_PROPERTY(PlayerCardTargetStore, std::optional<PlayerCards::BenchmarkTargets>, m_targets,
+                               &PlayerCardTargetStore::targetsChanged)
+};

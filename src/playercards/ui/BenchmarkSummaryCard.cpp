@@ -1,0 +1,285 @@
+#include "playercards/ui/BenchmarkSummaryCard.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCBadge.h"
+#include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/BenchmarkViewText.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace PlayerCards;
+
+namespace {
+
+QColor summaryColor(BCColor token, const QWidget* widget) {
+    return token.resolve(BCEnvironment::instance().colorScheme(widget));
+}
+
+BCTextLabel* summaryText(const QString& text, BCTextLabel::FontFunction font, BCColor color) {
+    auto* label = new BCTextLabel(text, std::move(font), color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFont summaryWeighted(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+// ---- Target bar --------------------------------------------------------------------------
+
+BenchmarkTargetBar::BenchmarkTargetBar(double progress, QWidget* parent) : QWidget(parent), m_progress(progress) {
+    setFixedHeight(10);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+double BenchmarkTargetBar::fillWidth(double progress, double trackWidth) {
+    if (!(progress > 0))
+        return 0;
+    return std::max(trackWidth * progress, 10.0);
+}
+
+void BenchmarkTargetBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(summaryColor(BC::Colors::inset, this));
+    p.drawPath(BC::roundedRect(QRectF(rect()), height() / 2.0));
+    const double fill = fillWidth(m_progress, width());
+    if (fill > 0) {
+        p.setBrush(summaryColor(BC::Colors::actionSolid, this));
+        p.drawPath(BC::roundedRect(QRectF(0, 0, fill, height()), height() / 2.0));
+    }
+}
+
+// ---- Chart -------------------------------------------------------------------------------
+
+BenchmarkHistoryChart::BenchmarkHistoryChart(BenchmarkHistory history, QWidget* parent)
+    : QWidget(parent), m_history(std::move(history)), m_domain(SummaryText::chartDomain(m_history)) {
+    setFixedHeight(170);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("History"));
+    BCAccessible::setValue(this, SummaryText::chartAccessibility(m_history));
+}
+
+void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString unit = m_history.benchmark.unit;
+    QFont caption = BC::systemFont(10, QFont::DemiBold);
+    p.setFont(caption);
+    const QFontMetricsF metrics(caption);
+    const double axis = metrics.height() + 6;
+    const QRectF plot(4, metrics.height() + 4, width() - 8, height() - metrics.height() - 4 - axis);
+    const auto [lo, hi] = m_domain;
+    const auto y = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+    const qsizetype count = m_history.results.size();
+    const double column = count > 0 ? plot.width() / double(count) : plot.width();
+    const auto x = [&](qsizetype i) { return plot.left() + column * (double(i) + 0.5); };
+
+    // Target rule, dashed, with its label above its start.
+    const QColor success = summaryColor(BC::Colors::success, this);
+    QColor rule = success;
+    rule.setAlphaF(rule.alphaF() * 0.7);
+    QPen dashed(rule, 1.5);
+    dashed.setDashPattern({4 / 1.5, 4 / 1.5});
+    dashed.setMiterLimit(10);
+    p.setPen(dashed);
+    p.drawLine(QPointF(plot.left(), y(m_history.target)), QPointF(plot.right(), y(m_history.target)));
+    p.setPen(success);
+    p.drawText(QPointF(plot.left(), y(m_history.target) - 3),
+               QStringLiteral("Target ") + formatValue(m_history.target, unit));
+
+    if (count == 0)
+        return;
+    // One smooth curve serves both the area and the line.
+    QPainterPath curve;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF point(x(i), y(m_history.results[i].value));
+        if (i == 0) {
+            curve.moveTo(point);
+            continue;
+        }
+        const QPointF before(x(i - 1), y(m_history.results[i - 1].value));
+        const double mid = (before.x() + point.x()) / 2;
+        curve.cubicTo(QPointF(mid, before.y()), QPointF(mid, point.y()), point);
+    }
+    QPainterPath area = curve;
+    area.lineTo(x(count - 1), y(lo));
+    area.lineTo(x(0), y(lo));
+    area.closeSubpath();
+    const QColor accent = summaryColor(BC::Colors::accent, this);
+    QLinearGradient wash(0, plot.top(), 0, y(lo));
+    QColor top = accent;
+    top.setAlphaF(0.22);
+    QColor bottom = accent;
+    bottom.setAlphaF(0);
+    wash.setColorAt(0, top);
+    wash.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(wash);
+    p.drawPath(area);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(curve);
+
+    const QColor muted = summaryColor(BC::Colors::muted, this);
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto& result = m_history.results[i];
+        const QPointF point(x(i), y(result.value));
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawEllipse(point, 4, 4);
+        p.setPen(muted);
+        const QString value = formatValue(result.value, unit);
+        p.drawText(QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()), Qt::AlignCenter, value);
+        p.drawText(QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()), Qt::AlignCenter,
+                   dayLabel(result.at));
+    }
+}
+
+// ---- Card --------------------------------------------------------------------------------
+
+BenchmarkSummaryCard::BenchmarkSummaryCard(const BenchmarkHistory& history, QWidget* parent)
+    : BCSurface(BCSurfaceStyle::quiet, BCElevation::raised, 16, parent) {
+    const Benchmark& b = history.benchmark;
+    const auto fv = [&b](double v) { return formatValue(v, b.unit); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+
+    if (!history.latest) {
+        m_emptyTitle = summaryText(QStringLiteral("No result yet"), [] { return BC::Typography::title2(); },
+                                   BC::Colors::ink);
+        column->addWidget(m_emptyTitle);
+        column->addWidget(summaryText(QStringLiteral("Your history fills in after your first counted result. Target ") +
+                                          fv(history.target) + QLatin1Char('.'),
+                                      [] { return BC::Typography::subheadline(); }, BC::Colors::muted));
+    } else {
+        const auto& latest = *history.latest;
+        // Latest value, split into number and unit where the unit follows the number.
+        auto* valueRow = new QWidget;
+        auto* valueLayout = new QHBoxLayout(valueRow);
+        valueLayout->setContentsMargins(0, 0, 0, 0);
+        valueLayout->setSpacing(4);
+        const auto [number, unitPart] = SummaryText::splitValue(latest.value, b.unit);
+        const double hero = BC::scaled(52, BC::TextStyle::largeTitle, BCEnvironment::instance().typeSize());
+        m_value = new BCTextLabel(number, [hero] { return BC::systemFont(hero, QFont::Bold); }, BC::Colors::ink);
+        m_value->setObjectName(QStringLiteral("benchmark-latest-value"));
+        valueLayout->addWidget(m_value, 0, Qt::AlignBaseline);
+        if (unitPart) {
+            m_unit = new BCTextLabel(*unitPart, [] { return BC::Typography::title3(); }, BC::Colors::muted);
+            valueLayout->addWidget(m_unit, 0, Qt::AlignBaseline);
+        }
+        valueLayout->addStretch(1);
+        if (latest.isPersonalBest) {
+            m_personalBest = new BCBadge(QStringLiteral("Personal Best"), QStringLiteral("trophy.fill"),
+                                         BCBadge::Tone::success, false);
+            valueLayout->addWidget(m_personalBest, 0, Qt::AlignVCenter);
+        }
+        BCAccessible::setCombined(valueRow);
+        valueRow->setAccessibleName(fv(latest.value) + (latest.isPersonalBest ? QStringLiteral(", Personal Best") : QString()));
+        column->addWidget(valueRow);
+
+        // Change since the result before, and the distance to the Target.
+        auto* status = new QWidget;
+        auto* statusLayout = new QBoxLayout(BCEnvironment::instance().isAccessibilitySize() ? QBoxLayout::TopToBottom
+                                                                                            : QBoxLayout::LeftToRight,
+                                            status);
+        statusLayout->setContentsMargins(0, 0, 0, 0);
+        statusLayout->setSpacing(statusLayout->direction() == QBoxLayout::LeftToRight ? 16 : 4);
+        const auto change = SummaryText::changeLabel(history);
+        const BCColor tone = change.tone == BoardText::Tone::better  ? BC::Colors::success
+                             : change.tone == BoardText::Tone::worse ? BC::Colors::danger
+                                                                     : BC::Colors::muted;
+        auto* changeRow = new QHBoxLayout;
+        changeRow->setSpacing(4);
+        if (change.symbol) {
+            auto* icon = new BCSymbolLabel(*change.symbol, [] { return BC::Typography::subheadline(); }, tone);
+            BCAccessible::setHidden(icon);
+            changeRow->addWidget(icon);
+        }
+        m_change = new BCTextLabel(change.text,
+                                   [] { return summaryWeighted(BC::Typography::subheadline(), QFont::DemiBold); }, tone);
+        m_change->setObjectName(QStringLiteral("benchmark-change"));
+        changeRow->addWidget(m_change);
+        statusLayout->addLayout(changeRow);
+        auto* targetRow = new QHBoxLayout;
+        targetRow->setSpacing(4);
+        const QString targetText = SummaryText::targetStatus(history);
+        if (!history.remainingToTarget()) {
+            auto* check = new BCSymbolLabel(QStringLiteral("checkmark.circle.fill"),
+                                            [] { return BC::Typography::subheadline(); }, BC::Colors::muted);
+            BCAccessible::setHidden(check);
+            targetRow->addWidget(check);
+        }
+        m_targetStatus = new BCTextLabel(targetText, [] { return BC::Typography::subheadline(); }, BC::Colors::muted);
+        m_targetStatus->setObjectName(QStringLiteral("benchmark-target-status"));
+        targetRow->addWidget(m_targetStatus);
+        statusLayout->addLayout(targetRow);
+        statusLayout->addStretch(1);
+        column->addWidget(status);
+
+        // Floor to Target.
+        auto* barBlock = new QWidget;
+        barBlock->setObjectName(QStringLiteral("benchmark-target-bar"));
+        auto* barLayout = new QVBoxLayout(barBlock);
+        barLayout->setContentsMargins(0, 0, 0, 0);
+        barLayout->setSpacing(8);
+        m_bar = new BenchmarkTargetBar(SummaryText::targetProgress(b, history.target, latest.value));
+        barLayout->addWidget(m_bar);
+        auto* labels = new QHBoxLayout;
+        labels->addWidget(new BCTextLabel(QStringLiteral("Floor ") + fv(b.floor), [] { return BC::Typography::footnote(); },
+                                          BC::Colors::muted));
+        labels->addStretch(1);
+        labels->addWidget(new BCTextLabel(QStringLiteral("Target ") + fv(history.target),
+                                          [] { return BC::Typography::footnote(); }, BC::Colors::muted));
+        barLayout->addLayout(labels);
+        BCAccessible::setCombined(barBlock);
+        barBlock->setAccessibleName(QStringLiteral("Progress to Target"));
+        BCAccessible::setValue(barBlock, SummaryText::targetBarAccessibility(b, history.target, latest.value));
+        column->addWidget(barBlock);
+
+        m_chart = new BenchmarkHistoryChart(history);
+        column->addWidget(m_chart);
+    }
+
+    if (history.targetSource) {
+        column->addWidget(new BCDivider);
+        const auto [titleText, detail] = history.targetSource->lines(b);
+        m_source = new QWidget;
+        m_source->setObjectName(QStringLiteral("benchmark-target-source"));
+        auto* line = new QBoxLayout(BCEnvironment::instance().isAccessibilitySize() ? QBoxLayout::TopToBottom
+                                                                                    : QBoxLayout::LeftToRight,
+                                    m_source);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(line->direction() == QBoxLayout::LeftToRight ? 12 : 8);
+        auto* icon = new BCSymbolLabel(history.targetSource->clubGroup ? QStringLiteral("building.2")
+                                                                       : QStringLiteral("target"),
+                                       [] { return BC::Typography::subheadline(); }, BC::Colors::accent);
+        icon->setObjectName(QStringLiteral("benchmark-target-source-symbol"));
+        BCAccessible::setHidden(icon);
+        line->addWidget(icon, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(summaryText(titleText,
+                                     [] { return summaryWeighted(BC::Typography::subheadline(), QFont::DemiBold); },
+                                     BC::Colors::ink));
+        if (detail)
+            texts->addWidget(summaryText(*detail, [] { return BC::Typography::subheadline(); }, BC::Colors::muted));
+        line->addLayout(texts, 1);
+        BCAccessible::setCombined(m_source);
+        m_source->setAccessibleName(detail ? titleText + QLatin1Char(' ') + *detail : titleText);
+        column->addWidget(m_source);
+    }
+}

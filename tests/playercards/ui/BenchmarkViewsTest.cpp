@@ -1,0 +1,385 @@
+// The benchmark board views and the summary card, offscreen, by identifier.
+#include "api/APIError.h"
+#include "design/BCAccessible.h"
+#include "design/BCButton.h"
+#include "design/BCTextLabel.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/ui/BenchmarkBoardViews.h"
+#include "playercards/ui/BenchmarkSummaryCard.h"
+#include "playercards/ui/HomeChallengesSection.h"
+#include "playercards/ui/MyCardBenchmarksSection.h"
+#include "playercards/ui/MyCardRewardsSection.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace PlayerCards;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+
+namespace {
+
+const QString minusSign = QString(QChar(0x2212));
+
+Benchmark viewBenchmark(const QString& unit, Direction direction, double floor = 30, double target = 50) {
+    Benchmark b;
+    b.id = QStringLiteral("b1");
+    b.name = QStringLiteral("Jump reach");
+    b.unit = unit;
+    b.direction = direction;
+    b.floor = floor;
+    b.teamTarget = target;
+    b.catalogKey = QStringLiteral("jump-reach");
+    return b;
+}
+
+Board::Entry viewEntry(const QString& id, std::optional<qint64> rank, bool isYou = false) {
+    return Board::Entry{rank, Member{id, QStringLiteral("Player ") + id, std::nullopt, std::nullopt}, std::nullopt,
+                        std::nullopt, std::nullopt, isYou};
+}
+
+BenchmarkHistory viewHistory(const Benchmark& b, double target, QList<double> values) {
+    BenchmarkHistory h;
+    h.benchmark = b;
+    h.target = target;
+    QDateTime at(QDate(2026, 3, 12), QTime(10, 0), Qt::UTC);
+    for (double v : values) {
+        h.results.append({v, at, Source::testDay, std::nullopt});
+        at = at.addDays(7);
+    }
+    if (!values.isEmpty())
+        h.latest = BenchmarkHistory::Latest{values.last(), h.results.last().at, std::nullopt, std::nullopt, false};
+    return h;
+}
+
+class BenchmarkViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+TEST_F(BenchmarkViewsTest, BoardListCutsToItsLimitAndKeepsTheViewer) {
+    Board board;
+    board.benchmark = viewBenchmark("s", Direction::lower);
+    for (int i = 1; i <= 12; ++i)
+        board.entries.append(viewEntry(QString::number(i), i, i == 9));
+    const std::pair<std::optional<qsizetype>, QStringList> cases[] = {
+        {5, {"1", "2", "3", "4", "5", "9"}},
+        {std::nullopt, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {12, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+    };
+    for (const auto& [limit, ids] : cases) {
+        BenchmarkBoardList list(board, limit);
+        QStringList shown;
+        for (auto* row : list.rows())
+            shown.append(row->objectName().mid(QStringLiteral("board-row-").size()));
+        EXPECT_EQ(shown, ids);
+    }
+    board.entries[8].isYou = false;
+    EXPECT_EQ(BoardText::visibleEntries(board.entries, 5).size(), 5);
+    board.entries.clear();
+    BenchmarkBoardList empty(board, 5);
+    ASSERT_TRUE(empty.emptyText());
+    EXPECT_EQ(empty.emptyText()->text(),
+              "Nobody shows on this board yet. Results stay private until a player opts in.");
+}
+
+TEST_F(BenchmarkViewsTest, RowsShowValuesChangesAndTheViewer) {
+    const Benchmark seconds = viewBenchmark("s", Direction::lower);
+    Board::Entry better = viewEntry("a", 1, true);
+    better.value = 4.3;
+    better.previous = 4.5;
+    BenchmarkBoardRow row(better, seconds);
+    EXPECT_EQ(row.objectName(), "board-row-a");
+    EXPECT_EQ(row.valueLabel()->text(), "4.3 s");
+    ASSERT_TRUE(row.changeLabel());
+    EXPECT_EQ(row.changeLabel()->text(), minusSign + "0.2");
+    EXPECT_EQ(row.changeLabel()->colorToken(), BC::Colors::success);
+    EXPECT_TRUE(row.youBadge());
+    EXPECT_EQ(row.rankBadge()->accessibleName(), "Rank 1");
+
+    Board::Entry worse = viewEntry("b", std::nullopt);
+    worse.value = 4.7;
+    worse.previous = 4.5;
+    worse.team = GroupName{"t2", "U18 Boys"};
+    BenchmarkBoardRow second(worse, seconds);
+    EXPECT_EQ(second.changeLabel()->text(), "+0.2");
+    EXPECT_EQ(second.changeLabel()->colorToken(), BC::Colors::danger);
+    EXPECT_EQ(second.rankBadge()->accessibleName(), "Not ranked");
+    EXPECT_EQ(second.detailLabel()->text(), "U18 Boys");
+    EXPECT_FALSE(second.youBadge());
+
+    Board::Entry same = viewEntry("c", 3);
+    same.value = 4.5;
+    same.previous = 4.5;
+    same.member.jerseyNumber = 7;
+    same.member.position = QStringLiteral("OUTSIDE");
+    BenchmarkBoardRow third(same, seconds);
+    EXPECT_EQ(third.changeLabel()->text(), "No change");
+    EXPECT_EQ(third.detailLabel()->text(), "#7 · OH");
+
+    BenchmarkBoardRow none(viewEntry("d", std::nullopt), seconds);
+    EXPECT_EQ(none.valueLabel()->text(), "No result yet");
+    EXPECT_FALSE(none.changeLabel());
+    EXPECT_FALSE(none.detailLabel());
+
+    BenchmarkChip chip(seconds, true);
+    EXPECT_EQ(chip.objectName(), "benchmark-chip-b1");
+    EXPECT_EQ(chip.symbol(), "arrow.up.to.line");
+    EXPECT_GE(chip.sizeHint().height(), 36);
+}
+
+TEST_F(BenchmarkViewsTest, SharedTexts) {
+    EXPECT_EQ(appendingUnit("+3", "reps"), "+3 reps");
+    EXPECT_EQ(appendingUnit("+12 s", "s"), "+12 s");
+    EXPECT_EQ(appendingUnit("+2", "of 10"), "+2");
+    EXPECT_EQ(appendingUnit("±0", "cm"), "±0");
+    EXPECT_EQ(appendingUnit("+2", ""), "+2");
+    EXPECT_EQ(distanceText(viewBenchmark("reps", Direction::higher), 2), "2 reps");
+    EXPECT_EQ(distanceText(viewBenchmark("s", Direction::lower), 0.4), "0.4 s");
+    EXPECT_EQ(distanceText(viewBenchmark("s", Direction::lower), 0.0003), "±0");
+    EXPECT_EQ(PlayerCards::symbol(QStringLiteral("Jump-Reach"), Section::technique), "volleyball");
+    EXPECT_EQ(PlayerCards::symbol(std::nullopt, Section::game), "chart.xyaxis.line");
+
+    Board board;
+    board.benchmark = viewBenchmark("s", Direction::lower, 6, 4.5);
+    EXPECT_EQ(BoardText::boardSubtitle(board.benchmark, std::nullopt), "Lower is better · Team Target 4.5 s");
+    board.lastTestDay = Board::TestDayStart{"d1", QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)};
+    EXPECT_EQ(BoardText::boardSubtitle(board.benchmark, board), "Lower is better · Team Target 4.5 s · Test Day 12 Mar");
+
+    // My card status lines.
+    const Benchmark reps = viewBenchmark("reps", Direction::higher);
+    const Card::Row row{"b1", 10, 7, 20, 0.5, std::nullopt, false};
+    EXPECT_EQ(MyCardText::statusLine(reps, row), "+3 reps since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(viewBenchmark("s", Direction::higher), Card::Row{"b1", 24, 12, 30, 0, {}, false}),
+              "+12 s since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, 7, 20, 0, {}, true}), "Personal Best · ±0");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, 7, 20, 0, {}, false}),
+              "No change since your previous result");
+    EXPECT_EQ(MyCardText::statusLine(reps, Card::Row{"b1", 7, std::nullopt, 20, 0, {}, true}), "First result");
+    Benchmark home = reps;
+    home.source = Source::homeChallenge;
+    EXPECT_EQ(MyCardText::statusLine(home, std::nullopt), "No result yet · Home Challenge");
+}
+
+TEST_F(BenchmarkViewsTest, SummaryCardStates) {
+    const Benchmark cm = viewBenchmark("cm", Direction::higher, 30, 50);
+    BenchmarkSummaryCard empty(viewHistory(cm, 50, {}));
+    ASSERT_TRUE(empty.emptyTitle());
+    EXPECT_FALSE(empty.targetBar());
+    EXPECT_FALSE(empty.chart());
+
+    BenchmarkHistory single = viewHistory(cm, 50, {42});
+    single.latest->isPersonalBest = true;
+    BenchmarkSummaryCard first(single);
+    EXPECT_EQ(first.valueLabel()->text(), "42");
+    EXPECT_EQ(first.unitLabel()->text(), "cm");
+    EXPECT_TRUE(first.personalBestBadge());
+    EXPECT_EQ(first.changeLabel()->text(), "Your first result");
+    EXPECT_EQ(first.targetStatusLabel()->text(), "8 cm to Target");
+    EXPECT_DOUBLE_EQ(first.targetBar()->progress(), 0.6);
+    EXPECT_EQ(BCAccessible::value(find<QWidget>(&first, "benchmark-target-bar")),
+              "60 percent. Floor 30 cm, Target 50 cm.");
+
+    BenchmarkSummaryCard twice(viewHistory(cm, 50, {45, 45}));
+    EXPECT_EQ(twice.changeLabel()->text(), "No change since 12 Mar");
+    EXPECT_EQ(twice.changeLabel()->colorToken(), BC::Colors::muted);
+
+    const Benchmark s = viewBenchmark("s", Direction::lower, 6, 4);
+    BenchmarkSummaryCard faster(viewHistory(s, 4, {4.8, 4.5}));
+    EXPECT_EQ(faster.changeLabel()->text(), minusSign + "0.3 s since 12 Mar");
+    EXPECT_EQ(faster.changeLabel()->colorToken(), BC::Colors::success);
+    BenchmarkSummaryCard minutes(viewHistory(viewBenchmark("s", Direction::higher, 30, 90), 90, {65}));
+    EXPECT_EQ(minutes.valueLabel()->text(), "1:05");
+    EXPECT_FALSE(minutes.unitLabel());
+
+    BenchmarkSummaryCard reached(viewHistory(cm, 50, {49.9996}));
+    EXPECT_EQ(reached.targetStatusLabel()->text(), "Target reached");
+
+    BenchmarkSummaryCard chart(viewHistory(cm, 50, {40, 45}));
+    EXPECT_EQ(chart.chart()->domain(), std::make_pair(38.5, 51.5));
+    EXPECT_EQ(BCAccessible::value(chart.chart()), "12 Mar: 40 cm, 19 Mar: 45 cm. Target 50 cm.");
+    EXPECT_EQ(BenchmarkSummaryCard(viewHistory(cm, 10, {10, 10})).chart()->domain(), std::make_pair(9.5, 10.5));
+
+    EXPECT_EQ(BenchmarkTargetBar::fillWidth(0.01, 300), 10);
+    EXPECT_EQ(BenchmarkTargetBar::fillWidth(0, 300), 0);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(cm, 50, 20), 0);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(cm, 50, 70), 1);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(viewBenchmark("cm", Direction::higher, 50, 50), 50, 50), 1);
+    EXPECT_DOUBLE_EQ(SummaryText::targetProgress(viewBenchmark("cm", Direction::higher, 50, 50), 50, 49), 0);
+
+    BenchmarkHistory sourced = viewHistory(cm, 50, {45});
+    sourced.targetSource = TargetSource{{TargetScope::team(), 50}, {"t1", "U16"}, TargetSource::ClubStandard{"g", "Youth", 55}};
+    BenchmarkSummaryCard withSource(sourced);
+    ASSERT_TRUE(withSource.targetSourceLine());
+    EXPECT_EQ(withSource.targetSourceLine()->accessibleName(), "Team Target for U16. Club standard for Youth is 55 cm.");
+}
+
+namespace {
+
+DutyRewards::Reward viewDutyReward(const QString& id) {
+    DutyRewards::Reward r;
+    r.id = id;
+    r.duty = DutyRewards::DutyKind::refereeDuty;
+    r.dutyTitle = QStringLiteral("Referee");
+    r.dutyContext = QStringLiteral("U14 cup");
+    r.dutyAt = QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC);
+    r.kind = RewardKind::squadTokens;
+    r.amount = 10;
+    r.rewardedAt = r.dutyAt;
+    return r;
+}
+
+Payout viewPayout(const QString& id) {
+    return Payout{id, "b1", "Line run", "s", RewardKind::teamPoints, 20, 7.9, 8.1, "d1",
+                  QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)};
+}
+
+} // namespace
+
+TEST_F(BenchmarkViewsTest, RewardsSectionListsOffersPayoutsAndDutyRewards) {
+    MyCardRewardsSection none(Rewards{}, {});
+    EXPECT_TRUE(none.isHidden());
+
+    Rewards dutyOnly;
+    for (int i = 0; i < 5; ++i)
+        dutyOnly.dutyRewards.append(viewDutyReward(QString::number(i)));
+    dutyOnly.dutyRewards[0].note = QStringLiteral("Thanks!");
+    MyCardRewardsSection duties(dutyOnly, {});
+    testsupport::ui::settle();
+    EXPECT_FALSE(duties.findChild<QWidget*>("my-card-duty-heading"));
+    EXPECT_EQ(findAll(&duties, "duty-reward-received-").size(), 3);
+    auto* more = find<QPushButton>(&duties, "my-card-all-duty-rewards");
+    EXPECT_EQ(more->text(), "All 5 duty rewards");
+    more->click();
+    testsupport::ui::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findAll(&duties, "duty-reward-received-").size(), 5);
+    EXPECT_EQ(find<QPushButton>(&duties, "my-card-all-duty-rewards")->text(), "Show fewer duty rewards");
+    EXPECT_TRUE(find<QWidget>(&duties, "duty-reward-received-0")->accessibleName().contains("“Thanks!”"));
+
+    Rewards offers;
+    Reward rule;
+    rule.benchmarkId = QStringLiteral("b1");
+    rule.benchmarkName = QStringLiteral("Line run");
+    rule.unit = QStringLiteral("s");
+    rule.personalBest = 12.34;
+    rule.kind = RewardKind::squadTokens;
+    rule.amount = 10;
+    offers.rewards.append(rule);
+    offers.payouts = {viewPayout("p1"), viewPayout("p2")};
+    offers.dutyRewards = {viewDutyReward("x")};
+    Benchmark run = viewBenchmark("s", Direction::lower);
+    run.catalogKey = QStringLiteral("line-run");
+    MyCardRewardsSection section(offers, {run});
+    testsupport::ui::settle();
+    EXPECT_TRUE(section.findChild<QWidget*>("my-card-duty-heading"));
+    auto* line = find<BenchmarkRewardLine>(&section, "reward-row-b1");
+    EXPECT_EQ(line->detailLabel()->text(), "Beat 12.3 s");
+    EXPECT_TRUE(line->accessibleName().endsWith("+10 Dodid Uvirov"));
+    EXPECT_EQ(section.symbol("b1"), "figure.run");
+    EXPECT_EQ(section.symbol("gone"), "rosette");
+    EXPECT_EQ(MyCardRewardsSection::lastPaidText(offers.payouts.first()), "Last paid 12 Mar: Line run 7.9 s, +20 Team Points");
+    EXPECT_TRUE(findAll(&section, "payout-row-").isEmpty());
+    auto* payouts = find<QPushButton>(&section, "my-card-all-payouts");
+    EXPECT_EQ(payouts->text(), "All 2 payouts");
+    payouts->click();
+    testsupport::ui::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findAll(&section, "payout-row-").size(), 2);
+    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).text(), "+10 tokens");
+    EXPECT_EQ(RewardChip(RewardAmount{RewardKind::squadTokens, 10}).accessibleName(), "+10 Dodid Uvirov");
+}
+
+TEST_F(BenchmarkViewsTest, MyCardBenchmarksOpenTheirDetail) {
+    CardView view;
+    Benchmark reps = viewBenchmark("reps", Direction::higher);
+    Benchmark home = viewBenchmark("reps", Direction::higher);
+    home.id = QStringLiteral("b2");
+    home.source = Source::homeChallenge;
+    view.benchmarks = {reps, home};
+    view.card = Card::empty();
+    view.card.sections[0].rows.append(Card::Row{"b1", 10, 7, 20, 0.5, std::nullopt, false});
+    MyCardBenchmarksSection section(view);
+    ASSERT_EQ(section.rows().size(), 2);
+    auto* first = find<MyCardBenchmarkRow>(&section, "my-card-benchmark-b1");
+    EXPECT_EQ(first->statusLabel()->text(), "+3 reps since your previous result");
+    EXPECT_EQ(first->valueLabel()->text(), "10");
+    auto* second = find<MyCardBenchmarkRow>(&section, "my-card-benchmark-b2");
+    EXPECT_EQ(second->statusLabel()->text(), "No result yet · Home Challenge");
+    EXPECT_FALSE(second->valueLabel());
+    QStringList opened;
+    QObject::connect(&section, &MyCardBenchmarksSection::benchmarkRequested, [&](const QString& id) { opened << id; });
+    second->click();
+    EXPECT_EQ(opened, QStringList{"b2"});
+}
+
+TEST_F(BenchmarkViewsTest, HomeChallengeRowsAndTheLogSheetOnAFakeClock) {
+    HomeChallenge challenge;
+    challenge.benchmark = viewBenchmark("s", Direction::higher, 60, 180);
+    challenge.benchmark.id = QStringLiteral("plank");
+    challenge.benchmark.name = QStringLiteral("Plank");
+    challenge.benchmark.catalogKey = QStringLiteral("plank");
+    HomeChallengeRow fresh(challenge);
+    EXPECT_EQ(fresh.objectName(), "home-challenge-plank");
+    EXPECT_EQ(fresh.statusLabel()->text(), "Log it any day");
+    EXPECT_TRUE(fresh.logCue());
+    challenge.best = 95;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Best 1:35 · log it any day");
+    challenge.latest = HomeChallengeResult{"r1", "plank", 120, HomeChallengeStatus::pending,
+                                           QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC), std::nullopt,
+                                           std::nullopt};
+    HomeChallengeRow pending(challenge);
+    EXPECT_EQ(pending.statusLabel()->text(), "Logged 12 Mar · waiting for your coach");
+    EXPECT_EQ(pending.valueLabel()->text(), "2:00");
+    EXPECT_FALSE(pending.logCue());
+    challenge.latest->status = HomeChallengeStatus::confirmed;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Confirmed");
+    challenge.latest->reviewedBy = HomeChallengeResult::Reviewer{"c", "Coach Kim"};
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "Confirmed by Coach Kim");
+    challenge.latest->status = HomeChallengeStatus::rejected;
+    EXPECT_EQ(HomeChallengeRow::status(challenge).text, "2:00 wasn’t confirmed · log it again");
+    HomeChallengeRow rejected(challenge);
+    EXPECT_FALSE(rejected.valueLabel());
+    EXPECT_TRUE(rejected.logCue());
+
+    // The stopwatch reads only the clock it is given.
+    std::chrono::nanoseconds now{0};
+    QList<double> saved;
+    bool fail = true;
+    LogHomeChallengeSheet sheet(
+        challenge,
+        [&](double value) -> QCoro::Task<void> {
+            if (fail)
+                throw APIError::server(500, QStringLiteral("Boom"));
+            saved.append(value);
+            co_return;
+        },
+        [&] { return now; });
+    bool dismissed = false;
+    QObject::connect(&sheet, &LogHomeChallengeSheet::dismissRequested, [&] { dismissed = true; });
+    sheet.show();
+    EXPECT_EQ(find<BCTextLabel>(&sheet, "home-challenge-clock")->text(), "0:00");
+    find<BCButton>(&sheet, "home-challenge-start")->click();
+    now += std::chrono::milliseconds(75400);
+    sheet.tick();
+    EXPECT_EQ(find<BCTextLabel>(&sheet, "home-challenge-clock")->text(), "1:15");
+    find<BCButton>(&sheet, "home-challenge-stop")->click();
+    auto* save = find<BCButton>(&sheet, "home-challenge-save");
+    EXPECT_EQ(save->title(), "Save 1:15");
+    save->click();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return sheet.saveError().has_value(); }));
+    EXPECT_FALSE(dismissed);
+    EXPECT_EQ(save->title(), "Save 1:15");
+    fail = false;
+    save->click();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return dismissed; }));
+    EXPECT_EQ(saved, QList<double>{75});
+}

@@ -47,8 +47,7 @@ protected:
 
 } // namespace
 
-// Off until the memory fault it shows in the next test is found (see the closing note).
-TEST_F(PlayerCardsEndToEndTest, DISABLED_DetailBoardsAndTheOptIn) {
+TEST_F(PlayerCardsEndToEndTest, DetailBoardsAndTheOptIn) {
     const QString benchmarkID = teamID + QStringLiteral("-line-run");
     BenchmarkDetailScreen screen(*store, benchmarkID);
     screen.resize(640, 1400);
@@ -79,7 +78,9 @@ TEST_F(PlayerCardsEndToEndTest, DISABLED_DetailBoardsAndTheOptIn) {
                         std::chrono::seconds(30)));
     ASSERT_TRUE(waitFor([&] { return boards->clubBoards()[benchmarkID].shownCount == shown - 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(boards->boards()[benchmarkID].shownCount, boards->boards()[benchmarkID].entries.size());
-    for (const auto& entry : boards->boards()[benchmarkID].entries)
+    // A named copy: the loop must not run over a member of a temporary.
+    const auto left = boards->boards().value(benchmarkID);
+    for (const auto& entry : left.entries)
         EXPECT_FALSE(entry.isYou);
 
     // Joining again.

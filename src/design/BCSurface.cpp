@@ -83,7 +83,10 @@ private:
 };
 
 BCSurface::BCSurface(BCSurfaceStyle style, BCElevation elevation, double radius, QWidget* parent)
-    : QWidget(parent), m_style(style), m_elevation(elevation), m_radius(radius), m_rim(new RimOverlay(this)) {
+    : QWidget(parent), m_style(style), m_elevation(elevation), m_radius(radius), m_rim(nullptr) {
+    // Made here, not in the initialiser list: adding the child already sends ChildAdded,
+    // whose handler reads m_rim.
+    m_rim = new RimOverlay(this);
     setAttribute(Qt::WA_TranslucentBackground);
     // Shadows of surfaces inside this one go over its fill.
     setProperty("bc.paintsBackground", true);

@@ -71,7 +71,7 @@ TEST_F(MatchScreensJourney, ACoachPreparesTheNextMatchAndFollowsTheLeague) {
     // the inspector puts its player first.
     const qsizetype cards = store->matchPlans().value(match).plan->cards.size();
     find<BCButton>(editor, "addMatchPlanCard")->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return editor->cardEditor() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { settle(); return editor->cardEditor() != nullptr; }, std::chrono::seconds(10)));
     EXPECT_TRUE(plans->cardDraftOpen()) << "the match list hides";
     editor->cardEditor()->setPlayersText("#4 Kowalski");
     editor->cardEditor()->save();

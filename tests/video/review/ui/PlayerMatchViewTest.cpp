@@ -246,9 +246,9 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     ASSERT_TRUE(match);
     ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && !match->loading(); }, std::chrono::seconds(20)));
     settle();
-    EXPECT_TRUE(has(page, "playerMatchVideosFailed"));
+    ASSERT_TRUE(has(page, "playerMatchVideosFailed"));
     EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchVideosFailed")).contains("Videos couldn’t load"));
-    EXPECT_TRUE(has(page, "playerMatchScoutsFailed"));
+    ASSERT_TRUE(has(page, "playerMatchScoutsFailed"));
     EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchScoutsFailed")).contains("Scouting couldn’t load"));
     EXPECT_FALSE(has(page, "playerMatchRallyCheck"));
     EXPECT_FALSE(has(page, "playerMatchStatistics"));

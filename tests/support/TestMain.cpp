@@ -44,8 +44,8 @@ void removeProgramHome() {
 
 // A program started on its own (not by the suite's run, which gives every run a private
 // home and checks it afterwards) still keeps its settings, Qt's file-dialog history and
-// other per-user files out of the user's home: they go to a home of its own, removed at
-// the end. Its children keep the parent's.
+// other per-user files out of the user's home: they go to a home of its own, with its own
+// runtime folder, removed at the end. Its children keep the parent's.
 void useOwnHomeUnlessTheRunGaveOne(const QString& program) {
     if (qEnvironmentVariableIsSet("BC_TEST_RUN") || qEnvironmentVariableIsSet("BC_TEST_PROGRAM_HOME"))
         return;
@@ -61,6 +61,12 @@ void useOwnHomeUnlessTheRunGaveOne(const QString& program) {
         home.mkpath(QLatin1String(name));
         qputenv(variable, QFile::encodeName(home.filePath(QLatin1String(name))));
     }
+    // Without a runtime folder Qt makes one in the temporary folder, and PulseAudio one in
+    // /tmp, and both outlive the program. It must be the owner's alone, or Qt refuses it.
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    home.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("BC_TEST_PROGRAM_HOME", "1");
     std::atexit(removeProgramHome);
 }

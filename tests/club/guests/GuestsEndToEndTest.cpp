@@ -73,7 +73,7 @@ TEST_F(GuestsEndToEndTest, ACoachInvitesGuestsAndTheGuestAnswersSeesTheRanksAndL
         sheet->sendButton()->click();
         ASSERT_TRUE(waitFor([&] { settle(); return sheet->content() == InviteGuestsSheet::Content::sent; },
                             kGuestsE2EWait));
-        EXPECT_TRUE(sheet->shareRow("guest-malik"));
+        ASSERT_TRUE(waitFor([&] { settle(); return sheet->shareRow("guest-malik") != nullptr; }, kGuestsE2EWait));
         EXPECT_FALSE(sheet->shareRow(others.first().id)) << "the other team's player has the app";
         WhatsAppShareRow* row = sheet->shareRow("guest-malik");
         row->copyButton()->click();

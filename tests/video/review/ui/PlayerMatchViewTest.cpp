@@ -244,9 +244,11 @@ TEST_F(PlayerMatchViewTest, StatesOfThePage) {
     page.show();
     PlayerMatchStore* match = page.match();
     ASSERT_TRUE(match);
-    ASSERT_TRUE(waitFor([&] { settle(); return match->loaded() && !match->loading(); }, std::chrono::seconds(20)));
-    settle();
-    ASSERT_TRUE(has(page, "playerMatchVideosFailed"));
+    // The realtime channel's join reloads the page once more; every load fails the same way.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return match->loaded() && !match->loading() && has(page, "playerMatchVideosFailed");
+    }, std::chrono::seconds(20)));
     EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchVideosFailed")).contains("Videos couldn’t load"));
     ASSERT_TRUE(has(page, "playerMatchScoutsFailed"));
     EXPECT_TRUE(texts(page.findChild<QWidget*>("playerMatchScoutsFailed")).contains("Scouting couldn’t load"));

@@ -10,6 +10,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
+#include "members/DesktopStatePages.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -253,27 +254,11 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     outer->addWidget(split, 1);
     m_content = new QStackedWidget;
     split->addWidget(m_content);
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    auto* progress = new BCProgressBar(QStringLiteral("Loading teams\u2026"), std::nullopt);
-    progress->setObjectName(QStringLiteral("macClubTeams-loading"));
-    loadingLayout->addWidget(progress, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_content->addWidget(loading);
-
-    auto* failedPage = new QWidget;
-    auto* failedLayout = new QVBoxLayout(failedPage);
-    auto* retryButton = new QPushButton(QStringLiteral("Try again"));
-    retryButton->setObjectName(QStringLiteral("macClubTeams-retry"));
-    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
-    m_failed = new BCEmptyState(QStringLiteral("Teams couldn\u2019t load"), QString(),
-                                QStringLiteral("wifi.exclamationmark"), retryButton);
-    m_failed->setObjectName(QStringLiteral("macClubTeams-failed"));
-    failedLayout->addStretch(1);
-    failedLayout->addWidget(m_failed);
-    failedLayout->addStretch(1);
-    m_content->addWidget(failedPage);
+    const QString prefix = QStringLiteral("macClubTeams");
+    m_content->addWidget(DesktopStatePages::centred(
+        DesktopStatePages::loadingIndicator(QStringLiteral("Loading teams\u2026"), prefix)));
+    m_failed = DesktopStatePages::failedState(QStringLiteral("Teams couldn\u2019t load"), prefix, [this] { retry(); });
+    m_content->addWidget(DesktopStatePages::centred(m_failed, {}));
 
     auto* tablePage = new QWidget;
     auto* tableLayout = new QStackedWidget;

@@ -14,6 +14,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
+#include "members/DesktopStatePages.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -214,26 +215,11 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
 
     m_content = new QStackedWidget;
     outer->addWidget(m_content, 1);
-    auto* loadingPage = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addStretch(1);
-    auto* progress = new BCProgressBar(QStringLiteral("Loading fines\u2026"), std::nullopt);
-    progress->setObjectName(QStringLiteral("macFines-loading"));
-    loadingLayout->addWidget(progress, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_content->addWidget(loadingPage);
-    auto* failedPage = new QWidget;
-    auto* failedLayout = new QVBoxLayout(failedPage);
-    auto* retryButton = new QPushButton(QStringLiteral("Try again"));
-    retryButton->setObjectName(QStringLiteral("macFines-retry"));
-    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
-    m_failed = new BCEmptyState(QStringLiteral("Fines couldn\u2019t load"), QString(),
-                                QStringLiteral("wifi.exclamationmark"), retryButton);
-    m_failed->setObjectName(QStringLiteral("macFines-failed"));
-    failedLayout->addStretch(1);
-    failedLayout->addWidget(m_failed);
-    failedLayout->addStretch(1);
-    m_content->addWidget(failedPage);
+    const QString prefix = QStringLiteral("macFines");
+    m_content->addWidget(DesktopStatePages::centred(
+        DesktopStatePages::loadingIndicator(QStringLiteral("Loading fines\u2026"), prefix)));
+    m_failed = DesktopStatePages::failedState(QStringLiteral("Fines couldn\u2019t load"), prefix, [this] { retry(); });
+    m_content->addWidget(DesktopStatePages::centred(m_failed, {}));
 
     auto* loaded = new QWidget;
     auto* row = new QHBoxLayout(loaded);

@@ -11,6 +11,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/ShareMenuButton.h"
+#include "members/DesktopStatePages.h"
 #include "members/LinkQRPicture.h"
 #include "members/PositionLabels.h"
 #include "store/AppStore.h"
@@ -302,24 +303,13 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
 
     m_content = new QStackedWidget;
     outer->addWidget(m_content, 1);
-    auto centred = [](QWidget* inner) {
-        auto* page = new QWidget;
-        auto* layout = new QVBoxLayout(page);
-        layout->addStretch(1);
-        layout->addWidget(inner, 0, Qt::AlignHCenter);
-        layout->addStretch(1);
-        return page;
-    };
+    using DesktopStatePages::centred;
     auto* coachOnly = new BCEmptyState(QStringLiteral("Coaches only"), QStringLiteral("The guest list is for coaches."),
                                        QStringLiteral("lock"));
     coachOnly->setObjectName(QStringLiteral("macGuests-coachOnly"));
     m_content->addWidget(centred(coachOnly));
-    auto* retry = new QPushButton(QStringLiteral("Try again"));
-    retry->setObjectName(QStringLiteral("macGuests-retry"));
-    connect(retry, &QPushButton::clicked, this, [this] { refresh(); });
-    m_failed = new BCEmptyState(QStringLiteral("Guests couldn\u2019t load"), QString(),
-                                QStringLiteral("wifi.exclamationmark"), retry);
-    m_failed->setObjectName(QStringLiteral("macGuests-failed"));
+    m_failed = DesktopStatePages::failedState(QStringLiteral("Guests couldn\u2019t load"), QStringLiteral("macGuests"),
+                                              [this] { refresh(); });
     m_content->addWidget(centred(m_failed));
 
     auto* loaded = new QWidget;

@@ -11,6 +11,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "members/AddPlayerSheet.h"
+#include "members/DesktopStatePages.h"
 #include "members/TeamMemberView.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"
@@ -479,26 +480,12 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_content = new QStackedWidget;
     m_split->addWidget(m_content);
 
-    m_loading = new BCProgressBar(QStringLiteral("Loading roster\u2026"), std::nullopt);
-    m_loading->setObjectName(QStringLiteral("macRoster-loading"));
-    auto* loadingPage = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(m_loading, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_content->addWidget(loadingPage);
-
-    m_failed = new QWidget;
-    auto* failedLayout = new QVBoxLayout(m_failed);
-    auto* retry = new QPushButton(QStringLiteral("Try again"));
-    retry->setObjectName(QStringLiteral("macRoster-retry"));
-    connect(retry, &QPushButton::clicked, this, [this] { this->retry(); });
-    m_failedState = new BCEmptyState(QStringLiteral("Roster couldn\u2019t load"), QString(),
-                                     QStringLiteral("wifi.exclamationmark"), retry);
-    m_failedState->setObjectName(QStringLiteral("macRoster-failed"));
-    failedLayout->addStretch(1);
-    failedLayout->addWidget(m_failedState);
-    failedLayout->addStretch(1);
+    const QString prefix = QStringLiteral("macRoster");
+    m_loading = DesktopStatePages::loadingIndicator(QStringLiteral("Loading roster\u2026"), prefix);
+    m_content->addWidget(DesktopStatePages::centred(m_loading));
+    m_failedState =
+        DesktopStatePages::failedState(QStringLiteral("Roster couldn\u2019t load"), prefix, [this] { retry(); });
+    m_failed = DesktopStatePages::centred(m_failedState, {});
     m_content->addWidget(m_failed);
 
     m_model = new DesktopRosterModel(this);

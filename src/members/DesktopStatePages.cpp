@@ -1,0 +1,34 @@
+#include "members/DesktopStatePages.h"
+
+#include "design/BCFeedback.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace DesktopStatePages {
+
+QWidget* centred(QWidget* inner, Qt::Alignment alignment) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(inner, 0, alignment);
+    layout->addStretch(1);
+    return page;
+}
+
+BCProgressBar* loadingIndicator(const QString& text, const QString& prefix) {
+    auto* progress = new BCProgressBar(text, std::nullopt);
+    progress->setObjectName(prefix + QStringLiteral("-loading"));
+    return progress;
+}
+
+BCEmptyState* failedState(const QString& title, const QString& prefix, std::function<void()> retry) {
+    auto* button = new QPushButton(QStringLiteral("Try again"));
+    button->setObjectName(prefix + QStringLiteral("-retry"));
+    QObject::connect(button, &QPushButton::clicked, button, [retry = std::move(retry)] { retry(); });
+    auto* state = new BCEmptyState(title, QString(), QStringLiteral("wifi.exclamationmark"), button);
+    state->setObjectName(prefix + QStringLiteral("-failed"));
+    return state;
+}
+
+} // namespace DesktopStatePages

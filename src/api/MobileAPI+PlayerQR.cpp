@@ -1,4 +1,5 @@
 #include "api/MobileAPI.h"
+#include "api/OffMainThread.h"
 #include "api/contracts/Account.h"
 
 namespace {

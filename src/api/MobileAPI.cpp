@@ -1,4 +1,5 @@
 #include "api/MobileAPI.h"
+#include "api/OffMainThread.h"
 
 #include "api/URLError.h"
 #include "base/PercentEncoding.h"
@@ -151,6 +152,14 @@ QCoro::Task<HTTPResult> MobileAPI::send(QString path, QString method, std::optio
         throw APIError::accessDenied();
     validate(retry.data, retry.status);
     co_return retry;
+}
+
+QCoro::Task<void> MobileAPI::sendDecoded(QString path, QString method, std::optional<QByteArray> body,
+                                         std::function<void(const QByteArray&)> decode) {
+    const Headers none;
+    HTTPResult result = co_await guarded(send(std::move(path), std::move(method), std::move(body), none));
+    auto work = [data = std::move(result.data), decode = std::move(decode)] { decode(data); };
+    co_await guarded(offMainThread(std::move(work)));
 }
 
 QCoro::Task<HTTPResult> MobileAPI::sendRaw(HTTPRequest request) {

@@ -12,7 +12,6 @@
 #include "api/APIError.h"
 #include "api/HTTPTransport.h"
 #include "api/MatchUpdatesCredentials.h"
-#include "api/OffMainThread.h"
 #include "records/PlayerQR.h"
 #include "api/SessionTokens.h"
 #include "api/SupabaseAuth.h"
@@ -73,7 +72,7 @@ public:
     QCoro::Task<T> request(QString path, QString method, std::optional<StringBody> body = std::nullopt);
     // The same with a body of any encodable type.
     template <class T, class Body>
-    QCoro::Task<T> requestWith(QString path, QString method, Body body);
+    QCoro::Task<T> requestWith(QString path, QString method, const Body& body);
     // The typed read: GET, no body.
     template <class T>
     QCoro::Task<T> get(QString path);
@@ -142,6 +141,14 @@ private:
         static constexpr auto coding = coding::fields(coding::field("user", &Identified::user));
     };
 
+    // The typed requests share one coroutine: `send`, then `decode` runs on the reply's
+    // bytes off the main thread. Only `decoded<T>` is instantiated per type, and no
+    // request body ever initialises a coroutine parameter.
+    QCoro::Task<void> sendDecoded(QString path, QString method, std::optional<QByteArray> body,
+                                  std::function<void(const QByteArray&)> decode);
+    template <class T>
+    QCoro::Task<T> decoded(QString path, QString method, std::optional<QByteArray> body);
+
     QCoro::Task<void> runRefresh(QString refreshToken, QUuid generation);
     // Saves change(tokens held now) and installs it once stored; re-applies the change
     // when another operation replaced the tokens during the save.
@@ -179,32 +186,34 @@ private:
 };
 
 template <class T>
+QCoro::Task<T> MobileAPI::decoded(QString path, QString method, std::optional<QByteArray> body) {
+    auto value = std::make_shared<std::optional<T>>();
+    std::function<void(const QByteArray&)> decode = [value](const QByteArray& data) {
+        value->emplace(coding::decode<T>(data, coding::wire()));
+    };
+    co_await guarded(sendDecoded(std::move(path), std::move(method), std::move(body), std::move(decode)));
+    co_return std::move(**value);
+}
+
+template <class T>
 QCoro::Task<T> MobileAPI::request(QString path, QString method, std::optional<StringBody> body) {
     std::optional<QByteArray> bytes;
     if (body)
         bytes = encodeStringBody(*body);
-    const Headers none;
-    HTTPResult result = co_await guarded(send(std::move(path), std::move(method), std::move(bytes), none));
-    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await guarded(offMainThread(std::move(decode)));
+    return decoded<T>(std::move(path), std::move(method), std::move(bytes));
 }
 
 template <class T, class Body>
-QCoro::Task<T> MobileAPI::requestWith(QString path, QString method, Body body) {
+QCoro::Task<T> MobileAPI::requestWith(QString path, QString method, const Body& body) {
     std::optional<QByteArray> bytes = coding::encode(body, coding::wire());
-    const Headers none;
-    HTTPResult result = co_await guarded(send(std::move(path), std::move(method), std::move(bytes), none));
-    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await guarded(offMainThread(std::move(decode)));
+    return decoded<T>(std::move(path), std::move(method), std::move(bytes));
 }
 
 template <class T>
 QCoro::Task<T> MobileAPI::get(QString path) {
-    const std::optional<QByteArray> noBody;
-    const Headers none;
-    HTTPResult result = co_await guarded(send(std::move(path), QStringLiteral("GET"), noBody, none));
-    auto decode = [data = std::move(result.data)] { return coding::decode<T>(data, coding::wire()); };
-    co_return co_await guarded(offMainThread(std::move(decode)));
+    QString method = QStringLiteral("GET");
+    std::optional<QByteArray> noBody;
+    return decoded<T>(std::move(path), std::move(method), std::move(noBody));
 }
 
 template <class Bootstrap>

@@ -1,4 +1,5 @@
 #include "matches/MatchPlanRequests.h"
+#include "api/OffMainThread.h"
 
 #include "api/MobileAPI.h"
 

@@ -54,9 +54,8 @@ QCoro::Task<void> AppStore::saveMemberEmail(QString memberID, std::optional<QStr
             throw CancelledError();
         std::shared_ptr<MobileAPI> api = m_api;
         const QString method = QStringLiteral("PATCH");
-        const QByteArray body = coding::encode(MemberEmailBody{normalised}, coding::wire());
-        const HTTPResult result = co_await guarded(api->send(path, method, body));
-        *answer = coding::decode<MemberEmailBody>(result.data, coding::wire());
+        const MemberEmailBody body{normalised};
+        *answer = co_await guarded(api->requestWith<MemberEmailBody>(path, method, body));
     };
     const std::function<QCoro::Task<void>()> apply = [this, memberID, answer]() -> QCoro::Task<void> {
         editRosterMember(memberID, [&](TeamMember& m) { m.user.email = answer->email; });

@@ -302,9 +302,8 @@ QCoro::Task<void> AppStore::updateBirthYear(QString memberID, std::optional<qint
             throw CancelledError();
         std::shared_ptr<MobileAPI> api = m_api;
         const QString method = QStringLiteral("PATCH");
-        const QByteArray body = coding::encode(BirthYearBody{birthYear}, coding::wire());
-        const HTTPResult result = co_await guarded(api->send(path, method, body));
-        *answer = coding::decode<BirthYearBody>(result.data, coding::wire());
+        const BirthYearBody body{birthYear};
+        *answer = co_await guarded(api->requestWith<BirthYearBody>(path, method, body));
     };
     const std::function<QCoro::Task<void>()> apply = [this, memberID, answer]() -> QCoro::Task<void> {
         editRosterMember(memberID, [&](TeamMember& m) { m.birthYear = answer->birthYear; });

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -12,6 +13,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <optional>
 
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
@@ -58,6 +60,52 @@ BCEnvironment::BCEnvironment() {
 }
 
 namespace {
+// A stock icon read from the style's image files when it is first drawn or measured. The
+// style reads them with format probing, which loads every image-format plugin; a menu bar
+// asks for its overflow button's icon as it is made, so without this every start paid
+// for plugins that no screen needs then.
+class BCDeferredStandardIconEngine : public QIconEngine {
+public:
+    BCDeferredStandardIconEngine(QPointer<const QProxyStyle> style, QStyle::StandardPixmap which,
+                                 QPointer<const QWidget> widget)
+        : m_style(std::move(style)), m_which(which), m_widget(std::move(widget)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QIconEngine* clone() const override {
+        auto* copy = new BCDeferredStandardIconEngine(m_style, m_which, m_widget);
+        copy->m_icon = m_icon;
+        return copy;
+    }
+    QString key() const override { return QStringLiteral("BCDeferredStandardIconEngine"); }
+
+private:
+    const QIcon& icon() {
+        if (!m_icon)
+            m_icon = m_style ? m_style->baseStyle()->standardIcon(m_which, nullptr, m_widget.data()) : QIcon();
+        return *m_icon;
+    }
+
+    QPointer<const QProxyStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<const QWidget> m_widget;
+    std::optional<QIcon> m_icon;
+};
+
 // Fusion, with a checked push button (an answer or a period chosen in a row of them) tinted:
 // Fusion draws it only a shade darker, which the dark appearance all but hides.
 class BCStockStyle : public QProxyStyle {
@@ -90,6 +138,13 @@ public:
         painter->setBrush(fill);
         painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
         painter->restore();
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (option)
+            return QProxyStyle::standardIcon(which, option, widget);
+        return QIcon(new BCDeferredStandardIconEngine(QPointer<const QProxyStyle>(this), which,
+                                                      QPointer<const QWidget>(widget)));
     }
 };
 } // namespace

@@ -291,8 +291,25 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return scaledPixmap(size, mode, state, 1);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    // Drawn once per symbol, size, resolved colour and scale: lists paint the same icons
+    // on every row and every scroll step. A disabled one follows the style's palette and
+    // is drawn each time.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
         const QColor color = m_color.resolve(BCEnvironment::instance().colorScheme());
+        if (mode == QIcon::Disabled)
+            return drawScaled(size, mode, state, scale, color);
+        static QHash<QString, QPixmap> drawn;
+        const QString key = iconKey(m_sfName, m_pixelSize, color, scale) + QLatin1Char('|') +
+                            QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+        bool fresh = false;
+        QPixmap& slot = boundedSlot(drawn, key, fresh);
+        if (fresh)
+            slot = drawScaled(size, mode, state, scale, color);
+        else
+            (void)BCIcon::glyph(m_sfName); // a missing name is still recorded
+        return slot;
+    }
+    QPixmap drawScaled(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale, const QColor& color) const {
         QPixmap pm(size * scale);
         pm.setDevicePixelRatio(scale);
         pm.fill(Qt::transparent);

@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QSettings>
@@ -153,6 +154,26 @@ TEST_F(EnvironmentTest, ACheckedStockButtonStandsOutInBothAppearances) {
             << a.name().toStdString() << " vs " << b.name().toStdString();
     }
     env.setPreferredAppearance(QString());
+}
+
+// The style's stock icons are read only when first drawn, and are then Fusion's own.
+TEST_F(EnvironmentTest, StockIconsDrawAsFusionsOwn) {
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(proxy);
+    QWidget widget;
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_MessageBoxWarning, QStyle::SP_ArrowBack,
+          QStyle::SP_DialogOkButton, QStyle::SP_LineEditClearButton}) {
+        SCOPED_TRACE(int(which));
+        const QImage expected = proxy->baseStyle()->standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        ASSERT_FALSE(expected.isNull());
+        for (const QWidget* asking : {static_cast<const QWidget*>(nullptr), static_cast<const QWidget*>(&widget)}) {
+            const QIcon icon = proxy->standardIcon(which, nullptr, asking);
+            EXPECT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected);
+            EXPECT_EQ(QIcon(icon).availableSizes(), proxy->baseStyle()->standardIcon(which).availableSizes());
+        }
+    }
 }
 
 TEST(EnvironmentPalette, SystemSchemeIsJudgedFromTheWindowColour) {

@@ -1,3 +1,4 @@
+#include "design/BCEnvironment.h"
 #include "design/BCFonts.h"
 #include "design/BCIcon.h"
 
@@ -116,6 +117,25 @@ TEST_F(IconTest, KnownNamesDrawInTheirColourAndUnknownNamesAreRecorded) {
     EXPECT_GT(inkPixels(placeholder), 10);
     EXPECT_EQ(BCIcon::unknownNames(), (QStringList{QStringLiteral("another.missing"), QStringLiteral("no.such.symbol")}));
     EXPECT_EQ(BCIcon::pixmap(QStringLiteral("xmark"), 14, Qt::black).width(), int(BCIcon::boxSize(14)));
+}
+
+// A token's icon is kept once drawn, and still takes the colour of the scheme in
+// effect when it is painted.
+TEST_F(IconTest, ATokenIconFollowsTheSchemeEveryTimeItIsDrawn) {
+    const BCColor token = BCColor::paired(0x1857F5, 1, 0xF5A018, 1);
+    const QIcon icon = BCIcon::icon(QStringLiteral("checkmark.circle.fill"), 14, token);
+    const QString previous = BCEnvironment::instance().preferredAppearance();
+    const auto drawnIn = [&](const char* appearance) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+        QRgb sample = 0;
+        EXPECT_GT(inkPixels(icon.pixmap(QSize(20, 20)), &sample), 20) << appearance;
+        return sample & 0xFFFFFF;
+    };
+    EXPECT_EQ(drawnIn("light"), 0x1857F5u);
+    EXPECT_EQ(drawnIn("dark"), 0xF5A018u);
+    EXPECT_EQ(drawnIn("light"), 0x1857F5u);
+    EXPECT_EQ(drawnIn("dark"), 0xF5A018u);
+    BCEnvironment::instance().setPreferredAppearance(previous);
 }
 
 } // namespace

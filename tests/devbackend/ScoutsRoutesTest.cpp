@@ -63,7 +63,10 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
         co_return;
     };
     const CancellationToken token = follow.token();
-    QCoro::Task<void> channel = MatchUpdates::run(api, QStringList{"match:" + match}, onChange, token);
+    const MatchUpdates::CredentialsSource credentials =
+        MatchUpdates::credentialsFrom([&api]() -> MobileAPI* { return api.get(); });
+    QCoro::Task<void> channel =
+        MatchUpdates::run(credentials, QStringList{"match:" + match}, onChange, token);
     ASSERT_TRUE(spinUntil([&] { return heard == 1; })); // the join
 
     // A new scout goes to the server as a private draft and is published.

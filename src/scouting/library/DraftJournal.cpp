@@ -2,6 +2,7 @@
 
 #include "base/Hashing.h"
 #include "base/JsonFiles.h"
+#include "scouting/library/DraftChange.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -124,19 +125,24 @@ quint64 DraftJournal::push(Step step) {
 }
 
 quint64 DraftJournal::begin(const QString& draftPath, const QByteArray& draftFileBytes) {
-    return push(Step{Step::Kind::begin, 0, draftPath, draftFileBytes, std::nullopt});
+    return push(Step{Step::Kind::begin, 0, draftPath, draftFileBytes, std::nullopt, std::nullopt});
 }
 
 quint64 DraftJournal::append(const QString& draftPath, const QByteArray& change) {
-    return push(Step{Step::Kind::append, 0, draftPath, change, std::nullopt});
+    return push(Step{Step::Kind::append, 0, draftPath, change, std::nullopt, std::nullopt});
+}
+
+quint64 DraftJournal::appendChange(const QString& draftPath, const MatchScoutDraft& before,
+                                   const MatchScoutDraft& after) {
+    return push(Step{Step::Kind::append, 0, draftPath, {}, after, before});
 }
 
 quint64 DraftJournal::fold(const QString& draftPath, const MatchScoutDraft& draft) {
-    return push(Step{Step::Kind::fold, 0, draftPath, {}, draft});
+    return push(Step{Step::Kind::fold, 0, draftPath, {}, draft, std::nullopt});
 }
 
 quint64 DraftJournal::remove(const QString& draftPath) {
-    return push(Step{Step::Kind::remove, 0, draftPath, {}, std::nullopt});
+    return push(Step{Step::Kind::remove, 0, draftPath, {}, std::nullopt, std::nullopt});
 }
 
 quint64 DraftJournal::finishedThrough() const {
@@ -211,6 +217,8 @@ void DraftJournal::run() {
                         emit failed(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
                         break;
                     }
+                    if (step.before && step.draft)
+                        step.bytes = DraftChange::encode(*step.before, *step.draft);
                     if (beforeWrite)
                         beforeWrite(journal);
                     if (!state.file) {

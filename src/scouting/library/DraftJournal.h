@@ -5,6 +5,8 @@
 // drafts, all in the order they were asked for. The main thread never waits on
 // the disk, except in waitFor() (removal, shutdown).
 //
+// Implicitly shared values (the drafts of a step) are only read on the worker.
+//
 // A journal file is a header line naming the SHA-256 of the draft file it
 // continues, then one line per change: a checksum, a space and the change. A
 // journal whose header does not match the draft file beside it is old (its
@@ -53,6 +55,9 @@ public:
     // continues the draft file of these bytes (hashed on the worker).
     quint64 begin(const QString& draftPath, const QByteArray& draftFileBytes);
     quint64 append(const QString& draftPath, const QByteArray& change);
+    // The change from `before` to `after` (DraftChange), made on the worker: the
+    // cost of comparing and encoding stays off the thread that asks.
+    quint64 appendChange(const QString& draftPath, const MatchScoutDraft& before, const MatchScoutDraft& after);
     // Writes the whole draft file (atomically, synced), then drops its journal.
     quint64 fold(const QString& draftPath, const MatchScoutDraft& draft);
     quint64 remove(const QString& draftPath);
@@ -82,7 +87,8 @@ private:
         quint64 sequence = 0;
         QString path;
         QByteArray bytes;
-        std::optional<MatchScoutDraft> draft;
+        std::optional<MatchScoutDraft> draft;  // fold: the draft; append: the draft after the change
+        std::optional<MatchScoutDraft> before; // append: the draft the change starts from
     };
     struct PathState;
 

@@ -515,8 +515,7 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
         m_journaled->fold(path, entry);
         return copy;
     }
-    const QByteArray change = DraftChange::encode(entry.draft, copy);
-    m_journaled->lastStep = m_journaled->journal->append(path, change);
+    m_journaled->lastStep = m_journaled->journal->appendChange(path, entry.draft, copy);
     entry.draft = copy;
     ++entry.changes;
     return copy;

@@ -307,18 +307,6 @@ CredentialsSource credentialsFrom(std::function<MobileAPI*()> client) {
     return [client = std::move(client)] { return matchUpdatesCredentialsOf(client); };
 }
 
-QCoro::Task<void> run(std::shared_ptr<MobileAPI> api, QStringList topics, OnChange onChange, CancellationToken token) {
-    std::weak_ptr<MobileAPI> weak = api;
-    CredentialsSource credentials = [weak]() -> QCoro::Task<Credentials> {
-        const auto client = weak.lock();
-        if (!client)
-            throw CancelledError();
-        Credentials fresh = co_await client->realtimeCredentials();
-        co_return fresh;
-    };
-    co_await run(credentials, topics, onChange, token);
-}
-
 QCoro::Task<void> run(CredentialsSource credentials, QStringList topics, OnChange onChange, CancellationToken token,
                       Options options) {
     int attempt = 0;

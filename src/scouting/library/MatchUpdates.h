@@ -37,13 +37,11 @@ struct Options {
 
 // Credentials from a client that someone else owns, such as the store's: `client` gives
 // it while the caller is there, or nothing once it is gone, which ends the channel as
-// cancelled. (A non-owning shared pointer will not do for `run` below: the channel holds
-// the client weakly, and a weak pointer to an unowned object is always empty.)
+// cancelled.
 CredentialsSource credentialsFrom(std::function<MobileAPI*()> client);
 
 // Runs until `token` is cancelled, or calls back once and ends when the session
 // can no longer be used (expired, or access refused when fetching credentials).
-QCoro::Task<void> run(std::shared_ptr<MobileAPI> api, QStringList topics, OnChange onChange, CancellationToken token);
 QCoro::Task<void> run(CredentialsSource credentials, QStringList topics, OnChange onChange, CancellationToken token,
                       Options options = {});
 

@@ -36,16 +36,18 @@ public:
     explicit ScoutTouchLogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // The list asks for every row whenever one is added. Touch rows, the many, never
+        // carry a widget (rebuildRowWidgets drops it), so they skip the widget lookup.
+        const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
+        if (model->row(index.row()).kind == ScoutTouchLogModel::Kind::touch)
+            return QSize(option.rect.width(), touchRowHeight());
         if (QWidget* widget = m_view->indexWidget(index)) {
             // As high as its wrapped texts need at the list's width.
             const int width = std::max(1, m_view->viewport()->width() - 2 * m_view->spacing());
             const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
             return QSize(option.rect.width(), std::max(height, widget->minimumSizeHint().height()));
         }
-        const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
-        if (model->row(index.row()).kind != ScoutTouchLogModel::Kind::touch)
-            return QSize(option.rect.width(), 44);
-        return QSize(option.rect.width(), touchRowHeight());
+        return QSize(option.rect.width(), 44);
     }
 
     // Every touch row is as high: measured once per text size, not for each of the

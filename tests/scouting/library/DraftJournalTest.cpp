@@ -239,6 +239,30 @@ TEST_F(DraftJournalTest, AChangeNotKeptIsReportedAndTheNextWriteKeepsEverything)
     EXPECT_EQ(reported.size(), 2);
 }
 
+// The change is made on the journal's worker: one that cannot be encoded (a
+// setting that is no number) is reported like a failed disk, never lost quietly,
+// and the next change that can be written folds everything.
+TEST_F(DraftJournalTest, AChangeThatCannotBeEncodedIsReportedAndTheNextWriteKeepsEverything) {
+    MatchScoutDraftStore store = journaled();
+    MatchScoutDraft draft = store.create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    QList<QString> reported;
+    QObject::connect(store.journal(), &DraftJournal::failed, store.journal(),
+                     [&](const QString&, const QString& message, quint64) { reported.append(message); });
+    typeOne(draft, 1);
+    draft.sync->pending.last().document->scoutEngine =
+        ScoutEngineRun{QStringLiteral("engine"), std::map<QString, double>{{QStringLiteral("x"), qQNaN()}}};
+    draft = store.write(draft);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !reported.isEmpty(); }));
+    EXPECT_NE(fresh(), draft);
+
+    draft.sync->pending.last().document->scoutEngine.reset();
+    typeOne(draft, 2);
+    draft = store.write(draft);
+    store.journal()->waitForAll();
+    EXPECT_EQ(fresh(), draft);
+    EXPECT_EQ(reported.size(), 1);
+}
+
 // The child types changes as fast as it can and reports each change the journal
 // has kept; the parent kills it without warning once it has seen a random
 // number of reports. Each round starts from what the last one left.

@@ -1,0 +1,64 @@
+#pragma once
+// The desktop player-card screens against the development backend, signed in through a
+// transport that counts what it sends, in a British English locale.
+#include "api/URLSessionTransport.h"
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+namespace desktopcardstest {
+
+class CountingTransport : public HTTPTransport {
+public:
+    std::shared_ptr<HTTPTransport> inner =
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    QStringList sent;
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        sent << request.method + QLatin1Char(' ') + request.url.path();
+        co_return co_await inner->send(std::move(request));
+    }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
+        return inner->download(std::move(request), std::move(destination));
+    }
+    // Requests sent since `from` whose method and path end as given.
+    qsizetype count(qsizetype from, const QString& method, const QString& pathEnd) const {
+        qsizetype n = 0;
+        for (qsizetype i = from; i < sent.size(); ++i)
+            if (sent.at(i).startsWith(method + QLatin1Char(' ')) && sent.at(i).endsWith(pathEnd))
+                ++n;
+        return n;
+    }
+};
+
+class DesktopCardsTest : public devbackendtest::DevBackendViewTest {
+protected:
+    DesktopCardsTest() : DevBackendViewTest(QDateTime(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC)) {}
+    void SetUp() override {
+        DevBackendViewTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        transport = counting;
+    }
+    void TearDown() override {
+        DevBackendViewTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+    void signInAsCoach() {
+        signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+        ASSERT_TRUE(store->activeTeam());
+        ASSERT_TRUE(store->isCoach());
+        teamID = store->activeTeam()->id;
+    }
+    static QStringList menuTexts(QToolButton* button) {
+        QStringList texts;
+        for (QAction* action : button->menu()->actions())
+            texts << action->text();
+        return texts;
+    }
+    qsizetype mark() const { return counting->sent.size(); }
+
+    std::shared_ptr<CountingTransport> counting = std::make_shared<CountingTransport>();
+    QString teamID;
+};
+
+} // namespace desktopcardstest

@@ -54,8 +54,8 @@ QCoro::Task<void> runActionTask(QPointer<QObject> owner, std::function<QCoro::Ta
 
 void runAction(QObject* owner, std::function<QCoro::Task<void>()> operation,
                std::function<void(const QString&)> onFailure, std::function<void()> onSuccess) {
-    tasks().keep(runActionTask(QPointer<QObject>(owner), std::move(operation), std::move(onFailure),
-                               std::move(onSuccess)));
+    QPointer<QObject> guard(owner);
+    tasks().keep(runActionTask(guard, std::move(operation), std::move(onFailure), std::move(onSuccess)));
 }
 
 QString directionWord(bool higherIsBetter) {

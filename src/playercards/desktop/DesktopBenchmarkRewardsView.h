@@ -5,7 +5,9 @@
 #include "design/BCRender.h"
 #include "playercards/Benchmark.h"
 #include "playercards/BenchmarkRewards.h"
+#include "playercards/services/BenchmarkRewardStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -13,7 +15,6 @@
 
 class AppStore;
 class BCViewTasks;
-class BenchmarkRewardStore;
 class QMenu;
 class QMessageBox;
 class QToolButton;

@@ -209,14 +209,14 @@ DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definit
     firstForm->addRow(QStringLiteral("Unit"), m_unit);
     m_section = new QComboBox;
     for (Section s : allSections)
-        m_section->addItem(title(s), int(s));
+        m_section->addItem(PlayerCards::title(s), int(s));
     m_section->setCurrentIndex(m_section->findData(int(m_definition.section)));
     connect(m_section, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { m_definition.section = Section(m_section->itemData(i).toInt()); });
     firstForm->addRow(QStringLiteral("Section"), m_section);
     m_recorded = new QComboBox;
     const auto recordedItem = [this](Source s, const QString& symbol) {
-        m_recorded->addItem(BCIcon::icon(symbol, 13, BC::Desktop::Colors::text), title(s), int(s));
+        m_recorded->addItem(BCIcon::icon(symbol, 13, BC::Desktop::Colors::text), PlayerCards::title(s), int(s));
     };
     // A Match Scout Benchmark keeps its source; no other can become one here.
     if (m_definition.source == Source::matchScout) {

@@ -5,7 +5,10 @@
 #include "design/BCRender.h"
 #include "playercards/Benchmark.h"
 #include "playercards/BenchmarkTargets.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/PlayerCardTargetStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -14,8 +17,6 @@
 
 class BCViewTasks;
 class DesktopCommitField;
-class PlayerCardStore;
-class PlayerCardTargetStore;
 class QMessageBox;
 class QToolButton;
 class QVBoxLayout;

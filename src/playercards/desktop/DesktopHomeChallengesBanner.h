@@ -4,7 +4,9 @@
 // active team's queue itself and takes no room while nothing waits.
 #include "design/BCRender.h"
 #include "playercards/HomeChallenge.h"
+#include "playercards/services/HomeChallengeStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QMargins>
 #include <QPointer>
@@ -16,7 +18,6 @@
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
-class HomeChallengeStore;
 class QMessageBox;
 class QPushButton;
 class QTableWidget;

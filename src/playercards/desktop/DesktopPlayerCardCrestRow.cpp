@@ -107,7 +107,7 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
     row->addStretch(1);
     if (m_cards)
         connect(m_cards, &PlayerCardStore::settingsChanged, this, &DesktopPlayerCardCrestRow::render);
-    m_saving.addNotifier([this] { render(); });
+    m_savingNotifier = m_saving.addNotifier([this] { render(); });
     render();
 }
 

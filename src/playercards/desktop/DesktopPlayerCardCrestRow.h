@@ -2,6 +2,8 @@
 // The card settings' crest row: the team crest in a circle (or the team's initials), a
 // PNG or JPEG chosen from a file and sent as it is, and its removal. The file is read off
 // the main thread and checked by its content before anything is sent.
+#include "playercards/services/PlayerCardStore.h"
+
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -10,7 +12,6 @@
 
 class AppStore;
 class BCTextLabel;
-class PlayerCardStore;
 class QProgressBar;
 class QPushButton;
 
@@ -53,6 +54,7 @@ private:
     std::function<void(const QString&)> m_onError;
     Chooser m_chooser;
     QProperty<bool> m_saving{false};
+    QPropertyNotifier m_savingNotifier;
     bool m_choosing = false;
     QProgressBar* m_spinner;
     QWidget* m_circle;

@@ -5,7 +5,10 @@
 #include "design/BCRender.h"
 #include "playercards/TestDayResults.h"
 #include "playercards/desktop/DesktopCardArtSeam.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "playercards/services/PlayerCardStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -16,13 +19,11 @@ class BCTextLabel;
 class BCViewTasks;
 class DesktopHomeChallengesBanner;
 class DesktopTestDayCorrectionSheet;
-class PlayerCardStore;
 class QComboBox;
 class QMenu;
 class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
-class TestDayResultsStore;
 class BCEmptyState;
 
 namespace testdayresults {

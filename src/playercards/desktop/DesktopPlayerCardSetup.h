@@ -10,7 +10,10 @@
 #include "playercards/desktop/DesktopCardArtSeam.h"
 #include "playercards/desktop/DesktopPlayerCardCrestRow.h"
 #include "records/TeamMember.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/PlayerCardTargetStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -23,8 +26,6 @@ class BCViewTasks;
 class DesktopBenchmarkEditor;
 class DesktopBenchmarkOverrideSheet;
 class DesktopBenchmarkTargetsView;
-class PlayerCardStore;
-class PlayerCardTargetStore;
 class QCheckBox;
 class QComboBox;
 class QMenu;

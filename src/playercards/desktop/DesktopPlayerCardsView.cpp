@@ -148,6 +148,18 @@ QString DesktopPlayerCardsView::teamKey() const {
     return team ? team->id : QString();
 }
 
+DesktopPlayerCardSetup* DesktopPlayerCardsView::setupPage() const {
+    return m_setup;
+}
+
+DesktopPlayerCardResults* DesktopPlayerCardsView::resultsPage() const {
+    return m_resultsPage;
+}
+
+QPointer<DesktopTestDaySheet> DesktopPlayerCardsView::testDaySheet() const {
+    return m_sheet;
+}
+
 QString DesktopPlayerCardsView::subtitle() const {
     return m_subtitle->text();
 }

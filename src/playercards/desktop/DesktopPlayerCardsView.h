@@ -4,7 +4,11 @@
 // section's three stores afresh for each active team and hands them to its pages.
 #include "design/BCRender.h"
 #include "playercards/desktop/DesktopCardArtSeam.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/TestDayStore.h"
+#include "playercards/services/TestDayResultsStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProperty>
 #include <QWidget>
@@ -15,11 +19,8 @@ class BCViewTasks;
 class DesktopPlayerCardResults;
 class DesktopPlayerCardSetup;
 class DesktopTestDaySheet;
-class PlayerCardStore;
 class QPushButton;
 class QStackedWidget;
-class TestDayResultsStore;
-class TestDayStore;
 
 class DesktopPlayerCardsView : public QWidget {
     Q_OBJECT
@@ -47,9 +48,9 @@ public:
     PlayerCardStore* cards() const { return m_cards; }
     TestDayStore* testDays() const { return m_testDays; }
     TestDayResultsStore* results() const { return m_results; }
-    DesktopPlayerCardSetup* setupPage() const { return m_setup; }
-    DesktopPlayerCardResults* resultsPage() const { return m_resultsPage; }
-    QPointer<DesktopTestDaySheet> testDaySheet() const { return m_sheet; }
+    DesktopPlayerCardSetup* setupPage() const;
+    DesktopPlayerCardResults* resultsPage() const;
+    QPointer<DesktopTestDaySheet> testDaySheet() const;
     QPushButton* testDayButton() const { return m_testDayButton; }
     QString subtitle() const;
 

@@ -3,6 +3,7 @@
 // with a result, the earlier corrections under it, and one correction request per changed
 // value, one after another.
 #include "playercards/TestDayResults.h"
+#include "playercards/services/TestDayResultsStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -15,7 +16,6 @@ class BCTextLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-class TestDayResultsStore;
 
 namespace testdaycorrection {
 // The text a field starts with: "1:05" for 65.4 s, else at most two decimals with ".".

@@ -325,7 +325,7 @@ DesktopTestDaySheet::DesktopTestDaySheet(AppStore& store, TestDayStore* testDays
     if (m_testDays)
         connect(m_testDays, &TestDayStore::testDayChanged, this, schedule);
     connect(&m_store, &AppStore::teamMembersChanged, this, schedule);
-    m_working.addNotifier([schedule] { schedule(); });
+    m_workingNotifier = m_working.addNotifier([schedule] { schedule(); });
 
     QPointer<DesktopTestDaySheet> self(this);
     m_tasks->task(QStringLiteral("load"), [self](CancellationToken) -> QCoro::Task<void> {

@@ -6,7 +6,9 @@
 #include "design/BCRender.h"
 #include "playercards/TestDay.h"
 #include "records/TeamMember.h"
+#include "playercards/services/TestDayStore.h"
 
+#include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QMap>
 #include <QPointer>
@@ -28,7 +30,6 @@ class QStackedWidget;
 class QTableWidget;
 class QVBoxLayout;
 
-class TestDayStore;
 
 namespace testdaysheet {
 // The members who can take part, by user id: active non-guests, named, sorted by name.
@@ -128,6 +129,7 @@ private:
     QSet<QString> m_attendees;
     QProperty<bool> m_working{false};
     QProperty<int> m_inFlight{0};
+    QPropertyNotifier m_workingNotifier;
     BCViewTasks* m_tasks;
     QStackedWidget* m_faces;
     QVBoxLayout* m_list;

@@ -291,7 +291,7 @@ TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
     field->selectAll();
     QTest::keyClicks(field, "12,5");
     QTest::keyClick(field, Qt::Key_Return);
-    view.setFocus();
+    addPosition->setFocus();
     ASSERT_TRUE(waitFor([&] { settle(); return targets.targets()->overrides.first().value == 12.5; },
                         std::chrono::seconds(10)));
     settle();

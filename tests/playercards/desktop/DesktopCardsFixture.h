@@ -2,7 +2,10 @@
 // The desktop player-card screens against the development backend, signed in through a
 // transport that counts what it sends, in a British English locale.
 #include "api/URLSessionTransport.h"
+#include "base/async/WaitUntil.h"
 #include "support/devbackend/DevBackendViewTest.h"
+
+#include <QProperty>
 
 #include <QMenu>
 #include <QToolButton>
@@ -14,8 +17,19 @@ public:
     std::shared_ptr<HTTPTransport> inner =
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
     QStringList sent;
+    // Requests whose method and path end as given wait while the gate is shut.
+    QString holdMethod;
+    QString holdPathEnd;
+    QProperty<bool> gateOpen{true};
+    int held = 0;
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
         sent << request.method + QLatin1Char(' ') + request.url.path();
+        if (!holdMethod.isEmpty() && request.method == holdMethod && request.url.path().endsWith(holdPathEnd) &&
+            !gateOpen.value()) {
+            ++held;
+            std::function<bool()> open = [this] { return gateOpen.value(); };
+            co_await waitUntil(std::move(open));
+        }
         co_return co_await inner->send(std::move(request));
     }
     QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {

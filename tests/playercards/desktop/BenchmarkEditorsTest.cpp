@@ -213,6 +213,7 @@ TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
     signInAsCoach();
     PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
     testsupport::await(cards.load(false));
+    testsupport::await(store->loadRoster());
     // A member with a demo reward on the line run.
     QString memberID, memberName;
     for (const TeamMember& m : store->teamMembers())

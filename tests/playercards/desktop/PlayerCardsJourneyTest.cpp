@@ -227,8 +227,8 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     view->setPage(DesktopPlayerCardsView::Page::results);
     DesktopPlayerCardResults* results = view->resultsPage();
     auto* chooser = find<QComboBox>(results, "player-card-results-test-day");
+    ASSERT_TRUE(waitFor([&] { settle(); return chooser->findData(day.id) >= 0; }, kJourneyWait));
     const int index = chooser->findData(day.id);
-    ASSERT_GE(index, 0);
     chooser->setCurrentIndex(index);
     emit chooser->activated(index);
     ASSERT_TRUE(waitFor([&] { settle(); return view->results()->results() && view->results()->results()->testDay.id == day.id; },

@@ -123,11 +123,7 @@ void DesktopBenchmarkRewardsView::apply(const Model& model) {
         m_addMenu->addAction(b.name, this, [this, id] { save(id, RewardKind::teamPoints, 10); });
     }
     m_add->setEnabled(model.rewards && !model.unrewarded.isEmpty());
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    desktopcards::clearLayout(m_body);
     if (!model.rewards) {
         if (model.error) {
             auto* error = desktopcards::plainLabel(*model.error, [] { return BC::Typography::caption(); },

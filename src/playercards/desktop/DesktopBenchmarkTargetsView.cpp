@@ -103,11 +103,7 @@ QGroupBox* targetsSection(const QString& title, QVBoxLayout*& body) {
 }
 
 void clearTargetsLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    desktopcards::clearLayout(layout);
 }
 
 } // namespace

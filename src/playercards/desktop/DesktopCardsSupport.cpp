@@ -6,6 +6,7 @@
 #include "store/StoreSupport.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 
 namespace desktopcards {
 
@@ -56,6 +57,24 @@ void runAction(QObject* owner, std::function<QCoro::Task<void>()> operation,
                std::function<void(const QString&)> onFailure, std::function<void()> onSuccess) {
     QPointer<QObject> guard(owner);
     tasks().keep(runActionTask(guard, std::move(operation), std::move(onFailure), std::move(onSuccess)));
+}
+
+void retire(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            retire(w);
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
 }
 
 QString directionWord(bool higherIsBetter) {

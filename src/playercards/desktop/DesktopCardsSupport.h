@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppStore;
+class QLayout;
 class TaskKeeper;
 
 namespace desktopcards {
@@ -31,6 +32,12 @@ BCTextLabel* plainLabel(const QString& text, BCTextLabel::FontFunction font, BCC
 // after a success under the same condition.
 void runAction(QObject* owner, std::function<QCoro::Task<void>()> operation,
                std::function<void(const QString&)> onFailure, std::function<void()> onSuccess = {});
+
+// Empties a layout; its widgets leave the view at once (so nothing finds them any more)
+// and are deleted once their events are done.
+void clearLayout(QLayout* layout);
+// Takes a widget out of the view at once and deletes it later.
+void retire(QWidget* widget);
 
 // "Higher" or "Lower", the direction of a benchmark.
 QString directionWord(bool higherIsBetter);

@@ -593,11 +593,7 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
     if (m_sideKey && *m_sideKey == key)
         return;
     m_sideKey = key;
-    while (QLayoutItem* item = m_side->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    desktopcards::clearLayout(m_side);
     if (model.card) {
         const CardView& view = *model.card;
         auto* header = new QHBoxLayout;

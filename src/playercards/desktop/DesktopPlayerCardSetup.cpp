@@ -648,7 +648,7 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
     } else {
         if (m_targetsView) {
             m_inspectorStack->removeWidget(m_targetsView);
-            m_targetsView->deleteLater();
+            desktopcards::retire(m_targetsView);
             m_targetsView = nullptr;
         }
         m_inspectorStack->setCurrentWidget(m_preview);
@@ -683,11 +683,7 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
         inputs.coverURL = m_store.api().resolvedTeamURL(model.previewCard->coverImage);
     if (!m_previewInputs || *m_previewInputs != inputs) {
         m_previewInputs = inputs;
-        while (QLayoutItem* item = m_previewCardHolder->takeAt(0)) {
-            if (QWidget* w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        desktopcards::clearLayout(m_previewCardHolder);
         QWidget* art = m_art(inputs);
         art->setObjectName(QStringLiteral("player-card-preview"));
         m_previewCardHolder->addWidget(art);

@@ -175,9 +175,9 @@ void DesktopPlayerCardsView::makeStores(const QString& teamID) {
         if (old)
             old->deleteLater();
     if (m_setup)
-        m_setup->deleteLater();
+        desktopcards::retire(m_setup);
     if (m_resultsPage)
-        m_resultsPage->deleteLater();
+        desktopcards::retire(m_resultsPage);
     const auto onError = desktopcards::sessionExpiryHandler(m_store);
     m_cards = new PlayerCardStore(&m_store.api(), teamID, onError, this);
     m_testDays = new TestDayStore(&m_store.api(), teamID, onError, this);

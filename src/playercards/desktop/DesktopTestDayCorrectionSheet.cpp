@@ -99,11 +99,7 @@ void DesktopTestDayCorrectionSheet::rebuild() {
                 shown << b.id;
     // The fields stay while the same Benchmarks are listed, so typing is never lost.
     if (shown != m_order || shown.isEmpty()) {
-        while (QLayoutItem* item = m_rows->takeAt(0)) {
-            if (QWidget* w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        desktopcards::clearLayout(m_rows);
         m_fields.clear();
         m_order.clear();
     }

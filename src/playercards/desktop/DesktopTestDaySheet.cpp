@@ -400,11 +400,7 @@ void DesktopTestDaySheet::fillList(QVBoxLayout* list, QList<QCheckBox*>& boxes) 
     for (QCheckBox* box : boxes)
         existing << box->property("memberID").toString();
     if (ids != existing) {
-        while (QLayoutItem* item = list->takeAt(0)) {
-            if (QWidget* w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
+        desktopcards::clearLayout(list);
         boxes.clear();
         for (const Member& m : shown) {
             QString label = m.name;

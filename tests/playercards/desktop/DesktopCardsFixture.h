@@ -17,6 +17,7 @@ public:
     std::shared_ptr<HTTPTransport> inner =
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
     QStringList sent;
+    QStringList contentTypes; // of the requests that carry one, in order
     // Requests whose method and path end as given wait while the gate is shut.
     QString holdMethod;
     QString holdPathEnd;
@@ -24,6 +25,9 @@ public:
     int held = 0;
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
         sent << request.method + QLatin1Char(' ') + request.url.path();
+        for (const auto& [name, value] : request.headers)
+            if (name.compare(QStringLiteral("Content-Type"), Qt::CaseInsensitive) == 0)
+                contentTypes << request.url.path().section(QLatin1Char('/'), -1) + QLatin1Char('=') + value;
         if (!holdMethod.isEmpty() && request.method == holdMethod && request.url.path().endsWith(holdPathEnd) &&
             !gateOpen.value()) {
             ++held;

@@ -466,6 +466,7 @@ TEST_F(PlayerCardsSectionTest, CrestChosenRefusedCancelledAndRemoved) {
     row.chooseButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
     EXPECT_EQ(counting->count(from, "POST", "/crest"), 1);
+    EXPECT_TRUE(counting->contentTypes.contains("crest=image/png"));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(cards.settings()->crestImage->startsWith("/api/mobile/teams/"));
 }

@@ -16,6 +16,7 @@
 #include "players/ui/RanksView.h"
 #include "squad/ui/SideQuestViews.h"
 #include "squad/ui/SquadRouteView.h"
+#include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
@@ -270,6 +271,12 @@ TEST_F(AppStackTest, TheTeamAdministrationSectionsOpenTheirScreens) {
         std::unique_ptr<QWidget> screen(sectionScreen(section, store));
         EXPECT_EQ(screen->property("navigationTitle").toString(), title) << title.toStdString();
     }
+}
+
+TEST_F(AppStackTest, ThePlayerCardsSectionOpensItsWorkspace) {
+    std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::playerCards, store));
+    EXPECT_TRUE(qobject_cast<DesktopPlayerCardsView*>(screen.get()));
+    EXPECT_EQ(screen->property("navigationTitle").toString(), "Player cards");
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "planner/desktop/DesktopDrillsView.h"
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
+#include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
@@ -326,6 +327,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
         screen = fines;
     } else if (section == DesktopSection::guests) {
         screen = new DesktopGuestsView(store);
+    } else if (section == DesktopSection::playerCards) {
+        screen = new DesktopPlayerCardsView(store);
     } else if (section == DesktopSection::roster) {
         auto* roster = new DesktopRosterView(store);
         QObject::connect(roster, &DesktopRosterView::destinationRequested, roster,

@@ -70,6 +70,8 @@ struct CardTeam {
     QList<CardHomeResult> homeResults;
     QList<TargetOverride> overrides;
     QList<QString> hiddenLayers;
+    QString crestData; // base64 of the uploaded image
+    QString crestType;
     bool operator==(const CardTeam&) const = default;
     static constexpr auto coding = coding::fields(
         coding::field("teamId", &CardTeam::teamId), coding::field("benchmarks", &CardTeam::benchmarks),
@@ -77,7 +79,8 @@ struct CardTeam {
         coding::field("optedOut", &CardTeam::optedOut), coding::field("rules", &CardTeam::rules),
         coding::field("payouts", &CardTeam::payouts), coding::field("testDays", &CardTeam::testDays),
         coding::field("homeResults", &CardTeam::homeResults), coding::field("overrides", &CardTeam::overrides),
-        coding::field("hiddenLayers", &CardTeam::hiddenLayers));
+        coding::field("hiddenLayers", &CardTeam::hiddenLayers), coding::field("crestData", &CardTeam::crestData),
+        coding::field("crestType", &CardTeam::crestType));
 };
 
 struct CardsState {
@@ -103,6 +106,34 @@ const QList<CatalogItem>& cardsCatalog() {
          0.35, true, false},
     };
     return items;
+}
+
+// A club Benchmark as a team of its group holds it, with the team's own values.
+Benchmark inheritedBenchmark(const ClubBenchmarks::Benchmark& standard, const std::optional<ClubBenchmarks::TeamLayer>& layer) {
+    Benchmark b;
+    b.id = standard.id;
+    b.name = standard.name;
+    b.unit = standard.unit;
+    b.section = standard.section;
+    b.direction = standard.direction;
+    b.source = standard.source;
+    b.onCard = standard.onCard;
+    b.catalogKey = standard.catalogKey;
+    Benchmark::Inherited club{standard.id, standard.clubGroupId, standard.floor, standard.target, std::nullopt,
+                              std::nullopt};
+    if (layer) {
+        club.teamFloor = layer->teamFloor;
+        club.teamTarget = layer->teamTarget;
+    }
+    b.floor = club.currentFloor();
+    b.teamTarget = club.currentTarget();
+    b.clubBenchmark = club;
+    return b;
+}
+
+// Where a team's crest is read: under the team, so the client loads it from the API's host.
+QString crestPath(const QString& teamId, const QString& version) {
+    return QStringLiteral("/api/mobile/teams/") + teamId + QStringLiteral("/player-cards/crest/") + version;
 }
 
 Benchmark fromCatalog(const CatalogItem& item, const QString& id) {
@@ -213,7 +244,26 @@ public:
             standard.target = 8.0;
             standard.catalogKey = sprint.key;
             youth.benchmarks.append(standard);
+            // A club Benchmark the teams take over from the group; the first team sets its own Target.
+            ClubBenchmarks::Benchmark wallSit;
+            wallSit.id = QStringLiteral("club-wall-sit");
+            wallSit.clubGroupId = youth.id;
+            wallSit.name = QStringLiteral("Wall sit");
+            wallSit.unit = QStringLiteral("s");
+            wallSit.floor = 30;
+            wallSit.target = 90;
+            wallSit.teams.append({world.teams.first().id, wallSit.id, false, std::nullopt, 75.0, {}});
+            youth.benchmarks.append(wallSit);
+            for (CardTeam& cards : state.teams)
+                cards.benchmarks.append(inheritedBenchmark(wallSit, wallSit.layer(cards.teamId)));
             state.groups.append(youth);
+            // The first team has a crest.
+            CardTeam& first = state.teams.first();
+            first.crestType = QStringLiteral("image/png");
+            first.crestData = QStringLiteral(
+                "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAANklEQVR4nGO4udKEJMSAzBGx6cGKsGvApRpNDwMxqpH1MBCpGq5nVAPNNJ"
+                "AcceQkDXISH5EIAGr2I5i5K/DUAAAAAElFTkSuQmCC");
+            first.settings.crestImage = crestPath(first.teamId, QStringLiteral("crest-demo"));
         }
     }
 
@@ -231,6 +281,35 @@ private:
             if (b.id == id)
                 return &b;
         return nullptr;
+    }
+    // The group's layers as this team sees them, with its own values and what it hides.
+    TeamClubBenchmarks clubLayers(const CardTeam& cards) const {
+        TeamClubBenchmarks layers;
+        const auto* g = groupOf(cards.teamId);
+        if (!g)
+            return layers;
+        layers.clubGroup = TeamClubBenchmarks::ClubGroup{g->id, g->name};
+        for (const auto& standard : g->benchmarks) {
+            const auto own = standard.layer(cards.teamId);
+            layers.benchmarks.append({standard.id, standard.name, standard.unit, standard.section, standard.id,
+                                      cards.hiddenLayers.contains(standard.id), standard.floor, standard.target,
+                                      own ? own->teamFloor : std::nullopt, own ? own->teamTarget : std::nullopt});
+        }
+        return layers;
+    }
+    // Keeps the group's layer of a team in step with the team's own values.
+    void keepLayer(const QString& teamId, const Benchmark::Inherited& club) {
+        for (auto& g : state.groups)
+            for (auto& standard : g.benchmarks) {
+                if (standard.id != club.id)
+                    continue;
+                auto layer = std::find_if(standard.teams.begin(), standard.teams.end(),
+                                          [&](const ClubBenchmarks::TeamLayer& l) { return l.teamId == teamId; });
+                if (layer == standard.teams.end())
+                    layer = standard.teams.insert(standard.teams.end(), {teamId, standard.id, false, {}, {}, {}});
+                layer->teamFloor = club.teamFloor;
+                layer->teamTarget = club.teamTarget;
+            }
     }
     const ClubBenchmarks::Group* groupOf(const QString& teamId) const {
         for (const auto& group : state.groups)
@@ -543,7 +622,7 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         cards->benchmarks = ordered;
         return DevBackend::reply(BenchmarkList{cards->benchmarks});
     });
-    backend.on("PATCH", base + "/benchmarks/{}", [team](Call& call) {
+    backend.on("PATCH", base + "/benchmarks/{}", [this, team](Call& call) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
@@ -563,6 +642,18 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
             found->floor = definition->floor;
             found->teamTarget = definition->teamTarget;
             found->onCard = definition->onCard;
+        } else if (found->clubBenchmark) {
+            // A team's own values of a club Benchmark: a number sets one, null follows the club again.
+            auto& club = *found->clubBenchmark;
+            const auto own = [&body](const QString& key, std::optional<double>& value) {
+                if (body.contains(key))
+                    value = body.value(key).isDouble() ? std::optional<double>(body.value(key).toDouble()) : std::nullopt;
+            };
+            own(QStringLiteral("floor"), club.teamFloor);
+            own(QStringLiteral("teamTarget"), club.teamTarget);
+            found->floor = club.currentFloor();
+            found->teamTarget = club.currentTarget();
+            keepLayer(cards->teamId, club);
         } else {
             if (body.contains(QStringLiteral("floor")) && body.value(QStringLiteral("floor")).isDouble())
                 found->floor = body.value(QStringLiteral("floor")).toDouble();
@@ -575,6 +666,10 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
+        // Archiving a club Benchmark hides it for this team only.
+        if (const Benchmark* found = findBenchmark(*cards, call.param(1)); found && found->clubBenchmark &&
+                                                                          !cards->hiddenLayers.contains(found->id))
+            cards->hiddenLayers.append(found->id);
         const auto removed = cards->benchmarks.removeIf([&](const Benchmark& bm) { return bm.id == call.param(1); });
         return removed ? ServerReply::json(200, QJsonObject{}) : DevBackend::error(404, QStringLiteral("NotFound"));
     });
@@ -606,37 +701,30 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
     });
     backend.on("GET", base + "/club-benchmarks", [this, team](Call& call) {
         auto [cards, refused] = team(call, false);
-        if (refused)
-            return *refused;
-        const auto* g = groupOf(cards->teamId);
-        TeamClubBenchmarks layers;
-        if (g) {
-            layers.clubGroup = TeamClubBenchmarks::ClubGroup{g->id, g->name};
-            for (const auto& standard : g->benchmarks)
-                layers.benchmarks.append({standard.id, standard.name, standard.unit, standard.section, standard.id,
-                                          cards->hiddenLayers.contains(standard.id), standard.floor, standard.target,
-                                          std::nullopt, std::nullopt});
-        }
-        return DevBackend::reply(layers);
+        return refused ? *refused : DevBackend::reply(clubLayers(*cards));
     });
     backend.on("PATCH", base + "/club-benchmarks/{}", [this, team](Call& call) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
         cards->hiddenLayers.removeAll(call.param(1));
-        const auto* g = groupOf(cards->teamId);
-        TeamClubBenchmarks layers;
-        if (g)
-            layers.clubGroup = TeamClubBenchmarks::ClubGroup{g->id, g->name};
-        return DevBackend::reply(layers);
+        // Shown again, the club Benchmark is back in the team's list.
+        if (const auto* g = groupOf(cards->teamId); g && !findBenchmark(*cards, call.param(1)))
+            for (const auto& standard : g->benchmarks)
+                if (standard.id == call.param(1))
+                    cards->benchmarks.append(inheritedBenchmark(standard, standard.layer(cards->teamId)));
+        return DevBackend::reply(clubLayers(*cards));
     });
     backend.on("POST", base + "/crest", [team, b](Call& call) {
         auto [cards, refused] = team(call, true);
         if (refused)
             return *refused;
-        if (call.request.body.isEmpty())
+        const QString type = call.request.header(QStringLiteral("Content-Type")).value_or(QString());
+        if (call.request.body.isEmpty() || (type != u"image/png" && type != u"image/jpeg"))
             return DevBackend::error(400, QStringLiteral("InvalidImage"));
-        cards->settings.crestImage = QStringLiteral("/uploads/") + b->newID(QStringLiteral("crest"));
+        cards->crestData = QString::fromLatin1(call.request.body.toBase64());
+        cards->crestType = type;
+        cards->settings.crestImage = crestPath(cards->teamId, b->newID(QStringLiteral("crest")));
         return DevBackend::reply(CrestResult{cards->settings.crestImage});
     });
     backend.on("DELETE", base + "/crest", [team](Call& call) {
@@ -644,8 +732,21 @@ void PlayerCardsArea::addRoutes(DevBackend& backend) {
         if (refused)
             return *refused;
         cards->settings.crestImage.reset();
+        cards->crestData.clear();
+        cards->crestType.clear();
         return DevBackend::reply(CrestResult{});
     });
+    // The crest is a picture every card shows: read without a session, like any image address.
+    backend.on(
+        "GET", base + "/crest/{}",
+        [this](Call& call) {
+            const CardTeam* cards = cardTeam(call.param(0));
+            if (!cards || cards->crestData.isEmpty() || !cards->settings.crestImage ||
+                !cards->settings.crestImage->endsWith(QLatin1Char('/') + call.param(1)))
+                return DevBackend::error(404, QStringLiteral("NotFound"));
+            return ServerReply::text(200, QByteArray::fromBase64(cards->crestData.toLatin1()), cards->crestType.toLatin1());
+        },
+        DevBackend::Access::publicRoute);
     backend.on("GET", base + "/members/{}/card", [this, team, b](Call& call) {
         auto [cards, refused] = team(call, false);
         if (refused)

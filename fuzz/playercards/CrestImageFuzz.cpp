@@ -1,0 +1,25 @@
+// Hostile bytes as a chosen crest: the content check may refuse them, never crash, and what
+// it lets through is a PNG or JPEG by its signature, within the size cap.
+#include "playercards/CrestImage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <variant>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto type = PlayerCards::crestContentType(bytes);
+    const auto checked = PlayerCards::checkCrest(bytes);
+    if (const auto* file = std::get_if<PlayerCards::CrestFile>(&checked)) {
+        if (!type || file->contentType != *type || file->bytes != bytes || file->bytes.size() > PlayerCards::maxCrestBytes)
+            std::abort();
+        const bool png = file->bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+        const bool jpeg = file->bytes.startsWith(QByteArray("\xff\xd8\xff", 3));
+        if (png == jpeg || (png && file->contentType != QLatin1String("image/png")))
+            std::abort();
+    } else if (type && bytes.size() <= PlayerCards::maxCrestBytes) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,329 @@
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
+
+#include "design/BCIcon.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+using namespace PlayerCards;
+
+namespace benchmarksheets {
+
+std::optional<double> localeNumber(const QString& text, const QLocale& locale) {
+    bool ok = false;
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    // "nan" and "inf" read as numbers; they are no value here.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString localeText(double value, const QLocale& locale) {
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString overrideFooter(const Benchmark& benchmark, const std::optional<QString>& groupName) {
+    if (!benchmark.clubBenchmark)
+        return {};
+    const auto& club = *benchmark.clubBenchmark;
+    return groupName.value_or(QStringLiteral("The club")) + QStringLiteral(": Target ") +
+           formatValue(club.target, benchmark.unit) + QStringLiteral(", from ") + formatValue(club.floor, benchmark.unit) +
+           QStringLiteral(". Enter the club’s value to follow the club again.");
+}
+
+Definition startDefinition(const std::optional<Benchmark>& benchmark) {
+    if (!benchmark)
+        return Definition{QString(), QString(), Section::athletics, Direction::higher, Source::testDay, 0, 10, true};
+    const Benchmark& b = *benchmark;
+    return Definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, b.teamTarget, b.onCard};
+}
+
+QString betterFooter(Direction direction) {
+    return direction == Direction::higher
+               ? QStringLiteral("The bar starts at the floor and is full at the Target, so the floor is below the Target.")
+               : QStringLiteral("The bar starts at the floor and is full at the Target, so for times the floor is the "
+                                "slower value.");
+}
+
+} // namespace benchmarksheets
+
+namespace {
+
+QLineEdit* sheetNumberField(double value, const QString& id) {
+    auto* field = new QLineEdit(benchmarksheets::localeText(value));
+    field->setObjectName(id);
+    field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+QHBoxLayout* sheetButtonRow() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(16, 16, 16, 16);
+    return row;
+}
+
+BCTextLabel* sheetFooter(const QString& text) {
+    return desktopcards::plainLabel(text, [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary);
+}
+
+} // namespace
+
+// ---- Team values of a club Benchmark ----------------------------------------------------
+
+DesktopBenchmarkOverrideSheet::DesktopBenchmarkOverrideSheet(Benchmark benchmark, std::optional<QString> groupName,
+                                                             Save save, QWidget* parent)
+    : QDialog(parent), m_benchmark(std::move(benchmark)), m_saveAction(std::move(save)), m_floor(m_benchmark.floor),
+      m_target(m_benchmark.teamTarget) {
+    setObjectName(QStringLiteral("team-benchmark-sheet"));
+    setWindowTitle(m_benchmark.name);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(420);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* section = new QGroupBox(QStringLiteral("Your team"));
+    auto* form = new QFormLayout(section);
+    m_floorField = sheetNumberField(m_floor, QStringLiteral("team-benchmark-floor"));
+    m_targetField = sheetNumberField(m_target, QStringLiteral("team-benchmark-target"));
+    form->addRow(QStringLiteral("Floor"), m_floorField);
+    form->addRow(QStringLiteral("Target"), m_targetField);
+    connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto v = benchmarksheets::localeNumber(text))
+            m_floor = *v;
+    });
+    connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto v = benchmarksheets::localeNumber(text))
+            m_target = *v;
+    });
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 0);
+    body->addWidget(section);
+    if (m_benchmark.clubBenchmark) {
+        auto* footer = sheetFooter(benchmarksheets::overrideFooter(m_benchmark, groupName));
+        footer->setObjectName(QStringLiteral("team-benchmark-footer"));
+        body->addWidget(footer);
+    }
+    m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_error->hide();
+    body->addWidget(m_error);
+    outer->addLayout(body);
+    auto* buttons = sheetButtonRow();
+    m_reset = new QPushButton(QStringLiteral("Reset to Club Value"));
+    m_reset->setObjectName(QStringLiteral("team-benchmark-reset"));
+    m_reset->setAutoDefault(false);
+    connect(m_reset, &QPushButton::clicked, this, &DesktopBenchmarkOverrideSheet::resetToClub);
+    buttons->addWidget(m_reset);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_save = new QPushButton(QStringLiteral("Save"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &DesktopBenchmarkOverrideSheet::save);
+    buttons->addWidget(m_save);
+    outer->addLayout(buttons);
+    refresh();
+}
+
+QString DesktopBenchmarkOverrideSheet::errorText() const {
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DesktopBenchmarkOverrideSheet::refresh() {
+    const bool own = m_benchmark.hasTeamFloor() || m_benchmark.hasTeamTarget();
+    m_reset->setEnabled(!m_saving && m_benchmark.clubBenchmark && own);
+    m_save->setEnabled(!m_saving);
+}
+
+OverrideChange DesktopBenchmarkOverrideSheet::change() const {
+    if (!m_benchmark.clubBenchmark)
+        return {};
+    return m_benchmark.clubBenchmark->overrideChange(m_floor, m_target);
+}
+
+void DesktopBenchmarkOverrideSheet::save() {
+    run(change());
+}
+
+void DesktopBenchmarkOverrideSheet::resetToClub() {
+    run(OverrideChange{coding::Patch<double>::clear(), coding::Patch<double>::clear()});
+}
+
+void DesktopBenchmarkOverrideSheet::run(OverrideChange change) {
+    if (m_saving)
+        return;
+    m_saving = true;
+    refresh();
+    QPointer<DesktopBenchmarkOverrideSheet> self(this);
+    Save action = m_saveAction;
+    desktopcards::runAction(
+        this, [action, change]() -> QCoro::Task<void> { co_await action(change); },
+        [self](const QString& message) {
+            self->m_error->setText(message);
+            self->m_error->show();
+            self->m_saving = false;
+            self->refresh();
+        },
+        [self] {
+            self->accept();
+            self->m_saving = false;
+        });
+}
+
+// ---- Benchmark editor -------------------------------------------------------------------
+
+DesktopBenchmarkEditor::DesktopBenchmarkEditor(QString title, Definition definition, Save save, QWidget* parent)
+    : QDialog(parent), m_definition(std::move(definition)), m_saveAction(std::move(save)) {
+    setObjectName(QStringLiteral("benchmark-editor"));
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(440);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 0);
+    body->setSpacing(10);
+    auto* first = new QGroupBox;
+    auto* firstForm = new QFormLayout(first);
+    m_name = new QLineEdit(m_definition.name);
+    m_name->setPlaceholderText(QStringLiteral("Block jump"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_definition.name = text;
+        refresh();
+    });
+    firstForm->addRow(QStringLiteral("Name"), m_name);
+    m_unit = new QLineEdit(m_definition.unit);
+    m_unit->setPlaceholderText(QStringLiteral("cm, s, reps, of 10"));
+    connect(m_unit, &QLineEdit::textEdited, this, [this](const QString& text) { m_definition.unit = text; });
+    firstForm->addRow(QStringLiteral("Unit"), m_unit);
+    m_section = new QComboBox;
+    for (Section s : allSections)
+        m_section->addItem(PlayerCards::title(s), int(s));
+    m_section->setCurrentIndex(m_section->findData(int(m_definition.section)));
+    connect(m_section, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { m_definition.section = Section(m_section->itemData(i).toInt()); });
+    firstForm->addRow(QStringLiteral("Section"), m_section);
+    m_recorded = new QComboBox;
+    const auto recordedItem = [this](Source s, const QString& symbol) {
+        m_recorded->addItem(BCIcon::icon(symbol, 13, BC::Desktop::Colors::text), PlayerCards::title(s), int(s));
+    };
+    // A Match Scout Benchmark keeps its source; no other can become one here.
+    if (m_definition.source == Source::matchScout) {
+        recordedItem(Source::matchScout, QStringLiteral("video.badge.waveform"));
+        m_recorded->setEnabled(false);
+    } else {
+        recordedItem(Source::testDay, QStringLiteral("stopwatch"));
+        recordedItem(Source::homeChallenge, QStringLiteral("house"));
+    }
+    m_recorded->setCurrentIndex(m_recorded->findData(int(m_definition.source)));
+    connect(m_recorded, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { m_definition.source = Source(m_recorded->itemData(i).toInt()); });
+    firstForm->addRow(QStringLiteral("Recorded"), m_recorded);
+    body->addWidget(first);
+    m_recordedFooter = sheetFooter(
+        QStringLiteral("Read from the Box Score of this Season’s counted Match Scouts, so there’s nothing to record."));
+    m_recordedFooter->setVisible(m_definition.source == Source::matchScout);
+    body->addWidget(m_recordedFooter);
+
+    auto* second = new QGroupBox;
+    auto* secondForm = new QFormLayout(second);
+    m_better = new QComboBox;
+    m_better->addItem(QStringLiteral("Higher is better"), int(Direction::higher));
+    m_better->addItem(QStringLiteral("Lower is better"), int(Direction::lower));
+    m_better->setCurrentIndex(m_better->findData(int(m_definition.direction)));
+    connect(m_better, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        m_definition.direction = Direction(m_better->itemData(i).toInt());
+        refresh();
+    });
+    secondForm->addRow(QStringLiteral("Better"), m_better);
+    m_floorField = sheetNumberField(m_definition.floor, QStringLiteral("benchmark-editor-floor"));
+    connect(m_floorField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto v = benchmarksheets::localeNumber(text))
+            m_definition.floor = *v;
+    });
+    secondForm->addRow(QStringLiteral("Floor"), m_floorField);
+    m_targetField = sheetNumberField(m_definition.teamTarget, QStringLiteral("benchmark-editor-target"));
+    connect(m_targetField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (const auto v = benchmarksheets::localeNumber(text))
+            m_definition.teamTarget = *v;
+    });
+    secondForm->addRow(QStringLiteral("Team Target"), m_targetField);
+    m_onCard = new QCheckBox(QStringLiteral("On card"));
+    m_onCard->setChecked(m_definition.onCard);
+    connect(m_onCard, &QCheckBox::toggled, this, [this](bool on) { m_definition.onCard = on; });
+    secondForm->addRow(m_onCard);
+    body->addWidget(second);
+    m_betterFooter = sheetFooter(QString());
+    body->addWidget(m_betterFooter);
+    m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_error->hide();
+    body->addWidget(m_error);
+    outer->addLayout(body);
+    auto* buttons = sheetButtonRow();
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_save = new QPushButton(QStringLiteral("Save"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &DesktopBenchmarkEditor::save);
+    buttons->addWidget(m_save);
+    outer->addLayout(buttons);
+    refresh();
+}
+
+QString DesktopBenchmarkEditor::betterFooterText() const {
+    return m_betterFooter->text();
+}
+
+QString DesktopBenchmarkEditor::recordedFooterText() const {
+    return m_recordedFooter->isHidden() ? QString() : m_recordedFooter->text();
+}
+
+QString DesktopBenchmarkEditor::errorText() const {
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DesktopBenchmarkEditor::refresh() {
+    m_betterFooter->setText(benchmarksheets::betterFooter(m_definition.direction));
+    QString trimmed = m_definition.name;
+    while (!trimmed.isEmpty() && (trimmed.front() == u' ' || trimmed.front() == u'\t'))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && (trimmed.back() == u' ' || trimmed.back() == u'\t'))
+        trimmed.chop(1);
+    m_save->setEnabled(!m_saving && !trimmed.isEmpty());
+}
+
+void DesktopBenchmarkEditor::save() {
+    if (!m_save->isEnabled())
+        return;
+    m_saving = true;
+    refresh();
+    QPointer<DesktopBenchmarkEditor> self(this);
+    Save action = m_saveAction;
+    const Definition definition = m_definition;
+    desktopcards::runAction(
+        this, [action, definition]() -> QCoro::Task<void> { co_await action(definition); },
+        [self](const QString& message) {
+            self->m_error->setText(message);
+            self->m_error->show();
+            self->m_saving = false;
+            self->refresh();
+        },
+        [self] {
+            self->accept();
+            self->m_saving = false;
+        });
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The two form sheets of the card setup: the team's own floor and Target for a club
+// Benchmark, and the definition of a team Benchmark (new or existing). Neither talks to
+// the server; each hands its result to the save action it was given and stays open with
+// the message when that fails.
+#include "playercards/Benchmark.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class BCTextLabel;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace benchmarksheets {
+// A number typed in the user's locale; none for text that is no finite number.
+std::optional<double> localeNumber(const QString& text, const QLocale& locale = QLocale());
+QString localeText(double value, const QLocale& locale = QLocale());
+// "Youth: Target 1:15, from 1:30. Enter the club’s value to follow the club again."
+QString overrideFooter(const PlayerCards::Benchmark& benchmark, const std::optional<QString>& groupName);
+// The definition a new Benchmark starts with, or an existing one's.
+PlayerCards::Definition startDefinition(const std::optional<PlayerCards::Benchmark>& benchmark);
+QString betterFooter(PlayerCards::Direction direction);
+} // namespace benchmarksheets
+
+class DesktopBenchmarkOverrideSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Save = std::function<QCoro::Task<void>(PlayerCards::OverrideChange)>;
+    DesktopBenchmarkOverrideSheet(PlayerCards::Benchmark benchmark, std::optional<QString> groupName, Save save,
+                                  QWidget* parent = nullptr);
+
+    QLineEdit* floorField() const { return m_floorField; }
+    QLineEdit* targetField() const { return m_targetField; }
+    QPushButton* resetButton() const { return m_reset; }
+    QPushButton* saveButton() const { return m_save; }
+    QString errorText() const;
+    PlayerCards::OverrideChange change() const;
+    void save();
+    void resetToClub();
+
+private:
+    void run(PlayerCards::OverrideChange change);
+    void refresh();
+
+    PlayerCards::Benchmark m_benchmark;
+    Save m_saveAction;
+    double m_floor;
+    double m_target;
+    bool m_saving = false;
+    QLineEdit* m_floorField;
+    QLineEdit* m_targetField;
+    BCTextLabel* m_error;
+    QPushButton* m_reset;
+    QPushButton* m_save;
+};
+
+class DesktopBenchmarkEditor : public QDialog {
+    Q_OBJECT
+public:
+    using Save = std::function<QCoro::Task<void>(PlayerCards::Definition)>;
+    DesktopBenchmarkEditor(QString title, PlayerCards::Definition definition, Save save, QWidget* parent = nullptr);
+
+    PlayerCards::Definition definition() const { return m_definition; }
+    QLineEdit* nameField() const { return m_name; }
+    QLineEdit* unitField() const { return m_unit; }
+    QComboBox* recordedPicker() const { return m_recorded; }
+    QComboBox* betterPicker() const { return m_better; }
+    QLineEdit* floorField() const { return m_floorField; }
+    QLineEdit* targetField() const { return m_targetField; }
+    QPushButton* saveButton() const { return m_save; }
+    QString betterFooterText() const;
+    QString recordedFooterText() const;
+    QString errorText() const;
+    void save();
+
+private:
+    void refresh();
+
+    PlayerCards::Definition m_definition;
+    Save m_saveAction;
+    bool m_saving = false;
+    QLineEdit* m_name;
+    QLineEdit* m_unit;
+    QComboBox* m_section;
+    QComboBox* m_recorded;
+    BCTextLabel* m_recordedFooter;
+    QComboBox* m_better;
+    QLineEdit* m_floorField;
+    QLineEdit* m_targetField;
+    QCheckBox* m_onCard;
+    BCTextLabel* m_betterFooter;
+    BCTextLabel* m_error;
+    QPushButton* m_save;
+};

@@ -1,0 +1,411 @@
+#include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+
+#include "api/APIError.h"
+#include "design/BCAlert.h"
+#include "design/BCBadge.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/PlayerCardTargetStore.h"
+#include "records/Positions.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace PlayerCards;
+
+namespace benchmarktargetsview {
+
+std::optional<BenchmarkTargets> currentTargets(const std::optional<BenchmarkTargets>& held, const QString& benchmarkID) {
+    if (held && held->benchmarkId == benchmarkID)
+        return held;
+    return std::nullopt;
+}
+
+QStringList openPositions(const std::optional<BenchmarkTargets>& current) {
+    QStringList open;
+    for (const QString& code : positionCodes()) {
+        const bool taken = current && std::any_of(current->overrides.begin(), current->overrides.end(),
+                                                  [&](const TargetOverride& o) {
+                                                      return o.scope.kind == TargetScope::Kind::position &&
+                                                             o.scope.position == code;
+                                                  });
+        if (!taken)
+            open.append(code);
+    }
+    return open;
+}
+
+QList<int> openAgeGroups(const std::optional<BenchmarkTargets>& current) {
+    QList<int> open;
+    for (int age : ageGroups) {
+        const bool taken = current && std::any_of(current->overrides.begin(), current->overrides.end(),
+                                                  [&](const TargetOverride& o) {
+                                                      return o.scope.kind == TargetScope::Kind::ageGroup &&
+                                                             o.scope.underAge == age;
+                                                  });
+        if (!taken)
+            open.append(age);
+    }
+    return open;
+}
+
+QString memberLine(const BenchmarkTargets::MemberTarget& member, const QString& unit) {
+    QStringList parts{member.member.name};
+    if (member.member.position)
+        parts << positionAbbreviation(*member.member.position);
+    if (member.age)
+        parts << QString::number(*member.age) + QStringLiteral(" years");
+    parts << formatValue(member.target.value, unit);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString directionLine(const Benchmark& benchmark) {
+    QString line = desktopcards::directionWord(benchmark.direction == Direction::higher) + QStringLiteral(" is better");
+    if (!benchmark.unit.isEmpty())
+        line += QStringLiteral(" · ") + benchmark.unit;
+    return line;
+}
+
+QString reachText(const std::optional<qint64>& memberCount, bool ageGroup) {
+    const qint64 count = memberCount.value_or(0);
+    QString text = count == 1 ? QStringLiteral("1 player") : QString::number(count) + QStringLiteral(" players");
+    if (ageGroup)
+        text += QStringLiteral(" with a birth year");
+    return text;
+}
+
+} // namespace benchmarktargetsview
+
+namespace {
+
+QMessageBox* targetsAlert(QWidget* parent, const QString& message) {
+    QMessageBox* box = BCAlert::make(parent, QStringLiteral("Couldn’t save"), message,
+                                     {{QStringLiteral("OK"), BCAlert::Role::cancel, {}}});
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+QGroupBox* targetsSection(const QString& title, QVBoxLayout*& body) {
+    auto* box = new QGroupBox(title);
+    body = new QVBoxLayout(box);
+    body->setSpacing(6);
+    return box;
+}
+
+void clearTargetsLayout(QLayout* layout) {
+    desktopcards::clearLayout(layout);
+}
+
+} // namespace
+
+// ---- Target field -------------------------------------------------------------------------
+
+DesktopTargetField::DesktopTargetField(Benchmark benchmark, double value, Save save, QWidget* parent)
+    : QWidget(parent), m_benchmark(std::move(benchmark)), m_value(value), m_save(std::move(save)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_field = new DesktopCommitField;
+    m_field->setAccessibleName(QStringLiteral("Target"));
+    m_field->setAlignment(Qt::AlignRight);
+    m_field->setFixedWidth(64);
+    m_field->showText(formatNumber(m_value));
+    connect(m_field, &DesktopCommitField::committed, this, &DesktopTargetField::commit);
+    row->addWidget(m_field);
+    if (!m_benchmark.unit.isEmpty() && !m_benchmark.unit.startsWith(QStringLiteral("of ")))
+        row->addWidget(desktopcards::plainLabel(m_benchmark.unit, [] { return BC::Typography::body(); },
+                                                BC::Desktop::Colors::textSecondary));
+}
+
+void DesktopTargetField::setValue(double value) {
+    if (value == m_value)
+        return;
+    m_value = value;
+    m_field->showText(formatNumber(value));
+}
+
+void DesktopTargetField::commit(const QString& text) {
+    const std::optional<double> parsed = m_benchmark.value(text);
+    if (!parsed) {
+        m_field->showText(formatNumber(m_value));
+        return;
+    }
+    if (*parsed == m_value)
+        return;
+    QPointer<DesktopTargetField> self(this);
+    Save save = m_save;
+    const double number = *parsed;
+    desktopcards::runAction(
+        this, [save, number]() -> QCoro::Task<void> { co_await save(number); },
+        [self](const QString& message) {
+            if (!self)
+                return;
+            self->m_field->showText(formatNumber(self->m_value));
+            self->setToolTip(message);
+            if (self->m_alert)
+                self->m_alert->close();
+            self->m_alert = targetsAlert(self, message);
+            QObject::connect(self->m_alert, &QMessageBox::finished, self, [self] {
+                if (self)
+                    self->setToolTip(QString());
+            });
+        });
+}
+
+// ---- Editor -------------------------------------------------------------------------------
+
+DesktopBenchmarkTargetsView::DesktopBenchmarkTargetsView(Benchmark benchmark, PlayerCardStore* cards,
+                                                         PlayerCardTargetStore* targets, QWidget* parent)
+    : QWidget(parent), m_benchmark(benchmark), m_cards(cards), m_targets(targets), m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   Model model;
+                   model.benchmark = m_benchmark.value();
+                   if (m_targets) {
+                       const auto held = m_targets->targets();
+                       model.targets = benchmarktargetsview::currentTargets(held, model.benchmark.id);
+                       model.error = m_targets->error();
+                   }
+                   return model;
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("mac-benchmark-targets"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new QWidget;
+    m_header->setLayout(new QHBoxLayout);
+    m_header->layout()->setContentsMargins(20, 20, 20, 0);
+    m_header->layout()->setSpacing(10);
+    column->addWidget(m_header);
+
+    auto* form = new QWidget;
+    auto* sections = new QVBoxLayout(form);
+    sections->setContentsMargins(20, 12, 20, 20);
+    sections->setSpacing(12);
+    QVBoxLayout* team = nullptr;
+    sections->addWidget(targetsSection(QStringLiteral("Team"), team));
+    auto* everyone = new QFormLayout;
+    QPointer<DesktopBenchmarkTargetsView> self(this);
+    m_teamField = new DesktopTargetField(benchmark, benchmark.teamTarget, [self](double value) -> QCoro::Task<void> {
+        if (self)
+            co_await self->saveTeamTarget(value);
+    });
+    m_teamField->field()->setObjectName(QStringLiteral("player-card-team-target"));
+    everyone->addRow(QStringLiteral("Everyone"), m_teamField);
+    team->addLayout(everyone);
+
+    QVBoxLayout* positions = nullptr;
+    sections->addWidget(targetsSection(QStringLiteral("By Position"), positions));
+    m_positions = new QVBoxLayout;
+    positions->addLayout(m_positions);
+    m_addPosition = new QToolButton;
+    m_addPosition->setObjectName(QStringLiteral("player-card-add-position-target"));
+    m_addPosition->setText(QStringLiteral("Add Position Target"));
+    QVBoxLayout* ages = nullptr;
+    sections->addWidget(targetsSection(QStringLiteral("By age group"), ages));
+    m_ageGroups = new QVBoxLayout;
+    ages->addLayout(m_ageGroups);
+    m_addAgeGroup = new QToolButton;
+    m_addAgeGroup->setObjectName(QStringLiteral("player-card-add-age-group"));
+    m_addAgeGroup->setText(QStringLiteral("Add Age Group"));
+    for (QToolButton* add : {m_addPosition, m_addAgeGroup}) {
+        add->setIcon(BCIcon::icon(QStringLiteral("plus"), 13, BC::Colors::accent));
+        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        add->setPopupMode(QToolButton::InstantPopup);
+        add->setAutoRaise(true);
+        add->setMenu(new QMenu(add));
+    }
+    positions->addWidget(m_addPosition, 0, Qt::AlignLeft);
+    ages->addWidget(m_addAgeGroup, 0, Qt::AlignLeft);
+
+    QVBoxLayout* who = nullptr;
+    sections->addWidget(targetsSection(QStringLiteral("Who gets which Target"), who));
+    auto* explained = new QWidget;
+    explained->setObjectName(QStringLiteral("player-card-who-gets-which-target"));
+    m_members = new QVBoxLayout(explained);
+    m_members->setContentsMargins(0, 0, 0, 0);
+    m_members->setSpacing(6);
+    who->addWidget(explained);
+    m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); },
+                                       BC::Desktop::Colors::textSecondary);
+    m_error->setObjectName(QStringLiteral("player-card-targets-error"));
+    sections->addWidget(m_error);
+    sections->addStretch(1);
+    column->addWidget(form, 1);
+
+    m_tasks->task(
+        QStringLiteral("load"),
+        [self](CancellationToken) -> QCoro::Task<void> {
+            if (!self || !self->m_targets)
+                co_return;
+            QPointer<PlayerCardTargetStore> store = self->m_targets;
+            const QString id = self->m_benchmark.value().id;
+            co_await store->loadTargets(id);
+        },
+        benchmark.id);
+    m_render.flush();
+}
+
+DesktopBenchmarkTargetsView::~DesktopBenchmarkTargetsView() = default;
+
+void DesktopBenchmarkTargetsView::setBenchmark(const Benchmark& benchmark) {
+    m_benchmark = benchmark;
+    m_tasks->setKey(QStringLiteral("load"), benchmark.id);
+}
+
+void DesktopBenchmarkTargetsView::apply(const Model& model) {
+    const Benchmark& b = model.benchmark;
+    clearTargetsLayout(m_header->layout());
+    auto* icon = new BCSymbolLabel(symbol(b.catalogKey, b.section), [] { return BC::Typography::title2(); },
+                                   BC::Colors::accent);
+    icon->setFixedWidth(30);
+    static_cast<QHBoxLayout*>(m_header->layout())->addWidget(icon);
+    auto* titles = new QWidget;
+    auto* titleLines = new QVBoxLayout(titles);
+    titleLines->setContentsMargins(0, 0, 0, 0);
+    titleLines->setSpacing(2);
+    titleLines->addWidget(desktopcards::plainLabel(b.name, [] { return BC::Typography::headline(); },
+                                                   BC::Desktop::Colors::text));
+    auto* direction = desktopcards::plainLabel(benchmarktargetsview::directionLine(b),
+                                               [] { return BC::Typography::caption(); },
+                                               BC::Desktop::Colors::textSecondary);
+    direction->setObjectName(QStringLiteral("player-card-targets-direction"));
+    titleLines->addWidget(direction);
+    static_cast<QHBoxLayout*>(m_header->layout())->addWidget(titles, 1);
+
+    m_teamField->setValue(b.teamTarget);
+
+    clearTargetsLayout(m_positions);
+    clearTargetsLayout(m_ageGroups);
+    if (model.targets) {
+        for (const TargetOverride& entry : model.targets->overrides) {
+            if (entry.scope.kind == TargetScope::Kind::position)
+                m_positions->addWidget(targetRow(entry));
+            else if (entry.scope.kind == TargetScope::Kind::ageGroup)
+                m_ageGroups->addWidget(targetRow(entry));
+        }
+    }
+    QMenu* positions = m_addPosition->menu();
+    positions->clear();
+    for (const QString& code : benchmarktargetsview::openPositions(model.targets))
+        positions->addAction(positionName(code), this, [this, code] { addTarget(TargetScope::forPosition(code)); });
+    QMenu* ages = m_addAgeGroup->menu();
+    ages->clear();
+    for (int age : benchmarktargetsview::openAgeGroups(model.targets))
+        ages->addAction(QStringLiteral("Under ") + QString::number(age), this,
+                        [this, age] { addTarget(TargetScope::forAgeGroup(age)); });
+
+    clearTargetsLayout(m_members);
+    m_members->addWidget(desktopcards::plainLabel(
+        QStringLiteral("The most specific Target counts: Position, then age group, then the Team. Birth years are "
+                       "optional; without one, a player gets the Position or Team Target. Record them in the roster."),
+        [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary));
+    if (model.targets)
+        for (const auto& member : model.targets->members)
+            m_members->addWidget(desktopcards::plainLabel(benchmarktargetsview::memberLine(member, b.unit),
+                                                          [] { return BC::Typography::callout(); },
+                                                          BC::Desktop::Colors::textSecondary));
+    const bool showsError = model.error && !model.targets;
+    static_cast<QLabel*>(m_error)->setText(showsError ? *model.error : QString());
+    m_error->setVisible(showsError);
+}
+
+QWidget* DesktopBenchmarkTargetsView::targetRow(const TargetOverride& entry) {
+    const bool position = entry.scope.kind == TargetScope::Kind::position;
+    const QString key = position ? entry.scope.position : QString::number(entry.scope.underAge);
+    auto* row = new QWidget;
+    row->setObjectName((position ? QStringLiteral("player-card-position-target-")
+                                 : QStringLiteral("player-card-age-target-")) +
+                       key);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    if (position)
+        layout->addWidget(new BCPositionBadge(entry.scope.position, false));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(desktopcards::plainLabel(entry.scope.title(), [] { return BC::Typography::body(); },
+                                              BC::Desktop::Colors::text));
+    names->addWidget(desktopcards::plainLabel(benchmarktargetsview::reachText(entry.memberCount, !position),
+                                              [] { return BC::Typography::caption(); },
+                                              BC::Desktop::Colors::textSecondary));
+    layout->addLayout(names, 1);
+    QPointer<PlayerCardTargetStore> store = m_targets;
+    const TargetScope scope = entry.scope;
+    const QString benchmarkID = m_benchmark.value().id;
+    auto* field = new DesktopTargetField(m_benchmark.value(), entry.value,
+                                         [store, scope, benchmarkID](double value) -> QCoro::Task<void> {
+                                             if (store)
+                                                 co_await store->setTarget(scope, benchmarkID, value);
+                                         });
+    field->field()->setObjectName(row->objectName() + QStringLiteral("-value"));
+    layout->addWidget(field);
+    auto* remove = new QToolButton;
+    remove->setObjectName(row->objectName() + QStringLiteral("-remove"));
+    remove->setIcon(BCIcon::icon(QStringLiteral("minus.circle"), 14, BC::Desktop::Colors::textSecondary));
+    remove->setAccessibleName(QStringLiteral("Remove ") + scope.title() + QStringLiteral(" Target"));
+    remove->setToolTip(QStringLiteral("Remove this Target"));
+    remove->setAutoRaise(true);
+    connect(remove, &QToolButton::clicked, this, [this, scope] { removeTarget(scope); });
+    layout->addWidget(remove);
+    row->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(row, &QWidget::customContextMenuRequested, this, [this, row, scope](const QPoint& at) {
+        auto* menu = new QMenu(row);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Remove Target"), this, [this, scope] { removeTarget(scope); });
+        menu->popup(row->mapToGlobal(at));
+    });
+    return row;
+}
+
+void DesktopBenchmarkTargetsView::perform(std::function<QCoro::Task<void>()> operation) {
+    QPointer<DesktopBenchmarkTargetsView> self(this);
+    desktopcards::runAction(this, std::move(operation), [self](const QString& message) {
+        if (!self)
+            return;
+        if (self->m_alert)
+            self->m_alert->close();
+        self->m_alert = targetsAlert(self, message);
+    });
+}
+
+void DesktopBenchmarkTargetsView::addTarget(const TargetScope& scope) {
+    QPointer<PlayerCardTargetStore> store = m_targets;
+    const Benchmark b = m_benchmark.value();
+    perform([store, scope, b]() -> QCoro::Task<void> {
+        if (store)
+            co_await store->setTarget(scope, b.id, b.teamTarget);
+    });
+}
+
+void DesktopBenchmarkTargetsView::removeTarget(const TargetScope& scope) {
+    QPointer<PlayerCardTargetStore> store = m_targets;
+    const QString id = m_benchmark.value().id;
+    perform([store, scope, id]() -> QCoro::Task<void> {
+        if (store)
+            co_await store->removeTarget(scope, id);
+    });
+}
+
+QCoro::Task<void> DesktopBenchmarkTargetsView::saveTeamTarget(double value) {
+    QPointer<PlayerCardStore> cards = m_cards;
+    QPointer<PlayerCardTargetStore> targets = m_targets;
+    const Benchmark b = m_benchmark.value();
+    if (!cards)
+        co_return;
+    Definition definition{b.name, b.unit, b.section, b.direction, b.source, b.floor, value, b.onCard};
+    co_await cards->updateBenchmark(b, definition);
+    if (targets)
+        co_await targets->loadTargets(b.id);
+}

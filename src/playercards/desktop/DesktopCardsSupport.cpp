@@ -1,0 +1,113 @@
+#include "playercards/desktop/DesktopCardsSupport.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "store/AppStore.h"
+#include "store/StoreSupport.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+
+namespace desktopcards {
+
+TaskKeeper& tasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+PlayerCardsStore::ErrorHandler sessionExpiryHandler(AppStore& store) {
+    QPointer<AppStore> central(&store);
+    return [central](std::exception_ptr error) {
+        if (central)
+            central->handleSessionExpiry(error);
+    };
+}
+
+BCTextLabel* plainLabel(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
+    auto* label = new BCTextLabel(text, std::move(font), colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+namespace {
+
+QCoro::Task<void> runActionTask(QPointer<QObject> owner, std::function<QCoro::Task<void>()> operation,
+                                std::function<void(const QString&)> onFailure, std::function<void()> onSuccess) {
+    std::exception_ptr failure;
+    try {
+        co_await operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!owner)
+        co_return;
+    if (failure) {
+        if (!storesupport::isCancelled(failure) && onFailure)
+            onFailure(APIError::userMessage(failure));
+        co_return;
+    }
+    if (onSuccess)
+        onSuccess();
+}
+
+} // namespace
+
+void runAction(QObject* owner, std::function<QCoro::Task<void>()> operation,
+               std::function<void(const QString&)> onFailure, std::function<void()> onSuccess) {
+    QPointer<QObject> guard(owner);
+    tasks().keep(runActionTask(guard, std::move(operation), std::move(onFailure), std::move(onSuccess)));
+}
+
+void retire(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            retire(w);
+        else if (QLayout* inner = item->layout())
+            clearLayout(inner);
+        delete item;
+    }
+}
+
+QString directionWord(bool higherIsBetter) {
+    return higherIsBetter ? QStringLiteral("Higher") : QStringLiteral("Lower");
+}
+
+} // namespace desktopcards
+
+DesktopCommitField::DesktopCommitField(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { m_committed.reset(); });
+}
+
+void DesktopCommitField::showText(const QString& text) {
+    setText(text);
+    m_committed = text;
+}
+
+void DesktopCommitField::commit() {
+    m_committed = text();
+    emit committed(text());
+}
+
+void DesktopCommitField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commit();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DesktopCommitField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (!m_committed || *m_committed != text())
+        commit();
+}

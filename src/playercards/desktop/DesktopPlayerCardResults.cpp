@@ -1,0 +1,644 @@
+#include "playercards/desktop/DesktopPlayerCardResults.h"
+
+#include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCSymbolLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/desktop/DesktopHomeChallengesBanner.h"
+#include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "store/AppStore.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+
+using namespace PlayerCards;
+
+namespace testdayresults {
+
+std::optional<QString> shownPlayerID(const std::optional<TestDayResults>& grid, const std::optional<QString>& selection) {
+    if (!grid || grid->rows.isEmpty())
+        return std::nullopt;
+    if (selection)
+        for (const auto& row : grid->rows)
+            if (row.member.id == *selection)
+                return selection;
+    for (const auto& row : grid->rows)
+        if (row.present)
+            return row.member.id;
+    return grid->rows.first().member.id;
+}
+
+QString summary(const TestDayResults& grid) {
+    const QList<Member> away = grid.awayMembers();
+    const qsizetype rows = grid.rows.size();
+    QString text = QString::number(rows - away.size()) + QStringLiteral(" of ") + QString::number(rows) +
+                   QStringLiteral(" tested");
+    if (away.size() == 1)
+        text += QStringLiteral(" · ") + away.first().name + QStringLiteral(" was away");
+    else if (away.size() > 1)
+        text += QStringLiteral(" · ") + QString::number(away.size()) + QStringLiteral(" were away");
+    return text;
+}
+
+bool hasResults(const TestDayResults& grid, const QString& memberID) {
+    const bool listed =
+        std::any_of(grid.rows.begin(), grid.rows.end(), [&](const auto& row) { return row.member.id == memberID; });
+    return listed && std::any_of(grid.entries.begin(), grid.entries.end(),
+                                 [&](const auto& entry) { return entry.memberId == memberID; });
+}
+
+Cell cell(const TestDayResults& grid, const TestDayResults::Row& row, const Benchmark& benchmark, const QLocale& locale) {
+    Cell c;
+    const auto entry = grid.entry(row.member.id, benchmark.id);
+    if (!entry) {
+        c.value = QStringLiteral("–");
+        c.accessibility = benchmark.name + (row.present ? QStringLiteral(", not tested") : QStringLiteral(", away"));
+        return c;
+    }
+    c.value = formatValue(entry->value, benchmark.unit);
+    c.personalBest = entry->isPersonalBest;
+    c.corrected = !entry->corrections.isEmpty();
+    QStringList spoken{benchmark.name + QLatin1Char(' ') + c.value};
+    if (entry->previous) {
+        c.change = formatChange(entry->value - *entry->previous, benchmark.unit);
+        c.tone = entry->trend;
+        if (entry->trend == Trend::better)
+            spoken << QStringLiteral("better, ") + *c.change;
+        else if (entry->trend == Trend::worse)
+            spoken << QStringLiteral("worse, ") + *c.change;
+        else
+            spoken << QStringLiteral("unchanged");
+    }
+    if (c.personalBest)
+        spoken << QStringLiteral("Personal best");
+    if (c.corrected)
+        spoken << QStringLiteral("corrected");
+    c.accessibility = spoken.join(QStringLiteral(", "));
+    QStringList lines;
+    for (const auto& correction : entry->corrections) {
+        QString line = QStringLiteral("Corrected from ") + formatValue(correction.previousValue, benchmark.unit);
+        if (correction.correctedBy)
+            line += QStringLiteral(" by ") + correction.correctedBy->name;
+        line += QStringLiteral(", ") + dayLabel(correction.correctedAt, locale);
+        lines << line;
+    }
+    c.tooltip = lines.join(QLatin1Char('\n'));
+    return c;
+}
+
+QString tierName(Tier tier) {
+    switch (tier) {
+    case Tier::bronze:
+        return QStringLiteral("Bronze");
+    case Tier::silver:
+        return QStringLiteral("Silver");
+    case Tier::gold:
+        return QStringLiteral("Gold");
+    }
+    return {};
+}
+
+} // namespace testdayresults
+
+namespace {
+
+// The small tier dot beside an OVR.
+class ResultsTierDot : public QWidget {
+public:
+    explicit ResultsTierDot(Tier tier) : m_tier(tier) { setFixedSize(9, 9); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        static const QColor stops[3][4] = {
+            {QColor(0xF3C3A0), QColor(0xB06A3B), QColor(0xF7D6BD), QColor(0x8A4E2A)},
+            {QColor(0xF4F6FA), QColor(0xA9B2C2), QColor(0xFFFFFF), QColor(0x8C95A6)},
+            {QColor(0xFFE9A3), QColor(0xD9A934), QColor(0xFFF2C4), QColor(0xB8861B)},
+        };
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        for (int i = 0; i < 4; ++i)
+            gradient.setColorAt(i / 3.0, stops[int(m_tier)][i]);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawEllipse(rect());
+    }
+
+private:
+    Tier m_tier;
+};
+
+QWidget* resultsLegendItem(const QString& symbol, BCColor colour, const QString& text, BCTextLabel** label = nullptr) {
+    auto* item = new QWidget;
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* icon = new BCSymbolLabel(symbol, [] { return BC::Typography::caption(); }, colour);
+    BCAccessible::setHidden(icon);
+    row->addWidget(icon);
+    auto* words = desktopcards::plainLabel(text, [] { return BC::Typography::caption(); },
+                                           BC::Desktop::Colors::textSecondary);
+    words->setWordWrap(false);
+    row->addWidget(words);
+    if (label)
+        *label = words;
+    return item;
+}
+
+// Return on a row opens its corrections, like a double-click.
+class ResultsReturnFilter : public QObject {
+public:
+    ResultsReturnFilter(QObject* parent, std::function<void()> onReturn) : QObject(parent), m_onReturn(std::move(onReturn)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_onReturn();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onReturn;
+};
+
+} // namespace
+
+DesktopPlayerCardResults::DesktopPlayerCardResults(AppStore& store, TestDayResultsStore* results, PlayerCardStore* cards,
+                                                   DesktopCardArtFactory art, QWidget* parent)
+    : QWidget(parent), m_store(store), m_results(results), m_cards(cards), m_art(std::move(art)),
+      m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   Model model;
+                   if (!m_results || !m_cards)
+                       return model;
+                   model.grid = m_results->results();
+                   model.testDays = m_results->testDays();
+                   const bool loaded = m_results->loaded();
+                   model.error = m_results->error();
+                   if (model.grid)
+                       model.content = Content::grid;
+                   else if (loaded && model.testDays.isEmpty())
+                       model.content = Content::empty;
+                   else if (model.error)
+                       model.content = Content::failed;
+                   model.shown = testdayresults::shownPlayerID(model.grid, m_selection.value());
+                   const auto card = m_cards->card();
+                   if (card && model.shown && card->member.id == *model.shown)
+                       model.card = card;
+                   model.benchmarks = m_cards->benchmarks();
+                   const auto team = m_store.activeTeam();
+                   model.teamName = team ? team->name : QString();
+                   return model;
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("mac-player-card-results"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(0);
+    QPointer<DesktopPlayerCardResults> self(this);
+    m_banner = new DesktopHomeChallengesBanner(store, QMargins(20, 20, 20, 0), [self] {
+        if (self)
+            self->reviewed();
+    });
+    left->addWidget(m_banner);
+    auto* chooserRow = new QHBoxLayout;
+    chooserRow->setContentsMargins(20, 12, 20, 0);
+    chooserRow->addStretch(1);
+    m_chooser = new QComboBox;
+    m_chooser->setObjectName(QStringLiteral("player-card-results-test-day"));
+    m_chooser->setToolTip(QStringLiteral("Test Day"));
+    m_chooser->setAccessibleName(QStringLiteral("Test Day"));
+    connect(m_chooser, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        QPointer<TestDayResultsStore> store = m_results;
+        const QString id = m_chooser->itemData(index).toString();
+        desktopcards::runAction(
+            this,
+            [store, id]() -> QCoro::Task<void> {
+                if (store)
+                    co_await store->select(id);
+            },
+            {});
+    });
+    chooserRow->addWidget(m_chooser);
+    left->addLayout(chooserRow);
+
+    m_main = new QStackedWidget;
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* spinner = new QProgressBar;
+    spinner->setObjectName(QStringLiteral("player-card-results-loading"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(200);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_main->addWidget(loading);
+
+    auto* gridPage = new QWidget;
+    auto* gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(20, 20, 20, 20);
+    gridLayout->setSpacing(14);
+    m_table = new QTableWidget;
+    m_table->setObjectName(QStringLiteral("player-card-results"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(40);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (m_filling)
+            return;
+        const auto rows = m_table->selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            select(std::nullopt);
+            return;
+        }
+        if (QTableWidgetItem* item = m_table->item(rows.first().row(), 0))
+            select(item->data(Qt::UserRole).toString());
+    });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* item = m_table->item(row, 0))
+            correct(item->data(Qt::UserRole).toString());
+    });
+    m_table->installEventFilter(new ResultsReturnFilter(m_table, [this] {
+        const auto rows = m_table->selectionModel()->selectedRows();
+        if (rows.size() == 1)
+            if (QTableWidgetItem* item = m_table->item(rows.first().row(), 0))
+                correct(item->data(Qt::UserRole).toString());
+    }));
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QList<QString> ids;
+        const QModelIndex index = m_table->indexAt(at);
+        if (index.isValid())
+            if (QTableWidgetItem* item = m_table->item(index.row(), 0))
+                ids << item->data(Qt::UserRole).toString();
+        QMenu* menu = contextMenuFor(ids, this);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_table->viewport()->mapToGlobal(at));
+    });
+    gridLayout->addWidget(m_table, 1);
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(16);
+    footer->addWidget(resultsLegendItem(QStringLiteral("arrow.up.right"), BC::Colors::success,
+                                        QStringLiteral("Better than before"), &m_legendBetter));
+    footer->addWidget(resultsLegendItem(QStringLiteral("arrow.down.right"), BC::Colors::danger, QStringLiteral("Worse")));
+    footer->addWidget(resultsLegendItem(QStringLiteral("trophy.fill"), BC::Colors::warning,
+                                        QStringLiteral("Personal best")));
+    footer->addWidget(resultsLegendItem(QStringLiteral("pencil"), BC::Desktop::Colors::textSecondary,
+                                        QStringLiteral("Corrected")));
+    footer->addStretch(1);
+    m_summary = desktopcards::plainLabel(QString(), [] { return BC::Typography::caption(); },
+                                         BC::Desktop::Colors::textSecondary);
+    m_summary->setObjectName(QStringLiteral("player-card-results-summary"));
+    m_summary->setWordWrap(false);
+    footer->addWidget(m_summary);
+    gridLayout->addLayout(footer);
+    m_main->addWidget(gridPage);
+
+    auto* empty = new BCEmptyState(QStringLiteral("No Test Days yet"),
+                                   QStringLiteral("Results show here once you finish a Test Day."),
+                                   QStringLiteral("stopwatch"));
+    empty->setObjectName(QStringLiteral("player-card-results-empty"));
+    m_main->addWidget(empty);
+    auto* retryButton = new QPushButton(QStringLiteral("Try Again"));
+    retryButton->setObjectName(QStringLiteral("player-card-results-retry"));
+    connect(retryButton, &QPushButton::clicked, this, &DesktopPlayerCardResults::retry);
+    m_failed = new BCEmptyState(QStringLiteral("Results couldn’t load"), QString(),
+                                QStringLiteral("exclamationmark.triangle"), retryButton);
+    m_failed->setObjectName(QStringLiteral("player-card-results-failed"));
+    m_main->addWidget(m_failed);
+    left->addWidget(m_main, 1);
+    outer->addLayout(left, 1);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    outer->addWidget(divider);
+    auto* sideScroll = new QScrollArea;
+    sideScroll->setObjectName(QStringLiteral("player-card-results-side"));
+    sideScroll->setFixedWidth(380);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    auto* sideBody = new QWidget;
+    m_side = new QVBoxLayout(sideBody);
+    m_side->setContentsMargins(20, 20, 20, 20);
+    m_side->setSpacing(14);
+    sideScroll->setWidget(sideBody);
+    outer->addWidget(sideScroll);
+
+    m_tasks->task(
+        QStringLiteral("card"),
+        [self](CancellationToken) -> QCoro::Task<void> {
+            if (!self || !self->m_cards)
+                co_return;
+            const auto shown = self->model().shown;
+            if (!shown)
+                co_return;
+            QPointer<PlayerCardStore> cards = self->m_cards;
+            const auto held = cards->card();
+            if (held && held->member.id == *shown)
+                co_return;
+            co_await cards->loadCard(*shown);
+        },
+        cardKey());
+    m_render.flush();
+}
+
+DesktopPlayerCardResults::~DesktopPlayerCardResults() = default;
+
+QString DesktopPlayerCardResults::cardKey() const {
+    const Model m = model();
+    return (m.grid ? m.grid->testDay.id : QString()) + QLatin1Char('/') + m.shown.value_or(QString());
+}
+
+QString DesktopPlayerCardResults::summaryText() const {
+    return m_summary->text();
+}
+
+void DesktopPlayerCardResults::select(const std::optional<QString>& memberID) {
+    m_selection = memberID;
+}
+
+void DesktopPlayerCardResults::correct(const QString& memberID) {
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    if (!grid || !testdayresults::hasResults(*grid, memberID) || m_sheet)
+        return;
+    Member member;
+    for (const auto& row : grid->rows)
+        if (row.member.id == memberID)
+            member = row.member;
+    QPointer<PlayerCardStore> cards = m_cards;
+    auto* sheet = new DesktopTestDayCorrectionSheet(m_results, member, [cards, memberID]() -> QCoro::Task<void> {
+        if (cards)
+            co_await cards->loadCard(memberID);
+    }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+QMenu* DesktopPlayerCardResults::contextMenuFor(const QList<QString>& memberIDs, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    if (memberIDs.size() != 1 || !grid || !testdayresults::hasResults(*grid, memberIDs.first()))
+        return menu;
+    const QString id = memberIDs.first();
+    menu->addAction(QStringLiteral("Correct Results…"), this, [this, id] { correct(id); });
+    return menu;
+}
+
+void DesktopPlayerCardResults::retry() {
+    QPointer<TestDayResultsStore> store = m_results;
+    desktopcards::runAction(
+        this,
+        [store]() -> QCoro::Task<void> {
+            if (store)
+                co_await store->perform(store->load());
+        },
+        {});
+}
+
+void DesktopPlayerCardResults::reviewed() {
+    QPointer<TestDayResultsStore> store = m_results;
+    QPointer<PlayerCardStore> cards = m_cards;
+    QPointer<DesktopPlayerCardResults> self(this);
+    desktopcards::runAction(
+        this,
+        [store, cards, self]() -> QCoro::Task<void> {
+            if (store)
+                co_await store->perform(store->load());
+            if (!self || !cards)
+                co_return;
+            const auto shown = self->model().shown;
+            if (shown)
+                co_await cards->loadCard(*shown);
+        },
+        {});
+}
+
+void DesktopPlayerCardResults::apply(const Model& model) {
+    m_tasks->setKey(QStringLiteral("card"), cardKey());
+    {
+        const QSignalBlocker quiet(m_chooser);
+        m_chooser->clear();
+        for (auto it = model.testDays.crbegin(); it != model.testDays.crend(); ++it)
+            m_chooser->addItem(dayLabel(it->startedAt), it->id);
+        m_chooser->setCurrentIndex(model.grid ? m_chooser->findData(model.grid->testDay.id) : -1);
+    }
+    m_chooser->setVisible(model.testDays.size() >= 2);
+    switch (model.content) {
+    case Content::loading:
+        m_main->setCurrentIndex(0);
+        break;
+    case Content::grid:
+        m_main->setCurrentIndex(1);
+        fillTable(model);
+        break;
+    case Content::empty:
+        m_main->setCurrentIndex(2);
+        break;
+    case Content::failed:
+        m_failed->messageLabel()->setText(model.error.value_or(QString()));
+        m_failed->messageLabel()->setVisible(true);
+        m_main->setCurrentIndex(3);
+        break;
+    }
+    fillSide(model);
+}
+
+void DesktopPlayerCardResults::fillTable(const Model& model) {
+    const TestDayResults& grid = *model.grid;
+    m_legendBetter->setText(grid.previousTestDay ? QStringLiteral("Better than ") + dayLabel(grid.previousTestDay->startedAt)
+                                                 : QStringLiteral("Better than before"));
+    m_summary->setText(testdayresults::summary(grid));
+    m_filling = true;
+    if (!m_tableGrid || *m_tableGrid != grid) {
+        m_tableGrid = grid;
+        m_table->clear();
+        m_table->setColumnCount(int(2 + grid.benchmarks.size()));
+        QStringList headers{QStringLiteral("Player"), QStringLiteral("OVR")};
+        for (const Benchmark& b : grid.benchmarks)
+            headers << b.name;
+        m_table->setHorizontalHeaderLabels(headers);
+        m_table->horizontalHeader()->resizeSection(0, 180);
+        m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        m_table->horizontalHeader()->resizeSection(1, 56);
+        for (int c = 2; c < m_table->columnCount(); ++c)
+            m_table->horizontalHeader()->resizeSection(c, 84);
+        m_table->setRowCount(int(grid.rows.size()));
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        for (int r = 0; r < grid.rows.size(); ++r) {
+            const auto& row = grid.rows.at(r);
+            QString name = row.member.name;
+            if (row.member.jerseyNumber)
+                name += QStringLiteral("  #") + QString::number(*row.member.jerseyNumber);
+            auto* player = new QTableWidgetItem(name);
+            player->setData(Qt::UserRole, row.member.id);
+            player->setForeground((row.present ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary).resolve(scheme));
+            player->setToolTip(row.present ? QString() : QStringLiteral("Away at this Test Day"));
+            m_table->setItem(r, 0, player);
+            auto* ovr = new QWidget;
+            auto* ovrRow = new QHBoxLayout(ovr);
+            ovrRow->setContentsMargins(4, 0, 4, 0);
+            ovrRow->setSpacing(4);
+            if (row.overall) {
+                auto* dot = new ResultsTierDot(row.tier);
+                dot->setToolTip(testdayresults::tierName(row.tier));
+                ovrRow->addWidget(dot);
+                auto* number = desktopcards::plainLabel(QString::number(*row.overall), [] {
+                    QFont f = BC::Typography::body();
+                    f.setWeight(QFont::DemiBold);
+                    return f;
+                }, BC::Desktop::Colors::text);
+                number->setWordWrap(false);
+                ovrRow->addWidget(number);
+                ovr->setAccessibleName(QStringLiteral("OVR ") + QString::number(*row.overall) + QStringLiteral(", ") +
+                                       testdayresults::tierName(row.tier));
+            } else {
+                auto* dash = desktopcards::plainLabel(QStringLiteral("–"), [] { return BC::Typography::body(); },
+                                                      BC::Desktop::Colors::textTertiary);
+                ovrRow->addWidget(dash);
+                ovr->setAccessibleName(QStringLiteral("No OVR yet"));
+            }
+            BCAccessible::setCombined(ovr);
+            m_table->setCellWidget(r, 1, ovr);
+            for (int c = 0; c < grid.benchmarks.size(); ++c) {
+                const testdayresults::Cell cell = testdayresults::cell(grid, row, grid.benchmarks.at(c));
+                auto* box = new QWidget;
+                box->setObjectName(QStringLiteral("player-card-result-") + row.member.id + QLatin1Char('-') +
+                                   grid.benchmarks.at(c).id);
+                auto* lines = new QVBoxLayout(box);
+                lines->setContentsMargins(4, 0, 4, 0);
+                lines->setSpacing(0);
+                auto* top = new QHBoxLayout;
+                top->setSpacing(2);
+                auto* value = desktopcards::plainLabel(cell.value, [] { return BC::Typography::body(); },
+                                                       cell.change || cell.personalBest || cell.corrected ||
+                                                               cell.value != QStringLiteral("–")
+                                                           ? BC::Desktop::Colors::text
+                                                           : BC::Desktop::Colors::textTertiary);
+                value->setWordWrap(false);
+                top->addWidget(value);
+                if (cell.personalBest)
+                    top->addWidget(new BCSymbolLabel(QStringLiteral("trophy.fill"), [] { return BC::Typography::caption(); },
+                                                     BC::Colors::warning));
+                if (cell.corrected)
+                    top->addWidget(new BCSymbolLabel(QStringLiteral("pencil"), [] { return BC::Typography::caption(); },
+                                                     BC::Desktop::Colors::textSecondary));
+                top->addStretch(1);
+                lines->addLayout(top);
+                if (cell.change) {
+                    const BCColor colour = cell.tone == Trend::better  ? BC::Colors::success
+                                           : cell.tone == Trend::worse ? BC::Colors::danger
+                                                                       : BC::Desktop::Colors::textSecondary;
+                    auto* change = desktopcards::plainLabel(*cell.change, [] { return BC::Typography::caption(); }, colour);
+                    change->setWordWrap(false);
+                    lines->addWidget(change);
+                }
+                box->setToolTip(cell.tooltip);
+                box->setAccessibleName(cell.accessibility);
+                BCAccessible::setCombined(box);
+                m_table->setCellWidget(r, 2 + c, box);
+            }
+        }
+    }
+    m_table->clearSelection();
+    if (model.shown)
+        for (int r = 0; r < m_table->rowCount(); ++r)
+            if (m_table->item(r, 0) && m_table->item(r, 0)->data(Qt::UserRole).toString() == *model.shown)
+                m_table->selectRow(r);
+    m_filling = false;
+}
+
+void DesktopPlayerCardResults::fillSide(const Model& model) {
+    // The side is remade only when what it shows changes, so the rewards editor keeps its
+    // store and its typing while the table moves.
+    const SideKey key{model.card, model.shown,
+                      model.card && model.grid && testdayresults::hasResults(*model.grid, model.card->member.id),
+                      model.benchmarks, model.teamName};
+    if (m_sideKey && *m_sideKey == key)
+        return;
+    m_sideKey = key;
+    desktopcards::clearLayout(m_side);
+    if (model.card) {
+        const CardView& view = *model.card;
+        auto* header = new QHBoxLayout;
+        header->addWidget(desktopcards::plainLabel(view.member.name, [] { return BC::Typography::headline(); },
+                                                   BC::Desktop::Colors::text),
+                          1);
+        if (model.grid && testdayresults::hasResults(*model.grid, view.member.id)) {
+            auto* button = new QPushButton(QStringLiteral("Correct Results…"));
+            button->setObjectName(QStringLiteral("player-card-results-correct"));
+            const QString id = view.member.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { correct(id); });
+            header->addWidget(button);
+        }
+        m_side->addLayout(header);
+        DesktopCardArtInputs inputs;
+        inputs.card = view.card;
+        inputs.benchmarks = view.benchmarks;
+        inputs.playerName = view.member.name;
+        inputs.jerseyNumber = view.member.jerseyNumber;
+        inputs.position = view.member.position;
+        inputs.teamName = model.teamName;
+        inputs.colourwayID = desktopcardart::colourway(view.settings.colourway).id;
+        inputs.showsScores = view.settings.showScores;
+        inputs.footnote = desktopcardart::testDayFootnote(view.lastTestDay, view.card.improvedCount);
+        inputs.compact = true;
+        inputs.crestURL = m_store.api().resolvedTeamURL(view.settings.crestImage);
+        inputs.coverURL = m_store.api().resolvedTeamURL(view.coverImage);
+        QWidget* art = m_art(inputs);
+        art->setObjectName(QStringLiteral("player-card-results-card"));
+        m_side->addWidget(art);
+        auto* line = new QFrame;
+        line->setFrameShape(QFrame::HLine);
+        m_side->addWidget(line);
+        m_side->addWidget(new DesktopBenchmarkRewardsView(m_store, view.member.id, view.member.name, model.benchmarks));
+    } else if (model.shown) {
+        auto* busy = new QProgressBar;
+        busy->setObjectName(QStringLiteral("player-card-results-card-loading"));
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setMinimumHeight(200);
+        m_side->addWidget(busy);
+    } else {
+        m_side->addWidget(desktopcards::plainLabel(QStringLiteral("Select a player to see their card."),
+                                                   [] { return BC::Typography::body(); },
+                                                   BC::Desktop::Colors::textSecondary));
+    }
+    m_side->addStretch(1);
+}

@@ -1,0 +1,239 @@
+#include "playercards/desktop/DesktopPlayerCardsView.h"
+
+#include "design/BCFeedback.h"
+#include "design/BCIcon.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/desktop/DesktopPlayerCardResults.h"
+#include "playercards/desktop/DesktopPlayerCardSetup.h"
+#include "playercards/desktop/DesktopTestDaySheet.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "playercards/services/TestDayStore.h"
+#include "store/AppStore.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace PlayerCards;
+
+DesktopPlayerCardsView::DesktopPlayerCardsView(AppStore& store, DesktopCardArtFactory art, QWidget* parent)
+    : QWidget(parent), m_store(store), m_art(std::move(art)), m_tasks(new BCViewTasks(this)),
+      m_render(this,
+               [this] {
+                   Model model;
+                   model.generation = m_generation.value();
+                   model.coach = m_store.isCoach();
+                   model.page = m_page.value();
+                   if (m_testDays) {
+                       const auto day = m_testDays->testDay();
+                       model.running = day && day->isRunning();
+                   }
+                   if (m_cards && m_results && model.page == Page::results && model.coach)
+                       model.content = Content::results;
+                   else if (m_cards)
+                       model.content = Content::setup;
+                   if (model.page == Page::setup || !model.coach) {
+                       model.subtitle = QStringLiteral("Benchmarks and card");
+                   } else {
+                       const auto grid = m_results ? m_results->results() : std::nullopt;
+                       model.subtitle = grid ? QStringLiteral("Test Day ") + dayLabel(grid->testDay.startedAt)
+                                             : QStringLiteral("Test Day results");
+                   }
+                   return model;
+               },
+               [this](const Model& model) { apply(model); }) {
+    setObjectName(QStringLiteral("macPlayerCards"));
+    setProperty("navigationTitle", QStringLiteral("Player cards"));
+    setWindowTitle(QStringLiteral("Player cards"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(8);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(desktopcards::plainLabel(QStringLiteral("Player cards"), [] { return BC::Typography::title2(); },
+                                               BC::Desktop::Colors::text));
+    m_subtitle = desktopcards::plainLabel(QString(), [] { return BC::Typography::callout(); },
+                                          BC::Desktop::Colors::textSecondary);
+    m_subtitle->setObjectName(QStringLiteral("player-cards-subtitle"));
+    titles->addWidget(m_subtitle);
+    bar->addLayout(titles);
+    bar->addStretch(1);
+    m_picker = new QWidget;
+    m_picker->setObjectName(QStringLiteral("player-cards-page"));
+    m_picker->setAccessibleName(QStringLiteral("Page"));
+    auto* segments = new QHBoxLayout(m_picker);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    auto* group = new QButtonGroup(m_picker);
+    m_setupSegment = new QPushButton(QStringLiteral("Setup"));
+    m_resultsSegment = new QPushButton(QStringLiteral("Results"));
+    for (QPushButton* segment : {m_setupSegment, m_resultsSegment}) {
+        segment->setCheckable(true);
+        group->addButton(segment);
+        segments->addWidget(segment);
+    }
+    connect(m_setupSegment, &QPushButton::clicked, this, [this] { setPage(Page::setup); });
+    connect(m_resultsSegment, &QPushButton::clicked, this, [this] { setPage(Page::results); });
+    bar->addWidget(m_picker);
+    bar->addStretch(1);
+    m_testDayButton = new QPushButton(BCIcon::icon(QStringLiteral("stopwatch"), 14, BC::Desktop::Colors::text),
+                                      QStringLiteral("Start Test Day"));
+    m_testDayButton->setObjectName(QStringLiteral("mac-start-test-day"));
+    m_testDayButton->setToolTip(QStringLiteral("Record Benchmark Results for the Team Members present"));
+    connect(m_testDayButton, &QPushButton::clicked, this, &DesktopPlayerCardsView::openTestDay);
+    bar->addWidget(m_testDayButton);
+    outer->addLayout(bar);
+    m_content = new QStackedWidget;
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    auto* spinner = new QProgressBar;
+    spinner->setObjectName(QStringLiteral("player-cards-loading"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(200);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_content->addWidget(loading);
+    outer->addWidget(m_content, 1);
+
+    QPointer<DesktopPlayerCardsView> self(this);
+    m_tasks->task(
+        QStringLiteral("load"),
+        [self](CancellationToken token) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            const auto team = self->m_store.activeTeam();
+            if (!team)
+                co_return;
+            self->makeStores(team->id);
+            QPointer<PlayerCardStore> cards = self->m_cards;
+            QPointer<TestDayStore> days = self->m_testDays;
+            QPointer<TestDayResultsStore> results = self->m_results;
+            QPointer<AppStore> central(&self->m_store);
+            co_await cards->load(central->isCoach());
+            if (token.isCancelled() || !self || !central)
+                co_return;
+            if (central->isCoach()) {
+                if (days)
+                    co_await days->load();
+                if (token.isCancelled() || !self || !central)
+                    co_return;
+                if (results)
+                    co_await results->perform(results->load());
+                if (token.isCancelled() || !self || !central)
+                    co_return;
+            }
+            if (!central->rosterLoaded())
+                co_await central->loadRoster();
+        },
+        teamKey());
+    connect(&m_store, &AppStore::activeTeamChanged, this, [this] { m_tasks->setKey(QStringLiteral("load"), teamKey()); });
+    m_render.flush();
+}
+
+DesktopPlayerCardsView::~DesktopPlayerCardsView() = default;
+
+QString DesktopPlayerCardsView::teamKey() const {
+    const auto team = m_store.activeTeam();
+    return team ? team->id : QString();
+}
+
+DesktopPlayerCardSetup* DesktopPlayerCardsView::setupPage() const {
+    return m_setup;
+}
+
+DesktopPlayerCardResults* DesktopPlayerCardsView::resultsPage() const {
+    return m_resultsPage;
+}
+
+QPointer<DesktopTestDaySheet> DesktopPlayerCardsView::testDaySheet() const {
+    return m_sheet;
+}
+
+QString DesktopPlayerCardsView::subtitle() const {
+    return m_subtitle->text();
+}
+
+void DesktopPlayerCardsView::setPage(Page page) {
+    m_page = page;
+}
+
+void DesktopPlayerCardsView::makeStores(const QString& teamID) {
+    // Stores of an earlier run are replaced, never reused: a load still running for the
+    // last team can only fill stores no longer shown.
+    for (QObject* old : std::initializer_list<QObject*>{m_cards, m_testDays, m_results})
+        if (old)
+            old->deleteLater();
+    if (m_setup)
+        desktopcards::retire(m_setup);
+    if (m_resultsPage)
+        desktopcards::retire(m_resultsPage);
+    const auto onError = desktopcards::sessionExpiryHandler(m_store);
+    m_cards = new PlayerCardStore(&m_store.api(), teamID, onError, this);
+    m_testDays = new TestDayStore(&m_store.api(), teamID, onError, this);
+    m_results = new TestDayResultsStore(&m_store.api(), teamID, onError, this);
+    m_setup = new DesktopPlayerCardSetup(m_store, m_cards, m_art);
+    m_resultsPage = new DesktopPlayerCardResults(m_store, m_results, m_cards, m_art);
+    m_content->addWidget(m_setup);
+    m_content->addWidget(m_resultsPage);
+    m_generation = m_generation.value() + 1;
+}
+
+void DesktopPlayerCardsView::apply(const Model& model) {
+    m_subtitle->setText(model.subtitle);
+    m_picker->setVisible(model.coach);
+    m_testDayButton->setVisible(model.coach);
+    m_setupSegment->setChecked(model.page == Page::setup);
+    m_resultsSegment->setChecked(model.page == Page::results);
+    m_testDayButton->setText(model.running ? QStringLiteral("Continue Test Day") : QStringLiteral("Start Test Day"));
+    switch (model.content) {
+    case Content::loading:
+        m_content->setCurrentIndex(0);
+        break;
+    case Content::setup:
+        m_content->setCurrentWidget(m_setup);
+        break;
+    case Content::results:
+        m_content->setCurrentWidget(m_resultsPage);
+        break;
+    }
+}
+
+void DesktopPlayerCardsView::openTestDay() {
+    if (m_sheet) {
+        m_sheet->raise();
+        return;
+    }
+    // Without a Test Day store the sheet has nothing to show.
+    if (!m_testDays)
+        return;
+    auto* sheet = new DesktopTestDaySheet(m_store, m_testDays, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, &DesktopPlayerCardsView::sheetClosed);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void DesktopPlayerCardsView::sheetClosed() {
+    QPointer<TestDayStore> days = m_testDays;
+    QPointer<TestDayResultsStore> results = m_results;
+    desktopcards::runAction(
+        this,
+        [days, results]() -> QCoro::Task<void> {
+            if (days)
+                co_await days->load();
+            if (results)
+                co_await results->perform(results->load());
+        },
+        {});
+}

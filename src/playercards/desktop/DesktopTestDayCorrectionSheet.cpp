@@ -1,0 +1,205 @@
+#include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/services/TestDayResultsStore.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+using namespace PlayerCards;
+
+namespace testdaycorrection {
+
+QString startText(double value, const QString& unit) {
+    if (unit == u"s" && value >= 60) {
+        const qint64 seconds = qint64(std::round(value));
+        return QString::number(seconds / 60) + QLatin1Char(':') +
+               QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return formatNumber(value);
+}
+
+std::optional<QList<std::pair<QString, double>>> changes(const TestDayResults& grid, const QString& memberID,
+                                                          const QMap<QString, QString>& drafts) {
+    QList<std::pair<QString, double>> list;
+    for (const Benchmark& b : grid.benchmarks) {
+        const auto entry = grid.entry(memberID, b.id);
+        if (!entry || !drafts.contains(b.id))
+            continue;
+        const auto value = b.value(drafts.value(b.id));
+        if (!value)
+            return std::nullopt;
+        if (*value != entry->value)
+            list.append({b.id, *value});
+    }
+    return list;
+}
+
+QString correctionLine(const TestDayResults::Correction& correction, const QString& unit, const QLocale& locale) {
+    QString line = QStringLiteral("Was ") + formatValue(correction.previousValue, unit);
+    if (correction.correctedBy)
+        line += QStringLiteral(", corrected by ") + correction.correctedBy->name;
+    line += QLatin1Char(' ') + locale.toString(correction.correctedAt.toLocalTime(), QStringLiteral("d MMM, ") +
+                                                  locale.timeFormat(QLocale::ShortFormat));
+    return line;
+}
+
+} // namespace testdaycorrection
+
+DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore* results, Member member, Saved saved,
+                                                             QWidget* parent)
+    : QDialog(parent), m_results(results), m_member(std::move(member)), m_saved(std::move(saved)) {
+    setObjectName(QStringLiteral("mac-test-day-correction"));
+    setWindowTitle(QStringLiteral("Correct ") + m_member.name + QStringLiteral("’s results"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(420);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(10);
+    outer->addLayout(m_rows);
+    outer->addWidget(desktopcards::plainLabel(
+        QStringLiteral("The previous value stays in the history. Personal bests and the card follow the correction; "
+                       "rewards already paid stay as they are."),
+        [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary));
+    m_error = desktopcards::plainLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::danger);
+    m_error->setObjectName(QStringLiteral("mac-test-day-correction-error"));
+    m_error->hide();
+    outer->addWidget(m_error);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_save = new QPushButton(QStringLiteral("Save"));
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &DesktopTestDayCorrectionSheet::save);
+    buttons->addWidget(m_save);
+    outer->addLayout(buttons);
+    if (m_results)
+        connect(m_results, &TestDayResultsStore::resultsChanged, this, &DesktopTestDayCorrectionSheet::rebuild);
+    rebuild();
+}
+
+QString DesktopTestDayCorrectionSheet::errorText() const {
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void DesktopTestDayCorrectionSheet::rebuild() {
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    QStringList shown;
+    if (grid)
+        for (const Benchmark& b : grid->benchmarks)
+            if (grid->entry(m_member.id, b.id))
+                shown << b.id;
+    // The fields stay while the same Benchmarks are listed, so typing is never lost.
+    if (shown != m_order || shown.isEmpty()) {
+        desktopcards::clearLayout(m_rows);
+        m_fields.clear();
+        m_order.clear();
+    }
+    if (!grid) {
+        refreshSave();
+        return;
+    }
+    const bool fresh = m_fields.isEmpty();
+    for (const Benchmark& b : grid->benchmarks) {
+        const auto entry = grid->entry(m_member.id, b.id);
+        if (!entry)
+            continue;
+        QWidget* row = nullptr;
+        QLineEdit* field = nullptr;
+        if (fresh) {
+            row = new QWidget;
+            row->setObjectName(QStringLiteral("mac-test-day-correction-") + b.id);
+            auto* lines = new QVBoxLayout(row);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(2);
+            lines->addWidget(desktopcards::plainLabel(b.name, [] { return BC::Typography::body(); },
+                                                      BC::Desktop::Colors::text));
+            field = new QLineEdit;
+            field->setAccessibleName(b.name);
+            field->setPlaceholderText(b.unit);
+            const QString id = b.id;
+            connect(field, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                m_drafts.insert(id, text);
+                refreshSave();
+            });
+            lines->addWidget(field);
+            auto* history = new QWidget;
+            history->setObjectName(QStringLiteral("history"));
+            history->setLayout(new QVBoxLayout);
+            history->layout()->setContentsMargins(0, 0, 0, 0);
+            lines->addWidget(history);
+            m_rows->addWidget(row);
+            m_fields.insert(b.id, field);
+            m_order.append(b.id);
+        } else {
+            field = m_fields.value(b.id);
+            row = field->parentWidget();
+        }
+        if (!m_drafts.contains(b.id))
+            field->setText(testdaycorrection::startText(entry->value, b.unit));
+        auto* history = row->findChild<QWidget*>(QStringLiteral("history"));
+        while (QLayoutItem* item = history->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const auto& correction : entry->corrections)
+            history->layout()->addWidget(desktopcards::plainLabel(
+                testdaycorrection::correctionLine(correction, b.unit), [] { return BC::Typography::caption(); },
+                BC::Desktop::Colors::textSecondary));
+    }
+    refreshSave();
+}
+
+void DesktopTestDayCorrectionSheet::refreshSave() {
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
+    m_save->setEnabled(!m_saving && list && !list->isEmpty());
+}
+
+void DesktopTestDayCorrectionSheet::save() {
+    const auto grid = m_results ? m_results->results() : std::nullopt;
+    const auto list = grid ? testdaycorrection::changes(*grid, m_member.id, m_drafts) : std::nullopt;
+    if (!list || list->isEmpty() || m_saving)
+        return;
+    m_saving = true;
+    refreshSave();
+    QPointer<TestDayResultsStore> results = m_results;
+    QPointer<DesktopTestDayCorrectionSheet> self(this);
+    const QString memberID = m_member.id;
+    const QList<std::pair<QString, double>> changes = *list;
+    Saved saved = m_saved;
+    desktopcards::runAction(
+        this,
+        [results, memberID, changes, saved, self]() -> QCoro::Task<void> {
+            for (const auto& change : changes) {
+                if (!results)
+                    co_return;
+                co_await results->correct(memberID, change.first, change.second);
+            }
+            if (saved)
+                co_await saved();
+            if (self)
+                self->accept();
+        },
+        [self](const QString& message) {
+            if (!self)
+                return;
+            self->m_error->setText(message);
+            self->m_error->show();
+            self->m_saving = false;
+            self->refreshSave();
+        },
+        [self] {
+            if (!self)
+                return;
+            self->m_saving = false;
+        });
+}

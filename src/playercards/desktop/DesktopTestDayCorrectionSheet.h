@@ -1,0 +1,58 @@
+#pragma once
+// One player's recorded values of the shown Test Day, to correct: one field per Benchmark
+// with a result, the earlier corrections under it, and one correction request per changed
+// value, one after another.
+#include "playercards/TestDayResults.h"
+#include "playercards/services/TestDayResultsStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+class BCTextLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace testdaycorrection {
+// The text a field starts with: "1:05" for 65.4 s, else at most two decimals with ".".
+QString startText(double value, const QString& unit);
+// The changes to send in row order, or none when a draft cannot be read.
+std::optional<QList<std::pair<QString, double>>> changes(const PlayerCards::TestDayResults& grid, const QString& memberID,
+                                                          const QMap<QString, QString>& drafts);
+// "Was 1:15, corrected by Sam 12 Mar, 14:05".
+QString correctionLine(const PlayerCards::TestDayResults::Correction& correction, const QString& unit,
+                       const QLocale& locale = QLocale());
+} // namespace testdaycorrection
+
+class DesktopTestDayCorrectionSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Saved = std::function<QCoro::Task<void>()>;
+    DesktopTestDayCorrectionSheet(TestDayResultsStore* results, PlayerCards::Member member, Saved saved,
+                                  QWidget* parent = nullptr);
+
+    QLineEdit* field(const QString& benchmarkID) const { return m_fields.value(benchmarkID); }
+    QPushButton* saveButton() const { return m_save; }
+    QString errorText() const;
+    bool isSaving() const { return m_saving; }
+    void save();
+
+private:
+    void rebuild();
+    void refreshSave();
+
+    QPointer<TestDayResultsStore> m_results;
+    PlayerCards::Member m_member;
+    Saved m_saved;
+    QMap<QString, QString> m_drafts;
+    bool m_saving = false;
+    QVBoxLayout* m_rows;
+    QMap<QString, QLineEdit*> m_fields;
+    QStringList m_order;
+    BCTextLabel* m_error;
+    QPushButton* m_save;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// The Test Day sheet: who is here and start while no Test Day runs; while one runs, one
+// Benchmark at a time with a result field per attendee, the attendee change, and finishing
+// after a confirmation. Every value is saved as soon as its field is committed; finishing
+// waits for the saves still on their way.
+#include "design/BCRender.h"
+#include "playercards/TestDay.h"
+#include "records/TeamMember.h"
+#include "playercards/services/TestDayStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+#include <QProperty>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class BCViewTasks;
+class DesktopCommitField;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QMessageBox;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QVBoxLayout;
+
+
+namespace testdaysheet {
+// The members who can take part, by user id: active non-guests, named, sorted by name.
+QList<PlayerCards::Member> members(const QList<TeamMember>& roster);
+// The display name of a roster member: name, else e-mail, else "Team member".
+QString displayName(const TeamMember& member);
+// The ticked ids among `members`, in their order.
+QList<QString> attendeeIDs(const QList<PlayerCards::Member>& members, const QSet<QString>& ticked);
+// The progress the recording works on: the chosen one, else the first, none without any.
+std::optional<PlayerCards::TestDay::Progress> selectedProgress(const PlayerCards::TestDay& day,
+                                                               const std::optional<QString>& benchmarkID);
+// A value as typed: the locale's decimal point, at most three decimals, no grouping.
+QString displayNumber(double value, const QLocale& locale = QLocale());
+// "Sprint (3/12)", with " ✓" when everybody has a result.
+QString pickerEntry(const PlayerCards::TestDay::Progress& progress, qsizetype attendees);
+// "1 Personal Best", "3 Personal Bests"; none without any.
+std::optional<QString> personalBestText(qsizetype count);
+enum class Tone { better, worse, same };
+Tone changeTone(const PlayerCards::Benchmark& benchmark, double value, double previousBest);
+} // namespace testdaysheet
+
+// One attendee's result on the chosen Benchmark: shows what the backend holds and saves a
+// committed change (Return or leaving the field, once per edit).
+class DesktopTestDayValueField : public QWidget {
+    Q_OBJECT
+public:
+    using Save = std::function<void(PlayerCards::ResultEntry)>;
+    DesktopTestDayValueField(PlayerCards::Member member, PlayerCards::Benchmark benchmark, std::optional<double> saved,
+                             Save save, std::function<void(const QString&)> onError, QWidget* parent = nullptr);
+
+    DesktopCommitField* field() const { return m_field; }
+    QString text() const;
+    // A new answer of the backend: shown unless the field is being edited.
+    void setSaved(std::optional<double> saved);
+    // Another Benchmark: its saved value replaces the text, also while focused.
+    void setBenchmark(const PlayerCards::Benchmark& benchmark, std::optional<double> saved);
+    void commit(const QString& text);
+
+private:
+    PlayerCards::Member m_member;
+    PlayerCards::Benchmark m_benchmark;
+    std::optional<double> m_saved;
+    Save m_save;
+    std::function<void(const QString&)> m_onError;
+    DesktopCommitField* m_field;
+};
+
+class DesktopTestDaySheet : public QDialog {
+    Q_OBJECT
+public:
+    DesktopTestDaySheet(AppStore& store, TestDayStore* testDays, QWidget* parent = nullptr);
+    ~DesktopTestDaySheet() override;
+
+    bool isRecording() const;
+    QList<PlayerCards::Member> members() const;
+    QSet<QString> attendees() const { return m_attendees; }
+    void setAttended(const QString& memberID, bool here);
+    void toggleAll();
+    void start();
+    void openAttendeeChange();
+    void saveAttendees();
+    void askToFinish();
+    void finish();
+    void chooseBenchmark(const QString& benchmarkID);
+    bool isWorking() const { return m_working.value(); }
+    int savesInFlight() const { return m_inFlight.value(); }
+
+    // The attendee step.
+    QList<QCheckBox*> attendeeBoxes() const;
+    QPushButton* selectionButton() const { return m_selectAll; }
+    QPushButton* startButton() const { return m_start; }
+    // The recording.
+    QComboBox* benchmarkPicker() const { return m_picker; }
+    QTableWidget* table() const { return m_table; }
+    DesktopTestDayValueField* valueField(const QString& memberID) const { return m_fields.value(memberID); }
+    QPushButton* finishButton() const { return m_finish; }
+    QPushButton* closeButton() const { return m_close; }
+    QPushButton* whosHereButton() const { return m_whosHere; }
+    QString headerText() const;
+    QString bottomText() const;
+    QPointer<QMessageBox> alert() const { return m_alert; }
+    QPointer<QMessageBox> finishConfirmation() const { return m_confirmation; }
+    QPointer<QFrame> attendeePopover() const { return m_popover; }
+
+private:
+    void render();
+    void renderAttendeeStep();
+    void renderRecording(const PlayerCards::TestDay& day);
+    void fillList(QVBoxLayout* list, QList<QCheckBox*>& boxes);
+    void run(std::function<QCoro::Task<void>()> operation, std::function<void()> afterSuccess = {});
+    void showError(const QString& message);
+    void saveValue(PlayerCards::ResultEntry entry);
+
+    AppStore& m_store;
+    QPointer<TestDayStore> m_testDays;
+    std::optional<QString> m_benchmarkID;
+    QSet<QString> m_attendees;
+    QProperty<bool> m_working{false};
+    QProperty<int> m_inFlight{0};
+    QPropertyNotifier m_workingNotifier;
+    BCViewTasks* m_tasks;
+    QStackedWidget* m_faces;
+    QVBoxLayout* m_list;
+    QList<QCheckBox*> m_boxes;
+    QPushButton* m_selectAll;
+    QPushButton* m_start;
+    BCTextLabel* m_header;
+    QWidget* m_empty;
+    QWidget* m_recordingControls;
+    QComboBox* m_picker;
+    BCTextLabel* m_targetLine;
+    QTableWidget* m_table;
+    QList<QString> m_rowIDs;
+    QString m_rowsBenchmark;
+    QMap<QString, DesktopTestDayValueField*> m_fields;
+    BCTextLabel* m_recorded;
+    BCTextLabel* m_bests;
+    QPushButton* m_whosHere;
+    QPushButton* m_close;
+    QPushButton* m_finish;
+    QPointer<QMessageBox> m_alert;
+    QPointer<QMessageBox> m_confirmation;
+    QPointer<QFrame> m_popover;
+    QList<QCheckBox*> m_popoverBoxes;
+    QPushButton* m_popoverSave = nullptr;
+    bool m_renderQueued = false;
+};

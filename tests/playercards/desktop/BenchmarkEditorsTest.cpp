@@ -1,0 +1,317 @@
+// The benchmark editors the desktop player-card pages embed: the Home Challenge banner and
+// its review sheet, a member's rewards and a Benchmark's Targets, as texts and offscreen
+// against the development backend.
+#include "DesktopCardsFixture.h"
+#include "playercards/desktop/DesktopBenchmarkRewardsView.h"
+#include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/desktop/DesktopHomeChallengesBanner.h"
+#include "playercards/services/BenchmarkRewardStore.h"
+#include "playercards/services/HomeChallengeStore.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/PlayerCardTargetStore.h"
+#include "support/Await.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace PlayerCards;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+PendingHomeChallenge pendingChallenge(const QString& id, const QString& name, double value, std::optional<double> best,
+                                      Direction direction = Direction::higher) {
+    PendingHomeChallenge p;
+    p.result.id = id;
+    p.result.value = value;
+    p.member = Member{id, name, std::nullopt, std::nullopt};
+    p.benchmark.name = QStringLiteral("Plank");
+    p.benchmark.unit = QStringLiteral("reps");
+    p.benchmark.direction = direction;
+    p.best = best;
+    return p;
+}
+
+Benchmark editorBenchmark(const QString& id, Source source, const QString& unit = QStringLiteral("s")) {
+    Benchmark b;
+    b.id = id;
+    b.name = QStringLiteral("Bench ") + id;
+    b.unit = unit;
+    b.source = source;
+    b.teamTarget = 45;
+    return b;
+}
+
+class BenchmarkEditorsTest : public desktopcardstest::DesktopCardsTest {};
+
+} // namespace
+
+TEST(HomeChallengeReviewTexts, HeadlineSummaryAndTrophy) {
+    EXPECT_EQ(homechallengereview::headline(1), "1 home challenge to confirm");
+    EXPECT_EQ(homechallengereview::headline(2), "2 home challenges to confirm");
+    QList<PendingHomeChallenge> five;
+    for (int i = 1; i <= 5; ++i)
+        five << pendingChallenge(QString::number(i), QStringLiteral("P") + QString::number(i), 10 + i, std::nullopt);
+    EXPECT_EQ(homechallengereview::summary(five), "P1 · Plank 11, P2 · Plank 12, P3 · Plank 13 and 2 more");
+    EXPECT_EQ(homechallengereview::summary(five.mid(0, 3)), "P1 · Plank 11, P2 · Plank 12, P3 · Plank 13");
+
+    const struct {
+        double value;
+        std::optional<double> best;
+        Direction direction;
+        bool beats;
+    } cases[] = {
+        {50, 48, Direction::higher, true},  {50, 48, Direction::lower, false}, {46, 48, Direction::lower, true},
+        {48, 48, Direction::higher, false}, {48, 48, Direction::lower, false}, {50, std::nullopt, Direction::higher, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(homechallengereview::beatsBest(pendingChallenge("x", "X", c.value, c.best, c.direction)), c.beats)
+            << c.value;
+    // The order is the list's, and a selected result no longer pending is left out.
+    EXPECT_EQ(homechallengereview::selectedInOrder(five, {"4", "2", "gone"}), (QList<QString>{"2", "4"}));
+}
+
+TEST(BenchmarkRewardsTexts, FirstNameAndOfferedBenchmarks) {
+    const std::pair<QString, QString> names[] = {
+        {"Mia Jensen", "Mia"}, {"Mia", "Mia"}, {"  Mia Jensen", "Mia"}, {"", ""}, {"   ", "   "}};
+    for (const auto& [name, first] : names)
+        EXPECT_EQ(benchmarkrewardsview::firstName(name), first) << name.toStdString();
+    const QList<Benchmark> all{editorBenchmark("a", Source::testDay), editorBenchmark("b", Source::homeChallenge),
+                               editorBenchmark("c", Source::matchScout), editorBenchmark("d", Source::testDay)};
+    Rewards rewards;
+    Reward onD;
+    onD.benchmarkId = QStringLiteral("d");
+    rewards.rewards << onD;
+    auto ids = [](const QList<Benchmark>& list) {
+        QStringList out;
+        for (const Benchmark& b : list)
+            out << b.id;
+        return out;
+    };
+    EXPECT_EQ(ids(benchmarkrewardsview::unrewarded(all, std::nullopt)), (QStringList{"a", "d"}));
+    EXPECT_EQ(ids(benchmarkrewardsview::unrewarded(all, rewards)), (QStringList{"a"}));
+}
+
+TEST(BenchmarkTargetsTexts, OpenEntriesLinesAndCounts) {
+    BenchmarkTargets held;
+    held.benchmarkId = QStringLiteral("b1");
+    held.overrides << TargetOverride{"b1", TargetScope::forAgeGroup(12), 3, 2}
+                   << TargetOverride{"b1", TargetScope::forAgeGroup(16), 3, 1}
+                   << TargetOverride{"b1", TargetScope::forPosition("SETTER"), 3, std::nullopt};
+    EXPECT_EQ(benchmarktargetsview::openAgeGroups(held), (QList<int>{14, 18, 20, 23}));
+    EXPECT_EQ(benchmarktargetsview::openPositions(held),
+              (QStringList{"OUTSIDE", "OPPOSITE", "MIDDLE", "LIBERO", "UNIVERSAL"}));
+    // Targets of another benchmark are never this one's.
+    EXPECT_FALSE(benchmarktargetsview::currentTargets(held, "b2"));
+    EXPECT_EQ(benchmarktargetsview::openAgeGroups(benchmarktargetsview::currentTargets(held, "b2")).size(), 6);
+
+    BenchmarkTargets::MemberTarget full{Member{"m", "Ada Lee", std::nullopt, QStringLiteral("OUTSIDE")}, 2011, 15,
+                                        Target{TargetScope::forPosition("OUTSIDE"), 2.45}};
+    EXPECT_EQ(benchmarktargetsview::memberLine(full, "m"), "Ada Lee · OH · 15 years · 2.45 m");
+    BenchmarkTargets::MemberTarget bare{Member{"m", "Ada Lee", std::nullopt, std::nullopt}, std::nullopt, std::nullopt,
+                                        Target{TargetScope::team(), 12}};
+    EXPECT_EQ(benchmarktargetsview::memberLine(bare, "reps"), "Ada Lee · 12");
+
+    Benchmark b = editorBenchmark("b1", Source::testDay);
+    b.direction = Direction::lower;
+    EXPECT_EQ(benchmarktargetsview::directionLine(b), "Lower is better · s");
+    b.unit.clear();
+    b.direction = Direction::higher;
+    EXPECT_EQ(benchmarktargetsview::directionLine(b), "Higher is better");
+
+    EXPECT_EQ(benchmarktargetsview::reachText(1, false), "1 player");
+    EXPECT_EQ(benchmarktargetsview::reachText(std::nullopt, false), "0 players");
+    EXPECT_EQ(benchmarktargetsview::reachText(1, true), "1 player with a birth year");
+    EXPECT_EQ(benchmarktargetsview::reachText(0, true), "0 players with a birth year");
+}
+
+TEST(DesktopCommitFieldTest, ReturnCommitsOnceAndStaysInTheField) {
+    QDialog dialog;
+    auto* field = new DesktopCommitField(&dialog);
+    auto* fallback = new QPushButton(QStringLiteral("Finish"), &dialog);
+    fallback->setDefault(true);
+    int finished = 0;
+    QObject::connect(fallback, &QPushButton::clicked, [&] { ++finished; });
+    auto* other = new QLineEdit(&dialog);
+    QStringList commits;
+    QObject::connect(field, &DesktopCommitField::committed, [&](const QString& t) { commits << t; });
+    dialog.show();
+    field->setFocus();
+    QTest::keyClicks(field, "12");
+    QTest::keyClick(field, Qt::Key_Return);
+    other->setFocus();
+    settle();
+    // Return committed once; leaving afterwards with the same text sends nothing more, and
+    // the dialog's default button never saw the Return.
+    EXPECT_EQ(commits, QStringList{"12"});
+    EXPECT_EQ(finished, 0);
+    field->setFocus();
+    QTest::keyClicks(field, "5");
+    other->setFocus();
+    settle();
+    EXPECT_EQ(commits, (QStringList{"12", "125"}));
+}
+
+TEST_F(BenchmarkEditorsTest, BannerCountsReviewsAndHidesWhenDone) {
+    signInAsCoach();
+    int reviewed = 0;
+    DesktopHomeChallengesBanner banner(*store, QMargins(20, 20, 20, 0), [&] { ++reviewed; });
+    banner.resize(800, 120);
+    banner.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return banner.isShowingBanner(); }, std::chrono::seconds(10)));
+    const auto pending = banner.challenges()->pending();
+    ASSERT_GE(pending.size(), 2);
+    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-headline")->text(),
+              homechallengereview::headline(pending.size()));
+    EXPECT_EQ(find<QLabel>(&banner, "mac-home-challenges-summary")->text(), homechallengereview::summary(pending));
+
+    find<QPushButton>(&banner, "mac-home-challenges-review")->click();
+    ASSERT_TRUE(banner.reviewSheet());
+    DesktopHomeChallengeReviewSheet* sheet = banner.reviewSheet();
+    EXPECT_EQ(sheet->table()->rowCount(), pending.size());
+    EXPECT_FALSE(sheet->rejectButton()->isEnabled());
+    EXPECT_FALSE(sheet->confirmButton()->isEnabled());
+    EXPECT_EQ(sheet->selectionText(), "Select results to confirm or reject them.");
+    sheet->table()->selectRow(0);
+    EXPECT_EQ(sheet->selectionText(), "1 selected");
+    ASSERT_TRUE(sheet->rejectButton()->isEnabled());
+    sheet->rejectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return reviewed == 1; }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(banner.challenges()->pending().size(), pending.size() - 1);
+    EXPECT_EQ(sheet->table()->rowCount(), pending.size() - 1);
+    EXPECT_EQ(sheet->selectionText(), "Select results to confirm or reject them.");
+
+    // Confirming the rest closes the sheet and hides the banner.
+    QPointer<DesktopHomeChallengeReviewSheet> open = sheet;
+    sheet->confirmAllButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return reviewed == 2 && !open && !banner.isShowingBanner(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(banner.sizeHint().height(), 0);
+}
+
+TEST_F(BenchmarkEditorsTest, BannerStaysAwayFromPlayers) {
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    if (store->isCoach())
+        GTEST_SKIP() << "the demo player is a coach";
+    DesktopHomeChallengesBanner banner(*store, QMargins(), [] {});
+    banner.show();
+    settle();
+    EXPECT_FALSE(banner.challenges());
+    EXPECT_FALSE(banner.isShowingBanner());
+}
+
+TEST_F(BenchmarkEditorsTest, RewardsAddChangeAndRemove) {
+    signInAsCoach();
+    PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    testsupport::await(store->loadRoster());
+    // A member with a demo reward on the line run.
+    QString memberID, memberName;
+    for (const TeamMember& m : store->teamMembers())
+        if (m.role == u"PLAYER") {
+            memberID = m.userId;
+            memberName = m.user.name.value_or(QStringLiteral("Player"));
+            break;
+        }
+    ASSERT_FALSE(memberID.isEmpty());
+    DesktopBenchmarkRewardsView view(*store, memberID, memberName, cards.benchmarks());
+    view.resize(380, 600);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().rewards.has_value(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(find<QToolButton>(&view, "mac-add-reward")->isEnabled());
+    const QString lineRun = teamID + QStringLiteral("-line-run");
+    ASSERT_TRUE(view.model().rewards->reward(lineRun));
+    auto* amount = find<DesktopCommitField>(&view, "mac-reward-amount-" + lineRun);
+
+    // The amount it already has sends nothing; a new one is sent once.
+    const qint64 before = view.model().rewards->reward(lineRun)->amount;
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QString::number(before + 7));
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto r = view.model().rewards;
+        return r && r->reward(lineRun) && r->reward(lineRun)->amount == before + 7;
+    }, std::chrono::seconds(10)));
+
+    // Adding from the menu: 10 Team Points on the first open Test Day benchmark.
+    const QList<Benchmark> open = view.model().unrewarded;
+    ASSERT_FALSE(open.isEmpty());
+    auto* add = find<QToolButton>(&view, "mac-add-reward");
+    ASSERT_EQ(add->menu()->actions().size(), open.size());
+    add->menu()->actions().first()->trigger();
+    const QString added = open.first().id;
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().rewards->reward(added).has_value(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(view.model().rewards->reward(added)->amount, 10);
+    EXPECT_EQ(view.model().rewards->reward(added)->kind, RewardKind::teamPoints);
+
+    find<QToolButton>(&view, "mac-reward-remove-" + added)->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !view.model().rewards->reward(added); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(view.alert());
+}
+
+TEST_F(BenchmarkEditorsTest, TargetsAddEditRemoveAndTheTeamTarget) {
+    signInAsCoach();
+    PlayerCardStore cards(&store->api(), teamID, [](std::exception_ptr) {});
+    PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    ASSERT_FALSE(cards.benchmarks().isEmpty());
+    const Benchmark benchmark = cards.benchmarks().first();
+    DesktopBenchmarkTargetsView view(benchmark, &cards, &targets);
+    view.resize(380, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().targets.has_value(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(find<QLabel>(&view, "player-card-targets-direction")->text(),
+              benchmarktargetsview::directionLine(benchmark));
+    auto* addPosition = find<QToolButton>(&view, "player-card-add-position-target");
+    ASSERT_EQ(menuTexts(addPosition).value(0), "Outside hitter");
+
+    // A new position Target starts at the team Target.
+    addPosition->menu()->actions().first()->trigger();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<QWidget*>("player-card-position-target-OUTSIDE"); },
+                        std::chrono::seconds(10)));
+    EXPECT_FALSE(menuTexts(addPosition).contains("Outside hitter"));
+    EXPECT_EQ(targets.overrideCount(benchmark.id), 1);
+    EXPECT_EQ(targets.targets()->overrides.first().value, benchmark.teamTarget);
+
+    // One edit commits once: Return, then leaving the field.
+    auto* field = find<DesktopCommitField>(&view, "player-card-position-target-OUTSIDE-value");
+    const qsizetype before = mark();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "12,5");
+    QTest::keyClick(field, Qt::Key_Return);
+    addPosition->setFocus();
+    ASSERT_TRUE(waitFor([&] { settle(); return targets.targets()->overrides.first().value == 12.5; },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(counting->count(before, "PUT", "/positions/OUTSIDE"), 1);
+
+    // An age group, then the removal of both.
+    find<QToolButton>(&view, "player-card-add-age-group")->menu()->actions().at(1)->trigger();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.findChild<QWidget*>("player-card-age-target-14"); },
+                        std::chrono::seconds(10)));
+    find<QToolButton>(&view, "player-card-position-target-OUTSIDE-remove")->click();
+    find<QToolButton>(&view, "player-card-age-target-14-remove")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return targets.overrideCount(benchmark.id) == 0; }, std::chrono::seconds(10)));
+
+    // The team Target goes through the benchmark, then the Targets reload.
+    auto* team = find<DesktopCommitField>(&view, "player-card-team-target");
+    team->setFocus();
+    team->selectAll();
+    QTest::keyClicks(team, "7");
+    QTest::keyClick(team, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return cards.benchmarks().first().teamTarget == 7; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(view.alert());
+}

@@ -1,0 +1,472 @@
+// The desktop Player cards section: its texts and rules as tables, its screens offscreen by
+// identifier, and a coach's road through it against the development backend.
+#include "DesktopCardsFixture.h"
+#include "design/BCAlert.h"
+#include "playercards/BenchmarkViewText.h"
+#include "playercards/CrestImage.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
+#include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+#include "playercards/desktop/DesktopCardsSupport.h"
+#include "playercards/desktop/DesktopHomeChallengesBanner.h"
+#include "playercards/desktop/DesktopPlayerCardCrestRow.h"
+#include "playercards/desktop/DesktopPlayerCardResults.h"
+#include "playercards/desktop/DesktopPlayerCardSetup.h"
+#include "playercards/desktop/DesktopPlayerCardsView.h"
+#include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+#include "playercards/desktop/DesktopTestDaySheet.h"
+#include "playercards/services/HomeChallengeStore.h"
+#include "playercards/services/PlayerCardStore.h"
+#include "playercards/services/PlayerCardTargetStore.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "playercards/services/TestDayStore.h"
+#include "support/Await.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace PlayerCards;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+TeamMember rosterMember(const QString& userId, std::optional<QString> name, std::optional<QString> email,
+                        const QString& status = QStringLiteral("ACTIVE"), bool guest = false,
+                        const QString& role = QStringLiteral("PLAYER")) {
+    TeamMember m;
+    m.id = QStringLiteral("membership-") + userId;
+    m.userId = userId;
+    m.role = role;
+    m.status = status;
+    m.user.name = std::move(name);
+    m.user.email = std::move(email);
+    m.user.isGuest = guest;
+    return m;
+}
+
+TestDayResults resultsGrid() {
+    TestDayResults grid;
+    grid.testDay.id = QStringLiteral("td2");
+    Benchmark sprint;
+    sprint.id = QStringLiteral("sprint");
+    sprint.name = QStringLiteral("Sprint");
+    sprint.unit = QStringLiteral("s");
+    grid.benchmarks << sprint;
+    const auto row = [](const QString& id, bool present) {
+        TestDayResults::Row r;
+        r.member = Member{id, QStringLiteral("Player ") + id, std::nullopt, std::nullopt};
+        r.present = present;
+        return r;
+    };
+    grid.rows << row("a", false) << row("b", true) << row("c", true);
+    TestDayResults::Entry entry;
+    entry.memberId = QStringLiteral("b");
+    entry.benchmarkId = QStringLiteral("sprint");
+    entry.value = 65.4;
+    grid.entries << entry;
+    return grid;
+}
+
+const QString kPNG = QStringLiteral(
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAIAAACQkWg2AAAANklEQVR4nGO4udKEJMSAzBGx6cGKsGvApRpNDwMxqpH1MBCpGq5nVAPNNJ"
+    "AcceQkDXISH5EIAGr2I5i5K/DUAAAAAElFTkSuQmCC");
+
+class PlayerCardsSectionTest : public desktopcardstest::DesktopCardsTest {
+protected:
+    // The workspace shown for the coach's team, with its first loads done.
+    std::unique_ptr<DesktopPlayerCardsView> openWorkspace() {
+        auto view = std::make_unique<DesktopPlayerCardsView>(*store);
+        view->resize(1400, 900);
+        view->show();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settle();
+                return view->setupPage() && view->cards()->settings() && view->testDays()->loaded() &&
+                       view->results()->loaded() && store->rosterLoaded();
+            },
+            std::chrono::seconds(20)));
+        return view;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir files;
+};
+
+} // namespace
+
+// ---- Rules and texts ----------------------------------------------------------------------
+
+TEST(TestDaySheetRules, MembersAreActiveNonGuestsByNameWithUserIDs) {
+    const QList<TeamMember> roster{
+        rosterMember("u1", QStringLiteral("zoe"), std::nullopt),
+        rosterMember("u2", QStringLiteral("  "), QStringLiteral("amy@x.test")),
+        rosterMember("u3", std::nullopt, std::nullopt),
+        rosterMember("u4", QStringLiteral("Ben"), std::nullopt, QStringLiteral("INVITED")),
+        rosterMember("u5", QStringLiteral("Guest"), std::nullopt, QStringLiteral("ACTIVE"), true),
+        rosterMember("u6", QStringLiteral("Coach Cat"), std::nullopt, QStringLiteral("ACTIVE"), false,
+                     QStringLiteral("COACH")),
+        rosterMember("u7", QStringLiteral("Zoe"), std::nullopt),
+    };
+    QStringList shown;
+    for (const Member& m : testdaysheet::members(roster))
+        shown << m.id + QLatin1Char('=') + m.name;
+    // Case-insensitive, stable: "zoe" keeps its place before "Zoe".
+    EXPECT_EQ(shown, (QStringList{"u2=amy@x.test", "u6=Coach Cat", "u3=Team member", "u1=zoe", "u7=Zoe"}));
+    EXPECT_EQ(testdaysheet::attendeeIDs(testdaysheet::members(roster), {"u7", "u2", "gone"}),
+              (QList<QString>{"u2", "u7"}));
+}
+
+TEST(TestDaySheetRules, NumbersEntriesAndTones) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const std::tuple<double, QLocale, QString> numbers[] = {
+        {12, QLocale::c(), "12"}, {12.25, QLocale::c(), "12.25"}, {1500, QLocale::c(), "1500"},
+        {12.5, german, "12,5"},   {0.1234, QLocale::c(), "0.123"}, {1500.5, german, "1500,5"},
+    };
+    for (const auto& [value, locale, text] : numbers)
+        EXPECT_EQ(testdaysheet::displayNumber(value, locale), text) << value;
+
+    TestDay::Progress progress;
+    progress.benchmark.name = QStringLiteral("Sprint");
+    progress.recorded = 12;
+    EXPECT_EQ(testdaysheet::pickerEntry(progress, 12), "Sprint (12/12) ✓");
+    progress.recorded = 11;
+    EXPECT_EQ(testdaysheet::pickerEntry(progress, 12), "Sprint (11/12)");
+    EXPECT_EQ(testdaysheet::personalBestText(0), std::nullopt);
+    EXPECT_EQ(testdaysheet::personalBestText(1), "1 Personal Best");
+    EXPECT_EQ(testdaysheet::personalBestText(2), "2 Personal Bests");
+
+    Benchmark lower;
+    lower.direction = Direction::lower;
+    Benchmark higher;
+    EXPECT_EQ(testdaysheet::changeTone(lower, 7.9, 8.2), testdaysheet::Tone::better);
+    EXPECT_EQ(testdaysheet::changeTone(higher, 7.9, 8.2), testdaysheet::Tone::worse);
+    EXPECT_EQ(testdaysheet::changeTone(higher, 8.2, 8.2), testdaysheet::Tone::same);
+
+    TestDay day;
+    EXPECT_FALSE(testdaysheet::selectedProgress(day, QStringLiteral("x")));
+    TestDay::Progress second;
+    second.benchmark.id = QStringLiteral("b2");
+    day.benchmarks << progress << second;
+    EXPECT_EQ(testdaysheet::selectedProgress(day, QStringLiteral("b2"))->benchmark.id, "b2");
+    EXPECT_EQ(testdaysheet::selectedProgress(day, QStringLiteral("gone"))->benchmark.name, "Sprint");
+}
+
+TEST(TestDayResultsRules, ShownPlayerSummaryAndCells) {
+    TestDayResults grid = resultsGrid();
+    EXPECT_EQ(testdayresults::shownPlayerID(std::nullopt, QStringLiteral("a")), std::nullopt);
+    EXPECT_EQ(testdayresults::shownPlayerID(grid, std::nullopt), "b");
+    EXPECT_EQ(testdayresults::shownPlayerID(grid, QStringLiteral("a")), "a");
+    EXPECT_EQ(testdayresults::shownPlayerID(grid, QStringLiteral("gone")), "b");
+    for (auto& row : grid.rows)
+        row.present = false;
+    EXPECT_EQ(testdayresults::shownPlayerID(grid, std::nullopt), "a");
+    EXPECT_EQ(testdayresults::summary(grid), "0 of 3 tested · 3 were away");
+    grid = resultsGrid();
+    EXPECT_EQ(testdayresults::summary(grid), "2 of 3 tested · Player a was away");
+    EXPECT_TRUE(testdayresults::hasResults(grid, "b"));
+    EXPECT_FALSE(testdayresults::hasResults(grid, "c"));
+
+    const Benchmark& sprint = grid.benchmarks.first();
+    EXPECT_EQ(testdayresults::cell(grid, grid.rows.at(0), sprint).accessibility, "Sprint, away");
+    EXPECT_EQ(testdayresults::cell(grid, grid.rows.at(2), sprint).accessibility, "Sprint, not tested");
+    TestDayResults::Entry& entry = grid.entries.first();
+    entry.previous = 66.4;
+    entry.isPersonalBest = true;
+    entry.corrections << TestDayResults::Correction{70, 65.4, QDateTime(QDate(2026, 3, 12), QTime(9, 0), Qt::UTC),
+                                                    TestDayResults::Correction::Coach{"c", "Sam"}}
+                      << TestDayResults::Correction{71, 70, QDateTime(QDate(2026, 3, 13), QTime(9, 0), Qt::UTC),
+                                                    std::nullopt};
+    const auto withTrend = [&](std::optional<Trend> trend) {
+        grid.entries.first().trend = trend;
+        return testdayresults::cell(grid, grid.rows.at(1), sprint, QLocale(QLocale::English, QLocale::UnitedKingdom));
+    };
+    const auto better = withTrend(Trend::better);
+    EXPECT_EQ(better.accessibility, "Sprint 1:05, better, " + *better.change + ", Personal best, corrected");
+    EXPECT_EQ(better.tooltip, "Corrected from 1:10 by Sam, 12 Mar\nCorrected from 1:11, 13 Mar");
+    EXPECT_EQ(withTrend(std::nullopt).accessibility, "Sprint 1:05, unchanged, Personal best, corrected");
+    grid.entries.first().previous.reset();
+    EXPECT_FALSE(withTrend(Trend::worse).change);
+    EXPECT_EQ(withTrend(Trend::worse).accessibility, "Sprint 1:05, Personal best, corrected");
+}
+
+TEST(CorrectionSheetRules, StartTextsAndChanges) {
+    const std::tuple<double, QString, QString> starts[] = {
+        {65.4, "s", "1:05"}, {3600, "s", "60:00"}, {3725, "s", "62:05"}, {59.5, "s", "59.5"},
+        {12.5, "cm", "12.5"}, {8, "reps", "8"},   {1234.567, "", "1234.57"},
+    };
+    for (const auto& [value, unit, text] : starts)
+        EXPECT_EQ(testdaycorrection::startText(value, unit), text) << value;
+    const TestDayResults grid = resultsGrid();
+    EXPECT_EQ(testdaycorrection::changes(grid, "b", {}), (QList<std::pair<QString, double>>{}));
+    EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "1:05"}}),
+              (QList<std::pair<QString, double>>{{"sprint", 65}}));
+    EXPECT_EQ(testdaycorrection::changes(grid, "b", {{"sprint", "65,4"}}), (QList<std::pair<QString, double>>{}));
+    EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", "soon"}}));
+    EXPECT_FALSE(testdaycorrection::changes(grid, "b", {{"sprint", ""}}));
+}
+
+TEST(CardSetupRules, HeightsHintsPreviewPlayersAndSettings) {
+    const std::pair<qsizetype, int> heights[] = {{0, 140}, {4, 140}, {5, 164}, {16, 440}, {40, 440}};
+    for (const auto& [count, height] : heights)
+        EXPECT_EQ(cardsetup::tableHeight(count), height) << count;
+    Benchmark own;
+    Benchmark club;
+    club.clubBenchmark = Benchmark::Inherited{};
+    EXPECT_EQ(cardsetup::footerHint({}), "Add Benchmarks from the catalog or create your own.");
+    EXPECT_TRUE(cardsetup::footerHint({own, club}).startsWith("Club Benchmarks come from your club group"));
+    EXPECT_EQ(cardsetup::footerHint({own}), "Double-click a Benchmark to edit it. Move or archive it from its menu.");
+
+    const QList<TeamMember> roster{rosterMember("u1", QStringLiteral("Zed"), std::nullopt),
+                                   rosterMember("u2", QStringLiteral("Amy"), std::nullopt, QStringLiteral("INVITED")),
+                                   rosterMember("u3", QStringLiteral("Cy"), std::nullopt, QStringLiteral("ACTIVE"), false,
+                                                QStringLiteral("COACH")),
+                                   rosterMember("u4", QStringLiteral("Bo"), std::nullopt)};
+    const auto players = cardsetup::previewPlayers(roster);
+    ASSERT_EQ(players.size(), 2);
+    EXPECT_EQ(players.first().userId, "u4");
+    // The preview goes by the person's user id (what a card's member carries).
+    EXPECT_EQ(cardsetup::previewMember(players, QStringLiteral("u1"))->userId, "u1");
+    EXPECT_EQ(cardsetup::previewMember(players, QStringLiteral("membership-u1"))->userId, "u4");
+    EXPECT_FALSE(cardsetup::previewMember({}, std::nullopt));
+
+    const Settings held{QStringLiteral("forest"), false, QStringLiteral("/api/mobile/teams/t/player-cards/crest/1")};
+    const Settings changed = cardsetup::settingsWith(held, [](Settings& s) { s.showScores = true; });
+    EXPECT_EQ(changed, (Settings{"forest", true, held.crestImage}));
+    EXPECT_EQ(cardsetup::settingsWith(std::nullopt, [](Settings& s) { s.colourway = "bordeaux"; }),
+              (Settings{"bordeaux", true, std::nullopt}));
+    EXPECT_EQ(cardsetup::overrideCountText(1), "1 more Target");
+    EXPECT_EQ(cardsetup::overrideCountText(3), "3 more Targets");
+}
+
+TEST(BenchmarkSheetRules, NumbersFootersAndStartDefinitions) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(benchmarksheets::localeNumber("12,5", german), 12.5);
+    EXPECT_EQ(benchmarksheets::localeNumber("12.5", QLocale::c()), 12.5);
+    for (const QString text : {"nan", "inf", "-inf", "", "abc"})
+        EXPECT_FALSE(benchmarksheets::localeNumber(text, QLocale::c())) << text.toStdString();
+    EXPECT_EQ(benchmarksheets::localeText(12.5, german), "12,5");
+
+    Benchmark b;
+    b.unit = QStringLiteral("s");
+    EXPECT_EQ(benchmarksheets::overrideFooter(b, QStringLiteral("Youth")), QString());
+    b.clubBenchmark = Benchmark::Inherited{"c", "g", 90, 75, std::nullopt, std::nullopt};
+    EXPECT_EQ(benchmarksheets::overrideFooter(b, QStringLiteral("Youth")),
+              "Youth: Target 1:15, from 1:30. Enter the club’s value to follow the club again.");
+    EXPECT_TRUE(benchmarksheets::overrideFooter(b, std::nullopt).startsWith("The club: Target "));
+
+    EXPECT_EQ(benchmarksheets::startDefinition(std::nullopt),
+              (Definition{"", "", Section::athletics, Direction::higher, Source::testDay, 0, 10, true}));
+}
+
+TEST(CrestRules, InitialsAndContent) {
+    EXPECT_EQ(crestrow::initialsText("river city volley"), "Initials “RC”");
+    EXPECT_EQ(crestrow::initialsText(""), "Initials “”");
+    EXPECT_EQ(crestrow::initials("  ada"), "A");
+
+    const struct {
+        QByteArray bytes;
+        std::optional<QString> type;
+    } cases[] = {
+        {QByteArray::fromBase64(kPNG.toLatin1()), QStringLiteral("image/png")},
+        {QByteArray("\xff\xd8\xff\xe0rest", 8), QStringLiteral("image/jpeg")},
+        {QByteArray("GIF89a"), std::nullopt},
+        {QByteArray("\x89PNG", 4), std::nullopt},
+        {QByteArray(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crestContentType(c.bytes), c.type) << c.bytes.toHex().toStdString();
+    QByteArray big(maxCrestBytes + 1, 'x');
+    big.replace(0, 3, QByteArray("\xff\xd8\xff", 3));
+    EXPECT_EQ(std::get<CrestRefusal>(checkCrest(big)), CrestRefusal::tooLarge);
+    EXPECT_EQ(std::get<CrestRefusal>(readCrestFile("/nonexistent/crest.png")), CrestRefusal::unreadable);
+}
+
+// ---- Screens ------------------------------------------------------------------------------
+
+TEST_F(PlayerCardsSectionTest, WorkspacePagesTitlesAndTheTestDayButton) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    EXPECT_EQ(view->subtitle(), "Benchmarks and card");
+    EXPECT_TRUE(find<QWidget>(view.get(), "player-cards-page")->isVisibleTo(view.get()));
+    auto* button = find<QPushButton>(view.get(), "mac-start-test-day");
+    EXPECT_EQ(button->text(), "Start Test Day");
+    EXPECT_EQ(button->toolTip(), "Record Benchmark Results for the Team Members present");
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    ASSERT_TRUE(view->results()->results());
+    EXPECT_EQ(view->subtitle(), "Test Day " + dayLabel(view->results()->results()->testDay.startedAt));
+    EXPECT_TRUE(find<QTableWidget>(view.get(), "player-card-results")->isVisibleTo(view.get()));
+}
+
+TEST_F(PlayerCardsSectionTest, PlayersSeeTheSetupOnly) {
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    if (store->isCoach())
+        GTEST_SKIP() << "the demo player coaches";
+    DesktopPlayerCardsView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.cards() && view.cards()->settings(); }, std::chrono::seconds(20)));
+    view.setPage(DesktopPlayerCardsView::Page::results);
+    settle();
+    EXPECT_EQ(view.model().content, DesktopPlayerCardsView::Content::setup);
+    EXPECT_EQ(view.subtitle(), "Benchmarks and card");
+    EXPECT_FALSE(find<QPushButton>(&view, "mac-start-test-day")->isVisibleTo(&view));
+    EXPECT_TRUE(view.cards()->catalog().isEmpty());
+    EXPECT_FALSE(view.testDays()->loaded());
+}
+
+TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSaves) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(sheet->selectionButton()->text(), "Select None");
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    const Member first = view->testDays()->testDay()->attendees.first();
+    DesktopTestDayValueField* field = sheet->valueField(first.id);
+    ASSERT_TRUE(field);
+
+    // Return saves the value and goes no further: no confirmation to finish.
+    field->field()->setFocus();
+    QTest::keyClicks(field->field(), "12");
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return sheet->savesInFlight() == 0; }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_FALSE(sheet->finishConfirmation());
+    EXPECT_FALSE(sheet->alert());
+
+    // A save held on its way: the finish waits for it, and goes out after it.
+    counting->holdMethod = QStringLiteral("PUT");
+    counting->holdPathEnd = QStringLiteral("/results");
+    counting->gateOpen = false;
+    const qsizetype from = mark();
+    DesktopTestDayValueField* second = sheet->valueField(view->testDays()->testDay()->attendees.at(1).id);
+    second->field()->setFocus();
+    QTest::keyClicks(second->field(), "13");
+    QTest::keyClick(second->field(), Qt::Key_Return);
+    EXPECT_EQ(sheet->savesInFlight(), 1);
+    sheet->finishButton()->click();
+    ASSERT_TRUE(sheet->finishConfirmation());
+    BCAlert::button(sheet->finishConfirmation(), QStringLiteral("Finish Test Day"))->click();
+    ASSERT_TRUE(waitFor([&] { return counting->held == 1; }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(counting->count(from, "POST", "/finish"), 0);
+    counting->gateOpen = true;
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }, std::chrono::seconds(10)));
+    const qsizetype save = counting->sent.indexOf(QRegularExpression("^PUT .*/results$"), from);
+    const qsizetype finish = counting->sent.indexOf(QRegularExpression("^POST .*/finish$"), from);
+    ASSERT_GE(save, 0);
+    EXPECT_GT(finish, save);
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QPushButton>(view.get(), "mac-start-test-day")->text() == "Start Test Day"; },
+                        std::chrono::seconds(10)));
+}
+
+TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    counting->holdMethod = QStringLiteral("PATCH");
+    counting->holdPathEnd = QStringLiteral("/settings");
+    counting->gateOpen = false;
+    const qsizetype from = mark();
+    const bool scores = view->cards()->settings()->showScores;
+    setup->chooseColourway(QStringLiteral("bordeaux"));
+    setup->setShowScores(!scores);
+    ASSERT_TRUE(waitFor([&] { return counting->held == 1; }, std::chrono::seconds(10)));
+    settle();
+    // The second waits for the first's answer before it is even sent.
+    EXPECT_EQ(counting->count(from, "PATCH", "/settings"), 1);
+    EXPECT_EQ(setup->settingsSavesWaiting(), 2);
+    counting->gateOpen = true;
+    ASSERT_TRUE(waitFor([&] { return setup->settingsSavesWaiting() == 0; }, std::chrono::seconds(10)));
+    settle();
+    EXPECT_EQ(view->cards()->settings()->colourway, "bordeaux");
+    EXPECT_EQ(view->cards()->settings()->showScores, !scores);
+    EXPECT_EQ(setup->colourwayName(), "Bordeaux & Cream");
+    EXPECT_EQ(find<QCheckBox>(setup, "player-card-show-scores")->isChecked(), !scores);
+}
+
+TEST_F(PlayerCardsSectionTest, PreviewLoadsThePlayersCardByUserID) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    DesktopPlayerCardSetup* setup = view->setupPage();
+    ASSERT_TRUE(waitFor([&] { settle(); return setup->model().previewCard.has_value(); }, std::chrono::seconds(10)));
+    const auto model = setup->model();
+    EXPECT_EQ(model.previewCard->member.id, model.previewed->userId);
+    auto* picker = find<QComboBox>(setup, "player-card-preview-as");
+    ASSERT_GE(picker->count(), 2);
+    picker->setCurrentIndex(1);
+    emit picker->activated(1);
+    const QString next = picker->itemData(1).toString();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto m = setup->model();
+        return m.previewCard && m.previewCard->member.id == next;
+    }, std::chrono::seconds(10)));
+    EXPECT_TRUE(find<QWidget>(setup, "player-card-preview")->accessibleName().contains(
+        setup->model().previewCard->member.name));
+}
+
+TEST_F(PlayerCardsSectionTest, CrestChosenRefusedCancelledAndRemoved) {
+    signInAsCoach();
+    std::optional<QString> next;
+    int asked = 0;
+    PlayerCardStore cards(&store->api(), store->activeTeam()->id, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    QStringList errors;
+    DesktopPlayerCardCrestRow row(*store, &cards, QStringLiteral("River City"),
+                                  [&](const QString& message) { errors << message; },
+                                  [&](QWidget*, std::function<void(std::optional<QString>)> done) {
+                                      ++asked;
+                                      done(next);
+                                  });
+    row.show();
+    settle();
+    // The demo team has a crest on its own path.
+    ASSERT_TRUE(row.showsCrest());
+    row.removeButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(row.initialsShown(), "Initials “RC”");
+
+    // Cancelled: nothing at all.
+    const qsizetype from = mark();
+    next = std::nullopt;
+    row.chooseButton()->click();
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 0);
+
+    // A text file named .png is refused by its content, before sending.
+    next = writeFile(QStringLiteral("notes.png"), "hello");
+    row.chooseButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !errors.isEmpty() && !row.isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(errors, QStringList{"Choose a PNG or JPEG image."});
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 0);
+
+    // A PNG named .jpg goes as a PNG, byte for byte.
+    next = writeFile(QStringLiteral("crest.jpg"), QByteArray::fromBase64(kPNG.toLatin1()));
+    row.chooseButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 1);
+    EXPECT_TRUE(counting->contentTypes.contains("crest=image/png"));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(cards.settings()->crestImage->startsWith("/api/mobile/teams/"));
+}

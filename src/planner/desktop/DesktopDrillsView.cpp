@@ -2,7 +2,6 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
-#include "design/BCAdaptiveGridLayout.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -10,6 +9,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "planner/data/DrillPlacement.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
@@ -579,13 +579,10 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     grid->setWidgetResizable(true);
     grid->setFrameShape(QFrame::NoFrame);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridContent = new QWidget(grid);
-    auto* gridLayout = new BCAdaptiveGridLayout(m_gridContent);
-    gridLayout->setContentsMargins(16, 16, 16, 16);
-    gridLayout->setMinimumColumnWidth(220);
-    gridLayout->setColumnSpacing(14);
-    gridLayout->setRowSpacing(14);
-    grid->setWidget(m_gridContent);
+    m_grid = new DesktopDrillGrid(grid);
+    connect(m_grid, &DesktopDrillGrid::drillClicked, this,
+            [this](const QString& id) { m_library->setSelectedDrillID(id); });
+    grid->setWidget(m_grid);
     m_pages.insert(QStringLiteral("grid"), grid);
     m_pages.insert(QStringLiteral("noMatch"), drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
                                                           QStringLiteral("Try another search, filter or source."),
@@ -779,13 +776,7 @@ void DesktopDrillCatalog::rebuildGrid() {
     if (key == m_gridKey)
         return;
     m_gridKey = key;
-    diagramwidgets::discardItems(m_gridContent->layout());
-    for (const auto& drill : visible) {
-        auto* card = new DesktopDrillCard(drill, selected == drill.id, showsFit, m_gridContent);
-        const QString id = drill.id;
-        connect(card, &DesktopDrillCard::clicked, this, [this, id] { m_library->setSelectedDrillID(id); });
-        m_gridContent->layout()->addWidget(card);
-    }
+    m_grid->setDrills(visible, selected, showsFit);
 }
 
 void DesktopDrillCatalog::rebuildDetail() {

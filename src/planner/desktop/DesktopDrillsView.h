@@ -16,6 +16,7 @@
 
 class AppStore;
 class BCViewTasks;
+class DesktopDrillGrid;
 class DrillLibraryStore;
 class QComboBox;
 class QLineEdit;
@@ -96,6 +97,7 @@ public:
     QComboBox* sortPicker() const { return m_sort; }
     QToolButton* fitsToggle() const { return m_fits; }
     DesktopDrillDetail* detail() const { return m_detail; }
+    DesktopDrillGrid* grid() const { return m_grid; }
     void setSource(LibrarySource source);
     void toggleCategory(const QString& categoryID, bool on);
     void clearFilters();
@@ -119,7 +121,7 @@ private:
     QComboBox* m_sort = nullptr;
     QStackedWidget* m_middle = nullptr;
     QMap<QString, QWidget*> m_pages;
-    QWidget* m_gridContent = nullptr;
+    DesktopDrillGrid* m_grid = nullptr;
     QWidget* m_detailHost = nullptr;
     DesktopDrillDetail* m_detail = nullptr;
     QString m_sourcesKey;

@@ -81,6 +81,7 @@ public:
     const QString& id() const { return m_id; }
     bool selected = false;
     bool expanded = false;
+    QLabel* start = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -739,13 +740,17 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         kept.insert(block.id);
         const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(block);
         const QString key = QString::fromUtf8(coding::encode(block, coding::wire())) + QLatin1Char('\n') +
-                            entry.start.toString(Qt::ISODate) + QLatin1Char('\n') + QString::number(entry.minutes) +
+                            QString::number(entry.minutes) +
                             QLatin1Char('\n') + (focus ? focus->id + focus->label + focus->key : QString()) +
                             QString::number(manage) + QString::number(edit) + QString::number(selected == block.id) +
                             QString::number(m_expandedID == block.id);
         RunSheetRow* row = m_rows.value(block.id);
-        if (row && m_rowKeys.value(block.id) == key)
+        if (row && m_rowKeys.value(block.id) == key) {
+            // Only the start moved (an earlier block changed its length).
+            row->start->setText(shortTimeText(entry.start));
+            row->setAccessibleName(rowAccessibleText(entry));
             continue;
+        }
         m_rowKeys.insert(block.id, key);
         if (row)
             diagramwidgets::discard(row);
@@ -768,6 +773,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         line->addWidget(handleCell);
         auto* start = runSheetLabel(shortTimeText(entry.start), BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
+        row->start = start;
         line->addWidget(runSheetCell(start, runSheetStartWidth, row));
         auto* length = runSheetLabel(lengthText(entry.minutes), BC::TextStyle::footnote,
                                      entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);

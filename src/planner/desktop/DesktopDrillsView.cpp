@@ -524,6 +524,11 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
                                         true, sources));
     m_sources = new QVBoxLayout;
     sourceColumn->addLayout(m_sources);
+    sourceColumn->addSpacing(12);
+    sourceColumn->addWidget(drillsLabel(QStringLiteral("Your categories"),
+                                        drillsFont(BC::TextStyle::caption, QFont::DemiBold), true, sources));
+    m_categories = new QVBoxLayout;
+    sourceColumn->addLayout(m_categories);
     sourceColumn->addStretch(1);
     columns->addWidget(sources);
 
@@ -604,6 +609,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     root->addLayout(columns, 1);
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
+    connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
     refresh();
 }
 
@@ -668,6 +674,7 @@ void DesktopDrillCatalog::refresh() {
         m_fits->setChecked(catalog.fitsOnly);
     }
     rebuildSources();
+    rebuildCategories();
     rebuildFilters();
     m_middle->setCurrentWidget(m_pages.value(state()));
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))

@@ -106,6 +106,8 @@ protected:
         if (event->button() == Qt::LeftButton) {
             m_pressAt = event->position().toPoint();
             m_pressed = true;
+            // Keys (Escape ends a drag) go to the sheet from here on.
+            m_sheet.setFocus(Qt::MouseFocusReason);
         }
         event->accept();
     }

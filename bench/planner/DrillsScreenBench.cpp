@@ -1,11 +1,15 @@
 // The Drills section's catalogue over a library of 2,000 drills: the first paint (build
 // and grab), a scroll through the grid in ten steps, and one search keystroke, each against
 // a grid of the same drills' names as plain labels. Read "paint/plain", "scroll/plain" and
-// "search/plain".
+// "search/plain". Then the run sheet of a 40-block plan with court thumbnails: the first
+// paint and one edit of a block's length, against the same rows as plain labels; read
+// "sheet paint/plain" and "sheet edit/plain".
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "design/BCAdaptiveGridLayout.h"
 #include "planner/desktop/DesktopDrillsView.h"
+#include "planner/desktop/DesktopRunSheetView.h"
+#include "planner/store/TrainingPlannerStore.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
@@ -15,10 +19,12 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 using testsupport::FakeReply;
@@ -156,6 +162,96 @@ void BM_DrillsScreen2000(benchmark::State& state) {
     state.counters["search/plain"] = ratio(searchNanos, plainSearchNanos);
 }
 BENCHMARK(BM_DrillsScreen2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kRunSheetBlocks = 40;
+
+// A loaded plan of 40 blocks, each with a diagram, a length and an objective.
+struct RunSheetSetup {
+    DrillsScreenSetup base;
+    std::shared_ptr<TrainingPlannerStore> planner;
+    Event event;
+
+    RunSheetSetup() {
+        QJsonArray blocks;
+        for (int b = 0; b < kRunSheetBlocks; ++b) {
+            TrainingBlock block = TrainingBlock::make(QStringLiteral("Block %1").arg(b));
+            block.id = QStringLiteral("block-%1").arg(b);
+            block.durationMin = 5 + b % 10;
+            block.objective = QStringLiteral("Objective %1").arg(b);
+            blocks.append(QJsonDocument::fromJson(coding::encode(block, coding::wire())).object());
+        }
+        const QJsonObject plan{{"id", "p"}, {"eventId", "e1"}, {"teamId", "t1"}, {"blocks", blocks}};
+        base.transport->on("GET", "/api/mobile/events/e1/training-plan", [plan](const HTTPRequest&) {
+            return FakeReply::json(200, QJsonObject{{"plan", plan}, {"canManage", true}});
+        });
+        planner = TrainingPlannerStore::make("e1", "t1", base.api.get(), std::make_shared<MemoryPlannerDraftStorage>(),
+                                             [] {});
+        planner->autosaveDelay = std::chrono::hours(1);
+        testsupport::await(planner->load());
+        testsupport::await(planner->loadCategories());
+        event.id = QStringLiteral("e1");
+        event.title = QStringLiteral("Training");
+        event.date = QDateTime::currentDateTime();
+    }
+    ~RunSheetSetup() { planner->suspend(); }
+};
+
+// The same rows as plain labels: start, length, title and objective.
+struct PlainRows {
+    QScrollArea area;
+    QList<QLabel*> lengths;
+    explicit PlainRows(const QList<TrainingBlock>& blocks) {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        for (const TrainingBlock& block : blocks) {
+            auto* line = new QHBoxLayout;
+            line->addWidget(new QLabel(QStringLiteral("18:00"), content));
+            auto* length = new QLabel(QString::number(block.durationMin.value_or(0)) + QStringLiteral(" min"), content);
+            lengths << length;
+            line->addWidget(length);
+            line->addWidget(new QLabel(block.title.value_or(QString()), content), 1);
+            line->addWidget(new QLabel(block.objective.value_or(QString()), content));
+            column->addLayout(line);
+        }
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(1100, 800);
+    }
+};
+
+void BM_RunSheet40(benchmark::State& state) {
+    RunSheetSetup setup;
+    qint64 paintNanos = 0, plainPaintNanos = 0, editNanos = 0, plainEditNanos = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        DesktopRunSheetView sheet(*setup.base.app, setup.planner, setup.event, [] { return QStringLiteral("9 going"); },
+                                  [](const QString&) {}, [] {});
+        sheet.resize(1100, 800);
+        benchmark::DoNotOptimize(sheet.grab());
+        paintNanos += timer.nsecsElapsed();
+        timer.restart();
+        PlainRows plain(setup.planner->blocks());
+        benchmark::DoNotOptimize(plain.area.grab());
+        plainPaintNanos += timer.nsecsElapsed();
+
+        const QString id = setup.planner->blocks()[kRunSheetBlocks / 2].id;
+        const qint64 minutes = setup.planner->blocks()[kRunSheetBlocks / 2].durationMin.value_or(0) + 1;
+        timer.restart();
+        setup.planner->setDuration(minutes, id);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(sheet.grab());
+        editNanos += timer.nsecsElapsed();
+        timer.restart();
+        plain.lengths[kRunSheetBlocks / 2]->setText(QString::number(minutes) + QStringLiteral(" min"));
+        benchmark::DoNotOptimize(plain.area.grab());
+        plainEditNanos += timer.nsecsElapsed();
+    }
+    const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
+    state.counters["sheet paint/plain"] = ratio(paintNanos, plainPaintNanos);
+    state.counters["sheet edit/plain"] = ratio(editNanos, plainEditNanos);
+}
+BENCHMARK(BM_RunSheet40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -297,6 +297,12 @@ QCoro::Task<void> DesktopTrainingPreview::runCancel(QPointer<DesktopTrainingPrev
     self->render();
 }
 
+void DesktopTrainingPreview::setTimelineBuilder(TimelineBuilder builder) {
+    m_timelineBuilder = std::move(builder);
+    m_planShown.clear();
+    rebuildPlan();
+}
+
 void DesktopTrainingPreview::retryPlan() {
     if (!m_planner)
         return;
@@ -399,7 +405,8 @@ void DesktopTrainingPreview::rebuildPlan() {
         m_planLayout->addWidget(empty);
         return;
     }
-    m_planLayout->addWidget(new PreviewSessionTimeline(blocks, m_event.date, m_plan));
+    QWidget* timeline = m_timelineBuilder ? m_timelineBuilder(m_planner, m_event.date, m_plan) : nullptr;
+    m_planLayout->addWidget(timeline ? timeline : new PreviewSessionTimeline(blocks, m_event.date, m_plan));
     m_planLayout->addWidget(new BCTextLabel(QStringLiteral("Blocks"), [] { return BC::Typography::headline(); },
                                             BC::Colors::ink, m_plan));
     auto* grid = new QWidget(m_plan);

@@ -41,6 +41,10 @@ public:
     void confirmCancel();
     void cancelTraining();
     void retryPlan();
+    // The plan's time line (the planner's own); without one the preview draws a plain one.
+    using TimelineBuilder =
+        std::function<QWidget*(const std::shared_ptr<TrainingPlanner>&, const QDateTime& start, QWidget* parent)>;
+    void setTimelineBuilder(TimelineBuilder builder);
 
     HallMoveSheet* hallMoveSheet() const { return m_moveSheet; }
     EventEditorView* editor() const { return m_editor; }
@@ -58,6 +62,7 @@ private:
     Event m_event;
     std::shared_ptr<TrainingPlanner> m_planner;
     std::function<void()> m_openAction;
+    TimelineBuilder m_timelineBuilder;
     std::optional<QString> m_cancelError;
     bool m_editWanted = false;
     bool m_renderQueued = false;

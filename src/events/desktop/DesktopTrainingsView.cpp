@@ -375,6 +375,8 @@ void DesktopTrainingsView::renderDetail() {
                 if (self)
                     self->setPlanning(true);
             }, m_detail);
+            if (m_seam.sessionTimeline)
+                m_preview->setTimelineBuilder(m_seam.sessionTimeline);
             m_detail->addWidget(m_preview);
         }
         shown = m_preview;

@@ -1,6 +1,7 @@
 #include "events/desktop/TrainingPlanner.h"
 
 #include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopSessionTimeline.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 #include "store/TrainingPlannerFactory.h"
@@ -119,6 +120,11 @@ PlannerSeam PlannerSeam::planned(std::function<QWidget*(QWidget* parent)> placeh
         if (!backed)
             return fallback(planner, event, leave, parent);
         return new DesktopPlannerView(backed->app(), backed->store(), event, std::move(leave), parent);
+    };
+    seam.sessionTimeline = [](const std::shared_ptr<TrainingPlanner>& planner, const QDateTime& start,
+                              QWidget* parent) -> QWidget* {
+        const auto* backed = dynamic_cast<const StoreTrainingPlanner*>(planner.get());
+        return backed ? new DesktopSessionTimeline(backed->store(), start, parent) : nullptr;
     };
     return seam;
 }

@@ -79,6 +79,9 @@ struct PlannerSeam {
     // planner suspends its store before it leaves.
     std::function<QWidget*(std::shared_ptr<TrainingPlanner>, const Event&, std::function<void()> leave, QWidget* parent)>
         plannerView;
+    // The plan on a time line in the training's preview; none: the preview draws its own.
+    std::function<QWidget*(const std::shared_ptr<TrainingPlanner>&, const QDateTime& start, QWidget* parent)>
+        sessionTimeline;
 
     // Until the planner exists: a plan store without a plan, and a planner that is the
     // shell's placeholder (made by `placeholder`) under a way back to the list.

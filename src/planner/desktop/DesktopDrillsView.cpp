@@ -2,7 +2,6 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
-#include "design/BCAdaptiveGridLayout.h"
 #include "design/BCAlert.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -10,6 +9,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "planner/data/DrillPlacement.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
@@ -524,6 +524,11 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
                                         true, sources));
     m_sources = new QVBoxLayout;
     sourceColumn->addLayout(m_sources);
+    sourceColumn->addSpacing(12);
+    sourceColumn->addWidget(drillsLabel(QStringLiteral("Your categories"),
+                                        drillsFont(BC::TextStyle::caption, QFont::DemiBold), true, sources));
+    m_categories = new QVBoxLayout;
+    sourceColumn->addLayout(m_categories);
     sourceColumn->addStretch(1);
     columns->addWidget(sources);
 
@@ -579,13 +584,10 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     grid->setWidgetResizable(true);
     grid->setFrameShape(QFrame::NoFrame);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_gridContent = new QWidget(grid);
-    auto* gridLayout = new BCAdaptiveGridLayout(m_gridContent);
-    gridLayout->setContentsMargins(16, 16, 16, 16);
-    gridLayout->setMinimumColumnWidth(220);
-    gridLayout->setColumnSpacing(14);
-    gridLayout->setRowSpacing(14);
-    grid->setWidget(m_gridContent);
+    m_grid = new DesktopDrillGrid(grid);
+    connect(m_grid, &DesktopDrillGrid::drillClicked, this,
+            [this](const QString& id) { m_library->setSelectedDrillID(id); });
+    grid->setWidget(m_grid);
     m_pages.insert(QStringLiteral("grid"), grid);
     m_pages.insert(QStringLiteral("noMatch"), drillsEmpty(QStringLiteral("macDrillsNoMatch"), QStringLiteral("No matching drills"),
                                                           QStringLiteral("Try another search, filter or source."),
@@ -607,6 +609,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     root->addLayout(columns, 1);
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
+    connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
     refresh();
 }
 
@@ -671,6 +674,7 @@ void DesktopDrillCatalog::refresh() {
         m_fits->setChecked(catalog.fitsOnly);
     }
     rebuildSources();
+    rebuildCategories();
     rebuildFilters();
     m_middle->setCurrentWidget(m_pages.value(state()));
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
@@ -779,13 +783,7 @@ void DesktopDrillCatalog::rebuildGrid() {
     if (key == m_gridKey)
         return;
     m_gridKey = key;
-    diagramwidgets::discardItems(m_gridContent->layout());
-    for (const auto& drill : visible) {
-        auto* card = new DesktopDrillCard(drill, selected == drill.id, showsFit, m_gridContent);
-        const QString id = drill.id;
-        connect(card, &DesktopDrillCard::clicked, this, [this, id] { m_library->setSelectedDrillID(id); });
-        m_gridContent->layout()->addWidget(card);
-    }
+    m_grid->setDrills(visible, selected, showsFit);
 }
 
 void DesktopDrillCatalog::rebuildDetail() {

@@ -16,8 +16,11 @@
 
 class AppStore;
 class BCViewTasks;
+class DesktopDrillGrid;
 class DrillLibraryStore;
 class QComboBox;
+class QDialog;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -96,14 +99,34 @@ public:
     QComboBox* sortPicker() const { return m_sort; }
     QToolButton* fitsToggle() const { return m_fits; }
     DesktopDrillDetail* detail() const { return m_detail; }
+    DesktopDrillGrid* grid() const { return m_grid; }
     void setSource(LibrarySource source);
     void toggleCategory(const QString& categoryID, bool on);
     void clearFilters();
+
+    // The team's own categories: the source list's second section, filtered by anyone,
+    // created, renamed and archived by coaches.
+    struct CategoryNaming {
+        std::optional<PlannerContracts::DrillCategory> rename; // none: a new category
+    };
+    // The team's categories in list order: by sort order, then label.
+    static QList<PlannerContracts::DrillCategory> customCategories(const QList<PlannerContracts::DrillCategory>& all);
+    std::optional<CategoryNaming> naming() const { return m_naming; }
+    QDialog* nameDialog() const { return m_nameDialog; }
+    QMessageBox* archiveQuestion() const { return m_archiveCategory; }
+    void beginNewCategory();
+    void beginRename(const PlannerContracts::DrillCategory& category);
+    void confirmNaming();
+    void cancelNaming();
+    void beginArchive(const PlannerContracts::DrillCategory& category);
+    // A coach's menu of a category row: "Rename…" and "Archive"; empty for others.
+    QMenu* categoryMenuFor(const PlannerContracts::DrillCategory& category);
 
 private:
     void scheduleRefresh();
     void refresh();
     void rebuildSources();
+    void rebuildCategories();
     void rebuildFilters();
     void rebuildGrid();
     void rebuildDetail();
@@ -114,12 +137,18 @@ private:
     QLineEdit* m_search = nullptr;
     QToolButton* m_fits = nullptr;
     QVBoxLayout* m_sources = nullptr;
+    QVBoxLayout* m_categories = nullptr;
+    QString m_categoriesKey;
+    std::optional<CategoryNaming> m_naming;
+    QPointer<QDialog> m_nameDialog;
+    QLineEdit* m_categoryName = nullptr;
+    QPointer<QMessageBox> m_archiveCategory;
     QWidget* m_filterBar = nullptr;
     QPushButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
     QStackedWidget* m_middle = nullptr;
     QMap<QString, QWidget*> m_pages;
-    QWidget* m_gridContent = nullptr;
+    DesktopDrillGrid* m_grid = nullptr;
     QWidget* m_detailHost = nullptr;
     DesktopDrillDetail* m_detail = nullptr;
     QString m_sourcesKey;

@@ -10,6 +10,8 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDrillsSidebar.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
+#include "planner/desktop/DesktopPlannerPhases.h"
+#include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/PlannerCourtView.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/CourtInteraction.h"
@@ -45,53 +47,21 @@ DesktopTrainingWorkspace::RunSheetBuilder& workspaceRunSheetBuilder() {
     return builder;
 }
 
-// Until the run sheet exists: the blocks as plain lines, each with its court, and the way
-// into the library.
-QWidget* workspaceBlockList(DesktopTrainingWorkspace& workspace, QWidget* parent) {
-    auto* list = new QWidget(parent);
-    list->setObjectName(QStringLiteral("plannerBlockList"));
-    auto* column = new QVBoxLayout(list);
-    auto* rows = new QVBoxLayout;
-    column->addLayout(rows);
-    auto* add = new QPushButton(QStringLiteral("Add from library"), list);
-    add->setObjectName(QStringLiteral("plannerAddFromLibrary"));
-    QObject::connect(add, &QPushButton::clicked, list, [&workspace] { workspace.openLibrary(); });
-    column->addWidget(add, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    const auto rebuild = [&workspace, rows, list] {
-        while (QLayoutItem* item = rows->takeAt(0)) {
-            if (QWidget* widget = item->widget())
-                widget->deleteLater();
-            delete item;
-        }
-        const auto& planner = workspace.planner();
-        const TrainingSchedule schedule =
-            TrainingSchedule::make(planner->blocks(), workspace.event().date, planner->categories());
-        for (const TrainingSchedule::Entry& entry : schedule.entries) {
-            auto* row = new QWidget(list);
-            row->setObjectName(QStringLiteral("plannerBlock-") + entry.block.id);
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            auto* text = new QLabel(shortTimeText(entry.start) + QStringLiteral(" \u00B7 ") +
-                                        entry.block.title.value_or(QStringLiteral("Untitled block")) +
-                                        QStringLiteral(" \u00B7 ") + QString::number(entry.minutes) +
-                                        QStringLiteral(" min"),
-                                    row);
-            text->setTextFormat(Qt::PlainText);
-            line->addWidget(text, 1);
-            if (planner->canManage()) {
-                auto* court = new QPushButton(QStringLiteral("Court"), row);
-                court->setObjectName(QStringLiteral("plannerEditCourt"));
-                const QString id = entry.block.id;
-                QObject::connect(court, &QPushButton::clicked, row, [&workspace, id] { workspace.editDiagram(id); });
-                line->addWidget(court);
-            }
-            rows->addWidget(row);
-        }
-    };
-    QObject::connect(workspace.planner().get(), &TrainingPlannerStore::changed, list, rebuild, Qt::QueuedConnection);
-    rebuild();
-    return list;
+// The run sheet of the plan: the court opens over the workspace, the library as its sheet.
+QWidget* workspaceRunSheet(DesktopTrainingWorkspace& workspace, QWidget* parent) {
+    const QPointer<DesktopTrainingWorkspace> self(&workspace);
+    return new DesktopRunSheetView(
+        workspace.app(), workspace.planner(), workspace.event(),
+        [self] { return self ? DesktopTrainingWorkspace::goingSummary(self->app(), self->event().id) : QString(); },
+        [self](const QString& id) {
+            if (self)
+                self->editDiagram(id);
+        },
+        [self] {
+            if (self && self->planner()->canEdit())
+                self->openLibrary();
+        },
+        parent);
 }
 
 QWidget* workspacePlaceholderPage(TrainingSidebar page, QWidget* parent) {
@@ -170,7 +140,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_courtArea = new QStackedWidget(m_split);
     m_courtArea->setObjectName(QStringLiteral("plannerCourtArea"));
     const RunSheetBuilder& sheet = workspaceRunSheetBuilder();
-    m_runSheet = sheet ? sheet(*this, m_courtArea) : workspaceBlockList(*this, m_courtArea);
+    m_runSheet = sheet ? sheet(*this, m_courtArea) : workspaceRunSheet(*this, m_courtArea);
     m_emptyPlan = new BCEmptyState(QStringLiteral("No training blocks yet"),
                                    QStringLiteral("Your Coach hasn\u2019t added a plan for this Training."),
                                    QStringLiteral("sportscourt"), nullptr, m_courtArea);
@@ -490,11 +460,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     auto* phases = new QHBoxLayout;
     phases->setContentsMargins(16, 0, 16, 8);
     phases->setSpacing(6);
-    m_runPhase = new QLabel(view);
-    m_runPhase->setObjectName(QStringLiteral("plannerPhases"));
-    m_runPhase->setTextFormat(Qt::PlainText);
-    m_runPhase->setMinimumWidth(160);
-    m_runPhase->setMaximumWidth(420);
+    m_runPhase = new DesktopPlannerPhases(m_planner, view);
     phases->addWidget(m_runPhase);
     m_playPhases = workspaceToolButton(QStringLiteral("plannerPlayPhases"), view);
     m_playPhases->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -605,12 +571,6 @@ void DesktopTrainingWorkspace::refreshRunView() {
             m_runFocus->layout()->addWidget(new DeskFocusChip(*focus, m_runFocus));
     m_runPosition->setText(blockPosition());
     const auto& phases = block ? block->drillContent.phases : QList<DrillContent::Phase>{};
-    QString phaseText;
-    for (qsizetype i = 0; i < phases.size(); ++i)
-        if (phases[i].id == m_planner->selectedPhaseID())
-            phaseText = QString::number(i + 1) + QLatin1Char(' ') +
-                        (phases[i].label && !phases[i].label->trimmed().isEmpty() ? *phases[i].label : QStringLiteral("Phase"));
-    m_runPhase->setText(phaseText);
     m_playPhases->setIcon(BCIcon::icon(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14,
                                        BC::Desktop::Colors::text));
     m_playPhases->setAccessibleName(m_playing ? QStringLiteral("Pause phases") : QStringLiteral("Play phases"));

@@ -47,7 +47,7 @@ public:
     // page is a titled placeholder.
     using PageBuilder = std::function<QWidget*(TrainingSidebar page, DesktopTrainingWorkspace& workspace, QWidget* parent)>;
     static void setPageBuilder(PageBuilder builder);
-    // Builds the run sheet of the plan; until it exists, a plain list of the blocks.
+    // Builds another run sheet of the plan (tests); the run sheet by default.
     using RunSheetBuilder = std::function<QWidget*(DesktopTrainingWorkspace& workspace, QWidget* parent)>;
     static void setRunSheetBuilder(RunSheetBuilder builder);
 
@@ -179,7 +179,7 @@ private:
     QLabel* m_runTitle = nullptr;
     QWidget* m_runFocus = nullptr;
     QLabel* m_runPosition = nullptr;
-    QLabel* m_runPhase = nullptr;
+    QWidget* m_runPhase = nullptr;
     QToolButton* m_playPhases = nullptr;
     QToolButton* m_previous = nullptr;
     QLabel* m_readout = nullptr;

@@ -12,6 +12,7 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/DesktopMovesTimeline.h"
+#include "planner/desktop/DesktopSessionTimeline.h"
 #include "design/BCPopover.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -177,6 +178,11 @@ TEST_F(DesktopEventsEndToEndTest, TheTrainingsScreenPreviewsTheDemoPlanOfTheSoon
                                    "4. Wash drill six on six"}));
     EXPECT_TRUE(view.planner()->canManage());
     EXPECT_EQ(find<QPushButton>(view.preview(), "openTrainingPlanner")->text(), "Open planner");
+    // The plan's time line is the planner's: a block clicked there is selected.
+    auto* timeline = view.preview()->findChild<DesktopSessionTimeline*>("macSessionTimeline");
+    ASSERT_TRUE(timeline);
+    ASSERT_EQ(timeline->blockButtons().size(), 4);
+    EXPECT_EQ(timeline->blockButtons()[1]->text(), "Pepper warm-up");
 
     // The planner opens the training's workspace; its way back saves and suspends the plan.
     QTest::mouseClick(find<QPushButton>(view.preview(), "openTrainingPlanner"), Qt::LeftButton);

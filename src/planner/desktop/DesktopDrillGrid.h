@@ -1,0 +1,56 @@
+#pragma once
+// The Drills section's grid of drill cards, built lazily: only the cards of the rows in
+// (or one row next to) the visible part of its scroll area exist; scrolling makes the cards that
+// come into view and drops the ones that leave it. A new list of drills keeps the cards
+// whose drill looks the same.
+#include "planner/data/PlannerContracts.h"
+
+#include <QHash>
+#include <QScrollArea>
+#include <optional>
+
+class DesktopDrillCard;
+
+class DesktopDrillGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int margin = 16;
+    static constexpr int spacing = 14;
+    static constexpr int minimumColumnWidth = 220;
+
+    // Lives inside `area`, which it fills across.
+    explicit DesktopDrillGrid(QScrollArea* area);
+
+    void setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected, bool showsFit);
+    const QList<PlannerContracts::LibraryDrill>& drills() const { return m_drills; }
+    int columnCount() const;
+    int cardHeight() const { return m_cardHeight; }
+    // The card of a drill while it is built (in or near view).
+    DesktopDrillCard* card(const QString& id) const { return m_cards.value(id); }
+    int builtCards() const { return int(m_cards.size()); }
+    // Scrolls the drill's row into view (its card is then built).
+    void showDrill(const QString& id);
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+signals:
+    void drillClicked(const QString& id);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static int columns(int width);
+    QRect cardRect(int index, int width) const;
+    void placeCards();
+    static QString cardKey(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit);
+
+    QScrollArea* const m_area;
+    QList<PlannerContracts::LibraryDrill> m_drills;
+    std::optional<QString> m_selected;
+    bool m_showsFit = false;
+    int m_cardHeight = 190;
+    QHash<QString, DesktopDrillCard*> m_cards;
+    QHash<QString, QString> m_cardKeys;
+};

@@ -1,0 +1,559 @@
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+
+#include "api/APIError.h"
+#include "base/async/Cancellation.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "design/views/RichNoteEditor.h"
+#include "design/views/RichNoteText.h"
+#include "planner/desktop/DeskButtons.h"
+#include "planner/desktop/DeskParts.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/PlannerTasks.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "reports/ui/WordFlow.h"
+#include "store/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+BCTextLabel* rowDetailLabel(const QString& text, BC::TextStyle style, QFont::Weight weight, BCColor color,
+                            QWidget* parent) {
+    auto* label = new BCTextLabel(text, [style, weight] { return BC::font(style, weight); }, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* rowDetailField(const QString& id, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(id);
+    field->setFont(BC::Typography::footnote());
+    field->setFixedHeight(30);
+    field->setTextMargins(6, 0, 6, 0);
+    return field;
+}
+
+// A caption over its content.
+QVBoxLayout* rowDetailSection(const QString& title, QWidget* parent, QVBoxLayout* into) {
+    auto* section = new QVBoxLayout;
+    section->setSpacing(4);
+    section->addWidget(rowDetailLabel(title, BC::TextStyle::caption, QFont::DemiBold, BC::Desktop::Colors::textSecondary,
+                                      parent));
+    into->addLayout(section);
+    return section;
+}
+
+void setFieldText(QLineEdit* field, const QString& text) {
+    if (field->text() != text && !field->hasFocus())
+        field->setText(text);
+}
+
+} // namespace
+
+// --- Columns -------------------------------------------------------------------------------------
+
+DetailColumns::DetailColumns(int spacing, QWidget* parent) : QLayout(parent), m_spacing(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+DetailColumns::~DetailColumns() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+std::pair<double, double> DetailColumns::columnWidths(std::optional<double> available, double spacing) {
+    const double width = std::max(0.0, available.value_or(800) - spacing);
+    return {width / 2.1, 1.1 * width / 2.1};
+}
+
+void DetailColumns::addItem(QLayoutItem* item) { m_items.append(item); }
+QLayoutItem* DetailColumns::itemAt(int index) const { return m_items.value(index); }
+QLayoutItem* DetailColumns::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int DetailColumns::heightForWidth(int width) const {
+    const auto [first, second] = columnWidths(width, m_spacing);
+    int height = 0;
+    for (int i = 0; i < std::min<qsizetype>(2, m_items.size()); ++i) {
+        QLayoutItem* item = m_items[i];
+        const int column = int(std::floor(i == 0 ? first : second));
+        height = std::max(height, item->hasHeightForWidth() ? item->heightForWidth(column) : item->sizeHint().height());
+    }
+    return height;
+}
+
+QSize DetailColumns::sizeHint() const { return {800, heightForWidth(800)}; }
+QSize DetailColumns::minimumSize() const { return {0, 0}; }
+
+void DetailColumns::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const auto [first, second] = columnWidths(rect.width(), m_spacing);
+    if (!m_items.isEmpty()) {
+        QLayoutItem* item = m_items[0];
+        const int width = int(std::floor(first));
+        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        item->setGeometry(QRect(rect.left(), rect.top(), width, height));
+    }
+    if (m_items.size() > 1) {
+        QLayoutItem* item = m_items[1];
+        const int width = int(std::floor(second));
+        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        item->setGeometry(QRect(rect.left() + int(std::floor(first)) + m_spacing, rect.top(), width, height));
+    }
+}
+
+// --- The detail ---------------------------------------------------------------------------------
+
+DesktopRunSheetRowDetail::DesktopRunSheetRowDetail(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner,
+                                                   QString eventID, TrainingBlock block,
+                                                   std::function<void()> onEditCourt, QWidget* parent)
+    : QWidget(parent), m_app(app), m_planner(std::move(planner)), m_eventID(std::move(eventID)),
+      m_block(std::move(block)), m_onEditCourt(std::move(onEditCourt)), m_groupSize(presetGroupSize(m_block)) {
+    setObjectName(QStringLiteral("macRunSheetExpansion"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 8, 16, 20);
+    auto* columnsHost = new QWidget(this);
+    auto* columns = new DetailColumns(24, columnsHost);
+    outer->addWidget(columnsHost);
+
+    // Left: the block's fields.
+    auto* left = new QWidget(columnsHost);
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(16);
+    QVBoxLayout* drill = rowDetailSection(QStringLiteral("Drill"), left, leftColumn);
+    m_title = rowDetailField(QStringLiteral("plannerRunSheetTitle"), left);
+    connect(m_title, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_planner->setTitle(text, m_block.id); });
+    drill->addWidget(m_title);
+
+    auto* lengthAndFocus = new QHBoxLayout;
+    lengthAndFocus->setSpacing(12);
+    auto* lengthBox = new QVBoxLayout;
+    lengthBox->setSpacing(4);
+    lengthBox->addWidget(rowDetailLabel(QStringLiteral("Length (min)"), BC::TextStyle::caption, QFont::DemiBold,
+                                        BC::Desktop::Colors::textSecondary, left));
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->setSpacing(4);
+    m_length = rowDetailField(QStringLiteral("plannerRunSheetLength"), left);
+    m_length->setAccessibleName(QStringLiteral("Length in minutes"));
+    m_length->setPlaceholderText(QStringLiteral("\u2013"));
+    connect(m_length, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString trimmed = text.trimmed();
+        bool ok = true;
+        const qint64 minutes = trimmed.isEmpty() ? 0 : QLocale().toLongLong(trimmed, &ok);
+        if (ok)
+            m_planner->setDuration(minutes, m_block.id);
+    });
+    lengthRow->addWidget(m_length, 1);
+    m_stepper = new QSpinBox(left);
+    m_stepper->setObjectName(QStringLiteral("plannerRunSheetDuration"));
+    m_stepper->setAccessibleName(QStringLiteral("Length"));
+    m_stepper->setRange(0, 1440);
+    m_stepper->setSingleStep(5);
+    m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    m_stepper->setFixedWidth(22);
+    connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value != int(m_block.durationMin.value_or(0)))
+            m_planner->setDuration(value, m_block.id);
+    });
+    lengthRow->addWidget(m_stepper);
+    lengthBox->addLayout(lengthRow);
+    auto* lengthWidget = new QWidget(left);
+    lengthWidget->setFixedWidth(120);
+    lengthBox->setContentsMargins(0, 0, 0, 0);
+    lengthWidget->setLayout(lengthBox);
+    lengthAndFocus->addWidget(lengthWidget, 0, Qt::AlignTop);
+    auto* focusBox = new QVBoxLayout;
+    focusBox->setSpacing(4);
+    focusBox->addWidget(rowDetailLabel(QStringLiteral("Focus"), BC::TextStyle::caption, QFont::DemiBold,
+                                       BC::Desktop::Colors::textSecondary, left));
+    m_focus = new QToolButton(left);
+    m_focus->setObjectName(QStringLiteral("plannerFocusPicker"));
+    m_focus->setPopupMode(QToolButton::InstantPopup);
+    m_focus->setAutoRaise(true);
+    m_focus->setFixedHeight(30);
+    m_focus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_focus->setLayout(new QHBoxLayout);
+    m_focus->layout()->setContentsMargins(10, 0, 10, 0);
+    focusBox->addWidget(m_focus);
+    lengthAndFocus->addLayout(focusBox, 1);
+    leftColumn->addLayout(lengthAndFocus);
+
+    QVBoxLayout* objective = rowDetailSection(QStringLiteral("Objective"), left, leftColumn);
+    m_objective = rowDetailField(QStringLiteral("plannerRunSheetObjective"), left);
+    m_objective->setPlaceholderText(QStringLiteral("One line the players should remember"));
+    connect(m_objective, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_planner->setText(text, TrainingPlannerStore::TextField::objective, m_block.id);
+    });
+    objective->addWidget(m_objective);
+    QVBoxLayout* notes = rowDetailSection(QStringLiteral("Coaching points"), left, leftColumn);
+    m_notesHost = new QWidget(left);
+    auto* notesLayout = new QVBoxLayout(m_notesHost);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notes->addWidget(m_notesHost);
+    m_groupsHost = new QWidget(left);
+    m_groupsHost->setLayout(new QVBoxLayout);
+    m_groupsHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_groupsHost->layout()->setSpacing(8);
+    leftColumn->addWidget(m_groupsHost);
+    leftColumn->addStretch(1);
+    columns->addWidget(left);
+
+    // Right: the court.
+    m_courtHost = new QWidget(columnsHost);
+    auto* courtColumn = new QVBoxLayout(m_courtHost);
+    courtColumn->setContentsMargins(0, 0, 0, 0);
+    courtColumn->setSpacing(8);
+    columns->addWidget(m_courtHost);
+
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetRowDetail::refresh);
+    refresh();
+}
+
+DesktopRunSheetRowDetail::~DesktopRunSheetRowDetail() = default;
+
+QString DesktopRunSheetRowDetail::phaseTitle(const TrainingBlock& block, int index) {
+    const auto& phases = block.drillContent.phases;
+    if (index < 0 || index >= phases.size())
+        return QStringLiteral("Phase 1");
+    const QString label = phases[index].label.value_or(QString()).trimmed();
+    return label.isEmpty() ? QStringLiteral("Phase ") + QString::number(index + 1)
+                           : QString::number(index + 1) + QLatin1Char(' ') + label;
+}
+
+QString DesktopRunSheetRowDetail::memberSummary(const TrainingBlock::Groups::Group& group,
+                                                const QList<PlannerContracts::Participant>& participants) {
+    QStringList names;
+    for (const QString& id : group.userIds) {
+        const auto found = std::find_if(participants.begin(), participants.end(),
+                                        [&id](const PlannerContracts::Participant& p) { return p.id == id; });
+        names << (found != participants.end() ? found->firstName() : QStringLiteral("Team member"));
+    }
+    QString text = QStringList(names.mid(0, 3)).join(QStringLiteral(", "));
+    if (names.size() > 3)
+        text += QStringLiteral(" +") + QString::number(names.size() - 3);
+    return text;
+}
+
+int DesktopRunSheetRowDetail::presetGroupSize(const TrainingBlock& block) {
+    const qint64 stored = block.groups ? block.groups->groupSize.value_or(0) : 0;
+    return stored >= 2 && stored <= 4 ? int(stored) : 3;
+}
+
+void DesktopRunSheetRowDetail::setBlock(TrainingBlock block) {
+    if (block == m_block)
+        return;
+    m_block = std::move(block);
+    refresh();
+}
+
+int DesktopRunSheetRowDetail::shownPhaseIndex() const {
+    return std::max(0, std::min<int>(m_phaseIndex, int(m_block.drillContent.phases.size()) - 1));
+}
+
+void DesktopRunSheetRowDetail::setPhaseIndex(int index) {
+    m_phaseIndex = index;
+    rebuildCourt();
+}
+
+void DesktopRunSheetRowDetail::setGroupSize(int size) {
+    m_groupSize = size;
+    m_groupsKey.clear();
+    rebuildGroups();
+}
+
+void DesktopRunSheetRowDetail::makeGroups() {
+    if (m_reshuffling || !m_planner->canEdit() || m_planner->participants().size() < 2)
+        return;
+    m_reshuffling = true;
+    m_groupsError.reset();
+    rebuildGroups();
+    plannerTasks().keep(runMakeGroups(QPointer<DesktopRunSheetRowDetail>(this)));
+}
+
+QCoro::Task<void> DesktopRunSheetRowDetail::runMakeGroups(QPointer<DesktopRunSheetRowDetail> self) {
+    AppStore& app = self->m_app;
+    const QString eventID = self->m_eventID;
+    std::exception_ptr failure;
+    try {
+        if (!app.details().contains(eventID))
+            co_await app.loadEventDetail(eventID);
+        if (!self)
+            co_return;
+        co_await app.loadTrainingPlayers(eventID);
+        if (!self)
+            co_return;
+        QSet<QString> attending;
+        for (const auto& participant : self->m_planner->participants())
+            attending.insert(participant.id);
+        AppStore::IdSet chosen;
+        for (const TrainingPlayer& player : app.trainingPlayers().value(eventID))
+            if (attending.contains(player.id))
+                chosen.insert(player.id);
+        const qint64 size = self->m_groupSize;
+        const QList<TrainingGroup> groups = co_await app.generateGroups(eventID, size, chosen);
+        if (!self)
+            co_return;
+        self->m_planner->setGroups(groups, self->m_groupSize, self->m_block.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure && !isCancellation(failure))
+        self->m_groupsError = APIError::userMessage(failure);
+    self->m_reshuffling = false;
+    self->m_groupsKey.clear();
+    self->rebuildGroups();
+}
+
+void DesktopRunSheetRowDetail::refresh() {
+    const bool edit = m_planner->canEdit();
+    const QString title = m_block.title.value_or(QString());
+    setFieldText(m_title, title);
+    m_title->setAccessibleName(title.trimmed().isEmpty() ? QStringLiteral("Untitled block") : title);
+    m_title->setPlaceholderText(QStringLiteral("Untitled block"));
+    m_title->setEnabled(edit);
+    setFieldText(m_length, m_block.durationMin ? QLocale().toString(*m_block.durationMin) : QString());
+    m_length->setEnabled(edit);
+    {
+        const QSignalBlocker blocker(m_stepper);
+        m_stepper->setValue(int(m_block.durationMin.value_or(0)));
+    }
+    m_stepper->setEnabled(edit);
+    setFieldText(m_objective, m_block.objective.value_or(QString()));
+    m_objective->setEnabled(edit);
+    rebuildFocus();
+
+    // Coaching points: the editor while the plan can be edited, else the note as text.
+    const QString notesKey = edit ? QStringLiteral("edit") : QStringLiteral("read\n") + m_block.notes.value_or(QString());
+    if (notesKey != m_notesKey) {
+        m_notesKey = notesKey;
+        diagramwidgets::discardItems(m_notesHost->layout());
+        m_notes = nullptr;
+        if (edit) {
+            m_notes = new RichNoteEditor(m_block.notes.value_or(QString()), QStringLiteral("Coaching points"),
+                                         QStringLiteral("drillNoteEditor"), 96, m_notesHost);
+            connect(m_notes, &RichNoteEditor::textChanged, this, [this](const QString& text) {
+                m_planner->setText(text, TrainingPlannerStore::TextField::notes, m_block.id);
+            });
+            m_notesHost->layout()->addWidget(m_notes);
+        } else if (m_block.notes && !m_block.notes->trimmed().isEmpty()) {
+            auto* text = new RichNoteText(*m_block.notes, m_notesHost);
+            text->setObjectName(QStringLiteral("plannerRunSheetNotes"));
+            m_notesHost->layout()->addWidget(text);
+        } else {
+            m_notesHost->layout()->addWidget(rowDetailLabel(QStringLiteral("No coaching points for this drill."),
+                                                            BC::TextStyle::footnote, QFont::Normal,
+                                                            BC::Desktop::Colors::text, m_notesHost));
+        }
+    } else if (m_notes && m_notes->text() != m_block.notes.value_or(QString()) && !m_notes->isAncestorOf(focusWidget())) {
+        m_notes->setText(m_block.notes.value_or(QString()));
+    }
+    rebuildGroups();
+    rebuildCourt();
+}
+
+void DesktopRunSheetRowDetail::rebuildFocus() {
+    const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(m_block);
+    const QList<PlannerContracts::DrillCategory> choices = m_planner->focusCategoryChoices();
+    QStringList key{focus ? focus->id + focus->label : QStringLiteral("-"), QString::number(m_planner->canEdit())};
+    for (const auto& choice : choices)
+        key << choice.id + QLatin1Char('\t') + choice.label;
+    const QString joined = key.join(QLatin1Char('\n'));
+    if (joined == m_focusKey)
+        return;
+    m_focusKey = joined;
+    m_focus->setEnabled(m_planner->canEdit() && !choices.isEmpty());
+    m_focus->setAccessibleName(QStringLiteral("Focus, ") + (focus ? focus->label : QStringLiteral("No focus")));
+    diagramwidgets::discardItems(m_focus->layout());
+    auto* label = static_cast<QHBoxLayout*>(m_focus->layout());
+    label->setSpacing(8);
+    if (focus)
+        label->addWidget(new DeskFocusChip(*focus, m_focus));
+    else
+        label->addWidget(rowDetailLabel(QStringLiteral("No focus"), BC::TextStyle::footnote, QFont::Normal,
+                                        BC::Desktop::Colors::textTertiary, m_focus));
+    label->addStretch(1);
+    label->addWidget(rowDetailLabel(QStringLiteral("\u2195"), BC::TextStyle::caption, QFont::DemiBold,
+                                    BC::Desktop::Colors::textSecondary, m_focus));
+    for (QWidget* child : m_focus->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* menu = new QMenu(m_focus);
+    QAction* none = menu->addAction(QStringLiteral("No focus"));
+    connect(none, &QAction::triggered, this, [this] { m_planner->setFocusCategory(std::nullopt, m_block.id); });
+    for (const auto& choice : choices) {
+        QString text = choice.label;
+        QAction* action = menu->addAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setObjectName(QStringLiteral("plannerFocus-") + choice.id);
+        const QString id = choice.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (m_planner->isFocusChoice(id))
+                m_planner->updateBlock(m_block.id, [id](TrainingBlock& block) { block.focusCategoryId = id; });
+        });
+    }
+    if (QMenu* old = m_focus->menu())
+        old->deleteLater();
+    m_focus->setMenu(menu);
+}
+
+void DesktopRunSheetRowDetail::rebuildGroups() {
+    const QList<PlannerContracts::Participant> participants = m_planner->participants();
+    QStringList key{QString::number(m_groupSize), QString::number(m_reshuffling), m_groupsError.value_or(QString()),
+                    QString::number(m_planner->canEdit()), QString::number(m_planner->canManage()),
+                    QString::number(participants.size())};
+    if (m_block.groups) {
+        key << QStringLiteral("groups");
+        for (const auto& group : m_block.groups->groups)
+            key << group.label + QLatin1Char('\t') + memberSummary(group, participants);
+    }
+    const QString joined = key.join(QLatin1Char('\n'));
+    if (joined == m_groupsKey)
+        return;
+    m_groupsKey = joined;
+    QLayout* column = m_groupsHost->layout();
+    diagramwidgets::discardItems(column);
+    column->addWidget(rowDetailLabel(QStringLiteral("Groups \u00B7 balanced by Team Points"), BC::TextStyle::caption,
+                                     QFont::DemiBold, BC::Desktop::Colors::textSecondary, m_groupsHost));
+    if (m_block.groups && !m_block.groups->groups.isEmpty()) {
+        auto* flowHost = new QWidget(m_groupsHost);
+        flowHost->setObjectName(QStringLiteral("plannerRunSheetGroups"));
+        auto* flow = new WordFlow(8, flowHost);
+        for (const auto& group : m_block.groups->groups) {
+            auto* chip = new QWidget(flowHost);
+            chip->setObjectName(QStringLiteral("plannerRunSheetGroup"));
+            const QString summary = memberSummary(group, participants);
+            chip->setAccessibleName(group.label + QStringLiteral(", ") + summary);
+            auto* line = new QHBoxLayout(chip);
+            line->setContentsMargins(12, 4, 12, 4);
+            line->setSpacing(4);
+            line->addWidget(rowDetailLabel(group.label, BC::TextStyle::footnote, QFont::DemiBold,
+                                           BC::Desktop::Colors::text, chip));
+            line->addWidget(rowDetailLabel(summary, BC::TextStyle::footnote, QFont::Normal,
+                                           BC::Desktop::Colors::textSecondary, chip));
+            flow->addWidget(chip);
+        }
+        column->addWidget(flowHost);
+    } else {
+        column->addWidget(rowDetailLabel(QStringLiteral("No groups for this block yet."), BC::TextStyle::footnote,
+                                         QFont::Normal, BC::Desktop::Colors::textSecondary, m_groupsHost));
+    }
+    if (m_planner->canManage()) {
+        auto* row = new QWidget(m_groupsHost);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        line->addWidget(rowDetailLabel(QStringLiteral("Per group"), BC::TextStyle::caption, QFont::Normal,
+                                       BC::Desktop::Colors::textSecondary, row));
+        auto* sizes = new QWidget(row);
+        sizes->setObjectName(QStringLiteral("plannerRunSheetGroupSize"));
+        sizes->setAccessibleName(QStringLiteral("Players per group"));
+        auto* sizeLine = new QHBoxLayout(sizes);
+        sizeLine->setContentsMargins(2, 2, 2, 2);
+        sizeLine->setSpacing(0);
+        for (int size : {2, 3, 4}) {
+            auto* button = new QToolButton(sizes);
+            button->setObjectName(QStringLiteral("plannerRunSheetGroupSize-") + QString::number(size));
+            button->setText(QString::number(size));
+            button->setAccessibleName(QString::number(size) + QStringLiteral(" per group"));
+            button->setCheckable(true);
+            button->setChecked(size == m_groupSize);
+            button->setAutoRaise(true);
+            button->setFixedHeight(24);
+            connect(button, &QToolButton::clicked, this, [this, size] { setGroupSize(size); });
+            sizeLine->addWidget(button);
+        }
+        line->addWidget(sizes);
+        auto* make = new DeskTintButton(m_block.groups ? QStringLiteral("Reshuffle") : QStringLiteral("Make groups"), row);
+        make->setObjectName(QStringLiteral("plannerRunSheetReshuffle"));
+        make->setEnabled(m_planner->canEdit() && !m_reshuffling && participants.size() >= 2);
+        connect(make, &QPushButton::clicked, this, &DesktopRunSheetRowDetail::makeGroups);
+        line->addWidget(make);
+        if (m_reshuffling) {
+            auto* progress = new QProgressBar(row);
+            progress->setRange(0, 0);
+            progress->setFixedSize(16, 16);
+            progress->setTextVisible(false);
+            line->addWidget(progress);
+        }
+        if (participants.size() < 2)
+            line->addWidget(rowDetailLabel(QStringLiteral("Needs two players going."), BC::TextStyle::caption,
+                                           QFont::Normal, BC::Desktop::Colors::textSecondary, row));
+        line->addStretch(1);
+        column->addWidget(row);
+        if (m_groupsError) {
+            auto* error = rowDetailLabel(*m_groupsError, BC::TextStyle::caption, QFont::Normal,
+                                         BC::Desktop::Colors::danger, m_groupsHost);
+            error->setObjectName(QStringLiteral("plannerRunSheetGroupsError"));
+            error->setWordWrap(true);
+            column->addWidget(error);
+        }
+    }
+}
+
+void DesktopRunSheetRowDetail::rebuildCourt() {
+    const int shown = shownPhaseIndex();
+    const QString key = QString::fromUtf8(coding::encode(m_block.drillContent, coding::wire())) + QLatin1Char('\n') +
+                        QString::fromUtf8(coding::encode(m_block.playerAssignments, coding::wire())) +
+                        QLatin1Char('\n') + m_block.title.value_or(QString()) + QLatin1Char('\n') +
+                        QString::number(m_phaseIndex) + QString::number(m_planner->canManage());
+    if (key == m_courtKey)
+        return;
+    m_courtKey = key;
+    QLayout* column = m_courtHost->layout();
+    diagramwidgets::discardItems(column);
+    column->addWidget(rowDetailLabel(QStringLiteral("Court"), BC::TextStyle::caption, QFont::DemiBold,
+                                     BC::Desktop::Colors::textSecondary, m_courtHost));
+    auto* diagram = new DeskDrillDiagram(m_block.drillContent, shown, DeskDrillDiagram::Size::large,
+                                         m_block.playerAssignments, m_courtHost);
+    diagram->setObjectName(QStringLiteral("macRunSheetCourt"));
+    const QString title = m_block.title && !m_block.title->trimmed().isEmpty() ? *m_block.title
+                                                                               : QStringLiteral("Untitled block");
+    diagram->setAccessibleName(title + QStringLiteral(" court, ") + phaseTitle(m_block, shown));
+    diagram->setMinimumHeight(120);
+    column->addWidget(diagram);
+    auto* row = new QWidget(m_courtHost);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    const auto& phases = m_block.drillContent.phases;
+    if (phases.size() < 2) {
+        line->addWidget(rowDetailLabel(QStringLiteral("1 phase"), BC::TextStyle::caption, QFont::Normal,
+                                       BC::Desktop::Colors::textSecondary, row));
+    } else {
+        for (int i = 0; i < phases.size(); ++i) {
+            auto* chip = new QToolButton(row);
+            chip->setObjectName(QStringLiteral("plannerRunSheetPhase-") + phases[i].id);
+            chip->setText(phaseTitle(m_block, i));
+            chip->setCheckable(true);
+            chip->setChecked(i == m_phaseIndex);
+            chip->setAutoRaise(true);
+            chip->setFixedHeight(26);
+            connect(chip, &QToolButton::clicked, this, [this, i] { setPhaseIndex(i); });
+            line->addWidget(chip);
+        }
+    }
+    line->addStretch(1);
+    if (m_planner->canManage()) {
+        auto* edit = new DeskPillButton(QStringLiteral("Edit court\u2026"), false, row);
+        edit->setObjectName(QStringLiteral("plannerEditDiagram"));
+        connect(edit, &QPushButton::clicked, this, [this] {
+            if (m_onEditCourt)
+                m_onEditCourt();
+        });
+        line->addWidget(edit);
+    }
+    column->addWidget(row);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The open part of one run-sheet row: on the left the block's title, length, focus,
+// objective, coaching points and player groups, on the right its court one phase at a
+// time with the way into the court editor. Every edit goes through the planner store; the
+// run sheet hands in each new block value, and the fields follow it without losing the
+// text being typed.
+#include "planner/data/PlannerContracts.h"
+#include "planner/data/TrainingPlan.h"
+
+#include <QCoro/QCoroTask>
+#include <QLayout>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class DeskTintButton;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+class RichNoteEditor;
+class TrainingPlannerStore;
+
+// Two top-aligned columns, the second 10 % wider than the first, `spacing` apart.
+class DetailColumns : public QLayout {
+public:
+    explicit DetailColumns(int spacing, QWidget* parent = nullptr);
+    ~DetailColumns() override;
+    // The two column widths for an available width (800 when none is known).
+    static std::pair<double, double> columnWidths(std::optional<double> available, double spacing);
+
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override { return int(m_items.size()); }
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    QList<QLayoutItem*> m_items;
+    const int m_spacing;
+};
+
+class DesktopRunSheetRowDetail : public QWidget {
+    Q_OBJECT
+public:
+    DesktopRunSheetRowDetail(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner, QString eventID,
+                             TrainingBlock block, std::function<void()> onEditCourt, QWidget* parent = nullptr);
+    ~DesktopRunSheetRowDetail() override;
+
+    // "1 Serve", "Phase 2" for an unnamed phase, "Phase 1" outside the phases.
+    static QString phaseTitle(const TrainingBlock& block, int index);
+    // "Ana, Team member, Lia +1".
+    static QString memberSummary(const TrainingBlock::Groups::Group& group,
+                                 const QList<PlannerContracts::Participant>& participants);
+    // The size preset for a block: its stored size when 2, 3 or 4, else 3.
+    static int presetGroupSize(const TrainingBlock& block);
+
+    const TrainingBlock& block() const { return m_block; }
+    void setBlock(TrainingBlock block);
+    int phaseIndex() const { return m_phaseIndex; }
+    int shownPhaseIndex() const;
+    void setPhaseIndex(int index);
+    int groupSize() const { return m_groupSize; }
+    void setGroupSize(int size);
+    bool reshuffling() const { return m_reshuffling; }
+    std::optional<QString> groupsError() const { return m_groupsError; }
+    void makeGroups();
+
+private:
+    void refresh();
+    void rebuildGroups();
+    void rebuildCourt();
+    void rebuildFocus();
+    static QCoro::Task<void> runMakeGroups(QPointer<DesktopRunSheetRowDetail> self);
+
+    AppStore& m_app;
+    const std::shared_ptr<TrainingPlannerStore> m_planner;
+    const QString m_eventID;
+    TrainingBlock m_block;
+    const std::function<void()> m_onEditCourt;
+    int m_phaseIndex = 0;
+    int m_groupSize = 3;
+    bool m_reshuffling = false;
+    std::optional<QString> m_groupsError;
+
+    BCTextLabel* m_titleCaption = nullptr;
+    QLineEdit* m_title = nullptr;
+    QLineEdit* m_length = nullptr;
+    QSpinBox* m_stepper = nullptr;
+    QToolButton* m_focus = nullptr;
+    QLineEdit* m_objective = nullptr;
+    QWidget* m_notesHost = nullptr;
+    RichNoteEditor* m_notes = nullptr;
+    QWidget* m_groupsHost = nullptr;
+    QWidget* m_courtHost = nullptr;
+    QString m_groupsKey;
+    QString m_courtKey;
+    QString m_focusKey;
+    QString m_notesKey;
+};

@@ -1,0 +1,924 @@
+#include "planner/desktop/DesktopRunSheetView.h"
+
+#include "base/DateFieldFormat.h"
+#include "design/BCIcon.h"
+#include "design/BCPopover.h"
+#include "design/BCTextLabel.h"
+#include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
+#include "planner/desktop/DeskButtons.h"
+#include "planner/desktop/DeskParts.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "planner/desktop/DesktopSwapOffer.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/desktop/PlannerTasks.h"
+#include "planner/store/TrainingPlannerStore.h"
+#include "store/AppStore.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int runSheetHandleWidth = 28;
+constexpr int runSheetStartWidth = 64;
+constexpr int runSheetLengthWidth = 80;
+constexpr int runSheetFocusWidth = 144;
+constexpr int runSheetGroupsWidth = 64;
+constexpr int runSheetCourtWidth = 112;
+constexpr int runSheetActionsWidth = 72;
+
+BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weight weight, BCColor color,
+                           QWidget* parent) {
+    auto* label = new BCTextLabel(text, [style, weight] { return BC::font(style, weight); }, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* cell = new QWidget(parent);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        line->addWidget(content, 0, alignment | Qt::AlignVCenter);
+    if (width > 0)
+        cell->setFixedWidth(width);
+    return cell;
+}
+
+QWidget* runSheetSeparator(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, BC::Desktop::Colors::separator.resolve());
+    line->setPalette(palette);
+    return line;
+}
+
+bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+
+} // namespace
+
+// --- A row --------------------------------------------------------------------------------------
+
+class RunSheetRow : public QWidget {
+public:
+    RunSheetRow(DesktopRunSheetView& sheet, QString id, QWidget* parent) : QWidget(parent), m_sheet(sheet), m_id(std::move(id)) {
+        setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
+        setMinimumHeight(64);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+    const QString& id() const { return m_id; }
+    bool selected = false;
+    bool expanded = false;
+    QLabel* start = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (selected) {
+            QColor fill = BC::Desktop::Colors::tintSoft.resolve();
+            fill.setAlphaF(fill.alphaF() * 0.6);
+            painter.fillRect(rect(), fill);
+        }
+        if (!expanded)
+            painter.fillRect(QRect(0, height() - 1, width(), 1), BC::Desktop::Colors::separator.resolve());
+        if (const auto slot = m_sheet.dropSlot(); slot && slot->id == m_id) {
+            const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
+            painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_sheet.m_rowHeights.insert(m_id, height());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_pressAt = event->position().toPoint();
+            m_pressed = true;
+            // Keys (Escape ends a drag) go to the sheet from here on.
+            m_sheet.setFocus(Qt::MouseFocusReason);
+        }
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_pressed)
+            return;
+        if (!m_sheet.draggingID()) {
+            if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+                return;
+            m_sheet.beginDrag(m_id);
+            if (!m_sheet.draggingID())
+                return;
+        }
+        m_sheet.dragMoved(event->globalPosition().toPoint());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!m_pressed || event->button() != Qt::LeftButton)
+            return;
+        m_pressed = false;
+        if (m_sheet.draggingID())
+            m_sheet.endDrag(event->globalPosition().toPoint());
+        else if (rect().contains(event->position().toPoint()))
+            m_sheet.open(m_id);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = m_sheet.contextMenuFor(m_id);
+        if (menu->isEmpty())
+            menu->deleteLater();
+        else
+            menu->popup(event->globalPos());
+    }
+
+private:
+    DesktopRunSheetView& m_sheet;
+    const QString m_id;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};
+
+// --- The sheet -----------------------------------------------------------------------------------
+
+DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner, Event event,
+                                         std::function<QString()> goingSummary,
+                                         std::function<void(const QString&)> onEditDiagram,
+                                         std::function<void()> onAddFromLibrary, QWidget* parent)
+    : QScrollArea(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
+      m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
+      m_onAddFromLibrary(std::move(onAddFromLibrary)) {
+    setObjectName(QStringLiteral("macRunSheet"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_seenSelection = m_planner->selectedBlockID();
+
+    auto* content = new QWidget(this);
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, BC::Desktop::Colors::window.resolve());
+    content->setPalette(palette);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 40);
+    column->setSpacing(0);
+
+    // The operation error.
+    m_banner = new QWidget(content);
+    m_banner->setObjectName(QStringLiteral("macRunSheetOperationError"));
+    m_banner->setAutoFillBackground(true);
+    QPalette bannerPalette = m_banner->palette();
+    bannerPalette.setColor(QPalette::Window, BC::Desktop::Colors::focusRedSurface.resolve());
+    m_banner->setPalette(bannerPalette);
+    auto* bannerLine = new QHBoxLayout(m_banner);
+    bannerLine->setContentsMargins(12, 8, 12, 8);
+    bannerLine->setSpacing(12);
+    m_bannerText = runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::focusRed, m_banner);
+    m_bannerText->setWordWrap(true);
+    bannerLine->addWidget(m_bannerText, 1);
+    auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
+    dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
+    dismiss->setFlat(true);
+    dismiss->setFont(BC::font(BC::TextStyle::footnote, QFont::DemiBold));
+    connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
+    bannerLine->addWidget(dismiss);
+    column->addWidget(m_banner);
+    column->addSpacing(16);
+
+    // The header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(32);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    m_title = runSheetLabel(m_event.title, BC::TextStyle::title, QFont::Bold, BC::Desktop::Colors::text, content);
+    m_title->setObjectName(QStringLiteral("macRunSheetTitle"));
+    titles->addWidget(m_title);
+    m_meta = runSheetLabel(QString(), BC::TextStyle::subheadline, QFont::Normal, BC::Desktop::Colors::textSecondary, content);
+    m_meta->setObjectName(QStringLiteral("macRunSheetMeta"));
+    titles->addWidget(m_meta);
+    header->addLayout(titles, 1);
+    m_mixHost = new QWidget(content);
+    m_mixHost->setObjectName(QStringLiteral("macRunSheetMix"));
+    m_mixHost->setFixedWidth(352);
+    m_mixHost->setLayout(new QVBoxLayout);
+    m_mixHost->layout()->setContentsMargins(0, 8, 0, 0);
+    header->addWidget(m_mixHost, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addSpacing(24);
+
+    // The table: its header row, the entries, the add row.
+    auto* headerRow = new QWidget(content);
+    headerRow->setObjectName(QStringLiteral("macRunSheetHeaderRow"));
+    auto* headerLine = new QHBoxLayout(headerRow);
+    headerLine->setContentsMargins(0, 8, 0, 8);
+    headerLine->setSpacing(0);
+    const auto headerText = [headerRow](const QString& text) {
+        return runSheetLabel(text, BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textSecondary, headerRow);
+    };
+    headerLine->addWidget(runSheetCell(nullptr, runSheetHandleWidth, headerRow));
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Start")), runSheetStartWidth, headerRow));
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Length")), runSheetLengthWidth, headerRow));
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Drill")), 0, headerRow), 1);
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Focus")), runSheetFocusWidth, headerRow));
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Groups")), runSheetGroupsWidth, headerRow));
+    headerLine->addWidget(runSheetCell(headerText(QStringLiteral("Court")), runSheetCourtWidth, headerRow));
+    headerLine->addWidget(runSheetCell(nullptr, runSheetActionsWidth, headerRow));
+    column->addWidget(headerRow);
+    column->addWidget(runSheetSeparator(content));
+    m_entries = new QVBoxLayout;
+    m_entries->setSpacing(0);
+    column->addLayout(m_entries);
+
+    m_addRow = new QWidget(content);
+    m_addRow->setObjectName(QStringLiteral("macRunSheetAddRow"));
+    auto* addColumn = new QVBoxLayout(m_addRow);
+    addColumn->setContentsMargins(0, 6, 0, 0);
+    addColumn->setSpacing(6);
+    auto* addLine = new QHBoxLayout;
+    addLine->setSpacing(0);
+    addLine->addSpacing(runSheetHandleWidth);
+    m_ends = runSheetLabel(QString(), BC::TextStyle::subheadline, QFont::Normal, BC::Desktop::Colors::textTertiary, m_addRow);
+    m_ends->setObjectName(QStringLiteral("macRunSheetEnds"));
+    addLine->addWidget(runSheetCell(m_ends, runSheetStartWidth, m_addRow));
+    auto* field = new QWidget(m_addRow);
+    field->setFixedHeight(36);
+    auto* fieldLine = new QHBoxLayout(field);
+    fieldLine->setContentsMargins(8, 0, 8, 0);
+    fieldLine->setSpacing(8);
+    auto* plus = new QLabel(field);
+    plus->setPixmap(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12));
+    fieldLine->addWidget(plus);
+    m_addField = new QLineEdit(field);
+    m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
+    m_addField->setFrame(false);
+    m_addField->setFont(BC::Typography::subheadline());
+    connect(m_addField, &QLineEdit::returnPressed, this, &DesktopRunSheetView::submitNewTitle);
+    fieldLine->addWidget(m_addField, 1);
+    m_library = new QPushButton(QStringLiteral("N"), field);
+    m_library->setObjectName(QStringLiteral("macRunSheetSearchLibrary"));
+    m_library->setFlat(true);
+    m_library->setFont(BC::Typography::caption());
+    m_library->setAccessibleName(QStringLiteral("Search the library"));
+    m_library->setToolTip(QStringLiteral("Pick a drill from the library (N or Ctrl+N)"));
+    m_library->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(m_library, &QPushButton::clicked, this, [this] {
+        if (m_onAddFromLibrary)
+            m_onAddFromLibrary();
+    });
+    fieldLine->addWidget(m_library);
+    addLine->addWidget(field, 1);
+    addColumn->addLayout(addLine);
+    addColumn->addWidget(runSheetSeparator(m_addRow));
+    column->addWidget(m_addRow);
+    column->addSpacing(12);
+
+    // The footer and the key hints.
+    auto* footer = new QHBoxLayout;
+    m_summary = runSheetLabel(QString(), BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, content);
+    m_summary->setObjectName(QStringLiteral("macRunSheetSummary"));
+    m_summary->setTextFormat(Qt::RichText);
+    footer->addWidget(m_summary);
+    footer->addStretch(1);
+    m_emptyBlock = new DeskTintButton(QStringLiteral("Empty block"), content);
+    m_emptyBlock->setObjectName(QStringLiteral("macRunSheetAdd"));
+    connect(m_emptyBlock, &QPushButton::clicked, this, [this] { m_planner->addBlock(std::nullopt); });
+    footer->addWidget(m_emptyBlock);
+    column->addLayout(footer);
+    column->addSpacing(24);
+    auto* hints = runSheetLabel(QStringLiteral("\u2191\u2193 choose \u00B7 \u23CE open \u00B7 Alt+\u2191\u2193 move \u00B7 "
+                                               "\u232B delete \u00B7 N or Ctrl+K add a drill"),
+                                BC::TextStyle::caption, QFont::Normal, BC::Desktop::Colors::textTertiary, content);
+    hints->setObjectName(QStringLiteral("macRunSheetHints"));
+    column->addWidget(hints);
+    column->addStretch(1);
+    setWidget(content);
+
+    // The categories, when the store has none yet.
+    m_tasks = new BCViewTasks(this);
+    const std::weak_ptr<TrainingPlannerStore> weak = m_planner;
+    m_tasks->task(QStringLiteral("categories"), [weak](CancellationToken) -> QCoro::Task<void> {
+        const std::shared_ptr<TrainingPlannerStore> planner = weak.lock();
+        if (planner && planner->categories().isEmpty())
+            co_await planner->loadCategories();
+    });
+
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetView::scheduleRefresh);
+    connect(&m_app, &AppStore::detailsChanged, this, &DesktopRunSheetView::scheduleRefresh);
+    connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
+    refresh();
+}
+
+DesktopRunSheetView::~DesktopRunSheetView() {
+    if (m_swapPopover)
+        delete m_swapPopover.data();
+}
+
+// --- Derived ---------------------------------------------------------------------------------------
+
+TrainingSchedule DesktopRunSheetView::schedule() const {
+    return TrainingSchedule::make(m_planner->blocks(), m_event.date, m_planner->categories());
+}
+
+QString DesktopRunSheetView::metaLine() const {
+    const TrainingSchedule schedule = this->schedule();
+    QStringList items{shortWeekdayDayMonthText(m_event.date),
+                      shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)};
+    if (!runSheetBlank(m_event.location))
+        items << *m_event.location;
+    items << (m_goingSummary ? m_goingSummary() : QString());
+    return items.join(QStringLiteral(" \u00B7 "));
+}
+
+QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& entry) const {
+    QStringList items{shortTimeText(entry.start),
+                      entry.minutes < 1 ? QStringLiteral("No timer")
+                                        : QString::number(entry.minutes) + QStringLiteral(" minutes"),
+                      blockTitle(entry.block)};
+    if (!runSheetBlank(entry.block.objective))
+        items << *entry.block.objective;
+    if (const auto focus = m_planner->focusCategory(entry.block))
+        items << QStringLiteral("Focus ") + focus->label;
+    if (entry.block.groups && !entry.block.groups->label().trimmed().isEmpty())
+        items << entry.block.groups->label();
+    return items.join(QStringLiteral(", "));
+}
+
+QString DesktopRunSheetView::lengthText(qint64 minutes) {
+    return minutes < 1 ? QStringLiteral("\u2013 min") : QString::number(minutes) + QStringLiteral(" min");
+}
+
+QString DesktopRunSheetView::blockTitle(const TrainingBlock& block) {
+    return runSheetBlank(block.title) ? QStringLiteral("Untitled block") : *block.title;
+}
+
+bool DesktopRunSheetView::dropAfter(double y, double height) { return y > height * 0.5; }
+
+int DesktopRunSheetView::rowHeight(const QString& id) const { return m_rowHeights.value(id, 64); }
+
+std::optional<DesktopRunSheetView::Focus> DesktopRunSheetView::focus() const {
+    if (m_addField->hasFocus())
+        return Focus::add;
+    if (hasFocus())
+        return Focus::sheet;
+    return std::nullopt;
+}
+
+QWidget* DesktopRunSheetView::row(const QString& id) const { return m_rows.value(id); }
+
+// --- Actions --------------------------------------------------------------------------------------
+
+void DesktopRunSheetView::open(const QString& id) {
+    m_planner->selectBlock(id);
+    m_seenSelection = m_planner->selectedBlockID();
+    m_expandedID = m_expandedID == id ? std::nullopt : std::optional<QString>(id);
+    setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
+void DesktopRunSheetView::setSwapping(const std::optional<QString>& id) {
+    if (m_swappingID == id)
+        return;
+    m_swappingID = id;
+    openSwapPopover();
+}
+
+void DesktopRunSheetView::openSwapPopover() {
+    if (m_swapPopover) {
+        BCPopover* old = m_swapPopover;
+        m_swapPopover = nullptr;
+        old->blockSignals(true);
+        old->hide();
+        old->deleteLater();
+    }
+    if (!m_swappingID)
+        return;
+    const TrainingSchedule schedule = this->schedule();
+    const auto entry = std::find_if(schedule.entries.begin(), schedule.entries.end(),
+                                    [this](const TrainingSchedule::Entry& e) { return e.block.id == *m_swappingID; });
+    QWidget* anchor = m_rows.value(*m_swappingID)
+                          ? m_rows.value(*m_swappingID)->findChild<QWidget*>(QStringLiteral("macRunSheetSwap-") + *m_swappingID)
+                          : nullptr;
+    if (entry == schedule.entries.end() || !anchor) {
+        m_swappingID.reset();
+        return;
+    }
+    auto* popover = new BCPopover(anchor);
+    popover->setObjectName(QStringLiteral("macRunSheetSwapPopover"));
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QPointer<DesktopRunSheetView> self(this);
+    layout->addWidget(new DesktopSwapOffer(m_planner, entry->block, entry->start, [self] {
+        if (self)
+            self->setSwapping(std::nullopt);
+    }, popover));
+    connect(popover, &BCPopover::dismissed, this, [this, popover] {
+        if (m_swapPopover == popover) {
+            m_swapPopover = nullptr;
+            m_swappingID.reset();
+            popover->deleteLater();
+        }
+    });
+    m_swapPopover = popover;
+    popover->popUp();
+}
+
+void DesktopRunSheetView::pin(const QString& id) {
+    if (!m_planner->canEdit())
+        return;
+    const std::shared_ptr<TrainingPlannerStore> planner = m_planner;
+    plannerTasks().keep([](std::shared_ptr<TrainingPlannerStore> planner, QString id) -> QCoro::Task<void> {
+        co_await planner->pinBlock(id);
+    }(planner, id));
+}
+
+QMenu* DesktopRunSheetView::contextMenuFor(const QString& id) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [&id](const TrainingBlock& b) { return b.id == id; });
+    if (found == blocks.end())
+        return menu;
+    const qsizetype index = found - blocks.begin();
+    const bool edit = m_planner->canEdit();
+    const auto add = [menu](const QString& name, const QString& text) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    if (m_planner->canManage())
+        connect(add(QStringLiteral("editCourt"), QStringLiteral("Edit Court\u2026")), &QAction::triggered, this,
+                [this, id] {
+                    if (m_onEditDiagram)
+                        m_onEditDiagram(id);
+                });
+    if (!edit)
+        return menu;
+    connect(add(QStringLiteral("swap"), QStringLiteral("Swap\u2026")), &QAction::triggered, this,
+            [this, id] { setSwapping(id); });
+    if (found->sourceLibraryDrillId) {
+        add(QStringLiteral("inTeamDrills"), QStringLiteral("In Team Drills"))->setEnabled(false);
+    } else {
+        connect(add(QStringLiteral("pin"), QStringLiteral("Pin to Team Drills")), &QAction::triggered, this,
+                [this, id] { pin(id); });
+    }
+    menu->addSeparator();
+    connect(add(QStringLiteral("duplicate"), QStringLiteral("Duplicate")), &QAction::triggered, this,
+            [this, id] { m_planner->duplicateBlock(id); });
+    menu->addSeparator();
+    QAction* up = add(QStringLiteral("moveUp"), QStringLiteral("Move Up"));
+    up->setEnabled(index > 0);
+    connect(up, &QAction::triggered, this, [this, id] { m_planner->moveBlock(id, -1); });
+    QAction* down = add(QStringLiteral("moveDown"), QStringLiteral("Move Down"));
+    down->setEnabled(index + 1 < blocks.size());
+    connect(down, &QAction::triggered, this, [this, id] { m_planner->moveBlock(id, 1); });
+    menu->addSeparator();
+    connect(add(QStringLiteral("delete"), QStringLiteral("Delete")), &QAction::triggered, this,
+            [this, id] { m_planner->deleteBlock(id); });
+    return menu;
+}
+
+void DesktopRunSheetView::submitNewTitle() {
+    const QString title = m_addField->text().trimmed();
+    if (title.isEmpty()) {
+        if (m_onAddFromLibrary)
+            m_onAddFromLibrary();
+        return;
+    }
+    if (!m_planner->canEdit())
+        return;
+    m_planner->addBlock(title);
+    m_addField->clear();
+}
+
+bool DesktopRunSheetView::handleKey(QKeyEvent* event) {
+    if (focus() != Focus::sheet)
+        return false;
+    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    std::optional<qsizetype> position;
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        if (blocks[i].id == m_planner->selectedBlockID())
+            position = i;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const auto selectAt = [this, &blocks](qsizetype index) {
+        if (index >= 0 && index < blocks.size())
+            m_planner->selectBlock(blocks[index].id);
+    };
+    if (event->isAutoRepeat())
+        return key == Qt::Key_Up || key == Qt::Key_Down;
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const int by = key == Qt::Key_Down ? 1 : -1;
+        if (!position)
+            selectAt(0);
+        else if (modifiers & Qt::AltModifier) {
+            if (m_planner->canEdit())
+                m_planner->moveBlock(blocks[*position].id, by);
+        } else
+            selectAt(*position + by);
+        return true;
+    }
+    if (key == Qt::Key_Home) {
+        selectAt(0);
+        return true;
+    }
+    if (key == Qt::Key_End) {
+        selectAt(blocks.size() - 1);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (position)
+            open(blocks[*position].id);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (!m_expandedID)
+            return false;
+        m_expandedID.reset();
+        refresh();
+        return true;
+    }
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        if (!m_planner->canEdit() || !position)
+            return false;
+        const qsizetype p = *position;
+        std::optional<QString> neighbour;
+        if (p + 1 < blocks.size())
+            neighbour = blocks[p + 1].id;
+        else if (p > 0)
+            neighbour = blocks[p - 1].id;
+        const QString id = blocks[p].id;
+        m_planner->deleteBlock(id);
+        if (neighbour)
+            m_planner->selectBlock(*neighbour);
+        return true;
+    }
+    if (!m_planner->canManage() || !m_planner->canEdit() || (modifiers & (Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    const QString typed = event->text().toLower();
+    const bool command = modifiers & Qt::ControlModifier;
+    if (key == Qt::Key_N || typed == QStringLiteral("n") || (command && key == Qt::Key_K)) {
+        if (key == Qt::Key_K && !command)
+            return false;
+        if (m_onAddFromLibrary)
+            m_onAddFromLibrary();
+        return true;
+    }
+    return false;
+}
+
+void DesktopRunSheetView::keyPressEvent(QKeyEvent* event) {
+    if (m_draggingID && event->key() == Qt::Key_Escape) {
+        cancelDrag();
+        event->accept();
+        return;
+    }
+    if (handleKey(event)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DesktopRunSheetView::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    scheduleRefresh();
+}
+
+// --- Dragging --------------------------------------------------------------------------------------
+
+void DesktopRunSheetView::beginDrag(const QString& id) {
+    if (!m_planner->canEdit())
+        return;
+    m_draggingID = id;
+    m_hoverRow.clear();
+    setDropSlot(std::nullopt);
+}
+
+bool DesktopRunSheetView::dropUpdated(const QString& rowID, double y) {
+    if (!m_draggingID || *m_draggingID == rowID) {
+        setDropSlot(std::nullopt);
+        return false;
+    }
+    const DropSlot slot{rowID, dropAfter(y, rowHeight(rowID))};
+    if (m_dropSlot != slot)
+        setDropSlot(slot);
+    return true;
+}
+
+void DesktopRunSheetView::dropExited(const QString& rowID) {
+    if (m_dropSlot && m_dropSlot->id == rowID)
+        setDropSlot(std::nullopt);
+}
+
+bool DesktopRunSheetView::performDrop(const QString& rowID, double y) {
+    const std::optional<QString> dragging = m_draggingID;
+    m_draggingID.reset();
+    m_hoverRow.clear();
+    setDropSlot(std::nullopt);
+    if (!dragging || *dragging == rowID)
+        return false;
+    m_planner->moveBlock(*dragging, rowID, dropAfter(y, rowHeight(rowID)));
+    return true;
+}
+
+RunSheetRow* DesktopRunSheetView::rowAt(const QPoint& global) const {
+    for (RunSheetRow* row : m_rows)
+        if (row->isVisible() && row->rect().contains(row->mapFromGlobal(global)))
+            return row;
+    return nullptr;
+}
+
+void DesktopRunSheetView::dragMoved(const QPoint& global) {
+    if (!m_draggingID)
+        return;
+    RunSheetRow* row = rowAt(global);
+    const QString id = row ? row->id() : QString();
+    if (!m_hoverRow.isEmpty() && m_hoverRow != id)
+        dropExited(m_hoverRow);
+    m_hoverRow = id;
+    if (row)
+        dropUpdated(id, row->mapFromGlobal(global).y());
+    // Keep the pointer's row in view while dragging near the edges.
+    const QPoint inViewport = viewport()->mapFromGlobal(global);
+    if (inViewport.y() < 24)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - 12);
+    else if (inViewport.y() > viewport()->height() - 24)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 12);
+}
+
+void DesktopRunSheetView::endDrag(const QPoint& global) {
+    if (RunSheetRow* row = rowAt(global))
+        performDrop(row->id(), row->mapFromGlobal(global).y());
+    else
+        cancelDrag();
+}
+
+void DesktopRunSheetView::cancelDrag() {
+    m_draggingID.reset();
+    m_hoverRow.clear();
+    setDropSlot(std::nullopt);
+}
+
+void DesktopRunSheetView::setDropSlot(std::optional<DropSlot> slot) {
+    const std::optional<DropSlot> old = m_dropSlot;
+    m_dropSlot = std::move(slot);
+    for (const auto& changed : {old, m_dropSlot})
+        if (changed)
+            if (QWidget* row = m_rows.value(changed->id))
+                row->update();
+}
+
+// --- Drawing ---------------------------------------------------------------------------------------
+
+void DesktopRunSheetView::scheduleRefresh() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void DesktopRunSheetView::selectionChanged() {
+    const std::optional<QString> selection = m_planner->selectedBlockID();
+    if (selection == m_seenSelection)
+        return;
+    m_seenSelection = selection;
+    if (m_expandedID && m_expandedID != selection)
+        m_expandedID.reset();
+}
+
+void DesktopRunSheetView::refresh() {
+    m_refreshQueued = false;
+    selectionChanged();
+    const TrainingSchedule schedule = this->schedule();
+    const std::optional<QString> error = m_planner->operationError();
+    m_banner->setVisible(error.has_value());
+    m_bannerText->setText(error.value_or(QString()));
+    refreshHeader(schedule);
+    refreshRows(schedule);
+    refreshFooter(schedule);
+    if (m_swappingID && !m_rows.contains(*m_swappingID))
+        setSwapping(std::nullopt);
+}
+
+void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
+    m_title->setText(m_event.title);
+    m_meta->setText(metaLine());
+    qint64 total = 0;
+    for (const auto& entry : schedule.entries)
+        total += entry.minutes;
+    QStringList key;
+    for (const auto& share : schedule.mix)
+        key << (share.category ? share.category->id + share.category->label : QString()) + QLatin1Char(':') +
+                   QString::number(share.minutes);
+    const QString joined = total >= 1 ? key.join(QLatin1Char('\n')) : QString();
+    m_mixHost->setVisible(total >= 1);
+    if (joined == m_mixKey)
+        return;
+    m_mixKey = joined;
+    diagramwidgets::discardItems(m_mixHost->layout());
+    if (total >= 1)
+        m_mixHost->layout()->addWidget(new DeskFocusMix(schedule.mix, m_mixHost));
+}
+
+void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
+    const bool manage = m_planner->canManage();
+    const bool edit = m_planner->canEdit();
+    const std::optional<QString> selected = m_planner->selectedBlockID();
+    const QList<PlannerContracts::DrillCategory> categories = m_planner->categories();
+    QSet<QString> kept;
+    for (qsizetype i = 0; i < schedule.entries.size(); ++i) {
+        const TrainingSchedule::Entry& entry = schedule.entries[i];
+        const TrainingBlock& block = entry.block;
+        kept.insert(block.id);
+        const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(block);
+        const QString key = QString::fromUtf8(coding::encode(block, coding::wire())) + QLatin1Char('\n') +
+                            QString::number(entry.minutes) +
+                            QLatin1Char('\n') + (focus ? focus->id + focus->label + focus->key : QString()) +
+                            QString::number(manage) + QString::number(edit) + QString::number(selected == block.id) +
+                            QString::number(m_expandedID == block.id);
+        RunSheetRow* row = m_rows.value(block.id);
+        if (row && m_rowKeys.value(block.id) == key) {
+            // Only the start moved (an earlier block changed its length).
+            row->start->setText(shortTimeText(entry.start));
+            row->setAccessibleName(rowAccessibleText(entry));
+            continue;
+        }
+        m_rowKeys.insert(block.id, key);
+        if (row)
+            diagramwidgets::discard(row);
+        row = new RunSheetRow(*this, block.id, widget());
+        m_rows.insert(block.id, row);
+        row->selected = selected == block.id;
+        row->expanded = m_expandedID == block.id;
+        row->setAccessibleName(rowAccessibleText(entry));
+        row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        line->setSpacing(0);
+        auto* handle = new QLabel(row);
+        handle->setPixmap(BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
+                              .pixmap(12, 12));
+        handle->setVisible(edit);
+        handle->setObjectName(QStringLiteral("macRunSheetHandle"));
+        QWidget* handleCell = runSheetCell(handle, runSheetHandleWidth, row, Qt::AlignHCenter);
+        handleCell->setCursor(edit ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        line->addWidget(handleCell);
+        auto* start = runSheetLabel(shortTimeText(entry.start), BC::TextStyle::subheadline, QFont::DemiBold,
+                                    BC::Desktop::Colors::text, row);
+        row->start = start;
+        line->addWidget(runSheetCell(start, runSheetStartWidth, row));
+        auto* length = runSheetLabel(lengthText(entry.minutes), BC::TextStyle::footnote,
+                                     entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);
+        length->setObjectName(QStringLiteral("macRunSheetLength"));
+        length->setContentsMargins(8, 2, 8, 2);
+        length->setAutoFillBackground(true);
+        QPalette pill = length->palette();
+        pill.setColor(QPalette::Window, BC::Desktop::Colors::control.resolve());
+        length->setPalette(pill);
+        line->addWidget(runSheetCell(length, runSheetLengthWidth, row));
+        auto* drill = new QWidget(row);
+        auto* drillColumn = new QVBoxLayout(drill);
+        drillColumn->setContentsMargins(0, 0, 16, 0);
+        drillColumn->setSpacing(2);
+        auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
+                                    BC::Desktop::Colors::text, drill);
+        title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
+        drillColumn->addWidget(title);
+        if (!runSheetBlank(block.objective))
+            drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
+                                                 BC::Desktop::Colors::textSecondary, drill));
+        line->addWidget(drill, 1);
+        QWidget* focusContent = focus ? static_cast<QWidget*>(new DeskFocusChip(*focus, row))
+                                      : runSheetLabel(QStringLiteral("\u2014"), BC::TextStyle::footnote, QFont::Normal,
+                                                      BC::Desktop::Colors::textTertiary, row);
+        QWidget* focusCell = runSheetCell(focusContent, runSheetFocusWidth, row);
+        focusCell->layout()->setContentsMargins(0, 0, 12, 0);
+        line->addWidget(focusCell);
+        const QString groups = block.groups ? block.groups->label() : QString();
+        auto* groupsLabel = runSheetLabel(groups.trimmed().isEmpty() ? QStringLiteral("\u2014") : groups,
+                                          BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, row);
+        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
+        line->addWidget(runSheetCell(groupsLabel, runSheetGroupsWidth, row));
+        auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
+        line->addWidget(runSheetCell(thumb, runSheetCourtWidth, row));
+        auto* actions = new QWidget(row);
+        actions->setFixedWidth(runSheetActionsWidth);
+        auto* actionLine = new QHBoxLayout(actions);
+        actionLine->setContentsMargins(0, 0, 4, 0);
+        actionLine->setSpacing(2);
+        actionLine->addStretch(1);
+        if (manage) {
+            const QString name = blockTitle(block);
+            auto* swap = new QToolButton(actions);
+            swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
+            swap->setAutoRaise(true);
+            swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
+            swap->setAccessibleName(QStringLiteral("Swap ") + name);
+            swap->setToolTip(QStringLiteral("Swap for another drill"));
+            swap->setEnabled(edit);
+            const QString id = block.id;
+            connect(swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
+            actionLine->addWidget(swap);
+            const bool pinned = block.sourceLibraryDrillId.has_value();
+            auto* pinButton = new QToolButton(actions);
+            pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
+            pinButton->setAutoRaise(true);
+            pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
+                                            pinned ? BC::Desktop::Colors::tintText : BC::Desktop::Colors::textTertiary));
+            pinButton->setProperty("symbol", pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"));
+            pinButton->setAccessibleName(pinned ? name + QStringLiteral(" is in Team drills")
+                                                : QStringLiteral("Pin ") + name + QStringLiteral(" to Team drills"));
+            pinButton->setToolTip(pinned ? QStringLiteral("In Team drills") : QStringLiteral("Pin to Team drills"));
+            pinButton->setEnabled(pinned || edit);
+            if (!pinned)
+                connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
+            actionLine->addWidget(pinButton);
+        }
+        line->addWidget(actions);
+        for (QWidget* child : row->findChildren<QLabel*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget* child : {static_cast<QWidget*>(thumb), focusContent})
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    diagramwidgets::discardExcept(m_rows, kept);
+    for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
+        it = kept.contains(it.key()) ? std::next(it) : m_rowKeys.erase(it);
+
+    // The detail of the open row, kept while the same block stays open.
+    const auto expanded = std::find_if(schedule.entries.begin(), schedule.entries.end(), [this](const auto& entry) {
+        return m_expandedID && entry.block.id == *m_expandedID;
+    });
+    if (expanded == schedule.entries.end()) {
+        m_expandedID.reset();
+        if (m_detailHost) {
+            diagramwidgets::discard(m_detailHost);
+            m_detailHost = nullptr;
+        }
+    } else if (m_detail && m_detail->block().id == expanded->block.id) {
+        m_detail->setBlock(expanded->block);
+    } else {
+        if (m_detailHost)
+            diagramwidgets::discard(m_detailHost);
+        m_detailHost = new QWidget(widget());
+        m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
+        m_detailHost->setAutoFillBackground(true);
+        QPalette palette = m_detailHost->palette();
+        QColor fill = BC::Desktop::Colors::tintSoft.resolve();
+        fill.setAlphaF(fill.alphaF() * 0.6);
+        palette.setColor(QPalette::Window, fill);
+        m_detailHost->setPalette(palette);
+        auto* hostColumn = new QVBoxLayout(m_detailHost);
+        hostColumn->setContentsMargins(0, 0, 0, 0);
+        hostColumn->setSpacing(0);
+        const QString id = expanded->block.id;
+        const QPointer<DesktopRunSheetView> self(this);
+        m_detail = new DesktopRunSheetRowDetail(m_app, m_planner, m_event.id, expanded->block, [self, id] {
+            if (self && self->m_onEditDiagram)
+                self->m_onEditDiagram(id);
+        }, m_detailHost);
+        hostColumn->addWidget(m_detail);
+        hostColumn->addWidget(runSheetSeparator(m_detailHost));
+    }
+
+    // Lay the entries out in plan order.
+    while (QLayoutItem* item = m_entries->takeAt(0))
+        delete item;
+    for (const TrainingSchedule::Entry& entry : schedule.entries) {
+        m_entries->addWidget(m_rows.value(entry.block.id));
+        if (m_detailHost && m_expandedID == entry.block.id)
+            m_entries->addWidget(m_detailHost);
+    }
+}
+
+void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {
+    const bool manage = m_planner->canManage();
+    const bool edit = m_planner->canEdit();
+    qint64 total = 0;
+    for (const auto& entry : schedule.entries)
+        total += entry.minutes;
+    const QString ends = shortTimeText(schedule.end);
+    m_addRow->setVisible(manage);
+    m_ends->setText(ends);
+    m_ends->setAccessibleName(QStringLiteral("Ends ") + ends);
+    m_addField->setEnabled(edit);
+    m_addField->setPlaceholderText(m_planner->blocks().isEmpty()
+                                       ? QStringLiteral("Add the first drill: type a name or pick one from Drills")
+                                       : QStringLiteral("Add a drill: type a name or pick one from Drills"));
+    m_library->setEnabled(edit);
+    m_summary->setText(QStringLiteral("<span style=\"font-weight:600; color:%1\">Ends %2</span> \u00B7 %3 min planned")
+                           .arg(BC::Desktop::Colors::text.resolve().name(), ends.toHtmlEscaped(), QString::number(total)));
+    m_summary->setAccessibleName(QStringLiteral("Ends ") + ends + QStringLiteral(" \u00B7 ") + QString::number(total) +
+                                 QStringLiteral(" min planned"));
+    m_emptyBlock->setVisible(manage);
+    m_emptyBlock->setEnabled(edit);
+}

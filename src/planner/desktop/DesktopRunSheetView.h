@@ -1,0 +1,147 @@
+#pragma once
+// The run sheet of one training: the plan as a timed table of blocks with their start
+// times, lengths, drills, focus, groups and court thumbnails, a focus mix and summary
+// around it, and an add row. A row opens in place to its detail; rows are reordered by
+// dragging them onto another row, by the keyboard or their menu. The sheet changes the
+// plan only through the planner store, which keeps undo and saving.
+#include "design/BCPopover.h"
+#include "planner/data/TrainingPlan.h"
+#include "planner/data/TrainingRun.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "records/Event.h"
+
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QScrollArea>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppStore;
+class BCTextLabel;
+class BCViewTasks;
+class DeskTintButton;
+class DesktopRunSheetRowDetail;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class RunSheetRow;
+class TrainingPlannerStore;
+
+class DesktopRunSheetView : public QScrollArea {
+    Q_OBJECT
+public:
+    // Where a dragged block would land: on the row of `id`, below it when `after`.
+    struct DropSlot {
+        QString id;
+        bool after = false;
+        bool operator==(const DropSlot&) const = default;
+    };
+    enum class Focus { sheet, add };
+
+    DesktopRunSheetView(AppStore& app, std::shared_ptr<TrainingPlannerStore> planner, Event event,
+                        std::function<QString()> goingSummary, std::function<void(const QString&)> onEditDiagram,
+                        std::function<void()> onAddFromLibrary, QWidget* parent = nullptr);
+    ~DesktopRunSheetView() override;
+
+    // --- Derived ----------------------------------------------------------------------------
+    TrainingSchedule schedule() const;
+    // "Tue, Mar 10 · 18:00–19:30 · Main hall · 9 going".
+    QString metaLine() const;
+    // "18:00, 15 minutes, Serve pass, Focus Serve, Pairs".
+    QString rowAccessibleText(const TrainingSchedule::Entry& entry) const;
+    static QString lengthText(qint64 minutes);
+    static QString blockTitle(const TrainingBlock& block);
+    // The side of a row a point `y` from its top falls on: below the middle is after.
+    static bool dropAfter(double y, double height);
+    int rowHeight(const QString& id) const;
+    std::optional<Focus> focus() const;
+
+    // --- View state ---------------------------------------------------------------------------
+    std::optional<QString> expandedID() const { return m_expandedID; }
+    std::optional<QString> swappingID() const { return m_swappingID; }
+    std::optional<QString> draggingID() const { return m_draggingID; }
+    std::optional<DropSlot> dropSlot() const { return m_dropSlot; }
+    QLineEdit* addField() const { return m_addField; }
+    DesktopRunSheetRowDetail* detail() const { return m_detail; }
+    QWidget* row(const QString& id) const;
+    BCPopover* swapPopover() const { return m_swapPopover; }
+
+    // --- Actions ------------------------------------------------------------------------------
+    // Selects the block, opens its detail or closes it when open, and focuses the sheet.
+    void open(const QString& id);
+    void setSwapping(const std::optional<QString>& id);
+    void pin(const QString& id);
+    // A row's menu, built afresh with named actions.
+    QMenu* contextMenuFor(const QString& id);
+    void submitNewTitle();
+    // True when the key was handled.
+    bool handleKey(QKeyEvent* event);
+
+    // Dragging rows: the drag starts on a row, follows the pointer over the rows and ends
+    // in a drop on a row, outside every row, or is cancelled.
+    void beginDrag(const QString& id);
+    bool validateDrop() const { return m_draggingID.has_value(); }
+    // False when the drop is forbidden there.
+    bool dropUpdated(const QString& rowID, double y);
+    void dropExited(const QString& rowID);
+    // True when a move was handed on.
+    bool performDrop(const QString& rowID, double y);
+    void dragMoved(const QPoint& global);
+    void endDrag(const QPoint& global);
+    void cancelDrag();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class RunSheetRow;
+    void scheduleRefresh();
+    void refresh();
+    void refreshHeader(const TrainingSchedule& schedule);
+    void refreshRows(const TrainingSchedule& schedule);
+    void refreshFooter(const TrainingSchedule& schedule);
+    void selectionChanged();
+    void openSwapPopover();
+    RunSheetRow* rowAt(const QPoint& global) const;
+    void setDropSlot(std::optional<DropSlot> slot);
+
+    AppStore& m_app;
+    const std::shared_ptr<TrainingPlannerStore> m_planner;
+    const Event m_event;
+    const std::function<QString()> m_goingSummary;
+    const std::function<void(const QString&)> m_onEditDiagram;
+    const std::function<void()> m_onAddFromLibrary;
+
+    std::optional<QString> m_expandedID;
+    std::optional<QString> m_swappingID;
+    std::optional<QString> m_draggingID;
+    std::optional<DropSlot> m_dropSlot;
+    QMap<QString, int> m_rowHeights;
+    std::optional<QString> m_seenSelection;
+    QString m_hoverRow;
+
+    bool m_refreshQueued = false;
+    BCViewTasks* m_tasks = nullptr;
+    QWidget* m_banner = nullptr;
+    BCTextLabel* m_bannerText = nullptr;
+    BCTextLabel* m_title = nullptr;
+    BCTextLabel* m_meta = nullptr;
+    QWidget* m_mixHost = nullptr;
+    QString m_mixKey;
+    QVBoxLayout* m_entries = nullptr;
+    QMap<QString, RunSheetRow*> m_rows;
+    QMap<QString, QString> m_rowKeys;
+    QWidget* m_detailHost = nullptr;
+    QPointer<DesktopRunSheetRowDetail> m_detail;
+    QWidget* m_addRow = nullptr;
+    BCTextLabel* m_ends = nullptr;
+    QLineEdit* m_addField = nullptr;
+    QPushButton* m_library = nullptr;
+    BCTextLabel* m_summary = nullptr;
+    DeskTintButton* m_emptyBlock = nullptr;
+    QPointer<BCPopover> m_swapPopover;
+};

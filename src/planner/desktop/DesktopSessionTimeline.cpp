@@ -1,0 +1,223 @@
+#include "planner/desktop/DesktopSessionTimeline.h"
+
+#include "base/DateFieldFormat.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "planner/desktop/DiagramWidgets.h"
+#include "planner/store/TrainingPlannerStore.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int sessionTimelineTrackHeight = 66;
+
+// The track: the scale lies behind the block buttons, which are its children.
+class SessionTimelineTrack : public QWidget {
+public:
+    SessionTimelineTrack(QDateTime start, QWidget* parent) : QWidget(parent), m_start(std::move(start)) {
+        setObjectName(QStringLiteral("macSessionTimelineTrack"));
+        setFixedHeight(sessionTimelineTrackHeight);
+    }
+    qint64 span = 60;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont font = BC::Typography::caption();
+        font.setStyleHint(QFont::Monospace);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        for (const qint64 minute : DesktopSessionTimeline::tickMinutes(span)) {
+            const double x = DesktopSessionTimeline::tickOffset(minute, width(), span);
+            painter.setPen(BC::Desktop::Colors::textTertiary.resolve());
+            painter.drawText(QPointF(x, metrics.ascent()), shortTimeText(m_start.addSecs(minute * 60)));
+            painter.fillRect(QRectF(x, metrics.height() + 2, 1, 52), BC::Desktop::Colors::separator.resolve());
+        }
+    }
+
+private:
+    const QDateTime m_start;
+};
+
+} // namespace
+
+SessionTimelineBlock::SessionTimelineBlock(const TrainingBlock& block, bool selected, QWidget* parent)
+    : QAbstractButton(parent), m_selected(selected), m_detail(DesktopSessionTimeline::detailLine(block)) {
+    setObjectName(QStringLiteral("macSessionTimelineBlock-") + block.id);
+    setText(DesktopSessionTimeline::blockTitle(block));
+    setAccessibleName(DesktopSessionTimeline::accessibleText(block));
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SessionTimelineBlock::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    QColor fill = m_selected ? BC::Colors::focus.resolve() : BC::Desktop::Colors::text.resolve();
+    if (!m_selected)
+        fill.setAlphaF(0.07);
+    painter.fillPath(shape, fill);
+    painter.setClipPath(shape);
+    const QRect inner = rect().adjusted(8, 4, -8, -4);
+    const QFont title = BC::font(BC::TextStyle::caption, QFont::DemiBold);
+    const QFont detail = BC::font(BC::TextStyle::caption2, QFont::Normal);
+    const QFontMetrics titleMetrics(title);
+    QColor text = m_selected ? QColor(Qt::white) : BC::Desktop::Colors::text.resolve();
+    painter.setFont(title);
+    painter.setPen(text);
+    const int titleTop = inner.center().y() - (titleMetrics.height() + 2 + QFontMetrics(detail).height()) / 2;
+    painter.drawText(QRect(inner.left(), titleTop, inner.width(), titleMetrics.height()), Qt::AlignLeft,
+                     titleMetrics.elidedText(this->text(), Qt::ElideRight, inner.width()));
+    QColor second = m_selected ? QColor(255, 255, 255, int(0.85 * 255)) : BC::Desktop::Colors::textSecondary.resolve();
+    painter.setFont(detail);
+    painter.setPen(second);
+    painter.drawText(QRect(inner.left(), titleTop + titleMetrics.height() + 2, inner.width(), QFontMetrics(detail).height()),
+                     Qt::AlignLeft, QFontMetrics(detail).elidedText(m_detail, Qt::ElideRight, inner.width()));
+}
+
+DesktopSessionTimeline::DesktopSessionTimeline(std::shared_ptr<TrainingPlannerStore> planner, QDateTime start,
+                                               QWidget* parent)
+    : QWidget(parent), m_planner(std::move(planner)), m_start(std::move(start)) {
+    setObjectName(QStringLiteral("macSessionTimeline"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(new BCTextLabel(QStringLiteral("Session"), [] { return BC::Typography::headline(); },
+                                      BC::Desktop::Colors::text, this), 0, Qt::AlignBaseline);
+    m_length = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary, this);
+    m_length->setObjectName(QStringLiteral("macSessionTimeline-total"));
+    header->addWidget(m_length, 0, Qt::AlignBaseline);
+    header->addStretch(1);
+    column->addLayout(header);
+    m_track = new SessionTimelineTrack(m_start, this);
+    column->addWidget(m_track);
+    connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopSessionTimeline::scheduleRefresh);
+    refresh();
+}
+
+qint64 DesktopSessionTimeline::displayMinutes(const TrainingBlock& block) {
+    return block.durationMin ? std::max<qint64>(5, *block.durationMin) : 10;
+}
+
+qint64 DesktopSessionTimeline::spanMinutes(const QList<TrainingBlock>& blocks) {
+    qint64 sum = 0;
+    for (const TrainingBlock& block : blocks)
+        sum += displayMinutes(block);
+    return std::max<qint64>(60, (sum + 14) / 15 * 15);
+}
+
+QString DesktopSessionTimeline::blockTitle(const TrainingBlock& block) {
+    return block.title && !block.title->trimmed().isEmpty() ? *block.title : QStringLiteral("Untitled block");
+}
+
+QString DesktopSessionTimeline::detailLine(const TrainingBlock& block) {
+    QStringList parts;
+    if (block.durationMin)
+        parts << QString::number(*block.durationMin) + QStringLiteral(" min");
+    if (block.drillContent.phases.size() >= 2)
+        parts << QString::number(block.drillContent.phases.size()) + QStringLiteral(" phases");
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString DesktopSessionTimeline::accessibleText(const TrainingBlock& block) {
+    return blockTitle(block) + QStringLiteral(", ") +
+           (block.durationMin ? QString::number(*block.durationMin) + QStringLiteral(" minutes")
+                              : QStringLiteral("no duration"));
+}
+
+QString DesktopSessionTimeline::headerText() const {
+    const qint64 total = m_planner->totalMinutes();
+    return QString::number(total) + QStringLiteral(" min \u00B7 ends ") + shortTimeText(m_start.addSecs(total * 60));
+}
+
+QList<qint64> DesktopSessionTimeline::tickMinutes(qint64 span) {
+    QList<qint64> ticks;
+    for (qint64 minute = 0; minute < span; minute += 15)
+        ticks << minute;
+    return ticks;
+}
+
+double DesktopSessionTimeline::tickOffset(qint64 minute, double width, qint64 span) {
+    return std::min(width - 32, double(minute) * width / double(span));
+}
+
+double DesktopSessionTimeline::blockWidth(const TrainingBlock& block, double width, qint64 span) {
+    return std::max(24.0, double(displayMinutes(block)) * width / double(span) - 2);
+}
+
+QList<SessionTimelineBlock*> DesktopSessionTimeline::blockButtons() const {
+    QList<SessionTimelineBlock*> buttons;
+    for (const TrainingBlock& block : m_planner->blocks())
+        if (auto* button = m_track->findChild<SessionTimelineBlock*>(QStringLiteral("macSessionTimelineBlock-") + block.id))
+            buttons << button;
+    return buttons;
+}
+
+void DesktopSessionTimeline::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(shape, BC::Desktop::Colors::control.resolve());
+}
+
+void DesktopSessionTimeline::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutTrack();
+}
+
+void DesktopSessionTimeline::scheduleRefresh() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void DesktopSessionTimeline::refresh() {
+    m_refreshQueued = false;
+    m_length->setText(headerText());
+    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    QStringList key{m_planner->selectedBlockID().value_or(QString())};
+    for (const TrainingBlock& block : blocks)
+        key << block.id + QLatin1Char('\t') + blockTitle(block) + QLatin1Char('\t') + detailLine(block);
+    const QString joined = key.join(QLatin1Char('\n'));
+    if (joined == m_key)
+        return;
+    m_key = joined;
+    for (auto* old : m_track->findChildren<SessionTimelineBlock*>(Qt::FindDirectChildrenOnly))
+        diagramwidgets::discard(old);
+    for (const TrainingBlock& block : blocks) {
+        auto* button = new SessionTimelineBlock(block, block.id == m_planner->selectedBlockID(), m_track);
+        const QString id = block.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { m_planner->selectBlock(id); });
+        button->show();
+    }
+    layoutTrack();
+}
+
+void DesktopSessionTimeline::layoutTrack() {
+    auto* track = static_cast<SessionTimelineTrack*>(m_track);
+    const QList<TrainingBlock>& blocks = m_planner->blocks();
+    track->span = spanMinutes(blocks);
+    const double width = track->width();
+    double x = 0;
+    for (const TrainingBlock& block : blocks) {
+        auto* button = track->findChild<SessionTimelineBlock*>(QStringLiteral("macSessionTimelineBlock-") + block.id,
+                                                               Qt::FindDirectChildrenOnly);
+        if (!button)
+            continue;
+        const double w = blockWidth(block, width, track->span);
+        button->setGeometry(QRect(int(std::round(x)), 16 + 9, int(std::round(w)), 48 - 18));
+        x += w + 2;
+    }
+    track->update();
+}

@@ -1,0 +1,127 @@
+// The Drills section's own categories against the development backend on a loopback port:
+// filtering by them, a coach's new, rename and archive, and what members see.
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "design/BCAlert.h"
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kCategoriesNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+class DrillCategoriesTest : public devbackendtest::DevBackendViewTest {
+protected:
+    DrillCategoriesTest() : DevBackendViewTest(kCategoriesNow) {}
+
+    DesktopDrillCatalog& openDrills(DesktopDrillsView& view) {
+        view.resize(1300, 800);
+        view.show();
+        EXPECT_TRUE(waitFor([&] { settle(); return view.catalog() && view.catalog()->state() == "grid"; },
+                            std::chrono::seconds(10)));
+        return *view.catalog();
+    }
+    static QStringList labels(const QList<PlannerContracts::DrillCategory>& categories) {
+        QStringList labels;
+        for (const auto& category : categories)
+            labels << category.label;
+        return labels;
+    }
+};
+
+TEST(DrillCategoriesOrderTest, SortOrderThenLabelCapitalsFirst) {
+    using PlannerContracts::DrillCategory;
+    const QList<DrillCategory> all{{"a", "CUSTOM", "k", "beta", std::nullopt, 2},
+                                   {"b", "CUSTOM", "k", "alpha", std::nullopt, 2},
+                                   {"c", "SKILL", "k", "Serve", std::nullopt, 0},
+                                   {"d", "CUSTOM", "k", "Zed", std::nullopt, 2},
+                                   {"e", "CUSTOM", "k", "late", std::nullopt, 1}};
+    QStringList order;
+    for (const auto& category : DesktopDrillCatalog::customCategories(all))
+        order << category.label;
+    EXPECT_EQ(order, QStringList({"late", "Zed", "alpha", "beta"}));
+}
+
+TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    const auto library = view.library();
+    const QList<PlannerContracts::DrillCategory> own = DesktopDrillCatalog::customCategories(library->categories());
+    ASSERT_FALSE(own.isEmpty());
+    const QString ownID = own.first().id;
+
+    // The row filters like the filter bar's menu.
+    auto* row = find<QToolButton>(&catalog, "macDrillsCategory-" + ownID);
+    row->click();
+    settle();
+    EXPECT_TRUE(library->catalog().categoryIDs.contains(ownID));
+
+    // New: the dialog closes and the category joins the section.
+    find<QToolButton>(&catalog, "macDrillsNewCategory")->click();
+    ASSERT_TRUE(catalog.nameDialog() && catalog.naming());
+    auto* field = catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField");
+    EXPECT_TRUE(field->text().isEmpty());
+    field->setText("  Rotation work ");
+    catalog.nameDialog()->findChild<QPushButton*>("macDrillsCategoryConfirm")->click();
+    EXPECT_FALSE(catalog.naming());
+    ASSERT_TRUE(waitFor([&] { settle(); return labels(library->categories()).contains("Rotation work"); }));
+    const QList<PlannerContracts::DrillCategory> afterCreate = library->categories();
+    const QString createdID = afterCreate[labels(afterCreate).indexOf("Rotation work")].id;
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.findChild<QWidget*>("macDrillsCategory-" + createdID); }));
+
+    // Rename keeps the chosen filter; Cancel changes nothing; a blank name sends nothing.
+    QMenu* menu = catalog.categoryMenuFor(own.first());
+    menu->findChild<QAction*>("renameCategory")->trigger();
+    EXPECT_EQ(catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField")->text(), own.first().label);
+    catalog.cancelNaming();
+    EXPECT_EQ(labels(library->categories()).count(own.first().label), 1);
+    catalog.beginRename(own.first());
+    catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField")->setText("   ");
+    catalog.confirmNaming();
+    settle();
+    catalog.beginRename(own.first());
+    catalog.nameDialog()->findChild<QLineEdit*>("macDrillsCategoryNameField")->setText("Team picks");
+    catalog.confirmNaming();
+    ASSERT_TRUE(waitFor([&] { settle(); return labels(library->categories()).contains("Team picks"); }));
+    EXPECT_FALSE(labels(library->categories()).contains(own.first().label));
+    EXPECT_TRUE(library->catalog().categoryIDs.contains(ownID));
+    EXPECT_EQ(find<QToolButton>(&catalog, "macDrillsCategory-" + ownID)->text(), "Team picks");
+
+    // Archive: confirmed, it leaves the section and the filter.
+    catalog.beginArchive(library->categories()[labels(library->categories()).indexOf("Team picks")]);
+    ASSERT_TRUE(catalog.archiveQuestion());
+    EXPECT_EQ(catalog.archiveQuestion()->text(), "Archive Team picks?");
+    BCAlert::button(catalog.archiveQuestion(), "Archive")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !labels(library->categories()).contains("Team picks"); }));
+    EXPECT_FALSE(library->catalog().categoryIDs.contains(ownID));
+    EXPECT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillsCategory-" + ownID); }));
+}
+
+TEST_F(DrillCategoriesTest, MembersFilterButDoNotEdit) {
+    signIn("ana@brindlecot.test");
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    const auto own = DesktopDrillCatalog::customCategories(view.library()->categories());
+    ASSERT_FALSE(own.isEmpty());
+    auto* row = find<QToolButton>(&catalog, "macDrillsCategory-" + own.first().id);
+    EXPECT_EQ(row->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_TRUE(catalog.categoryMenuFor(own.first())->actions().isEmpty());
+    EXPECT_FALSE(catalog.findChild<QWidget*>("macDrillsNewCategory"));
+    row->click();
+    settle();
+    EXPECT_TRUE(view.library()->catalog().categoryIDs.contains(own.first().id));
+}
+
+} // namespace

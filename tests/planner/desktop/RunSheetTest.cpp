@@ -1,0 +1,547 @@
+// The run sheet (rows, opening, menus, keys, the add field, dragging rows), its row
+// detail, the phase bar, the session timeline and the desk buttons, against a planner
+// over the in-memory transport.
+#include "PlannerFixture.h"
+#include "base/DateFieldFormat.h"
+#include "design/BCTextLabel.h"
+#include "planner/desktop/DeskButtons.h"
+#include "planner/desktop/DesktopPlannerPhases.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "planner/desktop/DesktopRunSheetView.h"
+#include "planner/desktop/DesktopSessionTimeline.h"
+#include "store/AppStore.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using plannertest::Planner;
+using testsupport::FakeReply;
+using PlannerContracts::DrillCategory;
+
+namespace {
+
+TrainingBlock runSheetBlock(QString id, std::optional<QString> title, std::optional<qint64> minutes,
+                            int phases = 1) {
+    TrainingBlock block = TrainingBlock::make(std::move(title));
+    block.id = std::move(id);
+    block.durationMin = minutes;
+    block.drillContent.phases.clear();
+    for (int i = 0; i < phases; ++i) {
+        DrillContent::Phase phase;
+        phase.id = block.id + QStringLiteral("-p") + QString::number(i + 1);
+        block.drillContent.phases.append(phase);
+    }
+    return block;
+}
+
+QStringList blockIDs(const TrainingPlannerStore& store) {
+    QStringList ids;
+    for (const TrainingBlock& block : store.blocks())
+        ids << block.id;
+    return ids;
+}
+
+QStringList actionNames(QMenu* menu) {
+    QStringList names;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            names << action->objectName() + (action->isEnabled() ? QString() : QStringLiteral("(off)"));
+    return names;
+}
+
+class RunSheetTest : public ::testing::Test {
+protected:
+    RunSheetTest() : planner(runSheetBlock("A", QString("Serve pass"), 15, 2)) {}
+
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        planner.transport->on("GET", "/api/mobile/events/e1/training-plan/categories", [](const HTTPRequest&) {
+            return FakeReply::json(
+                200, QJsonDocument::fromJson(coding::encode(PlannerContracts::Categories{{serve}}, coding::wire())).object());
+        });
+        QList<TrainingBlock> blocks = planner.store->blocks();
+        blocks.first().objective = QString("Keep it low");
+        blocks.first().focusCategoryId = QString("serve");
+        blocks << runSheetBlock("B", std::nullopt, std::nullopt) << runSheetBlock("C", QString("   "), 20);
+        planner.store->commit(blocks);
+        testsupport::await(planner.store->loadCategories());
+        event.id = "e1";
+        event.title = "Tuesday training";
+        event.date = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
+        event.location = QString("Main hall");
+    }
+
+    std::unique_ptr<DesktopRunSheetView> makeSheet() {
+        auto sheet = std::make_unique<DesktopRunSheetView>(
+            app, planner.store, event, [] { return QStringLiteral("9 going"); },
+            [this](const QString& id) { edited << id; }, [this] { ++libraryOpened; });
+        sheet->resize(1100, 800);
+        sheet->show();
+        testsupport::ui::settle();
+        return sheet;
+    }
+
+    static bool press(DesktopRunSheetView& sheet, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      const QString& text = QString(), bool repeat = false) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text, repeat);
+        return sheet.handleKey(&event);
+    }
+
+    static inline const DrillCategory serve{"serve", "SKILL", "skill.serve", "Serve", std::nullopt, 1};
+    QTemporaryDir support;
+    AppStore app{support.path()};
+    Planner planner;
+    Event event;
+    QStringList edited;
+    int libraryOpened = 0;
+};
+
+TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
+    const auto sheet = makeSheet();
+    const QDateTime start = event.date;
+    EXPECT_EQ(sheet->metaLine(), shortWeekdayDayMonthText(start) + " \u00B7 " + shortTimeText(start) + "\u2013" +
+                                     shortTimeText(start.addSecs(35 * 60)) + " \u00B7 Main hall \u00B7 9 going");
+    // A block without a length starts with the next one and says so.
+    const TrainingSchedule schedule = sheet->schedule();
+    ASSERT_EQ(schedule.entries.size(), 3);
+    EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[0]),
+              shortTimeText(start) + ", 15 minutes, Serve pass, Keep it low, Focus Serve");
+    EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[1]),
+              shortTimeText(start.addSecs(15 * 60)) + ", No timer, Untitled block");
+    EXPECT_EQ(sheet->rowAccessibleText(schedule.entries[2]),
+              shortTimeText(start.addSecs(15 * 60)) + ", 20 minutes, Untitled block");
+    const auto lengths = testsupport::ui::findAll(sheet->row("B"), "macRunSheetLength");
+    ASSERT_EQ(lengths.size(), 1);
+    EXPECT_EQ(static_cast<QLabel*>(lengths.first())->text(), "\u2013 min");
+    EXPECT_TRUE(sheet->findChild<QWidget*>("macRunSheetMix")->isVisible());
+    EXPECT_NE(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName().indexOf("35 min planned"), -1);
+    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetSwap-C")->accessibleName(), "Swap Untitled block");
+    EXPECT_EQ(sheet->findChild<QWidget*>("macRunSheetPin-C")->accessibleName(), "Pin Untitled block to Team drills");
+    EXPECT_TRUE(sheet->findChild<QLineEdit*>("macRunSheetAddField")->isVisible());
+
+    // Without any length there is no mix; an empty plan ends at the start.
+    QList<TrainingBlock> blocks{runSheetBlock("B", std::nullopt, std::nullopt)};
+    planner.store->commit(blocks);
+    testsupport::ui::settle();
+    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetMix")->isVisible());
+    planner.store->commit({});
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->findChild<QLabel*>("macRunSheetSummary")->accessibleName(),
+              "Ends " + shortTimeText(start) + " \u00B7 0 min planned");
+    EXPECT_EQ(sheet->addField()->placeholderText(), "Add the first drill: type a name or pick one from Drills");
+}
+
+TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
+    const auto sheet = makeSheet();
+    sheet->open("A");
+    testsupport::ui::settle();
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    EXPECT_EQ(sheet->expandedID(), "A");
+    ASSERT_TRUE(sheet->detail());
+    // Clicking the open row closes it; another row moves the detail there.
+    QTest::mouseClick(sheet->row("A"), Qt::LeftButton, {}, QPoint(300, 20));
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->expandedID(), std::nullopt);
+    sheet->open("A");
+    sheet->open("C");
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->expandedID(), "C");
+    EXPECT_EQ(sheet->detail()->block().id, "C");
+    // A selection made elsewhere closes the detail of another block.
+    planner.store->selectBlock(QString("B"));
+    testsupport::ui::settle();
+    EXPECT_EQ(sheet->expandedID(), std::nullopt);
+    EXPECT_FALSE(sheet->detail());
+}
+
+TEST_F(RunSheetTest, RowMenusFollowPositionPinAndRights) {
+    const auto sheet = makeSheet();
+    EXPECT_EQ(actionNames(sheet->contextMenuFor("A")),
+              QStringList({"editCourt", "swap", "pin", "duplicate", "moveUp(off)", "moveDown", "delete"}));
+    EXPECT_EQ(actionNames(sheet->contextMenuFor("C")),
+              QStringList({"editCourt", "swap", "pin", "duplicate", "moveUp", "moveDown(off)", "delete"}));
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks[1].sourceLibraryDrillId = QString("lib-1");
+    planner.store->commit(blocks);
+    testsupport::ui::settle();
+    EXPECT_TRUE(actionNames(sheet->contextMenuFor("B")).contains("inTeamDrills(off)"));
+    auto* pinned = sheet->findChild<QToolButton*>("macRunSheetPin-B");
+    EXPECT_EQ(pinned->property("symbol").toString(), "bookmark.fill");
+    EXPECT_TRUE(pinned->isEnabled());
+    pinned->click();
+    EXPECT_TRUE(planner.transport->requests.isEmpty() ||
+                std::none_of(planner.transport->requests.begin(), planner.transport->requests.end(),
+                             [](const HTTPRequest& r) { return r.url.path().endsWith("/pin"); }));
+
+    // Duplicate and Delete go through the store.
+    sheet->contextMenuFor("A")->findChild<QAction*>("duplicate")->trigger();
+    EXPECT_EQ(planner.store->blocks().size(), 4);
+    EXPECT_EQ(planner.store->blocks()[1].title, "Serve pass");
+    sheet->contextMenuFor(planner.store->blocks()[1].id)->findChild<QAction*>("delete")->trigger();
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"A", "B", "C"}));
+
+    // A running plan: only the court, and the editing controls off.
+    planner.store->setRunning(true);
+    testsupport::ui::settle();
+    EXPECT_EQ(actionNames(sheet->contextMenuFor("A")), QStringList({"editCourt"}));
+    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetSwap-A")->isEnabled());
+    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetPin-A")->isEnabled());
+    EXPECT_FALSE(sheet->addField()->isEnabled());
+    EXPECT_FALSE(sheet->findChild<QWidget*>("macRunSheetAdd")->isEnabled());
+    sheet->contextMenuFor("A")->findChild<QAction*>("editCourt")->trigger();
+    EXPECT_EQ(edited, QStringList({"A"}));
+}
+
+TEST_F(RunSheetTest, KeysChooseMoveDeleteAndOpenTheLibrary) {
+    const auto sheet = makeSheet();
+    // Keys act only while the sheet itself has focus.
+    sheet->addField()->setFocus();
+    EXPECT_FALSE(press(*sheet, Qt::Key_Down));
+    sheet->setFocus();
+    ASSERT_EQ(sheet->focus(), DesktopRunSheetView::Focus::sheet);
+
+    // Nothing selected: every arrow selects the first block.
+    planner.store->selectBlock(std::nullopt);
+    EXPECT_TRUE(press(*sheet, Qt::Key_Down, Qt::AltModifier));
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(press(*sheet, Qt::Key_Up));
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    EXPECT_TRUE(press(*sheet, Qt::Key_Down, Qt::AltModifier));
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A", "C"}));
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    // A held key does not repeat.
+    EXPECT_TRUE(press(*sheet, Qt::Key_Down, Qt::NoModifier, QString(), true));
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    EXPECT_TRUE(press(*sheet, Qt::Key_End));
+    EXPECT_EQ(planner.store->selectedBlockID(), "C");
+
+    // Return opens, Escape closes once.
+    EXPECT_TRUE(press(*sheet, Qt::Key_Return));
+    EXPECT_EQ(sheet->expandedID(), "C");
+    EXPECT_TRUE(press(*sheet, Qt::Key_Escape));
+    EXPECT_EQ(sheet->expandedID(), std::nullopt);
+    EXPECT_FALSE(press(*sheet, Qt::Key_Escape));
+
+    // Delete on the last block selects the one before; on the only block nothing.
+    EXPECT_TRUE(press(*sheet, Qt::Key_Delete));
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A"}));
+    EXPECT_EQ(planner.store->selectedBlockID(), "A");
+    planner.store->commit({planner.store->blocks().last()});
+    planner.store->selectBlock(QString("A"));
+    EXPECT_TRUE(press(*sheet, Qt::Key_Backspace));
+    EXPECT_TRUE(planner.store->blocks().isEmpty());
+    EXPECT_EQ(planner.store->selectedBlockID(), std::nullopt);
+    EXPECT_TRUE(press(*sheet, Qt::Key_Down));
+
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool opens;
+    };
+    for (const Case& c : {Case{Qt::Key_N, Qt::NoModifier, "n", true}, Case{Qt::Key_N, Qt::ShiftModifier, "N", false},
+                          Case{Qt::Key_N, Qt::AltModifier, "n", false}, Case{Qt::Key_K, Qt::ControlModifier, "", true},
+                          Case{Qt::Key_K, Qt::NoModifier, "k", false}}) {
+        const int before = libraryOpened;
+        EXPECT_EQ(press(*sheet, c.key, c.modifiers, c.text), c.opens) << c.text.toStdString();
+        EXPECT_EQ(libraryOpened, before + (c.opens ? 1 : 0)) << c.text.toStdString();
+    }
+    // No editing, no letters and no Delete.
+    planner.store->setRunning(true);
+    EXPECT_FALSE(press(*sheet, Qt::Key_N, Qt::NoModifier, "n"));
+}
+
+TEST_F(RunSheetTest, TheAddFieldAddsATitleOrOpensTheLibrary) {
+    const auto sheet = makeSheet();
+    sheet->addField()->setText("   ");
+    sheet->submitNewTitle();
+    EXPECT_EQ(libraryOpened, 1);
+    EXPECT_EQ(sheet->addField()->text(), "   ");
+    EXPECT_EQ(planner.store->blocks().size(), 3);
+    sheet->addField()->setText("  Cool down ");
+    sheet->submitNewTitle();
+    EXPECT_EQ(planner.store->blocks().size(), 4);
+    EXPECT_EQ(planner.store->blocks().last().title, "Cool down");
+    EXPECT_EQ(planner.store->selectedBlockID(), planner.store->blocks().last().id);
+    EXPECT_TRUE(sheet->addField()->text().isEmpty());
+    // "Empty block" appends a block without a title.
+    sheet->findChild<QPushButton*>("macRunSheetAdd")->click();
+    EXPECT_EQ(planner.store->blocks().size(), 5);
+    EXPECT_EQ(planner.store->blocks().last().title, std::nullopt);
+}
+
+TEST_F(RunSheetTest, DraggingRowsMovesBlocksAndEveryEndClearsTheDrag) {
+    const auto sheet = makeSheet();
+    // The side of a row: exactly half counts as above; unmeasured rows are 64 high.
+    for (const auto& [y, height, after] : std::vector<std::tuple<double, double, bool>>{
+             {31.9, 64, false}, {32, 64, false}, {32.1, 64, true}, {10, 20, false}, {11, 20, true}})
+        EXPECT_EQ(DesktopRunSheetView::dropAfter(y, height), after) << y << "/" << height;
+    EXPECT_EQ(sheet->rowHeight("unknown"), 64);
+    EXPECT_FALSE(sheet->validateDrop());
+
+    // A over the lower half of C lands after C; hovering its own row forbids the drop.
+    sheet->beginDrag("A");
+    EXPECT_FALSE(sheet->dropUpdated("A", 5));
+    EXPECT_EQ(sheet->dropSlot(), std::nullopt);
+    EXPECT_TRUE(sheet->dropUpdated("C", sheet->rowHeight("C") - 2));
+    EXPECT_EQ(sheet->dropSlot(), (DesktopRunSheetView::DropSlot{"C", true}));
+    sheet->dropExited("B");
+    EXPECT_TRUE(sheet->dropSlot().has_value());
+    EXPECT_TRUE(sheet->performDrop("C", sheet->rowHeight("C") - 2));
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "C", "A"}));
+    EXPECT_EQ(sheet->draggingID(), std::nullopt);
+    EXPECT_EQ(sheet->dropSlot(), std::nullopt);
+    // Upper half of B from below: directly before B.
+    sheet->beginDrag("A");
+    EXPECT_TRUE(sheet->performDrop("B", 1));
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"A", "B", "C"}));
+    // Dropping on its own row moves nothing.
+    sheet->beginDrag("B");
+    EXPECT_FALSE(sheet->performDrop("B", 1));
+
+    // With the pointer: a drag from A's row released over the lower half of B.
+    QWidget* from = sheet->row("A");
+    QWidget* to = sheet->row("B");
+    const QPoint start = from->rect().center();
+    const QPoint target = from->mapFromGlobal(to->mapToGlobal(QPoint(200, to->height() - 4)));
+    testsupport::ui::dragOnScreen(from, start, target);
+    testsupport::ui::settle();
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A", "C"}));
+    EXPECT_EQ(sheet->draggingID(), std::nullopt);
+
+    // A drag released outside every row, or cancelled, leaves nothing behind.
+    QWidget* b = sheet->row("B");
+    testsupport::ui::dragOnScreen(b, b->rect().center(), b->mapFromGlobal(sheet->mapToGlobal(QPoint(-50, -50))));
+    EXPECT_EQ(sheet->draggingID(), std::nullopt);
+    EXPECT_EQ(sheet->dropSlot(), std::nullopt);
+    EXPECT_EQ(blockIDs(*planner.store), QStringList({"B", "A", "C"}));
+    sheet->beginDrag("B");
+    sheet->dropUpdated("C", 50);
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_EQ(sheet->draggingID(), std::nullopt);
+    EXPECT_EQ(sheet->dropSlot(), std::nullopt);
+
+    // Without editing rights no drag starts.
+    planner.store->setRunning(true);
+    sheet->beginDrag("B");
+    EXPECT_EQ(sheet->draggingID(), std::nullopt);
+}
+
+TEST_F(RunSheetTest, RowDetailEditsTheBlock) {
+    struct Title {
+        QList<std::optional<QString>> labels;
+        int index;
+        QString title;
+    };
+    for (const Title& c : {Title{{QString("  Serve  "), std::nullopt}, 0, "1 Serve"},
+                           Title{{QString("Serve"), std::nullopt}, 1, "Phase 2"},
+                           Title{{}, 0, "Phase 1"}, Title{{QString("Serve")}, 3, "Phase 1"}}) {
+        TrainingBlock block = runSheetBlock("X", std::nullopt, std::nullopt, int(c.labels.size()));
+        for (int i = 0; i < c.labels.size(); ++i)
+            block.drillContent.phases[i].label = c.labels[i];
+        EXPECT_EQ(DesktopRunSheetRowDetail::phaseTitle(block, c.index), c.title);
+    }
+    QList<PlannerContracts::Participant> people;
+    for (const auto& [id, name] : {std::pair{"u1", "Ana Silva"}, std::pair{"u3", "Lia Moreno"}, std::pair{"u4", "Bo Jin"}}) {
+        PlannerContracts::Participant person;
+        person.id = id;
+        person.name = QString(name);
+        people << person;
+    }
+    EXPECT_EQ(DesktopRunSheetRowDetail::memberSummary({"Group 1", {"u1", "u2", "u3", "u4"}}, people),
+              "Ana, Team member, Lia +1");
+    EXPECT_EQ(DesktopRunSheetRowDetail::memberSummary({"Group 2", {"u4"}}, people), "Bo");
+    for (const auto& [size, preset] : std::vector<std::pair<std::optional<qint64>, int>>{
+             {2, 2}, {4, 4}, {6, 3}, {std::nullopt, 3}}) {
+        TrainingBlock block = runSheetBlock("X", std::nullopt, std::nullopt);
+        block.groups = TrainingBlock::Groups{size, "2026-03-01T10:00:00Z", {}};
+        EXPECT_EQ(DesktopRunSheetRowDetail::presetGroupSize(block), preset);
+    }
+    const auto [first, second] = DetailColumns::columnWidths(std::nullopt, 24);
+    EXPECT_DOUBLE_EQ(first + second + 24, 800);
+    EXPECT_DOUBLE_EQ(second, first * 1.1);
+    EXPECT_EQ(DetailColumns::columnWidths(10, 24), std::make_pair(0.0, 0.0));
+
+    const auto sheet = makeSheet();
+    sheet->open("B");
+    testsupport::ui::settle();
+    DesktopRunSheetRowDetail* detail = sheet->detail();
+    ASSERT_TRUE(detail);
+    auto* title = detail->findChild<QLineEdit*>("plannerRunSheetTitle");
+    EXPECT_EQ(title->accessibleName(), "Untitled block");
+    EXPECT_EQ(detail->findChild<QWidget*>("macRunSheetCourt")->accessibleName(), "Untitled block court, Phase 1");
+    title->setFocus();
+    QTest::keyClicks(title, "Drill");
+    testsupport::ui::settle();
+    EXPECT_EQ(planner.store->blocks()[1].title, "Drill");
+    EXPECT_EQ(title->text(), "Drill");
+    // Lengths: a huge number is capped, 0 or a cleared field removes it.
+    auto* length = detail->findChild<QLineEdit*>("plannerRunSheetLength");
+    for (const auto& [typed, stored] : std::vector<std::pair<QString, std::optional<qint64>>>{
+             {"2000", 1440}, {"25", 25}, {"0", std::nullopt}, {"-3", std::nullopt}, {"", std::nullopt}}) {
+        length->setText(typed);
+        emit length->textEdited(typed);
+        EXPECT_EQ(planner.store->blocks()[1].durationMin, stored) << typed.toStdString();
+    }
+    auto* stepper = detail->findChild<QSpinBox*>("plannerRunSheetDuration");
+    EXPECT_EQ(stepper->maximum(), 1440);
+    stepper->stepUp();
+    EXPECT_EQ(planner.store->blocks()[1].durationMin, 5);
+    testsupport::ui::settle();
+    stepper->stepDown();
+    EXPECT_EQ(planner.store->blocks()[1].durationMin, std::nullopt);
+    // One player going: no groups can be made.
+    EXPECT_FALSE(detail->findChild<QWidget*>("plannerRunSheetReshuffle")->isEnabled());
+    EXPECT_TRUE(detail->findChild<QWidget*>("drillNoteEditor"));
+
+    // A running plan: fields off, coaching points as text.
+    planner.store->setRunning(true);
+    testsupport::ui::settle();
+    EXPECT_FALSE(title->isEnabled());
+    EXPECT_FALSE(detail->findChild<QWidget*>("drillNoteEditor"));
+    EXPECT_TRUE(detail->findChild<QWidget*>("plannerEditDiagram")->isVisible());
+    EXPECT_TRUE(detail->findChild<QWidget*>("plannerRunSheetGroupSize"));
+    detail->findChild<QPushButton*>("plannerEditDiagram")->click();
+    EXPECT_EQ(edited, QStringList({"B"}));
+}
+
+TEST_F(RunSheetTest, PhaseBarSelectsAndRenames) {
+    planner.store->selectBlock(QString("A"));
+    DesktopPlannerPhases bar(planner.store);
+    bar.show();
+    testsupport::ui::settle();
+    EXPECT_EQ(bar.chip("A-p1")->text(), "1  Phase");
+    bar.chip("A-p2")->click();
+    EXPECT_EQ(planner.store->selectedPhaseID(), "A-p2");
+
+    // Double click opens the editor with the stored label; blanks keep it, text is trimmed.
+    QTest::mouseDClick(bar.chip("A-p1"), Qt::LeftButton);
+    testsupport::ui::settle();
+    ASSERT_TRUE(bar.editor());
+    EXPECT_EQ(bar.editor()->text(), "");
+    EXPECT_EQ(planner.store->selectedPhaseID(), "A-p1");
+    bar.editor()->setText("   ");
+    bar.commitRename();
+    EXPECT_EQ(planner.store->blocks().first().drillContent.phases.first().label, std::nullopt);
+    bar.beginRename("A-p1");
+    bar.editor()->setText("  Serve ");
+    QTest::keyClick(bar.editor(), Qt::Key_Return);
+    testsupport::ui::settle();
+    EXPECT_EQ(planner.store->blocks().first().drillContent.phases.first().label, "Serve");
+    EXPECT_EQ(bar.chip("A-p1")->text(), "1  Serve");
+
+    // A second rename stores the first one's text; Escape stores nothing.
+    bar.beginRename("A-p1");
+    bar.editor()->setText("Rally");
+    bar.beginRename("A-p2");
+    EXPECT_EQ(planner.store->blocks().first().drillContent.phases.first().label, "Rally");
+    bar.editor()->setText("Lost");
+    QTest::keyClick(bar.editor(), Qt::Key_Escape);
+    testsupport::ui::settle();
+    EXPECT_EQ(bar.editingID(), std::nullopt);
+    EXPECT_EQ(planner.store->blocks().first().drillContent.phases[1].label, std::nullopt);
+
+    // Losing edit rights drops the text; without them a double click does nothing,
+    // Return only selects, and the menu's entry is off.
+    bar.beginRename("A-p2");
+    bar.editor()->setText("Dropped");
+    planner.store->setRunning(true);
+    testsupport::ui::settle();
+    EXPECT_EQ(bar.editingID(), std::nullopt);
+    EXPECT_EQ(planner.store->blocks().first().drillContent.phases[1].label, std::nullopt);
+    QTest::mouseDClick(bar.chip("A-p1"), Qt::LeftButton);
+    EXPECT_EQ(bar.editingID(), std::nullopt);
+    bar.activate("A-p1");
+    EXPECT_EQ(bar.editingID(), std::nullopt);
+    EXPECT_EQ(planner.store->selectedPhaseID(), "A-p1");
+    QMenu* menu = bar.contextMenuFor("A-p1");
+    EXPECT_FALSE(menu->actions().first()->isEnabled());
+
+    // Another block, no phases: an empty bar.
+    planner.store->setRunning(false);
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks[1].drillContent.phases.clear();
+    planner.store->commit(blocks);
+    planner.store->selectBlock(QString("B"));
+    testsupport::ui::settle();
+    EXPECT_TRUE(bar.phases().isEmpty());
+    EXPECT_TRUE(testsupport::ui::findAll(&bar, "planner-phase-").isEmpty());
+}
+
+TEST_F(RunSheetTest, SessionTimelineScalesBlocks) {
+    struct Case {
+        QList<std::optional<qint64>> lengths;
+        qint64 span;
+    };
+    for (const Case& c : {Case{{}, 60}, Case{{10, 20}, 60}, Case{{50, 25}, 75}, Case{{std::nullopt, 0, 61}, 90}}) {
+        QList<TrainingBlock> blocks;
+        for (const auto& length : c.lengths)
+            blocks << runSheetBlock(QString::number(blocks.size()), std::nullopt, length);
+        EXPECT_EQ(DesktopSessionTimeline::spanMinutes(blocks), c.span);
+    }
+    EXPECT_EQ(DesktopSessionTimeline::tickMinutes(60), (QList<qint64>{0, 15, 30, 45}));
+    EXPECT_EQ(DesktopSessionTimeline::tickOffset(45, 100, 60), 68);
+    const TrainingBlock untimed = runSheetBlock("U", QString(" "), std::nullopt, 3);
+    EXPECT_EQ(DesktopSessionTimeline::displayMinutes(untimed), 10);
+    EXPECT_EQ(DesktopSessionTimeline::detailLine(untimed), "3 phases");
+    EXPECT_EQ(DesktopSessionTimeline::accessibleText(untimed), "Untitled block, no duration");
+    const TrainingBlock tiny = runSheetBlock("T", QString("Tiny"), 2);
+    EXPECT_EQ(DesktopSessionTimeline::displayMinutes(tiny), 5);
+    EXPECT_EQ(DesktopSessionTimeline::detailLine(tiny), "2 min");
+    EXPECT_EQ(DesktopSessionTimeline::blockWidth(tiny, 100, 60), 24);
+
+    DesktopSessionTimeline timeline(planner.store, event.date);
+    timeline.resize(800, 140);
+    timeline.show();
+    testsupport::ui::settle();
+    EXPECT_EQ(timeline.headerText(), "35 min \u00B7 ends " + shortTimeText(event.date.addSecs(35 * 60)));
+    ASSERT_EQ(timeline.blockButtons().size(), 3);
+    timeline.blockButtons()[2]->click();
+    EXPECT_EQ(planner.store->selectedBlockID(), "C");
+    EXPECT_EQ(planner.store->selectedPhaseID(), "C-p1");
+    testsupport::ui::settle();
+    EXPECT_TRUE(timeline.blockButtons()[2]->selected());
+}
+
+TEST(DeskButtonsTest, LooksFollowHoverPressAndEnabled) {
+    using deskbuttons::Look;
+    namespace Colors = BC::Desktop::Colors;
+    struct Case {
+        bool prominent, enabled, hovered, pressed;
+        Look look;
+    };
+    for (const Case& c : {
+             Case{false, true, false, false, {Colors::control, std::nullopt, Colors::text, 1}},
+             Case{false, true, true, false, {Colors::hover, Colors::hover, Colors::text, 1}},
+             Case{true, true, true, false, {Colors::tint, std::nullopt, Colors::onTint, 1}},
+             Case{false, true, false, true, {Colors::control, std::nullopt, Colors::text, 0.75}},
+             Case{true, false, false, true, {Colors::tint, std::nullopt, Colors::onTint, 0.45}},
+         })
+        EXPECT_EQ(deskbuttons::pillLook(c.prominent, c.enabled, c.hovered, c.pressed), c.look);
+    EXPECT_EQ(deskbuttons::tintLook(true, false, false), (Look{std::nullopt, std::nullopt, Colors::tintText, 1}));
+    EXPECT_EQ(deskbuttons::tintLook(true, true, false), (Look{Colors::tintSoft, std::nullopt, Colors::tintText, 1}));
+    EXPECT_EQ(deskbuttons::tintLook(true, true, true).opacity, 0.7);
+    EXPECT_EQ(deskbuttons::tintLook(false, true, true).opacity, 0.4);
+
+    testsupport::ui::resetEnvironment();
+    DeskPillButton pill("Go");
+    EXPECT_GE(pill.sizeHint().height(), 26);
+    pill.show();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(&pill, &enter);
+    EXPECT_TRUE(pill.hovered());
+    pill.setEnabled(false);
+    EXPECT_EQ(pill.look().opacity, 0.45);
+    pill.hide();
+    EXPECT_FALSE(pill.hovered());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "planner/desktop/TrainingAttendanceInspector.h"
 #include "planner/desktop/TrainingEventInspector.h"
+#include "planner/desktop/TrainingGroupsInspector.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -20,9 +21,9 @@ QWidget* makeTrainingInspectorPage(TrainingSidebar page, DesktopTrainingWorkspac
         return new TrainingAttendanceInspector(workspace.app(), workspace.event().id, std::move(showGuests), parent);
     }
     case TrainingSidebar::event: return new TrainingEventInspector(workspace.app(), workspace.event(), parent);
+    case TrainingSidebar::teams: return new TrainingGroupsInspector(workspace.app(), workspace.event().id, parent);
     case TrainingSidebar::drills:
-    case TrainingSidebar::guests:
-    case TrainingSidebar::teams: return nullptr;
+    case TrainingSidebar::guests: return nullptr;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "design/views/AvatarView.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/desktop/TrainingGuestEditor.h"
+#include "planner/desktop/TrainingGuestsInspector.h"
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "planner/desktop/TrainingResponseEditor.h"
 #include "records/Positions.h"
@@ -155,6 +156,10 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     countsLayout->addWidget(m_counts);
     countsLayout->addWidget(m_coachCounts);
     layout->addWidget(counts);
+    m_guestsSummaryHost = new QWidget(page);
+    new QVBoxLayout(m_guestsSummaryHost);
+    m_guestsSummaryHost->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_guestsSummaryHost);
     m_notices = new QWidget(page);
     auto* notices = new QVBoxLayout(m_notices);
     notices->setContentsMargins(0, 0, 0, 0);
@@ -779,6 +784,15 @@ void TrainingAttendanceInspector::render() {
     m_counts->setText(countsLine());
     m_coachCounts->setVisible(coach);
     m_coachCounts->setText(coachCountsLine());
+    const bool showsSummary = detail && coach && detail->event.type == QLatin1String("TRAINING") && m_showGuests;
+    if (showsSummary && !m_guestsSummary) {
+        m_guestsSummary = new TrainingGuestsSummary(m_app, m_eventID, m_showGuests, m_guestsSummaryHost);
+        m_guestsSummaryHost->layout()->addWidget(m_guestsSummary);
+    } else if (!showsSummary && m_guestsSummary) {
+        m_guestsSummary->deleteLater();
+        m_guestsSummary = nullptr;
+    }
+    m_guestsSummaryHost->setVisible(showsSummary);
     renderNotices(detail);
 
     // The main area: the response editor, the guest editor, the list, or progress.

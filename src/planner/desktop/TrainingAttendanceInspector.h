@@ -187,6 +187,8 @@ private:
     QToolButton* m_addGuest = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_coachCounts = nullptr;
+    QWidget* m_guestsSummaryHost = nullptr;
+    QPointer<class TrainingGuestsSummary> m_guestsSummary;
     QWidget* m_notices = nullptr;
     QWidget* m_loadingTraining = nullptr;
     QWidget* m_editorHost = nullptr;

@@ -3,6 +3,7 @@
 #include "planner/desktop/TrainingAttendanceInspector.h"
 #include "planner/desktop/TrainingEventInspector.h"
 #include "planner/desktop/TrainingGroupsInspector.h"
+#include "planner/desktop/TrainingGuestsInspector.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -22,8 +23,8 @@ QWidget* makeTrainingInspectorPage(TrainingSidebar page, DesktopTrainingWorkspac
     }
     case TrainingSidebar::event: return new TrainingEventInspector(workspace.app(), workspace.event(), parent);
     case TrainingSidebar::teams: return new TrainingGroupsInspector(workspace.app(), workspace.event().id, parent);
-    case TrainingSidebar::drills:
-    case TrainingSidebar::guests: return nullptr;
+    case TrainingSidebar::guests: return new TrainingGuestsInspector(workspace.app(), workspace.event().id, parent);
+    case TrainingSidebar::drills: return nullptr;
     }
     return nullptr;
 }

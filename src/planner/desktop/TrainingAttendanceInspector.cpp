@@ -259,9 +259,8 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     m_tasks->task(QStringLiteral("reload"), [self = QPointer(this), app = &m_app](CancellationToken token) {
         return runReload(self, app, self->m_eventID, std::move(token));
     }, m_eventID);
-    m_tasks->task(QStringLiteral("toast"), [self = QPointer(this)](CancellationToken token) -> QCoro::Task<void> {
-        if (self)
-            co_await self->expireToast(std::move(token));
+    m_tasks->task(QStringLiteral("toast"), [self = QPointer(this)](CancellationToken token) {
+        return expireToast(self, std::move(token));
     }, QVariant());
     render();
 }
@@ -438,7 +437,9 @@ void TrainingAttendanceInspector::resetInlineState() {
 // --- Loading ---------------------------------------------------------------------------------
 
 QCoro::Task<void> TrainingAttendanceInspector::reload() {
-    return runReload(QPointer(this), &m_app, m_eventID, {});
+    const QPointer<TrainingAttendanceInspector> self(this);
+    const CancellationToken never;
+    return runReload(self, &m_app, m_eventID, never);
 }
 
 QCoro::Task<void> TrainingAttendanceInspector::runReload(QPointer<TrainingAttendanceInspector> self, AppStore* app,
@@ -546,7 +547,9 @@ void TrainingAttendanceInspector::enqueue(InlineResponse change) {
         return;
     m_saveRunning = true;
     m_saveSource = std::make_unique<CancellationSource>();
-    plannerTasks().keep(saveLoop(QPointer(this), &m_app, m_eventID, m_saveGeneration, m_saveSource->token()));
+    const QPointer<TrainingAttendanceInspector> self(this);
+    const CancellationToken token = m_saveSource->token();
+    plannerTasks().keep(saveLoop(self, &m_app, m_eventID, m_saveGeneration, token));
 }
 
 QCoro::Task<void> TrainingAttendanceInspector::saveLoop(QPointer<TrainingAttendanceInspector> self, AppStore* app,
@@ -582,10 +585,12 @@ QCoro::Task<void> TrainingAttendanceInspector::savePending(QPointer<TrainingAtte
         const InlineResponse change = self->m_pending.first();
         if (token.isCancelled())
             co_return;
-        co_await waitUntil([app, eventID] {
+        // Bound to a name: g++ 12 mishandles a temporary that initialises a coroutine parameter.
+        const std::function<bool()> idle = [app, eventID] {
             return !app->saving().contains(eventID) && !app->eventWrites().contains(eventID) &&
                    !app->loadingDetails().contains(eventID);
-        }, token);
+        };
+        co_await waitUntil(idle, token);
         if (token.isCancelled() || !self || self->m_saveGeneration != generation)
             co_return;
         std::exception_ptr failure;
@@ -628,15 +633,16 @@ void TrainingAttendanceInspector::undo(const InlineResponse& inverse) {
     enqueue(inverse);
 }
 
-QCoro::Task<void> TrainingAttendanceInspector::expireToast(CancellationToken token) {
-    if (!m_lastChange)
+QCoro::Task<void> TrainingAttendanceInspector::expireToast(QPointer<TrainingAttendanceInspector> self,
+                                                          CancellationToken token) {
+    if (!self || !self->m_lastChange)
         co_return;
-    const QPointer self(this);
-    co_await m_sleep(std::chrono::duration_cast<std::chrono::milliseconds>(toastLifetime), token);
+    const Sleeper sleep = self->m_sleep;
+    co_await sleep(std::chrono::duration_cast<std::chrono::milliseconds>(toastLifetime), token);
     if (!self || token.isCancelled())
         co_return;
-    m_lastChange.reset();
-    scheduleRender();
+    self->m_lastChange.reset();
+    self->scheduleRender();
 }
 
 void TrainingAttendanceInspector::confirmAllGoing() {
@@ -838,9 +844,9 @@ void TrainingAttendanceInspector::render() {
 
 void TrainingAttendanceInspector::renderNotices(const std::optional<EventDetail>& detail) {
     attendanceInspectorClear(m_notices);
-    const auto retry = [self = QPointer(this)]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->reload();
+    const auto retry = [self = QPointer(this), app = &m_app, id = m_eventID] {
+        const CancellationToken never;
+        return runReload(self, app, id, never);
     };
     const QString detailError = m_app.detailErrors().value(m_eventID);
     const bool hasDetailError = m_app.detailErrors().contains(m_eventID);
@@ -875,11 +881,10 @@ void TrainingAttendanceInspector::renderList() {
     if (m_failed) {
         auto* notice = new TrainingAttendanceNotice(
             m_failed->change.name + QString::fromUtf8("’s response wasn’t saved"), m_failed->message,
-            [self = QPointer(this), failure = *m_failed]() -> QCoro::Task<void> {
+            TrainingAttendanceNotice::plainRetry([self = QPointer(this), failure = *m_failed] {
                 if (self)
                     self->retry(failure);
-                co_return;
-            },
+            }),
             m_failedHost);
         notice->setObjectName(QStringLiteral("training-attendance-save-error"));
         m_failedHost->layout()->addWidget(notice);

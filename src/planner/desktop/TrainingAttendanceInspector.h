@@ -143,7 +143,7 @@ private:
                                       quint64 generation, CancellationToken token);
     static QCoro::Task<void> savePending(QPointer<TrainingAttendanceInspector> self, AppStore* app, QString eventID,
                                          quint64 generation, CancellationToken token);
-    QCoro::Task<void> expireToast(CancellationToken token);
+    static QCoro::Task<void> expireToast(QPointer<TrainingAttendanceInspector> self, CancellationToken token);
     void resetInlineState();
     void coachChanged();
     void scheduleRender();

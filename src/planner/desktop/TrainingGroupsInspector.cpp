@@ -94,12 +94,7 @@ TrainingGroupsInspector::TrainingGroupsInspector(AppStore& app, QString eventID,
     m_tasks = new BCViewTasks(this);
     // The lineup loads when the page first shows; the page is kept while hidden, so later
     // showings keep its groups.
-    m_tasks->task(QStringLiteral("lineup"), [self = QPointer(this)](CancellationToken) -> QCoro::Task<void> {
-        if (!self || self->m_started)
-            co_return;
-        self->m_started = true;
-        co_await runReload(self);
-    });
+    m_tasks->task(QStringLiteral("lineup"), [self = QPointer(this)](CancellationToken) { return firstLoad(self); });
     render();
 }
 
@@ -168,6 +163,13 @@ bool TrainingGroupsInspector::canGenerate() const {
 
 void TrainingGroupsInspector::pruneToKey(const RefreshKey& key) {
     m_draft.markCandidatesStale(key.goingIDs);
+}
+
+QCoro::Task<void> TrainingGroupsInspector::firstLoad(QPointer<TrainingGroupsInspector> self) {
+    if (!self || self->m_started)
+        co_return;
+    self->m_started = true;
+    co_await runReload(self);
 }
 
 void TrainingGroupsInspector::reloadLineup() { plannerTasks().keep(runReload(QPointer(this))); }

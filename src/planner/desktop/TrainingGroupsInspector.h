@@ -53,6 +53,7 @@ public:
 
 private:
     static QCoro::Task<void> runReload(QPointer<TrainingGroupsInspector> self);
+    static QCoro::Task<void> firstLoad(QPointer<TrainingGroupsInspector> self);
     static QCoro::Task<void> refreshLineup(QPointer<TrainingGroupsInspector> self);
     static QCoro::Task<void> runGenerate(QPointer<TrainingGroupsInspector> self, TrainingGroupsDraft::Generation generation);
     void applyLoadedPlayers();

@@ -144,7 +144,9 @@ bool TrainingGuestEditor::isBusy() const {
 }
 
 void TrainingGuestEditor::loadPreviousGuests() {
-    plannerTasks().keep(runLoad(QPointer(this), &m_app, m_event.id, {}));
+    const QPointer<TrainingGuestEditor> self(this);
+    const CancellationToken never;
+    plannerTasks().keep(runLoad(self, &m_app, m_event.id, never));
 }
 
 QCoro::Task<void> TrainingGuestEditor::runLoad(QPointer<TrainingGuestEditor> self, AppStore* app, QString eventID,
@@ -237,14 +239,16 @@ void TrainingGuestEditor::refresh() {
     if (m_guestsError)
         m_notices->layout()->addWidget(new TrainingAttendanceNotice(
             QStringLiteral("Previous guests unavailable"), *m_guestsError,
-            [self = QPointer(this), app = &m_app, id = m_event.id] { return runLoad(self, app, id, {}); }, m_notices));
+            [self = QPointer(this), app = &m_app, id = m_event.id] {
+                const CancellationToken never;
+                return runLoad(self, app, id, never);
+            }, m_notices));
     if (m_error)
         m_notices->layout()->addWidget(new TrainingAttendanceNotice(QStringLiteral("Guest not added"), *m_error,
-                                                                    [self = QPointer(this)]() -> QCoro::Task<void> {
+                                                                    TrainingAttendanceNotice::plainRetry([self = QPointer(this)] {
                                                                         if (self)
                                                                             self->saveGuest();
-                                                                        co_return;
-                                                                    },
+                                                                    }),
                                                                     m_notices));
     m_savingLine->setVisible(m_saving);
     m_save->setEnabled(nameAccepted(m_name));

@@ -197,7 +197,11 @@ QString TrainingGuestsInspector::remindedText(qint64 reminded) {
     return "Reminded " + QString::number(reminded) + " guests.";
 }
 
-void TrainingGuestsInspector::load() { plannerTasks().keep(runLoad(QPointer(this), &m_app, m_eventID, {})); }
+void TrainingGuestsInspector::load() {
+    const QPointer<TrainingGuestsInspector> self(this);
+    const CancellationToken never;
+    plannerTasks().keep(runLoad(self, &m_app, m_eventID, never));
+}
 
 QCoro::Task<void> TrainingGuestsInspector::runLoad(QPointer<TrainingGuestsInspector> self, AppStore* app,
                                                    QString eventID, CancellationToken token) {
@@ -283,7 +287,10 @@ void TrainingGuestsInspector::render() {
     if (m_error)
         layout->addWidget(new TrainingAttendanceNotice(
             QString::fromUtf8("Guests couldn’t load"), *m_error,
-            [self = QPointer(this), app = &m_app, id = m_eventID] { return runLoad(self, app, id, {}); }, m_content));
+            [self = QPointer(this), app = &m_app, id = m_eventID] {
+                const CancellationToken never;
+                return runLoad(self, app, id, never);
+            }, m_content));
     if (!sheet) {
         if (!m_error) {
             auto* line = new QWidget(m_content);

@@ -68,6 +68,12 @@ TrainingAttendanceNotice::TrainingAttendanceNotice(const QString& title, const Q
 
 namespace {
 
+QCoro::Task<void> attendanceNoticeRunPlain(std::function<void()> action) {
+    if (action)
+        action();
+    co_return;
+}
+
 struct ResponseSegmentLook {
     ResponseStatus status;
     const char* selected;
@@ -85,6 +91,10 @@ const ResponseSegmentLook& responseSegmentLook(ResponseStatus status) {
 }
 
 } // namespace
+
+TrainingAttendanceNotice::Retry TrainingAttendanceNotice::plainRetry(std::function<void()> action) {
+    return [action = std::move(action)] { return attendanceNoticeRunPlain(action); };
+}
 
 ResponseSegments::ResponseSegments(const QString& memberID, std::optional<ResponseStatus> status,
                                    std::function<void(ResponseStatus)> select, QWidget* parent)

@@ -30,6 +30,8 @@ class TrainingAttendanceNotice : public QWidget {
 public:
     using Retry = std::function<QCoro::Task<void>()>;
     TrainingAttendanceNotice(const QString& title, const QString& message, Retry retry, QWidget* parent = nullptr);
+    // A retry that runs `action` at once (the caller's own guards decide what it does).
+    static Retry plainRetry(std::function<void()> action);
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }

@@ -260,7 +260,11 @@ void TrainingResponseEditor::saveResponse() {
     if (!mayAct() || !m_selected || !hasChanges() || m_hasPendingPosition)
         return;
     begin(FailedAction::response);
-    plannerTasks().keep(run(QPointer(this), &m_app, Act::response, m_draft, m_selected, m_reason, std::nullopt));
+    const QPointer<TrainingResponseEditor> self(this);
+    const std::optional<ResponseStatus> noStatus;
+    const QString noReason;
+    const std::optional<QString> none;
+    plannerTasks().keep(run(self, &m_app, Act::response, m_draft, m_selected, m_reason, none));
 }
 
 void TrainingResponseEditor::savePosition() {
@@ -269,21 +273,33 @@ void TrainingResponseEditor::savePosition() {
     m_saving = true;
     m_positionError.reset();
     refresh();
-    plannerTasks().keep(run(QPointer(this), &m_app, Act::position, m_draft, std::nullopt, {}, m_pendingPosition));
+    const QPointer<TrainingResponseEditor> self(this);
+    const std::optional<ResponseStatus> noStatus;
+    const QString noReason;
+    const std::optional<QString> none;
+    plannerTasks().keep(run(self, &m_app, Act::position, m_draft, noStatus, noReason, m_pendingPosition));
 }
 
 void TrainingResponseEditor::removeGuest() {
     if (!mayAct() || !m_draft.memberID)
         return;
     begin(FailedAction::removeGuest);
-    plannerTasks().keep(run(QPointer(this), &m_app, Act::removal, m_draft, std::nullopt, {}, std::nullopt));
+    const QPointer<TrainingResponseEditor> self(this);
+    const std::optional<ResponseStatus> noStatus;
+    const QString noReason;
+    const std::optional<QString> none;
+    plannerTasks().keep(run(self, &m_app, Act::removal, m_draft, noStatus, noReason, none));
 }
 
 void TrainingResponseEditor::convertGuest() {
     if (!mayAct() || !m_draft.memberID)
         return;
     begin(FailedAction::convertGuest);
-    plannerTasks().keep(run(QPointer(this), &m_app, Act::conversion, m_draft, std::nullopt, {}, std::nullopt));
+    const QPointer<TrainingResponseEditor> self(this);
+    const std::optional<ResponseStatus> noStatus;
+    const QString noReason;
+    const std::optional<QString> none;
+    plannerTasks().keep(run(self, &m_app, Act::conversion, m_draft, noStatus, noReason, none));
 }
 
 void TrainingResponseEditor::retry() {
@@ -316,7 +332,8 @@ QCoro::Task<void> TrainingResponseEditor::run(QPointer<TrainingResponseEditor> s
         case Act::conversion: {
             // The guest's own stored name, never the e-mail or "Team member" shown for it.
             const std::optional<QString> noPosition;
-            co_await app->convertGuest(*draft.memberID, draft.ownName, noPosition, QString());
+            const QString noJersey;
+            co_await app->convertGuest(*draft.memberID, draft.ownName, noPosition, noJersey);
             co_await app->loadAttendance(draft.eventID);
             announcement = QStringLiteral("Guest converted to team member");
             break;
@@ -422,11 +439,10 @@ void TrainingResponseEditor::refresh() {
     responseEditorClear(m_positionErrorHost);
     if (m_positionError) {
         auto* notice = new TrainingAttendanceNotice(QStringLiteral("Position not saved"), *m_positionError,
-                                                    [self = QPointer(this)]() -> QCoro::Task<void> {
-                                                        if (self)
-                                                            self->savePosition();
-                                                        co_return;
-                                                    },
+                                                    TrainingAttendanceNotice::plainRetry([self = QPointer(this)] {
+            if (self)
+                self->savePosition();
+        }),
                                                     m_positionErrorHost);
         m_positionErrorHost->layout()->addWidget(notice);
         auto* keep = new QPushButton(QStringLiteral("Keep saved position"), m_positionErrorHost);
@@ -440,11 +456,10 @@ void TrainingResponseEditor::refresh() {
         const QString title = m_failedAction == FailedAction::response       ? QStringLiteral("Response not saved")
                               : m_failedAction == FailedAction::removeGuest ? QStringLiteral("Guest not removed")
                                                                             : QStringLiteral("Guest not converted");
-        m_errorHost->layout()->addWidget(new TrainingAttendanceNotice(title, *m_error, [self = QPointer(this)]() -> QCoro::Task<void> {
+        m_errorHost->layout()->addWidget(new TrainingAttendanceNotice(title, *m_error, TrainingAttendanceNotice::plainRetry([self = QPointer(this)] {
             if (self)
                 self->retry();
-            co_return;
-        }, m_errorHost));
+        }), m_errorHost));
     }
     m_progress->setVisible(m_saving);
     m_save->setEnabled(hasChanges() && m_selected && !m_hasPendingPosition);

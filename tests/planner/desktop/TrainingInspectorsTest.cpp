@@ -69,6 +69,7 @@ protected:
                          {"g1", QString("Gus"), QString("YES"), {}, true}};
     QStringList saves;          // "u4:NO:reason" in the order they reached the server
     QSet<QString> failingSaves; // members whose save the server refuses
+    bool holdSaves = false;     // saves wait for the transport's release
     QJsonArray positions;
     QWidget host;
 
@@ -90,16 +91,21 @@ protected:
             const QString member = r.url.path().section('/', -1);
             const QJsonObject body = FakeTransport::bodyObject(r);
             saves << member + ":" + body["status"].toString() + ":" + body["reason"].toString();
-            if (failingSaves.contains(member))
-                return serverError(500, "Broken");
+            if (failingSaves.contains(member)) {
+                FakeReply refused = serverError(500, "Broken");
+                refused.hold = holdSaves;
+                return refused;
+            }
             for (Person& p : people)
                 if (p.id == member) {
                     p.status = body["status"].toString();
                     p.reason = body["reason"].toString();
                 }
-            return FakeReply::json(200, QJsonObject{{"rsvp", QJsonObject{{"status", body["status"]},
-                                                                         {"reason", body["reason"]},
-                                                                         {"userId", member}}}});
+            FakeReply saved = FakeReply::json(200, QJsonObject{{"rsvp", QJsonObject{{"status", body["status"]},
+                                                                                   {"reason", body["reason"]},
+                                                                                   {"userId", member}}}});
+            saved.hold = holdSaves;
+            return saved;
         });
         host.resize(500, 900);
         host.show();
@@ -240,7 +246,7 @@ TEST_F(TrainingInspectorTest, InlineAnswersAreSavedInOrderOneAtATimeWithToastAnd
 
     // Not going for Cem opens his reason field; a reason and then a click for Dov save Cem's
     // answer, Cem's reason and Dov's answer in that order.
-    transport->hold = true;
+    holdSaves = true;
     page->select(ResponseStatus::notGoing, entry(*page, "u4"));
     settle();
     EXPECT_EQ(page->reasonFor(), QString("u4"));
@@ -252,7 +258,7 @@ TEST_F(TrainingInspectorTest, InlineAnswersAreSavedInOrderOneAtATimeWithToastAnd
     page->select(ResponseStatus::going, entry(*page, "u5"));
     EXPECT_EQ(page->pending().size(), 3);
     EXPECT_EQ(page->reasonFor(), std::nullopt);
-    transport->hold = false;
+    holdSaves = false;
     for (int i = 0; i < 40 && transport->heldCount() > 0; ++i) {
         transport->release();
         settle();
@@ -298,12 +304,12 @@ TEST_F(TrainingInspectorTest, AFailedSaveDropsThatMembersChangesKeepsOthersAndRe
     signInAs("COACH");
     auto page = openAttendance();
     failingSaves = {"u4"};
-    transport->hold = true;
+    holdSaves = true;
     page->select(ResponseStatus::going, entry(*page, "u4"));
     page->select(ResponseStatus::going, entry(*page, "u5"));
     page->select(ResponseStatus::maybe, entry(*page, "u4"));
     page->cancelReason();
-    transport->hold = false;
+    holdSaves = false;
     for (int i = 0; i < 40 && transport->heldCount() > 0; ++i) {
         transport->release();
         settle();
@@ -327,7 +333,7 @@ TEST_F(TrainingInspectorTest, AFailedSaveDropsThatMembersChangesKeepsOthersAndRe
 TEST_F(TrainingInspectorTest, AResetMidSaveNeverLetsTheOldTaskEndItsSuccessor) {
     signInAs("COACH");
     auto page = openAttendance();
-    transport->hold = true;
+    holdSaves = true;
     page->select(ResponseStatus::going, entry(*page, "u4"));
     ASSERT_TRUE(waitFor([&] { settle(); return transport->heldCount() > 0; }));
     // Another training resets the page while the save is on the wire …
@@ -340,7 +346,7 @@ TEST_F(TrainingInspectorTest, AResetMidSaveNeverLetsTheOldTaskEndItsSuccessor) {
     settle();
     page->enqueue({QUuid::createUuid(), "u5", "Dov", ResponseStatus::maybe, {}, std::nullopt, {}, false});
     EXPECT_TRUE(page->saveRunning());
-    transport->hold = false;
+    holdSaves = false;
     for (int i = 0; i < 40 && transport->heldCount() > 0; ++i) {
         transport->release();
         settle();

@@ -453,7 +453,9 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     QJsonObject conversion;
     transport->on("POST", kApi + "teams/t1/members", [&](const HTTPRequest& r) {
         conversion = FakeTransport::bodyObject(r);
-        return FakeReply::json(200, QJsonObject{{"member", QJsonObject{{"id", "m9"}, {"name", "Team member"}}}});
+        return FakeReply::json(200, QJsonObject{{"member", QJsonObject{
+            {"id", "m9"}, {"userId", "g2"}, {"role", "PLAYER"}, {"status", "ACTIVE"},
+            {"user", QJsonObject{{"id", "g2"}, {"isGuest", false}, {"isUnclaimed", true}}}}}});
     });
     plannerTasks().keep(page->reload());
     ASSERT_TRUE(waitFor([&] { settle(); return page->entries().size() == 6; }));
@@ -467,7 +469,7 @@ TEST_F(TrainingInspectorTest, TheResponseEditorSavesPositionsAndConvertsAGuestBy
     EXPECT_EQ(editor->currentAlert()->text(), "Convert Team member to team member?");
     BCAlert::button(editor->currentAlert(), "Convert")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !conversion.isEmpty() && !page->draft(); }));
-    EXPECT_FALSE(conversion.contains("name") && conversion["name"].toString() == "Team member");
+    EXPECT_EQ(conversion, (QJsonObject{{"guestUserId", "g2"}}));
 }
 
 TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAnAdd) {
@@ -486,7 +488,7 @@ TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAn
         if (added.size() == 1)
             return serverError(400, "Enter a guest name up to 100 characters.");
         people.append({"g7", QString("Ida"), QString("YES"), {}, true});
-        return FakeReply::json(200, QJsonObject{{"guest", QJsonObject{{"id", "g7"}, {"name", "Ida"}}}});
+        return FakeReply::json(200, QJsonObject{{"rsvp", QJsonObject{{"status", "YES"}, {"userId", "g7"}}}});
     });
     auto page = openAttendance();
     find<QToolButton>(page.get(), "training-attendance-add-guest")->click();

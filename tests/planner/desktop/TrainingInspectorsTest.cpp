@@ -510,3 +510,178 @@ TEST_F(TrainingInspectorTest, TheGuestEditorOffersUnlistedGuestsAndClosesAfterAn
     EXPECT_EQ(added, (QStringList{"Ida", "Ida"}));
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Guest added"));
 }
+
+TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAttendance) {
+    signInAs("COACH");
+    players = QJsonArray{QJsonObject{{"id", "u2"}, {"name", "Ana"}, {"points", 5}},
+                         QJsonObject{{"id", "g1"}, {"name", "Gus"}, {"points", 2}},
+                         QJsonObject{{"id", "u3"}, {"name", "Bea"}, {"points", 4}}};
+    people[1].status = QString("YES"); // Bea is going too
+    QJsonObject request;
+    transport->on("POST", kApi + "events/e1/teams", [&](const HTTPRequest& r) {
+        request = FakeTransport::bodyObject(r);
+        return FakeReply::json(200, QJsonObject{{"groups", QJsonArray{
+            QJsonObject{{"id", 1}, {"players", QJsonArray{players[0], players[2]}}},
+            QJsonObject{{"id", 2}, {"players", QJsonArray{players[1]}}}}}});
+    });
+    TrainingGroupsInspector page(*store, "e1", &host);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return page.lineupIsReady(); }));
+    EXPECT_EQ(page.draft().selectedIDs.size(), 3); // the first lineup is selected in full
+    EXPECT_EQ(find<QLabel>(&page, "plannerTeamsSelectedCount")->text(), "Players (3/3)");
+    EXPECT_EQ(find<QPushButton>(&page, "plannerTeamsSelectAll")->text(), "Clear selection");
+    EXPECT_TRUE(find<QLabel>(&page, "plannerTeamsOddPairs")->isVisible());
+    find<QPushButton>(&page, "plannerTeamsGroupSize-3")->click();
+    settle();
+    EXPECT_TRUE(findAll(&page, "plannerTeamsOddPairs").isEmpty());
+
+    find<QPushButton>(&page, "plannerTeamsGenerate")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !page.draft().groups.isEmpty(); }));
+    EXPECT_EQ(request["groupSize"].toInt(), 3);
+    EXPECT_EQ(request["userIds"].toArray().size(), 3);
+    EXPECT_EQ(find<QLabel>(find<QWidget>(&page, "plannerTeamsGroup-1"), "plannerTeamsGroupTotal")->text(), "9 Team Points");
+    EXPECT_EQ(find<QLabel>(&page, "plannerTeamsGroup-2-Player-g1")->text(), "Gus");
+    EXPECT_EQ(find<QPushButton>(&page, "plannerTeamsGenerate")->text(), "Regenerate groups");
+
+    // Clearing the selection drops the groups and explains why nothing can be generated.
+    find<QPushButton>(&page, "plannerTeamsSelectAll")->click();
+    settle();
+    EXPECT_TRUE(page.draft().groups.isEmpty());
+    EXPECT_EQ(find<QLabel>(&page, "plannerTeamsHint")->text(), "Select at least two Going attendees.");
+    EXPECT_FALSE(find<QPushButton>(&page, "plannerTeamsGenerate")->isEnabled());
+    page.toggleSelectAll();
+
+    // Bea leaving the Going members leaves the lineup at once, before the reload.
+    people[1].status = QString("NO");
+    players = QJsonArray{players[0], players[1]};
+    plannerTasks().keep(store->loadAttendance("e1"));
+    ASSERT_TRUE(waitFor([&] { settle(); return page.draft().candidates.size() == 2 && page.lineupIsReady(); }));
+    EXPECT_FALSE(page.draft().selectedIDs.contains("u3"));
+}
+
+TEST_F(TrainingInspectorTest, TheGuestsPageRemindsCopiesAndSumsUp) {
+    struct Line {
+        QJsonArray guests;
+        QString text;
+    };
+    const auto guest = [](const QString& id, const QString& status, const QString& channel = "PUSH",
+                          std::optional<int> position = std::nullopt) {
+        QJsonObject g{{"id", id}, {"name", "Guest " + id}, {"status", status}, {"channel", channel}};
+        if (position)
+            g.insert("waitlistPosition", *position);
+        return g;
+    };
+    const auto sheetWith = [](const QJsonArray& guests, bool invitation = true) {
+        QJsonObject sheet{{"places", QJsonObject{{"maxPlayers", 12}, {"teamMembersGoing", 5}, {"guestsGoing", 2},
+                                                 {"openPlaces", 5}}},
+                          {"draft", QJsonObject{{"maxPlayers", 12}, {"message", "Come along"}}},
+                          {"candidates", QJsonArray{}}};
+        if (invitation)
+            sheet.insert("invitation", QJsonObject{{"id", "i1"}, {"maxPlayers", 12}, {"message", "Come & play"},
+                                                   {"sentAt", "2026-03-01T17:30:00Z"}, {"reminders", 0},
+                                                   {"ended", false}, {"guests", guests}});
+        return sheet;
+    };
+    for (const Line& l : {Line{{guest("a", "GOING"), guest("b", "GOING"), guest("c", "WAITLISTED"), guest("d", "INVITED")},
+                               QString::fromUtf8("7 of 12 spots taken · 4 invited, 2 going, 1 waiting")},
+                          Line{{guest("a", "GOING"), guest("d", "INVITED")},
+                               QString::fromUtf8("7 of 12 spots taken · 2 invited, 1 going")},
+                          Line{{}, QString::fromUtf8("7 of 12 spots taken · no guests invited")}}) {
+        const auto sheet = coding::decode<GuestInvitationSheet>(QJsonDocument(sheetWith(l.guests)).toJson(), coding::wire());
+        EXPECT_EQ(TrainingGuestsSummary::summaryLine(sheet), l.text);
+    }
+    EXPECT_EQ(TrainingGuestsInspector::remindTitle(1), "Remind the open one");
+    EXPECT_EQ(TrainingGuestsInspector::remindTitle(3), "Remind the 3 open ones");
+    EXPECT_EQ(TrainingGuestsInspector::remindedText(1), "Reminded 1 guest.");
+    EXPECT_EQ(TrainingGuestsInspector::remindedText(0), "Reminded 0 guests.");
+    const auto waiting = TrainingGuestsInspector::waitlist(coding::decode<GuestInvitationSheet>(
+        QJsonDocument(sheetWith({guest("x", "WAITLISTED", "PUSH", 3), guest("y", "WAITLISTED"),
+                                 guest("z", "WAITLISTED", "PUSH", 2)}))
+            .toJson(),
+        coding::wire()));
+    QStringList order;
+    for (const auto& g : waiting)
+        order << g.id;
+    EXPECT_EQ(order, (QStringList{"y", "z", "x"}));
+
+    signInAs("COACH");
+    const QJsonArray invited{guest("p", "INVITED", "PUSH"), guest("e", "INVITED", "EMAIL"), guest("w", "INVITED", "WHATSAPP"),
+                             guest("g", "GOING", "EMAIL")};
+    transport->on("GET", kApi + "events/e1/guest-invitation",
+                  [&](const HTTPRequest&) { return FakeReply::json(200, sheetWith(invited)); });
+    transport->on("POST", kApi + "events/e1/guest-invitation/remind",
+                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"reminded", 2}}); });
+    int shares = 0;
+    transport->on("GET", kApi + "events/e1/guest-invitation/guests/*", [&](const HTTPRequest&) {
+        if (++shares == 1)
+            return serverError(500, "Broken");
+        return FakeReply::json(200, QJsonObject{{"share", QJsonObject{{"kind", "ANSWER"}, {"url", "https://example.test/g/e"},
+                                                                      {"text", "Come along https://example.test/g/e"}}}});
+    });
+    TrainingGuestsInspector page(*store, "e1", &host);
+    page.resize(480, 900);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&page, "training-guest-").isEmpty(); }));
+    EXPECT_EQ(find<QLabel>(&page, "training-guests-taken")->text(), "7");
+    auto* remind = find<QPushButton>(&page, "training-remind-guests");
+    EXPECT_TRUE(remind->text().endsWith("Remind the 2 open ones")); // push and e-mail, never WhatsApp
+    QStringList copyable;
+    for (QWidget* w : findAll(&page, "training-copy-guest-link-"))
+        copyable << w->objectName();
+    EXPECT_EQ(copyable, (QStringList{"training-copy-guest-link-e", "training-copy-guest-link-w"}));
+    remind->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return page.notice().has_value(); }));
+    EXPECT_EQ(find<QLabel>(&page, "training-guests-notice")->text(), "Reminded 2 guests.");
+    EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Reminded 2 guests."));
+
+    QGuiApplication::clipboard()->setText("before");
+    find<QPushButton>(&page, "training-copy-guest-link-e")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&page, "training-copy-guest-error").isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    find<QPushButton>(&page, "training-copy-guest-link-e")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QPushButton>(&page, "training-copy-guest-link-e")->text().endsWith("Copied"); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), "Come along https://example.test/g/e");
+    EXPECT_TRUE(findAll(&page, "training-copy-guest-error").isEmpty());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(TrainingInspectorTest, TheDetailsPageShowsWhatTheTrainingHasAndTheCoachesLinks) {
+    signInAs("COACH");
+    struct Case {
+        std::optional<QString> location;
+        std::optional<QString> description;
+        bool place;
+        bool text;
+    };
+    for (const Case& c : {Case{std::nullopt, std::nullopt, false, false}, Case{QString(" \n "), QString("  "), false, false},
+                          Case{QString(" Hall 2 "), QString("Bring shoes"), true, true}}) {
+        Event training = listed("e1");
+        training.title = "Serve night";
+        training.location = c.location;
+        training.description = c.description;
+        TrainingEventInspector page(*store, training, &host);
+        EXPECT_EQ(find<QLabel>(&page, "trainingEventTitle")->text(), "Serve night");
+        EXPECT_EQ(!findAll(&page, "trainingEventPlace").isEmpty(), c.place);
+        EXPECT_EQ(!findAll(&page, "trainingEventDescription").isEmpty(), c.text);
+        if (c.place)
+            EXPECT_TRUE(find<QLabel>(&page, "trainingEventPlace")->text().endsWith(" Hall 2 "));
+        EXPECT_EQ(find<QPushButton>(&page, "trainingEventAttendance")->text(), "Manage attendance");
+        EXPECT_FALSE(find<QPushButton>(&page, "trainingEventPointAwards")->isHidden());
+    }
+
+    // The recording link needs an active COACH membership and a grant for this training and team.
+    const Event training = listed("e1");
+    const LocalVideoGrant grant{"u1", "t1", "e1", "Training", now};
+    const LocalVideoGrant otherTeam{"u1", "t2", "e1", "Training", now};
+    EXPECT_TRUE(TrainingEventInspector::videoGrant(*store, training, {otherTeam, grant}));
+    EXPECT_FALSE(TrainingEventInspector::videoGrant(*store, training, {otherTeam}));
+    restart();
+    signInAs("PLAYER", user("u1", QString("ADMIN")));
+    EXPECT_TRUE(store->isCoach());
+    EXPECT_FALSE(TrainingEventInspector::videoGrant(*store, training, {grant})); // an admin is no team coach
+    restart();
+    signInAs("PLAYER");
+    TrainingEventInspector page(*store, training, &host);
+    EXPECT_EQ(find<QPushButton>(&page, "trainingEventAttendance")->text(), "View attendance");
+    EXPECT_TRUE(find<QPushButton>(&page, "trainingEventPointAwards")->isHidden());
+}

@@ -233,6 +233,7 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     m_toastText = new BCTextLabel(QString(), [] { return BC::Typography::callout(); }, BC::Colors::ink, m_toast);
     m_toastText->setObjectName(QStringLiteral("training-attendance-toast-text"));
     m_toastText->setTextFormat(Qt::PlainText);
+    m_toastText->setWordWrap(false);
     toast->addWidget(m_toastText, 1);
     toast->addSpacing(4);
     m_undo = new QPushButton(QStringLiteral("Undo"), m_toast);
@@ -834,6 +835,8 @@ void TrainingAttendanceInspector::render() {
     if (showsList)
         renderList();
 
+    // Room below the list for the toast while it shows.
+    m_list->layout()->setContentsMargins(0, 0, 0, m_lastChange ? 48 : 0);
     m_toast->setVisible(m_lastChange.has_value());
     if (m_lastChange) {
         m_toastText->setText(toastText(*m_lastChange));

@@ -1,5 +1,6 @@
 #include "planner/desktop/TrainingEventInspector.h"
 
+#include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -7,6 +8,7 @@
 #include "store/AppStore.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,12 +23,19 @@ TrainingEventInspector::LinkOpener& trainingEventLinkOpener() {
 
 bool trainingEventNonBlank(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
 
-BCTextLabel* trainingEventLine(const QString& symbol, const QString& text, const QString& id, QWidget* parent) {
-    auto* label = new BCTextLabel(symbol + "  " + text, [] { return BC::Typography::body(); }, BC::Colors::ink, parent);
+QWidget* trainingEventLine(const QString& symbol, const QString& text, const QString& id, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new BCSymbolLabel(symbol, [] { return BC::Typography::body(); }, BC::Colors::muted, line), 0,
+                   Qt::AlignTop);
+    auto* label = new BCTextLabel(text, [] { return BC::Typography::body(); }, BC::Colors::ink, line);
     label->setObjectName(id);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    return label;
+    row->addWidget(label, 1);
+    return line;
 }
 
 } // namespace
@@ -62,13 +71,13 @@ TrainingEventInspector::TrainingEventInspector(AppStore& app, Event event, QWidg
     layout->addWidget(title);
     const QString when = QLocale().toString(m_event.date.toLocalTime().date(), QLocale::LongFormat) + ", " +
                          QLocale().toString(m_event.date.toLocalTime().time(), QLocale::ShortFormat);
-    layout->addWidget(trainingEventLine(QString::fromUtf8("📅"), when, QStringLiteral("trainingEventDate"), page));
+    layout->addWidget(trainingEventLine(QStringLiteral("calendar"), when, QStringLiteral("trainingEventDate"), page));
     if (trainingEventNonBlank(m_event.location))
         layout->addWidget(
-            trainingEventLine(QString::fromUtf8("📍"), *m_event.location, QStringLiteral("trainingEventPlace"), page));
+            trainingEventLine(QStringLiteral("mappin.and.ellipse"), *m_event.location, QStringLiteral("trainingEventPlace"), page));
     if (m_event.team)
         layout->addWidget(
-            trainingEventLine(QString::fromUtf8("👥"), m_event.team->name, QStringLiteral("trainingEventTeam"), page));
+            trainingEventLine(QStringLiteral("person.3"), m_event.team->name, QStringLiteral("trainingEventTeam"), page));
     if (trainingEventNonBlank(m_event.description)) {
         auto* description = new BCTextLabel(*m_event.description, [] { return BC::Typography::body(); },
                                             BC::Colors::ink, page);

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -445,7 +446,7 @@ void TrainingGroupsInspector::render() {
         generationLayout->setSpacing(10);
         if (m_draft.size == 2 && selected % 2 == 1)
             generationLayout->addWidget(groupsInspectorText(
-                QString::fromUtf8("ⓘ An odd lineup leaves one unpaired person. Select another player or choose trios."),
+                QString::fromUtf8("An odd lineup leaves one unpaired person. Select another player or choose trios."),
                 [] { return BC::Typography::caption(); }, BC::Colors::muted, generation, QStringLiteral("plannerTeamsOddPairs")));
         const QString hint = selected < 2     ? QStringLiteral("Select at least two Going attendees.")
                              : selected > 100 ? QStringLiteral("Select up to 100 people to generate groups.")
@@ -459,7 +460,7 @@ void TrainingGroupsInspector::render() {
         generate->setObjectName(QStringLiteral("plannerTeamsGenerate"));
         generate->setEnabled(canGenerate());
         if (isGenerating())
-            generate->setText(QString::fromUtf8("⏳ ") + generate->text());
+            generate->setIcon(BCIcon::icon(QStringLiteral("hourglass"), 13, BC::Desktop::Colors::textSecondary));
         connect(generate, &QPushButton::clicked, this, [this] { requestGroups(); });
         generationLayout->addWidget(generate);
         if (m_draft.generationError) {

@@ -6,6 +6,7 @@
 #include "club/guests/InviteGuestsSheet.h"
 #include "club/guests/PlacesMeter.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -69,9 +70,10 @@ public:
         const TrainingGuestsInspector::ShareState state = page.m_shares.value(guest.id);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(40, 0, 0, 0);
-        auto* button = new QPushButton(state.copied ? QString::fromUtf8("✓ Copied")
-                                                    : QString::fromUtf8("⧉ Copy message and link"),
+        auto* button = new QPushButton(state.copied ? QStringLiteral("Copied") : QStringLiteral("Copy message and link"),
                                        this);
+        button->setIcon(BCIcon::icon(state.copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 13,
+                                     BC::Colors::accent));
         button->setObjectName("training-copy-guest-link-" + guest.id);
         button->setFlat(true);
         connect(button, &QPushButton::clicked, this,
@@ -360,7 +362,8 @@ void TrainingGuestsInspector::render() {
             auto* divider = new QFrame(list);
             divider->setFrameShape(QFrame::HLine);
             list->layout()->addWidget(divider);
-            auto* remind = new QPushButton(QString::fromUtf8("🔔 ") + remindTitle(open), list);
+            auto* remind = new QPushButton(remindTitle(open), list);
+            remind->setIcon(BCIcon::icon(QStringLiteral("bell"), 14, BC::Colors::accent));
             remind->setObjectName(QStringLiteral("training-remind-guests"));
             remind->setFlat(true);
             remind->setEnabled(!m_reminding && !invitation->ended);

@@ -541,6 +541,10 @@ TEST_F(TrainingInspectorTest, TheTeamGeneratorSelectsGeneratesAndFollowsTheAtten
     EXPECT_EQ(request["userIds"].toArray().size(), 3);
     EXPECT_EQ(find<QLabel>(find<QWidget>(&page, "plannerTeamsGroup-1"), "plannerTeamsGroupTotal")->text(), "9 Team Points");
     EXPECT_EQ(find<QLabel>(&page, "plannerTeamsGroup-2-Player-g1")->text(), "Gus");
+    QStringList lonely;
+    for (QLabel* label : find<QWidget>(&page, "plannerTeamsGroup-2")->findChildren<QLabel*>())
+        lonely << label->text();
+    EXPECT_TRUE(lonely.contains("Unpaired"));
     EXPECT_EQ(find<QPushButton>(&page, "plannerTeamsGenerate")->text(), "Regenerate groups");
 
     // Clearing the selection drops the groups and explains why nothing can be generated.

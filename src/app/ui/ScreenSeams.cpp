@@ -10,10 +10,12 @@
 #include "matches/ui/StartMatchPlanSheet.h"
 #include "planner/desktop/DesktopPlannerView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
+#include "planner/desktop/TrainingEventInspector.h"
 #include "reports/ui/ReportTouchesSheet.h"
 #include "store/AppStore.h"
 #include "video/review/ui/ReviewResultRow.h"
 #include "video/review/ui/ReviewVideo.h"
+#include "video/ui/TrainingVideoEventView.h"
 
 #include <QPointer>
 
@@ -71,6 +73,21 @@ void installScreenSeams() {
     });
     DesktopTrainingWorkspace::setPointAwardsOpener([](QWidget* from, const QString& eventID) {
         AppStack::openDestination(from, Destination::withID(Destination::Case::pointAwards, eventID));
+    });
+    TrainingEventInspector::setLinkOpener([](QWidget* from, AppStore& store, TrainingEventInspector::Link link,
+                                             const Event& event, const std::optional<LocalVideoGrant>& grant) {
+        switch (link) {
+        case TrainingEventInspector::Link::attendance:
+            AppStack::openDestination(from, Destination::withID(Destination::Case::attendance, event.id));
+            break;
+        case TrainingEventInspector::Link::pointAwards:
+            AppStack::openDestination(from, Destination::withID(Destination::Case::pointAwards, event.id));
+            break;
+        case TrainingEventInspector::Link::trainingVideo:
+            if (grant)
+                AppStack::openScreen(from, new TrainingVideoEventView(store, *grant));
+            break;
+        }
     });
     EventDetailView::setPlanPreviewBuilder([](AppStore& store, const Event& event, QWidget* parent) -> QWidget* {
         return new TrainingPlanPreview(store, event, parent);

@@ -14,10 +14,13 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/PlannerCourtView.h"
 #include "planner/desktop/PlannerTasks.h"
+#include "planner/desktop/TrainingEventInspector.h"
+#include "planner/desktop/TrainingInspectorPages.h"
 #include "planner/store/CourtInteraction.h"
 #include "planner/store/TrainingPlannerStore.h"
 #include "store/AppStore.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -153,11 +156,25 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_inspector->setObjectName(QStringLiteral("plannerInlineInspector"));
     auto* inspector = new QVBoxLayout(m_inspector);
     inspector->setContentsMargins(0, 0, 0, 0);
-    m_inspectorTitle = new QLabel(m_inspector);
+    m_inspectorHeader = new QWidget(m_inspector);
+    m_inspectorHeader->setObjectName(QStringLiteral("plannerInspectorHeader"));
+    auto* inspectorHeader = new QHBoxLayout(m_inspectorHeader);
+    inspectorHeader->setContentsMargins(16, 12, 16, 12);
+    inspectorHeader->setSpacing(8);
+    m_sidebarBack = workspaceToolButton(QStringLiteral("plannerSidebarBack"), m_inspectorHeader);
+    m_sidebarBack->setText(QString::fromUtf8("‹ Drills"));
+    connect(m_sidebarBack, &QToolButton::clicked, this, [this] { showPage(TrainingSidebar::drills); });
+    inspectorHeader->addWidget(m_sidebarBack);
+    m_inspectorTitle = new QLabel(m_inspectorHeader);
     m_inspectorTitle->setObjectName(QStringLiteral("plannerInspectorTitle"));
-    m_inspectorTitle->setContentsMargins(12, 8, 12, 8);
-    m_inspectorTitle->setFont(BC::font(BC::TextStyle::headline, QFont::DemiBold));
-    inspector->addWidget(m_inspectorTitle);
+    m_inspectorTitle->setFont(BC::font(BC::TextStyle::subheadline, QFont::Bold));
+    inspectorHeader->addWidget(m_inspectorTitle);
+    inspectorHeader->addStretch(1);
+    inspector->addWidget(m_inspectorHeader);
+    auto* inspectorRule = new QFrame(m_inspector);
+    inspectorRule->setObjectName(QStringLiteral("plannerInspectorRule"));
+    inspectorRule->setFrameShape(QFrame::HLine);
+    inspector->addWidget(inspectorRule);
     m_pages = new QStackedWidget(m_inspector);
     inspector->addWidget(m_pages, 1);
     m_split->addWidget(m_inspector);
@@ -167,14 +184,18 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     auto* banner = new QHBoxLayout(m_syncBanner);
     banner->setContentsMargins(10, 10, 10, 10);
     banner->setSpacing(10);
+    m_syncTitle = new QLabel(m_syncBanner);
+    m_syncTitle->setObjectName(QStringLiteral("plannerSyncTitle"));
+    m_syncTitle->setFont(BC::font(BC::TextStyle::callout, QFont::DemiBold));
+    banner->addWidget(m_syncTitle);
     m_syncText = new QLabel(m_syncBanner);
     m_syncText->setTextFormat(Qt::PlainText);
     m_syncText->setWordWrap(true);
     banner->addWidget(m_syncText, 1);
-    auto* retrySync = new QPushButton(QStringLiteral("Retry sync"), m_syncBanner);
-    retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
-    connect(retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
-    banner->addWidget(retrySync);
+    m_retrySync = new QPushButton(QStringLiteral("Retry sync"), m_syncBanner);
+    m_retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
+    connect(m_retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
+    banner->addWidget(m_retrySync);
     frame->addWidget(m_syncBanner);
     m_content->addWidget(m_frame);
     m_editorHost = new QWidget(m_content);
@@ -187,6 +208,9 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_tasks->task(QStringLiteral("participants"),
                   [self](CancellationToken token) { return refreshParticipants(self, std::move(token)); },
                   attendanceKey(m_app, m_event.id));
+    m_tasks->task(QStringLiteral("grants"),
+                  [self](CancellationToken token) { return loadRecordingGrants(self, std::move(token)); },
+                  m_app.activeTeam() ? QVariant(m_app.activeTeam()->id) : QVariant());
     m_tasks->task(QStringLiteral("playback"),
                   [self](CancellationToken token) { return playPhases(self, std::move(token)); }, false);
 
@@ -353,6 +377,39 @@ void DesktopTrainingWorkspace::fillActionsMenu(QMenu& menu) {
                 open(this, m_event.id);
         });
     }
+    if (const auto grant = recordingGrant()) {
+        QAction* record = menu.addAction(BCIcon::icon(QStringLiteral("video.badge.plus"), 14, BC::Desktop::Colors::text),
+                                         QStringLiteral("Record and Review Attempts"));
+        record->setObjectName(QStringLiteral("plannerRecordAttempts"));
+        connect(record, &QAction::triggered, this, [this, grant] {
+            TrainingEventInspector::openLink(this, m_app, TrainingEventInspector::Link::trainingVideo, m_event, grant);
+        });
+    }
+}
+
+std::optional<LocalVideoGrant> DesktopTrainingWorkspace::recordingGrant() const {
+    return TrainingEventInspector::videoGrant(m_app, m_event, m_recordingGrants);
+}
+
+void DesktopTrainingWorkspace::showGuests() {
+    m_sidebarVisible = true;
+    showPage(TrainingSidebar::guests);
+}
+
+QCoro::Task<void> DesktopTrainingWorkspace::loadRecordingGrants(QPointer<DesktopTrainingWorkspace> self,
+                                                                CancellationToken token) {
+    if (!self)
+        co_return;
+    AppStore* app = &self->m_app;
+    QList<LocalVideoGrant> grants;
+    try {
+        grants = co_await app->localVideos().activeGrants();
+    } catch (...) {
+        // Without grants the menu offers no recording.
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_recordingGrants = std::move(grants);
 }
 
 QWidget* DesktopTrainingWorkspace::page(TrainingSidebar page) const { return m_builtPages.value(page); }
@@ -635,7 +692,10 @@ void DesktopTrainingWorkspace::refresh() {
     refreshLayout();
     const std::optional<QString> problem = m_planner->localError() ? m_planner->localError() : m_planner->syncError();
     m_syncBanner->setVisible(problem.has_value());
+    m_syncTitle->setText(QString::fromUtf8("⚠ ") + (m_planner->localError() ? QStringLiteral("Not saved on this device")
+                                                                            : QStringLiteral("Not synced")));
     m_syncText->setText(problem.value_or(QString()));
+    m_retrySync->setEnabled(m_planner->saveState() != TrainingPlannerStore::SaveState::syncing);
 }
 
 void DesktopTrainingWorkspace::refreshToolbar() {
@@ -689,6 +749,10 @@ void DesktopTrainingWorkspace::refreshCourtArea() {
 void DesktopTrainingWorkspace::refreshInspector() {
     m_inspector->setVisible(m_sidebarVisible);
     m_inspectorTitle->setText(trainingsidebar::title(m_sidebar));
+    m_inspectorHeader->setVisible(m_sidebar != TrainingSidebar::drills);
+    m_inspectorHeader->parentWidget()->findChild<QFrame*>(QStringLiteral("plannerInspectorRule"))
+        ->setVisible(m_sidebar != TrainingSidebar::drills);
+    m_sidebarBack->setVisible(m_app.isCoach());
     // Attendance, drills and the team generator stay alive while hidden; guests and the
     // event's page exist only while chosen.
     for (TrainingSidebar page : {TrainingSidebar::guests, TrainingSidebar::event})
@@ -701,6 +765,8 @@ void DesktopTrainingWorkspace::refreshInspector() {
     if (!current) {
         const PageBuilder& builder = workspacePageBuilder();
         current = builder ? builder(m_sidebar, *this, m_pages) : nullptr;
+        if (!current)
+            current = makeTrainingInspectorPage(m_sidebar, *this, m_pages);
         if (!current && m_sidebar == TrainingSidebar::drills) {
             const QPointer<DesktopTrainingWorkspace> self(this);
             current = new DesktopDrillsSidebar(m_planner, [self](const QString& blockID) {
@@ -742,6 +808,7 @@ void DesktopTrainingWorkspace::selectedBlockChanged() {
 }
 
 void DesktopTrainingWorkspace::coachChanged() {
+    m_tasks->setKey(QStringLiteral("grants"), m_app.activeTeam() ? QVariant(m_app.activeTeam()->id) : QVariant());
     const bool coach = m_app.isCoach();
     if (coach == m_wasCoach)
         return;

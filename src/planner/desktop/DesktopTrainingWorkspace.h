@@ -9,6 +9,7 @@
 #include "planner/data/TrainingRun.h"
 #include "planner/desktop/DesktopLibraryPalette.h"
 #include "records/Event.h"
+#include "video/LocalVideoGrant.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -115,6 +116,10 @@ public:
     // The actions menu's entries, rebuilt for the current state.
     void fillActionsMenu(QMenu& menu);
     QWidget* page(TrainingSidebar page) const;
+    // Opens the guests page, showing the inspector if it was hidden.
+    void showGuests();
+    // The grant that lets a coach record and review attempts of this training here.
+    std::optional<LocalVideoGrant> recordingGrant() const;
 
 signals:
     // The selected block changed or playback stepped: the run view redraws.
@@ -194,4 +199,10 @@ private:
     QMap<TrainingSidebar, QWidget*> m_builtPages;
     QWidget* m_syncBanner = nullptr;
     QLabel* m_syncText = nullptr;
+    QLabel* m_syncTitle = nullptr;
+    class QPushButton* m_retrySync = nullptr;
+    QWidget* m_inspectorHeader = nullptr;
+    QToolButton* m_sidebarBack = nullptr;
+    QList<LocalVideoGrant> m_recordingGrants;
+    static QCoro::Task<void> loadRecordingGrants(QPointer<DesktopTrainingWorkspace> self, CancellationToken token);
 };

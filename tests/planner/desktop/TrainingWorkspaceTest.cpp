@@ -103,7 +103,7 @@ TEST_F(TrainingWorkspaceTest, TheScreenLoadsTheWorkspaceAndItsToolbarFollowsTheP
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(menuEntries(workspace),
               (QStringList{"Drills", "Attendance", "Guests", "Team Generator", "Event Details and Your Response", "-",
-                           "Search Library\u2026"}));
+                           "Search Library\u2026", "Record and Review Attempts"}));
 
     // Layout thresholds and the inspector toggle.
     view.resize(600, 800);

@@ -47,11 +47,8 @@ QFont cardArtFont(double pixelSize, QFont::Weight weight, int stretch = QFont::U
     return font;
 }
 
-QFont cardArtDigits(double pixelSize, QFont::Weight weight, int stretch) {
-    QFont font = cardArtFont(pixelSize, weight, stretch);
-    font.setFeature(QFont::Tag("tnum"), 1);
-    return font;
-}
+// Digits in numbers: the system font's figures (Qt 6.4 cannot ask for tabular ones).
+QFont cardArtDigits(double pixelSize, QFont::Weight weight, int stretch) { return cardArtFont(pixelSize, weight, stretch); }
 
 QString cardArtValueText(const Benchmark& b, const std::optional<Card::Row>& row) {
     return row ? formatValue(row->current, b.unit) : QString::fromUtf8("–");

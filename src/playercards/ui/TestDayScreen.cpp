@@ -19,6 +19,7 @@
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/services/TestDayStore.h"
+#include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/TeamBenchmarkOverrideSheet.h"
 #include "playercards/ui/TestDayAttendeePicker.h"
 #include "store/AppStore.h"
@@ -47,10 +48,8 @@ QFont testDaySemibold(QFont font) {
     return font;
 }
 
-QFont testDayDigits(QFont font) {
-    font.setFeature(QFont::Tag("tnum"), 1);
-    return font;
-}
+// The figures of numbers (Qt 6.4 cannot ask for tabular ones).
+QFont testDayDigits(QFont font) { return font; }
 
 // One Benchmark of the day: its name and count on a capsule, a mark once every attendee has a value.
 class TestDayChip : public QAbstractButton {
@@ -591,7 +590,7 @@ void TestDayScreen::render() {
     }
     case Face::board: break;
     }
-    m_faceHolder->addWidget(m_faceWidget, 1, m_faceWidget == m_startForm ? Qt::Alignment() : Qt::AlignTop);
+    m_faceHolder->addWidget(m_faceWidget, 1, shown == Face::start ? Qt::Alignment() : Qt::Alignment(Qt::AlignTop));
 }
 
 QDialog* TestDayScreen::makeAttendeeSheet() {
@@ -704,11 +703,8 @@ void TestDayScreen::buildBoard(const TestDay& day) {
     auto* headLine = new QHBoxLayout(benchmarkHeader);
     headLine->setContentsMargins(0, 0, 0, 0);
     headLine->setSpacing(12);
-    auto* tile = new BCSymbolLabel(symbol(b.catalogKey, b.section), [] { return testDaySemibold(BC::Typography::title3()); },
-                                   BC::Colors::accent);
-    tile->setFixedSize(44, 44);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(BC::Colors::selected.resolve().name(QColor::HexArgb)));
+    auto* tile = new BenchmarkIconTile(symbol(b.catalogKey, b.section), 44);
+    tile->setAccessibleName(QString());
     headLine->addWidget(tile);
     auto* headTexts = new QVBoxLayout;
     headTexts->setSpacing(2);

@@ -4,6 +4,7 @@
 #include "../../store/StoreFixture.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
@@ -287,47 +288,48 @@ TEST_F(PlayerCardScreensTest, MyCardShowsTheCardAndItsSectionsInTheRanksScreen) 
     EXPECT_TRUE(lens->findChild<PlayerCardArt*>("my-player-card"));
 }
 
-TEST_F(PlayerCardScreensTest, TeamBenchmarksHideShowOverrideAndReset) {
+TEST_F(PlayerCardScreensTest, TeamBenchmarksArchiveAndAddFromTheCatalogue) {
     TeamBenchmarksScreen screen(*store);
     screen.resize(640, 1600);
     screen.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return screen.findChild<QWidget*>("team-benchmarks-club"); }, kLong));
+    ASSERT_TRUE(waitFor([&] { settle(); return screen.findChild<QWidget*>("team-benchmarks-own") &&
+                                                 screen.cards()->clubLayers(); }, kLong));
+    settle();
     EXPECT_EQ(find<BCTextLabel>(&screen, "team-benchmarks-description")->text(),
               "Your team inherits the Youth Benchmarks. Set your team’s values, hide one, or add your own.");
-    const QString teamID = store->activeTeam()->id;
-    auto row = [&] { return screen.findChild<QAbstractButton*>("team-benchmark-jump-reach"); };
-    ASSERT_TRUE(row());
-    ASSERT_EQ(row()->actions().size(), 2);
-    EXPECT_FALSE(row()->actions().at(0)->isEnabled()) << "nothing to reset while the team follows the club";
+    EXPECT_FALSE(screen.findChild<QWidget*>("team-benchmarks-club")) << "no Benchmark of the team is inherited";
+    const auto ownRow = [&](const QString& id) -> QWidget* {
+        for (QWidget* w : screen.findChildren<QWidget*>())
+            if (w->property("benchmarkID").toString() == id && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    const Benchmark plank = [&] {
+        for (const Benchmark& b : screen.cards()->benchmarks())
+            if (b.catalogKey == "plank")
+                return b;
+        return Benchmark{};
+    }();
+    ASSERT_TRUE(ownRow(plank.id));
+    EXPECT_TRUE(screen.addMenu()->findChildren<QAction*>().isEmpty() || screen.addMenu()->actions().isEmpty())
+        << "the demo team has every catalogue Benchmark";
 
-    // Override the Target in the sheet: the row turns to the team's value.
-    row()->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return screen.overrideSheet() && screen.overrideSheet()->isVisible(); }));
-    auto* sheet = screen.overrideSheet()->findChild<TeamBenchmarkOverrideSheet*>();
-    ASSERT_TRUE(sheet);
-    sheet->targetField()->selectAll();
-    QTest::keyClicks(sheet->targetField(), "70");
-    find<BCButton>(screen.overrideSheet(), "team-benchmark-save")->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return !screen.overriding() && row() && screen.findChild<QWidget*>("team-benchmark-club-line"); }, kLong));
-    EXPECT_TRUE(row()->actions().at(0)->isEnabled());
-
-    // Reset gives the club's values back.
-    row()->actions().at(0)->trigger();
-    ASSERT_TRUE(waitFor([&] { settle(); return row() && !screen.findChild<QWidget*>("team-benchmark-club-line"); }, kLong));
-
-    // Hide, then show again.
-    row()->actions().at(1)->trigger();
-    ASSERT_TRUE(waitFor([&] { settle(); return screen.findChild<QWidget*>("team-benchmarks-hidden") && !row(); }, kLong));
-    auto* show = screen.findChild<BCButton*>();
-    for (BCButton* b : screen.findChildren<BCButton*>())
-        if (b->objectName().startsWith("team-benchmark-show-"))
-            show = b;
-    ASSERT_TRUE(show && show->objectName().startsWith("team-benchmark-show-"));
-    EXPECT_EQ(show->accessibleName(), "Show Jump reach again");
-    show->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return !screen.findChild<QWidget*>("team-benchmarks-hidden") && row(); }, kLong));
+    // Archive asks first, then the row leaves and the catalogue offers it again.
+    ASSERT_EQ(ownRow(plank.id)->actions().size(), 1);
+    ownRow(plank.id)->actions().first()->trigger();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen.archiveConfirmation() && screen.archiveConfirmation()->isVisible(); }));
+    auto* confirm = qobject_cast<QMessageBox*>(screen.archiveConfirmation());
+    EXPECT_EQ(confirm->text(), "Archive Plank?");
+    BCAlert::button(confirm, "Archive")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !ownRow(plank.id) && !screen.addMenu()->actions().isEmpty(); }, kLong));
+    QAction* add = nullptr;
+    for (QAction* a : screen.addMenu()->actions())
+        if (a->objectName() == "team-benchmarks-add-plank")
+            add = a;
+    ASSERT_TRUE(add);
+    add->trigger();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen.addMenu()->actions().isEmpty(); }, kLong));
     EXPECT_FALSE(screen.actionError());
-    (void)teamID;
 }
 
 TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
@@ -335,6 +337,8 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     std::unique_ptr<TestDayScreen> owner(screen);
     screen->resize(640, 1400);
     screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
     ASSERT_TRUE(waitFor([&] { settle(); return screen->face() == TestDayScreen::Face::start && screen->startForm() &&
                                                  screen->startForm()->selection().size() > 1; }, kLong));
     // Everyone but the last member of the roster takes part.
@@ -472,4 +476,59 @@ TEST_F(TestDayFinishTest, FinishWaitsForTheSavesUnderWay) {
     ASSERT_EQ(puts.size(), 1);
     ASSERT_EQ(posts.size(), 1);
     EXPECT_TRUE(screen.testDays()->testDay()->finishedAt);
+}
+
+TEST_F(TestDayFinishTest, TeamBenchmarksInheritedHiddenAndAFailedAction) {
+    const QString base = storetest::kApi + "teams/t1/player-cards";
+    const auto inherited = [](std::optional<double> teamTarget) {
+        QJsonObject club{{"id", "l1"}, {"clubGroupId", "g1"}, {"floor", 40}, {"target", 60}};
+        if (teamTarget)
+            club.insert("teamTarget", *teamTarget);
+        return QJsonObject{{"id", "b1"}, {"name", "Jump reach"}, {"unit", "cm"}, {"section", "athletics"},
+                           {"direction", "higher"}, {"source", "testDay"}, {"floor", 40},
+                           {"teamTarget", teamTarget.value_or(60)}, {"onCard", true}, {"catalogKey", "jump-reach"},
+                           {"clubBenchmark", club}};
+    };
+    transport->on("GET", base + "/benchmarks", [&](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"benchmarks", QJsonArray{inherited(55)}}});
+    });
+    transport->on("GET", base + "/settings", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"settings", QJsonObject{{"colourway", "forest"}, {"showScores", true}}}});
+    });
+    transport->on("GET", base + "/catalog", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}});
+    });
+    transport->on("GET", base + "/club-benchmarks", [](const HTTPRequest&) {
+        const QJsonObject layer{{"id", "l2"}, {"name", "Line run"}, {"unit", "s"}, {"section", "athletics"},
+                                {"benchmarkId", "b2"}, {"hidden", true}, {"floor", 9.8}, {"target", 8}};
+        return FakeReply::json(200, QJsonObject{{"clubGroup", QJsonObject{{"id", "g1"}, {"name", "Youth"}}},
+                                                {"benchmarks", QJsonArray{layer}}});
+    });
+    transport->on("DELETE", base + "/benchmarks/b1", [](const HTTPRequest&) {
+        return FakeReply::json(500, QJsonObject{{"error", "Broken"}});
+    });
+    TeamBenchmarksScreen screen(*store);
+    screen.resize(640, 1200);
+    screen.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen.findChild<QWidget*>("team-benchmarks-hidden"); }));
+    settle();
+    auto* club = screen.findChild<QWidget*>("team-benchmarks-club");
+    ASSERT_TRUE(club);
+    EXPECT_TRUE(club->findChild<BCSectionHeader*>()->title() == "From Youth");
+    auto* row = screen.findChild<QAbstractButton*>("team-benchmark-jump-reach");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(find<BCTextLabel>(row, "team-benchmark-club-line")->text(), "Club: 60 cm · from 40 cm");
+    EXPECT_TRUE(row->accessibleName().contains("Your value"));
+    EXPECT_TRUE(row->actions().at(0)->isEnabled()) << "a team Target alone makes it overridden";
+    EXPECT_TRUE(screen.findChild<BCButton*>("team-benchmark-show-l2"));
+    EXPECT_TRUE(screen.findChild<QWidget*>("team-benchmarks-own")->findChild<BCTextLabel*>());
+
+    // Hiding fails: the alert shows the server's failure and the row stays.
+    row->actions().at(1)->trigger();
+    ASSERT_TRUE(waitFor([&] { settle(); return screen.errorAlert() && screen.errorAlert()->isVisible(); }));
+    EXPECT_EQ(qobject_cast<QMessageBox*>(screen.errorAlert())->text(), "Couldn’t save");
+    EXPECT_TRUE(screen.findChild<QAbstractButton*>("team-benchmark-jump-reach"));
+    screen.errorAlert()->close();
+    settle();
+    EXPECT_FALSE(screen.actionError());
 }

@@ -48,7 +48,7 @@ PlayerCardArt::Inputs benchCard(int rows, bool compact, int index) {
 // The same texts as labels: header, overall, name, info, each row's name, value and change, footer.
 QWidget* plainCard(const PlayerCardArt::Inputs& in) {
     auto* card = new QWidget;
-    card->setFixedWidth(PlayerCardArt::width);
+    card->setFixedWidth(PlayerCardArt::cardWidth);
     auto* column = new QVBoxLayout(card);
     column->addWidget(new QLabel(in.teamName));
     column->addWidget(new QLabel(QString::number(*in.card.overall)));
@@ -76,7 +76,7 @@ void BM_Compact30(benchmark::State& state) {
     QList<PlayerCardArt::Inputs> cards;
     for (int i = 0; i < 30; ++i)
         cards.append(benchCard(6, true, i));
-    QImage image(PlayerCardArt::width, 700, QImage::Format_ARGB32_Premultiplied);
+    QImage image(PlayerCardArt::cardWidth, 700, QImage::Format_ARGB32_Premultiplied);
     qint64 viewNanos = 0;
     qint64 plainNanos = 0;
     for (auto _ : state) {
@@ -103,7 +103,7 @@ BENCHMARK(BM_Compact30)->Unit(benchmark::kMillisecond);
 
 void BM_Full12(benchmark::State& state) {
     const PlayerCardArt::Inputs in = benchCard(12, false, 3);
-    QImage image(PlayerCardArt::width, 900, QImage::Format_ARGB32_Premultiplied);
+    QImage image(PlayerCardArt::cardWidth, 900, QImage::Format_ARGB32_Premultiplied);
     qint64 viewNanos = 0;
     qint64 plainNanos = 0;
     for (auto _ : state) {

@@ -4,6 +4,8 @@
 // footnote. Makes and owns the card and reward stores of the active team; what shows
 // follows the card store alone (nothing, loading, failed, card).
 #include "playercards/PlayerCard.h"
+#include "playercards/services/BenchmarkRewardStore.h"
+#include "playercards/services/PlayerCardStore.h"
 #include "playercards/ui/PlayerCardArt.h"
 
 #include <QCoro/QCoroTask>
@@ -12,9 +14,7 @@
 
 class AppStore;
 class BCViewTasks;
-class BenchmarkRewardStore;
 class HomeChallengesSection;
-class PlayerCardStore;
 class QVBoxLayout;
 
 class MyCardLens : public QWidget {

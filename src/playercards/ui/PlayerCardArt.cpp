@@ -228,7 +228,7 @@ QList<Benchmark> PlayerCardArt::facetBenchmarks(const Inputs& inputs, Section se
 }
 
 std::optional<Card::Row> PlayerCardArt::cardRow(const Inputs& inputs, const QString& benchmarkID) {
-    return row(inputs.card, benchmarkID);
+    return MyCardText::row(inputs.card, benchmarkID);
 }
 
 Tier PlayerCardArt::tier(const Inputs& inputs) { return inputs.card.tier.value_or(Tier::bronze); }
@@ -332,7 +332,7 @@ QString PlayerCardArt::accessibilitySummary(const Inputs& inputs) {
     return phrases.join(QStringLiteral(". "));
 }
 
-int PlayerCardArt::height(const Inputs& inputs) {
+int PlayerCardArt::cardHeight(const Inputs& inputs) {
     const Metrics m = metrics(inputs.compact);
     double facets = 0;
     int blocks = 0;
@@ -348,15 +348,15 @@ int PlayerCardArt::height(const Inputs& inputs) {
     return int(std::ceil(cardArtHeaderHeight + m.heroHeight + facets + cardArtFooterHeight));
 }
 
-QSize PlayerCardArt::sizeHint() const { return {width, height(m_inputs)}; }
+QSize PlayerCardArt::sizeHint() const { return {cardWidth, cardHeight(m_inputs)}; }
 
 void PlayerCardArt::paintEvent(QPaintEvent*) {
     const Inputs& in = m_inputs;
     const Metrics m = metrics(in.compact);
     const PlayerCardColourway& cw = in.colourway;
     const auto tierColours = cardColours(tier(in));
-    const double w = width;
-    const double h = height(in);
+    const double w = cardWidth;
+    const double h = cardHeight(in);
     const QRectF bounds(0, 0, w, h);
 
     QPainter p(this);
@@ -399,7 +399,7 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
         circle.addEllipse(crest);
         p.setClipPath(circle, Qt::IntersectClip);
         const QRectF inner = crest.adjusted(5, 5, -5, -5);
-        QSizeF size = crestImage->size().scaled(inner.size(), Qt::KeepAspectRatio);
+        QSizeF size = QSizeF(crestImage->size()).scaled(inner.size(), Qt::KeepAspectRatio);
         p.drawImage(QRectF(inner.center() - QPointF(size.width() / 2, size.height() / 2), size), *crestImage);
         p.restore();
     } else {
@@ -422,7 +422,7 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
         tierFill.setColorAt(i / 3.0, tierColours.at(i));
     cardArtCapsule(p, badge, tierFill);
     const QColor badgeInk = BC::hex(0x1E1606, 1);
-    BCIcon::paint(p, QRectF(badge.left() + 8, badge.center().y() - 4, 8, 8), QStringLiteral("star.fill"), badgeInk);
+    BCIcon::paint(p, QRectF(badge.left() + 8, badge.center().y() - 4, 8, 8), QStringLiteral("star.fill"), badgeInk, 8);
     p.setFont(badgeFont);
     p.setPen(badgeInk);
     p.drawText(QRectF(badge.left() + 20, badge.top(), badgeTextWidth + 2, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
@@ -448,7 +448,7 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
     p.setClipRect(hero, Qt::IntersectClip);
     const std::optional<QImage> cover = in.loadedCover ? in.loadedCover : m_cover;
     if (cover && !cover->isNull()) {
-        const QSizeF size = cover->size().scaled(hero.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF size = QSizeF(cover->size()).scaled(hero.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(hero.right() - size.width(), hero.bottom() - size.height(), size.width(), size.height()), *cover);
         QLinearGradient veil(hero.topLeft(), hero.bottomLeft());
         veil.setColorAt(0, cardArtFaded(cw.ground, 0.55));
@@ -565,7 +565,7 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
             const QRectF line(block.left() + 8, rowTop, block.width() - 16, m.rowHeight);
             double x = line.left();
             BCIcon::paint(p, QRectF(x + 3, line.center().y() - 6, 12, 12), symbol(b.catalogKey, b.section),
-                          cardArtFaded(cw.foil, 0.9));
+                          cardArtFaded(cw.foil, 0.9), 11);
             x += 18 + 8;
             const double right = line.right();
             const QRectF changeRect(right - m.changeWidth, rowTop, m.changeWidth, m.rowHeight);

@@ -55,7 +55,7 @@ public:
         bool operator==(const Metrics&) const = default;
     };
     static Metrics metrics(bool compact);
-    static constexpr int width = 340;
+    static constexpr int cardWidth = 340;
 
     // One bar: the extent of the gradient capsule (0…1) and its opacity, and the solid
     // capsule of the previous extent when there is a previous fill.
@@ -102,7 +102,7 @@ public:
     static ChangeTone changeTone(const PlayerCards::Benchmark& benchmark, const PlayerCards::Card::Row& row);
     static QString accessibilitySummary(const Inputs& inputs);
     // The card's height for its inputs (its width is fixed).
-    static int height(const Inputs& inputs);
+    static int cardHeight(const Inputs& inputs);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -181,7 +181,9 @@ void TestDayAttendeePicker::render() {
     const QSet<QString> selected = selection();
     m_selectAll->setText(selected.size() != m_members.size() ? QStringLiteral("Select all") : QStringLiteral("Select none"));
     if (m_list) {
+        // Out of the tree at once (a row may be handling its own press): gone from lookups and focus.
         m_list->hide();
+        m_list->setParent(nullptr);
         m_list->deleteLater();
     }
     if (m_members.isEmpty()) {

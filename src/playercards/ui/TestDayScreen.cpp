@@ -86,7 +86,7 @@ protected:
         double x = 14;
         if (m_complete) {
             BCIcon::paint(p, QRectF(x, height() / 2.0 - 8, 16, 16), QStringLiteral("checkmark.circle.fill"),
-                          m_selected ? BC::Colors::onAction.resolve() : BC::Colors::success.resolve());
+                          m_selected ? BC::Colors::onAction.resolve() : BC::Colors::success.resolve(), font().pixelSize() > 0 ? font().pixelSize() : 13);
             x += 22;
         }
         p.setFont(font());
@@ -561,6 +561,7 @@ void TestDayScreen::render() {
     m_rebuilding = true;
     if (m_faceWidget) {
         m_faceWidget->hide();
+        m_faceWidget->setParent(nullptr); // out of the tree at once, its own press may still run
         m_faceWidget->deleteLater();
     }
     m_board.reset();
@@ -622,6 +623,7 @@ void TestDayScreen::buildBoard(const TestDay& day) {
             for (const auto& row : std::as_const(m_board->rows))
                 row.field->removeEventFilter(this);
         m_faceWidget->hide();
+        m_faceWidget->setParent(nullptr); // out of the tree at once, its own press may still run
         m_faceWidget->deleteLater();
     }
     m_board = std::make_unique<Board>();

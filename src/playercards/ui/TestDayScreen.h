@@ -6,6 +6,7 @@
 // for the saves still under way. Results count once the day is finished.
 #include "design/BCPresentation.h"
 #include "playercards/TestDay.h"
+#include "playercards/ui/TestDayAttendeePicker.h"
 #include "records/TeamMember.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +22,6 @@ class BCButton;
 class BCViewTasks;
 class QLineEdit;
 class QVBoxLayout;
-class TestDayAttendeePicker;
 class TestDayStore;
 
 // The result saves of one Test Day store still waiting for their answer.

@@ -220,7 +220,7 @@ TEST_F(PlayerCardArtTest, SpokenSummary) {
         std::function<void(PlayerCardArt::Inputs&)> change;
         QString summary;
     };
-    const QString facets = "Athletics 71: Bench jump 55 cm, +3 cm, Personal Best. Technique 64: Bench serve 6 cm";
+    const QString facets = "Athletics 71: Bench jump 55 cm, +3, Personal Best. Technique 64: Bench serve 6 cm";
     const Case cases[] = {
         {"scores and overall", [](auto&) {},
          "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72, " + minus +
@@ -231,18 +231,18 @@ TEST_F(PlayerCardArtTest, SpokenSummary) {
         {"no previous overall", [](auto& in) { in.card.previousOverall.reset(); },
          "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72. " + facets},
         {"no scores", [](auto& in) { in.showsScores = false; },
-         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Athletics: Bench jump 55 cm, +3 cm, "
+         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Athletics: Bench jump 55 cm, +3, "
          "Personal Best. Technique: Bench serve 6 cm"},
         {"overall without scores", [](auto& in) { in.showsScores = false; in.showsOverall = true; },
          "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72, " + minus +
-             "3 since the previous Test Day. Athletics: Bench jump 55 cm, +3 cm, Personal Best. Technique: Bench serve 6 cm"},
+             "3 since the previous Test Day. Athletics: Bench jump 55 cm, +3, Personal Best. Technique: Bench serve 6 cm"},
         {"no results", [](auto& in) { in.card = Card::empty(); in.player = {"Bo", std::nullopt, std::nullopt}; },
          "Player Card, First Team. Bo. Bronze card. No results yet"},
     };
     for (const Case& c : cases) {
         PlayerCardArt::Inputs in = artInputs();
         c.change(in);
-        EXPECT_EQ(PlayerCardArt::accessibilitySummary(in), c.summary) << c.name;
+        EXPECT_EQ(PlayerCardArt::accessibilitySummary(in).toStdString(), c.summary.toStdString()) << c.name;
     }
     PlayerCardArt art(artInputs());
     EXPECT_EQ(art.accessibleName(), PlayerCardArt::accessibilitySummary(artInputs()));
@@ -257,9 +257,9 @@ TEST_F(PlayerCardArtTest, PaintsEveryColourwayAtBothSizes) {
     EXPECT_EQ(compact.barWidth, 52);
     PlayerCardArt::Inputs in = artInputs();
     // Header 54, hero, two blocks of a band and one row, spacing, footer 41.
-    EXPECT_EQ(PlayerCardArt::height(in), 54 + 186 + (24 + 27) * 2 + 10 + 41);
+    EXPECT_EQ(PlayerCardArt::cardHeight(in), 54 + 186 + (24 + 27) * 2 + 10 + 41);
     in.compact = true;
-    EXPECT_EQ(PlayerCardArt::height(in), 54 + 170 + (24 + 25) * 2 + 8 + 41);
+    EXPECT_EQ(PlayerCardArt::cardHeight(in), 54 + 170 + (24 + 25) * 2 + 8 + 41);
     QSet<QRgb> grounds;
     for (bool small : {false, true}) {
         for (const PlayerCardColourway& colourway : PlayerCardColourway::all()) {
@@ -268,10 +268,10 @@ TEST_F(PlayerCardArtTest, PaintsEveryColourwayAtBothSizes) {
             p.colourway = colourway;
             PlayerCardArt art(p);
             EXPECT_EQ(art.width(), 340);
-            EXPECT_EQ(art.height(), PlayerCardArt::height(p));
+            EXPECT_EQ(art.height(), PlayerCardArt::cardHeight(p));
             QImage image(art.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
-            art.render(&image);
+            art.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
             // The card's rounded corner stays clear; its lower ground shows the colourway.
             EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
             const QColor ground = image.pixelColor(30, art.height() - 60);

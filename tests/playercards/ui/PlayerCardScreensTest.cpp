@@ -34,6 +34,7 @@ using namespace PlayerCards;
 using testsupport::ui::find;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
+using testsupport::FakeReply;
 
 namespace {
 
@@ -374,7 +375,11 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     if (QMessageBox* box = openAlert())
         box->close();
     settle();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
     screen->valueField(first)->setFocus();
+    settle();
+    ASSERT_EQ(screen->focused(), first);
     screen->valueField(first)->selectAll();
     QTest::keyClicks(screen->valueField(first), "7,5");
     QTest::keyClick(screen->valueField(first), Qt::Key_Return);

@@ -159,7 +159,9 @@ void MyCardLens::render() {
     QWidget* kept = keepChallenges ? m_challenges.data() : nullptr;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         if (QWidget* w = item->widget(); w && w != kept) {
+            // Out of the tree at once (a row may be handling its own press).
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

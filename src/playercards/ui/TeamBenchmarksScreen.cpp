@@ -404,7 +404,9 @@ QWidget* TeamBenchmarksScreen::hiddenRow(const TeamClubBenchmarks::Layer& layer)
 void TeamBenchmarksScreen::render() {
     rebuildAddMenu();
     if (m_body) {
+        // Out of the tree at once (a row's action may still be running).
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget;

@@ -18,6 +18,8 @@
 #include "squad/ui/SquadRouteView.h"
 #include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "playercards/ui/TeamBenchmarksScreen.h"
+#include "playercards/ui/TestDayScreen.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -222,6 +224,16 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         }
         if (c == C::benchmarkDetail) {
             EXPECT_TRUE(qobject_cast<BenchmarkDetailScreen*>(screen.get()));
+            continue;
+        }
+        if (c == C::teamBenchmarks) {
+            EXPECT_TRUE(qobject_cast<TeamBenchmarksScreen*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Team benchmarks");
+            continue;
+        }
+        if (c == C::testDay) {
+            EXPECT_TRUE(qobject_cast<TestDayScreen*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Test Day");
             continue;
         }
         if (c == C::fineCatalog) {

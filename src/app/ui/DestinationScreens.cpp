@@ -31,6 +31,8 @@
 #include "members/TeamRosterView.h"
 #include "playercards/desktop/DesktopPlayerCardsView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "playercards/ui/TeamBenchmarksScreen.h"
+#include "playercards/ui/TestDayScreen.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -248,6 +250,12 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = new VideoReviewScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::benchmarkDetail) {
         screen = new BenchmarkDetailScreen(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::teamBenchmarks) {
+        screen = new TeamBenchmarksScreen(store);
+    } else if (destination.kind() == Destination::Case::testDay) {
+        auto* testDay = new TestDayScreen(store);
+        QObject::connect(testDay, &TestDayScreen::dismissRequested, testDay, [testDay] { leaveStack(testDay); });
+        screen = testDay;
     } else if (destination.kind() == Destination::Case::reports) {
         screen = reportsList(store);
     } else if (QWidget* report = reportScreen(destination, store)) {

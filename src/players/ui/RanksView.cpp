@@ -12,6 +12,8 @@
 #include "design/RecoveryView.h"
 #include "design/views/DisclosureRow.h"
 #include "design/views/TeamContextView.h"
+#include "playercards/ui/BenchmarkBoardsLens.h"
+#include "playercards/ui/MyCardLens.h"
 #include "players/ui/PlayerInsightsViews.h"
 #include "players/ui/PlayerViewTasks.h"
 #include "reports/desktop/DesktopPlayerPeek.h"
@@ -172,7 +174,12 @@ std::optional<RankMetrics::Ranked> RanksView::viewerPair(const Model& model) {
 
 RanksView::RanksView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store),
-      m_render(this, [this] { return compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value()); },
+      m_render(this,
+               [this] {
+                   Model model = compute(m_store, m_lens.value(), m_metric.value(), m_viewerRowVisible.value());
+                   model.cardVersion = m_cardVersion.value();
+                   return model;
+               },
                [this](const Model& model) { apply(model); }),
       m_sheet(this, &m_peek, [this](const PlayerPeekSelection& selection) { return peekSheet(selection); }) {
     setObjectName(QStringLiteral("ranks"));
@@ -258,15 +265,6 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_pointsColumn->addWidget(m_note);
     m_body->addWidget(m_pointsLens);
 
-    // The benchmark boards and the player's card come with the player-card screens.
-    m_otherLens = new QWidget;
-    auto* other = new QVBoxLayout(m_otherLens);
-    other->setContentsMargins(0, 0, 0, 0);
-    m_otherText = new BCTextLabel(QString(), [] { return BC::Typography::body(); }, BC::Colors::muted, m_otherLens);
-    m_otherText->setObjectName(QStringLiteral("ranks-lens-unavailable"));
-    m_otherText->setWordWrap(true);
-    other->addWidget(m_otherText);
-    m_body->addWidget(m_otherLens);
     m_scroll->setWidget(content);
 
     m_pinned = new QWidget(this);
@@ -363,12 +361,27 @@ void RanksView::apply(const Model& model) {
         m_body->setCurrentWidget(m_noTeam);
     } else if (model.lens == RanksLens::points) {
         m_body->setCurrentWidget(m_pointsLens);
+    } else if (model.lens == RanksLens::benchmarks) {
+        if (!m_boardsLens) {
+            m_boardsLens = new BenchmarkBoardsLens(m_store, model.cardVersion);
+            connect(m_boardsLens, &BenchmarkBoardsLens::teamBenchmarksRequested, this,
+                    [this] { emit destinationRequested(QStringLiteral("teamBenchmarks"), QString()); });
+            m_body->addWidget(m_boardsLens);
+        }
+        m_body->setCurrentWidget(m_boardsLens);
     } else {
-        m_otherText->setText(model.lens == RanksLens::benchmarks
-                                 ? QStringLiteral("Benchmark boards open from the player cards.")
-                                 : QStringLiteral("Your player card opens from the player cards."));
-        m_body->setCurrentWidget(m_otherLens);
+        if (!m_cardLens) {
+            m_cardLens = new MyCardLens(m_store, model.cardVersion);
+            connect(m_cardLens, &MyCardLens::benchmarkRequested, this,
+                    [this](const QString& id) { emit destinationRequested(QStringLiteral("benchmarkDetail"), id); });
+            m_body->addWidget(m_cardLens);
+        }
+        m_body->setCurrentWidget(m_cardLens);
     }
+    if (m_boardsLens)
+        m_boardsLens->setVersion(model.cardVersion);
+    if (m_cardLens)
+        m_cardLens->setVersion(model.cardVersion);
     if (model.lens != RanksLens::points)
         m_viewerRowVisible = false;
 

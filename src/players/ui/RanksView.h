@@ -17,12 +17,14 @@
 
 class AppStore;
 class BCSegmentedControl;
+class BenchmarkBoardsLens;
 class BCTextLabel;
 class BCViewTasks;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class MyCardLens;
 
 enum class RanksLens { points, benchmarks, card };
 
@@ -80,6 +82,7 @@ public:
         std::optional<QString> viewerID;
         bool testDay = false;
         bool viewerRowVisible = false;
+        int cardVersion = 0;
         bool operator==(const Model&) const = default;
     };
     static Model compute(const AppStore& store, RanksLens lens, RankMetric metric, bool viewerRowVisible = false);
@@ -96,6 +99,9 @@ public:
     bool viewerRowVisible() const { return m_viewerRowVisible.value(); }
     int cardVersion() const { return m_cardVersion.value(); }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The benchmark and card lenses, made the first time they are chosen.
+    BenchmarkBoardsLens* boardsLens() const { return m_boardsLens; }
+    MyCardLens* cardLens() const { return m_cardLens; }
     // The refresh command: the ranks on the leaderboard lens, the shown lens otherwise.
     QCoro::Task<void> refresh();
     void choose(const Leaderboard::Entry& entry);
@@ -122,8 +128,8 @@ private:
     QStackedWidget* m_body = nullptr;
     QWidget* m_noTeam = nullptr;
     QWidget* m_pointsLens = nullptr;
-    QWidget* m_otherLens = nullptr;
-    BCTextLabel* m_otherText = nullptr;
+    BenchmarkBoardsLens* m_boardsLens = nullptr;
+    MyCardLens* m_cardLens = nullptr;
     QToolButton* m_metricMenu = nullptr;
     QWidget* m_recovery = nullptr;
     QString m_recoveryText;

@@ -172,13 +172,18 @@ public:
             for (const CatalogItem& item : cardsCatalog())
                 cards.benchmarks.append(fromCatalog(item, team.id + QStringLiteral("-") + item.key));
             const QDateTime firstDay = now.addDays(-63);
+            // The team's last player missed the two latest Test Days.
+            QString away;
+            for (const TeamMember& m : team.members)
+                if (isPlayer(m))
+                    away = m.userId;
             for (int round = 0; round < 3; ++round) {
                 TestDay day;
                 day.id = team.id + QStringLiteral("-td%1").arg(round + 1);
                 day.startedAt = firstDay.addDays(28 * round);
                 day.finishedAt = day.startedAt.addSecs(5400);
                 for (const TeamMember& m : team.members) {
-                    if (!isPlayer(m))
+                    if (!isPlayer(m) || (round > 0 && m.userId == away))
                         continue;
                     day.attendees.append(cardMember(m));
                     for (const Benchmark& b : cards.benchmarks) {
@@ -222,6 +227,23 @@ public:
                 rule.setBy = QStringLiteral("Coach");
                 rule.updatedAt = now.addDays(-20);
                 cards.rules.append({m.userId, rule});
+            }
+            // The Under 18 are in the middle of a Test Day: some line runs recorded.
+            if (team.id == u"team-u18") {
+                TestDay running;
+                running.id = team.id + QStringLiteral("-td4");
+                running.startedAt = now.addSecs(-40 * 60);
+                for (const TeamMember& m : team.members)
+                    if (isPlayer(m))
+                        running.attendees.append(cardMember(m));
+                openEntries(cards, running);
+                for (qsizetype i = 0; i < running.entries.size(); ++i) {
+                    TestDay::Entry& e = running.entries[i];
+                    if (e.benchmarkId == team.id + QStringLiteral("-line-run") && i % 2 == 0 && e.previousBest)
+                        e.value = *e.previousBest - 0.1;
+                }
+                countRecorded(cards, running);
+                cards.testDays.append(running);
             }
             state.teams.append(cards);
         }
@@ -326,6 +348,28 @@ private:
     }
 
     // Latest and previous result of each member on a benchmark, in time order.
+    // One open entry per attendee and Test Day Benchmark, with the attendee's best so far.
+    static void openEntries(const CardTeam& team, TestDay& day) {
+        for (const Member& m : day.attendees)
+            for (const Benchmark& bm : team.benchmarks) {
+                if (bm.source != Source::testDay)
+                    continue;
+                TestDay::Entry entry{m.id, bm.id, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt};
+                for (const CardResult& r : resultsOf(team, m.id, bm.id))
+                    if (!entry.previousBest || bm.isBetter(r.value, *entry.previousBest))
+                        entry.previousBest = r.value;
+                day.entries.append(entry);
+            }
+    }
+    static void countRecorded(const CardTeam& team, TestDay& day) {
+        day.benchmarks.clear();
+        for (const Benchmark& bm : team.benchmarks)
+            if (bm.source == Source::testDay)
+                day.benchmarks.append({bm, std::count_if(day.entries.begin(), day.entries.end(), [&](const auto& e) {
+                                           return e.benchmarkId == bm.id && e.value;
+                                       })});
+    }
+
     static QList<CardResult> resultsOf(const CardTeam& team, const QString& memberId, const QString& benchmarkId) {
         QList<CardResult> found;
         for (const CardResult& r : team.results)
@@ -1013,6 +1057,7 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         for (const QString& id : attendance->memberIds)
             if (const TeamMember* m = b->world().member(cards->teamId, id))
                 fresh.attendees.append(cardMember(*m));
+        openEntries(*cards, fresh);
         progress(*cards, fresh);
         cards->testDays.append(fresh);
         return DevBackend::reply(TestDayResult{fresh});
@@ -1051,13 +1096,15 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         found->entries.removeIf([&](const TestDay::Entry& e) {
             return e.memberId == entry->memberId && e.benchmarkId == entry->benchmarkId;
         });
-        if (entry->value) {
+        {
+            // A cleared value keeps the entry open, with the attendee's best so far.
             TestDay::Entry recorded{entry->memberId, bm->id, entry->value, std::nullopt, false, std::nullopt,
                                     std::nullopt};
             for (const CardResult& r : resultsOf(*cards, entry->memberId, bm->id))
                 if (!recorded.previousBest || bm->isBetter(r.value, *recorded.previousBest))
                     recorded.previousBest = r.value;
-            recorded.isPersonalBest = !recorded.previousBest || bm->isBetter(*entry->value, *recorded.previousBest);
+            recorded.isPersonalBest = entry->value && (!recorded.previousBest ||
+                                                       bm->isBetter(*entry->value, *recorded.previousBest));
             for (const CardRule& rule : cards->rules)
                 if (rule.memberId == entry->memberId && rule.reward.benchmarkId == bm->id && recorded.isPersonalBest &&
                     recorded.previousBest)

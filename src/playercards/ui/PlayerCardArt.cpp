@@ -1,0 +1,638 @@
+#include "playercards/ui/PlayerCardArt.h"
+
+#include "base/DateFieldFormat.h"
+#include "base/async/TaskKeeper.h"
+#include "design/BCIcon.h"
+#include "design/BCImageLoader.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/BenchmarkViewText.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+using namespace PlayerCards;
+
+namespace {
+
+constexpr double cardArtHeaderHeight = 16 + 38;
+constexpr double cardArtFooterHeight = 12 + 13 + 16;
+constexpr double cardArtBandHeight = 24;
+
+TaskKeeper& cardArtImageTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+QColor cardArtWhite(double opacity) {
+    QColor c(Qt::white);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor cardArtFaded(QColor c, double opacity) {
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+QFont cardArtFont(double pixelSize, QFont::Weight weight, int stretch = QFont::Unstretched, double tracking = 0) {
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(weight);
+    font.setStretch(stretch);
+    if (tracking != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
+// Digits in numbers: the system font's figures (Qt 6.4 cannot ask for tabular ones).
+QFont cardArtDigits(double pixelSize, QFont::Weight weight, int stretch) { return cardArtFont(pixelSize, weight, stretch); }
+
+QString cardArtValueText(const Benchmark& b, const std::optional<Card::Row>& row) {
+    return row ? formatValue(row->current, b.unit) : QString::fromUtf8("–");
+}
+
+double cardArtClampFill(double value) {
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+void cardArtCapsule(QPainter& p, const QRectF& rect, const QBrush& brush) {
+    if (rect.width() <= 0)
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    const double r = std::min(rect.height(), rect.width()) / 2;
+    p.drawRoundedRect(rect, r, r);
+}
+
+} // namespace
+
+PlayerCardArt::Metrics PlayerCardArt::metrics(bool compact) {
+    if (compact)
+        return {170, 30, 58, 200, 58, 8, 25, 50, 52, 30};
+    return {186, 36, 66, 230, 66, 10, 27, 56, 74, 34};
+}
+
+PlayerCardArt::Fitted PlayerCardArt::fit(const QString& text, QFont font, double width, double minScale) {
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    double current = size;
+    const double smallest = std::max(1.0, std::floor(size * minScale));
+    while (true) {
+        font.setPixelSize(int(current));
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width || current <= smallest)
+            break;
+        current -= 1;
+    }
+    const QFontMetricsF metrics(font);
+    const QString shown =
+        metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+    return {shown, current};
+}
+
+PlayerCardArt::PlayerCardArt(Inputs inputs, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setInputs(std::move(inputs));
+}
+
+void PlayerCardArt::setInputs(Inputs inputs) {
+    m_inputs = std::move(inputs);
+    setAccessibleName(accessibilitySummary(m_inputs));
+    setFixedSize(sizeHint());
+    loadImages();
+    update();
+}
+
+void PlayerCardArt::loadImages() {
+    if (m_inputs.crestURL != m_crestRequested) {
+        m_crest.reset();
+        m_crestRequested = m_inputs.crestURL;
+    }
+    if (m_inputs.coverURL != m_coverRequested) {
+        m_cover.reset();
+        m_coverRequested = m_inputs.coverURL;
+    }
+    BCImageLoader* loader = BCImageLoader::shared();
+    if (!loader)
+        return;
+    QPointer<PlayerCardArt> self(this);
+    const auto fetch = [&](const std::optional<QUrl>& url, bool crest) {
+        if (!url || !loader->fetches(*url))
+            return;
+        if (const auto cached = loader->cached(*url)) {
+            (crest ? m_crest : m_cover) = *cached;
+            return;
+        }
+        QPointer<BCImageLoader> from(loader);
+        const QUrl wanted = *url;
+        cardArtImageTasks().keep([](QPointer<PlayerCardArt> self, QPointer<BCImageLoader> from, QUrl wanted,
+                                    bool crest) -> QCoro::Task<void> {
+            if (!from)
+                co_return;
+            QImage image;
+            try {
+                image = co_await from->load(wanted);
+            } catch (...) {
+                co_return; // the initials or the watermark stay
+            }
+            if (!self)
+                co_return;
+            if (crest && self->m_crestRequested == wanted)
+                self->m_crest = image;
+            else if (!crest && self->m_coverRequested == wanted)
+                self->m_cover = image;
+            self->update();
+        }(self, from, wanted, crest));
+    };
+    if (!m_inputs.loadedCrest)
+        fetch(m_inputs.crestURL, true);
+    if (!m_inputs.loadedCover)
+        fetch(m_inputs.coverURL, false);
+}
+
+QString PlayerCardArt::initials(const QString& name) {
+    const QStringList pieces = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return QString::fromUtf8("–");
+    QString out;
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, pieces.size()); ++i) {
+        const QString& piece = pieces.at(i);
+        // The first character, kept whole when it is a surrogate pair.
+        out += piece.at(0).isHighSurrogate() && piece.size() > 1 ? piece.left(2) : piece.left(1);
+    }
+    return out.toUpper();
+}
+
+std::optional<QString> PlayerCardArt::testDayFootnote(const std::optional<TestDayDate>& testDay, qint64 improvedCount,
+                                                      const QLocale& locale) {
+    if (!testDay)
+        return std::nullopt;
+    QString text = QStringLiteral("Test Day ") + dayMonthText(testDay->startedAt, locale);
+    if (improvedCount == 1)
+        text += QString::fromUtf8(" · 1 Benchmark up");
+    else if (improvedCount != 0)
+        text += QString::fromUtf8(" · ") + QString::number(improvedCount) + QStringLiteral(" Benchmarks up");
+    return text;
+}
+
+QString PlayerCardArt::signedChange(qint64 value) {
+    if (value > 0)
+        return QLatin1Char('+') + QString::number(value);
+    if (value < 0)
+        return QString(QChar(0x2212)) + QString::number(-(value + 1) + 1ull);
+    return QString::fromUtf8("±0");
+}
+
+std::optional<QString> PlayerCardArt::positionLabel(const std::optional<QString>& code) {
+    if (!code)
+        return std::nullopt;
+    static const QList<std::pair<QString, QString>> fixed{
+        {QStringLiteral("OUTSIDE"), QStringLiteral("Outside hitter")}, {QStringLiteral("OPPOSITE"), QStringLiteral("Opposite")},
+        {QStringLiteral("SETTER"), QStringLiteral("Setter")},          {QStringLiteral("MIDDLE"), QStringLiteral("Middle blocker")},
+        {QStringLiteral("LIBERO"), QStringLiteral("Libero")},          {QStringLiteral("UNIVERSAL"), QStringLiteral("Universal")}};
+    for (const auto& [key, label] : fixed)
+        if (key == *code)
+            return label;
+    QString spaced = *code;
+    spaced.replace(QLatin1Char('_'), QLatin1Char(' '));
+    QStringList words = spaced.split(QLatin1Char(' '));
+    for (QString& word : words)
+        if (!word.isEmpty())
+            word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+QList<Benchmark> PlayerCardArt::cardBenchmarks(const Inputs& inputs) {
+    QList<Benchmark> out;
+    for (const Benchmark& b : inputs.benchmarks)
+        if (b.onCard)
+            out.append(b);
+    return out;
+}
+
+bool PlayerCardArt::hasResults(const Inputs& inputs) {
+    return std::any_of(inputs.card.sections.begin(), inputs.card.sections.end(),
+                       [](const Card::CardSection& s) { return !s.rows.isEmpty(); });
+}
+
+QList<Benchmark> PlayerCardArt::facetBenchmarks(const Inputs& inputs, Section section) {
+    QList<Benchmark> out;
+    for (const Benchmark& b : cardBenchmarks(inputs))
+        if (b.section == section)
+            out.append(b);
+    return out;
+}
+
+std::optional<Card::Row> PlayerCardArt::cardRow(const Inputs& inputs, const QString& benchmarkID) {
+    return MyCardText::row(inputs.card, benchmarkID);
+}
+
+Tier PlayerCardArt::tier(const Inputs& inputs) { return inputs.card.tier.value_or(Tier::bronze); }
+
+bool PlayerCardArt::showsOverall(const Inputs& inputs) { return inputs.showsOverall.value_or(inputs.showsScores); }
+
+bool PlayerCardArt::hasCover(const Inputs& inputs) { return inputs.loadedCover.has_value() || inputs.coverURL.has_value(); }
+
+std::optional<QString> PlayerCardArt::infoLine(const Inputs& inputs) {
+    const auto position = positionLabel(inputs.player.position);
+    if (hasCover(inputs) && inputs.player.jerseyNumber) {
+        QString text = QLatin1Char('#') + QString::number(*inputs.player.jerseyNumber);
+        if (position)
+            text += QString::fromUtf8(" · ") + position->toUpper();
+        return text;
+    }
+    if (position)
+        return position->toUpper();
+    return std::nullopt;
+}
+
+QString PlayerCardArt::watermark(const Inputs& inputs) {
+    if (inputs.player.jerseyNumber)
+        return QString::number(*inputs.player.jerseyNumber);
+    return initials(inputs.player.name);
+}
+
+QString PlayerCardArt::footerText(const Inputs& inputs) {
+    if (inputs.footnote)
+        return inputs.footnote->toUpper();
+    return hasResults(inputs) ? QString() : QStringLiteral("NO RESULTS YET");
+}
+
+PlayerCardArt::Bar PlayerCardArt::bar(const std::optional<Card::Row>& row) {
+    const double f = row ? cardArtClampFill(row->fill) : 0;
+    const std::optional<double> previous =
+        row && row->previousFill ? std::optional<double>(cardArtClampFill(*row->previousFill)) : std::nullopt;
+    const double p = previous.value_or(f);
+    Bar out;
+    out.extent = std::max(p, f);
+    out.opacity = f >= p ? 1 : 0.4;
+    if (previous)
+        out.solid = std::min(p, f);
+    return out;
+}
+
+PlayerCardArt::ChangeTone PlayerCardArt::changeTone(const Benchmark& benchmark, const Card::Row& row) {
+    if (!row.previous)
+        return ChangeTone::neutral;
+    const double current = row.current;
+    const double previous = *row.previous;
+    const bool higher = benchmark.direction == Direction::higher;
+    if (higher ? current > previous : current < previous)
+        return ChangeTone::better;
+    if (higher ? current < previous : current > previous)
+        return ChangeTone::worse;
+    return ChangeTone::neutral;
+}
+
+QString PlayerCardArt::accessibilitySummary(const Inputs& inputs) {
+    QStringList phrases;
+    phrases << QStringLiteral("Player Card, ") + inputs.teamName;
+    phrases << inputs.player.name;
+    if (inputs.player.jerseyNumber)
+        phrases << QStringLiteral("number ") + QString::number(*inputs.player.jerseyNumber);
+    if (const auto position = positionLabel(inputs.player.position))
+        phrases << *position;
+    QString tierText = tierName(tier(inputs));
+    tierText[0] = tierText[0].toUpper();
+    phrases << tierText + QStringLiteral(" card");
+    if (showsOverall(inputs) && inputs.card.overall) {
+        QString overall = QStringLiteral("Overall ") + QString::number(*inputs.card.overall);
+        if (inputs.card.previousOverall)
+            overall += QStringLiteral(", ") + signedChange(*inputs.card.overall - *inputs.card.previousOverall) +
+                       QStringLiteral(" since the previous Test Day");
+        phrases << overall;
+    }
+    for (Section section : allSections) {
+        QStringList parts;
+        for (const Benchmark& b : facetBenchmarks(inputs, section)) {
+            const auto row = cardRow(inputs, b.id);
+            if (!row)
+                continue;
+            QString phrase = b.name + QLatin1Char(' ') + formatValue(row->current, b.unit);
+            if (row->previous)
+                phrase += QStringLiteral(", ") + formatChange(row->current - *row->previous, b.unit);
+            if (row->isPersonalBest)
+                phrase += QStringLiteral(", Personal Best");
+            parts << phrase;
+        }
+        if (parts.isEmpty())
+            continue;
+        QString facet = title(section);
+        const auto block = inputs.card.section(section);
+        if (inputs.showsScores && block && block->score)
+            facet += QLatin1Char(' ') + QString::number(*block->score);
+        phrases << facet + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    }
+    if (!hasResults(inputs))
+        phrases << QStringLiteral("No results yet");
+    return phrases.join(QStringLiteral(". "));
+}
+
+int PlayerCardArt::cardHeight(const Inputs& inputs) {
+    const Metrics m = metrics(inputs.compact);
+    double facets = 0;
+    int blocks = 0;
+    for (Section section : allSections) {
+        const qsizetype rows = facetBenchmarks(inputs, section).size();
+        if (rows == 0)
+            continue;
+        facets += cardArtBandHeight + rows * m.rowHeight + double(rows - 1);
+        ++blocks;
+    }
+    if (blocks > 1)
+        facets += (blocks - 1) * m.facetSpacing;
+    return int(std::ceil(cardArtHeaderHeight + m.heroHeight + facets + cardArtFooterHeight));
+}
+
+QSize PlayerCardArt::sizeHint() const { return {cardWidth, cardHeight(m_inputs)}; }
+
+void PlayerCardArt::paintEvent(QPaintEvent*) {
+    const Inputs& in = m_inputs;
+    const Metrics m = metrics(in.compact);
+    const PlayerCardColourway& cw = in.colourway;
+    const auto tierColours = cardColours(tier(in));
+    const double w = cardWidth;
+    const double h = cardHeight(in);
+    const QRectF bounds(0, 0, w, h);
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, 22, 22);
+    p.setClipPath(clip);
+
+    // Ground: gradient, the two facet layers, the stripes.
+    QLinearGradient ground(bounds.topRight(), bounds.bottomLeft());
+    ground.setColorAt(0, cw.lift);
+    ground.setColorAt(0.5, cw.ground);
+    ground.setColorAt(1, cw.ground);
+    p.fillRect(bounds, ground);
+    const QPainterPath facets = CardFacets::path(bounds);
+    p.fillPath(facets, cardArtWhite(0.05));
+    {
+        p.save();
+        p.translate(w / 2, h / 2);
+        p.rotate(180);
+        p.translate(-w / 2, -h / 2);
+        p.fillPath(facets, cardArtFaded(cw.foil, 0.05));
+        p.restore();
+    }
+    const double y0 = 0.36 * h;
+    p.setPen(QPen(cardArtFaded(cw.foil, 0.14), 2));
+    p.drawLine(QPointF(-20, y0 + 40), QPointF(w + 20, y0 - 30));
+    p.drawLine(QPointF(-20, y0 + 64), QPointF(w + 20, y0 - 6));
+
+    // Header: crest, team name and subtitle, tier badge.
+    const QRectF crest(16, 16, 38, 38);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cw.ground);
+    p.drawEllipse(crest);
+    const std::optional<QImage> crestImage = in.loadedCrest ? in.loadedCrest : m_crest;
+    if (crestImage && !crestImage->isNull()) {
+        p.save();
+        QPainterPath circle;
+        circle.addEllipse(crest);
+        p.setClipPath(circle, Qt::IntersectClip);
+        const QRectF inner = crest.adjusted(5, 5, -5, -5);
+        QSizeF size = QSizeF(crestImage->size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF(inner.center() - QPointF(size.width() / 2, size.height() / 2), size), *crestImage);
+        p.restore();
+    } else {
+        p.setFont(cardArtFont(14, QFont::Black, QFont::ExtraCondensed));
+        p.setPen(cw.foil);
+        p.drawText(crest, Qt::AlignCenter, initials(in.teamName));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(cw.foil, 1.5));
+    p.drawEllipse(crest.adjusted(0.75, 0.75, -0.75, -0.75));
+    p.setPen(QPen(cardArtFaded(cw.foil, 0.35), 1));
+    p.drawEllipse(crest.adjusted(4.5, 4.5, -4.5, -4.5));
+
+    QString tierText = tierName(tier(in)).toUpper();
+    const QFont badgeFont = cardArtFont(10, QFont::Black, QFont::Condensed, 1);
+    const double badgeTextWidth = QFontMetricsF(badgeFont).horizontalAdvance(tierText);
+    const QRectF badge(w - 16 - (8 + 8 + 4 + badgeTextWidth + 8), 16 + 19 - 9, 8 + 8 + 4 + badgeTextWidth + 8, 18);
+    QLinearGradient tierFill(badge.topLeft(), badge.bottomRight());
+    for (int i = 0; i < 4; ++i)
+        tierFill.setColorAt(i / 3.0, tierColours.at(i));
+    cardArtCapsule(p, badge, tierFill);
+    const QColor badgeInk = BC::hex(0x1E1606, 1);
+    BCIcon::paint(p, QRectF(badge.left() + 8, badge.center().y() - 4, 8, 8), QStringLiteral("star.fill"), badgeInk, 8);
+    p.setFont(badgeFont);
+    p.setPen(badgeInk);
+    p.drawText(QRectF(badge.left() + 20, badge.top(), badgeTextWidth + 2, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               tierText);
+
+    const double textLeft = crest.right() + 10;
+    const double textWidth = badge.left() - 10 - textLeft;
+    const Fitted team = fit(in.teamName.toUpper(), cardArtFont(17, QFont::Black, QFont::Condensed, 0.4), textWidth, 0.7);
+    const double teamTop = in.subtitle ? 18 : 16 + 19 - 11;
+    p.setFont(cardArtFont(team.pixelSize, QFont::Black, QFont::Condensed, 0.4));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(textLeft, teamTop, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, team.text);
+    if (in.subtitle) {
+        p.setFont(cardArtFont(10.5, QFont::Bold, QFont::Condensed, 1.2));
+        p.setPen(cw.foil);
+        p.drawText(QRectF(textLeft, teamTop + 23, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(in.subtitle->toUpper(), Qt::ElideRight, textWidth));
+    }
+
+    // Hero: cover or watermark behind the overall, the name and the info line.
+    const QRectF hero(0, cardArtHeaderHeight, w, m.heroHeight);
+    p.save();
+    p.setClipRect(hero, Qt::IntersectClip);
+    const std::optional<QImage> cover = in.loadedCover ? in.loadedCover : m_cover;
+    if (cover && !cover->isNull()) {
+        const QSizeF size = QSizeF(cover->size()).scaled(hero.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(hero.right() - size.width(), hero.bottom() - size.height(), size.width(), size.height()), *cover);
+        QLinearGradient veil(hero.topLeft(), hero.bottomLeft());
+        veil.setColorAt(0, cardArtFaded(cw.ground, 0.55));
+        veil.setColorAt(0.35, cardArtFaded(cw.ground, 0));
+        veil.setColorAt(0.6, cardArtFaded(cw.ground, 0.2));
+        veil.setColorAt(1, cardArtFaded(cw.ground, 0.92));
+        p.fillRect(hero, veil);
+        QLinearGradient side(hero.topLeft(), QPointF(hero.center().x(), hero.top()));
+        side.setColorAt(0, cardArtFaded(cw.ground, 0.5));
+        side.setColorAt(1, cardArtFaded(cw.ground, 0));
+        p.fillRect(hero, side);
+    } else {
+        const QFont markFont = cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed);
+        const QString mark = watermark(in);
+        const QFontMetricsF fm(markFont);
+        const double markWidth = fm.horizontalAdvance(mark);
+        const double baseline = hero.bottom() + m.watermarkOffset - fm.descent();
+        QPainterPath text;
+        text.addText(QPointF(w - 22 - markWidth, baseline), markFont, mark);
+        QLinearGradient fill(QPointF(0, baseline - fm.ascent()), QPointF(0, baseline + fm.descent()));
+        fill.setColorAt(0, cardArtFaded(cw.foil, 0.95));
+        fill.setColorAt(1, cardArtFaded(cw.foilDeep, 0.35));
+        p.fillPath(text, fill);
+    }
+    const double heroLeft = 16;
+    const double heroWidth = w - 32;
+    double nameBottom = hero.bottom() - 12;
+    if (const auto info = infoLine(in)) {
+        p.setFont(cardArtFont(11, QFont::Bold, QFont::Expanded, 1.4));
+        p.setPen(cardArtWhite(0.8));
+        p.drawText(QRectF(heroLeft, nameBottom - 14, heroWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(*info, Qt::ElideRight, heroWidth));
+        nameBottom -= 14;
+    }
+    const Fitted name = fit(in.player.name.toUpper(), cardArtFont(m.nameSize, QFont::Black, QFont::Condensed), heroWidth, 0.6);
+    const QFont nameFont = cardArtFont(name.pixelSize, QFont::Black, QFont::Condensed);
+    const double nameHeight = QFontMetricsF(nameFont).height();
+    const QRectF nameRect(heroLeft, nameBottom - nameHeight, heroWidth, nameHeight);
+    p.setFont(nameFont);
+    p.setPen(cardArtFaded(cw.ground, 0.7));
+    p.drawText(nameRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name.text);
+    p.setPen(Qt::white);
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name.text);
+    if (showsOverall(in)) {
+        const QFont overallFont = cardArtDigits(m.overallSize, QFont::Black, QFont::ExtraCondensed);
+        const QFontMetricsF fm(overallFont);
+        const QString overall = in.card.overall ? QString::number(*in.card.overall) : QString::fromUtf8("–");
+        const double baseline = hero.top() + 4 + fm.ascent();
+        p.setFont(overallFont);
+        p.setPen(cw.foil);
+        p.drawText(QPointF(heroLeft, baseline), overall);
+        const double x = heroLeft + fm.horizontalAdvance(overall) + 8;
+        double labelBaseline = baseline - 8;
+        if (in.card.overall && in.card.previousOverall) {
+            const QString change = signedChange(*in.card.overall - *in.card.previousOverall);
+            const QFont pillFont = cardArtDigits(11, QFont::Black, QFont::Condensed);
+            const QFontMetricsF pm(pillFont);
+            const QRectF pill(x, labelBaseline - pm.height() - 2, pm.horizontalAdvance(change) + 10, pm.height() + 2);
+            p.setPen(Qt::NoPen);
+            p.setBrush(cw.foil);
+            p.drawRoundedRect(pill, 4, 4);
+            p.setFont(pillFont);
+            p.setPen(cw.ground);
+            p.drawText(pill, Qt::AlignCenter, change);
+            labelBaseline = pill.top() - 3;
+        }
+        p.setFont(cardArtFont(13, QFont::Black, QFont::Condensed, 1.8));
+        p.setPen(Qt::white);
+        p.drawText(QPointF(x, labelBaseline), QStringLiteral("OVR"));
+    }
+    p.restore();
+
+    // Facet blocks.
+    double y = hero.bottom();
+    bool firstBlock = true;
+    for (Section section : allSections) {
+        const QList<Benchmark> rows = facetBenchmarks(in, section);
+        if (rows.isEmpty())
+            continue;
+        if (!firstBlock)
+            y += m.facetSpacing;
+        firstBlock = false;
+        const double blockHeight = cardArtBandHeight + rows.size() * m.rowHeight + double(rows.size() - 1);
+        const QRectF block(14, y, w - 28, blockHeight);
+        QPainterPath shape;
+        shape.addRoundedRect(block, 8, 8);
+        p.save();
+        p.setClipPath(shape, Qt::IntersectClip);
+        p.fillRect(block, cardArtWhite(0.04));
+        const QRectF band(block.left(), y, block.width(), cardArtBandHeight);
+        QLinearGradient bandFill(band.topLeft(), band.topRight());
+        bandFill.setColorAt(0, cw.foil);
+        bandFill.setColorAt(0.35, cw.foil);
+        bandFill.setColorAt(0.82, cardArtFaded(cw.foil, 0));
+        p.fillRect(band, bandFill);
+        p.setFont(cardArtFont(12.5, QFont::Black, QFont::Condensed, 1.1));
+        p.setPen(cw.ground);
+        p.drawText(band.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, title(section).toUpper());
+        if (in.showsScores) {
+            const auto scored = in.card.section(section);
+            const QString score = scored && scored->score ? QString::number(*scored->score) : QString::fromUtf8("–");
+            p.setFont(cardArtDigits(15, QFont::Black, QFont::ExtraCondensed));
+            p.setPen(cw.foil);
+            p.drawText(band.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, score);
+        }
+        double rowTop = band.bottom();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const Benchmark& b = rows.at(i);
+            if (i > 0) {
+                p.fillRect(QRectF(block.left() + 34, rowTop, block.width() - 34, 1), cardArtWhite(0.08));
+                rowTop += 1;
+            }
+            const auto row = cardRow(in, b.id);
+            const QRectF line(block.left() + 8, rowTop, block.width() - 16, m.rowHeight);
+            double x = line.left();
+            BCIcon::paint(p, QRectF(x + 3, line.center().y() - 6, 12, 12), symbol(b.catalogKey, b.section),
+                          cardArtFaded(cw.foil, 0.9), 11);
+            x += 18 + 8;
+            const double right = line.right();
+            const QRectF changeRect(right - m.changeWidth, rowTop, m.changeWidth, m.rowHeight);
+            const QRectF barRect(changeRect.left() - 8 - m.barWidth, line.center().y() - 3.5, m.barWidth, 7);
+            const QRectF valueRect(barRect.left() - 8 - m.valueWidth, rowTop, m.valueWidth, m.rowHeight);
+            const QRectF nameRect(x, rowTop, valueRect.left() - 8 - x, m.rowHeight);
+            p.setFont(cardArtFont(13, QFont::DemiBold, QFont::Condensed));
+            p.setPen(cardArtWhite(0.94));
+            p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(p.font()).elidedText(b.name, Qt::ElideRight, nameRect.width()));
+            const Fitted value = fit(cardArtValueText(b, row), cardArtDigits(14, QFont::Black, QFont::Condensed),
+                                     valueRect.width(), 0.8);
+            p.setFont(cardArtDigits(value.pixelSize, QFont::Black, QFont::Condensed));
+            p.setPen(row ? cw.foil : cardArtWhite(0.5));
+            p.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, value.text);
+            const Bar fill = bar(row);
+            cardArtCapsule(p, barRect, cardArtWhite(0.12));
+            QLinearGradient barFill(barRect.topLeft(), barRect.topRight());
+            barFill.setColorAt(0, cardArtFaded(cw.foilDeep, fill.opacity));
+            barFill.setColorAt(1, cardArtFaded(cw.foil, fill.opacity));
+            cardArtCapsule(p, QRectF(barRect.topLeft(), QSizeF(fill.extent * barRect.width(), barRect.height())), barFill);
+            if (fill.solid)
+                cardArtCapsule(p, QRectF(barRect.topLeft(), QSizeF(*fill.solid * barRect.width(), barRect.height())),
+                               cardArtFaded(cw.foilDeep, 0.8));
+            QString change = QString::fromUtf8("–");
+            QColor changeColour = cardArtWhite(0.5);
+            if (row && row->previous) {
+                change = formatChange(row->current - *row->previous, b.unit);
+                switch (changeTone(b, *row)) {
+                case ChangeTone::better: changeColour = BC::hex(0x8EF0B8, 1); break;
+                case ChangeTone::worse: changeColour = BC::hex(0xFFA3B0, 1); break;
+                case ChangeTone::neutral: break;
+                }
+            }
+            const Fitted changeText = fit(change, cardArtDigits(10.5, QFont::Bold, QFont::Condensed), changeRect.width(), 0.8);
+            p.setFont(cardArtDigits(changeText.pixelSize, QFont::Bold, QFont::Condensed));
+            p.setPen(changeColour);
+            p.drawText(changeRect, Qt::AlignRight | Qt::AlignVCenter, changeText.text);
+            rowTop += m.rowHeight;
+        }
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(cardArtWhite(0.09), 1));
+        p.drawRoundedRect(block.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        y += blockHeight;
+    }
+
+    // Footer.
+    const QRectF footer(16, h - 16 - 13, w - 32, 13);
+    p.setFont(cardArtFont(10, QFont::Black, QFont::Expanded, 1.2));
+    const QString wordmark = tr("BRINDLECOT");
+    const double markWidth = QFontMetricsF(p.font()).horizontalAdvance(wordmark);
+    p.setPen(cardArtFaded(cw.foil, 0.75));
+    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, wordmark);
+    p.setFont(cardArtFont(10, QFont::Bold, QFont::Condensed, 1));
+    p.setPen(cardArtWhite(0.62));
+    p.drawText(footer.adjusted(0, 0, -markWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(footerText(in), Qt::ElideRight, footer.width() - markWidth - 8));
+
+    // Border in the tier's foil, and the inner hairline.
+    p.setClipping(false);
+    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
+    for (int i = 0; i < 4; ++i)
+        border.setColorAt(i / 3.0, tierColours.at(i));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(border), 3));
+    p.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), 20.5, 20.5);
+    p.setPen(QPen(cardArtFaded(cw.foil, 0.22), 1));
+    p.drawRoundedRect(bounds.adjusted(6.5, 6.5, -6.5, -6.5), 17.5, 17.5);
+}

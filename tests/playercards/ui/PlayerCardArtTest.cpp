@@ -1,0 +1,306 @@
+// The drawn player card as tables: colourways, facets, the card's own texts and sizes,
+// the spoken summary, and the card painted in every colourway at both sizes.
+#include "playercards/ui/MyCardLens.h"
+#include "playercards/ui/PlayerCardArt.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace PlayerCards;
+
+namespace {
+
+const QString minus = QString(QChar(0x2212));
+
+Benchmark artBenchmark(const QString& id, Section section, bool onCard = true, Direction direction = Direction::higher,
+                       const QString& unit = QStringLiteral("cm")) {
+    Benchmark b;
+    b.id = id;
+    b.name = QStringLiteral("Bench ") + id;
+    b.unit = unit;
+    b.section = section;
+    b.direction = direction;
+    b.onCard = onCard;
+    return b;
+}
+
+Card::Row artRow(const QString& id, double current, std::optional<double> previous = std::nullopt, double fill = 0.5,
+                 std::optional<double> previousFill = std::nullopt, bool best = false) {
+    Card::Row r;
+    r.benchmarkId = id;
+    r.current = current;
+    r.previous = previous;
+    r.fill = fill;
+    r.previousFill = previousFill;
+    r.isPersonalBest = best;
+    return r;
+}
+
+PlayerCardArt::Inputs artInputs() {
+    PlayerCardArt::Inputs in;
+    in.teamName = QStringLiteral("First Team");
+    in.player = {QStringLiteral("Ana Lima"), 7, QStringLiteral("SETTER")};
+    in.benchmarks = {artBenchmark("jump", Section::athletics), artBenchmark("serve", Section::technique),
+                     artBenchmark("hidden", Section::game, false)};
+    in.card.sections = {{Section::athletics, 71, {artRow("jump", 55, 52, 0.8, 0.6, true)}},
+                        {Section::technique, 64, {artRow("serve", 6, std::nullopt, 0.4), artRow("hidden", 3)}}};
+    in.card.overall = 72;
+    in.card.previousOverall = 75;
+    return in;
+}
+
+class PlayerCardArtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ui::resetEnvironment();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+TEST_F(PlayerCardArtTest, ColourwaysResolveByExactKey) {
+    const std::pair<QString, QString> cases[] = {
+        {"bordeaux", "Bordeaux & Cream"}, {"forest", "Forest & Lime"},    {"luminous", "Brindlecot blue"},
+        {"navy-gold", "Navy & Gold"},     {"Navy-Gold", "Navy & Gold"},   {"", "Navy & Gold"},
+        {"forest ", "Navy & Gold"},       {"unknown", "Navy & Gold"},
+    };
+    for (const auto& [key, name] : cases)
+        EXPECT_EQ(PlayerCardColourway::resolve(key).name, name) << key.toStdString();
+    QStringList ids;
+    for (const auto& c : PlayerCardColourway::all())
+        ids << c.id;
+    EXPECT_EQ(ids, QStringList({"navy-gold", "bordeaux", "forest", "luminous"}));
+    const auto& luminous = PlayerCardColourway::luminous();
+    EXPECT_EQ(QStringList({luminous.ground.name(), luminous.lift.name(), luminous.foil.name(), luminous.foilDeep.name()}),
+              QStringList({"#07142e", "#1857f5", "#87efff", "#00dcff"}));
+    EXPECT_EQ(PlayerCardColourway::navyGold().foil.name(), "#f0c548");
+    PlayerCardColourway changed = PlayerCardColourway::navyGold();
+    changed.foil = QColor("#ffffff");
+    EXPECT_NE(changed, PlayerCardColourway::navyGold()) << "equal ids with another colour are different colourways";
+    EXPECT_NE(qHash(changed), qHash(PlayerCardColourway::navyGold()));
+    EXPECT_EQ(cardColours(Tier::gold)[1].name(), "#d9a934");
+}
+
+TEST_F(PlayerCardArtTest, FacetPathsIgnoreTheRectangleOrigin) {
+    const QPainterPath path = CardFacets::path(QRectF(50, 80, 340, 600));
+    const QList<QPolygonF> polygons = path.toSubpathPolygons();
+    QList<QPolygonF> drawn;
+    for (const QPolygonF& p : polygons)
+        if (p.size() > 1)
+            drawn << p;
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn[0], QPolygonF({{272, 0}, {129.2, 324}, {0, 162}, {0, 0}, {272, 0}}));
+    EXPECT_EQ(drawn[1], QPolygonF({{187, 600}, {340, 600}, {340, 276}, {187, 600}}));
+    EXPECT_TRUE(path.contains(QPointF(20, 20)));
+    EXPECT_TRUE(path.contains(QPointF(330, 590)));
+    EXPECT_FALSE(path.contains(QPointF(170, 450)));
+}
+
+TEST_F(PlayerCardArtTest, SmallTexts) {
+    const std::pair<QString, QString> initials[] = {
+        {"Ana Lima", "AL"}, {"ana maria lima", "AM"}, {"Ana", "A"}, {"  ana   lima ", "AL"}, {"", "–"}, {"   ", "–"}};
+    for (const auto& [name, expected] : initials)
+        EXPECT_EQ(PlayerCardArt::initials(name), expected) << name.toStdString();
+    EXPECT_EQ(PlayerCardArt::signedChange(3), "+3");
+    EXPECT_EQ(PlayerCardArt::signedChange(-3), minus + "3");
+    EXPECT_EQ(PlayerCardArt::signedChange(0), "±0");
+    EXPECT_EQ(PlayerCardArt::signedChange(std::numeric_limits<qint64>::min()), minus + "9223372036854775808");
+    const std::pair<std::optional<QString>, std::optional<QString>> positions[] = {
+        {"OUTSIDE", "Outside hitter"}, {"MIDDLE", "Middle blocker"}, {"LIBERO", "Libero"},
+        {"DEFENSIVE_SPECIALIST", "Defensive Specialist"}, {"setter", "Setter"}, {std::nullopt, std::nullopt}};
+    for (const auto& [code, label] : positions)
+        EXPECT_EQ(PlayerCardArt::positionLabel(code), label);
+    const TestDayDate day{"td1", QDateTime(QDate(2026, 3, 12), QTime(10, 0)), QDateTime()};
+    EXPECT_EQ(PlayerCardArt::testDayFootnote(std::nullopt, 3), std::nullopt);
+    EXPECT_EQ(PlayerCardArt::testDayFootnote(day, 0), "Test Day 12 Mar");
+    EXPECT_EQ(PlayerCardArt::testDayFootnote(day, 1), "Test Day 12 Mar · 1 Benchmark up");
+    EXPECT_EQ(PlayerCardArt::testDayFootnote(day, 4), "Test Day 12 Mar · 4 Benchmarks up");
+}
+
+TEST_F(PlayerCardArtTest, LongNamesShrinkThenTruncate) {
+    QFont font;
+    font.setPixelSize(36);
+    font.setWeight(QFont::Black);
+    const double width = 308;
+    const auto fits = [&](const QString& text) {
+        return PlayerCardArt::fit(text, font, width, 0.6);
+    };
+    const auto shortName = fits("ANA LIMA");
+    EXPECT_EQ(shortName.text, "ANA LIMA");
+    EXPECT_EQ(shortName.pixelSize, 36);
+    // A name a little too wide keeps every letter at a smaller size.
+    QString medium = "MARIA FERNANDA";
+    while (QFontMetricsF(font).horizontalAdvance(medium) <= width * 1.2)
+        medium += "A";
+    const auto shrunk = fits(medium);
+    EXPECT_EQ(shrunk.text, medium);
+    EXPECT_LT(shrunk.pixelSize, 36);
+    EXPECT_GE(shrunk.pixelSize, 21);
+    // One far too wide stops at 60 % and loses its end.
+    const auto cut = fits(QString(80, 'W'));
+    EXPECT_EQ(cut.pixelSize, 21);
+    EXPECT_TRUE(cut.text.endsWith(QChar(0x2026)));
+    QFont small = font;
+    small.setPixelSize(21);
+    EXPECT_LE(QFontMetricsF(small).horizontalAdvance(cut.text), width);
+}
+
+TEST_F(PlayerCardArtTest, DerivedParts) {
+    PlayerCardArt::Inputs in = artInputs();
+    EXPECT_EQ(PlayerCardArt::cardBenchmarks(in).size(), 2) << "off-card Benchmarks are never drawn";
+    EXPECT_TRUE(PlayerCardArt::facetBenchmarks(in, Section::game).isEmpty());
+    EXPECT_EQ(PlayerCardArt::tier(in), Tier::bronze);
+    // A Benchmark whose row sits in another facet's block still finds it.
+    in.card.sections[0].rows.append(artRow("moved", 9));
+    in.benchmarks.append(artBenchmark("moved", Section::game));
+    ASSERT_TRUE(PlayerCardArt::cardRow(in, "moved"));
+    EXPECT_EQ(PlayerCardArt::cardRow(in, "moved")->current, 9);
+
+    struct InfoCase {
+        std::optional<qint64> jersey;
+        std::optional<QString> position;
+        bool cover;
+        std::optional<QString> info;
+        QString watermark;
+    };
+    const InfoCase infos[] = {
+        {7, "SETTER", false, "SETTER", "7"},
+        {7, "SETTER", true, "#7 · SETTER", "7"},
+        {std::nullopt, std::nullopt, true, std::nullopt, "AL"},
+        {7, std::nullopt, true, "#7", "7"},
+        {std::nullopt, "LIBERO", false, "LIBERO", "AL"},
+    };
+    for (const InfoCase& c : infos) {
+        PlayerCardArt::Inputs p = artInputs();
+        p.player.jerseyNumber = c.jersey;
+        p.player.position = c.position;
+        if (c.cover)
+            p.coverURL = QUrl("https://example.test/cover.jpg");
+        EXPECT_EQ(PlayerCardArt::infoLine(p), c.info);
+        EXPECT_EQ(PlayerCardArt::watermark(p), c.watermark);
+    }
+
+    struct BarCase {
+        std::optional<Card::Row> row;
+        PlayerCardArt::Bar bar;
+    };
+    const BarCase bars[] = {
+        {artRow("x", 1, std::nullopt, 1.4), {1, 1, std::nullopt}},
+        {artRow("x", 1, std::nullopt, -0.2), {0, 1, std::nullopt}},
+        {artRow("x", 1, std::nullopt, std::nan("")), {0, 1, std::nullopt}},
+        {artRow("x", 1, std::nullopt, 0.3, 0.6), {0.6, 0.4, 0.3}},
+        {artRow("x", 1, std::nullopt, 0.6, 0.3), {0.6, 1, 0.3}},
+        {std::nullopt, {0, 1, std::nullopt}},
+    };
+    for (const BarCase& c : bars)
+        EXPECT_EQ(PlayerCardArt::bar(c.row), c.bar);
+
+    const Benchmark lower = artBenchmark("x", Section::athletics, true, Direction::lower, "s");
+    const Benchmark higher = artBenchmark("x", Section::athletics, true, Direction::higher);
+    using Tone = PlayerCardArt::ChangeTone;
+    EXPECT_EQ(PlayerCardArt::changeTone(lower, artRow("x", 7.8, 8.1)), Tone::better);
+    EXPECT_EQ(PlayerCardArt::changeTone(lower, artRow("x", 8.3, 8.1)), Tone::worse);
+    EXPECT_EQ(PlayerCardArt::changeTone(higher, artRow("x", 8.3, 8.1)), Tone::better);
+    EXPECT_EQ(PlayerCardArt::changeTone(higher, artRow("x", 8.1, 8.1)), Tone::neutral);
+
+    PlayerCardArt::Inputs empty = artInputs();
+    empty.card = Card::empty();
+    EXPECT_EQ(PlayerCardArt::footerText(empty), "NO RESULTS YET");
+    empty.footnote = "Test Day 12 Mar";
+    EXPECT_EQ(PlayerCardArt::footerText(empty), "TEST DAY 12 MAR");
+    EXPECT_EQ(PlayerCardArt::footerText(artInputs()), "");
+}
+
+TEST_F(PlayerCardArtTest, SpokenSummary) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayerCardArt::Inputs&)> change;
+        QString summary;
+    };
+    const QString facets = "Athletics 71: Bench jump 55 cm, +3, Personal Best. Technique 64: Bench serve 6 cm";
+    const Case cases[] = {
+        {"scores and overall", [](auto&) {},
+         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72, " + minus +
+             "3 since the previous Test Day. " + facets},
+        {"equal overall, gold", [](auto& in) { in.card.previousOverall = 72; in.card.tier = Tier::gold; },
+         "Player Card, First Team. Ana Lima. number 7. Setter. Gold card. Overall 72, ±0 since the previous Test Day. " +
+             facets},
+        {"no previous overall", [](auto& in) { in.card.previousOverall.reset(); },
+         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72. " + facets},
+        {"no scores", [](auto& in) { in.showsScores = false; },
+         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Athletics: Bench jump 55 cm, +3, "
+         "Personal Best. Technique: Bench serve 6 cm"},
+        {"overall without scores", [](auto& in) { in.showsScores = false; in.showsOverall = true; },
+         "Player Card, First Team. Ana Lima. number 7. Setter. Bronze card. Overall 72, " + minus +
+             "3 since the previous Test Day. Athletics: Bench jump 55 cm, +3, Personal Best. Technique: Bench serve 6 cm"},
+        {"no results", [](auto& in) { in.card = Card::empty(); in.player = {"Bo", std::nullopt, std::nullopt}; },
+         "Player Card, First Team. Bo. Bronze card. No results yet"},
+    };
+    for (const Case& c : cases) {
+        PlayerCardArt::Inputs in = artInputs();
+        c.change(in);
+        EXPECT_EQ(PlayerCardArt::accessibilitySummary(in).toStdString(), c.summary.toStdString()) << c.name;
+    }
+    PlayerCardArt art(artInputs());
+    EXPECT_EQ(art.accessibleName(), PlayerCardArt::accessibilitySummary(artInputs()));
+}
+
+TEST_F(PlayerCardArtTest, PaintsEveryColourwayAtBothSizes) {
+    const PlayerCardArt::Metrics regular = PlayerCardArt::metrics(false);
+    const PlayerCardArt::Metrics compact = PlayerCardArt::metrics(true);
+    EXPECT_EQ(regular.heroHeight, 186);
+    EXPECT_EQ(compact.heroHeight, 170);
+    EXPECT_EQ(regular.rowHeight, 27);
+    EXPECT_EQ(compact.barWidth, 52);
+    PlayerCardArt::Inputs in = artInputs();
+    // Header 54, hero, two blocks of a band and one row, spacing, footer 41.
+    EXPECT_EQ(PlayerCardArt::cardHeight(in), 54 + 186 + (24 + 27) * 2 + 10 + 41);
+    in.compact = true;
+    EXPECT_EQ(PlayerCardArt::cardHeight(in), 54 + 170 + (24 + 25) * 2 + 8 + 41);
+    QSet<QRgb> grounds;
+    for (bool small : {false, true}) {
+        for (const PlayerCardColourway& colourway : PlayerCardColourway::all()) {
+            PlayerCardArt::Inputs p = artInputs();
+            p.compact = small;
+            p.colourway = colourway;
+            PlayerCardArt art(p);
+            EXPECT_EQ(art.width(), 340);
+            EXPECT_EQ(art.height(), PlayerCardArt::cardHeight(p));
+            QImage image(art.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            art.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            // The card's rounded corner stays clear; its lower ground shows the colourway.
+            EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+            const QColor ground = image.pixelColor(30, art.height() - 60);
+            EXPECT_EQ(ground.alpha(), 255);
+            grounds.insert(image.pixel(30, art.height() - 60));
+        }
+    }
+    EXPECT_GE(grounds.size(), 4) << "each colourway paints its own ground";
+}
+
+TEST_F(PlayerCardArtTest, MyCardInputsFollowTheTeamSettings) {
+    CardView view;
+    view.member = {"u1", "Ana Lima", 7, "SETTER"};
+    view.card = artInputs().card;
+    view.card.improvedCount = 1;
+    view.benchmarks = artInputs().benchmarks;
+    view.settings = Settings{"forest", false, std::nullopt};
+    auto in = MyCardLens::cardInputs(view, "First Team", std::nullopt, std::nullopt);
+    EXPECT_EQ(in.colourway, PlayerCardColourway::forestLime());
+    EXPECT_FALSE(in.showsScores);
+    EXPECT_FALSE(in.showsOverall);
+    EXPECT_FALSE(in.compact);
+    EXPECT_EQ(in.footnote, std::nullopt);
+    EXPECT_EQ(MyCardLens::closingFootnote(view),
+              "Your card fills in after your coach’s first Test Day. Only you and your coaches see it.");
+    view.settings.colourway = "";
+    view.lastTestDay = TestDayDate{"td1", QDateTime(QDate(2026, 3, 12), QTime(10, 0)), QDateTime()};
+    in = MyCardLens::cardInputs(view, "First Team", std::nullopt, std::nullopt);
+    EXPECT_EQ(in.colourway, PlayerCardColourway::navyGold());
+    EXPECT_EQ(in.footnote, "Test Day 12 Mar · 1 Benchmark up");
+    EXPECT_TRUE(MyCardLens::closingFootnote(view).startsWith("Overall (OVR) averages"));
+}

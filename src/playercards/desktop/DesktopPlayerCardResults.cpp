@@ -128,14 +128,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        static const QColor stops[3][4] = {
-            {QColor(0xF3C3A0), QColor(0xB06A3B), QColor(0xF7D6BD), QColor(0x8A4E2A)},
-            {QColor(0xF4F6FA), QColor(0xA9B2C2), QColor(0xFFFFFF), QColor(0x8C95A6)},
-            {QColor(0xFFE9A3), QColor(0xD9A934), QColor(0xFFF2C4), QColor(0xB8861B)},
-        };
+        const std::array<QColor, 4> stops = PlayerCards::cardColours(m_tier);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         for (int i = 0; i < 4; ++i)
-            gradient.setColorAt(i / 3.0, stops[int(m_tier)][i]);
+            gradient.setColorAt(i / 3.0, stops.at(i));
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -615,9 +611,9 @@ void DesktopPlayerCardResults::fillSide(const Model& model) {
         inputs.jerseyNumber = view.member.jerseyNumber;
         inputs.position = view.member.position;
         inputs.teamName = model.teamName;
-        inputs.colourwayID = desktopcardart::colourway(view.settings.colourway).id;
+        inputs.colourwayID = PlayerCardColourway::resolve(view.settings.colourway).id;
         inputs.showsScores = view.settings.showScores;
-        inputs.footnote = desktopcardart::testDayFootnote(view.lastTestDay, view.card.improvedCount);
+        inputs.footnote = PlayerCardArt::testDayFootnote(view.lastTestDay, view.card.improvedCount);
         inputs.compact = true;
         inputs.crestURL = m_store.api().resolvedTeamURL(view.settings.crestImage);
         inputs.coverURL = m_store.api().resolvedTeamURL(view.coverImage);

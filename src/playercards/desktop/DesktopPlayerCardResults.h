@@ -67,7 +67,7 @@ public:
     };
 
     DesktopPlayerCardResults(AppStore& store, TestDayResultsStore* results, PlayerCardStore* cards,
-                             DesktopCardArtFactory art = desktopcardart::plainCard, QWidget* parent = nullptr);
+                             DesktopCardArtFactory art = desktopcardart::drawnCard, QWidget* parent = nullptr);
     ~DesktopPlayerCardResults() override;
 
     Model model() const { return m_render.model(); }

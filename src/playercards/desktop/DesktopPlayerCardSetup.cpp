@@ -72,7 +72,7 @@ std::optional<TeamMember> previewMember(const QList<TeamMember>& players, const 
 }
 
 Settings settingsWith(const std::optional<Settings>& held, const std::function<void(Settings&)>& change) {
-    Settings settings = held.value_or(Settings{desktopcardart::colourways().first().id, true, std::nullopt});
+    Settings settings = held.value_or(Settings{PlayerCardColourway::all().first().id, true, std::nullopt});
     change(settings);
     return settings;
 }
@@ -88,7 +88,7 @@ namespace {
 // A colourway's swatch: its gradient, a foil half-ring, and a ring while chosen.
 class ColourwaySwatch : public QPushButton {
 public:
-    explicit ColourwaySwatch(DesktopColourway colourway) : m_colourway(std::move(colourway)) {
+    explicit ColourwaySwatch(PlayerCardColourway colourway) : m_colourway(std::move(colourway)) {
         setFixedSize(34, 34);
         setFlat(true);
         setCheckable(true);
@@ -123,7 +123,7 @@ protected:
     }
 
 private:
-    DesktopColourway m_colourway;
+    PlayerCardColourway m_colourway;
 };
 
 QWidget* setupCapsule(const QString& text, const QString& tooltip, const QString& spoken) {
@@ -274,7 +274,7 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     auto* form = new QFormLayout(m_settingsForm);
     auto* swatchRow = new QHBoxLayout;
     swatchRow->setSpacing(10);
-    for (const DesktopColourway& colourway : desktopcardart::colourways()) {
+    for (const PlayerCardColourway& colourway : PlayerCardColourway::all()) {
         auto* swatch = new ColourwaySwatch(colourway);
         const QString id = colourway.id;
         connect(swatch, &QPushButton::clicked, this, [this, id] { chooseColourway(id); });
@@ -476,12 +476,12 @@ void DesktopPlayerCardSetup::apply(const Model& model) {
     fillAddMenu(model);
 
     m_settingsForm->setEnabled(model.settings.has_value());
-    const QString chosen = model.settings ? model.settings->colourway : desktopcardart::colourways().first().id;
+    const QString chosen = model.settings ? model.settings->colourway : PlayerCardColourway::all().first().id;
     for (int i = 0; i < m_swatches.size(); ++i) {
-        m_swatches.at(i)->setChecked(desktopcardart::colourways().at(i).id == chosen);
+        m_swatches.at(i)->setChecked(PlayerCardColourway::all().at(i).id == chosen);
         m_swatches.at(i)->update();
     }
-    m_colourwayName->setText(desktopcardart::colourway(chosen).name);
+    m_colourwayName->setText(PlayerCardColourway::resolve(chosen).name);
     m_scores->setChecked(model.settings ? model.settings->showScores : true);
     fillInspector(model);
 }
@@ -673,10 +673,10 @@ void DesktopPlayerCardSetup::fillInspector(const Model& model) {
     }
     inputs.teamName = model.teamName;
     inputs.subtitle = QStringLiteral("Player card");
-    inputs.colourwayID = desktopcardart::colourway(model.settings ? model.settings->colourway : QString()).id;
+    inputs.colourwayID = PlayerCardColourway::resolve(model.settings ? model.settings->colourway : QString()).id;
     inputs.showsScores = model.settings ? model.settings->showScores : true;
     if (model.previewCard)
-        inputs.footnote = desktopcardart::testDayFootnote(model.previewCard->lastTestDay, model.previewCard->card.improvedCount);
+        inputs.footnote = PlayerCardArt::testDayFootnote(model.previewCard->lastTestDay, model.previewCard->card.improvedCount);
     inputs.compact = true;
     inputs.crestURL = m_store.api().resolvedTeamURL(model.settings ? model.settings->crestImage : std::nullopt);
     if (model.previewCard)
@@ -875,9 +875,9 @@ void DesktopPlayerCardSetup::chooseColourway(const QString& id) {
     saveSettings([id](Settings& s) { s.colourway = id; });
     // The ring stays on the stored colourway until the answer arrives.
     const auto held = m_cards ? m_cards->settings() : std::nullopt;
-    const QString stored = held ? held->colourway : desktopcardart::colourways().first().id;
+    const QString stored = held ? held->colourway : PlayerCardColourway::all().first().id;
     for (int i = 0; i < m_swatches.size(); ++i)
-        m_swatches.at(i)->setChecked(desktopcardart::colourways().at(i).id == stored);
+        m_swatches.at(i)->setChecked(PlayerCardColourway::all().at(i).id == stored);
 }
 
 void DesktopPlayerCardSetup::setShowScores(bool on) {

@@ -72,7 +72,7 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    DesktopPlayerCardSetup(AppStore& store, PlayerCardStore* cards, DesktopCardArtFactory art = desktopcardart::plainCard,
+    DesktopPlayerCardSetup(AppStore& store, PlayerCardStore* cards, DesktopCardArtFactory art = desktopcardart::drawnCard,
                            DesktopPlayerCardCrestRow::Chooser chooser = {}, QWidget* parent = nullptr);
     ~DesktopPlayerCardSetup() override;
 

@@ -37,7 +37,7 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    explicit DesktopPlayerCardsView(AppStore& store, DesktopCardArtFactory art = desktopcardart::plainCard,
+    explicit DesktopPlayerCardsView(AppStore& store, DesktopCardArtFactory art = desktopcardart::drawnCard,
                                     QWidget* parent = nullptr);
     ~DesktopPlayerCardsView() override;
 

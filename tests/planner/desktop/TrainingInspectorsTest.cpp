@@ -41,14 +41,6 @@ QJsonObject inspectorPerson(const QString& id, std::optional<QString> name, bool
     return user;
 }
 
-QStringList inspectorLabels(const QWidget* root, const QString& id) {
-    QStringList texts;
-    for (QWidget* w : findAll(root, id))
-        if (auto* label = qobject_cast<QLabel*>(w); label && label->objectName() == id)
-            texts << label->text();
-    return texts;
-}
-
 } // namespace
 
 // A training of team t1 whose answers live in `people`: each saved answer changes it, so
@@ -667,8 +659,9 @@ TEST_F(TrainingInspectorTest, TheDetailsPageShowsWhatTheTrainingHasAndTheCoaches
         EXPECT_EQ(find<QLabel>(&page, "trainingEventTitle")->text(), "Serve night");
         EXPECT_EQ(!findAll(&page, "trainingEventPlace").isEmpty(), c.place);
         EXPECT_EQ(!findAll(&page, "trainingEventDescription").isEmpty(), c.text);
-        if (c.place)
+        if (c.place) {
             EXPECT_TRUE(find<QLabel>(&page, "trainingEventPlace")->text().endsWith(" Hall 2 "));
+        }
         EXPECT_EQ(find<QPushButton>(&page, "trainingEventAttendance")->text(), "Manage attendance");
         EXPECT_FALSE(find<QPushButton>(&page, "trainingEventPointAwards")->isHidden());
     }

@@ -298,7 +298,7 @@ TEST_F(PlayerCardScreensTest, TeamBenchmarksArchiveAndAddFromTheCatalogue) {
     settle();
     EXPECT_EQ(find<BCTextLabel>(&screen, "team-benchmarks-description")->text(),
               "Your team inherits the Youth Benchmarks. Set your team’s values, hide one, or add your own.");
-    EXPECT_FALSE(screen.findChild<QWidget*>("team-benchmarks-club")) << "no Benchmark of the team is inherited";
+    EXPECT_TRUE(screen.findChild<QWidget*>("team-benchmarks-club")) << "the Youth group's Wall sit is inherited";
     const auto ownRow = [&](const QString& id) -> QWidget* {
         for (QWidget* w : screen.findChildren<QWidget*>())
             if (w->property("benchmarkID").toString() == id && w->isVisible())

@@ -55,8 +55,11 @@ TEST_F(PlayerCardsEndToEndTest, DetailBoardsAndTheOptIn) {
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
+            // The boards load apart from the detail: wait until the club board shows too.
             return screen.summaryCard() && screen.rewardRow() && screen.optInToggle() &&
-                   screen.optInToggle()->isEnabled();
+                   screen.optInToggle()->isEnabled() &&
+                   screen.findChild<QWidget*>(QStringLiteral("club-board")) &&
+                   screen.boards()->boards().contains(benchmarkID);
         },
         std::chrono::seconds(30)));
     BenchmarkBoardStore* boards = screen.boards();

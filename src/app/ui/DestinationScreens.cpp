@@ -30,6 +30,7 @@
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "playercards/ui/DesktopClubBenchmarksView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -309,6 +310,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
             auto* stack = new AppStack(*shown, [shown, page] { return destinationScreen(page, *shown); });
             return stack;
         });
+    } else if (section == DesktopSection::clubBenchmarks) {
+        screen = new DesktopClubBenchmarksView(store);
     } else if (section == DesktopSection::clubHallTimes) {
         screen = new DesktopClubHallTimesView(store);
     } else if (section == DesktopSection::clubTeams) {

@@ -205,7 +205,7 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     const auto patches = [&] { return counting->count("PATCH", "/organization/club-groups/"); };
 
     // "nan", "inf" and words are no numbers: nothing to save, and Return sends nothing.
-    for (const QString text : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("abc"),
+    for (const QString& text : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("abc"),
                                QString()}) {
         floor->setText(text);
         EXPECT_FALSE(save->isEnabled()) << text.toStdString();

@@ -119,7 +119,8 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     const Group youth = view.benchmarks()->list()->groups.first();
     const QModelIndex lineRun = model->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id);
     ASSERT_TRUE(lineRun.isValid());
-    EXPECT_EQ(lineRun.data(Qt::AccessibleTextRole).toString(), "Line run, Youth: Target 8 s, from 9.8 s");
+    EXPECT_EQ(lineRun.data(Qt::AccessibleTextRole).toString(),
+              "Line run, Youth: Target 8 s, from 9.8 s, a team overrides this value");
     const QString seniors = view.benchmarks()->list()->groups.at(1).id;
     EXPECT_EQ(model->indexOfIdentifier("club-benchmark-cell-line-run-" + seniors).data(Qt::AccessibleTextRole).toString(),
               "Line run, Seniors: not tracked");
@@ -249,18 +250,37 @@ TEST_F(ClubBenchmarksViewTest, InspectorChainTeamsAndCandidates) {
     auto* chain = find<QWidget>(inspector, "club-benchmark-target-chain");
     const Group youth = view.benchmarks()->list()->groups.first();
     ASSERT_FALSE(youth.teams.isEmpty());
-    // No team sets its own target: the club group's is the only one.
+    // The demo's first team has its own Target and one for its setters: most specific first.
     const QList<QWidget*> entries = testsupport::ui::findAll(chain, "club-benchmark-chain-");
     QStringList names;
     for (QWidget* entry : entries)
         if (entry->objectName() != "club-benchmark-chain-marker")
             names.append(entry->accessibleName());
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_TRUE(names.first().startsWith("Club · Youth, ")) << names.first().toStdString();
+    const TeamRef first = youth.teams.first();
+    QStringList others;
+    for (const TeamRef& team : youth.teams.mid(1))
+        others.append(team.name);
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0], "Position · Setter, Counts for " + first.name + " setters, 7.4");
+    EXPECT_EQ(names[1], "Team · " + first.name + ", Overrides the club for all other positions, 7.6");
+    EXPECT_TRUE(names[2].startsWith("Club · Youth, ")) << names[2].toStdString();
+    EXPECT_TRUE(names[2].endsWith(others.size() == 1 ? " uses this, 8" : " use this, 8")) << names[2].toStdString();
+    // Only the first marker is the winning one.
+    const QList<QWidget*> markers = testsupport::ui::findAllExact(chain, "club-benchmark-chain-marker");
+    ASSERT_EQ(markers.size(), 3);
+    EXPECT_TRUE(markers[0]->property("winning").toBool());
+    EXPECT_FALSE(markers[1]->property("winning").toBool());
     for (const TeamRef& team : youth.teams) {
         auto* row = find<QWidget>(inspector, "club-group-team-" + team.id);
-        EXPECT_EQ(find<QWidget>(row, "club-group-team-badge")->property("text").toString(), "Club values");
+        EXPECT_EQ(find<QWidget>(row, "club-group-team-badge")->property("text").toString(),
+                  team.id == first.id ? "2 overrides" : "Club values");
     }
+    // The override shows in the matrix cell's label.
+    EXPECT_TRUE(view.matrix()->matrixModel()
+                    ->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith(", a team overrides this value"));
     // Every team is in Youth: adding offers them from there when Seniors is shown.
     view.select({QStringLiteral("jump-reach"), 1});
     auto* add = find<QToolButton>(view.inspector(), "club-group-add-team");

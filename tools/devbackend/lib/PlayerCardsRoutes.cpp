@@ -212,6 +212,10 @@ public:
             standard.floor = 9.8;
             standard.target = 8.0;
             standard.catalogKey = sprint.key;
+            // The first team runs its own Target, and a faster one for its setters.
+            standard.teams.append({world.teams.first().id, standard.id, false, std::nullopt, 7.6,
+                                   {{ClubBenchmarks::TargetOverride::Scope::position, QStringLiteral("SETTER"),
+                                     std::nullopt, 7.4}}});
             youth.benchmarks.append(standard);
             state.groups.append(youth);
         }

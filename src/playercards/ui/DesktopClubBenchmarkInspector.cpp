@@ -38,6 +38,11 @@ QString inspectorNumber(double value) {
     return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// Button and menu titles read "&" as a mnemonic; names show as written.
+QString literalTitle(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
 QString rgbaOf(const BCColor& colour) {
     const QColor c = colour.resolve();
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
@@ -230,7 +235,7 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
             for (const std::optional<Cell>& cell : m_row->cells) {
                 if (!cell)
                     continue;
-                auto* button = new QPushButton(QStringLiteral("Track in ") + m_group.name);
+                auto* button = new QPushButton(literalTitle(QStringLiteral("Track in ") + m_group.name));
                 button->setObjectName(QStringLiteral("club-benchmark-track"));
                 const Benchmark source = cell->benchmark;
                 connect(button, &QPushButton::clicked, this, [this, source] { track(source); });
@@ -385,7 +390,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
             connect(line, &QWidget::customContextMenuRequested, this, [this, line, team](const QPoint& at) {
                 auto* menu = new QMenu(line);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->addAction(QStringLiteral("Remove from ") + m_group.name, this, [this, id = team.id] { removeTeam(id); });
+                menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this, [this, id = team.id] { removeTeam(id); });
                 menu->popup(line->mapToGlobal(at));
             });
         }
@@ -400,7 +405,7 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         const QList<ClubBenchmarkText::TeamCandidate> candidates =
             ClubBenchmarkText::teamCandidates(m_benchmarks->list(), m_group.id);
         for (const ClubBenchmarkText::TeamCandidate& candidate : candidates) {
-            QAction* action = menu->addAction(candidate.title, this, [this, id = candidate.teamID] { addTeam(id); });
+            QAction* action = menu->addAction(literalTitle(candidate.title), this, [this, id = candidate.teamID] { addTeam(id); });
             action->setObjectName(QStringLiteral("club-group-add-team-") + candidate.teamID);
         }
         add->setMenu(menu);

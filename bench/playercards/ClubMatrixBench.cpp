@@ -15,7 +15,14 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Column;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::MatrixSection;
+using ClubBenchmarks::Move;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
 
 namespace {
 
@@ -33,7 +40,7 @@ QList<Group> clubGroups() {
         for (int r = 0; r < kClubRows; ++r) {
             if ((r + g) % 5 == 0)
                 continue; // some cells stay empty
-            Benchmark b;
+            ClubBenchmarks::Benchmark b;
             b.id = QStringLiteral("b%1-%2").arg(g).arg(r);
             b.clubGroupId = group.id;
             b.name = QStringLiteral("Benchmark %1").arg(r);

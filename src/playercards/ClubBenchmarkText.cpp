@@ -5,7 +5,15 @@
 
 namespace ClubBenchmarkText {
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::GroupList;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamRef;
+using ClubBenchmarks::TeamStatus;
+using ClubBenchmarks::ChainEntry;
 
 QString bareValue(double value, const QString& unit) {
     return PlayerCards::formatValue(value, unit.isEmpty() ? QString() : QStringLiteral("reps"));
@@ -23,7 +31,7 @@ QString cellLabel(const Row& row, const QString& groupName, const std::optional<
     QString text = row.name + QStringLiteral(", ") + groupName;
     if (!cell)
         return text + QStringLiteral(": not tracked");
-    const Benchmark& b = cell->benchmark;
+    const ClubBenchmarks::Benchmark& b = cell->benchmark;
     text += QStringLiteral(": Target ") + PlayerCards::formatValue(b.target, b.unit) + QStringLiteral(", from ") +
             PlayerCards::formatValue(b.floor, b.unit);
     if (cell->overridden)
@@ -39,7 +47,7 @@ QString subtitle(const QString& clubName, qsizetype groups, qsizetype benchmarks
     return QStringList{clubName, groupText, benchmarkText, role}.join(QStringLiteral(" · "));
 }
 
-std::optional<Benchmark> legendBenchmark(const Matrix& matrix, const std::optional<Position>& highlighted) {
+std::optional<ClubBenchmarks::Benchmark> legendBenchmark(const Matrix& matrix, const std::optional<Position>& highlighted) {
     const QList<Row> rows = matrix.rows();
     if (highlighted)
         for (const Row& row : rows)

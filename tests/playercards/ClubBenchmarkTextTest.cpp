@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::GroupList;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamStatus;
+using ClubBenchmarks::ChainEntry;
 using namespace ClubBenchmarkText;
 
 namespace {
 
-Benchmark textBenchmark(const QString& key, const QString& unit, double floor, double target) {
-    Benchmark b;
+ClubBenchmarks::Benchmark textBenchmark(const QString& key, const QString& unit, double floor, double target) {
+    ClubBenchmarks::Benchmark b;
     b.id = key;
     b.name = key;
     b.unit = unit;

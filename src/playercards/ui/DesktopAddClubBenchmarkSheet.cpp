@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Group;
 
 namespace {
 
@@ -161,7 +161,7 @@ std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
     return list->groups.first();
 }
 
-bool DesktopAddClubBenchmarkSheet::isValid(const Definition& custom) {
+bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
     if (custom.name.trimmed().isEmpty())
         return false;
     return custom.direction == PlayerCards::Direction::higher ? custom.target > custom.floor : custom.floor > custom.target;
@@ -209,7 +209,7 @@ void DesktopAddClubBenchmarkSheet::fillChoices() {
             }
             m_choice->addItem(QStringLiteral("  ") + item.name, item.key);
             const bool held = group && std::any_of(group->benchmarks.cbegin(), group->benchmarks.cend(),
-                                                   [&](const Benchmark& b) { return b.catalogKey == item.key; });
+                                                   [&](const ClubBenchmarks::Benchmark& b) { return b.catalogKey == item.key; });
             if (held && model)
                 model->item(m_choice->count() - 1)->setEnabled(false);
         }
@@ -241,11 +241,11 @@ void DesktopAddClubBenchmarkSheet::add() {
     QPointer<DesktopAddClubBenchmarkSheet> sheet(this);
     std::shared_ptr<ClubBenchmarkStore> store = m_benchmarks;
     std::optional<QString> key = m_catalogKey;
-    Definition custom = m_custom;
+    ClubBenchmarks::Definition custom = m_custom;
     QString groupID = group->id;
     // The add goes on when the sheet is closed; its answer then touches nothing.
     addClubBenchmarkTasks().keep([](QPointer<DesktopAddClubBenchmarkSheet> sheet, std::shared_ptr<ClubBenchmarkStore> store,
-                                    std::optional<QString> key, Definition custom, QString groupID) -> QCoro::Task<void> {
+                                    std::optional<QString> key, ClubBenchmarks::Definition custom, QString groupID) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
             if (key)

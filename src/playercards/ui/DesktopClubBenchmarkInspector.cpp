@@ -18,7 +18,12 @@
 
 #include <cmath>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamRef;
+using ClubBenchmarks::TeamStatus;
+using ClubBenchmarks::ChainEntry;
 
 namespace {
 
@@ -134,7 +139,7 @@ std::optional<qsizetype> DesktopClubBenchmarkInspector::groupIndex() const {
     return std::nullopt;
 }
 
-std::optional<Benchmark> DesktopClubBenchmarkInspector::cellBenchmark() const {
+std::optional<ClubBenchmarks::Benchmark> DesktopClubBenchmarkInspector::cellBenchmark() const {
     const auto index = groupIndex();
     if (!index || !m_row || *index >= m_row->cells.size() || !m_row->cells[*index])
         return std::nullopt;
@@ -179,7 +184,7 @@ void DesktopClubBenchmarkInspector::save() {
     });
 }
 
-void DesktopClubBenchmarkInspector::track(const Benchmark& source) {
+void DesktopClubBenchmarkInspector::track(const ClubBenchmarks::Benchmark& source) {
     m_run([store = m_benchmarks, source, groupID = m_group.id]() -> QCoro::Task<void> {
         co_await store->track(source, groupID);
     });
@@ -237,7 +242,7 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
                     continue;
                 auto* button = new QPushButton(literalTitle(QStringLiteral("Track in ") + m_group.name));
                 button->setObjectName(QStringLiteral("club-benchmark-track"));
-                const Benchmark source = cell->benchmark;
+                const ClubBenchmarks::Benchmark source = cell->benchmark;
                 connect(button, &QPushButton::clicked, this, [this, source] { track(source); });
                 rows.append(button);
                 break;
@@ -253,7 +258,7 @@ QWidget* DesktopClubBenchmarkInspector::headerSection() {
     return inspectorSection(inspectorHeading(m_group.name, std::nullopt), {note});
 }
 
-QWidget* DesktopClubBenchmarkInspector::valuesSection(const Benchmark& benchmark) {
+QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benchmark& benchmark) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("club-benchmark-values"));
     auto* form = new QFormLayout(box);
@@ -312,7 +317,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const Benchmark& benchmark
     return box;
 }
 
-QWidget* DesktopClubBenchmarkInspector::chainSection(const Benchmark& benchmark) {
+QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Benchmark& benchmark) {
     QList<QWidget*> rows;
     const QList<ChainEntry> chain = benchmark.targetChain(m_group.name, m_group.teams);
     for (qsizetype i = 0; i < chain.size(); ++i) {

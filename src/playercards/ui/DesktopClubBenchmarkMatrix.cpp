@@ -10,7 +10,13 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Column;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::MatrixSection;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
 
 namespace {
 
@@ -80,7 +86,7 @@ public:
                 break;
             }
             const Cell cell = held.value<Cell>();
-            const Benchmark& b = cell.benchmark;
+            const ClubBenchmarks::Benchmark& b = cell.benchmark;
             int x = drawMatrixText(*p, area.left(), area, ClubBenchmarkText::bareValue(b.target, b.unit),
                                    matrixFont(body, QFont::DemiBold), text);
             x += 4;

@@ -25,7 +25,11 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::Move;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
 
 namespace {
 

@@ -24,7 +24,10 @@
 #include <QToolButton>
 
 using devbackend::DemoWorld;
-using namespace ClubBenchmarks;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamRef;
 using testsupport::ui::find;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
@@ -423,7 +426,7 @@ TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
     EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8 s");
 }
 
-// A club administrator creates a group, adds a Benchmark to it and saves its floor and Target.
+// A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and Target.
 TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto& view = open();
     // 1. A new group from the toolbar's "New club group" dialog.
@@ -441,7 +444,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     settle();
     EXPECT_EQ(view.matrix()->matrixModel()->columnCount(), 3);
 
-    // 2. A custom Benchmark in the new group, chosen in the sheet.
+    // 2. A custom ClubBenchmarks::Benchmark in the new group, chosen in the sheet.
     find<QPushButton>(&view, "club-benchmarks-add-benchmark")->click();
     auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
     ASSERT_TRUE(sheet);
@@ -452,7 +455,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     QTest::keyClick(find<QLineEdit>(sheet, "club-add-benchmark-unit"), Qt::Key_Return); // the default button
     ASSERT_TRUE(waitFor([&] { return !view.benchmarks()->list()->groups.at(1).benchmarks.isEmpty(); }, std::chrono::seconds(20)));
     settle();
-    const Benchmark added = view.benchmarks()->list()->groups.at(1).benchmarks.first();
+    const ClubBenchmarks::Benchmark added = view.benchmarks()->list()->groups.at(1).benchmarks.first();
     EXPECT_EQ(added.name, "Block jump");
     EXPECT_EQ(counting->count("POST", "/benchmarks"), 1);
 
@@ -463,7 +466,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     find<ClubValueField>(inspector, "club-benchmark-target")->setText(QStringLiteral("70"));
     find<QPushButton>(inspector, "club-benchmark-save")->click();
     ASSERT_TRUE(waitFor([&] {
-        const Benchmark saved = view.benchmarks()->list()->groups.at(1).benchmarks.first();
+        const ClubBenchmarks::Benchmark saved = view.benchmarks()->list()->groups.at(1).benchmarks.first();
         return saved.floor == 45.5 && saved.target == 70;
     }, std::chrono::seconds(20)));
     EXPECT_FALSE(view.actionError());

@@ -123,7 +123,7 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     const QModelIndex lineRun = model->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id);
     ASSERT_TRUE(lineRun.isValid());
     EXPECT_EQ(lineRun.data(Qt::AccessibleTextRole).toString(),
-              "Line run, Youth: Target 8 s, from 9.8 s, a team overrides this value");
+              "Line run, Youth: Target 8.0 s, from 9.8 s, a team overrides this value");
     const QString seniors = view.benchmarks()->list()->groups.at(1).id;
     EXPECT_EQ(model->indexOfIdentifier("club-benchmark-cell-line-run-" + seniors).data(Qt::AccessibleTextRole).toString(),
               "Line run, Seniors: not tracked");
@@ -423,7 +423,7 @@ TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
     DesktopClubBenchmarkInspector* inspector = view.inspector();
     EXPECT_FALSE(inspector->findChild<QWidget*>("club-benchmark-floor"));
     EXPECT_FALSE(inspector->findChild<QWidget*>("club-group-add-team"));
-    EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8 s");
+    EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8.0 s");
 }
 
 // A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and Target.
@@ -469,6 +469,7 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
         const ClubBenchmarks::Benchmark saved = view.benchmarks()->list()->groups.at(1).benchmarks.first();
         return saved.floor == 45.5 && saved.target == 70;
     }, std::chrono::seconds(20)));
+    settle();
     EXPECT_FALSE(view.actionError());
     EXPECT_EQ(view.matrix()->matrixModel()
                   ->indexOfIdentifier("club-benchmark-cell-" + added.rowKey() + "-" + seniors)

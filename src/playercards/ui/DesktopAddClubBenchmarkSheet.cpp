@@ -145,6 +145,13 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
             m_custom.target = *value;
         refresh();
     });
+    // The store's groups and catalogue may still arrive while the sheet is open.
+    for (auto signal : {&ClubBenchmarkStore::listChanged, &ClubBenchmarkStore::catalogChanged})
+        connect(m_benchmarks.get(), signal, this, [this] {
+            fillGroups();
+            fillChoices();
+            refresh();
+        });
     fillGroups();
     fillChoices();
     refresh();

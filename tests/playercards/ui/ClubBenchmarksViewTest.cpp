@@ -95,7 +95,8 @@ protected:
         screen = std::make_unique<DesktopClubBenchmarksView>(*store);
         screen->resize(1200, 700);
         screen->show();
-        EXPECT_TRUE(waitFor([&] { return screen->benchmarks()->list().has_value(); }, std::chrono::seconds(20)));
+        EXPECT_TRUE(waitFor([&] { return screen->benchmarks()->list().has_value() && !screen->benchmarks()->catalog().isEmpty(); },
+                            std::chrono::seconds(20)));
         settle();
         return *screen;
     }
@@ -382,8 +383,12 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
     auto* choice = find<QComboBox>(sheet, "club-add-benchmark-choice");
     auto* items = qobject_cast<QStandardItemModel*>(choice->model());
     ASSERT_TRUE(items);
-    EXPECT_FALSE(items->item(choice->findData(QStringLiteral("line-run")))->isEnabled());
-    EXPECT_TRUE(items->item(choice->findData(QStringLiteral("plank")))->isEnabled());
+    const int held = choice->findData(QStringLiteral("line-run"));
+    const int free = choice->findData(QStringLiteral("plank"));
+    ASSERT_GE(held, 0);
+    ASSERT_GE(free, 0);
+    EXPECT_FALSE(items->item(held)->isEnabled());
+    EXPECT_TRUE(items->item(free)->isEnabled());
     name->clear();
     sheet->chooseCatalogKey(QStringLiteral("plank"));
     EXPECT_TRUE(add->isEnabled());

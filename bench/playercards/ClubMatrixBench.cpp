@@ -2,8 +2,8 @@
 // painted into an image), then 100 keyboard moves, each moving the highlight, scrolling it
 // into view and painting again; against a plain QTableView over a QStandardItemModel of
 // the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain".
-#include "playercards/ClubBenchmarks.h"
 #include "playercards/ClubBenchmarkText.h"
+#include "playercards/ClubBenchmarks.h"
 #include "playercards/ui/DesktopClubBenchmarkMatrix.h"
 
 #include <QApplication>
@@ -68,10 +68,11 @@ void fillPlain(QStandardItemModel& model, const Matrix& matrix) {
         for (const Row& row : section.rows) {
             QList<QStandardItem*> items{new QStandardItem(row.name + u' ' + row.unit)};
             for (const std::optional<Cell>& cell : row.cells)
-                items.append(new QStandardItem(cell ? ClubBenchmarkText::bareValue(cell->benchmark.target, row.unit) +
-                                                          QStringLiteral(" from ") +
-                                                          ClubBenchmarkText::bareValue(cell->benchmark.floor, row.unit)
-                                                    : QStringLiteral("Not tracked")));
+                items.append(
+                    new QStandardItem(cell ? ClubBenchmarkText::bareValue(cell->benchmark.target, row.unit) +
+                                                 QStringLiteral(" from ") +
+                                                 ClubBenchmarkText::bareValue(cell->benchmark.floor, row.unit)
+                                           : QStringLiteral("Not tracked")));
             model.appendRow(items);
         }
     }

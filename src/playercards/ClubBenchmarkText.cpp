@@ -6,6 +6,7 @@
 namespace ClubBenchmarkText {
 
 using ClubBenchmarks::Cell;
+using ClubBenchmarks::ChainEntry;
 using ClubBenchmarks::Group;
 using ClubBenchmarks::GroupList;
 using ClubBenchmarks::Matrix;
@@ -13,7 +14,6 @@ using ClubBenchmarks::Position;
 using ClubBenchmarks::Row;
 using ClubBenchmarks::TeamRef;
 using ClubBenchmarks::TeamStatus;
-using ClubBenchmarks::ChainEntry;
 
 QString bareValue(double value, const QString& unit) {
     return PlayerCards::formatValue(value, unit.isEmpty() ? QString() : QStringLiteral("reps"));
@@ -24,7 +24,8 @@ QString joinedList(const QStringList& items, const QString& word) {
         return items.isEmpty() ? QString() : items.first();
     if (items.size() == 2)
         return items[0] + u' ' + word + u' ' + items[1];
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", ") + word + u' ' + items.last();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", ") + word + u' ' +
+           items.last();
 }
 
 QString cellLabel(const Row& row, const QString& groupName, const std::optional<Cell>& cell) {
@@ -32,27 +33,31 @@ QString cellLabel(const Row& row, const QString& groupName, const std::optional<
     if (!cell)
         return text + QStringLiteral(": not tracked");
     const ClubBenchmarks::Benchmark& b = cell->benchmark;
-    text += QStringLiteral(": Target ") + PlayerCards::formatValue(b.target, b.unit) + QStringLiteral(", from ") +
-            PlayerCards::formatValue(b.floor, b.unit);
+    text += QStringLiteral(": Target ") + PlayerCards::formatValue(b.target, b.unit) +
+            QStringLiteral(", from ") + PlayerCards::formatValue(b.floor, b.unit);
     if (cell->overridden)
         text += QStringLiteral(", a team overrides this value");
     return text;
 }
 
 QString subtitle(const QString& clubName, qsizetype groups, qsizetype benchmarks, bool administrator) {
-    const QString groupText = groups == 1 ? QStringLiteral("1 group") : QString::number(groups) + QStringLiteral(" groups");
-    const QString benchmarkText =
-        benchmarks == 1 ? QStringLiteral("1 benchmark") : QString::number(benchmarks) + QStringLiteral(" benchmarks");
-    const QString role = administrator ? QStringLiteral("teams inherit, coaches may override") : QStringLiteral("View only");
+    const QString groupText =
+        groups == 1 ? QStringLiteral("1 group") : QString::number(groups) + QStringLiteral(" groups");
+    const QString benchmarkText = benchmarks == 1
+                                      ? QStringLiteral("1 benchmark")
+                                      : QString::number(benchmarks) + QStringLiteral(" benchmarks");
+    const QString role =
+        administrator ? QStringLiteral("teams inherit, coaches may override") : QStringLiteral("View only");
     return QStringList{clubName, groupText, benchmarkText, role}.join(QStringLiteral(" · "));
 }
 
-std::optional<ClubBenchmarks::Benchmark> legendBenchmark(const Matrix& matrix, const std::optional<Position>& highlighted) {
+std::optional<ClubBenchmarks::Benchmark> legendBenchmark(const Matrix& matrix,
+                                                         const std::optional<Position>& highlighted) {
     const QList<Row> rows = matrix.rows();
     if (highlighted)
         for (const Row& row : rows)
-            if (row.key == highlighted->rowKey && highlighted->column >= 0 && highlighted->column < row.cells.size() &&
-                row.cells[highlighted->column])
+            if (row.key == highlighted->rowKey && highlighted->column >= 0 &&
+                highlighted->column < row.cells.size() && row.cells[highlighted->column])
                 return row.cells[highlighted->column]->benchmark;
     for (const Row& row : rows)
         for (const std::optional<Cell>& cell : row.cells)
@@ -91,7 +96,8 @@ QString chainTitle(const ChainEntry& entry) {
 QString chainSubtitle(const ChainEntry& entry) {
     switch (entry.kind) {
     case ChainEntry::Kind::position:
-        return QStringLiteral("Counts for ") + entry.name + u' ' + positionName(entry.position).toLower() + u's';
+        return QStringLiteral("Counts for ") + entry.name + u' ' + positionName(entry.position).toLower() +
+               u's';
     case ChainEntry::Kind::ageGroup:
         return QStringLiteral("Counts for ") + entry.name + QStringLiteral(" players under ") +
                QString::number(entry.underAge);

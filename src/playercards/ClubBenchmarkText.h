@@ -22,8 +22,9 @@ QString cellLabel(const ClubBenchmarks::Row& row, const QString& groupName,
 // "<club> · 2 groups · 1 benchmark · View only".
 QString subtitle(const QString& clubName, qsizetype groups, qsizetype benchmarks, bool administrator);
 // The benchmark the legend explains: the highlighted cell's, else the first in display order.
-std::optional<ClubBenchmarks::Benchmark> legendBenchmark(const ClubBenchmarks::Matrix& matrix,
-                                                        const std::optional<ClubBenchmarks::Position>& highlighted);
+std::optional<ClubBenchmarks::Benchmark>
+legendBenchmark(const ClubBenchmarks::Matrix& matrix,
+                const std::optional<ClubBenchmarks::Position>& highlighted);
 // The "New club group" alert's message, with the suggested names as examples.
 QString newGroupMessage(const QStringList& suggestedNames);
 // "No Benchmark matches “x”." or "No Benchmarks yet. Add one with Benchmark.".
@@ -40,6 +41,7 @@ struct TeamCandidate {
     bool operator==(const TeamCandidate&) const = default;
 };
 // Ungrouped teams first, then the teams of every other group in list order.
-QList<TeamCandidate> teamCandidates(const std::optional<ClubBenchmarks::GroupList>& list, const QString& groupID);
+QList<TeamCandidate> teamCandidates(const std::optional<ClubBenchmarks::GroupList>& list,
+                                    const QString& groupID);
 
 } // namespace ClubBenchmarkText

@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 
 using ClubBenchmarks::Cell;
+using ClubBenchmarks::ChainEntry;
 using ClubBenchmarks::Group;
 using ClubBenchmarks::GroupList;
 using ClubBenchmarks::Matrix;
 using ClubBenchmarks::Position;
 using ClubBenchmarks::Row;
 using ClubBenchmarks::TeamStatus;
-using ClubBenchmarks::ChainEntry;
 using namespace ClubBenchmarkText;
 
 namespace {
 
-ClubBenchmarks::Benchmark textBenchmark(const QString& key, const QString& unit, double floor, double target) {
+ClubBenchmarks::Benchmark textBenchmark(const QString& key, const QString& unit, double floor,
+                                        double target) {
     ClubBenchmarks::Benchmark b;
     b.id = key;
     b.name = key;
@@ -47,7 +48,8 @@ TEST(ClubBenchmarkTextTest, ValuesListsAndSubtitles) {
     EXPECT_EQ(joinedList({"U12", "U13"}, "and"), "U12 and U13");
     EXPECT_EQ(joinedList({"Youth", "Seniors", "Masters"}, "or"), "Youth, Seniors, or Masters");
 
-    EXPECT_EQ(subtitle("TV Club", 1, 1, true), "TV Club · 1 group · 1 benchmark · teams inherit, coaches may override");
+    EXPECT_EQ(subtitle("TV Club", 1, 1, true),
+              "TV Club · 1 group · 1 benchmark · teams inherit, coaches may override");
     EXPECT_EQ(subtitle("TV Club", 0, 0, false), "TV Club · 0 groups · 0 benchmarks · View only");
     EXPECT_EQ(subtitle("TV Club", 3, 12, false), "TV Club · 3 groups · 12 benchmarks · View only");
 
@@ -63,13 +65,23 @@ TEST(ClubBenchmarkTextTest, ChainEntriesAndBadges) {
         ChainEntry entry;
         QString title, subtitle;
     } rows[] = {
-        {{ChainEntry::Kind::position, "OUTSIDE", 0, 60, "U14", {}}, "Position · Outside hitter", "Counts for U14 outside hitters"},
-        {{ChainEntry::Kind::position, "RIGHT_SIDE", 0, 60, "U14", {}}, "Position · Right Side", "Counts for U14 right sides"},
-        {{ChainEntry::Kind::ageGroup, {}, 16, 60, "U18", {}}, "Age group · Under 16", "Counts for U18 players under 16"},
-        {{ChainEntry::Kind::team, {}, 0, 60, "U18", {}}, "Team · U18", "Overrides the club for all other positions"},
+        {{ChainEntry::Kind::position, "OUTSIDE", 0, 60, "U14", {}},
+         "Position · Outside hitter",
+         "Counts for U14 outside hitters"},
+        {{ChainEntry::Kind::position, "RIGHT_SIDE", 0, 60, "U14", {}},
+         "Position · Right Side",
+         "Counts for U14 right sides"},
+        {{ChainEntry::Kind::ageGroup, {}, 16, 60, "U18", {}},
+         "Age group · Under 16",
+         "Counts for U18 players under 16"},
+        {{ChainEntry::Kind::team, {}, 0, 60, "U18", {}},
+         "Team · U18",
+         "Overrides the club for all other positions"},
         {{ChainEntry::Kind::clubGroup, {}, 0, 60, "Youth", {}}, "Club · Youth", "No team uses it as is"},
         {{ChainEntry::Kind::clubGroup, {}, 0, 60, "Youth", {"U12"}}, "Club · Youth", "U12 uses this"},
-        {{ChainEntry::Kind::clubGroup, {}, 0, 60, "Youth", {"U12", "U13"}}, "Club · Youth", "U12 and U13 use this"},
+        {{ChainEntry::Kind::clubGroup, {}, 0, 60, "Youth", {"U12", "U13"}},
+         "Club · Youth",
+         "U12 and U13 use this"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(chainTitle(row.entry), row.title);
@@ -91,7 +103,8 @@ TEST(ClubBenchmarkTextTest, CellLabelsLegendAndCandidates) {
     EXPECT_EQ(cellLabel(rows[0], "Seniors", rows[0].cells[1]), "jump, Seniors: not tracked");
     Cell overridden = *rows[1].cells[1];
     overridden.overridden = true;
-    EXPECT_EQ(cellLabel(rows[1], "Seniors", overridden), "plank, Seniors: Target 3:00, from 1:00, a team overrides this value");
+    EXPECT_EQ(cellLabel(rows[1], "Seniors", overridden),
+              "plank, Seniors: Target 3:00, from 1:00, a team overrides this value");
 
     // The legend explains the highlighted cell, else the first filled one in display order.
     EXPECT_EQ(legendBenchmark(matrix, Position{"plank", 1})->id, "plank");
@@ -101,6 +114,7 @@ TEST(ClubBenchmarkTextTest, CellLabelsLegendAndCandidates) {
 
     GroupList list{{youth, seniors}, {{"t9", "Mixed"}}, {}};
     const QList<TeamCandidate> candidates = teamCandidates(list, "g2");
-    EXPECT_EQ(candidates, (QList<TeamCandidate>{{"t9", "Mixed"}, {"t1", "U12 (from Youth)"}, {"t2", "U13 (from Youth)"}}));
+    EXPECT_EQ(candidates, (QList<TeamCandidate>{
+                              {"t9", "Mixed"}, {"t1", "U12 (from Youth)"}, {"t2", "U13 (from Youth)"}}));
     EXPECT_TRUE(teamCandidates(std::nullopt, "g1").isEmpty());
 }

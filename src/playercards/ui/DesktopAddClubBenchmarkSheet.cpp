@@ -91,7 +91,8 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     custom->addRow(tr("Target"), m_target);
     outer->addWidget(m_customBox);
 
-    m_errorLabel = new BCTextLabel(QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::danger);
+    m_errorLabel = new BCTextLabel(
+        QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::danger);
     m_errorLabel->setObjectName(QStringLiteral("club-add-benchmark-error"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
@@ -111,7 +112,8 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     buttons->addWidget(m_add);
     outer->addLayout(buttons);
 
-    connect(m_group, &QComboBox::activated, this, [this](int index) { chooseGroup(m_group->itemData(index).toString()); });
+    connect(m_group, &QComboBox::activated, this,
+            [this](int index) { chooseGroup(m_group->itemData(index).toString()); });
     connect(m_choice, &QComboBox::activated, this, [this](int index) {
         const QVariant key = m_choice->itemData(index);
         chooseCatalogKey(key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
@@ -127,9 +129,8 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     connect(m_section, &QComboBox::activated, this, [this](int index) {
         m_custom.section = PlayerCards::Section(m_section->itemData(index).toInt());
     });
-    connect(m_source, &QComboBox::activated, this, [this](int index) {
-        m_custom.source = PlayerCards::Source(m_source->itemData(index).toInt());
-    });
+    connect(m_source, &QComboBox::activated, this,
+            [this](int index) { m_custom.source = PlayerCards::Source(m_source->itemData(index).toInt()); });
     connect(m_direction, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_custom.direction = PlayerCards::Direction(m_direction->itemData(index).toInt());
         refresh();
@@ -171,7 +172,8 @@ std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
 bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
     if (custom.name.trimmed().isEmpty())
         return false;
-    return custom.direction == PlayerCards::Direction::higher ? custom.target > custom.floor : custom.floor > custom.target;
+    return custom.direction == PlayerCards::Direction::higher ? custom.target > custom.floor
+                                                              : custom.floor > custom.target;
 }
 
 bool DesktopAddClubBenchmarkSheet::canAdd() const {
@@ -216,7 +218,9 @@ void DesktopAddClubBenchmarkSheet::fillChoices() {
             }
             m_choice->addItem(QStringLiteral("  ") + item.name, item.key);
             const bool held = group && std::any_of(group->benchmarks.cbegin(), group->benchmarks.cend(),
-                                                   [&](const ClubBenchmarks::Benchmark& b) { return b.catalogKey == item.key; });
+                                                   [&](const ClubBenchmarks::Benchmark& b) {
+                                                       return b.catalogKey == item.key;
+                                                   });
             if (held && model)
                 model->item(m_choice->count() - 1)->setEnabled(false);
         }
@@ -251,8 +255,9 @@ void DesktopAddClubBenchmarkSheet::add() {
     ClubBenchmarks::Definition custom = m_custom;
     QString groupID = group->id;
     // The add goes on when the sheet is closed; its answer then touches nothing.
-    addClubBenchmarkTasks().keep([](QPointer<DesktopAddClubBenchmarkSheet> sheet, std::shared_ptr<ClubBenchmarkStore> store,
-                                    std::optional<QString> key, ClubBenchmarks::Definition custom, QString groupID) -> QCoro::Task<void> {
+    addClubBenchmarkTasks().keep([](QPointer<DesktopAddClubBenchmarkSheet> sheet,
+                                    std::shared_ptr<ClubBenchmarkStore> store, std::optional<QString> key,
+                                    ClubBenchmarks::Definition custom, QString groupID) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
             if (key)

@@ -17,8 +17,8 @@ class QPushButton;
 class DesktopAddClubBenchmarkSheet : public QDialog {
     Q_OBJECT
 public:
-    DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks, std::optional<QString> groupID,
-                                 QWidget* parent = nullptr);
+    DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                 std::optional<QString> groupID, QWidget* parent = nullptr);
 
     // The chosen group, else the first; none without groups.
     std::optional<ClubBenchmarks::Group> selectedGroup() const;

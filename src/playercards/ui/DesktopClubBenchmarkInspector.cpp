@@ -19,16 +19,17 @@
 #include <cmath>
 
 using ClubBenchmarks::Cell;
+using ClubBenchmarks::ChainEntry;
 using ClubBenchmarks::Group;
 using ClubBenchmarks::Row;
 using ClubBenchmarks::TeamRef;
 using ClubBenchmarks::TeamStatus;
-using ClubBenchmarks::ChainEntry;
 
 namespace {
 
 BCTextLabel* inspectorText(const QString& text, QFont font, BCColor colour) {
-    auto* label = new BCTextLabel(text, [font] { return font; }, colour);
+    auto* label = new BCTextLabel(
+        text, [font] { return font; }, colour);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -73,7 +74,8 @@ QWidget* inspectorHeading(const QString& title, const std::optional<QString>& su
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto* titleLabel = inspectorText(title, inspectorFont(BC::Typography::title3(), QFont::DemiBold), BC::Desktop::Colors::text);
+    auto* titleLabel = inspectorText(title, inspectorFont(BC::Typography::title3(), QFont::DemiBold),
+                                     BC::Desktop::Colors::text);
     titleLabel->setObjectName(QStringLiteral("club-benchmark-inspector-title"));
     layout->addWidget(titleLabel);
     if (subtitle) {
@@ -108,8 +110,9 @@ void ClubValueField::keyPressEvent(QKeyEvent* event) {
 }
 
 DesktopClubBenchmarkInspector::DesktopClubBenchmarkInspector(AppStore& store,
-                                                             std::shared_ptr<ClubBenchmarkStore> benchmarks, Group group,
-                                                             std::optional<Row> row, Runner run, QWidget* parent)
+                                                             std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                                             Group group, std::optional<Row> row, Runner run,
+                                                             QWidget* parent)
     : QScrollArea(parent), m_store(store), m_benchmarks(std::move(benchmarks)), m_group(std::move(group)),
       m_row(std::move(row)), m_run(std::move(run)) {
     setObjectName(QStringLiteral("club-benchmark-inspector"));
@@ -267,8 +270,8 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_target = nullptr;
     m_save = nullptr;
     if (!isEditable()) {
-        auto* floorValue = inspectorText(PlayerCards::formatValue(benchmark.floor, benchmark.unit), BC::Typography::body(),
-                                         BC::Desktop::Colors::text);
+        auto* floorValue = inspectorText(PlayerCards::formatValue(benchmark.floor, benchmark.unit),
+                                         BC::Typography::body(), BC::Desktop::Colors::text);
         floorValue->setObjectName(QStringLiteral("club-benchmark-floor-value"));
         auto* targetValue = inspectorText(PlayerCards::formatValue(benchmark.target, benchmark.unit),
                                           BC::Typography::body(), BC::Desktop::Colors::text);
@@ -327,8 +330,9 @@ QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Bench
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto* marker = inspectorText(i == 0 ? QStringLiteral("●") : QStringLiteral("○"), BC::Typography::caption(),
-                                     i == 0 ? BC::Colors::accent : BC::Desktop::Colors::textSecondary);
+        auto* marker =
+            inspectorText(i == 0 ? QStringLiteral("●") : QStringLiteral("○"), BC::Typography::caption(),
+                          i == 0 ? BC::Colors::accent : BC::Desktop::Colors::textSecondary);
         marker->setObjectName(QStringLiteral("club-benchmark-chain-marker"));
         marker->setProperty("winning", i == 0);
         layout->addWidget(marker, 0, Qt::AlignTop);
@@ -336,19 +340,24 @@ QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Bench
         texts->setSpacing(2);
         const QString title = ClubBenchmarkText::chainTitle(entry);
         const QString subtitle = ClubBenchmarkText::chainSubtitle(entry);
-        texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body(), QFont::DemiBold), BC::Desktop::Colors::text));
-        texts->addWidget(inspectorText(subtitle, BC::Typography::callout(), BC::Desktop::Colors::textSecondary));
+        texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body(), QFont::DemiBold),
+                                       BC::Desktop::Colors::text));
+        texts->addWidget(
+            inspectorText(subtitle, BC::Typography::callout(), BC::Desktop::Colors::textSecondary));
         layout->addLayout(texts, 1);
         const QString value = ClubBenchmarkText::bareValue(entry.value, benchmark.unit);
-        layout->addWidget(inspectorText(value, BC::Typography::body(), BC::Desktop::Colors::text), 0, Qt::AlignTop);
+        layout->addWidget(inspectorText(value, BC::Typography::body(), BC::Desktop::Colors::text), 0,
+                          Qt::AlignTop);
         line->setAccessibleName(title + QStringLiteral(", ") + subtitle + QStringLiteral(", ") + value);
         rows.append(line);
     }
     auto* header = inspectorText(QStringLiteral("Which target counts for a player"),
-                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold), BC::Desktop::Colors::textSecondary);
-    auto* footer = inspectorText(QStringLiteral("The most specific target wins: position, then age group, then team, then "
-                                                "club group. A player’s group comes from the team, not from their birth year."),
-                                 BC::Typography::caption(), BC::Desktop::Colors::textSecondary);
+                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+                                 BC::Desktop::Colors::textSecondary);
+    auto* footer = inspectorText(
+        QStringLiteral("The most specific target wins: position, then age group, then team, then "
+                       "club group. A player’s group comes from the team, not from their birth year."),
+        BC::Typography::caption(), BC::Desktop::Colors::textSecondary);
     QWidget* section = inspectorSection(header, rows, footer);
     section->setObjectName(QStringLiteral("club-benchmark-target-chain"));
     return section;
@@ -358,7 +367,8 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
     QList<QWidget*> rows;
     const bool editable = isEditable();
     if (m_group.teams.isEmpty())
-        rows.append(inspectorText(QStringLiteral("No teams yet."), BC::Typography::body(), BC::Desktop::Colors::textSecondary));
+        rows.append(inspectorText(QStringLiteral("No teams yet."), BC::Typography::body(),
+                                  BC::Desktop::Colors::textSecondary));
     const auto benchmark = cellBenchmark();
     const QList<TeamStatus> statuses = benchmark ? benchmark->statuses(m_group.teams) : QList<TeamStatus>();
     for (const TeamRef& team : m_group.teams) {
@@ -368,19 +378,22 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto* initials = inspectorText(BCAvatar::initials(team.name), inspectorFont(BC::Typography::caption(), QFont::Bold),
-                                       BC::Colors::accent);
+        auto* initials =
+            inspectorText(BCAvatar::initials(team.name),
+                          inspectorFont(BC::Typography::caption(), QFont::Bold), BC::Colors::accent);
         initials->setFixedSize(28, 28);
         initials->setAlignment(Qt::AlignCenter);
-        initials->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(rgbaOf(BC::Colors::accent.withOpacity(0.12))));
+        initials->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
+                                    .arg(rgbaOf(BC::Colors::accent.withOpacity(0.12))));
         layout->addWidget(initials);
         layout->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
         for (const TeamStatus& status : statuses) {
             if (status.teamID != team.id)
                 continue;
-            const BCColor colour = std::holds_alternative<TeamStatus::Hidden>(status.state)      ? BC::Desktop::Colors::textSecondary
-                                   : std::holds_alternative<TeamStatus::Overrides>(status.state) ? BC::Colors::warning
-                                                                                                  : BC::Colors::success;
+            const BCColor colour =
+                std::holds_alternative<TeamStatus::Hidden>(status.state) ? BC::Desktop::Colors::textSecondary
+                : std::holds_alternative<TeamStatus::Overrides>(status.state) ? BC::Colors::warning
+                                                                              : BC::Colors::success;
             auto* badge = inspectorText(ClubBenchmarkText::statusBadge(status.state),
                                         inspectorFont(BC::Typography::caption(), QFont::DemiBold), colour);
             badge->setObjectName(QStringLiteral("club-group-team-badge"));
@@ -395,7 +408,8 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
             connect(line, &QWidget::customContextMenuRequested, this, [this, line, team](const QPoint& at) {
                 auto* menu = new QMenu(line);
                 menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this, [this, id = team.id] { removeTeam(id); });
+                menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this,
+                                [this, id = team.id] { removeTeam(id); });
                 menu->popup(line->mapToGlobal(at));
             });
         }
@@ -410,14 +424,16 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         const QList<ClubBenchmarkText::TeamCandidate> candidates =
             ClubBenchmarkText::teamCandidates(m_benchmarks->list(), m_group.id);
         for (const ClubBenchmarkText::TeamCandidate& candidate : candidates) {
-            QAction* action = menu->addAction(literalTitle(candidate.title), this, [this, id = candidate.teamID] { addTeam(id); });
+            QAction* action = menu->addAction(literalTitle(candidate.title), this,
+                                              [this, id = candidate.teamID] { addTeam(id); });
             action->setObjectName(QStringLiteral("club-group-add-team-") + candidate.teamID);
         }
         add->setMenu(menu);
         add->setEnabled(!candidates.isEmpty());
         rows.append(add);
     }
-    auto* header = inspectorText(QStringLiteral("Teams in this group"), inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+    auto* header = inspectorText(QStringLiteral("Teams in this group"),
+                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
                                  BC::Desktop::Colors::textSecondary);
     QWidget* section = inspectorSection(header, rows);
     section->setObjectName(QStringLiteral("club-benchmark-teams"));

@@ -44,8 +44,8 @@ public:
     using Runner = std::function<void(Operation)>;
 
     DesktopClubBenchmarkInspector(AppStore& store, std::shared_ptr<ClubBenchmarkStore> benchmarks,
-                                  ClubBenchmarks::Group group, std::optional<ClubBenchmarks::Row> row, Runner run,
-                                  QWidget* parent = nullptr);
+                                  ClubBenchmarks::Group group, std::optional<ClubBenchmarks::Row> row,
+                                  Runner run, QWidget* parent = nullptr);
 
     // New data for the same selection (after a reload): the typed values stay.
     void setSelection(ClubBenchmarks::Group group, std::optional<ClubBenchmarks::Row> row);

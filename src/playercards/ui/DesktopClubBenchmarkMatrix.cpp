@@ -32,13 +32,15 @@ QFont matrixFont(QFont font, QFont::Weight weight) {
 }
 
 // Draws `text` at `x` on the line's baseline and returns the x after it.
-int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font, const QColor& colour) {
+int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font,
+                   const QColor& colour) {
     p.setFont(font);
     p.setPen(colour);
     const QFontMetrics metrics(font);
     const int available = line.right() - x;
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(available, 0));
-    p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               shown);
     return x + metrics.horizontalAdvance(shown);
 }
 
@@ -50,7 +52,8 @@ public:
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const auto kind = index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
+        const auto kind =
+            index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
         const QRect area = option.rect.adjusted(kMatrixPadding, 0, -kMatrixPadding, 0);
         const QFont body = BC::Typography::body();
         const QFont callout = BC::Typography::callout();
@@ -59,14 +62,16 @@ public:
         switch (kind) {
         case ClubBenchmarkMatrixModel::Kind::band:
             p->fillRect(option.rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
-            drawMatrixText(*p, area.left(), area, index.data().toString(), matrixFont(callout, QFont::DemiBold), secondary);
+            drawMatrixText(*p, area.left(), area, index.data().toString(),
+                           matrixFont(callout, QFont::DemiBold), secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::message:
             drawMatrixText(*p, area.left(), area, index.data().toString(), body, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::header: {
             const QStringList parts = index.data(Qt::UserRole).toStringList();
-            int x = drawMatrixText(*p, area.left(), area, parts.value(0), matrixFont(body, QFont::DemiBold), text);
+            int x = drawMatrixText(*p, area.left(), area, parts.value(0), matrixFont(body, QFont::DemiBold),
+                                   text);
             if (!parts.value(1).isEmpty())
                 drawMatrixText(*p, x + 4, area, parts.value(1), body, secondary);
             break;
@@ -96,7 +101,8 @@ public:
                 p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
                 x += 10;
             }
-            drawMatrixText(*p, x, area, QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit), body,
+            drawMatrixText(*p, x, area,
+                           QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit), body,
                            secondary);
             break;
         }
@@ -119,16 +125,18 @@ protected:
         p->fillRect(rect, BC::Desktop::Colors::window.resolve());
         p->setPen(BC::Desktop::Colors::separator.resolve());
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QStringList lines = model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toStringList();
+        const QStringList lines =
+            model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toStringList();
         const QRect area = rect.adjusted(kMatrixPadding, 6, -kMatrixPadding, -6);
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         if (lines.size() < 2) {
-            drawMatrixText(*p, area.left(), area, lines.value(0), matrixFont(BC::Typography::callout(), QFont::DemiBold),
-                           secondary);
+            drawMatrixText(*p, area.left(), area, lines.value(0),
+                           matrixFont(BC::Typography::callout(), QFont::DemiBold), secondary);
         } else {
             const QRect top(area.left(), area.top(), area.width(), area.height() / 2);
             const QRect bottom(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
-            drawMatrixText(*p, area.left(), top, lines[0], BC::Typography::headline(), BC::Desktop::Colors::text.resolve());
+            drawMatrixText(*p, area.left(), top, lines[0], BC::Typography::headline(),
+                           BC::Desktop::Colors::text.resolve());
             drawMatrixText(*p, area.left(), bottom, lines[1], BC::Typography::callout(), secondary);
         }
         p->restore();
@@ -136,7 +144,6 @@ protected:
 };
 
 } // namespace
-
 
 ClubBenchmarkMatrixModel::ClubBenchmarkMatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -173,7 +180,8 @@ QModelIndex ClubBenchmarkMatrixModel::indexOfIdentifier(const QString& identifie
 }
 
 std::optional<Position> ClubBenchmarkMatrixModel::positionAt(const QModelIndex& index) const {
-    if (!index.isValid() || index.column() < 1 || index.row() >= m_lines.size() || m_lines[index.row()].kind != Kind::cell)
+    if (!index.isValid() || index.column() < 1 || index.row() >= m_lines.size() ||
+        m_lines[index.row()].kind != Kind::cell)
         return std::nullopt;
     return Position{m_lines[index.row()].row.key, index.column() - 1};
 }
@@ -228,7 +236,8 @@ QVariant ClubBenchmarkMatrixModel::data(const QModelIndex& index, int role) cons
     case Qt::DisplayRole:
         if (!cell)
             return QStringLiteral("Not tracked");
-        return ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit) + QStringLiteral(" from ") +
+        return ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit) +
+               QStringLiteral(" from ") +
                ClubBenchmarkText::bareValue(cell->benchmark.floor, cell->benchmark.unit);
     case Qt::AccessibleTextRole:
         return ClubBenchmarkText::cellLabel(line.row, group.name, cell);
@@ -256,7 +265,8 @@ QVariant ClubBenchmarkMatrixModel::headerData(int section, Qt::Orientation orien
     if (section - 1 >= m_matrix.columns.size())
         return {};
     const Column& column = m_matrix.columns[section - 1];
-    const QString teams = column.teamNames.isEmpty() ? QStringLiteral("No teams") : column.teamNames.join(QStringLiteral(", "));
+    const QString teams =
+        column.teamNames.isEmpty() ? QStringLiteral("No teams") : column.teamNames.join(QStringLiteral(", "));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return column.name + QStringLiteral(", ") + teams;
     if (role == Qt::UserRole)

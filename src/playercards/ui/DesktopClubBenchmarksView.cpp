@@ -39,7 +39,8 @@ TaskKeeper& clubBenchmarksTasks() {
 }
 
 BCTextLabel* clubBenchmarksText(const QString& text, QFont font, BCColor colour) {
-    auto* label = new BCTextLabel(text, [font] { return font; }, colour);
+    auto* label = new BCTextLabel(
+        text, [font] { return font; }, colour);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -54,8 +55,8 @@ QPushButton* clubBenchmarksButton(const QString& title, const QString& name, con
 
 // The screen's loads: the club groups, then the active team's catalogue. The store is
 // held here, so the loads may end after the screen is gone without touching it.
-QCoro::Task<void> loadClubBenchmarks(std::shared_ptr<ClubBenchmarkStore> benchmarks, QPointer<AppStore> central,
-                                     CancellationToken token) {
+QCoro::Task<void> loadClubBenchmarks(std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                     QPointer<AppStore> central, CancellationToken token) {
     co_await benchmarks->load();
     if (token.isCancelled() || !central)
         co_return;
@@ -86,7 +87,8 @@ QWidget* centredPage(QWidget* inner) {
 
 } // namespace
 
-DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("clubBenchmarksView"));
     setProperty("navigationTitle", tr("Club benchmarks"));
     setWindowTitle(tr("Club benchmarks"));
@@ -114,16 +116,17 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     m_searchField->setMaximumWidth(240);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     bar->addWidget(m_searchField);
-    m_addGroup = clubBenchmarksButton(tr("Group"), QStringLiteral("club-benchmarks-add-group"), QStringLiteral("plus"));
+    m_addGroup = clubBenchmarksButton(tr("Group"), QStringLiteral("club-benchmarks-add-group"),
+                                      QStringLiteral("plus"));
     m_addGroup->setToolTip(tr("Add a club group, such as Herren or Jugend männlich"));
     connect(m_addGroup, &QPushButton::clicked, this, [this] { showNewGroup(); });
     bar->addWidget(m_addGroup);
-    m_addBenchmark =
-        clubBenchmarksButton(tr("Benchmark"), QStringLiteral("club-benchmarks-add-benchmark"), QStringLiteral("plus"));
+    m_addBenchmark = clubBenchmarksButton(tr("Benchmark"), QStringLiteral("club-benchmarks-add-benchmark"),
+                                          QStringLiteral("plus"));
     connect(m_addBenchmark, &QPushButton::clicked, this, [this] { showAddBenchmark(); });
     bar->addWidget(m_addBenchmark);
-    auto* inspectorToggle =
-        clubBenchmarksButton(tr("Inspector"), QStringLiteral("club-benchmarks-inspector"), QStringLiteral("sidebar.trailing"));
+    auto* inspectorToggle = clubBenchmarksButton(tr("Inspector"), QStringLiteral("club-benchmarks-inspector"),
+                                                 QStringLiteral("sidebar.trailing"));
     connect(inspectorToggle, &QPushButton::clicked, this, [this] { setInspectorShown(!m_inspectorShown); });
     bar->addWidget(inspectorToggle);
     outer->addWidget(toolbar);
@@ -142,7 +145,8 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
         auto benchmarks = m_benchmarks;
         clubBenchmarksTasks().keep(reloadClubBenchmarks(benchmarks));
     });
-    auto* failed = new BCEmptyState(tr("Benchmarks couldn’t load"), QString(), QStringLiteral("wifi.exclamationmark"), retry);
+    auto* failed = new BCEmptyState(tr("Benchmarks couldn’t load"), QString(),
+                                    QStringLiteral("wifi.exclamationmark"), retry);
     failed->setObjectName(QStringLiteral("club-benchmarks-failed"));
     m_failedText = failed->messageLabel();
     m_failedPage = centredPage(failed);
@@ -159,8 +163,11 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     matrixColumn->setContentsMargins(20, 20, 20, 20);
     matrixColumn->setSpacing(12);
     m_matrix = new DesktopClubBenchmarkMatrix;
-    m_matrix->keyHandler = [this](int key, Qt::KeyboardModifiers modifiers) { return handleKey(key, modifiers); };
-    connect(m_matrix, &DesktopClubBenchmarkMatrix::cellChosen, this, [this](const Position& position) { select(position); });
+    m_matrix->keyHandler = [this](int key, Qt::KeyboardModifiers modifiers) {
+        return handleKey(key, modifiers);
+    };
+    connect(m_matrix, &DesktopClubBenchmarkMatrix::cellChosen, this,
+            [this](const Position& position) { select(position); });
     matrixColumn->addWidget(m_matrix, 1);
     auto* legendRow = new QHBoxLayout;
     legendRow->setSpacing(16);
@@ -188,8 +195,9 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     m_inspectorHost->setMaximumWidth(420);
     auto* inspectorLayout = new QVBoxLayout(m_inspectorHost);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    auto* nothing = new BCEmptyState(tr("Nothing selected"), tr("Select a cell to see its Targets and teams."),
-                                     QStringLiteral("square.grid.3x3"));
+    auto* nothing =
+        new BCEmptyState(tr("Nothing selected"), tr("Select a cell to see its Targets and teams."),
+                         QStringLiteral("square.grid.3x3"));
     nothing->setObjectName(QStringLiteral("club-benchmarks-nothing-selected"));
     m_nothingSelected = nothing;
     inspectorLayout->addWidget(m_nothingSelected);
@@ -229,7 +237,8 @@ QString DesktopClubBenchmarksView::subtitle() const {
     if (!list)
         return m_store.clubName();
     const Matrix all(list->groups, QString());
-    return ClubBenchmarkText::subtitle(m_store.clubName(), list->groups.size(), all.rows().size(), isAdministrator());
+    return ClubBenchmarkText::subtitle(m_store.clubName(), list->groups.size(), all.rows().size(),
+                                       isAdministrator());
 }
 
 std::optional<Position> DesktopClubBenchmarksView::effectivePosition() const {
@@ -249,7 +258,8 @@ QString DesktopClubBenchmarksView::legendText() const {
     const auto benchmark = ClubBenchmarkText::legendBenchmark(matrixModel(), effectivePosition());
     if (!benchmark)
         return QString();
-    return ClubBenchmarkText::bareValue(benchmark->target, benchmark->unit) + tr(" target (card full) · from ") +
+    return ClubBenchmarkText::bareValue(benchmark->target, benchmark->unit) +
+           tr(" target (card full) · from ") +
            ClubBenchmarkText::bareValue(benchmark->floor, benchmark->unit) + tr(" floor (scores 40)");
 }
 
@@ -312,9 +322,11 @@ void DesktopClubBenchmarksView::showNewGroup() {
     dialog->setObjectName(QStringLiteral("club-benchmarks-new-group"));
     dialog->setWindowTitle(tr("New club group"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(clubBenchmarksText(tr("New club group"), BC::Typography::headline(), BC::Desktop::Colors::text));
-    auto* message = clubBenchmarksText(ClubBenchmarkText::newGroupMessage(list ? list->suggestedNames : QStringList()),
-                                       BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+    layout->addWidget(
+        clubBenchmarksText(tr("New club group"), BC::Typography::headline(), BC::Desktop::Colors::text));
+    auto* message =
+        clubBenchmarksText(ClubBenchmarkText::newGroupMessage(list ? list->suggestedNames : QStringList()),
+                           BC::Typography::body(), BC::Desktop::Colors::textSecondary);
     message->setObjectName(QStringLiteral("club-benchmarks-new-group-message"));
     layout->addWidget(message);
     auto* name = new QLineEdit;
@@ -333,7 +345,8 @@ void DesktopClubBenchmarksView::showNewGroup() {
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     layout->addLayout(buttons);
-    connect(name, &QLineEdit::textChanged, add, [add](const QString& text) { add->setEnabled(!text.trimmed().isEmpty()); });
+    connect(name, &QLineEdit::textChanged, add,
+            [add](const QString& text) { add->setEnabled(!text.trimmed().isEmpty()); });
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(add, &QPushButton::clicked, dialog, [this, dialog, name] {
         if (name->text().trimmed().isEmpty())
@@ -412,9 +425,10 @@ void DesktopClubBenchmarksView::refresh() {
     m_addBenchmark->setEnabled(list && !list->groups.isEmpty());
     if (list) {
         if (list->groups.isEmpty()) {
-            m_emptyText->setText(administrator ? tr("Add a group like Herren or Jugend männlich with Group, then give it "
-                                                    "Benchmarks. Its teams inherit them.")
-                                               : tr("Your club’s administrators set up groups and their Benchmarks."));
+            m_emptyText->setText(
+                administrator ? tr("Add a group like Herren or Jugend männlich with Group, then give it "
+                                   "Benchmarks. Its teams inherit them.")
+                              : tr("Your club’s administrators set up groups and their Benchmarks."));
             m_pages->setCurrentWidget(m_emptyPage);
         } else if (m_pages->currentWidget() != m_matrixPage) {
             m_pages->setCurrentWidget(m_matrixPage);
@@ -468,10 +482,10 @@ void DesktopClubBenchmarksView::refreshInspector() {
     delete m_inspector;
     m_inspectorIdentity = identity;
     QPointer<DesktopClubBenchmarksView> self(this);
-    m_inspector = new DesktopClubBenchmarkInspector(m_store, m_benchmarks, *group, row,
-                                                    [self](DesktopClubBenchmarkInspector::Operation operation) {
-                                                        if (self)
-                                                            self->run(std::move(operation));
-                                                    });
+    m_inspector = new DesktopClubBenchmarkInspector(
+        m_store, m_benchmarks, *group, row, [self](DesktopClubBenchmarkInspector::Operation operation) {
+            if (self)
+                self->run(std::move(operation));
+        });
     m_inspectorHost->layout()->addWidget(m_inspector);
 }

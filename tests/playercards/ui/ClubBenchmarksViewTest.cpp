@@ -16,18 +16,18 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
-#include <QMenu>
 #include <QToolButton>
 
-using devbackend::DemoWorld;
 using ClubBenchmarks::Group;
 using ClubBenchmarks::Position;
 using ClubBenchmarks::Row;
 using ClubBenchmarks::TeamRef;
+using devbackend::DemoWorld;
 using testsupport::ui::find;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
@@ -39,8 +39,9 @@ const QDateTime kClubNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
 // The production transport, counting what it sends.
 class CountingTransport : public HTTPTransport {
 public:
-    std::shared_ptr<HTTPTransport> inner = std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
-    QStringList sent;     // "METHOD path" as each request leaves
+    std::shared_ptr<HTTPTransport> inner =
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    QStringList sent; // "METHOD path" as each request leaves
     int answered = 0;
     QCoro::Task<HTTPResult> send(HTTPRequest request) override {
         sent.append(request.method + u' ' + request.url.path());
@@ -95,8 +96,11 @@ protected:
         screen = std::make_unique<DesktopClubBenchmarksView>(*store);
         screen->resize(1200, 700);
         screen->show();
-        EXPECT_TRUE(waitFor([&] { return screen->benchmarks()->list().has_value() && !screen->benchmarks()->catalog().isEmpty(); },
-                            std::chrono::seconds(20)));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return screen->benchmarks()->list().has_value() && !screen->benchmarks()->catalog().isEmpty();
+            },
+            std::chrono::seconds(20)));
         settle();
         return *screen;
     }
@@ -113,7 +117,8 @@ protected:
 TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     seedTwoGroups();
     auto& view = open();
-    EXPECT_EQ(view.subtitle(), store->clubName() + " · 2 groups · 4 benchmarks · teams inherit, coaches may override");
+    EXPECT_EQ(view.subtitle(),
+              store->clubName() + " · 2 groups · 4 benchmarks · teams inherit, coaches may override");
     auto* matrix = view.matrix();
     ClubBenchmarkMatrixModel* model = matrix->matrixModel();
     ASSERT_EQ(rows().size(), 4);
@@ -126,7 +131,9 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     EXPECT_EQ(lineRun.data(Qt::AccessibleTextRole).toString(),
               "Line run, Youth: Target 8.0 s, from 9.8 s, a team overrides this value");
     const QString seniors = view.benchmarks()->list()->groups.at(1).id;
-    EXPECT_EQ(model->indexOfIdentifier("club-benchmark-cell-line-run-" + seniors).data(Qt::AccessibleTextRole).toString(),
+    EXPECT_EQ(model->indexOfIdentifier("club-benchmark-cell-line-run-" + seniors)
+                  .data(Qt::AccessibleTextRole)
+                  .toString(),
               "Line run, Seniors: not tracked");
 
     // Nothing selected: the first cell is highlighted and the first Down goes to row 2.
@@ -167,8 +174,9 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     ASSERT_TRUE(rect.isValid());
     QTest::mouseClick(matrix->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(view.selection(), clicked);
-    EXPECT_EQ(find<QWidget>(view.inspector(), "club-benchmark-inspector-subtitle")->property("text").toString(),
-              "Not tracked by this group’s teams.");
+    EXPECT_EQ(
+        find<QWidget>(view.inspector(), "club-benchmark-inspector-subtitle")->property("text").toString(),
+        "Not tracked by this group’s teams.");
 }
 
 TEST_F(ClubBenchmarksViewTest, SearchFiltersRowsAndTheSelectionComesBack) {
@@ -210,8 +218,8 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     const auto patches = [&] { return counting->count("PATCH", "/organization/club-groups/"); };
 
     // "nan", "inf" and words are no numbers: nothing to save, and Return sends nothing.
-    for (const QString& text : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("abc"),
-                               QString()}) {
+    for (const QString& text : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"),
+                                QStringLiteral("abc"), QString()}) {
         floor->setText(text);
         EXPECT_FALSE(save->isEnabled()) << text.toStdString();
         QTest::keyClick(target, Qt::Key_Return);
@@ -228,8 +236,9 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
 
     // One Return, one PATCH; the reload brings the saved values and Save turns off.
     QTest::keyClick(target, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return view.benchmarks()->list()->groups.first().benchmarks.first().floor == 10; },
-                        std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitFor([&] { return view.benchmarks()->list()->groups.first().benchmarks.first().floor == 10; },
+                std::chrono::seconds(20)));
     settle();
     EXPECT_EQ(patches(), 1);
     EXPECT_FALSE(find<QPushButton>(view.inspector(), "club-benchmark-save")->isEnabled());
@@ -268,7 +277,8 @@ TEST_F(ClubBenchmarksViewTest, InspectorChainTeamsAndCandidates) {
     EXPECT_EQ(names[0], "Position · Setter, Counts for " + first.name + " setters, 7.4");
     EXPECT_EQ(names[1], "Team · " + first.name + ", Overrides the club for all other positions, 7.6");
     EXPECT_TRUE(names[2].startsWith("Club · Youth, ")) << names[2].toStdString();
-    EXPECT_TRUE(names[2].endsWith(others.size() == 1 ? " uses this, 8" : " use this, 8")) << names[2].toStdString();
+    EXPECT_TRUE(names[2].endsWith(others.size() == 1 ? " uses this, 8" : " use this, 8"))
+        << names[2].toStdString();
     // Only the first marker is the winning one.
     const QList<QWidget*> markers = testsupport::ui::findAllExact(chain, "club-benchmark-chain-marker");
     ASSERT_EQ(markers.size(), 3);
@@ -280,7 +290,8 @@ TEST_F(ClubBenchmarksViewTest, InspectorChainTeamsAndCandidates) {
                   team.id == first.id ? "2 overrides" : "Club values");
     }
     // The override shows in the matrix cell's label.
-    EXPECT_TRUE(view.matrix()->matrixModel()
+    EXPECT_TRUE(view.matrix()
+                    ->matrixModel()
                     ->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id)
                     .data(Qt::AccessibleTextRole)
                     .toString()
@@ -298,7 +309,8 @@ TEST_F(ClubBenchmarksViewTest, InspectorChainTeamsAndCandidates) {
 
     // Add a team from the menu: the reload moves it to Seniors with its badge.
     add->menu()->actions().first()->trigger();
-    ASSERT_TRUE(waitFor([&] { return view.benchmarks()->list()->groups.at(1).teams.size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor([&] { return view.benchmarks()->list()->groups.at(1).teams.size() == 1; },
+                        std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(find<QWidget>(view.inspector(), "club-group-team-" + youth.teams.first().id));
 }
@@ -323,7 +335,8 @@ TEST_F(ClubBenchmarksViewTest, FailedWritesShowOneAlertAndCancellationsNothing) 
     EXPECT_EQ(box->objectName(), "club-benchmarks-action-error");
     EXPECT_EQ(box->text(), "Couldn’t save");
     EXPECT_EQ(box->informativeText(), *view.actionError());
-    EXPECT_EQ(box->informativeText(), APIError::userMessage(std::make_exception_ptr(APIError::server(409, "GroupExists"))));
+    EXPECT_EQ(box->informativeText(),
+              APIError::userMessage(std::make_exception_ptr(APIError::server(409, "GroupExists"))));
     BCAlert::button(box, "OK")->click();
     settle();
     EXPECT_FALSE(view.actionError());
@@ -334,7 +347,8 @@ TEST_F(ClubBenchmarksViewTest, FailedWritesShowOneAlertAndCancellationsNothing) 
     const int before = counting->answered;
     find<QPushButton>(view.inspector(), "club-benchmark-save")->click();
     screen.reset();
-    ASSERT_TRUE(waitFor([&] { return counting->answered >= before + 2; }, std::chrono::seconds(20))); // PATCH, reload
+    ASSERT_TRUE(
+        waitFor([&] { return counting->answered >= before + 2; }, std::chrono::seconds(20))); // PATCH, reload
     settle();
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
@@ -405,14 +419,18 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
     sheet->chooseCatalogKey(QStringLiteral("plank"));
     add->click();
     ASSERT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        return view.benchmarks()->list()->groups.first().benchmarks.size() == 3;
-    }, std::chrono::seconds(20)));
-    EXPECT_TRUE(view.matrix()->matrixModel()
-                    ->indexOfIdentifier("club-benchmark-cell-plank-" + view.benchmarks()->list()->groups.first().id)
-                    .data(ClubBenchmarkMatrixModel::CellRole)
-                    .isValid());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return view.benchmarks()->list()->groups.first().benchmarks.size() == 3;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(
+        view.matrix()
+            ->matrixModel()
+            ->indexOfIdentifier("club-benchmark-cell-plank-" + view.benchmarks()->list()->groups.first().id)
+            .data(ClubBenchmarkMatrixModel::CellRole)
+            .isValid());
 }
 
 TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
@@ -431,7 +449,8 @@ TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
     EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8.0 s");
 }
 
-// A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and Target.
+// A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and
+// Target.
 TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     auto& view = open();
     // 1. A new group from the toolbar's "New club group" dialog.
@@ -445,7 +464,8 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     EXPECT_FALSE(addGroup->isEnabled());
     find<QLineEdit>(dialog, "club-benchmarks-new-group-name")->setText(QStringLiteral("Seniors"));
     addGroup->click();
-    ASSERT_TRUE(waitFor([&] { return view.benchmarks()->list()->groups.size() == 2; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        waitFor([&] { return view.benchmarks()->list()->groups.size() == 2; }, std::chrono::seconds(20)));
     settle();
     EXPECT_EQ(view.matrix()->matrixModel()->columnCount(), 3);
 
@@ -458,7 +478,8 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     find<QLineEdit>(sheet, "club-add-benchmark-name")->setText(QStringLiteral("Block jump"));
     find<QLineEdit>(sheet, "club-add-benchmark-unit")->setText(QStringLiteral("cm"));
     QTest::keyClick(find<QLineEdit>(sheet, "club-add-benchmark-unit"), Qt::Key_Return); // the default button
-    ASSERT_TRUE(waitFor([&] { return !view.benchmarks()->list()->groups.at(1).benchmarks.isEmpty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor([&] { return !view.benchmarks()->list()->groups.at(1).benchmarks.isEmpty(); },
+                        std::chrono::seconds(20)));
     settle();
     const ClubBenchmarks::Benchmark added = view.benchmarks()->list()->groups.at(1).benchmarks.first();
     EXPECT_EQ(added.name, "Block jump");
@@ -470,13 +491,17 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
     find<ClubValueField>(inspector, "club-benchmark-floor")->setText(QStringLiteral("45.5"));
     find<ClubValueField>(inspector, "club-benchmark-target")->setText(QStringLiteral("70"));
     find<QPushButton>(inspector, "club-benchmark-save")->click();
-    ASSERT_TRUE(waitFor([&] {
-        const ClubBenchmarks::Benchmark saved = view.benchmarks()->list()->groups.at(1).benchmarks.first();
-        return saved.floor == 45.5 && saved.target == 70;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const ClubBenchmarks::Benchmark saved =
+                view.benchmarks()->list()->groups.at(1).benchmarks.first();
+            return saved.floor == 45.5 && saved.target == 70;
+        },
+        std::chrono::seconds(20)));
     settle();
     EXPECT_FALSE(view.actionError());
-    EXPECT_EQ(view.matrix()->matrixModel()
+    EXPECT_EQ(view.matrix()
+                  ->matrixModel()
                   ->indexOfIdentifier("club-benchmark-cell-" + added.rowKey() + "-" + seniors)
                   .data(Qt::AccessibleTextRole)
                   .toString(),

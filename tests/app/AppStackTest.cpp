@@ -20,6 +20,7 @@
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayScreen.h"
+#include "playercards/ui/DesktopClubBenchmarksView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -261,6 +262,12 @@ TEST_F(AppStackTest, TheVideoReviewsSectionOpensTheReviewsList) {
     std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::videoReviews, store));
     EXPECT_TRUE(qobject_cast<DesktopVideoReviewsView*>(screen.get()));
     EXPECT_EQ(screen->property("navigationTitle").toString(), "Video reviews");
+}
+
+TEST_F(AppStackTest, TheClubBenchmarksSectionOpensTheMatrix) {
+    std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::clubBenchmarks, store));
+    EXPECT_TRUE(qobject_cast<DesktopClubBenchmarksView*>(screen.get()));
+    EXPECT_EQ(screen->property("navigationTitle").toString(), "Club benchmarks");
 }
 
 TEST_F(AppStackTest, AccountDeletionOutsideAStackOpensTheTeamPageInASheet) {

@@ -33,6 +33,7 @@
 #include "playercards/ui/BenchmarkDetailScreen.h"
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayScreen.h"
+#include "playercards/ui/DesktopClubBenchmarksView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -318,6 +319,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
             auto* stack = new AppStack(*shown, [shown, page] { return destinationScreen(page, *shown); });
             return stack;
         });
+    } else if (section == DesktopSection::clubBenchmarks) {
+        screen = new DesktopClubBenchmarksView(store);
     } else if (section == DesktopSection::clubHallTimes) {
         screen = new DesktopClubHallTimesView(store);
     } else if (section == DesktopSection::clubTeams) {

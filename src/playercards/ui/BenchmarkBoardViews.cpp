@@ -23,42 +23,6 @@ QColor boardColor(BCColor token, const QWidget* widget) {
     return token.resolve(BCEnvironment::instance().colorScheme(widget));
 }
 
-// The 30-point rank circle: filled for the leader, tinted for places two and three.
-class BoardRankBadge : public QWidget {
-public:
-    explicit BoardRankBadge(std::optional<qint64> rank, QWidget* parent = nullptr) : QWidget(parent), m_rank(rank) {
-        setFixedSize(30, 30);
-        setAccessibleName(BoardText::rankAccessibility(rank));
-    }
-    std::optional<qint64> rank() const { return m_rank; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QFont font = BC::Typography::subheadline();
-        font.setWeight(QFont::Bold);
-        p.setFont(font);
-        BCColor text = BC::Colors::muted;
-        if (m_rank && *m_rank == 1) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(boardColor(BC::Colors::actionSolid, this));
-            p.drawEllipse(QRectF(rect()));
-            text = BC::Colors::onAction;
-        } else if (m_rank && (*m_rank == 2 || *m_rank == 3)) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(boardColor(BC::Colors::selected, this));
-            p.drawEllipse(QRectF(rect()));
-            text = BC::Colors::accent;
-        }
-        p.setPen(boardColor(text, this));
-        p.drawText(rect(), Qt::AlignCenter, m_rank ? QString::number(*m_rank) : QStringLiteral("–"));
-    }
-
-private:
-    std::optional<qint64> m_rank;
-};
-
 } // namespace
 
 // ---- Icon tile ---------------------------------------------------------------------------
@@ -129,75 +93,170 @@ void BenchmarkChip::paintEvent(QPaintEvent*) {
 
 // ---- Row ---------------------------------------------------------------------------------
 
-BenchmarkBoardRow::BenchmarkBoardRow(const Board::Entry& entry, const Benchmark& benchmark, QWidget* parent)
-    : QWidget(parent), m_isYou(entry.isYou) {
-    setObjectName(QStringLiteral("board-row-") + entry.member.id);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(12);
-    m_rank = new BoardRankBadge(entry.rank);
-    row->addWidget(m_rank, 0, Qt::AlignVCenter);
-    row->addWidget(new BCAvatar(entry.member.name, std::nullopt, BCAvatar::Size::sm, entry.isYou), 0, Qt::AlignVCenter);
+namespace {
 
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(6);
-    auto* name = new BCTextLabel(entry.member.name, [] { return BC::Typography::headline(); }, BC::Colors::ink);
-    name->setWordWrap(false);
-    nameRow->addWidget(name);
-    QStringList spoken{m_rank->accessibleName(), entry.member.name};
+constexpr int kBoardRowPadX = 16;
+constexpr int kBoardRowPadY = 8;
+constexpr int kBoardRowGap = 12;
+constexpr int kBoardRankSide = 30;
+
+QFont boardRowFont(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+QFont boardValueFont(bool hasValue) {
+    return hasValue ? BC::Typography::headline() : BC::Typography::footnote();
+}
+
+QFont boardChangeFont() {
+    return boardRowFont(BC::Typography::footnote(), QFont::DemiBold);
+}
+
+QFont boardYouFont() {
+    return boardRowFont(BC::Typography::caption(), QFont::DemiBold);
+}
+
+double boardAvatarSide() {
+    return BCAvatar::diameter(BCAvatar::Size::sm, BC::typeScale(BCEnvironment::instance().typeSize()));
+}
+
+} // namespace
+
+BenchmarkBoardRow::BenchmarkBoardRow(const Board::Entry& entry, const Benchmark& benchmark, QWidget* parent)
+    : QWidget(parent), m_isYou(entry.isYou), m_rankValue(entry.rank), m_name(entry.member.name) {
+    setObjectName(QStringLiteral("board-row-") + entry.member.id);
+    m_rank = {entry.rank ? QString::number(*entry.rank) : QStringLiteral("–"), BC::Colors::muted,
+              BoardText::rankAccessibility(entry.rank)};
+    QStringList spoken{m_rank.accessibleName(), entry.member.name};
     if (entry.isYou) {
-        m_you = new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true);
-        nameRow->addWidget(m_you);
+        m_you = BenchmarkBoardRowText{QStringLiteral("You"), BCBadge::foreground(BCBadge::Tone::accent), {}};
         spoken << QStringLiteral("You");
     }
-    nameRow->addStretch(1);
-    texts->addLayout(nameRow);
     if (const auto detail = BoardText::detailLine(entry)) {
-        m_detail = new BCTextLabel(*detail, [] { return BC::Typography::footnote(); }, BC::Colors::muted);
-        texts->addWidget(m_detail);
+        m_detail = BenchmarkBoardRowText{*detail, BC::Colors::muted, {}};
         spoken << *detail;
     }
-    row->addLayout(texts, 1);
-
-    auto* values = new QVBoxLayout;
-    values->setSpacing(2);
-    if (entry.value) {
-        m_value = new BCTextLabel(formatValue(*entry.value, benchmark.unit), [] { return BC::Typography::headline(); },
-                                  BC::Colors::ink);
-    } else {
-        m_value = new BCTextLabel(QStringLiteral("No result yet"), [] { return BC::Typography::footnote(); },
-                                  BC::Colors::muted);
-    }
-    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    values->addWidget(m_value, 0, Qt::AlignRight);
-    spoken << m_value->text();
+    m_hasValue = entry.value.has_value();
+    m_value = m_hasValue ? BenchmarkBoardRowText{formatValue(*entry.value, benchmark.unit), BC::Colors::ink, {}}
+                         : BenchmarkBoardRowText{QStringLiteral("No result yet"), BC::Colors::muted, {}};
+    spoken << m_value.text();
     if (const auto change = BoardText::change(entry, benchmark)) {
         const BCColor tone = change->tone == BoardText::Tone::better  ? BC::Colors::success
                              : change->tone == BoardText::Tone::worse ? BC::Colors::danger
                                                                       : BC::Colors::muted;
-        m_change = new BCTextLabel(change->text,
-                                   [] {
-                                       QFont font = BC::Typography::footnote();
-                                       font.setWeight(QFont::DemiBold);
-                                       return font;
-                                   },
-                                   tone);
-        m_change->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        values->addWidget(m_change, 0, Qt::AlignRight);
+        m_change = BenchmarkBoardRowText{change->text, tone, {}};
         spoken << change->text;
     }
-    row->addLayout(values);
     BCAccessible::setCombined(this);
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize BenchmarkBoardRow::sizeHint() const {
+    const QFontMetrics name(BC::Typography::headline());
+    const QFontMetrics small(BC::Typography::footnote());
+    const int texts = name.height() + (m_detail ? 2 + small.height() : 0);
+    const int values = QFontMetrics(boardValueFont(m_hasValue)).height() + (m_change ? 2 + small.height() : 0);
+    const int content = std::max({kBoardRankSide, int(std::ceil(boardAvatarSide())), texts, values});
+    return {320, content + 2 * kBoardRowPadY};
+}
+
+QSize BenchmarkBoardRow::minimumSizeHint() const {
+    return {160, sizeHint().height()};
+}
+
+void BenchmarkBoardRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
 }
 
 void BenchmarkBoardRow::paintEvent(QPaintEvent*) {
-    if (!m_isYou)
-        return;
     QPainter p(this);
-    p.fillRect(rect(), boardColor(BC::Colors::selected, this));
+    p.setRenderHint(QPainter::Antialiasing);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    if (m_isYou)
+        p.fillRect(rect(), BC::Colors::selected.resolve(scheme));
+    const QRect area = rect().adjusted(kBoardRowPadX, kBoardRowPadY, -kBoardRowPadX, -kBoardRowPadY);
+    const int middle = area.center().y();
+
+    // Rank circle: filled for the leader, tinted for places two and three.
+    const QRectF rank(area.left(), middle - kBoardRankSide / 2.0, kBoardRankSide, kBoardRankSide);
+    BCColor rankText = BC::Colors::muted;
+    if (m_rankValue && *m_rankValue == 1) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(BC::Colors::actionSolid.resolve(scheme));
+        p.drawEllipse(rank);
+        rankText = BC::Colors::onAction;
+    } else if (m_rankValue && (*m_rankValue == 2 || *m_rankValue == 3)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(BC::Colors::selected.resolve(scheme));
+        p.drawEllipse(rank);
+        rankText = BC::Colors::accent;
+    }
+    p.setFont(boardRowFont(BC::Typography::subheadline(), QFont::Bold));
+    p.setPen(rankText.resolve(scheme));
+    p.drawText(rank, Qt::AlignCenter, m_rank.text());
+
+    const double avatar = boardAvatarSide();
+    const double avatarX = rank.right() + kBoardRowGap;
+    BC::paintInitials(p, QRectF(avatarX, middle - avatar / 2, avatar, avatar), m_name,
+                      BC::Typography::caption().pixelSize(), scheme);
+
+    // Value and change on the trailing edge.
+    const QFont valueFont = boardValueFont(m_hasValue);
+    const QFontMetrics valueMetrics(valueFont);
+    const QFontMetrics smallMetrics(BC::Typography::footnote());
+    const int valueWidth = std::max(valueMetrics.horizontalAdvance(m_value.text()),
+                                    m_change ? QFontMetrics(boardChangeFont()).horizontalAdvance(m_change->text()) : 0);
+    const int valuesHeight = valueMetrics.height() + (m_change ? 2 + smallMetrics.height() : 0);
+    int y = middle - valuesHeight / 2;
+    const QRect valueRect(area.right() - valueWidth, y, valueWidth, valueMetrics.height());
+    p.setFont(valueFont);
+    p.setPen(m_value.colorToken().resolve(scheme));
+    p.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, m_value.text());
+    if (m_change) {
+        p.setFont(boardChangeFont());
+        p.setPen(m_change->colorToken().resolve(scheme));
+        p.drawText(QRect(valueRect.left(), valueRect.bottom() + 3, valueWidth, smallMetrics.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, m_change->text());
+    }
+
+    // Name with "You", and the detail line, between the initials and the values.
+    const int textLeft = int(std::ceil(avatarX + avatar)) + kBoardRowGap;
+    const int textRight = valueRect.left() - kBoardRowGap;
+    const QFont nameFont = BC::Typography::headline();
+    const QFontMetrics nameMetrics(nameFont);
+    const int textsHeight = nameMetrics.height() + (m_detail ? 2 + smallMetrics.height() : 0);
+    y = middle - textsHeight / 2;
+    int youWidth = 0;
+    const QFontMetrics youMetrics(boardYouFont());
+    if (m_you)
+        youWidth = youMetrics.horizontalAdvance(m_you->text()) + 12 + 6;
+    const int nameSpace = std::max(0, textRight - textLeft - youWidth);
+    const QString name = nameMetrics.elidedText(m_name, Qt::ElideRight, nameSpace);
+    p.setFont(nameFont);
+    p.setPen(BC::Colors::ink.resolve(scheme));
+    p.drawText(QRect(textLeft, y, nameSpace, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    if (m_you) {
+        const int x = textLeft + nameMetrics.horizontalAdvance(name) + 6;
+        const QRectF pill(x, y + (nameMetrics.height() - youMetrics.height() - 4) / 2.0, youWidth - 6,
+                          youMetrics.height() + 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BCBadge::background(BCBadge::Tone::accent).resolve(scheme));
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p.setFont(boardYouFont());
+        p.setPen(m_you->colorToken().resolve(scheme));
+        p.drawText(pill, Qt::AlignCenter, m_you->text());
+    }
+    if (m_detail) {
+        p.setFont(BC::Typography::footnote());
+        p.setPen(m_detail->colorToken().resolve(scheme));
+        p.drawText(QRect(textLeft, y + nameMetrics.height() + 2, std::max(0, textRight - textLeft), smallMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   smallMetrics.elidedText(m_detail->text(), Qt::ElideRight, std::max(0, textRight - textLeft)));
+    }
 }
 
 // ---- List --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The small views of benchmark boards: a Benchmark's symbol tile, its chip, one ranked
 // row and the ranked list (whole, or cut to its first rows keeping the viewer's own).
 // Plain views of the values they are given: no state, no loading, no navigation.
+#include "design/BrindleTokens.h"
 #include "playercards/BenchmarkBoard.h"
 
 #include <QAbstractButton>
@@ -42,28 +43,46 @@ private:
     bool m_selected;
 };
 
+// One text a board row paints: what it says, its colour token and what it speaks.
+struct BenchmarkBoardRowText {
+    QString label;
+    BCColor colour;
+    QString spoken;
+    QString text() const { return label; }
+    BCColor colorToken() const { return colour; }
+    QString accessibleName() const { return spoken.isEmpty() ? label : spoken; }
+};
+
+// One ranked row, painted whole (rank circle, initials, name, "You", detail, value and
+// change) so that a long board stays one light widget per row.
 class BenchmarkBoardRow : public QWidget {
     Q_OBJECT
 public:
     BenchmarkBoardRow(const PlayerCards::Board::Entry& entry, const PlayerCards::Benchmark& benchmark,
                       QWidget* parent = nullptr);
-    BCTextLabel* valueLabel() const { return m_value; }
-    BCTextLabel* changeLabel() const { return m_change; }
-    BCTextLabel* detailLabel() const { return m_detail; }
-    QWidget* rankBadge() const { return m_rank; }
-    QWidget* youBadge() const { return m_you; }
+    const BenchmarkBoardRowText* valueLabel() const { return &m_value; }
+    const BenchmarkBoardRowText* changeLabel() const { return m_change ? &*m_change : nullptr; }
+    const BenchmarkBoardRowText* detailLabel() const { return m_detail ? &*m_detail : nullptr; }
+    const BenchmarkBoardRowText* rankBadge() const { return &m_rank; }
+    const BenchmarkBoardRowText* youBadge() const { return m_you ? &*m_you : nullptr; }
     bool isYou() const { return m_isYou; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool m_isYou;
-    QWidget* m_rank;
-    QWidget* m_you = nullptr;
-    BCTextLabel* m_detail = nullptr;
-    BCTextLabel* m_value;
-    BCTextLabel* m_change = nullptr;
+    std::optional<qint64> m_rankValue;
+    QString m_name;
+    BenchmarkBoardRowText m_rank;
+    std::optional<BenchmarkBoardRowText> m_you;
+    std::optional<BenchmarkBoardRowText> m_detail;
+    BenchmarkBoardRowText m_value;
+    bool m_hasValue = false;
+    std::optional<BenchmarkBoardRowText> m_change;
 };
 
 class BenchmarkBoardList : public QWidget {

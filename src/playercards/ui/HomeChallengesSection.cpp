@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
+#include "design/BCAlert.h"
 #include "design/BCEnvironment.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
@@ -20,6 +21,7 @@
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
@@ -249,10 +251,6 @@ LogHomeChallengeSheet::LogHomeChallengeSheet(HomeChallenge challenge, Save save,
                                  render();
                              });
     column->addWidget(m_discard);
-    m_error = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::danger);
-    m_error->setObjectName(QStringLiteral("home-challenge-save-error"));
-    m_error->setWordWrap(true);
-    column->addWidget(m_error);
     m_schedule = new QTimer(this);
     m_schedule->setInterval(500);
     connect(m_schedule, &QTimer::timeout, this, &LogHomeChallengeSheet::tick);
@@ -265,7 +263,24 @@ void LogHomeChallengeSheet::tick() {
 
 void LogHomeChallengeSheet::clearSaveError() {
     m_saveError.reset();
+    if (m_alert)
+        m_alert->close();
     render();
+}
+
+void LogHomeChallengeSheet::showSaveError(const QString& message) {
+    m_saveError = message;
+    // One alert: its "OK" clears the message; everything entered stays.
+    delete m_alert;
+    QPointer<LogHomeChallengeSheet> self(this);
+    m_alert = BCAlert::make(this, QStringLiteral("Couldn’t save"), message,
+                            {{QStringLiteral("OK"), BCAlert::Role::cancel, [self] {
+                                  if (self)
+                                      self->m_saveError.reset();
+                              }}});
+    m_alert->setObjectName(QStringLiteral("home-challenge-save-error"));
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->open();
 }
 
 void LogHomeChallengeSheet::pressStopwatch() {
@@ -298,13 +313,14 @@ void LogHomeChallengeSheet::pressSave() {
         }
         if (!self)
             co_return;
-        if (failure && !isCancellation(failure))
-            self->m_saveError = APIError::userMessage(failure);
         self->m_saving = false;
-        if (!failure)
+        if (!failure) {
             emit self->dismissRequested();
-        else
-            self->render();
+            co_return;
+        }
+        if (!isCancellation(failure))
+            self->showSaveError(APIError::userMessage(failure));
+        self->render();
     });
 }
 
@@ -333,8 +349,6 @@ void LogHomeChallengeSheet::render() {
     m_saveButton->setEnabled(m_log.valueToSave().has_value());
     m_saveButton->setPending(m_saving);
     m_discard->setVisible(!stopwatch && timer);
-    m_error->setVisible(m_saveError.has_value());
-    m_error->setText(m_saveError ? QStringLiteral("Couldn’t save. ") + *m_saveError : QString());
 }
 
 // ---- Section -----------------------------------------------------------------------------

@@ -21,6 +21,7 @@ class BCTextLabel;
 class BCViewTasks;
 class HomeChallengeStore;
 class QLineEdit;
+class QMessageBox;
 class QProgressBar;
 class QTimer;
 class QVBoxLayout;
@@ -66,6 +67,8 @@ public:
     bool isSaving() const { return m_saving; }
     std::optional<QString> saveError() const { return m_saveError; }
     void clearSaveError();
+    // The "Couldn’t save" alert while it is open.
+    QMessageBox* saveAlert() const { return m_alert; }
     // Redraws the read-out from the clock (the periodic schedule calls it every 0.5 s).
     void tick();
 
@@ -78,6 +81,7 @@ private:
     void render();
     void pressStopwatch();
     void pressSave();
+    void showSaveError(const QString& message);
 
     PlayerCards::HomeChallengeLog m_log;
     Save m_save;
@@ -94,7 +98,7 @@ private:
     BCButton* m_stopwatch = nullptr;
     BCButton* m_saveButton = nullptr;
     BCButton* m_discard = nullptr;
-    BCTextLabel* m_error = nullptr;
+    QPointer<QMessageBox> m_alert;
     QTimer* m_schedule = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The benchmark board views and the summary card, offscreen, by identifier.
 #include "api/APIError.h"
 #include "design/BCAccessible.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
 #include "playercards/BenchmarkViewText.h"
@@ -12,6 +13,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -377,6 +379,16 @@ TEST_F(BenchmarkViewsTest, HomeChallengeRowsAndTheLogSheetOnAFakeClock) {
     save->click();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return sheet.saveError().has_value(); }));
     EXPECT_FALSE(dismissed);
+    EXPECT_EQ(save->title(), "Save 1:15");
+    // The failure is one modal alert; its "OK" clears it and keeps what was entered.
+    QMessageBox* alert = sheet.saveAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text(), "Couldn’t save");
+    EXPECT_EQ(alert->informativeText(), *sheet.saveError());
+    BCAlert::button(alert, "OK")->click();
+    testsupport::ui::settle();
+    EXPECT_FALSE(sheet.saveError());
     EXPECT_EQ(save->title(), "Save 1:15");
     fail = false;
     save->click();

@@ -265,6 +265,10 @@ public:
             standard.floor = 9.8;
             standard.target = 8.0;
             standard.catalogKey = sprint.key;
+            // The first team runs its own Target, and a faster one for its setters.
+            standard.teams.append({world.teams.first().id, standard.id, false, std::nullopt, 7.6,
+                                   {{ClubBenchmarks::TargetOverride::Scope::position, QStringLiteral("SETTER"),
+                                     std::nullopt, 7.4}}});
             youth.benchmarks.append(standard);
             // A club Benchmark the teams take over from the group; the first team sets its own Target.
             ClubBenchmarks::Benchmark wallSit;

@@ -1,0 +1,281 @@
+#include "playercards/ui/DesktopAddClubBenchmarkSheet.h"
+
+#include "api/APIError.h"
+#include "base/async/TaskKeeper.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "playercards/services/ClubBenchmarkStore.h"
+#include "playercards/ui/DesktopClubBenchmarkInspector.h"
+#include "store/StoreSupport.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+using ClubBenchmarks::Group;
+
+namespace {
+
+TaskKeeper& addClubBenchmarkTasks() {
+    static TaskKeeper keeper;
+    return keeper;
+}
+
+QString addSheetNumber(double value) {
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                                           std::optional<QString> groupID, QWidget* parent)
+    : QDialog(parent), m_benchmarks(std::move(benchmarks)), m_groupID(std::move(groupID)) {
+    setObjectName(QStringLiteral("club-add-benchmark"));
+    setWindowTitle(tr("Add Benchmark"));
+    setFixedWidth(460);
+    m_custom.floor = 0;
+    m_custom.target = 10;
+    m_custom.onCard = true;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_group = new QComboBox;
+    m_group->setObjectName(QStringLiteral("club-add-benchmark-group"));
+    form->addRow(tr("Club group"), m_group);
+    m_choice = new QComboBox;
+    m_choice->setObjectName(QStringLiteral("club-add-benchmark-choice"));
+    form->addRow(tr("Benchmark"), m_choice);
+    outer->addLayout(form);
+
+    m_customBox = new QWidget;
+    auto* custom = new QFormLayout(m_customBox);
+    custom->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(tr("Custom benchmark"));
+    heading->setObjectName(QStringLiteral("club-add-benchmark-custom"));
+    custom->addRow(heading);
+    m_name = new QLineEdit;
+    m_name->setObjectName(QStringLiteral("club-add-benchmark-name"));
+    m_name->setPlaceholderText(tr("Block jump"));
+    custom->addRow(tr("Name"), m_name);
+    m_unit = new QLineEdit;
+    m_unit->setObjectName(QStringLiteral("club-add-benchmark-unit"));
+    m_unit->setPlaceholderText(tr("cm, s, reps, of 10"));
+    custom->addRow(tr("Unit"), m_unit);
+    // A custom benchmark is never in the game section nor read from match scouts.
+    m_section = new QComboBox;
+    m_section->setObjectName(QStringLiteral("club-add-benchmark-section"));
+    for (const PlayerCards::Section s : {PlayerCards::Section::athletics, PlayerCards::Section::technique})
+        m_section->addItem(PlayerCards::title(s), int(s));
+    custom->addRow(tr("Section"), m_section);
+    m_source = new QComboBox;
+    m_source->setObjectName(QStringLiteral("club-add-benchmark-source"));
+    for (const PlayerCards::Source s : {PlayerCards::Source::testDay, PlayerCards::Source::homeChallenge})
+        m_source->addItem(PlayerCards::title(s), int(s));
+    custom->addRow(tr("Recorded"), m_source);
+    m_direction = new QComboBox;
+    m_direction->setObjectName(QStringLiteral("club-add-benchmark-direction"));
+    m_direction->addItem(tr("Higher is better"), int(PlayerCards::Direction::higher));
+    m_direction->addItem(tr("Lower is better"), int(PlayerCards::Direction::lower));
+    custom->addRow(tr("Better"), m_direction);
+    m_floor = new QLineEdit(addSheetNumber(m_custom.floor));
+    m_floor->setObjectName(QStringLiteral("club-add-benchmark-floor"));
+    custom->addRow(tr("Floor"), m_floor);
+    m_target = new QLineEdit(addSheetNumber(m_custom.target));
+    m_target->setObjectName(QStringLiteral("club-add-benchmark-target"));
+    custom->addRow(tr("Target"), m_target);
+    outer->addWidget(m_customBox);
+
+    m_errorLabel = new BCTextLabel(
+        QString(), [] { return BC::Typography::body(); }, BC::Desktop::Colors::danger);
+    m_errorLabel->setObjectName(QStringLiteral("club-add-benchmark-error"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    outer->addWidget(m_errorLabel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 16, 16, 16);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("club-add-benchmark-cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_add = new QPushButton(tr("Add"));
+    m_add->setObjectName(QStringLiteral("club-add-benchmark-add"));
+    m_add->setDefault(true);
+    connect(m_add, &QPushButton::clicked, this, [this] { add(); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_add);
+    outer->addLayout(buttons);
+
+    connect(m_group, &QComboBox::activated, this,
+            [this](int index) { chooseGroup(m_group->itemData(index).toString()); });
+    connect(m_choice, &QComboBox::activated, this, [this](int index) {
+        const QVariant key = m_choice->itemData(index);
+        chooseCatalogKey(key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt);
+    });
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_custom.name = text;
+        refresh();
+    });
+    connect(m_unit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_custom.unit = text;
+        refresh();
+    });
+    connect(m_section, &QComboBox::activated, this, [this](int index) {
+        m_custom.section = PlayerCards::Section(m_section->itemData(index).toInt());
+    });
+    connect(m_source, &QComboBox::activated, this,
+            [this](int index) { m_custom.source = PlayerCards::Source(m_source->itemData(index).toInt()); });
+    connect(m_direction, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_custom.direction = PlayerCards::Direction(m_direction->itemData(index).toInt());
+        refresh();
+    });
+    // Text that is no finite number leaves the value as it was.
+    connect(m_floor, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (const auto value = ClubValueField::parse(text))
+            m_custom.floor = *value;
+        refresh();
+    });
+    connect(m_target, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (const auto value = ClubValueField::parse(text))
+            m_custom.target = *value;
+        refresh();
+    });
+    // The store's groups and catalogue may still arrive while the sheet is open.
+    for (auto signal : {&ClubBenchmarkStore::listChanged, &ClubBenchmarkStore::catalogChanged})
+        connect(m_benchmarks.get(), signal, this, [this] {
+            fillGroups();
+            fillChoices();
+            refresh();
+        });
+    fillGroups();
+    fillChoices();
+    refresh();
+}
+
+std::optional<Group> DesktopAddClubBenchmarkSheet::selectedGroup() const {
+    const auto list = m_benchmarks->list();
+    if (!list || list->groups.isEmpty())
+        return std::nullopt;
+    if (m_groupID)
+        for (const Group& group : list->groups)
+            if (group.id == *m_groupID)
+                return group;
+    return list->groups.first();
+}
+
+bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& custom) {
+    if (custom.name.trimmed().isEmpty())
+        return false;
+    return custom.direction == PlayerCards::Direction::higher ? custom.target > custom.floor
+                                                              : custom.floor > custom.target;
+}
+
+bool DesktopAddClubBenchmarkSheet::canAdd() const {
+    return !m_saving && selectedGroup() && (m_catalogKey || isValid(m_custom));
+}
+
+void DesktopAddClubBenchmarkSheet::chooseGroup(const QString& groupID) {
+    m_groupID = groupID;
+    fillChoices();
+    refresh();
+}
+
+void DesktopAddClubBenchmarkSheet::chooseCatalogKey(std::optional<QString> key) {
+    m_catalogKey = std::move(key);
+    refresh();
+}
+
+void DesktopAddClubBenchmarkSheet::fillGroups() {
+    m_group->clear();
+    if (const auto list = m_benchmarks->list())
+        for (const Group& group : list->groups)
+            m_group->addItem(group.name, group.id);
+}
+
+void DesktopAddClubBenchmarkSheet::fillChoices() {
+    const auto group = selectedGroup();
+    m_choice->clear();
+    m_choice->addItem(tr("Custom…"));
+    auto* model = qobject_cast<QStandardItemModel*>(m_choice->model());
+    const QList<PlayerCards::CatalogItem> catalog = m_benchmarks->catalog();
+    for (const PlayerCards::Section section : PlayerCards::allSections) {
+        bool headed = false;
+        for (const PlayerCards::CatalogItem& item : catalog) {
+            if (item.section != section)
+                continue;
+            if (!headed) {
+                m_choice->addItem(PlayerCards::title(section));
+                if (model)
+                    model->item(m_choice->count() - 1)->setEnabled(false);
+                m_choice->setItemData(m_choice->count() - 1, QVariant(), Qt::UserRole);
+                headed = true;
+            }
+            m_choice->addItem(QStringLiteral("  ") + item.name, item.key);
+            const bool held = group && std::any_of(group->benchmarks.cbegin(), group->benchmarks.cend(),
+                                                   [&](const ClubBenchmarks::Benchmark& b) {
+                                                       return b.catalogKey == item.key;
+                                                   });
+            if (held && model)
+                model->item(m_choice->count() - 1)->setEnabled(false);
+        }
+    }
+}
+
+void DesktopAddClubBenchmarkSheet::refresh() {
+    const auto group = selectedGroup();
+    if (group) {
+        const int index = m_group->findData(group->id);
+        if (index >= 0)
+            m_group->setCurrentIndex(index);
+    }
+    const int choice = m_catalogKey ? m_choice->findData(*m_catalogKey) : 0;
+    if (choice >= 0)
+        m_choice->setCurrentIndex(choice);
+    m_customBox->setVisible(!m_catalogKey);
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+    m_add->setEnabled(canAdd());
+}
+
+void DesktopAddClubBenchmarkSheet::add() {
+    const auto group = selectedGroup();
+    if (!group || !canAdd())
+        return;
+    m_saving = true;
+    refresh();
+    QPointer<DesktopAddClubBenchmarkSheet> sheet(this);
+    std::shared_ptr<ClubBenchmarkStore> store = m_benchmarks;
+    std::optional<QString> key = m_catalogKey;
+    ClubBenchmarks::Definition custom = m_custom;
+    QString groupID = group->id;
+    // The add goes on when the sheet is closed; its answer then touches nothing.
+    addClubBenchmarkTasks().keep([](QPointer<DesktopAddClubBenchmarkSheet> sheet,
+                                    std::shared_ptr<ClubBenchmarkStore> store, std::optional<QString> key,
+                                    ClubBenchmarks::Definition custom, QString groupID) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+            if (key)
+                co_await store->addCatalogBenchmark(*key, groupID);
+            else
+                co_await store->addCustomBenchmark(custom, groupID);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!sheet)
+            co_return;
+        sheet->m_saving = false;
+        if (!failure) {
+            sheet->accept();
+            co_return;
+        }
+        if (!storesupport::isCancelled(failure))
+            sheet->m_error = APIError::userMessage(failure);
+        sheet->refresh();
+    }(sheet, store, key, custom, groupID));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The sheet in which a club administrator adds one benchmark to one club group: a
+// catalogue benchmark by its key, or a custom one defined here. It reads the groups and
+// the catalogue the screen's store holds, sends one add and closes when it succeeds.
+#include "playercards/ClubBenchmarks.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class BCTextLabel;
+class ClubBenchmarkStore;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class DesktopAddClubBenchmarkSheet : public QDialog {
+    Q_OBJECT
+public:
+    DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                 std::optional<QString> groupID, QWidget* parent = nullptr);
+
+    // The chosen group, else the first; none without groups.
+    std::optional<ClubBenchmarks::Group> selectedGroup() const;
+    // A name that is not blank, and a target beyond the floor in the better direction.
+    static bool isValid(const ClubBenchmarks::Definition& custom);
+    bool canAdd() const;
+    bool isSaving() const { return m_saving; }
+    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> catalogKey() const { return m_catalogKey; }
+    ClubBenchmarks::Definition custom() const { return m_custom; }
+
+    void chooseGroup(const QString& groupID);
+    void chooseCatalogKey(std::optional<QString> key);
+    void add();
+
+private:
+    void fillGroups();
+    void fillChoices();
+    void refresh();
+
+    std::shared_ptr<ClubBenchmarkStore> m_benchmarks;
+    std::optional<QString> m_groupID;
+    std::optional<QString> m_catalogKey;
+    ClubBenchmarks::Definition m_custom;
+    bool m_saving = false;
+    std::optional<QString> m_error;
+
+    QComboBox* m_group = nullptr;
+    QComboBox* m_choice = nullptr;
+    QWidget* m_customBox = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_unit = nullptr;
+    QComboBox* m_section = nullptr;
+    QComboBox* m_source = nullptr;
+    QComboBox* m_direction = nullptr;
+    QLineEdit* m_floor = nullptr;
+    QLineEdit* m_target = nullptr;
+    BCTextLabel* m_errorLabel = nullptr;
+    QPushButton* m_add = nullptr;
+};

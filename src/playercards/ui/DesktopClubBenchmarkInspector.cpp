@@ -1,0 +1,441 @@
+#include "playercards/ui/DesktopClubBenchmarkInspector.h"
+
+#include "design/BCAvatar.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
+#include "playercards/ClubBenchmarkText.h"
+#include "playercards/services/ClubBenchmarkStore.h"
+#include "store/AppStore.h"
+
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cmath>
+
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::ChainEntry;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamRef;
+using ClubBenchmarks::TeamStatus;
+
+namespace {
+
+BCTextLabel* inspectorText(const QString& text, QFont font, BCColor colour) {
+    auto* label = new BCTextLabel(
+        text, [font] { return font; }, colour);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFont inspectorFont(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+QString inspectorNumber(double value) {
+    return QLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Button and menu titles read "&" as a mnemonic; names show as written.
+QString literalTitle(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QString rgbaOf(const BCColor& colour) {
+    const QColor c = colour.resolve();
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+
+// A section: an optional header, rows, and an optional footer.
+QWidget* inspectorSection(QWidget* header, QList<QWidget*> rows, QWidget* footer = nullptr) {
+    auto* section = new QWidget;
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (header)
+        layout->addWidget(header);
+    for (QWidget* row : rows)
+        layout->addWidget(row);
+    if (footer)
+        layout->addWidget(footer);
+    return section;
+}
+
+QWidget* inspectorHeading(const QString& title, const std::optional<QString>& subtitle) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* titleLabel = inspectorText(title, inspectorFont(BC::Typography::title3(), QFont::DemiBold),
+                                     BC::Desktop::Colors::text);
+    titleLabel->setObjectName(QStringLiteral("club-benchmark-inspector-title"));
+    layout->addWidget(titleLabel);
+    if (subtitle) {
+        auto* sub = inspectorText(*subtitle, BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+        sub->setObjectName(QStringLiteral("club-benchmark-inspector-subtitle"));
+        layout->addWidget(sub);
+    }
+    return box;
+}
+
+} // namespace
+
+std::optional<double> ClubValueField::parse(const QString& text) {
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ClubValueField::value() const {
+    return parse(text());
+}
+
+void ClubValueField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit submitted();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+DesktopClubBenchmarkInspector::DesktopClubBenchmarkInspector(AppStore& store,
+                                                             std::shared_ptr<ClubBenchmarkStore> benchmarks,
+                                                             Group group, std::optional<Row> row, Runner run,
+                                                             QWidget* parent)
+    : QScrollArea(parent), m_store(store), m_benchmarks(std::move(benchmarks)), m_group(std::move(group)),
+      m_row(std::move(row)), m_run(std::move(run)) {
+    setObjectName(QStringLiteral("club-benchmark-inspector"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget;
+    m_content = new QVBoxLayout(column);
+    m_content->setContentsMargins(16, 16, 16, 16);
+    m_content->setSpacing(18);
+    setWidget(column);
+    loadValues();
+}
+
+void DesktopClubBenchmarkInspector::setSelection(Group group, std::optional<Row> row) {
+    m_group = std::move(group);
+    m_row = std::move(row);
+    rebuild();
+}
+
+std::optional<qsizetype> DesktopClubBenchmarkInspector::groupIndex() const {
+    const auto list = m_benchmarks->list();
+    if (!list)
+        return std::nullopt;
+    for (qsizetype i = 0; i < list->groups.size(); ++i)
+        if (list->groups[i].id == m_group.id)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<ClubBenchmarks::Benchmark> DesktopClubBenchmarkInspector::cellBenchmark() const {
+    const auto index = groupIndex();
+    if (!index || !m_row || *index >= m_row->cells.size() || !m_row->cells[*index])
+        return std::nullopt;
+    return m_row->cells[*index]->benchmark;
+}
+
+bool DesktopClubBenchmarkInspector::isEditable() const {
+    const auto club = m_store.club();
+    return club && club->canEdit;
+}
+
+std::optional<double> DesktopClubBenchmarkInspector::floor() const {
+    return ClubValueField::parse(m_floorText);
+}
+
+std::optional<double> DesktopClubBenchmarkInspector::target() const {
+    return ClubValueField::parse(m_targetText);
+}
+
+bool DesktopClubBenchmarkInspector::canSave() const {
+    const auto benchmark = cellBenchmark();
+    const auto f = floor();
+    const auto t = target();
+    return benchmark && f && t && !(*f == benchmark->floor && *t == benchmark->target);
+}
+
+void DesktopClubBenchmarkInspector::loadValues() {
+    const auto benchmark = cellBenchmark();
+    m_floorText = benchmark ? inspectorNumber(benchmark->floor) : QString();
+    m_targetText = benchmark ? inspectorNumber(benchmark->target) : QString();
+    rebuild();
+}
+
+void DesktopClubBenchmarkInspector::save() {
+    const auto benchmark = cellBenchmark();
+    const auto f = floor();
+    const auto t = target();
+    if (!groupIndex() || !m_row || !benchmark || !f || !t)
+        return;
+    m_run([store = m_benchmarks, b = *benchmark, f = *f, t = *t]() -> QCoro::Task<void> {
+        co_await store->updateValues(b, f, t);
+    });
+}
+
+void DesktopClubBenchmarkInspector::track(const ClubBenchmarks::Benchmark& source) {
+    m_run([store = m_benchmarks, source, groupID = m_group.id]() -> QCoro::Task<void> {
+        co_await store->track(source, groupID);
+    });
+}
+
+void DesktopClubBenchmarkInspector::addTeam(const QString& teamID) {
+    m_run([store = m_benchmarks, teamID, groupID = m_group.id]() -> QCoro::Task<void> {
+        co_await store->addTeam(teamID, groupID);
+    });
+}
+
+void DesktopClubBenchmarkInspector::removeTeam(const QString& teamID) {
+    m_run([store = m_benchmarks, teamID, groupID = m_group.id]() -> QCoro::Task<void> {
+        co_await store->removeTeam(teamID, groupID);
+    });
+}
+
+void DesktopClubBenchmarkInspector::updateSaveButton() {
+    if (m_save)
+        m_save->setEnabled(canSave());
+}
+
+void DesktopClubBenchmarkInspector::rebuild() {
+    // Keep the caret where the user types across a reload.
+    const bool floorFocused = m_floor && m_floor->hasFocus();
+    const bool targetFocused = m_target && m_target->hasFocus();
+    while (QLayoutItem* item = m_content->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto benchmark = cellBenchmark();
+    m_content->addWidget(headerSection());
+    if (benchmark) {
+        m_content->addWidget(valuesSection(*benchmark));
+        m_content->addWidget(chainSection(*benchmark));
+    }
+    m_content->addWidget(teamsSection());
+    m_content->addStretch(1);
+    if (floorFocused && m_floor)
+        m_floor->setFocus();
+    if (targetFocused && m_target)
+        m_target->setFocus();
+}
+
+QWidget* DesktopClubBenchmarkInspector::headerSection() {
+    if (const auto benchmark = cellBenchmark())
+        return inspectorHeading(benchmark->name + QStringLiteral(" · ") + m_group.name,
+                                PlayerCards::title(benchmark->direction) + QStringLiteral(" is better · ") +
+                                    PlayerCards::title(benchmark->source));
+    if (m_row) {
+        QList<QWidget*> rows;
+        if (isEditable()) {
+            for (const std::optional<Cell>& cell : m_row->cells) {
+                if (!cell)
+                    continue;
+                auto* button = new QPushButton(literalTitle(QStringLiteral("Track in ") + m_group.name));
+                button->setObjectName(QStringLiteral("club-benchmark-track"));
+                const ClubBenchmarks::Benchmark source = cell->benchmark;
+                connect(button, &QPushButton::clicked, this, [this, source] { track(source); });
+                rows.append(button);
+                break;
+            }
+        }
+        return inspectorSection(inspectorHeading(m_row->name + QStringLiteral(" · ") + m_group.name,
+                                                 QStringLiteral("Not tracked by this group’s teams.")),
+                                rows);
+    }
+    auto* note = inspectorText(QStringLiteral("No Benchmarks in ") + m_group.name + QStringLiteral(" yet."),
+                               BC::Typography::body(), BC::Desktop::Colors::textSecondary);
+    note->setObjectName(QStringLiteral("club-benchmark-none"));
+    return inspectorSection(inspectorHeading(m_group.name, std::nullopt), {note});
+}
+
+QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benchmark& benchmark) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("club-benchmark-values"));
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    m_floor = nullptr;
+    m_target = nullptr;
+    m_save = nullptr;
+    if (!isEditable()) {
+        auto* floorValue = inspectorText(PlayerCards::formatValue(benchmark.floor, benchmark.unit),
+                                         BC::Typography::body(), BC::Desktop::Colors::text);
+        floorValue->setObjectName(QStringLiteral("club-benchmark-floor-value"));
+        auto* targetValue = inspectorText(PlayerCards::formatValue(benchmark.target, benchmark.unit),
+                                          BC::Typography::body(), BC::Desktop::Colors::text);
+        targetValue->setObjectName(QStringLiteral("club-benchmark-target-value"));
+        form->addRow(QStringLiteral("Floor"), floorValue);
+        form->addRow(QStringLiteral("Target"), targetValue);
+        return box;
+    }
+    m_floor = new ClubValueField(m_floorText);
+    m_floor->setObjectName(QStringLiteral("club-benchmark-floor"));
+    m_floor->setAccessibleName(QStringLiteral("Floor"));
+    m_target = new ClubValueField(m_targetText);
+    m_target->setObjectName(QStringLiteral("club-benchmark-target"));
+    m_target->setAccessibleName(QStringLiteral("Target"));
+    form->addRow(QStringLiteral("Floor"), m_floor);
+    form->addRow(QStringLiteral("Target"), m_target);
+    connect(m_floor, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_floorText = text;
+        updateSaveButton();
+    });
+    connect(m_target, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_targetText = text;
+        updateSaveButton();
+    });
+    // Return in Target saves as typed; in Floor it is the Save button's default action.
+    connect(m_target, &ClubValueField::submitted, this, [this] { save(); });
+    connect(m_floor, &ClubValueField::submitted, this, [this] {
+        if (canSave())
+            save();
+    });
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    QString text = QStringLiteral("For every team of ") + m_group.name;
+    if (!benchmark.unit.isEmpty())
+        text += QStringLiteral(", in ") + benchmark.unit;
+    auto* note = inspectorText(text + u'.', BC::Typography::callout(), BC::Desktop::Colors::textSecondary);
+    note->setObjectName(QStringLiteral("club-benchmark-footer"));
+    row->addWidget(note, 1);
+    m_save = new QPushButton(QStringLiteral("Save"));
+    m_save->setObjectName(QStringLiteral("club-benchmark-save"));
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    row->addWidget(m_save);
+    form->addRow(footer);
+    updateSaveButton();
+    return box;
+}
+
+QWidget* DesktopClubBenchmarkInspector::chainSection(const ClubBenchmarks::Benchmark& benchmark) {
+    QList<QWidget*> rows;
+    const QList<ChainEntry> chain = benchmark.targetChain(m_group.name, m_group.teams);
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        const ChainEntry& entry = chain[i];
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("club-benchmark-chain-%1").arg(i));
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        auto* marker =
+            inspectorText(i == 0 ? QStringLiteral("●") : QStringLiteral("○"), BC::Typography::caption(),
+                          i == 0 ? BC::Colors::accent : BC::Desktop::Colors::textSecondary);
+        marker->setObjectName(QStringLiteral("club-benchmark-chain-marker"));
+        marker->setProperty("winning", i == 0);
+        layout->addWidget(marker, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const QString title = ClubBenchmarkText::chainTitle(entry);
+        const QString subtitle = ClubBenchmarkText::chainSubtitle(entry);
+        texts->addWidget(inspectorText(title, inspectorFont(BC::Typography::body(), QFont::DemiBold),
+                                       BC::Desktop::Colors::text));
+        texts->addWidget(
+            inspectorText(subtitle, BC::Typography::callout(), BC::Desktop::Colors::textSecondary));
+        layout->addLayout(texts, 1);
+        const QString value = ClubBenchmarkText::bareValue(entry.value, benchmark.unit);
+        layout->addWidget(inspectorText(value, BC::Typography::body(), BC::Desktop::Colors::text), 0,
+                          Qt::AlignTop);
+        line->setAccessibleName(title + QStringLiteral(", ") + subtitle + QStringLiteral(", ") + value);
+        rows.append(line);
+    }
+    auto* header = inspectorText(QStringLiteral("Which target counts for a player"),
+                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+                                 BC::Desktop::Colors::textSecondary);
+    auto* footer = inspectorText(
+        QStringLiteral("The most specific target wins: position, then age group, then team, then "
+                       "club group. A player’s group comes from the team, not from their birth year."),
+        BC::Typography::caption(), BC::Desktop::Colors::textSecondary);
+    QWidget* section = inspectorSection(header, rows, footer);
+    section->setObjectName(QStringLiteral("club-benchmark-target-chain"));
+    return section;
+}
+
+QWidget* DesktopClubBenchmarkInspector::teamsSection() {
+    QList<QWidget*> rows;
+    const bool editable = isEditable();
+    if (m_group.teams.isEmpty())
+        rows.append(inspectorText(QStringLiteral("No teams yet."), BC::Typography::body(),
+                                  BC::Desktop::Colors::textSecondary));
+    const auto benchmark = cellBenchmark();
+    const QList<TeamStatus> statuses = benchmark ? benchmark->statuses(m_group.teams) : QList<TeamStatus>();
+    for (const TeamRef& team : m_group.teams) {
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("club-group-team-") + team.id);
+        line->setAccessibleName(team.name);
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        auto* initials =
+            inspectorText(BCAvatar::initials(team.name),
+                          inspectorFont(BC::Typography::caption(), QFont::Bold), BC::Colors::accent);
+        initials->setFixedSize(28, 28);
+        initials->setAlignment(Qt::AlignCenter);
+        initials->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
+                                    .arg(rgbaOf(BC::Colors::accent.withOpacity(0.12))));
+        layout->addWidget(initials);
+        layout->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
+        for (const TeamStatus& status : statuses) {
+            if (status.teamID != team.id)
+                continue;
+            const BCColor colour =
+                std::holds_alternative<TeamStatus::Hidden>(status.state) ? BC::Desktop::Colors::textSecondary
+                : std::holds_alternative<TeamStatus::Overrides>(status.state) ? BC::Colors::warning
+                                                                              : BC::Colors::success;
+            auto* badge = inspectorText(ClubBenchmarkText::statusBadge(status.state),
+                                        inspectorFont(BC::Typography::caption(), QFont::DemiBold), colour);
+            badge->setObjectName(QStringLiteral("club-group-team-badge"));
+            badge->setWordWrap(false);
+            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 2px 6px;")
+                                     .arg(rgbaOf(colour.withOpacity(0.14))));
+            layout->addWidget(badge);
+            break;
+        }
+        line->setContextMenuPolicy(Qt::CustomContextMenu);
+        if (editable) {
+            connect(line, &QWidget::customContextMenuRequested, this, [this, line, team](const QPoint& at) {
+                auto* menu = new QMenu(line);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addAction(literalTitle(QStringLiteral("Remove from ") + m_group.name), this,
+                                [this, id = team.id] { removeTeam(id); });
+                menu->popup(line->mapToGlobal(at));
+            });
+        }
+        rows.append(line);
+    }
+    if (editable) {
+        auto* add = new QToolButton;
+        add->setObjectName(QStringLiteral("club-group-add-team"));
+        add->setText(QStringLiteral("Add team"));
+        add->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(add);
+        const QList<ClubBenchmarkText::TeamCandidate> candidates =
+            ClubBenchmarkText::teamCandidates(m_benchmarks->list(), m_group.id);
+        for (const ClubBenchmarkText::TeamCandidate& candidate : candidates) {
+            QAction* action = menu->addAction(literalTitle(candidate.title), this,
+                                              [this, id = candidate.teamID] { addTeam(id); });
+            action->setObjectName(QStringLiteral("club-group-add-team-") + candidate.teamID);
+        }
+        add->setMenu(menu);
+        add->setEnabled(!candidates.isEmpty());
+        rows.append(add);
+    }
+    auto* header = inspectorText(QStringLiteral("Teams in this group"),
+                                 inspectorFont(BC::Typography::callout(), QFont::DemiBold),
+                                 BC::Desktop::Colors::textSecondary);
+    QWidget* section = inspectorSection(header, rows);
+    section->setObjectName(QStringLiteral("club-benchmark-teams"));
+    return section;
+}

@@ -1,0 +1,358 @@
+#include "playercards/ui/DesktopClubBenchmarkMatrix.h"
+
+#include "design/BrindleTokens.h"
+#include "playercards/ClubBenchmarkText.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+
+using ClubBenchmarks::Cell;
+using ClubBenchmarks::Column;
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Matrix;
+using ClubBenchmarks::MatrixSection;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
+
+namespace {
+
+constexpr int kMatrixRowHeight = 40;
+constexpr int kMatrixBandHeight = 30;
+constexpr int kMatrixColumnWidth = 170;
+constexpr int kMatrixNameWidth = 220;
+constexpr int kMatrixPadding = 12;
+
+QFont matrixFont(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+// Draws `text` at `x` on the line's baseline and returns the x after it.
+int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font,
+                   const QColor& colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    const QFontMetrics metrics(font);
+    const int available = line.right() - x;
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(available, 0));
+    p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               shown);
+    return x + metrics.horizontalAdvance(shown);
+}
+
+class ClubBenchmarkMatrixDelegate : public QStyledItemDelegate {
+public:
+    explicit ClubBenchmarkMatrixDelegate(DesktopClubBenchmarkMatrix* matrix)
+        : QStyledItemDelegate(matrix), m_matrix(matrix) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const auto kind =
+            index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
+        const QRect area = option.rect.adjusted(kMatrixPadding, 0, -kMatrixPadding, 0);
+        const QFont body = BC::Typography::body();
+        const QFont callout = BC::Typography::callout();
+        const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
+        const QColor text = BC::Desktop::Colors::text.resolve();
+        switch (kind) {
+        case ClubBenchmarkMatrixModel::Kind::band:
+            p->fillRect(option.rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
+            drawMatrixText(*p, area.left(), area, index.data().toString(),
+                           matrixFont(callout, QFont::DemiBold), secondary);
+            break;
+        case ClubBenchmarkMatrixModel::Kind::message:
+            drawMatrixText(*p, area.left(), area, index.data().toString(), body, secondary);
+            break;
+        case ClubBenchmarkMatrixModel::Kind::header: {
+            const QStringList parts = index.data(Qt::UserRole).toStringList();
+            int x = drawMatrixText(*p, area.left(), area, parts.value(0), matrixFont(body, QFont::DemiBold),
+                                   text);
+            if (!parts.value(1).isEmpty())
+                drawMatrixText(*p, x + 4, area, parts.value(1), body, secondary);
+            break;
+        }
+        case ClubBenchmarkMatrixModel::Kind::cell: {
+            const auto position = m_matrix->matrixModel()->positionAt(index);
+            if (position && position == m_matrix->highlight()) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(option.rect).adjusted(3, 3, -3, -3), 8, 8);
+                p->fillPath(shape, BC::Colors::accent.withOpacity(0.12).resolve());
+                p->setPen(QPen(BC::Colors::accent.resolve(), 2));
+                p->drawPath(shape);
+            }
+            const QVariant held = index.data(ClubBenchmarkMatrixModel::CellRole);
+            if (!held.isValid()) {
+                drawMatrixText(*p, area.left(), area, QStringLiteral("Not tracked"), body, secondary);
+                break;
+            }
+            const Cell cell = held.value<Cell>();
+            const ClubBenchmarks::Benchmark& b = cell.benchmark;
+            int x = drawMatrixText(*p, area.left(), area, ClubBenchmarkText::bareValue(b.target, b.unit),
+                                   matrixFont(body, QFont::DemiBold), text);
+            x += 4;
+            if (cell.overridden) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(BC::Colors::warning.resolve());
+                p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
+                x += 10;
+            }
+            drawMatrixText(*p, x, area,
+                           QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit), body,
+                           secondary);
+            break;
+        }
+        }
+        p->restore();
+    }
+
+private:
+    DesktopClubBenchmarkMatrix* m_matrix;
+};
+
+// Group headers: the group's name over its teams.
+class ClubBenchmarkMatrixHeader : public QHeaderView {
+public:
+    explicit ClubBenchmarkMatrixHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
+        p->save();
+        p->fillRect(rect, BC::Desktop::Colors::window.resolve());
+        p->setPen(BC::Desktop::Colors::separator.resolve());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QStringList lines =
+            model()->headerData(logicalIndex, Qt::Horizontal, Qt::UserRole).toStringList();
+        const QRect area = rect.adjusted(kMatrixPadding, 6, -kMatrixPadding, -6);
+        const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
+        if (lines.size() < 2) {
+            drawMatrixText(*p, area.left(), area, lines.value(0),
+                           matrixFont(BC::Typography::callout(), QFont::DemiBold), secondary);
+        } else {
+            const QRect top(area.left(), area.top(), area.width(), area.height() / 2);
+            const QRect bottom(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
+            drawMatrixText(*p, area.left(), top, lines[0], BC::Typography::headline(),
+                           BC::Desktop::Colors::text.resolve());
+            drawMatrixText(*p, area.left(), bottom, lines[1], BC::Typography::callout(), secondary);
+        }
+        p->restore();
+    }
+};
+
+} // namespace
+
+ClubBenchmarkMatrixModel::ClubBenchmarkMatrixModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ClubBenchmarkMatrixModel::setMatrix(Matrix matrix, QString noRowsText) {
+    beginResetModel();
+    m_matrix = std::move(matrix);
+    m_noRowsText = std::move(noRowsText);
+    m_lines.clear();
+    if (m_matrix.sections.isEmpty())
+        m_lines.append({Kind::message, {}, {}});
+    for (const MatrixSection& section : m_matrix.sections) {
+        m_lines.append({Kind::band, section.section, {}});
+        for (const Row& row : section.rows)
+            m_lines.append({Kind::cell, section.section, row});
+    }
+    endResetModel();
+}
+
+QModelIndex ClubBenchmarkMatrixModel::indexOf(const Position& position) const {
+    if (position.column < 0 || position.column >= m_matrix.columns.size())
+        return {};
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind == Kind::cell && m_lines[i].row.key == position.rowKey)
+            return index(i, int(position.column) + 1);
+    return {};
+}
+
+QModelIndex ClubBenchmarkMatrixModel::indexOfIdentifier(const QString& identifier) const {
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 1; c < columnCount(); ++c)
+            if (index(r, c).data(IdentifierRole).toString() == identifier)
+                return index(r, c);
+    return {};
+}
+
+std::optional<Position> ClubBenchmarkMatrixModel::positionAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() < 1 || index.row() >= m_lines.size() ||
+        m_lines[index.row()].kind != Kind::cell)
+        return std::nullopt;
+    return Position{m_lines[index.row()].row.key, index.column() - 1};
+}
+
+QList<int> ClubBenchmarkMatrixModel::spannedRows() const {
+    QList<int> rows;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].kind != Kind::cell)
+            rows.append(i);
+    return rows;
+}
+
+int ClubBenchmarkMatrixModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int ClubBenchmarkMatrixModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_matrix.columns.size()) + 1;
+}
+
+QVariant ClubBenchmarkMatrixModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const Line& line = m_lines[index.row()];
+    const int column = index.column() - 1;
+    Kind kind = line.kind;
+    if (kind == Kind::cell && column < 0)
+        kind = Kind::header;
+    if (role == KindRole)
+        return QVariant::fromValue(kind);
+    switch (kind) {
+    case Kind::band:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return PlayerCards::title(line.section);
+        return {};
+    case Kind::message:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_noRowsText;
+        return {};
+    case Kind::header:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return line.row.unit.isEmpty() ? line.row.name : line.row.name + u' ' + line.row.unit;
+        if (role == Qt::UserRole)
+            return QStringList{line.row.name, line.row.unit};
+        return {};
+    case Kind::cell:
+        break;
+    }
+    const Column& group = m_matrix.columns[column];
+    const std::optional<Cell>& cell = line.row.cells.value(column);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!cell)
+            return QStringLiteral("Not tracked");
+        return ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit) +
+               QStringLiteral(" from ") +
+               ClubBenchmarkText::bareValue(cell->benchmark.floor, cell->benchmark.unit);
+    case Qt::AccessibleTextRole:
+        return ClubBenchmarkText::cellLabel(line.row, group.name, cell);
+    case IdentifierRole:
+        return QStringLiteral("club-benchmark-cell-") + line.row.key + u'-' + group.id;
+    case RowKeyRole:
+        return line.row.key;
+    case CellRole:
+        return cell ? QVariant::fromValue(*cell) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ClubBenchmarkMatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (section == 0) {
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("Benchmark");
+        if (role == Qt::UserRole)
+            return QStringList{QStringLiteral("Benchmark")};
+        return {};
+    }
+    if (section - 1 >= m_matrix.columns.size())
+        return {};
+    const Column& column = m_matrix.columns[section - 1];
+    const QString teams =
+        column.teamNames.isEmpty() ? QStringLiteral("No teams") : column.teamNames.join(QStringLiteral(", "));
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return column.name + QStringLiteral(", ") + teams;
+    if (role == Qt::UserRole)
+        return QStringList{column.name, teams};
+    return {};
+}
+
+Qt::ItemFlags ClubBenchmarkMatrixModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
+    : QTableView(parent), m_model(new ClubBenchmarkMatrixModel(this)) {
+    setObjectName(QStringLiteral("club-benchmarks-matrix"));
+    setAccessibleName(tr("Club benchmarks"));
+    setModel(m_model);
+    setItemDelegate(new ClubBenchmarkMatrixDelegate(this));
+    setHorizontalHeader(new ClubBenchmarkMatrixHeader(this));
+    horizontalHeader()->setMinimumSectionSize(150);
+    horizontalHeader()->setDefaultSectionSize(kMatrixColumnWidth);
+    horizontalHeader()->setFixedHeight(56);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kMatrixRowHeight);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setStyleSheet(QStringLiteral("QTableView { border: 1px solid palette(mid); border-radius: 12px; }"));
+}
+
+void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {
+    clearSpans();
+    m_model->setMatrix(std::move(matrix), noRowsText);
+    setColumnWidth(0, kMatrixNameWidth);
+    for (const int row : m_model->spannedRows()) {
+        if (m_model->columnCount() > 1)
+            setSpan(row, 0, 1, m_model->columnCount());
+        setRowHeight(row, kMatrixBandHeight);
+    }
+}
+
+void DesktopClubBenchmarkMatrix::setHighlight(std::optional<Position> position, bool reveal) {
+    const QModelIndex before = m_highlight ? m_model->indexOf(*m_highlight) : QModelIndex();
+    m_highlight = std::move(position);
+    const QModelIndex after = m_highlight ? m_model->indexOf(*m_highlight) : QModelIndex();
+    if (before.isValid())
+        viewport()->update(visualRect(before));
+    if (after.isValid()) {
+        viewport()->update(visualRect(after));
+        if (reveal)
+            scrollTo(after);
+    }
+}
+
+QRect DesktopClubBenchmarkMatrix::cellRect(const Position& position) const {
+    const QModelIndex index = m_model->indexOf(position);
+    return index.isValid() ? visualRect(index) : QRect();
+}
+
+void DesktopClubBenchmarkMatrix::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (keyHandler && keyHandler(event->key(), event->modifiers())) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    default:
+        QTableView::keyPressEvent(event);
+    }
+}
+
+void DesktopClubBenchmarkMatrix::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (const auto position = m_model->positionAt(indexAt(event->position().toPoint())))
+        emit cellChosen(*position);
+    event->accept();
+}

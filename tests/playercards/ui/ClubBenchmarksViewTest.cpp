@@ -1,0 +1,509 @@
+// The club benchmarks screen against the development backend, by identifier: the matrix
+// with its keyboard moves, search and clicks; the inspector's values and single save; the
+// add-benchmark sheet; the screen's one alert; and a club administrator's journey.
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "api/APIError.h"
+#include "api/URLSessionTransport.h"
+#include "base/async/Cancellation.h"
+#include "design/BCAlert.h"
+#include "playercards/services/ClubBenchmarkStore.h"
+#include "playercards/ui/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/ui/DesktopClubBenchmarkInspector.h"
+#include "playercards/ui/DesktopClubBenchmarkMatrix.h"
+#include "playercards/ui/DesktopClubBenchmarksView.h"
+#include "support/Await.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+using ClubBenchmarks::Group;
+using ClubBenchmarks::Position;
+using ClubBenchmarks::Row;
+using ClubBenchmarks::TeamRef;
+using devbackend::DemoWorld;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kClubNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
+
+// The production transport, counting what it sends.
+class CountingTransport : public HTTPTransport {
+public:
+    std::shared_ptr<HTTPTransport> inner =
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    QStringList sent; // "METHOD path" as each request leaves
+    int answered = 0;
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        sent.append(request.method + u' ' + request.url.path());
+        auto result = co_await inner->send(std::move(request));
+        ++answered;
+        co_return result;
+    }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
+        return inner->download(std::move(request), std::move(destination));
+    }
+    int count(const QString& method, const QString& pathPart) const {
+        int n = 0;
+        for (const QString& line : sent)
+            if (line.startsWith(method + u' ') && line.contains(pathPart))
+                ++n;
+        return n;
+    }
+};
+
+class ClubBenchmarksViewTest : public devbackendtest::DevBackendViewTest {
+protected:
+    ClubBenchmarksViewTest() : DevBackendViewTest(kClubNow) {}
+
+    void SetUp() override {
+        DevBackendViewTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        counting = std::make_shared<CountingTransport>();
+        transport = counting;
+        signIn(QString::fromLatin1(DemoWorld::coachEmail));
+        testsupport::await(store->loadClub());
+        ASSERT_TRUE(store->club() && store->club()->canEdit);
+    }
+    void TearDown() override {
+        screen.reset();
+        DevBackendViewTest::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Youth (every team) keeps the line run and the sidesteps; Seniors (no team) the
+    // jump reach and the plank.
+    void seedTwoGroups() {
+        ClubBenchmarkStore club(&store->api(), [](std::exception_ptr) {});
+        testsupport::await(club.load());
+        const QString youth = club.list()->groups.first().id;
+        const Group seniors = testsupport::await(club.createGroup(QStringLiteral("Seniors")));
+        testsupport::await(club.addCatalogBenchmark(QStringLiteral("sidesteps"), youth));
+        testsupport::await(club.addCatalogBenchmark(QStringLiteral("jump-reach"), seniors.id));
+        testsupport::await(club.addCatalogBenchmark(QStringLiteral("plank"), seniors.id));
+    }
+
+    DesktopClubBenchmarksView& open() {
+        screen = std::make_unique<DesktopClubBenchmarksView>(*store);
+        screen->resize(1200, 700);
+        screen->show();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return screen->benchmarks()->list().has_value() && !screen->benchmarks()->catalog().isEmpty();
+            },
+            std::chrono::seconds(20)));
+        settle();
+        return *screen;
+    }
+
+    QList<Row> rows() const { return screen->matrixModel().rows(); }
+    Position at(qsizetype row, qsizetype column) const { return {rows().at(row).key, column}; }
+
+    std::shared_ptr<CountingTransport> counting;
+    std::unique_ptr<DesktopClubBenchmarksView> screen;
+};
+
+} // namespace
+
+TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
+    seedTwoGroups();
+    auto& view = open();
+    EXPECT_EQ(view.subtitle(),
+              store->clubName() + " · 2 groups · 4 benchmarks · teams inherit, coaches may override");
+    auto* matrix = view.matrix();
+    ClubBenchmarkMatrixModel* model = matrix->matrixModel();
+    ASSERT_EQ(rows().size(), 4);
+    EXPECT_EQ(model->columnCount(), 3);
+
+    // Cells by identifier, with their accessible labels; an untracked cell says so.
+    const Group youth = view.benchmarks()->list()->groups.first();
+    const QModelIndex lineRun = model->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id);
+    ASSERT_TRUE(lineRun.isValid());
+    EXPECT_EQ(lineRun.data(Qt::AccessibleTextRole).toString(),
+              "Line run, Youth: Target 8.0 s, from 9.8 s, a team overrides this value");
+    const QString seniors = view.benchmarks()->list()->groups.at(1).id;
+    EXPECT_EQ(model->indexOfIdentifier("club-benchmark-cell-line-run-" + seniors)
+                  .data(Qt::AccessibleTextRole)
+                  .toString(),
+              "Line run, Seniors: not tracked");
+
+    // Nothing selected: the first cell is highlighted and the first Down goes to row 2.
+    EXPECT_FALSE(view.selection());
+    EXPECT_EQ(matrix->highlight(), at(0, 0));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        qsizetype row, column;
+    } moves[] = {
+        {Qt::Key_Down, {}, 1, 0},
+        {Qt::Key_Right, {}, 1, 1},
+        {Qt::Key_Right, {}, 1, 1}, // the last column holds, and the key is still taken
+        {Qt::Key_Up, Qt::ControlModifier, 0, 1},
+        {Qt::Key_End, Qt::ControlModifier, 3, 1},
+        {Qt::Key_Down, {}, 3, 1},
+        {Qt::Key_Home, {}, 3, 0},
+        {Qt::Key_Right, Qt::ControlModifier, 3, 1},
+        {Qt::Key_Left, Qt::ControlModifier, 3, 0},
+        {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Down, Qt::ControlModifier, 3, 0},
+    };
+    for (const auto& move : moves) {
+        QKeyEvent press(QEvent::KeyPress, move.key, move.modifiers);
+        QCoreApplication::sendEvent(matrix, &press);
+        EXPECT_TRUE(press.isAccepted()) << move.key;
+        EXPECT_EQ(view.selection(), at(move.row, move.column)) << move.key << " to row " << move.row;
+        EXPECT_EQ(matrix->highlight(), view.selection());
+    }
+    // Other keys pass on.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(matrix, &other);
+    EXPECT_EQ(view.selection(), at(3, 0));
+
+    // A click selects the cell and the inspector follows it.
+    const Position clicked = at(0, 1);
+    const QRect rect = matrix->cellRect(clicked);
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(matrix->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(view.selection(), clicked);
+    EXPECT_EQ(
+        find<QWidget>(view.inspector(), "club-benchmark-inspector-subtitle")->property("text").toString(),
+        "Not tracked by this group’s teams.");
+}
+
+TEST_F(ClubBenchmarksViewTest, SearchFiltersRowsAndTheSelectionComesBack) {
+    seedTwoGroups();
+    auto& view = open();
+    const Position plank{QStringLiteral("plank"), 1};
+    view.select(plank);
+    view.setSearch(QStringLiteral("  JUMP "));
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(rows().first().key, "jump-reach");
+    // The selected row is hidden: the first visible cell stands in, the selection stays.
+    EXPECT_EQ(view.effectivePosition(), (Position{QStringLiteral("jump-reach"), 0}));
+    EXPECT_EQ(view.selection(), plank);
+    view.setSearch(QStringLiteral("zzz"));
+    EXPECT_TRUE(rows().isEmpty());
+    const QModelIndex message = view.matrix()->matrixModel()->index(0, 0);
+    EXPECT_EQ(message.data().toString(), "No Benchmark matches “zzz”.");
+    // The effective position is then the first group without a row.
+    EXPECT_EQ(view.effectivePosition(), (Position{QString(), 0}));
+    EXPECT_TRUE(find<QWidget>(view.inspector(), "club-benchmark-none"));
+    view.setSearch(QString());
+    EXPECT_EQ(view.effectivePosition(), plank);
+    EXPECT_EQ(view.matrix()->highlight(), plank);
+}
+
+TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
+    auto& view = open();
+    view.select({QStringLiteral("line-run"), 0});
+    DesktopClubBenchmarkInspector* inspector = view.inspector();
+    ASSERT_TRUE(inspector);
+    auto* floor = find<ClubValueField>(inspector, "club-benchmark-floor");
+    auto* target = find<ClubValueField>(inspector, "club-benchmark-target");
+    auto* save = find<QPushButton>(inspector, "club-benchmark-save");
+    EXPECT_EQ(floor->text(), "9.8");
+    EXPECT_EQ(target->text(), "8");
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-footer")->property("text").toString(),
+              "For every team of Youth, in s.");
+    const auto patches = [&] { return counting->count("PATCH", "/organization/club-groups/"); };
+
+    // "nan", "inf" and words are no numbers: nothing to save, and Return sends nothing.
+    for (const QString& text : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("-inf"),
+                                QStringLiteral("abc"), QString()}) {
+        floor->setText(text);
+        EXPECT_FALSE(save->isEnabled()) << text.toStdString();
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(floor, Qt::Key_Return);
+    }
+    settle();
+    EXPECT_EQ(patches(), 0);
+
+    // Typing back the stored value disables Save again; a change enables it.
+    floor->setText(QStringLiteral("9.8"));
+    EXPECT_FALSE(save->isEnabled());
+    floor->setText(QStringLiteral("10"));
+    EXPECT_TRUE(save->isEnabled());
+
+    // One Return, one PATCH; the reload brings the saved values and Save turns off.
+    QTest::keyClick(target, Qt::Key_Return);
+    ASSERT_TRUE(
+        waitFor([&] { return view.benchmarks()->list()->groups.first().benchmarks.first().floor == 10; },
+                std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(patches(), 1);
+    EXPECT_FALSE(find<QPushButton>(view.inspector(), "club-benchmark-save")->isEnabled());
+    EXPECT_EQ(view.inspector(), inspector); // the same selection keeps its panel
+
+    // Return in Target with nothing changed still saves the stored values; in Floor it does not.
+    QTest::keyClick(find<ClubValueField>(inspector, "club-benchmark-floor"), Qt::Key_Return);
+    QTest::keyClick(find<ClubValueField>(inspector, "club-benchmark-target"), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return patches() == 2 && counting->answered == int(counting->sent.size()); },
+                        std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(patches(), 2);
+    EXPECT_FALSE(view.actionError());
+}
+
+TEST_F(ClubBenchmarksViewTest, InspectorChainTeamsAndCandidates) {
+    seedTwoGroups();
+    auto& view = open();
+    view.select({QStringLiteral("line-run"), 0});
+    DesktopClubBenchmarkInspector* inspector = view.inspector();
+    ASSERT_TRUE(inspector);
+    auto* chain = find<QWidget>(inspector, "club-benchmark-target-chain");
+    const Group youth = view.benchmarks()->list()->groups.first();
+    ASSERT_FALSE(youth.teams.isEmpty());
+    // The demo's first team has its own Target and one for its setters: most specific first.
+    const QList<QWidget*> entries = testsupport::ui::findAll(chain, "club-benchmark-chain-");
+    QStringList names;
+    for (QWidget* entry : entries)
+        if (entry->objectName() != "club-benchmark-chain-marker")
+            names.append(entry->accessibleName());
+    const TeamRef first = youth.teams.first();
+    QStringList others;
+    for (const TeamRef& team : youth.teams.mid(1))
+        others.append(team.name);
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0], "Position · Setter, Counts for " + first.name + " setters, 7.4");
+    EXPECT_EQ(names[1], "Team · " + first.name + ", Overrides the club for all other positions, 7.6");
+    EXPECT_TRUE(names[2].startsWith("Club · Youth, ")) << names[2].toStdString();
+    EXPECT_TRUE(names[2].endsWith(others.size() == 1 ? " uses this, 8" : " use this, 8"))
+        << names[2].toStdString();
+    // Only the first marker is the winning one.
+    const QList<QWidget*> markers = testsupport::ui::findAllExact(chain, "club-benchmark-chain-marker");
+    ASSERT_EQ(markers.size(), 3);
+    EXPECT_TRUE(markers[0]->property("winning").toBool());
+    EXPECT_FALSE(markers[1]->property("winning").toBool());
+    for (const TeamRef& team : youth.teams) {
+        auto* row = find<QWidget>(inspector, "club-group-team-" + team.id);
+        EXPECT_EQ(find<QWidget>(row, "club-group-team-badge")->property("text").toString(),
+                  team.id == first.id ? "2 overrides" : "Club values");
+    }
+    // The override shows in the matrix cell's label.
+    EXPECT_TRUE(view.matrix()
+                    ->matrixModel()
+                    ->indexOfIdentifier("club-benchmark-cell-line-run-" + youth.id)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .endsWith(", a team overrides this value"));
+    // Every team is in Youth: adding offers them from there when Seniors is shown.
+    view.select({QStringLiteral("jump-reach"), 1});
+    auto* add = find<QToolButton>(view.inspector(), "club-group-add-team");
+    ASSERT_TRUE(add->menu());
+    QStringList titles;
+    for (QAction* action : add->menu()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles.size(), youth.teams.size());
+    EXPECT_EQ(titles.first(), youth.teams.first().name + " (from Youth)");
+    EXPECT_TRUE(find<QWidget>(view.inspector(), "club-benchmark-teams"));
+
+    // Add a team from the menu: the reload moves it to Seniors with its badge.
+    add->menu()->actions().first()->trigger();
+    ASSERT_TRUE(waitFor([&] { return view.benchmarks()->list()->groups.at(1).teams.size() == 1; },
+                        std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(find<QWidget>(view.inspector(), "club-group-team-" + youth.teams.first().id));
+}
+
+TEST_F(ClubBenchmarksViewTest, FailedWritesShowOneAlertAndCancellationsNothing) {
+    auto& view = open();
+    view.run([]() -> QCoro::Task<void> {
+        throw CancelledError();
+        co_return;
+    });
+    settle();
+    EXPECT_FALSE(view.actionError());
+    EXPECT_FALSE(view.presented());
+
+    view.run([]() -> QCoro::Task<void> {
+        throw APIError::server(409, QStringLiteral("GroupExists"));
+        co_return;
+    });
+    ASSERT_TRUE(waitFor([&] { return view.presented() != nullptr; }));
+    auto* box = qobject_cast<QMessageBox*>(view.presented().data());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->objectName(), "club-benchmarks-action-error");
+    EXPECT_EQ(box->text(), "Couldn’t save");
+    EXPECT_EQ(box->informativeText(), *view.actionError());
+    EXPECT_EQ(box->informativeText(),
+              APIError::userMessage(std::make_exception_ptr(APIError::server(409, "GroupExists"))));
+    BCAlert::button(box, "OK")->click();
+    settle();
+    EXPECT_FALSE(view.actionError());
+
+    // A write that ends after its screen is gone touches nothing.
+    view.select({QStringLiteral("line-run"), 0});
+    find<ClubValueField>(view.inspector(), "club-benchmark-floor")->setText(QStringLiteral("11"));
+    const int before = counting->answered;
+    find<QPushButton>(view.inspector(), "club-benchmark-save")->click();
+    screen.reset();
+    ASSERT_TRUE(
+        waitFor([&] { return counting->answered >= before + 2; }, std::chrono::seconds(20))); // PATCH, reload
+    settle();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
+}
+
+TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
+    seedTwoGroups();
+    auto& view = open();
+    // Without a selection the sheet works on the first group.
+    view.showAddBenchmark();
+    auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->selectedGroup()->name, "Youth");
+    auto* add = find<QPushButton>(sheet, "club-add-benchmark-add");
+    auto* name = find<QLineEdit>(sheet, "club-add-benchmark-name");
+    auto* floor = find<QLineEdit>(sheet, "club-add-benchmark-floor");
+    auto* target = find<QLineEdit>(sheet, "club-add-benchmark-target");
+    auto* direction = find<QComboBox>(sheet, "club-add-benchmark-direction");
+    EXPECT_FALSE(add->isEnabled());
+    const struct {
+        QString name, floor, target;
+        int direction; // 0 higher, 1 lower
+        bool valid;
+    } cases[] = {
+        {"Block jump", "0", "10", 0, true},
+        {"Block jump", "0", "10", 1, false}, // lower needs the floor above the target
+        {"Block jump", "12", "10", 1, true},
+        {"   ", "0", "10", 0, false},
+        {"Block jump", "10", "10", 0, false},
+        {"Block jump", "nan", "10", 0, false}, // "nan" leaves the floor at 10
+        {"Block jump", "0", "inf", 0, true},   // "inf" leaves the target at 10
+    };
+    for (const auto& c : cases) {
+        name->setText(c.name);
+        floor->setText(c.floor);
+        target->setText(c.target);
+        direction->setCurrentIndex(c.direction);
+        EXPECT_EQ(add->isEnabled(), c.valid) << c.name.toStdString() << " " << c.floor.toStdString() << " "
+                                             << c.target.toStdString() << " " << c.direction;
+    }
+    // Only two sections and two ways of recording for a custom benchmark.
+    EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-section")->count(), 2);
+    EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-source")->count(), 2);
+
+    // Catalogue benchmarks the group holds cannot be chosen; another can, whatever the name.
+    auto* choice = find<QComboBox>(sheet, "club-add-benchmark-choice");
+    auto* items = qobject_cast<QStandardItemModel*>(choice->model());
+    ASSERT_TRUE(items);
+    const int held = choice->findData(QStringLiteral("line-run"));
+    const int free = choice->findData(QStringLiteral("plank"));
+    ASSERT_GE(held, 0);
+    ASSERT_GE(free, 0);
+    EXPECT_FALSE(items->item(held)->isEnabled());
+    EXPECT_TRUE(items->item(free)->isEnabled());
+    name->clear();
+    sheet->chooseCatalogKey(QStringLiteral("plank"));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(find<QWidget>(sheet, "club-add-benchmark-name")->isVisibleTo(sheet));
+
+    // A refused add stays open with the server's text; the next add closes the sheet.
+    sheet->chooseCatalogKey(QStringLiteral("no-such-benchmark"));
+    add->click();
+    EXPECT_FALSE(add->isEnabled()); // one add at a time
+    ASSERT_TRUE(waitFor([&] { return sheet->error().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(find<QWidget>(sheet, "club-add-benchmark-error")->isVisible());
+    QPointer<DesktopAddClubBenchmarkSheet> alive(sheet);
+    sheet->chooseCatalogKey(QStringLiteral("plank"));
+    add->click();
+    ASSERT_TRUE(waitFor([&] { return !alive || !alive->isVisible(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return view.benchmarks()->list()->groups.first().benchmarks.size() == 3;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(
+        view.matrix()
+            ->matrixModel()
+            ->indexOfIdentifier("club-benchmark-cell-plank-" + view.benchmarks()->list()->groups.first().id)
+            .data(ClubBenchmarkMatrixModel::CellRole)
+            .isValid());
+}
+
+TEST_F(ClubBenchmarksViewTest, NonAdministratorsSeeTheMatrixReadOnly) {
+    auto& view = open();
+    auto club = *store->club();
+    club.canEdit = false;
+    store->setClub(club);
+    settle();
+    EXPECT_TRUE(view.subtitle().endsWith(" · View only"));
+    EXPECT_FALSE(find<QWidget>(&view, "club-benchmarks-add-group")->isVisibleTo(&view));
+    EXPECT_FALSE(find<QWidget>(&view, "club-benchmarks-add-benchmark")->isVisibleTo(&view));
+    view.select({QStringLiteral("line-run"), 0});
+    DesktopClubBenchmarkInspector* inspector = view.inspector();
+    EXPECT_FALSE(inspector->findChild<QWidget*>("club-benchmark-floor"));
+    EXPECT_FALSE(inspector->findChild<QWidget*>("club-group-add-team"));
+    EXPECT_EQ(find<QWidget>(inspector, "club-benchmark-target-value")->property("text").toString(), "8.0 s");
+}
+
+// A club administrator creates a group, adds a ClubBenchmarks::Benchmark to it and saves its floor and
+// Target.
+TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
+    auto& view = open();
+    // 1. A new group from the toolbar's "New club group" dialog.
+    find<QPushButton>(&view, "club-benchmarks-add-group")->click();
+    auto* dialog = qobject_cast<QDialog*>(view.presented().data());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(find<QWidget>(dialog, "club-benchmarks-new-group-message")->property("text").toString(),
+              "Teams of a group share its Benchmarks and Targets. For example: Youth or Seniors.");
+    auto* addGroup = find<QPushButton>(dialog, "club-benchmarks-new-group-add");
+    find<QLineEdit>(dialog, "club-benchmarks-new-group-name")->setText(QStringLiteral(" \n "));
+    EXPECT_FALSE(addGroup->isEnabled());
+    find<QLineEdit>(dialog, "club-benchmarks-new-group-name")->setText(QStringLiteral("Seniors"));
+    addGroup->click();
+    ASSERT_TRUE(
+        waitFor([&] { return view.benchmarks()->list()->groups.size() == 2; }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(view.matrix()->matrixModel()->columnCount(), 3);
+
+    // 2. A custom ClubBenchmarks::Benchmark in the new group, chosen in the sheet.
+    find<QPushButton>(&view, "club-benchmarks-add-benchmark")->click();
+    auto* sheet = qobject_cast<DesktopAddClubBenchmarkSheet*>(view.presented().data());
+    ASSERT_TRUE(sheet);
+    const QString seniors = view.benchmarks()->list()->groups.at(1).id;
+    sheet->chooseGroup(seniors);
+    find<QLineEdit>(sheet, "club-add-benchmark-name")->setText(QStringLiteral("Block jump"));
+    find<QLineEdit>(sheet, "club-add-benchmark-unit")->setText(QStringLiteral("cm"));
+    QTest::keyClick(find<QLineEdit>(sheet, "club-add-benchmark-unit"), Qt::Key_Return); // the default button
+    ASSERT_TRUE(waitFor([&] { return !view.benchmarks()->list()->groups.at(1).benchmarks.isEmpty(); },
+                        std::chrono::seconds(20)));
+    settle();
+    const ClubBenchmarks::Benchmark added = view.benchmarks()->list()->groups.at(1).benchmarks.first();
+    EXPECT_EQ(added.name, "Block jump");
+    EXPECT_EQ(counting->count("POST", "/benchmarks"), 1);
+
+    // 3. Its floor and Target, saved in the inspector.
+    view.select({added.rowKey(), 1});
+    auto* inspector = view.inspector();
+    find<ClubValueField>(inspector, "club-benchmark-floor")->setText(QStringLiteral("45.5"));
+    find<ClubValueField>(inspector, "club-benchmark-target")->setText(QStringLiteral("70"));
+    find<QPushButton>(inspector, "club-benchmark-save")->click();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const ClubBenchmarks::Benchmark saved =
+                view.benchmarks()->list()->groups.at(1).benchmarks.first();
+            return saved.floor == 45.5 && saved.target == 70;
+        },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(view.actionError());
+    EXPECT_EQ(view.matrix()
+                  ->matrixModel()
+                  ->indexOfIdentifier("club-benchmark-cell-" + added.rowKey() + "-" + seniors)
+                  .data(Qt::AccessibleTextRole)
+                  .toString(),
+              "Block jump, Seniors: Target 70 cm, from 45.5 cm");
+}

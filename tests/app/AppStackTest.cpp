@@ -17,6 +17,7 @@
 #include "squad/ui/SideQuestViews.h"
 #include "squad/ui/SquadRouteView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "playercards/ui/DutyRewardsView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -186,6 +187,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::sideQuests) {
             EXPECT_TRUE(qobject_cast<SideQuestsView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Side Quests");
+            continue;
+        }
+        if (c == C::dutyRewards) {
+            EXPECT_TRUE(qobject_cast<DutyRewardsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Duty rewards");
             continue;
         }
         if (c == C::ranks) {

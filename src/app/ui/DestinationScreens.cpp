@@ -30,6 +30,7 @@
 #include "members/TeamMemberView.h"
 #include "members/TeamRosterView.h"
 #include "playercards/ui/BenchmarkDetailScreen.h"
+#include "playercards/ui/DutyRewardsView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -245,6 +246,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = ranks;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::dutyRewards) {
+        screen = new DutyRewardsView(store);
     } else if (destination.kind() == Destination::Case::benchmarkDetail) {
         screen = new BenchmarkDetailScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::reports) {
@@ -314,7 +317,10 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
     } else if (section == DesktopSection::clubTeams) {
         screen = new DesktopClubTeamsView(store);
     } else if (section == DesktopSection::clubReferees) {
-        screen = new DesktopRefereesView(store);
+        auto* referees = new DesktopRefereesView(store);
+        QObject::connect(referees, &DesktopRefereesView::destinationRequested, referees,
+                         [referees](const QString& name, const QString& id) { openEventDestination(referees, name, id); });
+        screen = referees;
     } else if (section == DesktopSection::league) {
         screen = new DesktopLeagueView(store);
     } else if (section == DesktopSection::fines) {

@@ -19,6 +19,7 @@ class AppStore;
 class BCSegmentedControl;
 class BCTextLabel;
 class BCViewTasks;
+class LeaderboardRows;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -96,6 +97,8 @@ public:
     bool viewerRowVisible() const { return m_viewerRowVisible.value(); }
     int cardVersion() const { return m_cardVersion.value(); }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The leaderboard lens's rows (built as they scroll into reach).
+    LeaderboardRows* rows() const { return m_rows; }
     // The refresh command: the ranks on the leaderboard lens, the shown lens otherwise.
     QCoro::Task<void> refresh();
     void choose(const Leaderboard::Entry& entry);
@@ -135,7 +138,7 @@ private:
     BCTextLabel* m_note = nullptr;
     QWidget* m_pinned = nullptr;
     QVBoxLayout* m_pinnedHolder = nullptr;
-    QPointer<RankingRow> m_viewerRow;
+    LeaderboardRows* m_rows = nullptr;
     std::optional<QList<RankMetrics::Ranked>> m_shownRanked;
     RankMetric m_shownMetric = RankMetric::points;
     std::optional<QString> m_shownViewer;

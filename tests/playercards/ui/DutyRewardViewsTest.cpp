@@ -13,6 +13,7 @@
 #include "design/BCTextLabel.h"
 #include "design/RecoveryView.h"
 #include "playercards/ui/DutyIconTile.h"
+#include "support/Await.h"
 #include "playercards/ui/DutyRewardRow.h"
 #include "playercards/ui/DutyRewardSheet.h"
 #include "playercards/ui/DutyRewardsView.h"

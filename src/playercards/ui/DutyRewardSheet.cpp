@@ -17,6 +17,7 @@
 #include "design/BrindleTokens.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollArea>
@@ -169,6 +170,9 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
 
     // Amount: preset chips and the stepper, on one line when they fit.
     m_amountBox = new QWidget(body);
+    // Its width comes from the column, never from the chips: it rearranges them instead.
+    m_amountBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_amountBox->installEventFilter(this);
     m_amountLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_amountBox);
     m_amountLayout->setContentsMargins(0, 0, 0, 0);
     m_chipRow = new QHBoxLayout;
@@ -294,9 +298,10 @@ bool DutyRewardSheet::amountIsNarrow() const {
     return m_amountLayout->direction() == QBoxLayout::TopToBottom;
 }
 
-void DutyRewardSheet::resizeEvent(QResizeEvent* event) {
-    BCSheet::resizeEvent(event);
-    arrangeAmount();
+bool DutyRewardSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_amountBox && event->type() == QEvent::Resize)
+        arrangeAmount();
+    return BCSheet::eventFilter(watched, event);
 }
 
 // Chips and stepper on one line when they fit the column, else the chips above the

@@ -77,7 +77,7 @@ public:
     void submit();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static QCoro::Task<void> runGive(QPointer<DutyRewardSheet> self, Give give, PlayerCards::RewardKind kind,

@@ -31,15 +31,14 @@ using testsupport::ui::find;
 using testsupport::ui::findAll;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
-using namespace DutyRewards;
 using PlayerCards::RewardKind;
 
 namespace {
 
 const QDateTime kDutiesNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
 
-Duty dutyOf(Status status, std::optional<Reward> reward = std::nullopt, std::optional<QString> byTeam = std::nullopt) {
-    Duty duty;
+DutyRewards::Duty dutyOf(DutyRewards::Status status, std::optional<DutyRewards::Reward> reward = std::nullopt, std::optional<QString> byTeam = std::nullopt) {
+    DutyRewards::Duty duty;
     duty.id = QStringLiteral("d1");
     duty.title = QStringLiteral("Washing the kit");
     duty.context = QStringLiteral("Home match");
@@ -51,8 +50,8 @@ Duty dutyOf(Status status, std::optional<Reward> reward = std::nullopt, std::opt
     return duty;
 }
 
-Reward rewardOf(std::optional<QString> by, std::optional<QString> note) {
-    Reward reward;
+DutyRewards::Reward rewardOf(std::optional<QString> by, std::optional<QString> note) {
+    DutyRewards::Reward reward;
     reward.kind = RewardKind::squadTokens;
     reward.amount = 100;
     reward.awardedBy = std::move(by);
@@ -104,28 +103,28 @@ protected:
 
 TEST_F(DutyRewardPartsTest, TextsOfRowsBoardAndSheet) {
     struct StatusRow {
-        Duty duty;
+        DutyRewards::Duty duty;
         std::optional<QString> line;
     };
     const StatusRow rows[] = {
-        {dutyOf(Status::open), std::nullopt},
-        {dutyOf(Status::rewarded, rewardOf(QStringLiteral("Coach Kim"), std::nullopt)), QStringLiteral("By Coach Kim")},
-        {dutyOf(Status::rewarded, rewardOf(std::nullopt, std::nullopt)), std::nullopt},
-        {dutyOf(Status::rewarded), std::nullopt},
-        {dutyOf(Status::rewardedByAnotherTeam, std::nullopt, QStringLiteral("Second Team")),
+        {dutyOf(DutyRewards::Status::open), std::nullopt},
+        {dutyOf(DutyRewards::Status::rewarded, rewardOf(QStringLiteral("Coach Kim"), std::nullopt)), QStringLiteral("By Coach Kim")},
+        {dutyOf(DutyRewards::Status::rewarded, rewardOf(std::nullopt, std::nullopt)), std::nullopt},
+        {dutyOf(DutyRewards::Status::rewarded), std::nullopt},
+        {dutyOf(DutyRewards::Status::rewardedByAnotherTeam, std::nullopt, QStringLiteral("Second Team")),
          QStringLiteral("Rewarded by Second Team")},
-        {dutyOf(Status::rewardedByAnotherTeam), QStringLiteral("Rewarded by another team")},
+        {dutyOf(DutyRewards::Status::rewardedByAnotherTeam), QStringLiteral("Rewarded by another team")},
     };
     for (const StatusRow& row : rows)
         EXPECT_EQ(DutyRewardRow::statusLine(row.duty), row.line) << row.line.value_or("none").toStdString();
 
-    EXPECT_EQ(DutyRewardsView::filterLabel(Filter::open, 0), QString::fromUtf8("Open · 0"));
-    EXPECT_EQ(DutyRewardsView::filterLabel(Filter::rewarded, 1234), QString::fromUtf8("Rewarded · 1234"));
-    Reward five;
+    EXPECT_EQ(DutyRewardsView::filterLabel(DutyRewards::Filter::open, 0), QString::fromUtf8("Open · 0"));
+    EXPECT_EQ(DutyRewardsView::filterLabel(DutyRewards::Filter::rewarded, 1234), QString::fromUtf8("Rewarded · 1234"));
+    DutyRewards::Reward five;
     five.kind = RewardKind::squadTokens;
     five.amount = 5;
-    EXPECT_EQ(DutyRewardsView::toastMessage(dutyOf(Status::open), five), "Anna got +5 Dodid Uvirov");
-    Duty single = dutyOf(Status::open);
+    EXPECT_EQ(DutyRewardsView::toastMessage(dutyOf(DutyRewards::Status::open), five), "Anna got +5 Dodid Uvirov");
+    DutyRewards::Duty single = dutyOf(DutyRewards::Status::open);
     single.member.name = QStringLiteral("Kim");
     EXPECT_EQ(DutyRewardsView::toastMessage(single, five), "Kim got +5 Dodid Uvirov");
 
@@ -140,7 +139,7 @@ TEST_F(DutyRewardPartsTest, TextsOfRowsBoardAndSheet) {
 
 TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
     int pressed = 0;
-    DutyRewardRow open(dutyOf(Status::open), [&] { ++pressed; });
+    DutyRewardRow open(dutyOf(DutyRewards::Status::open), [&] { ++pressed; });
     ASSERT_TRUE(open.rewardButton());
     EXPECT_EQ(open.rewardButton()->objectName(), "duty-reward-d1");
     EXPECT_EQ(open.rewardButton()->accessibleName(), "Reward Anna Maria Berg");
@@ -149,7 +148,7 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
     EXPECT_EQ(pressed, 1);
 
     // The note shows whenever the duty carries one, also without a status line.
-    DutyRewardRow rewarded(dutyOf(Status::rewarded, rewardOf(std::nullopt, QStringLiteral("Thanks!"))), [] {});
+    DutyRewardRow rewarded(dutyOf(DutyRewards::Status::rewarded, rewardOf(std::nullopt, QStringLiteral("Thanks!"))), [] {});
     EXPECT_FALSE(rewarded.rewardButton());
     ASSERT_TRUE(rewarded.chip());
     EXPECT_EQ(rewarded.chip()->text(), "+100");
@@ -158,7 +157,7 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
     EXPECT_TRUE(findAll(&rewarded, "duty-status-").isEmpty());
     EXPECT_EQ(find<BCTextLabel>(&rewarded, "duty-note-d1")->text(), QString::fromUtf8("“Thanks!”"));
 
-    DutyRewardRow elsewhere(dutyOf(Status::rewardedByAnotherTeam), [] {});
+    DutyRewardRow elsewhere(dutyOf(DutyRewards::Status::rewardedByAnotherTeam), [] {});
     EXPECT_FALSE(elsewhere.rewardButton());
     EXPECT_FALSE(elsewhere.chip());
     EXPECT_EQ(find<BCTextLabel>(&elsewhere, "duty-status-d1")->text(), "Rewarded by another team");
@@ -185,7 +184,7 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
 
 TEST_F(DutyRewardPartsTest, TheSheetsChoicesAndLimits) {
     HeldGive give;
-    DutyRewardSheet sheet(dutyOf(Status::open), give.operation());
+    DutyRewardSheet sheet(dutyOf(DutyRewards::Status::open), give.operation());
     sheet.show();
     settle();
     EXPECT_EQ(sheet.kind(), RewardKind::teamPoints);
@@ -249,7 +248,7 @@ TEST_F(DutyRewardPartsTest, TheSheetsChoicesAndLimits) {
 
 TEST_F(DutyRewardPartsTest, AGiveThatFailsKeepsTheSheetOpenAndOneThatSucceedsClosesIt) {
     HeldGive give;
-    DutyRewardSheet sheet(dutyOf(Status::open), give.operation());
+    DutyRewardSheet sheet(dutyOf(DutyRewards::Status::open), give.operation());
     sheet.open();
     settle();
     find<BCTextField>(&sheet, "duty-reward-note")->setText(QStringLiteral("  Thanks "));
@@ -295,18 +294,18 @@ TEST_F(DutyRewardsBoardTest, ACoachRewardsADutyAndItMovesToRewarded) {
     ASSERT_TRUE(waitFor([&] { settle(); return view.rewards() && view.rewards()->loaded(); }, std::chrono::seconds(10)));
     settle();
     DutyRewardStore* rewards = view.rewards();
-    const qsizetype open = rewards->count(Filter::open);
-    const qsizetype rewarded = rewards->count(Filter::rewarded);
+    const qsizetype open = rewards->count(DutyRewards::Filter::open);
+    const qsizetype rewarded = rewards->count(DutyRewards::Filter::rewarded);
     ASSERT_GE(open, 1);
     ASSERT_GE(rewarded, 2) << "the demo has a duty rewarded here and one by the other team";
     auto* filter = find<BCSegmentedControl>(&view, "duty-rewards-filter");
-    EXPECT_EQ(filter->segment(0)->text(), DutyRewardsView::filterLabel(Filter::open, open));
+    EXPECT_EQ(filter->segment(0)->text(), DutyRewardsView::filterLabel(DutyRewards::Filter::open, open));
     EXPECT_EQ(findAll(&view, "duty-reward-").size(), open);
     EXPECT_TRUE(find(&view, "duty-rewards-footer")->isVisible());
 
-    Duty duty;
-    for (const Duty& d : rewards->duties())
-        if (d.status == Status::open) {
+    DutyRewards::Duty duty;
+    for (const DutyRewards::Duty& d : rewards->duties())
+        if (d.status == DutyRewards::Status::open) {
             duty = d;
             break;
         }
@@ -319,15 +318,15 @@ TEST_F(DutyRewardsBoardTest, ACoachRewardsADutyAndItMovesToRewarded) {
     sheet->giveButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return openSheet() == nullptr && !view.rewarding(); }, std::chrono::seconds(10)));
 
-    EXPECT_EQ(rewards->count(Filter::open), open - 1);
-    EXPECT_EQ(rewards->count(Filter::rewarded), rewarded + 1);
+    EXPECT_EQ(rewards->count(DutyRewards::Filter::open), open - 1);
+    EXPECT_EQ(rewards->count(DutyRewards::Filter::rewarded), rewarded + 1);
     ASSERT_TRUE(view.toast());
     EXPECT_EQ(view.toast()->message, DutyRewards::firstName(duty.member.name) + " got +5 Dodid Uvirov");
     EXPECT_EQ(view.toast()->detail, duty.title + QString::fromUtf8(" · ") + duty.context);
     settle();
     EXPECT_TRUE(findAll(&view, "duty-reward-" + duty.id).isEmpty());
 
-    view.setFilter(Filter::rewarded);
+    view.setFilter(DutyRewards::Filter::rewarded);
     settle();
     auto* row = find<DutyRewardRow>(&view, "duty-row-" + duty.id);
     ASSERT_TRUE(row->chip());
@@ -352,7 +351,7 @@ TEST_F(DutyRewardsBoardTest, APlayersLoadFailsWithARetryAndNoTeamSendsNothing) {
     DutyRewardsView empty(*store);
     bool threw = false;
     try {
-        testsupport::await(empty.give(dutyOf(Status::open), RewardKind::teamPoints, 5, QString()));
+        testsupport::await(empty.give(dutyOf(DutyRewards::Status::open), RewardKind::teamPoints, 5, QString()));
     } catch (const APIError&) {
         threw = true;
     }

@@ -90,11 +90,16 @@ QList<RankingRow*> LeaderboardRows::builtRows() const {
     return m_rows.values();
 }
 
+// A dropped row leaves the list at once; it is deleted once the event it may be handling ends.
+static void dropLeaderboardRow(RankingRow* row) {
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
+}
+
 void LeaderboardRows::clearRows() {
-    for (RankingRow* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
+    for (RankingRow* row : std::as_const(m_rows))
+        dropLeaderboardRow(row);
     m_rows.clear();
 }
 
@@ -118,8 +123,7 @@ void LeaderboardRows::fill() {
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (it.key() < first || it.key() > last) {
-            it.value()->hide();
-            it.value()->deleteLater();
+            dropLeaderboardRow(it.value());
             it = m_rows.erase(it);
         } else {
             ++it;

@@ -41,6 +41,10 @@ QWidget* playerPeekValueRow(const QString& label, const QString& value, const QS
     return row;
 }
 
+QCoro::Task<void> playerPeekNothing() {
+    co_return;
+}
+
 } // namespace
 
 PlayerPeekView::Model PlayerPeekView::compute(const AppStore& store, const PlayerPeekSelection& selection,
@@ -104,7 +108,12 @@ PlayerPeekView::PlayerPeekView(AppStore& store, PlayerPeekSelection selection, Q
     m_column->setSpacing(16);
     scroll->setWidget(content);
     m_tasks = new BCViewTasks(this);
-    m_tasks->task(QStringLiteral("insights"), [this](CancellationToken) { return runLoad(); });
+    // Loads when first shown; shown again (back from a page inside the sheet) it keeps what it has.
+    m_tasks->task(QStringLiteral("insights"), [this](CancellationToken) {
+        if (m_insights.value() || m_error.value())
+            return playerPeekNothing();
+        return runLoad();
+    });
 }
 
 PlayerPeekView::~PlayerPeekView() = default;

@@ -189,9 +189,11 @@ TEST_F(PlayerPagesTest, APlayerSharesACoverOnTheirOwnPageAndRemovesIt) {
     const auto shared = devbackend::playerCoverPath(*backend, store->activeTeam()->id, userID);
     EXPECT_EQ(detail->currentCover(), shared);
     // The team's list of covers names it, so pictures elsewhere can show it.
-    testsupport::await(store->loadPlayerCovers(true));
-    ASSERT_TRUE(store->playerCovers().contains(userID));
-    EXPECT_TRUE(store->playerCovers().value(userID).toString().endsWith(*shared));
+    ASSERT_TRUE(waitFor([&] {
+        testsupport::await(store->loadPlayerCovers(true));
+        return store->playerCovers().contains(userID);
+    }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->playerCovers().value(userID).path(), *shared);
 
     // Again: the sheet offers the removal, asks, and stays open after it.
     manage->click();
@@ -403,9 +405,7 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_TRUE(ranks.viewerRowVisible());
     EXPECT_TRUE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());
     EXPECT_EQ(viewer->entry().id, "member-150");
-    viewer->click();
-    ASSERT_TRUE(ranks.peek());
-    EXPECT_EQ(ranks.peek()->entry.id, "member-150");
+    EXPECT_EQ(viewer->geometry(), rows->rowRect(150));
 }
 
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {

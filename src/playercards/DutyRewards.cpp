@@ -62,18 +62,26 @@ QList<Day> days(const QList<Duty>& duties, Filter filter, const QTimeZone& timeZ
     return result;
 }
 
+QString noteLimited(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++count == noteLimit)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
 std::optional<QString> normalizedNote(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    constexpr int limit = 280;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count == limit)
-            return trimmed.left(finder.position());
-    }
-    return trimmed;
+    return noteLimited(trimmed);
+}
+
+QString firstName(const QString& name) {
+    const QStringList pieces = name.split(QChar(u' '), Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? name : pieces.first();
 }
 
 } // namespace DutyRewards

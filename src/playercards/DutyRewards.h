@@ -121,9 +121,17 @@ struct Day {
 // of the composed texts), ties in input order.
 QList<Day> days(const QList<Duty>& duties, Filter filter, const QTimeZone& timeZone);
 
+// The longest note, in user-perceived characters.
+inline constexpr int noteLimit = 280;
+// The first 280 user-perceived characters of `text` (all of a shorter text).
+QString noteLimited(const QString& text);
+
 // The note to send for what the coach typed: trimmed, at most 280 user-perceived
 // characters, none when nothing is left.
 std::optional<QString> normalizedNote(const QString& text);
+
+// The first word of a member's name (split at blanks only); the whole name when it has none.
+QString firstName(const QString& name);
 
 } // namespace DutyRewards
 

@@ -21,6 +21,7 @@
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayScreen.h"
 #include "playercards/ui/DesktopClubBenchmarksView.h"
+#include "playercards/ui/DutyRewardsView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportsView.h"
@@ -190,6 +191,11 @@ TEST_F(AppStackTest, EveryDestinationOpensItsScreen) {
         if (c == C::sideQuests) {
             EXPECT_TRUE(qobject_cast<SideQuestsView*>(screen.get()));
             EXPECT_EQ(screen->property("navigationTitle").toString(), "Side Quests");
+            continue;
+        }
+        if (c == C::dutyRewards) {
+            EXPECT_TRUE(qobject_cast<DutyRewardsView*>(screen.get()));
+            EXPECT_EQ(screen->property("navigationTitle").toString(), "Duty rewards");
             continue;
         }
         if (c == C::ranks) {

@@ -34,6 +34,7 @@
 #include "playercards/ui/TeamBenchmarksScreen.h"
 #include "playercards/ui/TestDayScreen.h"
 #include "playercards/ui/DesktopClubBenchmarksView.h"
+#include "playercards/ui/DutyRewardsView.h"
 #include "matches/ui/MatchSelfRatingsView.h"
 #include "players/ui/PlayerPage.h"
 #include "players/ui/RanksView.h"
@@ -249,6 +250,8 @@ QWidget* destinationScreen(const Destination& destination, AppStore& store) {
         screen = ranks;
     } else if (destination.kind() == Destination::Case::videoReview) {
         screen = new VideoReviewScreen(store, destination.identifier());
+    } else if (destination.kind() == Destination::Case::dutyRewards) {
+        screen = new DutyRewardsView(store);
     } else if (destination.kind() == Destination::Case::benchmarkDetail) {
         screen = new BenchmarkDetailScreen(store, destination.identifier());
     } else if (destination.kind() == Destination::Case::teamBenchmarks) {
@@ -326,7 +329,10 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
     } else if (section == DesktopSection::clubTeams) {
         screen = new DesktopClubTeamsView(store);
     } else if (section == DesktopSection::clubReferees) {
-        screen = new DesktopRefereesView(store);
+        auto* referees = new DesktopRefereesView(store);
+        QObject::connect(referees, &DesktopRefereesView::destinationRequested, referees,
+                         [referees](const QString& name, const QString& id) { openEventDestination(referees, name, id); });
+        screen = referees;
     } else if (section == DesktopSection::league) {
         screen = new DesktopLeagueView(store);
     } else if (section == DesktopSection::fines) {

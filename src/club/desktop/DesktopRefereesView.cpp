@@ -366,6 +366,12 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_searchField->setPlaceholderText(tr("Search people"));
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     toolbar->addWidget(m_searchField);
+    // The duties done for the active team, to thank members for them (coaches only).
+    m_dutyRewards = new QPushButton(BCIcon::icon(QStringLiteral("gift"), 14, BC::Colors::accent), tr("Duty rewards"), this);
+    m_dutyRewards->setObjectName(QStringLiteral("referees-dutyRewards"));
+    connect(m_dutyRewards, &QPushButton::clicked, this,
+            [this] { emit destinationRequested(QStringLiteral("dutyRewards"), QString()); });
+    toolbar->addWidget(m_dutyRewards);
     m_addMatch = new QPushButton(tr("Add match"), this);
     m_addMatch->setObjectName(QStringLiteral("referees-addMatch"));
     connect(m_addMatch, &QPushButton::clicked, this, [this] { openMatchSheet(std::nullopt); });
@@ -442,7 +448,8 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     outer->addLayout(body, 1);
 
     for (auto signal : {&AppStore::refereeLicencesChanged, &AppStore::refereeLicencesErrorChanged,
-                        &AppStore::refereeDutiesChanged, &AppStore::clubChanged, &AppStore::bootstrapChanged})
+                        &AppStore::refereeDutiesChanged, &AppStore::clubChanged, &AppStore::bootstrapChanged,
+                        &AppStore::activeTeamChanged})
         connect(&m_store, signal, this, [this] { scheduleRefresh(); });
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeLicences(); });
@@ -521,6 +528,7 @@ void DesktopRefereesView::refresh() {
     const auto board = m_store.refereeDuties();
     m_subtitle->setText(subtitle());
     setProperty("navigationSubtitle", subtitle());
+    m_dutyRewards->setVisible(m_store.isCoach());
     m_addMatch->setVisible(board && board->canEdit);
     m_addLicence->setVisible(reg && reg->canEdit);
     m_table->setVisible(reg.has_value());

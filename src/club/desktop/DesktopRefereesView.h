@@ -54,6 +54,10 @@ public:
     QPointer<QWidget> presented() const { return m_presented; }
     std::optional<QString> actionError() const { return m_actionError; }
 
+signals:
+    // Another screen by its destination name (the duty rewards board).
+    void destinationRequested(const QString& name, const QString& identifier);
+
 private:
     void scheduleRefresh();
     void refresh();
@@ -67,6 +71,7 @@ private:
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
     BCTextLabel* m_subtitle = nullptr;
+    QPushButton* m_dutyRewards = nullptr;
     QPushButton* m_addMatch = nullptr;
     QPushButton* m_addLicence = nullptr;
     QLineEdit* m_searchField = nullptr;

@@ -14,9 +14,10 @@
 #include "design/views/TeamContextView.h"
 #include "playercards/ui/BenchmarkBoardsLens.h"
 #include "playercards/ui/MyCardLens.h"
+#include "players/ui/LeaderboardRows.h"
 #include "players/ui/PlayerInsightsViews.h"
+#include "players/ui/PlayerPeekView.h"
 #include "players/ui/PlayerViewTasks.h"
-#include "reports/desktop/DesktopPlayerPeek.h"
 #include "store/AppStore.h"
 
 #include <QMenu>
@@ -259,6 +260,9 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_list = new QVBoxLayout(m_listCard);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
+    m_rows = new LeaderboardRows(m_store, m_scroll, m_listCard);
+    connect(m_rows, &LeaderboardRows::chosen, this, [this](const Leaderboard::Entry& entry) { choose(entry); });
+    m_list->addWidget(m_rows);
     m_pointsColumn->addWidget(m_listCard);
     m_note = new BCTextLabel(QString(), [] { return BC::Typography::footnote(); }, BC::Colors::muted, m_pointsLens);
     m_note->setObjectName(QStringLiteral("ranks-metric-note"));
@@ -314,20 +318,25 @@ void RanksView::choose(const Leaderboard::Entry& entry) {
 }
 
 QDialog* RanksView::peekSheet(const PlayerPeekSelection& selection) {
-    auto* sheet = new BCSheet(selection.entry.name.trimmed().isEmpty() ? QStringLiteral("Player") : selection.entry.name);
+    auto* sheet = new BCSheet(QStringLiteral("Player peek"));
     sheet->setObjectName(QStringLiteral("ranks-peek"));
-    auto* peek = new DesktopPlayerPeek(m_store, selection);
+    sheet->cancelButton()->setTitle(QStringLiteral("Done"));
+    auto* peek = new PlayerPeekView(m_store, selection);
     QPointer<RanksView> self(this);
-    connect(peek, &DesktopPlayerPeek::destinationRequested, this, [self](const QString& name, const QString& id) {
+    connect(peek, &PlayerPeekView::destinationRequested, this, [self](const QString& name, const QString& id) {
         if (!self)
             return;
         self->m_peek = std::nullopt;
         emit self->destinationRequested(name, id);
     });
+    connect(peek, &PlayerPeekView::closeRequested, this, [self] {
+        if (self)
+            self->m_peek = std::nullopt;
+    });
     // The peek leads on to the scoring history and the comparison inside the same sheet.
     auto* pages = new QStackedWidget;
     pages->addWidget(peek);
-    connect(peek, &DesktopPlayerPeek::screenRequested, pages, [pages, peek, teamName = selection.teamName](const QString& name) {
+    connect(peek, &PlayerPeekView::screenRequested, pages, [pages, peek, teamName = selection.teamName](const QString& name) {
         const auto insights = peek->insights();
         if (!insights)
             return;
@@ -439,45 +448,11 @@ void RanksView::buildList(const Model& model) {
     m_shownRanked = model.ranked;
     m_shownMetric = model.metric;
     m_shownViewer = model.viewerID;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout* inset = item->layout()) {
-            while (QLayoutItem* inner = inset->takeAt(0)) {
-                delete inner->widget();
-                delete inner;
-            }
-        }
-        delete item;
-    }
-    m_viewerRow = nullptr;
-    for (qsizetype i = 0; i < model.ranked.size(); ++i) {
-        const auto& pair = model.ranked.at(i);
-        if (i > 0) {
-            auto* inset = new QHBoxLayout;
-            inset->setContentsMargins(48, 0, 0, 0);
-            inset->addWidget(new BCDivider(m_listCard));
-            m_list->addLayout(inset);
-        }
-        const bool viewer = model.viewerID && *model.viewerID == pair.entry.id;
-        auto* row = new RankingRow(m_store, pair.entry, pair.rank, viewer, model.metric, m_listCard);
-        const Leaderboard::Entry entry = pair.entry;
-        connect(row, &QAbstractButton::clicked, this, [this, entry] { choose(entry); });
-        m_list->addWidget(row);
-        if (viewer && !m_viewerRow)
-            m_viewerRow = row;
-    }
+    m_rows->setRows(model.ranked, model.metric, model.viewerID);
     m_viewerRowVisible = false;
     QMetaObject::invokeMethod(this, [this] { checkViewerRow(); }, Qt::QueuedConnection);
 }
 
 void RanksView::checkViewerRow() {
-    bool visible = false;
-    if (m_viewerRow && m_viewerRow->isVisible() && m_lens.value() == RanksLens::points) {
-        QWidget* viewport = m_scroll->viewport();
-        const QRect row(m_viewerRow->mapTo(viewport, QPoint(0, 0)), m_viewerRow->size());
-        const QRect shown = row.intersected(viewport->rect());
-        visible = row.height() > 0 && shown.height() >= 0.6 * row.height();
-    }
-    m_viewerRowVisible = visible;
+    m_viewerRowVisible = m_lens.value() == RanksLens::points && m_rows->viewerShown(0.6);
 }

@@ -20,6 +20,7 @@ class BCSegmentedControl;
 class BenchmarkBoardsLens;
 class BCTextLabel;
 class BCViewTasks;
+class LeaderboardRows;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -102,6 +103,8 @@ public:
     // The benchmark and card lenses, made the first time they are chosen.
     BenchmarkBoardsLens* boardsLens() const { return m_boardsLens; }
     MyCardLens* cardLens() const { return m_cardLens; }
+    // The leaderboard lens's rows (built as they scroll into reach).
+    LeaderboardRows* rows() const { return m_rows; }
     // The refresh command: the ranks on the leaderboard lens, the shown lens otherwise.
     QCoro::Task<void> refresh();
     void choose(const Leaderboard::Entry& entry);
@@ -141,7 +144,7 @@ private:
     BCTextLabel* m_note = nullptr;
     QWidget* m_pinned = nullptr;
     QVBoxLayout* m_pinnedHolder = nullptr;
-    QPointer<RankingRow> m_viewerRow;
+    LeaderboardRows* m_rows = nullptr;
     std::optional<QList<RankMetrics::Ranked>> m_shownRanked;
     RankMetric m_shownMetric = RankMetric::points;
     std::optional<QString> m_shownViewer;

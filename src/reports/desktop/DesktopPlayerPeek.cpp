@@ -166,39 +166,49 @@ void DesktopPlayerPeek::load() {
     }(QPointer<DesktopPlayerPeek>(this)));
 }
 
+QCoro::Task<std::optional<PlayerPeekLoad>> loadPlayerPeek(AppStore* store, PlayerPeekSelection selection) {
+    QPointer<AppStore> guard(store);
+    const QUuid scope = store->scope();
+    std::optional<PlayerInsights> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await PlayerInsightsRequest::fetch(selection.teamID, selection.entry.id, &store->api());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard || guard->scope() != scope || (failure && isCancellation(failure)))
+        co_return std::nullopt;
+    if (!failure) {
+        const auto team = guard->activeTeam();
+        if (!team || team->id != selection.teamID)
+            co_return std::nullopt;
+        co_return PlayerPeekLoad{answer, QString()};
+    }
+    guard->handleSessionExpiry(failure);
+    bool gone = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        gone = error.kind() == APIError::Kind::server && error.status() == 404;
+    } catch (...) {
+    }
+    co_return PlayerPeekLoad{std::nullopt, gone ? QStringLiteral("This player is no longer available on this team.")
+                                                : APIError::userMessage(failure)};
+}
+
 QCoro::Task<void> DesktopPlayerPeek::runLoad() {
     const auto team = m_store.activeTeam();
     if (!team || team->id != m_selection.teamID)
         co_return; // another team is active: the peek stays loading
     QPointer<DesktopPlayerPeek> self(this);
-    AppStore* store = &m_store;
-    const QUuid scope = m_store.scope();
     m_error = std::nullopt;
-    std::optional<PlayerInsights> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await PlayerInsightsRequest::fetch(m_selection.teamID, m_selection.entry.id, &m_store.api());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || store->scope() != scope)
+    const std::optional<PlayerPeekLoad> outcome = co_await loadPlayerPeek(&m_store, m_selection);
+    if (!self || !outcome)
         co_return;
-    if (failure) {
-        if (isCancellation(failure))
-            co_return;
-        store->handleSessionExpiry(failure);
-        bool gone = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const APIError& error) {
-            gone = error.kind() == APIError::Kind::server && error.status() == 404;
-        } catch (...) {
-        }
-        m_error = gone ? QStringLiteral("This player is no longer available on this team.")
-                       : APIError::userMessage(failure);
-        co_return;
-    }
-    m_insights = answer;
+    if (outcome->insights)
+        m_insights = outcome->insights;
+    else
+        m_error = outcome->error;
 }
 
 void DesktopPlayerPeek::convert() {

@@ -7,12 +7,23 @@
 #include "players/PlayerInsights.h"
 #include "players/PlayerPeekSelection.h"
 
+#include <QCoro/QCoroTask>
 #include <QProperty>
 #include <QWidget>
 
 class AppStore;
 class BCViewTasks;
 class QVBoxLayout;
+
+// What loading a peek's insights came to: the insights, or the text of the failure ("This
+// player is no longer available on this team." for a 404). None when the answer was dropped:
+// cancelled, the store's scope changed meanwhile, or the selection's team is no longer active.
+// A failure passes the store's session-expiry handling first.
+struct PlayerPeekLoad {
+    std::optional<PlayerInsights> insights;
+    QString error;
+};
+QCoro::Task<std::optional<PlayerPeekLoad>> loadPlayerPeek(AppStore* store, PlayerPeekSelection selection);
 
 class DesktopPlayerPeek : public QWidget {
     Q_OBJECT

@@ -178,14 +178,21 @@ void SquadCardArt::showEvent(QShowEvent* event) {
     QTimer::singleShot(250, m_sweep, [sweep = m_sweep] { sweep->start(); });
 }
 
-void SquadCardArt::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+// The card but its light sweep, in two layers: below the sweep the frame, the panel, its
+// facets and the court; above it the texts and the medallion. Both are drawn once per size
+// and kept, so a frame of the sweep only blends two pictures and the band.
+QPixmap SquadCardArt::layer(bool content) const {
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = cardRect();
     const double w = card.width();
     if (w <= 0)
-        return;
+        return picture;
     if (m_dimmed)
         p.setOpacity(0.45);
     const CardRarity rarity = m_definition.rarity;
@@ -194,54 +201,52 @@ void SquadCardArt::paintEvent(QPaintEvent*) {
         for (QColor& c : frame)
             c = QColor::fromHsvF(c.hsvHueF(), c.hsvSaturationF() * 0.4, c.valueF());
 
-    QPainterPath outer;
-    outer.addRoundedRect(card, 0.085 * w, 0.085 * w);
-    p.fillPath(outer, squadArtDiagonal(card, frame));
+    if (!content) {
+        QPainterPath outer;
+        outer.addRoundedRect(card, 0.085 * w, 0.085 * w);
+        p.fillPath(outer, squadArtDiagonal(card, frame));
+    }
 
     const QRectF panel = card.adjusted(0.032 * w, 0.032 * w, -0.032 * w, -0.032 * w);
     QPainterPath inner;
     inner.addRoundedRect(panel, 0.058 * w, 0.058 * w);
     p.save();
     p.setClipPath(inner);
-    if (isShiny(rarity)) {
-        BC::paintGradient(p, panel, BC::Gradients::luminous());
-    } else {
-        const bool common = rarity == CardRarity::common;
-        p.fillRect(panel, QColor(common ? 0x0B1A3E : 0x1450D6));
-        QRadialGradient glow(QPointF(panel.center().x(), panel.top()), 160);
-        glow.setColorAt(0, QColor(common ? 0x1F3A7A : 0x3D7BFF));
-        glow.setColorAt(1, Qt::transparent);
-        p.fillRect(panel, glow);
-    }
-    const QPainterPath facets = SquadShapes::cardFacets(panel);
-    p.fillPath(facets, QColor(255, 255, 255, 18));
-    {
-        QTransform turned;
-        turned.translate(panel.center().x(), panel.center().y());
-        turned.rotate(180);
-        turned.translate(-panel.center().x(), -panel.center().y());
-        p.fillPath(turned.map(facets), QColor(0, 0, 0, 20));
-    }
-    // The court as a floor: the box tipped back about its top edge, then lowered.
-    {
-        const QRectF box(panel.center().x() - 0.43 * w, panel.center().y() - 0.18 * w, 0.86 * w, 0.36 * w);
-        QTransform floor;
-        floor.translate(box.center().x(), box.top() + 0.12 * w);
-        floor.scale(1.0, std::cos(52.0 * M_PI / 180.0));
-        floor.translate(-box.center().x(), -box.top());
-        QPen line(QColor(255, 255, 255, 51), std::max(0.012 * w, 1.0), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        line.setMiterLimit(10);
-        p.setPen(line);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(floor.map(SquadShapes::courtFloor(box)));
-    }
-    if (isShiny(rarity) && !BCEnvironment::instance().reduceMotion()) {
-        const QRectF moved = panel.translated(m_shine * w, 0);
-        QLinearGradient band(moved.topLeft(), moved.bottomRight());
-        band.setColorAt(0.4, Qt::transparent);
-        band.setColorAt(0.5, QColor(255, 255, 255, 97));
-        band.setColorAt(0.6, Qt::transparent);
-        p.fillRect(panel, band);
+    if (!content) {
+        if (isShiny(rarity)) {
+            BC::paintGradient(p, panel, BC::Gradients::luminous());
+        } else {
+            const bool common = rarity == CardRarity::common;
+            p.fillRect(panel, QColor(common ? 0x0B1A3E : 0x1450D6));
+            QRadialGradient glow(QPointF(panel.center().x(), panel.top()), 160);
+            glow.setColorAt(0, QColor(common ? 0x1F3A7A : 0x3D7BFF));
+            glow.setColorAt(1, Qt::transparent);
+            p.fillRect(panel, glow);
+        }
+        const QPainterPath facets = SquadShapes::cardFacets(panel);
+        p.fillPath(facets, QColor(255, 255, 255, 18));
+        {
+            QTransform turned;
+            turned.translate(panel.center().x(), panel.center().y());
+            turned.rotate(180);
+            turned.translate(-panel.center().x(), -panel.center().y());
+            p.fillPath(turned.map(facets), QColor(0, 0, 0, 20));
+        }
+        // The court as a floor: the box tipped back about its top edge, then lowered.
+        {
+            const QRectF box(panel.center().x() - 0.43 * w, panel.center().y() - 0.18 * w, 0.86 * w, 0.36 * w);
+            QTransform floor;
+            floor.translate(box.center().x(), box.top() + 0.12 * w);
+            floor.scale(1.0, std::cos(52.0 * M_PI / 180.0));
+            floor.translate(-box.center().x(), -box.top());
+            QPen line(QColor(255, 255, 255, 51), std::max(0.012 * w, 1.0), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            line.setMiterLimit(10);
+            p.setPen(line);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(floor.map(SquadShapes::courtFloor(box)));
+        }
+        p.restore();
+        return picture;
     }
 
     // The content column.
@@ -300,6 +305,40 @@ void SquadCardArt::paintEvent(QPaintEvent*) {
         p.drawText(available, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, title);
     }
     p.restore();
+    return picture;
+}
+
+void SquadCardArt::paintEvent(QPaintEvent*) {
+    const QRectF card = cardRect();
+    const double w = card.width();
+    if (w <= 0)
+        return;
+    if (m_layerSize != size() || m_layerRatio != devicePixelRatioF()) {
+        m_under = layer(false);
+        m_over = layer(true);
+        m_layerSize = size();
+        m_layerRatio = devicePixelRatioF();
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_under);
+    if (isShiny(m_definition.rarity) && !BCEnvironment::instance().reduceMotion()) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF panel = card.adjusted(0.032 * w, 0.032 * w, -0.032 * w, -0.032 * w);
+        QPainterPath inner;
+        inner.addRoundedRect(panel, 0.058 * w, 0.058 * w);
+        p.setClipPath(inner);
+        if (m_dimmed)
+            p.setOpacity(0.45);
+        const QRectF moved = panel.translated(m_shine * w, 0);
+        QLinearGradient band(moved.topLeft(), moved.bottomRight());
+        band.setColorAt(0.4, Qt::transparent);
+        band.setColorAt(0.5, QColor(255, 255, 255, 97));
+        band.setColorAt(0.6, Qt::transparent);
+        p.fillRect(panel, band);
+        p.restore();
+    }
+    p.drawPixmap(0, 0, m_over);
 }
 
 // --- Pack --------------------------------------------------------------------------

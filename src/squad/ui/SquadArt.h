@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QWidget>
 
 namespace SquadShapes {
@@ -54,6 +55,11 @@ private:
     double m_shine = -0.8;
     bool m_swept = false;
     class QVariantAnimation* m_sweep = nullptr;
+    QPixmap layer(bool content) const;
+    QPixmap m_under;
+    QPixmap m_over;
+    QSize m_layerSize;
+    qreal m_layerRatio = 0;
 };
 
 class SquadPackArt : public QWidget {

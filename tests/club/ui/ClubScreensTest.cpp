@@ -307,3 +307,24 @@ TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWir
     EXPECT_EQ(states, sorted);
     EXPECT_TRUE(states.contains("VALID") && states.contains("REFRESHER_DUE"));
 }
+
+TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {
+    signIn("ana@brindlecot.test");
+    {
+        DesktopRefereesView view(*store);
+        view.show();
+        settle();
+        EXPECT_FALSE(find<QWidget>(&view, "referees-dutyRewards")->isVisibleTo(&view));
+    }
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRefereesView view(*store);
+    view.show();
+    settle();
+    std::optional<QString> opened;
+    QObject::connect(&view, &DesktopRefereesView::destinationRequested, &view,
+                     [&](const QString& name, const QString& id) { opened = name + ":" + id; });
+    auto* button = find<QPushButton>(&view, "referees-dutyRewards");
+    ASSERT_TRUE(button->isVisibleTo(&view));
+    button->click();
+    EXPECT_EQ(opened, "dutyRewards:");
+}

@@ -12,8 +12,11 @@
 #include "design/BCAlert.h"
 #include "players/ui/PlayerCoverControls.h"
 #include "players/ui/PlayerInsightsViews.h"
+#include "players/ui/LeaderboardRows.h"
 #include "players/ui/PlayerPage.h"
+#include "players/ui/PlayerPeekView.h"
 #include "players/ui/RanksView.h"
+#include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
@@ -26,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -184,6 +188,12 @@ TEST_F(PlayerPagesTest, APlayerSharesACoverOnTheirOwnPageAndRemovesIt) {
         << detail->coverURL()->toStdString();
     const auto shared = devbackend::playerCoverPath(*backend, store->activeTeam()->id, userID);
     EXPECT_EQ(detail->currentCover(), shared);
+    // The team's list of covers names it, so pictures elsewhere can show it.
+    ASSERT_TRUE(waitFor([&] {
+        testsupport::await(store->loadPlayerCovers(true));
+        return store->playerCovers().contains(userID);
+    }, std::chrono::seconds(10)));
+    EXPECT_EQ(store->playerCovers().value(userID).path(), *shared);
 
     // Again: the sheet offers the removal, asks, and stays open after it.
     manage->click();
@@ -288,6 +298,116 @@ TEST_F(PlayerTextsTest, RankingRowsWordTheMetricMedalsAndTheViewer) {
     EXPECT_FALSE(RanksLenses::fromRawValue("my card"));
 }
 
+TEST_F(PlayerTextsTest, ThePeekShowsTotalsAndTheComparisonItHas) {
+    QTemporaryDir support;
+    AppStore bare(support.path());
+    PlayerPeekSelection selection;
+    selection.entry.id = "p1";
+    selection.entry.name = "Mila Ora";
+    selection.entry.isGuest = true;
+    selection.teamID = "t1";
+    selection.teamName = "First Team";
+    using Peek = PlayerPeekView::Model;
+    const Peek loading = PlayerPeekView::compute(bare, selection, std::nullopt, std::nullopt, true, std::nullopt);
+    EXPECT_EQ(loading.part, Peek::Part::loading);
+    EXPECT_EQ(loading.subtitle, "First Team") << "the team alone until the insights arrive";
+    EXPECT_EQ(PlayerPeekView::compute(bare, selection, pagesInsights(0), QString("Gone"), false, std::nullopt).part,
+              Peek::Part::failed);
+
+    struct Row {
+        qint64 points;
+        std::optional<QString> position;
+        bool comparison;
+        bool tied;
+        Peek::Comparison shown;
+        qsizetype lines;
+    };
+    const Row rows[] = {
+        {0, QString("Setter"), false, false, Peek::Comparison::none, 0},
+        {12, QString("Setter"), false, false, Peek::Comparison::unavailable, 0},
+        {12, std::nullopt, false, false, Peek::Comparison::none, 0},
+        {12, QString("Setter"), true, false, Peek::Comparison::shown, 2},
+        {12, QString("Setter"), true, true, Peek::Comparison::shown, 3},
+    };
+    for (const Row& row : rows) {
+        PlayerInsights insights = pagesInsights(0, row.comparison);
+        insights.player.totalPoints = row.points;
+        insights.player.position = row.position;
+        if (insights.positionComparison)
+            insights.positionComparison->tied = row.tied;
+        const Peek peek = PlayerPeekView::compute(bare, selection, insights, std::nullopt, false, std::nullopt);
+        EXPECT_EQ(peek.comparison, row.shown) << row.points << " " << row.comparison;
+        EXPECT_EQ(peek.comparisonLines.size(), row.lines);
+    }
+    PlayerInsights insights = pagesInsights(0);
+    insights.player.totalPoints = 1234;
+    insights.player.monthlyAttendance = 1;
+    insights.player.currentStreak = 0;
+    const Peek loaded = PlayerPeekView::compute(bare, selection, insights, std::nullopt, false, std::nullopt);
+    EXPECT_EQ(loaded.subtitle, QString::fromUtf8("Setter · First Team"));
+    EXPECT_EQ(loaded.totalPoints, "1,234");
+    EXPECT_EQ(loaded.attendance, "1 sessions");
+    EXPECT_EQ(loaded.streak, "0 sessions");
+    EXPECT_EQ(loaded.comparisonLines.value(1), "Ranked by total points among active setters");
+    EXPECT_FALSE(loaded.convertible) << "only a coach converts a guest";
+}
+
+TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
+    QTemporaryDir support;
+    AppStore board(support.path());
+    Team team;
+    team.id = "team";
+    team.name = "First Team";
+    board.setActiveTeam(team);
+    APIContracts::Bootstrap boot;
+    boot.user.id = "member-150";
+    board.setBootstrap(boot);
+    Leaderboard entries;
+    for (int i = 0; i < 300; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        e.name = "Player " + QString::number(i);
+        e.totalPoints = 1000 - i * 3;
+        e.isGuest = i % 9 == 0;
+        if (i % 4 == 0)
+            e.sideQuestMedals = QList<SideQuests::EarnedMedal>{{SideQuests::Quest::scout, SideQuests::Medal::gold}};
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    RanksView ranks(board);
+    ranks.resize(600, 600);
+    ranks.show();
+    settle();
+    LeaderboardRows* rows = ranks.rows();
+    ASSERT_EQ(rows->count(), 300);
+    const int rowHeight = rows->rowRect(0).height();
+    EXPECT_EQ(rows->height(), 300 * rowHeight + 299) << "the list is as tall as all its rows and dividers";
+    const auto built = [&] { return findAll(&ranks, "leaderboard-row-").size(); };
+    EXPECT_LT(built(), 40);
+    EXPECT_FALSE(findAll(&ranks, "leaderboard-row-member-0").isEmpty());
+    EXPECT_TRUE(findAll(&ranks, "leaderboard-row-member-299").isEmpty());
+    // The viewer, far down, stands pinned until its own row comes into view.
+    EXPECT_FALSE(ranks.viewerRowVisible());
+    EXPECT_FALSE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());
+
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_TRUE(findAll(&ranks, "leaderboard-row-member-0").isEmpty()) << "rows out of reach are dropped";
+    auto* last = find<RankingRow>(&ranks, "leaderboard-row-member-299");
+    EXPECT_EQ(last->geometry(), rows->rowRect(299));
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_LT(built(), 40);
+
+    RankingRow* viewer = rows->reveal("member-150");
+    ASSERT_TRUE(viewer);
+    settle();
+    EXPECT_TRUE(ranks.viewerRowVisible());
+    EXPECT_TRUE(findAll(&ranks, "leaderboard-pinned-viewer").isEmpty());
+    EXPECT_EQ(viewer->entry().id, "member-150");
+    EXPECT_EQ(viewer->geometry(), rows->rowRect(150));
+}
+
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     const auto [email, userID] = player();
     signIn(email);
@@ -297,13 +417,17 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     ranks.resize(600, 260);
     ranks.show();
     settle();
+    // Rows are built as they come within reach of the viewport.
     const QList<QWidget*> rows = findAll(&ranks, "leaderboard-row-");
-    ASSERT_EQ(rows.size(), store->leaderboard()->leaderboard.size());
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_LE(rows.size(), store->leaderboard()->leaderboard.size());
+    EXPECT_EQ(ranks.rows()->count(), store->leaderboard()->leaderboard.size());
     EXPECT_FALSE(find(&ranks, "ranks-test-day")->isVisible()) << "players have no Test Day button";
     // The pinned row stands in exactly while the viewer's list row is out of sight.
     const auto pinnedShown = [&] { return !findAll(&ranks, "leaderboard-pinned-viewer").isEmpty(); };
     EXPECT_EQ(pinnedShown(), !ranks.viewerRowVisible());
-    ranks.scrollArea()->ensureWidgetVisible(find(&ranks, "leaderboard-row-" + userID), 0, 0);
+    ASSERT_TRUE(ranks.rows()->reveal(userID));
+    EXPECT_TRUE(find(&ranks, "leaderboard-row-" + userID)->isVisible());
     settle();
     EXPECT_TRUE(ranks.viewerRowVisible());
     EXPECT_FALSE(pinnedShown());
@@ -354,4 +478,41 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->startsWith("playerPage:"));
     EXPECT_FALSE(ranks.peek());
+}
+
+TEST_F(PlayerPagesTest, ACoachConvertsAGuestFromThePeekAfterConfirming) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    testsupport::await(store->loadLeaderboard());
+    ASSERT_TRUE(store->leaderboard());
+    std::optional<Leaderboard::Entry> guest;
+    for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+        if (entry.isGuest.value_or(false))
+            guest = entry;
+    ASSERT_TRUE(guest);
+    PlayerPeekView peek(*store, {*guest, store->activeTeam()->id, store->activeTeam()->name});
+    int closed = 0;
+    QObject::connect(&peek, &PlayerPeekView::closeRequested, &peek, [&] { ++closed; });
+    peek.resize(420, 700);
+    peek.show();
+    settle();
+    EXPECT_FALSE(findAll(&peek, "peek-loading").isEmpty()) << "the first display shows the progress row";
+    ASSERT_TRUE(waitFor([&] { settle(); return !peek.loading() && peek.insights(); }, std::chrono::seconds(10)));
+    settle();
+    find<QAbstractButton>(&peek, "convert-guest-button")->click();
+    ASSERT_TRUE(waitFor([] { settle(); return openAlert() != nullptr; }));
+    EXPECT_EQ(openAlert()->text(), "Convert " + guest->name + " to team member?");
+    QAbstractButton* confirm = BCAlert::button(openAlert(), "Convert");
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    peek.convert();
+    ASSERT_TRUE(waitFor([&] { settle(); return closed == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(closed, 1) << "a second Convert while the first runs does nothing";
+    // The ranks reload through the store: the entry is a member now.
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+            if (entry.id == guest->id)
+                return !entry.isGuest.value_or(false);
+        return false;
+    }, std::chrono::seconds(10)));
 }

@@ -1,5 +1,6 @@
 // Members and deletions: a player's teammates, removing a member, the team's player
 // covers, and deleting the account, a team or the empty club with an e-mailed code.
+#include "PlayerCoversRoutes.h"
 #include "Routes.h"
 
 #include "api/contracts/MemberContracts.h"
@@ -115,9 +116,16 @@ public:
             return DevBackend::reply(APIContracts::Success{true});
         });
         backend.on("GET", "teams/{}/player-covers", [b](Call& call) {
-            if (!b->world().member(call.param(0), call.accountID))
+            const QString team = call.param(0);
+            if (!b->world().member(team, call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            return DevBackend::reply(MembersCovers{});
+            // The covers the team's players shared on their player pages.
+            MembersCovers answer;
+            if (const DemoTeam* demo = b->world().team(team))
+                for (const TeamMember& member : demo->members)
+                    if (const auto path = playerCoverPath(*b, team, member.userId))
+                        answer.covers.insert(member.userId, *path);
+            return DevBackend::reply(answer);
         });
         backend.on("GET", "account", [b](Call& call) {
             const DemoWorld& world = b->world();

@@ -3,6 +3,7 @@
 namespace devbackend {
 
 // Declared here rather than in Routes.h, beside the only caller.
+std::unique_ptr<Area> makeDutyRewardsArea();
 std::unique_ptr<Area> makeMatchVideosArea();
 std::unique_ptr<Area> makePlayerCoversArea();
 std::unique_ptr<Area> makeSideQuestsArea();
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makePlayerCoversArea());
     areas.push_back(makeSideQuestsArea());
     areas.push_back(makePlayerCardsArea());
+    areas.push_back(makeDutyRewardsArea());
     return areas;
 }
 

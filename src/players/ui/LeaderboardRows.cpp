@@ -1,0 +1,193 @@
+#include "players/ui/LeaderboardRows.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
+#include "players/ui/RanksView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// Rows made beyond the viewport's edges, so that a short scroll finds them ready.
+constexpr int kLeaderboardReach = 240;
+// The divider between two rows: one point, inset past the rank.
+constexpr int kLeaderboardDivider = 1;
+constexpr int kLeaderboardDividerInset = 48;
+
+} // namespace
+
+LeaderboardRows::LeaderboardRows(AppStore& store, QScrollArea* scroll, QWidget* parent)
+    : QWidget(parent), m_store(store), m_scroll(scroll) {
+    setObjectName(QStringLiteral("leaderboard-rows"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (m_scroll) {
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
+    }
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        clearRows();
+        measure();
+        fill();
+    });
+}
+
+void LeaderboardRows::setRows(QList<RankMetrics::Ranked> ranked, RankMetric metric, std::optional<QString> viewerID) {
+    clearRows();
+    m_ranked = std::move(ranked);
+    m_metric = metric;
+    m_viewerID = std::move(viewerID);
+    m_viewerIndex.reset();
+    if (m_viewerID)
+        for (qsizetype i = 0; i < m_ranked.size(); ++i)
+            if (m_ranked.at(i).entry.id == *m_viewerID) {
+                m_viewerIndex = i;
+                break;
+            }
+    measure();
+    fill();
+}
+
+// One height for all rows: the tallest of a plain row, a row with medals and a guest's row.
+void LeaderboardRows::measure() {
+    int height = 0;
+    bool marked = false, guest = false;
+    for (qsizetype i = 0; i < m_ranked.size(); ++i) {
+        const Leaderboard::Entry& entry = m_ranked.at(i).entry;
+        const bool hasMarks = !RankingRow::marks(entry).isEmpty();
+        const bool isGuest = entry.isGuest.value_or(false);
+        if (i > 0 && (hasMarks ? marked : true) && (isGuest ? guest : true))
+            continue;
+        marked = marked || hasMarks;
+        guest = guest || isGuest;
+        RankingRow probe(m_store, entry, m_ranked.at(i).rank, m_viewerIndex == i, m_metric);
+        height = std::max(height, probe.sizeHint().height());
+        if (marked && guest)
+            break;
+    }
+    m_rowHeight = std::max(height, 1);
+    updateGeometry();
+}
+
+QRect LeaderboardRows::rowRect(qsizetype index) const {
+    return {0, int(index) * (m_rowHeight + kLeaderboardDivider), width(), m_rowHeight};
+}
+
+QSize LeaderboardRows::sizeHint() const {
+    const int n = int(m_ranked.size());
+    return {320, n == 0 ? 0 : n * m_rowHeight + (n - 1) * kLeaderboardDivider};
+}
+
+QSize LeaderboardRows::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
+
+QList<RankingRow*> LeaderboardRows::builtRows() const {
+    return m_rows.values();
+}
+
+// A dropped row leaves the list at once; it is deleted once the event it may be handling ends.
+static void dropLeaderboardRow(RankingRow* row) {
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
+}
+
+void LeaderboardRows::clearRows() {
+    for (RankingRow* row : std::as_const(m_rows))
+        dropLeaderboardRow(row);
+    m_rows.clear();
+}
+
+// Makes the rows within reach of the viewport and drops the others.
+void LeaderboardRows::fill() {
+    if (m_ranked.isEmpty() || !isVisible() || !m_scroll) {
+        if (!isVisible() && !m_rows.isEmpty())
+            return; // kept until shown again
+        clearRows();
+        return;
+    }
+    QWidget* viewport = m_scroll->viewport();
+    const QRect reach = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size())
+                            .adjusted(0, -kLeaderboardReach, 0, kLeaderboardReach);
+    const int stride = m_rowHeight + kLeaderboardDivider;
+    const qsizetype first = std::clamp<qsizetype>(reach.top() / stride, 0, m_ranked.size() - 1);
+    const qsizetype last = std::clamp<qsizetype>(reach.bottom() / stride, 0, m_ranked.size() - 1);
+    if (reach.bottom() < 0 || reach.top() > height()) {
+        clearRows();
+        return;
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it.key() < first || it.key() > last) {
+            dropLeaderboardRow(it.value());
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (qsizetype i = first; i <= last; ++i) {
+        RankingRow*& row = m_rows[i];
+        if (!row) {
+            const RankMetrics::Ranked& pair = m_ranked.at(i);
+            row = new RankingRow(m_store, pair.entry, pair.rank, m_viewerIndex == i, m_metric, this);
+            const Leaderboard::Entry entry = pair.entry;
+            connect(row, &QAbstractButton::clicked, this, [this, entry] { emit chosen(entry); });
+        }
+        row->setGeometry(rowRect(i));
+        row->show();
+    }
+}
+
+bool LeaderboardRows::viewerShown(double share) const {
+    if (!m_viewerIndex || !isVisible() || !m_scroll)
+        return false;
+    QWidget* viewport = m_scroll->viewport();
+    const QRect row = rowRect(*m_viewerIndex).translated(mapTo(viewport, QPoint(0, 0)));
+    const QRect shown = row.intersected(viewport->rect());
+    return row.height() > 0 && shown.height() >= share * row.height();
+}
+
+RankingRow* LeaderboardRows::reveal(const QString& id) {
+    for (qsizetype i = 0; i < m_ranked.size(); ++i) {
+        if (m_ranked.at(i).entry.id != id)
+            continue;
+        if (m_scroll) {
+            const QRect row = rowRect(i);
+            const QPoint inContent = mapTo(m_scroll->widget(), row.topLeft());
+            m_scroll->ensureVisible(inContent.x(), inContent.y() + row.height() / 2, 0, row.height() / 2 + 1);
+        }
+        fill();
+        return m_rows.value(i);
+    }
+    return nullptr;
+}
+
+void LeaderboardRows::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QColor line = BCKit::color(this, BC::Colors::line);
+    const int stride = m_rowHeight + kLeaderboardDivider;
+    const QRect dirty = event->rect();
+    const qsizetype first = std::max<qsizetype>(1, dirty.top() / stride);
+    const qsizetype last = std::min<qsizetype>(m_ranked.size() - 1, dirty.bottom() / stride + 1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (qsizetype i = first; i <= last; ++i)
+        p.fillRect(QRect(rtl ? 0 : kLeaderboardDividerInset, int(i) * stride - kLeaderboardDivider,
+                         width() - kLeaderboardDividerInset, kLeaderboardDivider),
+                   line);
+}
+
+void LeaderboardRows::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        it.value()->setGeometry(rowRect(it.key()));
+    fill();
+}
+
+void LeaderboardRows::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fill();
+}

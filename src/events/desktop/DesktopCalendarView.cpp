@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,8 +204,9 @@ private:
     void paintDate(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        background.text.clear();
+        // The option holds the display text with its line break made a line separator.
+        QString text = std::exchange(background.text, QString());
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
@@ -333,6 +335,7 @@ private:
         layout.setText(text);
         layout.setFont(font);
         layout.setTextOption(textOption);
+        layout.setCacheEnabled(true); // keeps the shaped glyphs for every later paint
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
             line.setLineWidth(width);

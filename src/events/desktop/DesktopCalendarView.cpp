@@ -123,6 +123,8 @@ protected:
 private:
     // Kept layouts before they are all dropped: a few thousand cells, far more than a window shows.
     static constexpr qsizetype keptTextLimit = 2048;
+    // Kept Date lines (a few short strings each): one per event of a long season.
+    static constexpr qsizetype keptDateLimit = 8192;
 
     struct TextKey {
         QString text;
@@ -235,7 +237,7 @@ private:
         const auto found = m_dates.constFind(key);
         if (found != m_dates.cend())
             return *found;
-        if (m_dates.size() >= keptTextLimit)
+        if (m_dates.size() >= keptDateLimit)
             m_dates.clear();
         const QStringList parts = text.split(QLatin1Char('\n'));
         DateLines lines;

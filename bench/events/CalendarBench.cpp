@@ -31,6 +31,7 @@ const QSize kWindow(1200, 900);
 constexpr int kPlainRowHeight = 40;
 
 std::map<std::string, double> g_mean; // seconds per iteration (or per row painted), by benchmark and size
+std::map<std::string, double> g_rowsPerPass; // rows painted by one scroll from top to bottom
 
 std::string key(const char* name, int64_t events) {
     return std::string(name) + "/" + std::to_string(events);
@@ -179,6 +180,7 @@ void BM_CalendarScroll(benchmark::State& state) {
         rows += scrolled.rows;
     }
     record(state, "calendar-scroll-row", total, rows);
+    g_rowsPerPass[key("calendar-scroll-row", state.range(0))] = rows / double(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_PlainLabelsScroll(benchmark::State& state) {
@@ -200,6 +202,7 @@ void BM_PlainLabelsScroll(benchmark::State& state) {
         rows += scrolled.rows;
     }
     record(state, "labels-scroll-row", total, rows);
+    g_rowsPerPass[key("labels-scroll-row", state.range(0))] = rows / double(std::max<int64_t>(1, state.iterations()));
 }
 
 BENCHMARK(BM_CalendarFirstPaint)->ArgsProduct({kSeasonSizes})->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -215,6 +218,8 @@ void printRatios(const char* what, const char* ours, const char* plain, double s
         std::printf("%s, %lld events: calendar %.3f %s, plain labels %.3f %s, ratio %.2f\n", what,
                     static_cast<long long>(events), g_mean[a] * scale, unit, g_mean[b] * scale, unit,
                     g_mean[a] / g_mean[b]);
+        if (g_rowsPerPass.count(a) && g_rowsPerPass.count(b))
+            std::printf("  rows painted per pass: calendar %.0f, plain labels %.0f\n", g_rowsPerPass[a], g_rowsPerPass[b]);
     }
 }
 

@@ -27,9 +27,12 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,52 +60,295 @@ QCoro::Task<void> calendarLoadDetail(AppStore* store, QString eventID) {
     }
 }
 
-// The Date cell: the day in medium weight and, right below it, the time smaller and muted.
-class CalendarDateDelegate : public QStyledItemDelegate {
+// The title's weight, and the Date cell's day line.
+QFont calendarDayFont(QFont font) {
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The cells of the table, drawn as the item style draws them but with each text laid out
+// once. The style lays out a cell's text several times on every paint (to place it, to
+// elide it and to draw it); here a cell's laid-out text is kept under everything its
+// layout depends on (text, font, the text area's size, alignment, direction and elision),
+// so a renamed event, a narrower column or another font finds no old layout. Colours are
+// taken at each paint, so a scheme change repaints from the same layouts. The kept layouts
+// are dropped when the rows, the font, the style or the scheme change, and when too many
+// pile up. The Date cell draws the day above a smaller, muted time.
+class CalendarCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CalendarCellDelegate(QTableView* table) : QStyledItemDelegate(table) {
+        table->installEventFilter(this);
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { clear(); });
+    }
+
+    // Follows the model the table shows: new rows start with no kept layouts.
+    void watch(QAbstractItemModel* model) {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { clearTexts(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { clearTexts(); });
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() == DesktopCalendarTableModel::date)
+            paintDate(painter, option, index);
+        else
+            paintCell(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() != DesktopCalendarTableModel::date)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const Fonts& fonts = fontsFor(option.font);
+        return {std::max(fonts.dayMetrics.horizontalAdvance(lines.value(0)),
+                         fonts.timeMetrics.horizontalAdvance(lines.value(1))) +
+                    12,
+                fonts.dayMetrics.height() + fonts.timeMetrics.height() + 4};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ApplicationFontChange:
+        case QEvent::LayoutDirectionChange:
+            clear();
+            break;
+        default:
+            break;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    // Kept layouts before they are all dropped: a few thousand cells, far more than a window shows.
+    static constexpr qsizetype keptTextLimit = 2048;
+    // Kept Date lines (a few short strings each): one per event of a long season.
+    static constexpr qsizetype keptDateLimit = 8192;
+
+    struct TextKey {
+        QString text;
+        QFont font;
+        QSize size;
+        int alignment = 0;
+        int direction = 0;
+        int elide = 0;
+        bool operator==(const TextKey&) const = default;
+    };
+    friend size_t qHash(const TextKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.alignment,
+                          key.direction, key.elide);
+    }
+    // A cell's text laid out at the origin of its text area, and where the style puts it.
+    struct LaidText {
+        QTextLayout layout;
+        QPointF position;
+    };
+    // Where the text area sits in a cell: the same for every cell of one size and look.
+    struct AreaKey {
+        QSize size;
+        QSize decoration;
+        int features = 0;
+        int direction = 0;
+        int decorationPosition = 0;
+        int decorationAlignment = 0;
+        bool operator==(const AreaKey&) const = default;
+    };
+    friend size_t qHash(const AreaKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.size.width(), key.size.height(), key.decoration.width(), key.decoration.height(),
+                          key.features, key.direction, key.decorationPosition, key.decorationAlignment);
+    }
+    struct Fonts {
+        QFont source;
+        QFont day;
+        QFont time;
+        QFontMetrics dayMetrics{QFont()};
+        QFontMetrics timeMetrics{QFont()};
+    };
+    struct DateLines {
+        QString day;
+        QString time;
+        bool twoLines = false;
+    };
+    struct DateKey {
+        QString text;
+        QFont font;
+        int width = 0;
+        bool operator==(const DateKey&) const = default;
+    };
+    friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font, key.width); }
+
+    void clearTexts() const {
+        m_texts.clear();
+        m_areas.clear();
+        m_dates.clear();
+    }
+    void clear() const {
+        clearTexts();
+        m_fonts.reset();
+    }
+
+    // The fonts of the Date cell, made once for the view's font until the font or style changes.
+    const Fonts& fontsFor(const QFont& viewFont) const {
+        if (!m_fonts || !(m_fonts->source == viewFont)) {
+            Fonts fonts;
+            fonts.source = viewFont;
+            fonts.day = calendarDayFont(viewFont);
+            fonts.time = BC::Typography::caption();
+            fonts.dayMetrics = QFontMetrics(fonts.day);
+            fonts.timeMetrics = QFontMetrics(fonts.time);
+            m_fonts = std::move(fonts);
+            m_dates.clear();
+        }
+        return *m_fonts;
+    }
+
+    void paintDate(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
-        background.text.clear();
+        // The option holds the display text with its line break made a line separator.
+        QString text = std::exchange(background.text, QString());
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
-        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
-        const QFont day = dayFont(option.font);
-        const QFont time = BC::Typography::caption();
-        const QFontMetrics dayMetrics(day), timeMetrics(time);
+        const Fonts& fonts = fontsFor(option.font);
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
-        const int height = dayMetrics.height() + (lines.size() > 1 ? timeMetrics.height() : 0);
-        QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), dayMetrics.height());
+        const DateLines& lines = dateLines(text, area.width(), fonts);
+        const int height = fonts.dayMetrics.height() + (lines.twoLines ? fonts.timeMetrics.height() : 0);
+        QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());
         painter->save();
-        painter->setFont(day);
+        painter->setFont(fonts.day);
         painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                    : QPalette::Text));
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                          dayMetrics.elidedText(lines.value(0), Qt::ElideRight, line.width()));
-        if (lines.size() > 1) {
-            line = QRect(line.left(), line.bottom() + 1, line.width(), timeMetrics.height());
-            painter->setFont(time);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.day);
+        if (lines.twoLines) {
+            line = QRect(line.left(), line.bottom() + 1, line.width(), fonts.timeMetrics.height());
+            painter->setFont(fonts.time);
             painter->setPen(BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view)));
-            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                              timeMetrics.elidedText(lines.value(1), Qt::ElideRight, line.width()));
+            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.time);
         }
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
-        const QFontMetrics dayMetrics(dayFont(option.font)), timeMetrics(BC::Typography::caption());
-        return {std::max(dayMetrics.horizontalAdvance(lines.value(0)), timeMetrics.horizontalAdvance(lines.value(1))) + 12,
-                dayMetrics.height() + timeMetrics.height() + 4};
+    // The Date cell's two lines, elided to the width once.
+    const DateLines& dateLines(const QString& text, int width, const Fonts& fonts) const {
+        const DateKey key{text, fonts.day, width};
+        const auto found = m_dates.constFind(key);
+        if (found != m_dates.cend())
+            return *found;
+        if (m_dates.size() >= keptDateLimit)
+            m_dates.clear();
+        const QStringList parts = text.split(QLatin1Char('\n'));
+        DateLines lines;
+        lines.day = fonts.dayMetrics.elidedText(parts.value(0), Qt::ElideRight, width);
+        lines.twoLines = parts.size() > 1;
+        if (lines.twoLines)
+            lines.time = fonts.timeMetrics.elidedText(parts.value(1), Qt::ElideRight, width);
+        return *m_dates.insert(key, lines);
     }
 
-    static QFont dayFont(QFont font) {
-        font.setWeight(QFont::Medium);
-        return font;
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        // What only the style's own drawing handles: wrapped or several lines, an editor's frame,
+        // the focus frame (drawn over the text) and a text area that follows the text's size.
+        if (cell.text.isEmpty() || (cell.features & QStyleOptionViewItem::WrapText) ||
+            (cell.state & (QStyle::State_Editing | QStyle::State_HasFocus)) || !cell.showDecorationSelected ||
+            cell.text.contains(QChar::LineSeparator) || cell.text.contains(QLatin1Char('\n')) ||
+            cell.text.contains(QChar(0x9c))) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* view = cell.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        const QRect area = textArea(cell, style).translated(cell.rect.topLeft());
+        const LaidText* laid = laidText(cell, area.size());
+        if (!laid) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem bare = cell;
+        bare.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, view);
+        QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                     : QPalette::Text));
+        laid->layout.draw(painter, laid->position + QPointF(area.topLeft()));
+        painter->restore();
     }
+
+    // The text area of a cell, relative to the cell, with the style's margin taken off both sides.
+    QRect textArea(const QStyleOptionViewItem& cell, QStyle* style) const {
+        const AreaKey key{cell.rect.size(),
+                          cell.decorationSize,
+                          int(cell.features),
+                          int(cell.direction),
+                          int(cell.decorationPosition),
+                          int(cell.decorationAlignment)};
+        const auto found = m_areas.constFind(key);
+        if (found != m_areas.cend())
+            return *found;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
+                               .translated(-cell.rect.topLeft())
+                               .adjusted(margin, 0, -margin, 0);
+        if (m_areas.size() >= 64)
+            m_areas.clear();
+        return *m_areas.insert(key, area);
+    }
+
+    // The cell's text laid out one line wide, elided at the end of the area as the style elides
+    // it and placed where the style places it; null where the text takes more than one line.
+    const LaidText* laidText(const QStyleOptionViewItem& cell, const QSize& size) const {
+        const TextKey key{cell.text, cell.font, size, int(cell.displayAlignment), int(cell.direction),
+                          int(cell.textElideMode)};
+        const auto found = m_texts.constFind(key);
+        if (found != m_texts.cend())
+            return found->get();
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(cell.direction);
+        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        auto laid = std::make_shared<LaidText>();
+        if (!layOut(laid->layout, cell.text, cell.font, textOption, size.width()))
+            return nullptr;
+        const QSize bounds = laid->layout.boundingRect().size().toSize();
+        laid->position = QPointF(0, QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment, bounds,
+                                                         QRect(QPoint(0, 0), size))
+                                        .top());
+        if (laid->layout.lineAt(0).naturalTextWidth() > size.width()) {
+            const QString elided = QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode, size.width());
+            laid->layout.clearLayout();
+            if (!layOut(laid->layout, elided, cell.font, textOption, size.width()))
+                return nullptr;
+        }
+        if (m_texts.size() >= keptTextLimit)
+            m_texts.clear();
+        return m_texts.insert(key, std::move(laid))->get();
+    }
+
+    static bool layOut(QTextLayout& layout, const QString& text, const QFont& font, const QTextOption& textOption,
+                       int width) {
+        layout.setText(text);
+        layout.setFont(font);
+        layout.setTextOption(textOption);
+        layout.setCacheEnabled(true); // keeps the shaped glyphs for every later paint
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        return layout.lineCount() == 1;
+    }
+
+    mutable QHash<TextKey, std::shared_ptr<const LaidText>> m_texts;
+    mutable QHash<AreaKey, QRect> m_areas;
+    mutable QHash<DateKey, DateLines> m_dates;
+    mutable std::optional<Fonts> m_fonts;
 };
 
 // Details the calendar fetches ahead: the first rows, a few at a time.
@@ -176,7 +422,7 @@ QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) con
         if (role == Qt::DisplayRole)
             return event.title;
         if (role == Qt::FontRole)
-            return CalendarDateDelegate::dayFont(QApplication::font()); // the title in medium weight
+            return calendarDayFont(QApplication::font()); // the title in medium weight
         if (role == Qt::DecorationRole)
             return BCIcon::icon(event.type == u"GAME" ? QStringLiteral("sportscourt.fill")
                                                      : QStringLiteral("figure.volleyball"),
@@ -352,7 +598,9 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     BCKit::useSoftSelection(m_table);
-    m_table->setItemDelegateForColumn(DesktopCalendarTableModel::date, new CalendarDateDelegate(m_table));
+    auto* delegate = new CalendarCellDelegate(m_table);
+    delegate->watch(m_model);
+    m_table->setItemDelegate(delegate);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);

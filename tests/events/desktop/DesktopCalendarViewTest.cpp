@@ -4,6 +4,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "events/desktop/DesktopCalendarView.h"
@@ -12,12 +13,15 @@
 #include "events/ui/EventEditorView.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+
+#include <functional>
 
 using namespace desktoptest;
 using testsupport::await;
@@ -137,6 +141,77 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     EXPECT_EQ(static_cast<BCEmptyState*>(region)->titleLabel()->text(), "No upcoming events");
     EXPECT_EQ(static_cast<BCEmptyState*>(region)->messageLabel()->text(), "No events of this type.");
     EXPECT_TRUE(find<QWidget>(view.get(), "macCalendar-noSelection")->isVisibleTo(view.get()));
+}
+
+// The table keeps its cells' texts between paints. After each change it draws exactly what a
+// calendar opened afresh on the same events draws: no old title, elision, font or colour.
+TEST_F(DesktopCalendarViewTest, AfterAChangeTheTableDrawsWhatAFreshCalendarDraws) {
+    upcoming[0]["title"] = "Long evening session with the whole first team and the youth squad";
+    upcoming[0]["location"] = "Riverside Sports Hall, North Entrance";
+    signIn("PLAYER");
+    struct Case {
+        const char* name;
+        std::function<void()> onStore; // a change of the data or the environment, made once
+        std::function<void(DesktopCalendarView&)> onView; // made on the old view and on the fresh one
+    };
+    auto& environment = BCEnvironment::instance();
+    const QString appearance = environment.preferredAppearance();
+    const Case cases[] = {
+        {"an event renamed",
+         [&] {
+             upcoming[0]["title"] = "Renamed session";
+             await(store->loadEvents());
+         },
+         {}},
+        {"a narrower title column", {},
+         [](DesktopCalendarView& v) { v.table()->horizontalHeader()->resizeSection(DesktopCalendarTableModel::event, 90); }},
+        {"a narrower window", {}, [](DesktopCalendarView& v) { v.resize(700, 800); }},
+        {"a larger font", {},
+         [](DesktopCalendarView& v) {
+             QFont font = v.table()->font();
+             if (font.pixelSize() > 0)
+                 font.setPixelSize(font.pixelSize() * 3 / 2);
+             else
+                 font.setPointSizeF(font.pointSizeF() * 1.5);
+             v.table()->setFont(font);
+         }},
+        {"the other scheme",
+         [&] { environment.setPreferredAppearance(environment.colorScheme() == BCColorScheme::dark ? "light" : "dark"); },
+         {}},
+    };
+    show();
+    // The rows as painted (the header's height may follow the font differently).
+    const auto painted = [](DesktopCalendarView& v) {
+        v.table()->clearFocus();
+        settle();
+        QTableView* table = v.table();
+        const int rows = table->model()->rowCount();
+        const QRect listed(0, 0, table->viewport()->width(),
+                           table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1));
+        return table->viewport()->grab().toImage().copy(listed);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = painted(*view);
+        if (c.onStore)
+            c.onStore();
+        if (c.onView)
+            c.onView(*view);
+        const QImage after = painted(*view);
+        auto fresh = std::make_unique<DesktopCalendarView>(*store);
+        fresh->resize(view->size());
+        for (const Case& applied : cases) {
+            if (applied.onView)
+                applied.onView(*fresh);
+            if (&applied == &c)
+                break;
+        }
+        fresh->show();
+        const QImage expected = painted(*fresh);
+        EXPECT_NE(after, before); // the change shows at all
+        EXPECT_EQ(after, expected);
+    }
+    environment.setPreferredAppearance(appearance);
 }
 
 TEST_F(DesktopCalendarViewTest, ACoachSwitchesToThePastAndBackAndAfterATeamSwitchThePastLoadsAgain) {
@@ -335,3 +410,4 @@ TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
 }
 
 } // namespace
+

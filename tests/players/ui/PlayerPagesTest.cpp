@@ -485,7 +485,9 @@ TEST_F(PlayerPagesTest, ACoachConvertsAGuestFromThePeekAfterConfirming) {
     testsupport::await(store->loadLeaderboard());
     ASSERT_TRUE(store->leaderboard());
     std::optional<Leaderboard::Entry> guest;
-    for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+    // Named copies: the store hands out its leaderboard by value.
+    const Leaderboard before = *store->leaderboard();
+    for (const Leaderboard::Entry& entry : before.leaderboard)
         if (entry.isGuest.value_or(false))
             guest = entry;
     ASSERT_TRUE(guest);
@@ -510,7 +512,8 @@ TEST_F(PlayerPagesTest, ACoachConvertsAGuestFromThePeekAfterConfirming) {
     // The ranks reload through the store: the entry is a member now.
     EXPECT_TRUE(waitFor([&] {
         settle();
-        for (const Leaderboard::Entry& entry : store->leaderboard()->leaderboard)
+        const std::optional<Leaderboard> after = store->leaderboard();
+        for (const Leaderboard::Entry& entry : after->leaderboard)
             if (entry.id == guest->id)
                 return !entry.isGuest.value_or(false);
         return false;

@@ -118,10 +118,10 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     seedTwoGroups();
     auto& view = open();
     EXPECT_EQ(view.subtitle(),
-              store->clubName() + " · 2 groups · 4 benchmarks · teams inherit, coaches may override");
+              store->clubName() + " · 2 groups · 5 benchmarks · teams inherit, coaches may override");
     auto* matrix = view.matrix();
     ClubBenchmarkMatrixModel* model = matrix->matrixModel();
-    ASSERT_EQ(rows().size(), 4);
+    ASSERT_EQ(rows().size(), 5);
     EXPECT_EQ(model->columnCount(), 3);
 
     // Cells by identifier, with their accessible labels; an untracked cell says so.
@@ -148,13 +148,13 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
         {Qt::Key_Right, {}, 1, 1},
         {Qt::Key_Right, {}, 1, 1}, // the last column holds, and the key is still taken
         {Qt::Key_Up, Qt::ControlModifier, 0, 1},
-        {Qt::Key_End, Qt::ControlModifier, 3, 1},
-        {Qt::Key_Down, {}, 3, 1},
-        {Qt::Key_Home, {}, 3, 0},
-        {Qt::Key_Right, Qt::ControlModifier, 3, 1},
-        {Qt::Key_Left, Qt::ControlModifier, 3, 0},
+        {Qt::Key_End, Qt::ControlModifier, 4, 1},
+        {Qt::Key_Down, {}, 4, 1},
+        {Qt::Key_Home, {}, 4, 0},
+        {Qt::Key_Right, Qt::ControlModifier, 4, 1},
+        {Qt::Key_Left, Qt::ControlModifier, 4, 0},
         {Qt::Key_Home, Qt::ControlModifier, 0, 0},
-        {Qt::Key_Down, Qt::ControlModifier, 3, 0},
+        {Qt::Key_Down, Qt::ControlModifier, 4, 0},
     };
     for (const auto& move : moves) {
         QKeyEvent press(QEvent::KeyPress, move.key, move.modifiers);
@@ -166,7 +166,7 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     // Other keys pass on.
     QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(matrix, &other);
-    EXPECT_EQ(view.selection(), at(3, 0));
+    EXPECT_EQ(view.selection(), at(4, 0));
 
     // A click selects the cell and the inspector follows it.
     const Position clicked = at(0, 1);
@@ -422,7 +422,7 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
-            return view.benchmarks()->list()->groups.first().benchmarks.size() == 3;
+            return view.benchmarks()->list()->groups.first().benchmarks.size() == 4;
         },
         std::chrono::seconds(20)));
     EXPECT_TRUE(

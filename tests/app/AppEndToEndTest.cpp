@@ -21,6 +21,7 @@
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCImageLoader.h"
+#include "matches/ui/MatchRatingSheet.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -234,6 +235,28 @@ TEST_F(ShellTest, LinkHandedOverBySecondStartOfTheProgram) {
     // Dismissing the sheet with no sign-in running forgets the invitation.
     root().claimSheet()->reject();
     ASSERT_TRUE(waitFor([&] { return !store().claimLink().has_value(); }));
+}
+
+TEST_F(ShellTest, ARatingReminderOpensTheMatchRatingSheet) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    NotificationRoute route;
+    route.kind = NotificationKind::matchRatingReminder;
+    route.teamId = store().activeTeam()->id;
+    route.eventId = QStringLiteral("m1");
+    testsupport::await(root().openRoute(route));
+    const auto shownSheet = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<MatchRatingSheet*>(w); sheet && sheet->isVisible())
+                return sheet;
+        return static_cast<MatchRatingSheet*>(nullptr);
+    };
+    ASSERT_TRUE(waitFor([&] { return shownSheet() != nullptr; }));
+    EXPECT_EQ(shownSheet()->eventID(), "m1");
+    // Closing it forgets the reminder.
+    shownSheet()->reject();
+    ASSERT_TRUE(waitFor([&] { return !root().notificationRating().has_value(); }));
 }
 
 TEST_F(ShellTest, IncomingLinks) {

@@ -101,7 +101,6 @@ QWidget* webSignIn(AppStore& store, const QString& code) {
     return holder;
 }
 QWidget* offlineVideo(AppStore& store, const LocalVideoGrant& grant) { return new TrainingVideoEventView(store, grant); }
-QWidget* matchRating(AppStore&, const QString&) { return new PlaceholderScreen; }
 QWidget* accountSheet(AppStore& store) {
     auto* holder = new QWidget;
     QPointer<QWidget> guard(holder);

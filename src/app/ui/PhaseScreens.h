@@ -22,7 +22,6 @@ QWidget* claimSheet(AppStore& store);
 QWidget* webSignIn(AppStore& store, const QString& code);
 // The training attempts of the grant's event kept on this computer.
 QWidget* offlineVideo(AppStore& store, const LocalVideoGrant& grant);
-QWidget* matchRating(AppStore& store, const QString& eventID);
 QWidget* accountSheet(AppStore& store);
 QWidget* devices(AppStore& store);
 QWidget* notifications(AppStore& store);

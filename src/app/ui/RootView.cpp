@@ -4,6 +4,7 @@
 #include "app/ui/OnboardingView.h"
 #include "app/ui/OutcomeScreens.h"
 #include "app/ui/PhaseScreens.h"
+#include "events/desktop/MatchRatingSeam.h"
 #include "app/ui/RecoveryScreen.h"
 #include "app/ui/ShellTasks.h"
 #include "design/BCButton.h"
@@ -451,14 +452,16 @@ void RootView::setNotificationRating(std::optional<QString> eventID) {
     }
     if (!m_notificationRating)
         return;
-    m_ratingSheet = hostedSheet(QString(), PhaseScreens::matchRating(m_store, *m_notificationRating), this,
-                                QStringLiteral("Close"));
-    m_ratingSheet->setObjectName(QStringLiteral("rootView-matchRatingSheet"));
+    // The same rating sheet the event pages open; it opens itself and goes when closed.
+    m_ratingSheet = desktopevents::openRatingSheet(m_store, *m_notificationRating, this);
+    if (!m_ratingSheet) {
+        m_notificationRating.reset();
+        return;
+    }
     connect(m_ratingSheet, &QDialog::finished, this, [this] {
         m_ratingSheet = nullptr;
         m_notificationRating.reset();
     });
-    m_ratingSheet->open();
 }
 
 void RootView::setNotificationAccount(bool shown) {

@@ -92,7 +92,7 @@ private:
     QPointer<BCSheet> m_claimSheet;
     QPointer<BCSheet> m_webSheet;
     QPointer<BCSheet> m_videoSheet;
-    QPointer<BCSheet> m_ratingSheet;
+    QPointer<QDialog> m_ratingSheet;
     QPointer<BCSheet> m_accountSheet;
     BCViewTasks* m_tasks;
 };

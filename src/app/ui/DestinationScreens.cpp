@@ -357,8 +357,8 @@ QWidget* sectionScreen(DesktopSection section, AppStore& store) {
                          [squad](const QString& name, const QString& id) { openEventDestination(squad, name, id); });
         screen = squad;
     } else if (section == DesktopSection::trainings) {
-        // The plan store is real; the full planner screens are not here yet: the seam opens
-        // the placeholder.
+        // The planner screen opens over the training's plan store; the placeholder stands in
+        // only for a training without one.
         screen = new DesktopTrainingsView(store, PlannerSeam::planned([](QWidget* parent) -> QWidget* {
             auto* placeholder = new PlaceholderScreen(QString(), parent);
             return placeholder;

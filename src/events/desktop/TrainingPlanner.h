@@ -86,8 +86,8 @@ struct PlannerSeam {
     // Until the planner exists: a plan store without a plan, and a planner that is the
     // shell's placeholder (made by `placeholder`) under a way back to the list.
     static PlannerSeam unavailable(std::function<QWidget*(QWidget* parent)> placeholder);
-    // The real plan store of the training (through AppStore::makeTrainingPlanner), with the
-    // placeholder as the full planner until the planner screens exist.
+    // The real plan store of the training (through AppStore::makeTrainingPlanner) and the
+    // planner screen over it; the placeholder only for a planner without that store.
     static PlannerSeam planned(std::function<QWidget*(QWidget* parent)> placeholder);
 };
 

@@ -214,7 +214,11 @@ TEST_F(StoreOnDevBackendTest, ACoachLoadsATrainingsGuestInvitationAndTheGuestHom
     const GuestInvitationSheet sent = await(store->sendGuestInvitation(training, draft));
     ASSERT_TRUE(sent.invitation);
     EXPECT_EQ(sent.invitation->guests.size(), draft.newInviteeIDs().size());
-    EXPECT_EQ(await(store->remindGuestInvitation(training)), sent.invitation->guests.size());
+    // A reminder reaches the invited guests in the app or by e-mail, never those by WhatsApp.
+    qint64 reachable = 0;
+    for (const auto& guest : sent.invitation->guests)
+        reachable += guest.status == GuestInviteeStatus::invited && guest.channel != GuestChannel::whatsApp;
+    EXPECT_EQ(await(store->remindGuestInvitation(training)), reachable);
     EXPECT_EQ(store->guestInvitations().value(training).invitation->reminders, 1);
     const QString guestID = sent.invitation->guests.first().id;
     EXPECT_TRUE(await(store->shareGuestInvitation(training, guestID)).text.startsWith(draft.message))

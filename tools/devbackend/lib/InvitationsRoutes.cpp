@@ -390,9 +390,11 @@ public:
             SentGuestInvitation* sent = sentTo(event->id);
             if (!sent)
                 return DevBackend::error(404, QStringLiteral("NotFound"));
+            // A reminder reaches the guests still invited in the app or by e-mail; WhatsApp
+            // guests are reached by the coach's own message only.
             qint64 reminded = 0;
             for (const auto& guest : sent->invitation.guests)
-                reminded += guest.status == GuestInviteeStatus::invited;
+                reminded += guest.status == GuestInviteeStatus::invited && guest.channel != GuestChannel::whatsApp;
             ++sent->invitation.reminders;
             return DevBackend::reply(GuestWire::Reminded{reminded});
         });

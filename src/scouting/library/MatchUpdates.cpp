@@ -1,6 +1,10 @@
 #include "scouting/library/MatchUpdates.h"
+#include "scouting/library/RealtimeSocketCore.h"
+
+#include "RealtimeSocketPath.h"
 
 #include "api/URLError.h"
+#include "base/OnDemandLibrary.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
 
@@ -10,7 +14,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrlQuery>
-#include <QWebSocket>
+#include <memory>
 #include <deque>
 
 namespace MatchUpdates {
@@ -42,36 +46,51 @@ bool isDecimalRef(const QString& ref) {
     return magnitude <= limit;
 }
 
+// The socket library, opened the first time a channel connects.
+RealtimeSocketCore* makeRealtimeSocketCore(qint64 maxMessage, RealtimeSocketCore::Events events) {
+    static OnDemandLibrary library(QStringLiteral("libbrindlecot-realtime-socket.so"),
+                                   QStringLiteral(BC_REALTIME_SOCKET_BUILD_PATH));
+    const auto make =
+        reinterpret_cast<MakeRealtimeSocketCore>(library.resolve("brindlecot_make_realtime_socket_core"));
+    return make ? make(maxMessage, std::move(events)) : nullptr;
+}
+
 // One WebSocket with an inbox, so that messages can be awaited one by one.
 class Socket : public QObject {
 public:
     explicit Socket(qint64 maxMessage) {
-        m_socket.setMaxAllowedIncomingMessageSize(quint64(maxMessage));
-        m_socket.setMaxAllowedIncomingFrameSize(quint64(maxMessage));
-        connect(&m_socket, &QWebSocket::textMessageReceived, this,
-                [this](const QString& text) { push(text.toUtf8()); });
-        connect(&m_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) { push(data); });
-        connect(&m_socket, &QWebSocket::connected, this, [this] {
+        RealtimeSocketCore::Events events;
+        events.message = [this](QByteArray data) { push(std::move(data)); };
+        events.connected = [this] {
             m_open = true;
             changed();
-        });
-        connect(&m_socket, &QWebSocket::disconnected, this, [this] {
+        };
+        events.disconnected = [this] {
             m_closed = true;
             changed();
-        });
-        connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
+        };
+        events.failed = [this](const QString& error) {
             if (m_error.isEmpty())
-                m_error = m_socket.errorString();
+                m_error = error;
             m_closed = true;
             changed();
-        });
-        // TLS errors are never ignored: the handshake fails and errorOccurred follows.
+        };
+        m_socket.reset(makeRealtimeSocketCore(maxMessage, std::move(events)));
     }
 
-    void open(const QUrl& url) { m_socket.open(url); }
+    void open(const QUrl& url) {
+        if (m_socket) {
+            m_socket->open(url);
+            return;
+        }
+        // Without the socket library the channel cannot connect: it fails like a lost connection.
+        m_error = QStringLiteral("The realtime connection is not available.");
+        m_closed = true;
+        changed();
+    }
     void close() {
-        if (m_socket.state() != QAbstractSocket::UnconnectedState)
-            m_socket.close(QWebSocketProtocol::CloseCodeGoingAway);
+        if (m_socket)
+            m_socket->close();
         m_closed = true;
         changed();
     }
@@ -107,7 +126,7 @@ public:
         if (m_closed)
             throw lost();
         const QString text = QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
-        if (m_socket.sendTextMessage(text) != text.toUtf8().size())
+        if (!m_socket || m_socket->sendText(text) != text.toUtf8().size())
             throw lost();
     }
 
@@ -129,12 +148,13 @@ private:
         changed();
     }
 
-    QWebSocket m_socket;
     std::deque<QByteArray> m_inbox;
     bool m_open = false;
     bool m_closed = false;
     QString m_error;
     std::coroutine_handle<> m_waiter;
+    // Last: it goes first, while what its events touch is still here.
+    std::unique_ptr<RealtimeSocketCore> m_socket;
 };
 
 QCoro::Task<void> keepAlive(CredentialsSource refresh, QStringList topics, QPointer<Socket> socket,

@@ -166,7 +166,7 @@ protected:
     QString teammateID;
 };
 
-TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
+TEST_F(SquadJourneyTest, APlayerGoesFromRanksThroughTheirSquadToSideQuests) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
     const TeamMember* member = journeyPlayer();
     ASSERT_TRUE(member);
@@ -289,8 +289,9 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
         return !testsupport::ui::findAllExact(squad, "squad-hand-" + cardID).isEmpty();
     };
     ASSERT_TRUE(waitFor([&] { settle(); return !handShows("journey-choice") && handShows("journey-link"); }, kJourneyWait));
-    ASSERT_EQ(store().squad()->cards.size(), 2);
-    for (const SquadHome::Card& card : store().squad()->cards)
+    const QList<SquadHome::Card> hand = store().squad()->cards;
+    ASSERT_EQ(hand.size(), 2);
+    for (const SquadHome::Card& card : hand)
         EXPECT_TRUE(handShows(card.id)) << card.id.toStdString();
 
     find<BCButton>(squad, "squad-manage-card")->click();
@@ -309,9 +310,10 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
     ASSERT_TRUE(waitFor([&] { settle(); return journeyTopLevel<ManageCardSheet>() == nullptr; }, kJourneyWait));
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(squad, "squad-manage-card").isEmpty() && find<BCButton>(squad, "squad-manage-card")->title() == "Change card"; },
                         kJourneyWait));
-    const auto played = std::find_if(store().squad()->cards.cbegin(), store().squad()->cards.cend(),
+    const QList<SquadHome::Card> afterPlay = store().squad()->cards;
+    const auto played = std::find_if(afterPlay.cbegin(), afterPlay.cend(),
                                      [](const SquadHome::Card& c) { return c.id == u"journey-link"; });
-    ASSERT_NE(played, store().squad()->cards.cend());
+    ASSERT_NE(played, afterPlay.cend());
     EXPECT_EQ(played->status, "ACTIVE");
     ASSERT_TRUE(played->teammate);
     EXPECT_EQ(played->teammate->id, teammateID);
@@ -328,11 +330,10 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(route, "squad-route-activity-").isEmpty(); }, kJourneyWait));
     EXPECT_EQ(store().squadRoute()->activity.first().source, "PACK_PURCHASE");
 
-    // 5. Side quests from the Squad screen's tile: every pack opened in one reveal.
-    stack = openSection(main, DesktopSection::squad);
-    ASSERT_TRUE(waitFor([&] { return stack->path().isEmpty(); }));
-    squad = journeyScreen<SquadView>(stack->rootContent());
-    ASSERT_TRUE(squad);
+    // 5. Back on the Squad screen, side quests from its tile: every pack opened in one reveal.
+    qobject_cast<QAbstractButton*>(find(stack, "appStack-back"))->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return stack->path().isEmpty(); }));
+    ASSERT_EQ(journeyScreen<SquadView>(stack->topScreen()), squad);
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(squad, "squad-side-quests").isEmpty(); }, kJourneyWait));
     QTest::mouseClick(find<QWidget>(squad, "squad-side-quests"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return stack->path().size() == 1; }));
@@ -355,17 +356,22 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
     }
     ASSERT_TRUE(waitFor([&] { settle(); return journeyTopLevel<SideQuestReveal>() == nullptr; }));
     ASSERT_TRUE(waitFor([&] { settle(); return findAll(quests, "sideQuestOpen-").isEmpty(); }, kJourneyWait));
+}
 
-    // The coach of the team, in the same window: the side-quest settings and a driving duty.
-    testsupport::await(store().signOut());
+// The same team's coach: the side-quest settings with a driving duty, then a duty reward.
+TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    const QString teamID = backend->world().teams.first().id;
     signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
-    main = mainView();
+    AppStack* stack = nullptr;
+    SideQuestsView* quests = nullptr;
+    DesktopRootView* main = mainView();
     ASSERT_TRUE(main);
     ASSERT_TRUE(store().isCoach());
+    const QList<Team> coachTeams = store().bootstrap()->teams;
     if (store().activeTeam()->id != teamID)
-        for (const Team& team : store().bootstrap()->teams)
+        for (const Team& team : coachTeams)
             if (team.id == teamID) {
                 const Team chosen = team;
                 testsupport::await(store().selectTeam(chosen));
@@ -378,18 +384,19 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
     ASSERT_TRUE(quests);
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(quests, "side-quest-setting-scout").isEmpty() && find(quests, "side-quest-setting-scout")->isEnabled(); },
                         kJourneyWait));
-    const auto saves = [&](const QString& key) {
+    // The settings saves the backend received: the switches, or the driving duties.
+    const auto saves = [&](bool driving) {
         qsizetype count = 0;
         for (const testsupport::ServerRequest& request : backend->requests)
             if (request.method == u"PATCH" && request.path.endsWith(QStringLiteral("/side-quests/settings")) &&
-                request.json().contains(key))
+                request.json().contains("drivingDutyTypeIds") == driving)
                 ++count;
         return count;
     };
     auto* scout = find<QCheckBox>(quests, "side-quest-setting-scout");
     const bool scoutWas = scout->isChecked();
     scout->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return saves("scout") == 1; }, kJourneyWait));
+    ASSERT_TRUE(waitFor([&] { settle(); return saves(false) == 1; }, kJourneyWait));
     EXPECT_EQ(scout->isChecked(), !scoutWas);
     const QList<QWidget*> driving = findAll(quests, "side-quest-driving-");
     ASSERT_FALSE(driving.isEmpty());
@@ -400,7 +407,7 @@ TEST_F(SquadJourneyTest, APlayerAndTheirCoachGoThroughTheSquadScreens) {
     ASSERT_TRUE(duty) << "a duty type that is not a driving duty yet";
     const QString dutyType = duty->objectName().mid(QString("side-quest-driving-").size());
     duty->click();
-    ASSERT_TRUE(waitFor([&] { settle(); return saves("drivingDutyTypeIds") == 1; }, kJourneyWait));
+    ASSERT_TRUE(waitFor([&] { settle(); return saves(true) == 1; }, kJourneyWait));
     const QJsonObject last = [&] {
         QJsonObject found;
         for (const testsupport::ServerRequest& request : backend->requests)

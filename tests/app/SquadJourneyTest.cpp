@@ -382,7 +382,7 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     ASSERT_TRUE(waitFor([&] { settle(); return stack->path().size() == 1; }));
     quests = journeyScreen<SideQuestsView>(stack->topScreen());
     ASSERT_TRUE(quests);
-    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(quests, "side-quest-setting-scout").isEmpty() && find(quests, "side-quest-setting-scout")->isEnabled(); },
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(quests, "side-quest-setting-scout").isEmpty() && find(quests, "side-quest-setting-scout")->isVisible(); },
                         kJourneyWait));
     // The settings saves the backend received: the switches, or the driving duties.
     const auto saves = [&](bool driving) {
@@ -398,12 +398,19 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     scout->click();
     ASSERT_TRUE(waitFor([&] { settle(); return saves(false) == 1; }, kJourneyWait));
     EXPECT_EQ(scout->isChecked(), !scoutWas);
-    const QList<QWidget*> driving = findAll(quests, "side-quest-driving-");
-    ASSERT_FALSE(driving.isEmpty());
+    // Driving duties are listed while the Driver quest is on.
+    if (auto* driver = find<QCheckBox>(quests, "side-quest-setting-driver"); !driver->isChecked()) {
+        driver->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return saves(false) == 2; }, kJourneyWait));
+    }
     QCheckBox* duty = nullptr;
-    for (QWidget* w : driving)
-        if (auto* box = qobject_cast<QCheckBox*>(w); box && !box->isChecked())
-            duty = box;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        for (QWidget* w : findAll(quests, "side-quest-driving-"))
+            if (auto* box = qobject_cast<QCheckBox*>(w); box && box->isVisible() && !box->isChecked())
+                duty = box;
+        return duty != nullptr;
+    }, kJourneyWait));
     ASSERT_TRUE(duty) << "a duty type that is not a driving duty yet";
     const QString dutyType = duty->objectName().mid(QString("side-quest-driving-").size());
     duty->click();
@@ -416,7 +423,8 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
         return found;
     }();
     EXPECT_TRUE(last["drivingDutyTypeIds"].toArray().contains(dutyType));
-    EXPECT_TRUE(duty->isChecked());
+    // The list is drawn again from the server's answer, with the duty ticked.
+    ASSERT_TRUE(waitFor([&] { settle(); return find<QCheckBox>(quests, "side-quest-driving-" + dutyType)->isChecked(); }));
 
     // 6. The duty board from the Referees toolbar: a reward with a note moves the duty
     // to "Rewarded".

@@ -428,7 +428,7 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
 
     // 6. The duty board from the Referees toolbar: a reward with a note moves the duty
     // to "Rewarded".
-    stack = openSection(main, DesktopSection::clubReferees);
+    qobject_cast<QAbstractButton*>(find(stack, "appStack-back"))->click();
     ASSERT_TRUE(waitFor([&] { settle(); return stack->path().isEmpty() && !findAll(stack->rootContent(), "referees-dutyRewards").isEmpty() &&
                                                  find(stack->rootContent(), "referees-dutyRewards")->isVisible(); },
                         kJourneyWait));
@@ -449,7 +449,10 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     reward->giveButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return journeyTopLevel<DutyRewardSheet>() == nullptr; }, kJourneyWait));
     ASSERT_TRUE(waitFor([&] { settle(); return findAll(board, "duty-reward-" + dutyID).isEmpty(); }, kJourneyWait));
+    // The board is drawn again: the open count went down.
+    filter = find<BCSegmentedControl>(board, "duty-rewards-filter");
     EXPECT_NE(filter->segment(0)->text(), openBefore);
+    ASSERT_TRUE(filter->segment(1)->text().startsWith("Rewarded"));
     filter->segment(1)->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(board, "duty-note-" + dutyID).isEmpty(); }, kJourneyWait));
     EXPECT_EQ(find<BCTextLabel>(board, "duty-note-" + dutyID)->text(), QString::fromUtf8("“Drove the whole team”"));

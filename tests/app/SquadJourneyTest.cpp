@@ -424,7 +424,13 @@ TEST_F(SquadJourneyTest, TheCoachSetsSideQuestsAndRewardsADutyWithANote) {
     }();
     EXPECT_TRUE(last["drivingDutyTypeIds"].toArray().contains(dutyType));
     // The list is drawn again from the server's answer, with the duty ticked.
-    ASSERT_TRUE(waitFor([&] { settle(); return find<QCheckBox>(quests, "side-quest-driving-" + dutyType)->isChecked(); }));
+    // (the old list may still await its deletion for a moment).
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const QList<QWidget*> boxes = testsupport::ui::findAllExact(quests, "side-quest-driving-" + dutyType);
+        auto* box = boxes.size() == 1 ? qobject_cast<QCheckBox*>(boxes.first()) : nullptr;
+        return box && box->isChecked();
+    }, kJourneyWait));
 
     // 6. The duty board from the Referees toolbar: a reward with a note moves the duty
     // to "Rewarded".

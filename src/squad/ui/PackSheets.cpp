@@ -270,7 +270,7 @@ void PackChoiceSheet::apply() {
     m_errorLabel->setText(m_error.value().value_or(QString()));
     m_savingOverlay->setVisible(m_saving.value());
     m_chosenPage->setVisible(chosen.has_value());
-    if (chosen && m_chosenColumn->isEmpty()) {
+    if (chosen && m_chosenColumn->count() == 0) {
         m_chosenColumn->addWidget(new PackRevealContent(*chosen, m_chosenPage));
         auto* done = new BCButton(QStringLiteral("Done"), QString(), BCButtonStyle::Variant::primary,
                                   BCButtonStyle::Size::medium, true, false, [this] { accept(); }, m_chosenPage);

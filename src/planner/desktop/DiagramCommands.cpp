@@ -171,7 +171,11 @@ DiagramCommands::DiagramCommands(QWidget* menuParent, Focus focus)
     refresh();
 }
 
-DiagramCommands::~DiagramCommands() = default;
+DiagramCommands::~DiagramCommands() {
+    // A menu made without a parent widget is ours alone.
+    if (m_menu && !m_menu->parent())
+        delete m_menu;
+}
 
 QAction* DiagramCommands::add(QMenu* into, const QString& title, const QKeySequence& key,
                               std::function<void(DesktopDiagramState&)> run,

@@ -20,7 +20,8 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
+#include <QPromise>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -63,28 +64,31 @@ class DutyRewardPartsTest : public testsupport::ui::EnglishViewTest {};
 
 // A give operation the test releases: it waits for `release`, then throws `failure` if set.
 struct HeldGive {
-    QTimer release;
+    std::shared_ptr<QPromise<void>> release;
     std::exception_ptr failure;
     int calls = 0;
     RewardKind kind = RewardKind::teamPoints;
     qint64 amount = 0;
     QString note;
 
-    HeldGive() { release.setSingleShot(true); }
     DutyRewardSheet::Give operation() {
         return [this](RewardKind k, qint64 a, QString n) -> QCoro::Task<void> {
             ++calls;
             kind = k;
             amount = a;
             note = n;
-            co_await qCoro(&release, &QTimer::timeout);
+            release = std::make_shared<QPromise<void>>();
+            release->start();
+            QFuture<void> released = release->future();
+            co_await released;
             if (failure)
                 std::rethrow_exception(failure);
         };
     }
     void answer(std::exception_ptr error = nullptr) {
         failure = error;
-        release.start(0);
+        if (const auto held = std::exchange(release, nullptr))
+            held->finish();
     }
 };
 

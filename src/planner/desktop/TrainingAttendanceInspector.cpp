@@ -104,17 +104,8 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
       }) {
     setObjectName(QStringLiteral("training-attendance-inspector"));
     m_wasCoach = m_app.isCoach();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
+    QVBoxLayout* layout = traininginspector::inspectorScrollPage(this);
+    QWidget* page = layout->parentWidget();
 
     auto* header = new QHBoxLayout;
     header->addWidget(new BCTextLabel(QStringLiteral("Attendance"), [] { return BC::Typography::headline(); },

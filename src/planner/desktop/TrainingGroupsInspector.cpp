@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGroupsInspector.h"
+#include "planner/desktop/TrainingInspectorParts.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -55,17 +56,8 @@ QWidget* groupsInspectorProgress(const QString& text, QWidget* parent, const QSt
 TrainingGroupsInspector::TrainingGroupsInspector(AppStore& app, QString eventID, QWidget* parent)
     : QWidget(parent), m_app(app), m_eventID(std::move(eventID)) {
     setObjectName(QStringLiteral("plannerTeamsInspector"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
+    QVBoxLayout* layout = traininginspector::inspectorScrollPage(this);
+    QWidget* page = layout->parentWidget();
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
     header->addWidget(groupsInspectorText(QStringLiteral("Team Generator"), [] { return BC::Typography::headline(); },

@@ -120,17 +120,8 @@ public:
 TrainingGuestsInspector::TrainingGuestsInspector(AppStore& app, QString eventID, QWidget* parent)
     : QWidget(parent), m_app(app), m_eventID(std::move(eventID)) {
     setObjectName(QStringLiteral("training-guests-inspector"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* page = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
+    QVBoxLayout* layout = traininginspector::inspectorScrollPage(this);
+    QWidget* page = layout->parentWidget();
 
     auto* header = new QHBoxLayout;
     header->addWidget(guestsInspectorText(QStringLiteral("Guests"), [] { return BC::Typography::headline(); },

@@ -5,6 +5,7 @@
 #include "planner/desktop/PlannerTasks.h"
 #include "store/AppStore.h"
 
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,4 +140,19 @@ void ResponseSegments::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(path, BC::Colors::inset.resolve());
+}
+
+QVBoxLayout* traininginspector::inspectorScrollPage(QWidget* host) {
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(host);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    return layout;
 }

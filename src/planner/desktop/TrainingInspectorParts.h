@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,6 +17,9 @@ class QToolButton;
 namespace traininginspector {
 // True while the store saves a response of the event or writes the event.
 bool eventBusy(const AppStore& app, const QString& eventID);
+// An inspector page's frame: a frameless scroll area filling `host`, holding a page with
+// the inspectors' margins and spacing. Returns the page's layout.
+QVBoxLayout* inspectorScrollPage(QWidget* host);
 // "Outside hitter" for "OUTSIDE"; an unknown code reads its words capitalised ("Wing spiker"
 // is "WING_SPIKER" → "Wing Spiker").
 QString spokenPositionName(const QString& code);

@@ -5,7 +5,9 @@
 // whole file written and synced on every change, as before the journal) or
 // journaled (0). The cost per touch should not grow with the scout: the table
 // printed at the end gives each size's time per touch, the screen's time over
-// the engine's and over the screen's own time at the smallest size.
+// the engine's and over the screen's own time at the smallest size. BM_QueueAfterPause
+// gives the main thread's CPU for the pass that queues the save once typing pauses
+// (second argument: 0 built on the worker, 1 on the main thread).
 //
 //   bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]
 //
@@ -22,6 +24,7 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -215,6 +218,46 @@ void BM_TouchToScreen(benchmark::State& state) {
         keyBenchTouchCount(scout.workspace->session()) == before + qsizetype(state.iterations()) ? 1 : 0;
 }
 
+// The main thread's own CPU time (the worker's is not in it).
+std::chrono::nanoseconds keyBenchThreadCpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The quiet pass after a touch (its document built and compared with the one queued, the
+// save queued, the send tried): what it costs the main thread, built aside on the worker
+// as the app does after the pause (0) or all on the main thread (1). Timed: the main
+// thread's CPU, waiting for the worker not counted.
+void BM_QueueAfterPause(benchmark::State& state) {
+    const bool inPlace = state.range(1) == 1;
+    KeyBenchScout scout(int(state.range(0)), true);
+    ScoutingWorkspace& ws = *scout.workspace;
+    MatchScoutLibrary& library = *scout.library;
+    std::chrono::nanoseconds mainCpu{};
+    for (auto _ : state) {
+        keyBenchKeepSetOpen(state, ws);
+        state.PauseTiming();
+        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
+        ws.input(ScoutingInput::confirm());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto c0 = keyBenchThreadCpuNow();
+        if (inPlace) {
+            library.queueKept(true);
+        } else {
+            library.queueKeptAside();
+            while (library.isBuildingAside())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        mainCpu += keyBenchThreadCpuNow() - c0;
+        if (ws.failure())
+            state.SkipWithError(ws.failure()->toStdString().c_str());
+    }
+    state.counters["mainCpuMs"] = double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
+}
+
 // Takes --sizes= and --touches= out of the arguments; false on a value that is no count.
 bool takeKeyBenchArguments(int& argc, char** argv) {
     const auto count = [](std::string_view text, int64_t& out) {
@@ -255,6 +298,11 @@ void registerKeyBenchmarks() {
         ->ArgsProduct({keyBenchSizes})
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_WorkspaceTouch", BM_WorkspaceTouch)
+        ->ArgsProduct({keyBenchSizes, keyBenchModes})
+        ->Iterations(keyBenchTouches)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_QueueAfterPause", BM_QueueAfterPause)
         ->ArgsProduct({keyBenchSizes, keyBenchModes})
         ->Iterations(keyBenchTouches)
         ->Unit(benchmark::kMicrosecond)

@@ -1,8 +1,15 @@
 #include "scouting/ScoutingSession.h"
+#include <atomic>
 #include <stdexcept>
 
+namespace {
+std::atomic<quint64> sessionTouchesRevisions{0};
+quint64 sessionNextTouchesRevision() { return ++sessionTouchesRevisions; }
+} // namespace
+
 ScoutingSession::ScoutingSession(ScoutingState initial, MakeID makeID, QObject* parent)
-    : QObject(parent), m_makeID(std::move(makeID)), m_initial(std::move(initial)) {
+    : QObject(parent), m_makeID(std::move(makeID)), m_initial(std::move(initial)),
+      m_touchesRevision(sessionNextTouchesRevision()), m_touchesKnownFrom(m_touchesRevision) {
     m_state.setValueBypassingBindings(m_initial);
     PendingTouch p;
     p.side = m_initial.ownSide;
@@ -53,7 +60,52 @@ ScoutingState ScoutingSession::replay(const ScoutingState& initial, const QList<
     return s;
 }
 
-void ScoutingSession::commit(ScoutingState state, QList<ScoutingAction> actions) {
+namespace {
+// How many touches at the head of both lists are the same.
+qsizetype sessionSameTouchesAtHead(const QList<ScoutTouch>& before, const QList<ScoutTouch>& after) {
+    if (before.isSharedWith(after))
+        return before.size();
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype i = 0;
+    while (i < n && before.at(i) == after.at(i))
+        ++i;
+    return i;
+}
+constexpr qsizetype sessionTouchesChangesKept = 64;
+} // namespace
+
+void ScoutingSession::noteTouchesChange(qsizetype kept) {
+    m_touchesRevision = sessionNextTouchesRevision();
+    if (m_touchesChanges.size() >= sessionTouchesChangesKept)
+        m_touchesKnownFrom = m_touchesChanges.takeFirst().revision;
+    m_touchesChanges.append({m_touchesRevision, kept});
+}
+
+qsizetype ScoutingSession::touchesKeptSince(quint64 revision) const {
+    qsizetype kept = m_state.value().touches.size();
+    if (revision == m_touchesRevision)
+        return kept;
+    // Only a revision of this session with every change after it on record tells.
+    qsizetype after = 0;
+    if (revision != m_touchesKnownFrom) {
+        while (after < m_touchesChanges.size() && m_touchesChanges.at(after).revision != revision)
+            ++after;
+        if (after == m_touchesChanges.size())
+            return 0;
+        ++after;
+    }
+    for (qsizetype i = after; i < m_touchesChanges.size(); ++i)
+        kept = std::min(kept, m_touchesChanges.at(i).kept);
+    return kept;
+}
+
+void ScoutingSession::setState(const ScoutingState& s) {
+    noteTouchesChange(sessionSameTouchesAtHead(m_state.value().touches, s.touches));
+    m_state = s;
+}
+
+void ScoutingSession::commit(ScoutingState state, QList<ScoutingAction> actions, qsizetype touchesKept) {
+    noteTouchesChange(touchesKept);
     // Observers see one consistent change: group the writes.
     Qt::beginPropertyUpdateGroup();
     m_state = std::move(state);
@@ -68,6 +120,8 @@ void ScoutingSession::append(const ScoutingAction& action) {
     // before it writes: on a refusal the state goes back as it was.
     ScoutingState next = m_state.value();
     m_state.setValueBypassingBindings(ScoutingState{});
+    // An action writes no touch before the rally in progress: those before it stay.
+    const qsizetype kept = next.current ? std::min(next.current->rallyStart, next.touches.size()) : next.touches.size();
     try {
         next.apply(action);
     } catch (...) {
@@ -77,7 +131,7 @@ void ScoutingSession::append(const ScoutingAction& action) {
     QList<ScoutingAction> log = m_actions.value();
     m_actions.setValueBypassingBindings(QList<ScoutingAction>{});
     log.append(action);
-    commit(std::move(next), std::move(log));
+    commit(std::move(next), std::move(log), kept);
 }
 
 void ScoutingSession::rebuild(const QList<ScoutingAction>& list, std::optional<qsizetype> count) {
@@ -85,7 +139,8 @@ void ScoutingSession::rebuild(const QList<ScoutingAction>& list, std::optional<q
     if (n < 0 || n > list.size())
         throw std::out_of_range("rebuild: count outside the list");
     ScoutingState s = replay(m_initial, list, n);
-    commit(std::move(s), list.first(n));
+    const qsizetype kept = sessionSameTouchesAtHead(m_state.value().touches, s.touches);
+    commit(std::move(s), list.first(n), kept);
 }
 
 bool ScoutingSession::undo() {

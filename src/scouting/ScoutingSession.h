@@ -32,7 +32,7 @@ public:
     // Const copies: a loop over state().touches or actions() reads the shared lists
     // without detaching them (a detach copies every touch).
     const ScoutingState state() const { return m_state.value(); }
-    void setState(const ScoutingState& s) { m_state = s; }
+    void setState(const ScoutingState& s);
     QBindable<ScoutingState> bindableState() { return &m_state; }
     const QList<ScoutingAction> actions() const { return m_actions.value(); }
     void setActions(const QList<ScoutingAction>& a) { m_actions = a; }
@@ -45,6 +45,15 @@ public:
     QBindable<QString> bindableJerseyDigits() { return &m_jerseyDigits; }
 
     const ScoutingState& initial() const { return m_initial; }
+
+    // --- what a change did to the touches ---
+    // Names the touches as they stand: every change of state().touches makes a new
+    // revision, unique among all sessions, before observers hear of it.
+    quint64 touchesRevision() const { return m_touchesRevision; }
+    // How many touches at the head of state().touches are the very touches, unchanged,
+    // that stood there at `revision`: a view that drew that revision draws only the rest
+    // again. 0 when the revision is too old to tell or not one of this session's.
+    qsizetype touchesKeptSince(quint64 revision) const;
     const MakeID& makeID() const { return m_makeID; }
 
     // --- the log ---
@@ -90,7 +99,8 @@ Q_SIGNALS:
 
 private:
     void resetPending();
-    void commit(ScoutingState state, QList<ScoutingAction> actions);
+    void commit(ScoutingState state, QList<ScoutingAction> actions, qsizetype touchesKept);
+    void noteTouchesChange(qsizetype kept);
     qsizetype touchActionIndex(QUuid id) const; // -1 when absent
     const ScoutTouch* findTouch(QUuid id) const;
     void recomputeGuesses(QUuid touchID, bool keepWinnerGuess,
@@ -106,4 +116,13 @@ private:
                                &ScoutingSession::jerseyDigitsChanged)
     const MakeID m_makeID;
     const ScoutingState m_initial;
+    quint64 m_touchesRevision = 0;
+    // The recent changes of the touches, oldest first: the revision each made and how
+    // many touches at the head it kept. Every change after m_touchesKnownFrom is here.
+    struct TouchesChange {
+        quint64 revision = 0;
+        qsizetype kept = 0;
+    };
+    QList<TouchesChange> m_touchesChanges;
+    quint64 m_touchesKnownFrom = 0;
 };

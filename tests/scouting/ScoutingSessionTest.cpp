@@ -336,3 +336,68 @@ TEST_F(SessionFixture, VideoPlaceholdersAreNeverProposedAsServer) {
 }
 
 } // namespace
+
+// A view that drew the touches at some revision redraws only those after the kept head:
+// the head the session reports must be the same touches, and as long as it can tell.
+TEST_F(SessionFixture, EachChangeSaysHowManyTouchesAtTheHeadItKept) {
+    const auto sameAtHead = [](const QList<ScoutTouch>& a, const QList<ScoutTouch>& b) {
+        qsizetype i = 0;
+        while (i < std::min(a.size(), b.size()) && a.at(i) == b.at(i))
+            ++i;
+        return i;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(ScoutingSession&)> change;
+        qsizetype kept;
+    };
+    const QList<Step> steps{
+        {"set started", [](ScoutingSession& s) { s.append(startSet()); }, 0},
+        {"serve", [](ScoutingSession& s) { s.append(touch(1, H, "S+")); }, 0},
+        {"reception in the same rally", [](ScoutingSession& s) { s.append(touch(2, A, "R+")); }, 0},
+        {"point closes the rally and marks its touches", [](ScoutingSession& s) { s.append(Act::awardPoint(A)); }, 0},
+        {"ace in a new rally", [](ScoutingSession& s) { s.append(touch(3, A, "S#")); }, 2},
+        {"serve", [](ScoutingSession& s) { s.append(touch(4, A, "S+")); }, 3},
+        {"reception", [](ScoutingSession& s) { s.append(touch(5, H, "R+")); }, 3},
+        {"substitution", [](ScoutingSession& s) { s.append(Act::substitute(H, 2, {9, {}})); }, 3},
+        {"attack turns the rally's last touch", [](ScoutingSession& s) { s.append(touch(6, H, "A#")); }, 3},
+        {"an old touch moved to the other side", [](ScoutingSession& s) { s.setSide(H, touchId(2)); }, 1},
+        {"taken back", [](ScoutingSession& s) { ASSERT_TRUE(s.undo()); }, 5},
+        {"the oldest deleted", [](ScoutingSession& s) { s.deleteTouch(touchId(1)); }, 0},
+        {"the same log again", [](ScoutingSession& s) { s.rebuild(s.actions()); }, 5},
+        {"state set from outside", [](ScoutingSession& s) { s.setState(s.initial()); }, 0},
+    };
+    for (const Step& step : steps) {
+        const QList<ScoutTouch> before = session->state().touches;
+        const quint64 revision = session->touchesRevision();
+        step.change(*session);
+        EXPECT_GT(session->touchesRevision(), revision) << step.name;
+        const qsizetype kept = session->touchesKeptSince(revision);
+        EXPECT_LE(kept, sameAtHead(before, session->state().touches)) << step.name;
+        EXPECT_EQ(kept, step.kept) << step.name;
+        EXPECT_EQ(session->touchesKeptSince(session->touchesRevision()), session->state().touches.size()) << step.name;
+    }
+
+    // Over several changes the head is what every one of them kept.
+    session->rebuild({startSet(), touch(1, H, "S#"), touch(2, H, "S#")});
+    const quint64 start = session->touchesRevision();
+    session->append(touch(3, H, "S#"));
+    session->append(touch(4, H, "S+"));
+    EXPECT_EQ(session->touchesKeptSince(start), 2);
+    session->setSide(A, touchId(1));
+    EXPECT_EQ(session->touchesKeptSince(start), 0);
+    // A revision from long ago, one of another session, or one never made tells nothing.
+    const quint64 old = session->touchesRevision();
+    quint64 recent = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (i == 90)
+            recent = session->touchesRevision();
+        session->append(i % 2 ? Act::substitute(H, 9, {2, {}}) : Act::substitute(H, 2, {9, {}}));
+    }
+    EXPECT_EQ(session->touchesKeptSince(old), 0);
+    EXPECT_EQ(session->touchesKeptSince(recent), 3); // the serve's rally is still open
+    const auto other = make(fresh());
+    other->rebuild({startSet(), touch(1, H, "S#"), touch(2, H, "S#")});
+    EXPECT_EQ(session->touchesKeptSince(other->touchesRevision()), 0);
+    EXPECT_EQ(session->touchesKeptSince(session->touchesRevision() + 1000), 0);
+}

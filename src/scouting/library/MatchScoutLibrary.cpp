@@ -1,5 +1,6 @@
 #include "scouting/library/MatchScoutLibrary.h"
 
+#include "api/OffMainThread.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
 #include "scouting/library/DraftJournal.h"
@@ -34,7 +35,7 @@ MatchScoutLibrary::MatchScoutLibrary(MatchScoutDraftStore store, std::shared_ptr
     m_rallyCallsAvailable = m_store.rallyCallsAvailable();
     m_queueTimer.setSingleShot(true);
     m_queueTimer.setInterval(queueDelay);
-    connect(&m_queueTimer, &QTimer::timeout, this, [this] { queueKept(); });
+    connect(&m_queueTimer, &QTimer::timeout, this, [this] { queueKeptAside(); });
     if (DraftJournal* journal = m_store.journal())
         connect(journal, &DraftJournal::failed, this,
                 [this](const QString& path, const QString& message, quint64) {
@@ -123,7 +124,7 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given) {
     return queueSave(given, written);
 }
 
-MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool& written) {
+MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool& written, const BuiltDocument* built) {
     written = false;
     MatchScoutDraft draft = given;
     MatchScoutDraftSync state = draft.sync.value_or(MatchScoutDraftSync{});
@@ -132,8 +133,21 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
         state.requiresAccessRecovery = true;
         draft.lastSyncError = recovery->lastSyncError;
     }
-    const MatchScoutDocument document = draft.document();
+    const MatchScoutDocument document = built ? built->document : draft.document();
     const std::optional<QString> video = videoRecordingID(draft);
+    // Comparing two long documents costs as much as building one: a comparison made
+    // aside with the very same document (by id, and the same list) is taken as it is.
+    const auto sameAs = [&](const QHash<QUuid, BuiltDocument::Compared>* compared, const QUuid& id,
+                            const MatchScoutDocument& other) {
+        if (compared) {
+            const auto found = compared->constFind(id);
+            if (found != compared->cend() && found->touches.isSharedWith(other.touches))
+                return found->same;
+        }
+        return other == document;
+    };
+    const QHash<QUuid, BuiltDocument::Compared>* comparedOperations = built ? &built->operations : nullptr;
+    const QHash<QUuid, BuiltDocument::Compared>* comparedVersions = built ? &built->versions : nullptr;
 
     // A refused save at the head makes way for different content.
     if (!state.pending.isEmpty()) {
@@ -141,7 +155,7 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
         const bool anyPublish = std::any_of(state.pending.cbegin(), state.pending.cend(),
                                             [](const Operation& op) { return op.kind == Kind::publish; });
         if (head.kind == Kind::save && head.isRejected() && !state.needsAccessRecovery() && !anyPublish &&
-            (!head.document || !(*head.document == document) || head.videoRecordingID != video)) {
+            (!head.document || !sameAs(comparedOperations, head.id, *head.document) || head.videoRecordingID != video)) {
             state.pending.removeFirst();
             for (auto& op : state.pending)
                 if (op.dependsOn == head.id) {
@@ -160,12 +174,13 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
 
     if (!state.pending.isEmpty()) {
         const Operation& last = state.pending.last();
-        if (last.kind == Kind::save && last.document && *last.document == document && last.videoRecordingID == video)
+        if (last.kind == Kind::save && last.document && sameAs(comparedOperations, last.id, *last.document) &&
+            last.videoRecordingID == video)
             return draft;
     }
     if (state.pending.isEmpty() && state.server) {
         const auto matches = [&](const PrivateMatchScout::Version& version) {
-            return version.document == document && version.videoRecordingId == video;
+            return version.videoRecordingId == video && sameAs(comparedVersions, version.id, version.document);
         };
         if (matches(state.server->activeVersion) ||
             std::any_of(state.server->alternatives.cbegin(), state.server->alternatives.cend(), matches))
@@ -202,6 +217,10 @@ void MatchScoutLibrary::queueKept(bool thenSend) {
     m_queueTimer.stop();
     QList<MatchScoutDraft> waiting = m_kept.values();
     m_kept.clear();
+    // Drafts whose documents are still being built aside are queued here and now; the
+    // pass aside passes over them when it comes back.
+    waiting.append(m_building.values());
+    m_building.clear();
     waiting.append(m_store.takeReplayed());
     bool queued = false;
     for (const MatchScoutDraft& kept : waiting) {
@@ -218,6 +237,98 @@ void MatchScoutLibrary::queueKept(bool thenSend) {
     }
     if (queued && thenSend)
         scheduleRetry(false);
+}
+
+void MatchScoutLibrary::queueKeptAside() {
+    if (m_buildAside.isRunning()) {
+        m_queueTimer.start(); // one pass aside at a time: the next one comes after it
+        return;
+    }
+    m_queueTimer.stop();
+    QList<MatchScoutDraft> waiting = m_kept.values();
+    m_kept.clear();
+    waiting.append(m_store.takeReplayed());
+    QList<MatchScoutDraft> drafts;
+    for (const MatchScoutDraft& kept : waiting) {
+        try {
+            const auto stored = storedCopy(kept);
+            if (!stored || stored->status != MatchScoutDraft::Status::draft)
+                continue;
+            m_building.insert(stored->id, *stored);
+            drafts.append(*stored);
+        } catch (...) {
+            recordOnDraft(kept, std::current_exception());
+        }
+    }
+    if (drafts.isEmpty())
+        return;
+    QPointer<MatchScoutLibrary> self(this);
+    m_buildAside = TaskHandle([self, drafts](CancellationToken) { return buildAside(self, drafts); });
+}
+
+QCoro::Task<void> MatchScoutLibrary::buildAside(QPointer<MatchScoutLibrary> self, QList<MatchScoutDraft> drafts) {
+    // Only the drafts' own values go to the worker: each is a copy whose lists are shared, read only.
+    auto build = [drafts]() {
+        QList<std::optional<BuiltDocument>> out;
+        out.reserve(drafts.size());
+        for (const MatchScoutDraft& draft : drafts) {
+            try {
+                BuiltDocument built{draft.document(), {}, {}};
+                const auto compare = [&built](QHash<QUuid, BuiltDocument::Compared>& into, const QUuid& id,
+                                              const MatchScoutDocument& other) {
+                    into.insert(id, {other.touches, other == built.document});
+                };
+                if (draft.sync) {
+                    for (const Operation& op : draft.sync->pending)
+                        if (op.document)
+                            compare(built.operations, op.id, *op.document);
+                    if (const auto& server = draft.sync->server) {
+                        compare(built.versions, server->activeVersion.id, server->activeVersion.document);
+                        for (const PrivateMatchScout::Version& version : server->alternatives)
+                            compare(built.versions, version.id, version.document);
+                    }
+                }
+                out.append(std::move(built));
+            } catch (...) {
+                out.append(std::nullopt); // queued on the main thread, which reports the failure
+            }
+        }
+        return out;
+    };
+    QList<std::optional<BuiltDocument>> built;
+    try {
+        built = co_await offMainThread(std::move(build));
+    } catch (...) {
+        built.clear(); // the pool dropped the work: queued as before, on this thread
+    }
+    if (!self)
+        co_return;
+    built.resize(drafts.size());
+    bool queued = false;
+    for (qsizetype i = 0; i < drafts.size(); ++i) {
+        const MatchScoutDraft& asked = drafts.at(i);
+        // Queued meanwhile by queueKept(), or changed again and waiting for the next pass.
+        if (!self->m_building.contains(asked.id))
+            continue;
+        self->m_building.remove(asked.id);
+        if (self->m_kept.contains(asked.id))
+            continue;
+        try {
+            const auto stored = self->storedCopy(asked);
+            if (!stored || stored->status != MatchScoutDraft::Status::draft)
+                continue;
+            // The document stands for the record it was built from, and for nothing else.
+            const bool same = built.at(i) && stored->record == asked.record && stored->startDate == asked.startDate &&
+                              stored->competition == asked.competition;
+            bool written = false;
+            self->queueSave(*stored, written, same ? &*built.at(i) : nullptr);
+            queued = true;
+        } catch (...) {
+            self->recordOnDraft(asked, std::current_exception());
+        }
+    }
+    if (queued)
+        self->scheduleRetry(false);
 }
 
 MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) {

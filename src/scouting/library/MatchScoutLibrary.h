@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -75,6 +76,11 @@ public:
     // Queues every draft saved but not yet queued, and those whose journal was
     // taken in after a crash; then starts a send pass if asked and anything was queued.
     void queueKept(bool thenSend = true);
+    // What queueKept() does when no change came for queueDelay, with the documents built
+    // and compared on a worker: the main thread only queues them. A draft changed again
+    // meanwhile waits for the next pass; queueKept() queues what is still being built.
+    void queueKeptAside();
+    bool isBuildingAside() const { return m_buildAside.isRunning(); }
     static constexpr std::chrono::milliseconds queueDelay{600};
     MatchScoutDraft reopen(const MatchScoutDraft& draft);
     std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
@@ -112,8 +118,21 @@ private:
         std::shared_ptr<CancellationSource> cancel;
     };
 
-    // queueSave(), telling whether it wrote the draft file.
-    MatchScoutDraft queueSave(const MatchScoutDraft& draft, bool& written);
+    // A draft's document built off the main thread, with how it compares to the
+    // documents of the draft's operations and server versions at that time (by id).
+    struct BuiltDocument {
+        MatchScoutDocument document;
+        struct Compared {
+            QList<MatchScoutDocument::Touch> touches; // identifies the document compared
+            bool same = false;
+        };
+        QHash<QUuid, Compared> operations;
+        QHash<QUuid, Compared> versions;
+    };
+    // queueSave(), telling whether it wrote the draft file; `built` is the draft's
+    // document when it was built already.
+    MatchScoutDraft queueSave(const MatchScoutDraft& draft, bool& written, const BuiltDocument* built = nullptr);
+    static QCoro::Task<void> buildAside(QPointer<MatchScoutLibrary> self, QList<MatchScoutDraft> drafts);
     QCoro::Task<bool> runPending(MatchScoutDraft draft, bool recovering, CancellationToken token);
     QCoro::Task<bool> runSend(MatchScoutDraft draft, bool recovering, CancellationToken token);
     bool failRun(const MatchScoutDraft& draft, std::exception_ptr failure, QUuid generation);
@@ -140,5 +159,7 @@ private:
     std::optional<bool> m_rallyCallsAvailable;
     QList<MatchScoutDraftStore::Unreadable> m_unreadable;
     QHash<QUuid, MatchScoutDraft> m_kept; // saved, not yet queued (journaled store)
+    QHash<QUuid, MatchScoutDraft> m_building; // taken from m_kept, documents being built aside
+    TaskHandle m_buildAside;
     QTimer m_queueTimer;
 };

@@ -11,6 +11,7 @@
 #include "scouting/rally/RallyTexts.h"
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/RallyWorkspaceWatch.h"
+#include "scouting/rally/ScoutTouchLogList.h"
 #include "scouting/rally/ScoutTouchLogRows.h"
 
 #include <QHBoxLayout>
@@ -36,8 +37,9 @@ public:
     explicit ScoutTouchLogDelegate(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        // The list asks for every row whenever one is added. Touch rows, the many, never
-        // carry a widget (rebuildRowWidgets drops it), so they skip the widget lookup.
+        // The list measures every row when it lays all out again (a new width, a new text
+        // size). Touch rows, the many, never carry a widget (rebuildRowWidgets drops it),
+        // so they skip the widget lookup.
         const auto* model = static_cast<const ScoutTouchLogModel*>(index.model());
         if (model->row(index.row()).kind == ScoutTouchLogModel::Kind::touch)
             return QSize(option.rect.width(), touchRowHeight());
@@ -193,42 +195,48 @@ QVariant ScoutTouchLogModel::data(const QModelIndex& index, int role) const {
 }
 
 ScoutTouchLogModel::Change ScoutTouchLogModel::setRows(QList<Row> rows) {
-    const qsizetype oldCount = m_rows.size();
+    return replaceRows(0, m_rows.size(), std::move(rows));
+}
+
+ScoutTouchLogModel::Change ScoutTouchLogModel::replaceRows(qsizetype first, qsizetype count, QList<Row> rows) {
+    first = std::clamp<qsizetype>(first, 0, m_rows.size());
+    count = std::clamp<qsizetype>(count, 0, m_rows.size() - first);
     const qsizetype newCount = rows.size();
     qsizetype head = 0;
-    while (head < oldCount && head < newCount && m_rows.at(head) == rows.at(head))
+    while (head < count && head < newCount && m_rows.at(first + head) == rows.at(head))
         ++head;
     qsizetype tail = 0;
-    while (tail < oldCount - head && tail < newCount - head &&
-           m_rows.at(oldCount - 1 - tail) == rows.at(newCount - 1 - tail))
+    while (tail < count - head && tail < newCount - head &&
+           m_rows.at(first + count - 1 - tail) == rows.at(newCount - 1 - tail))
         ++tail;
-    const qsizetype oldMiddle = oldCount - head - tail;
+    const qsizetype oldMiddle = count - head - tail;
     const qsizetype newMiddle = newCount - head - tail;
     if (oldMiddle == 0 && newMiddle == 0)
         return {};
     Change change;
     change.changed = true;
-    change.first = int(head);
-    change.last = int(head + newMiddle - 1);
+    const qsizetype at = first + head;
+    change.first = int(at);
+    change.last = int(at + newMiddle - 1);
     // The rows both lists have in the middle are replaced in place; the rest is inserted
-    // or removed after them. The new list is taken whole (rows are large: moving each one
-    // to open a gap would cost the whole log again); the signals say where it differs.
+    // or removed after them. Only the window moves: the rows around it stay where they are.
     const qsizetype common = std::min(oldMiddle, newMiddle);
-    const qsizetype at = head + common;
+    for (qsizetype i = 0; i < common; ++i)
+        m_rows[at + i] = std::move(rows[head + i]);
     if (newMiddle > common) {
-        beginInsertRows({}, int(at), int(head + newMiddle - 1));
-        m_rows = std::move(rows);
+        beginInsertRows({}, int(at + common), int(at + newMiddle - 1));
+        m_rows.insert(at + common, newMiddle - common, Row{});
+        for (qsizetype i = common; i < newMiddle; ++i)
+            m_rows[at + i] = std::move(rows[head + i]);
         endInsertRows();
     } else if (oldMiddle > common) {
-        beginRemoveRows({}, int(at), int(head + oldMiddle - 1));
-        m_rows = std::move(rows);
+        beginRemoveRows({}, int(at + common), int(at + oldMiddle - 1));
+        m_rows.remove(at + common, oldMiddle - common);
         endRemoveRows();
-    } else {
-        m_rows = std::move(rows);
     }
     if (common > 0) {
         change.replaced = true;
-        emit dataChanged(index(int(head)), index(int(head + common - 1)));
+        emit dataChanged(index(int(at)), index(int(at + common - 1)));
     }
     return change;
 }
@@ -288,12 +296,10 @@ ScoutTouchLog::ScoutTouchLog(ScoutingWorkspace& workspace, QWidget* parent)
     headerRow->addWidget(m_done);
     column->addWidget(header);
 
-    m_list = new QListView(this);
+    m_list = new ScoutTouchLogList(this);
     m_list->setObjectName(QStringLiteral("scoutTouchLogList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new ScoutTouchLogDelegate(m_list));
-    m_list->setUniformItemSizes(false);
-    m_list->setResizeMode(QListView::Adjust); // rows with wrapped texts are measured again at a new width
     m_list->setSpacing(1);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -359,84 +365,192 @@ std::shared_ptr<const ScoutTouchLogModel::TouchRowData> ScoutTouchLog::touchRowD
     return made;
 }
 
-QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows() const {
+struct ScoutTouchLog::RowsSource {
+    MatchScoutDraft draft;
+    TouchTextsContext context;
+    std::optional<QUuid> selected;
+    std::optional<ScoutingWorkspace::RallyInsert> insert;
+    bool editable = false;
+    bool available = false;
+};
+
+ScoutTouchLog::RowsSource ScoutTouchLog::rowsSource() const {
+    RowsSource source;
+    source.draft = m_workspace.draft();
+    source.context = {m_workspace.teamName(ScoutSide::home), m_workspace.teamName(ScoutSide::away),
+                      source.draft.record.ownSide, source.draft.record.readFromVideo.value_or(false)};
+    source.selected = m_workspace.selectedTouchID();
+    source.insert = m_workspace.rallyInsert();
+    source.editable = source.draft.status == MatchScoutDraft::Status::draft;
+    source.available = m_workspace.rallyCallsAvailable();
+    return source;
+}
+
+ScoutTouchLogModel::Row ScoutTouchLog::touchRow(const RowsSource& source, const ScoutTouch& touch) const {
+    ScoutTouchLogModel::Row row;
+    row.kind = ScoutTouchLogModel::Kind::touch;
+    row.touchData = touchRowData(touch);
+    row.selected = source.selected == touch.id;
+    row.own = touch.side == source.draft.record.ownSide;
+    row.insertsAfter = source.insert && source.insert->afterTouchID == touch.id;
+    return row;
+}
+
+std::shared_ptr<ScoutTouchLogModel::CallRow> ScoutTouchLog::callRow(const RowsSource& source, const RallyCall& call,
+                                                                    std::optional<PointWithoutTouches> point) const {
+    auto row = std::make_shared<ScoutTouchLogModel::CallRow>();
+    row->rallyCall = call;
+    row->point = std::move(point);
+    row->status = ScoutTouchLogTexts::rallyCallStatus(m_workspace, call);
+    row->editable = source.editable;
+    row->available = source.available;
+    return row;
+}
+
+QList<ScoutTouchLogModel::Row> ScoutTouchLog::computeRows(const RowsSource& source) const {
     using Row = ScoutTouchLogModel::Row;
     using Kind = ScoutTouchLogModel::Kind;
-    const MatchScoutDraft draft = m_workspace.draft();
-    const TouchTextsContext context{m_workspace.teamName(ScoutSide::home), m_workspace.teamName(ScoutSide::away),
-                                    draft.record.ownSide, draft.record.readFromVideo.value_or(false)};
-    if (context != m_textsContext) {
-        m_texts.clear();
-        m_textsContext = context;
-    }
-    const std::optional<QUuid> selected = m_workspace.selectedTouchID();
-    const std::optional<ScoutingWorkspace::RallyInsert> insert = m_workspace.rallyInsert();
-    // Rows are large: each is made in its place in the list, never moved or copied.
-    const auto touchRow = [&](Row& row, const ScoutTouch& touch) {
-        row.kind = Kind::touch;
-        row.touchData = touchRowData(touch);
-        row.selected = selected == touch.id;
-        row.own = touch.side == draft.record.ownSide;
-        row.insertsAfter = insert && insert->afterTouchID == touch.id;
-    };
-    const bool editable = draft.status == MatchScoutDraft::Status::draft;
-    const bool available = m_workspace.rallyCallsAvailable();
-    const auto callRow = [&](ScoutTouchLogModel::CallRow& row, const RallyCall& call,
-                             std::optional<PointWithoutTouches> point) {
-        row.rallyCall = call;
-        row.point = point;
-        row.status = ScoutTouchLogTexts::rallyCallStatus(m_workspace, call);
-        row.editable = editable;
-        row.available = available;
-    };
     QList<Row> rows;
     if (m_reviewing) {
         const QList<ScoutingWorkspace::RallyWithoutTouches> rallies = m_workspace.ralliesWithoutTouches();
         const QList<ScoutTouch> uncertain = m_workspace.uncertainTouches();
         rows.reserve(rallies.size() + uncertain.size());
         for (const ScoutingWorkspace::RallyWithoutTouches& rally : rallies) {
-            auto shown = std::make_shared<ScoutTouchLogModel::CallRow>();
-            if (rally.rallyCall)
-                callRow(*shown, *rally.rallyCall, rally.point);
+            std::shared_ptr<ScoutTouchLogModel::CallRow> shown =
+                rally.rallyCall ? callRow(source, *rally.rallyCall, rally.point)
+                                : std::make_shared<ScoutTouchLogModel::CallRow>();
             shown->rally = rally;
             if (!rally.rallyCall) {
                 shown->pointText = rally.point ? ScoutTouchLogTexts::pointText(m_workspace, *rally.point) : QString();
-                shown->editable = editable;
-                shown->available = available;
+                shown->editable = source.editable;
+                shown->available = source.available;
             }
             Row& row = rows.emplaceBack();
             row.kind = rally.rallyCall ? Kind::rallyCall : Kind::point;
             row.call = std::move(shown);
         }
         for (const ScoutTouch& touch : uncertain)
-            touchRow(rows.emplaceBack(), touch);
+            rows.append(touchRow(source, touch));
         return rows;
     }
     // The entries point into these two lists.
     const QList<ScoutTouch> touches = m_workspace.session().state().touches;
-    const QList<RallyCall> calls = draft.rallyCalls.value_or(QList<RallyCall>());
+    const QList<RallyCall> calls = source.draft.rallyCalls.value_or(QList<RallyCall>());
     const QList<ScoutTouchLogTexts::Entry> entries = ScoutTouchLogTexts::entries(calls, touches);
     rows.reserve(entries.size());
     for (const ScoutTouchLogTexts::Entry& entry : entries) {
         if (const RallyCall* call = entry.call()) {
-            auto shown = std::make_shared<ScoutTouchLogModel::CallRow>();
-            callRow(*shown, *call, std::nullopt);
             Row& row = rows.emplaceBack();
             row.kind = Kind::rallyCall;
-            row.call = std::move(shown);
+            row.call = callRow(source, *call, std::nullopt);
         } else {
-            touchRow(rows.emplaceBack(), *entry.touch());
+            rows.append(touchRow(source, *entry.touch()));
         }
     }
-    // Touches taken back or deleted leave their texts behind: drop them now and then.
-    if (m_texts.size() > 2 * touches.size() + 64) {
-        QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> kept;
-        for (const Row& row : rows)
-            if (row.touchData)
-                kept.insert(row.touchData->touch.id, row.touchData);
-        m_texts = std::move(kept);
-    }
     return rows;
+}
+
+// Touches taken back or deleted leave their texts behind: drop them now and then.
+void ScoutTouchLog::dropUnlistedTexts(qsizetype touchCount) const {
+    if (m_texts.size() <= 2 * touchCount + 64)
+        return;
+    QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> kept;
+    for (const ScoutTouchLogModel::Row& row : m_model->rows())
+        if (row.touchData)
+            kept.insert(row.touchData->touch.id, row.touchData);
+    m_texts = std::move(kept);
+}
+
+const QHash<QUuid, qsizetype>& ScoutTouchLog::callOfTouch(const QList<RallyCall>& calls) {
+    if (!calls.isSharedWith(m_callsClaiming) || calls.size() != m_callsClaiming.size()) {
+        m_callOfTouch.clear();
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].state == RallyCall::State::applied)
+                for (const QUuid& id : calls[i].touchIDs)
+                    m_callOfTouch.insert(id, i);
+        m_callsClaiming = calls;
+    }
+    return m_callOfTouch;
+}
+
+std::optional<QList<ScoutTouchLogModel::Change>> ScoutTouchLog::replaceChangedRows(const RowsSource& source) {
+    using Row = ScoutTouchLogModel::Row;
+    using Kind = ScoutTouchLogModel::Kind;
+    if (m_reviewing || !m_listed)
+        return std::nullopt;
+    const Listed& listed = *m_listed;
+    const QList<RallyCall> calls = source.draft.rallyCalls.value_or(QList<RallyCall>());
+    if (source.editable != listed.editable || source.available != listed.available ||
+        (!calls.isSharedWith(listed.calls) && calls != listed.calls))
+        return std::nullopt;
+    const ScoutingSession& session = m_workspace.session();
+    const QList<ScoutTouch> touches = session.state().touches;
+    const qsizetype kept = session.touchesKeptSince(listed.touchesRevision);
+    if (kept <= 0)
+        return std::nullopt;
+
+    // The rows of the kept touches start at the row of the newest of them (or at its
+    // Rally Call right above it). Above them only open calls and touches of no applied
+    // call may stand: an applied call above could belong to a kept touch too.
+    const QList<Row>& old = m_model->rows();
+    const qsizetype oldCount = old.size();
+    const ScoutTouch& newestKept = touches.at(kept - 1);
+    qsizetype bottom = 0;
+    qsizetype appliedAbove = -1;
+    while (bottom < old.size() && !(old.at(bottom).kind == Kind::touch && old.at(bottom).touch().id == newestKept.id)) {
+        const Row& row = old.at(bottom);
+        if (row.kind != Kind::touch && row.callRow().rallyCall.state == RallyCall::State::applied)
+            appliedAbove = bottom;
+        ++bottom;
+    }
+    if (bottom == old.size() || !(old.at(bottom).touch() == newestKept))
+        return std::nullopt;
+    if (appliedAbove >= 0) {
+        if (appliedAbove != bottom - 1 || !old.at(appliedAbove).callRow().rallyCall.touchIDs.contains(newestKept.id))
+            return std::nullopt;
+        bottom = appliedAbove;
+    }
+
+    QList<Row> top;
+    for (qsizetype i = calls.size() - 1; i >= 0; --i)
+        if (calls[i].state != RallyCall::State::applied) {
+            Row& row = top.emplaceBack();
+            row.kind = Kind::rallyCall;
+            row.call = callRow(source, calls[i], std::nullopt);
+        }
+    const QHash<QUuid, qsizetype>& claimed = callOfTouch(calls);
+    for (qsizetype i = touches.size() - 1; i >= kept; --i) {
+        if (claimed.contains(touches[i].id))
+            return std::nullopt;
+        top.append(touchRow(source, touches[i]));
+    }
+    QList<ScoutTouchLogModel::Change> changes{m_model->replaceRows(0, bottom, std::move(top))};
+
+    // The selection and the insert mark may have moved between kept touches.
+    QSet<QUuid> marked;
+    if (source.selected != listed.selected) {
+        for (const std::optional<QUuid>& id : {listed.selected, source.selected})
+            if (id)
+                marked.insert(*id);
+    }
+    const std::optional<QUuid> insertAfter =
+        source.insert ? std::optional<QUuid>(source.insert->afterTouchID) : std::nullopt;
+    if (insertAfter != listed.insertAfter) {
+        for (const std::optional<QUuid>& id : {listed.insertAfter, insertAfter})
+            if (id)
+                marked.insert(*id);
+    }
+    if (!marked.isEmpty()) {
+        const qsizetype firstKept = m_model->rowCount() - (oldCount - bottom);
+        for (qsizetype i = firstKept; i < m_model->rowCount() && !marked.isEmpty(); ++i) {
+            const Row& row = m_model->row(int(i));
+            if (row.kind != Kind::touch || !marked.contains(row.touch().id))
+                continue;
+            marked.remove(row.touch().id);
+            changes.append(m_model->replaceRows(i, 1, {touchRow(source, row.touch())}));
+        }
+    }
+    return changes;
 }
 
 void ScoutTouchLog::refresh() {
@@ -459,8 +573,34 @@ void ScoutTouchLog::refresh() {
     // Row widgets hold texts of the last state: rebuild those of the rows that changed.
     // Inserted and removed rows are laid out by the list itself; a widget row replaced in
     // place can change its height, which only a new layout measures.
-    const ScoutTouchLogModel::Change change = m_model->setRows(computeRows());
-    if (change.changed && rebuildRowWidgets(change.first, change.last) && change.replaced)
+    const RowsSource source = rowsSource();
+    if (source.context != m_textsContext) {
+        // Every touch's texts change: list every row again.
+        m_texts.clear();
+        m_textsContext = source.context;
+        m_listed.reset();
+    }
+    const qsizetype touchCount = m_workspace.session().state().touches.size();
+    std::optional<QList<ScoutTouchLogModel::Change>> changes = replaceChangedRows(source);
+    if (!changes)
+        changes = QList<ScoutTouchLogModel::Change>{m_model->setRows(computeRows(source))};
+    if (!m_reviewing)
+        dropUnlistedTexts(touchCount);
+    if (m_reviewing) {
+        m_listed.reset();
+    } else {
+        m_listed = Listed{m_workspace.session().touchesRevision(),
+                          source.draft.rallyCalls.value_or(QList<RallyCall>()),
+                          source.editable,
+                          source.available,
+                          source.selected,
+                          source.insert ? std::optional<QUuid>(source.insert->afterTouchID) : std::nullopt};
+    }
+    bool layout = false;
+    for (const ScoutTouchLogModel::Change& change : std::as_const(*changes))
+        if (change.changed && rebuildRowWidgets(change.first, change.last) && change.replaced)
+            layout = true;
+    if (layout)
         m_list->doItemsLayout();
 
     QString note;

@@ -79,6 +79,9 @@ public:
     // old and new lists are replaced, inserted or removed, so a touch added to a long
     // scout costs one row.
     Change setRows(QList<Row> rows);
+    // Replaces the `count` rows from `first` on with `rows` the same way; the rows before
+    // and after them are not looked at, so a change at the top of a long log costs its rows.
+    Change replaceRows(qsizetype first, qsizetype count, QList<Row> rows);
     int rowOf(const QUuid& id) const;
 
 private:
@@ -122,8 +125,20 @@ private:
     void done();
     void followSelection();
     void reportModal();
-    QList<ScoutTouchLogModel::Row> computeRows() const;
+    // What the rows are made from, read once per refresh.
+    struct RowsSource;
+    RowsSource rowsSource() const;
+    QList<ScoutTouchLogModel::Row> computeRows(const RowsSource& source) const;
+    // Lists again only the rows of what changed since the rows were last listed: the touches
+    // after those the session kept, the open Rally Calls and the marks that moved. None when
+    // the change reaches further (every row is listed again then).
+    std::optional<QList<ScoutTouchLogModel::Change>> replaceChangedRows(const RowsSource& source);
+    ScoutTouchLogModel::Row touchRow(const RowsSource& source, const ScoutTouch& touch) const;
+    std::shared_ptr<ScoutTouchLogModel::CallRow> callRow(const RowsSource& source, const RallyCall& call,
+                                                         std::optional<PointWithoutTouches> point) const;
     std::shared_ptr<const ScoutTouchLogModel::TouchRowData> touchRowData(const ScoutTouch& touch) const;
+    void dropUnlistedTexts(qsizetype touchCount) const;
+    const QHash<QUuid, qsizetype>& callOfTouch(const QList<RallyCall>& calls);
 
     ScoutingWorkspace& m_workspace;
     RallyWorkspaceWatch* m_watch;
@@ -152,4 +167,17 @@ private:
     };
     mutable TouchTextsContext m_textsContext;
     mutable QHash<QUuid, std::shared_ptr<const ScoutTouchLogModel::TouchRowData>> m_texts;
+    // What the rows were last listed from (the normal list only).
+    struct Listed {
+        quint64 touchesRevision = 0;
+        QList<RallyCall> calls;
+        bool editable = false;
+        bool available = false;
+        std::optional<QUuid> selected;
+        std::optional<QUuid> insertAfter;
+    };
+    std::optional<Listed> m_listed;
+    // The applied Rally Call (its index) that claims each touch, for m_callsClaiming.
+    QList<RallyCall> m_callsClaiming;
+    QHash<QUuid, qsizetype> m_callOfTouch;
 };

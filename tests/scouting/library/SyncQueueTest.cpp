@@ -303,6 +303,43 @@ TEST_F(LibraryTest, StoppingEndsRunsWithoutEffect) {
     EXPECT_FALSE(after.lastSyncError);
 }
 
+// The quiet pass builds and compares documents on a worker. What it built stands for the
+// record it was built from only: a change typed meanwhile waits for its own pass, and a
+// draft queued at once meanwhile (a sync pass, closing) is not queued again.
+TEST_F(LibraryTest, AJournaledPassAsideQueuesOnlyTheNewestDocumentAndNothingTwice) {
+    library.reset();
+    makeLibrary(true);
+    const MatchScoutDraft draft = newDraft(2);
+    MatchScoutDraft first = draft;
+    first.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+    library->saveAndQueue(first);
+    library->queueKeptAside();
+    ASSERT_TRUE(library->isBuildingAside());
+    MatchScoutDraft second = stored(draft);
+    second.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+    library->saveAndQueue(second); // typed before the worker answers
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !library->isBuildingAside(); }));
+    EXPECT_FALSE(stored(draft).sync.has_value()) << "a document of an older record was queued";
+    ASSERT_TRUE(testsupport::spinUntil(
+        [&] { return server.calls.size() == 1 && library->syncing().isEmpty() && !library->retryRunning(); }));
+    EXPECT_EQ(server.bodies.first().value("document").toObject().value("appRecord").toObject().value("actions"),
+              coding::encodeJson(second.record.actions, coding::file()));
+
+    const MatchScoutDraft other = newDraft(1, QStringLiteral("e2"));
+    MatchScoutDraft third = other;
+    third.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+    library->saveAndQueue(third);
+    library->queueKeptAside();
+    library->queueKept(false); // before the worker answers
+    const auto queued = [&] { return stored(other).sync.value_or(MatchScoutDraftSync{}).pending; };
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_TRUE(*queued().first().document == third.document());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !library->isBuildingAside(); }));
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_TRUE(*queued().first().document == third.document());
+    EXPECT_EQ(server.calls.size(), 1);
+}
+
 // With the journal, the editor's save is on disk at once and queued (and sent)
 // once the typing pauses; a change a crash left in the journal before it was
 // queued is queued by the next library's first pass.

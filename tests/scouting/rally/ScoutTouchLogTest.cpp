@@ -523,6 +523,46 @@ TEST_F(ScoutTouchLogTest, EachChangeReplacesOnlyItsRowsAndTheLogReadsAsIfOpenedA
     ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->changeRallyCalls([](QList<RallyCall>& calls) { calls.clear(); })));
     expectAsOpenedAfresh("call gone");
     EXPECT_EQ(model->rowOf(call.id), -1);
+
+    const auto type = [&] {
+        workspace->input(ScoutingInput::side(ScoutSide::away));
+        workspace->input(ScoutingInput::skill(ScoutSkill::dig));
+        workspace->input(ScoutingInput::quality(ScoutQuality::ok));
+        workspace->input(ScoutingInput::confirm());
+    };
+    // A call waits (typing waits for it), then goes.
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->changeRallyCalls(
+        [](QList<RallyCall>& calls) { calls.append(rallyCallOf("later", RallyCall::State::waiting)); })));
+    expectAsOpenedAfresh("call waiting");
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->changeRallyCalls([](QList<RallyCall>& calls) { calls.clear(); })));
+    expectAsOpenedAfresh("waiting call gone");
+
+    // The rally's point, the set's end and the next set.
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->appendPoint(ScoutSide::home)));
+    expectAsOpenedAfresh("point");
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->endSet(ScoutSide::home)));
+    expectAsOpenedAfresh("set ended");
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->startSet({1, 2, 3, 4, 5, 6}, {}, ScoutSide::away)));
+    expectAsOpenedAfresh("next set");
+    type();
+    expectAsOpenedAfresh("typed in the next set");
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->undo()));
+    ASSERT_TRUE(ScoutingWorkspace::isApplied(workspace->undo()));
+    expectAsOpenedAfresh("two taken back");
+
+    // The selection and the insert mark move between old touches.
+    workspace->selectTouch(touches().at(3).id);
+    expectAsOpenedAfresh("selected");
+    workspace->selectTouch(touches().at(7).id);
+    expectAsOpenedAfresh("another selected");
+    workspace->bindableSelectedTouchID().setValue(std::nullopt);
+    expectAsOpenedAfresh("selection cleared");
+    workspace->startRallyInsert(touches().at(4).id);
+    expectAsOpenedAfresh("insert mark");
+
+    // The draft read again: another session, the same log.
+    workspace->reloadDraft();
+    expectAsOpenedAfresh("reloaded");
     EXPECT_EQ(resets, 0);
 }
 

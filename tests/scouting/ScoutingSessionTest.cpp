@@ -362,9 +362,9 @@ TEST_F(SessionFixture, EachChangeSaysHowManyTouchesAtTheHeadItKept) {
         {"substitution", [](ScoutingSession& s) { s.append(Act::substitute(H, 2, {9, {}})); }, 3},
         {"attack turns the rally's last touch", [](ScoutingSession& s) { s.append(touch(6, H, "A#")); }, 3},
         {"an old touch moved to the other side", [](ScoutingSession& s) { s.setSide(H, touchId(2)); }, 1},
-        {"taken back", [](ScoutingSession& s) { ASSERT_TRUE(s.undo()); }, 5},
+        {"the kill taken back: its rally is open again", [](ScoutingSession& s) { ASSERT_TRUE(s.undo()); }, 3},
         {"the oldest deleted", [](ScoutingSession& s) { s.deleteTouch(touchId(1)); }, 0},
-        {"the same log again", [](ScoutingSession& s) { s.rebuild(s.actions()); }, 5},
+        {"the same log again", [](ScoutingSession& s) { s.rebuild(s.actions()); }, 4},
         {"state set from outside", [](ScoutingSession& s) { s.setState(s.initial()); }, 0},
     };
     for (const Step& step : steps) {

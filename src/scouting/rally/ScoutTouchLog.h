@@ -44,9 +44,10 @@ public:
         ScoutTouch touch;
         ScoutTouchLogTexts::TouchRow texts;
     };
-    // A row of the log. Touch rows are thousands and are listed anew on every change, so a
-    // row is small: the touch with its texts, and what the few call and point rows show,
-    // are held apart, shared and never changed (kept from one change to the next).
+    // A row of the log. Touch rows are thousands and a change that reaches far lists them
+    // all anew, so a row is small: the touch with its texts, and what the few call and
+    // point rows show, are held apart, shared and never changed (kept from one change to
+    // the next).
     struct Row {
         Kind kind = Kind::touch;
         std::shared_ptr<const TouchRowData> touchData; // set on touch rows

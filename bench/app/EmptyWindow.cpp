@@ -1,6 +1,7 @@
 // The baseline of the start-up benchmark: an empty widget window of the main window's
 // size that reports its first paint and quits, as the application does under the same
-// variable.
+// variable. Under BRINDLECOT_BENCH_HOLD it prints "held" once the paint has ended and
+// waits for its input to close before it quits, so that what it holds can be read.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -8,6 +9,15 @@
 #include <cstdio>
 
 namespace {
+void holdAfterPaint() {
+    if (!qEnvironmentVariableIsSet("BRINDLECOT_BENCH_HOLD"))
+        return;
+    std::printf("held\n");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+}
+
 class Window : public QWidget {
 public:
     explicit Window(QElapsedTimer started) : m_started(started) { resize(1440, 900); }
@@ -19,7 +29,10 @@ protected:
         m_seen = true;
         std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QApplication::quit);
+        QTimer::singleShot(0, qApp, [] {
+            holdAfterPaint();
+            QApplication::quit();
+        });
     }
 
 private:

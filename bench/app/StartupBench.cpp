@@ -9,6 +9,10 @@
 // against the empty window, and at most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE
 // set, the requests of the last signed-in start are listed, with when each arrived and
 // was answered.
+// Memory: each program is held still once its window (or the calendar) has painted, and
+// its resident set (VmRSS), proportional set (Pss) and the shared objects it maps are read
+// from /proc here, the same way for all three; the goal is at most 1.8 signed in against
+// the empty window.
 #include "DevBackend.h"
 
 #include "api/SessionTokens.h"
@@ -18,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpServerRequest>
+#include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -124,28 +130,35 @@ void BM_StartupSignedOut(benchmark::State& state) {
     run(state, "signedOut", [&] { return startOnce(QStringLiteral(BC_BRINDLECOT_PATH), environment); });
 }
 
-// One signed-in start: a session of its own (the start renews its tokens), stored where
-// the program reads it. Wall seconds, or -1.
-double startSignedIn() {
+// The environment of one signed-in start: a session of its own (the start renews its
+// tokens), stored where the program reads it. None when it can't be stored.
+std::optional<QProcessEnvironment> signedInEnvironment(const QMap<QString, QString>& more = {}) {
     TracedBackend& server = backend();
     const std::optional<QString> coach =
         server.world().accountForEmail(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
     if (!coach)
-        return -1;
+        return std::nullopt;
     const QString tokenFile = home().path() + QStringLiteral("/session.json");
     const auto [access, refresh] = server.issue(*coach);
     QFile file(tokenFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
+        return std::nullopt;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(coding::encode(SessionTokens{access, refresh, *coach, std::nullopt}, coding::file()));
     file.close();
     server.trace.clear();
     server.clock.start();
-    return startOnce(QStringLiteral(BC_SIGNED_IN_PATH),
-                     environmentWith({{"BrindleAPIOrigin", server.origin().toString()},
-                                      {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
-                                      {"BRINDLECOT_BENCH_TOKENS", tokenFile}}));
+    QMap<QString, QString> values{{"BrindleAPIOrigin", server.origin().toString()},
+                                  {"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "calendar"},
+                                  {"BRINDLECOT_BENCH_TOKENS", tokenFile}};
+    values.insert(more);
+    return environmentWith(values);
+}
+
+// One signed-in start. Wall seconds, or -1.
+double startSignedIn() {
+    const std::optional<QProcessEnvironment> environment = signedInEnvironment();
+    return environment ? startOnce(QStringLiteral(BC_SIGNED_IN_PATH), *environment) : -1;
 }
 
 void BM_StartupSignedInCalendar(benchmark::State& state) {
@@ -176,10 +189,100 @@ void BM_StartupInterleaved(benchmark::State& state) {
     }
 }
 
+// What a started program holds once it has painted, read from its /proc folder.
+struct Held {
+    double rssKiB = 0;
+    double pssKiB = 0;
+    double sharedObjects = 0; // distinct files mapped whose name holds ".so"
+};
+
+std::optional<double> procField(const QByteArray& text, const QByteArray& key) {
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        bool ok = false;
+        const double value = line.mid(key.size()).trimmed().split(' ').value(0).toDouble(&ok);
+        if (ok)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QByteArray readProc(qint64 pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<Held> readHeld(qint64 pid) {
+    const std::optional<double> rss = procField(readProc(pid, "status"), "VmRSS:");
+    const std::optional<double> pss = procField(readProc(pid, "smaps_rollup"), "Pss:");
+    if (!rss || !pss)
+        return std::nullopt;
+    QSet<QByteArray> objects;
+    for (const QByteArray& line : readProc(pid, "maps").split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.indexOf(".so", slash) >= 0)
+            objects.insert(line.mid(slash));
+    }
+    return Held{*rss, *pss, double(objects.size())};
+}
+
+// Starts the program held after its paint (it then waits for its input to close), reads
+// what it holds, and lets it go.
+std::optional<Held> heldOnce(const QString& program, QProcessEnvironment environment) {
+    environment.insert("BRINDLECOT_BENCH_HOLD", "1");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QByteArray printed;
+    std::optional<Held> held;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        printed += process.readAllStandardOutput();
+        if (held || !printed.contains("held"))
+            return;
+        held = readHeld(process.processId());
+        loop.quit();
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    process.start(program, {});
+    loop.exec();
+    process.closeWriteChannel();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return held;
+}
+
+std::map<std::string, std::vector<Held>> g_held;
+
+void BM_HeldAfterPaint(benchmark::State& state) {
+    const QProcessEnvironment signedOut = environmentWith({});
+    for (auto _ : state) {
+        const std::optional<Held> empty = heldOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), signedOut);
+        const std::optional<Held> app = heldOnce(QStringLiteral(BC_BRINDLECOT_PATH), signedOut);
+        const std::optional<QProcessEnvironment> signedInEnv = signedInEnvironment();
+        const std::optional<Held> signedIn =
+            signedInEnv ? heldOnce(QStringLiteral(BC_SIGNED_IN_PATH), *signedInEnv) : std::nullopt;
+        if (!empty || !app || !signedIn) {
+            state.SkipWithError("a program did not hold after its paint");
+            return;
+        }
+        g_held["empty"].push_back(*empty);
+        g_held["signedOut"].push_back(*app);
+        g_held["signedIn"].push_back(*signedIn);
+        state.counters["rss_signedIn/empty"] = signedIn->rssKiB / empty->rssKiB;
+    }
+}
+
 BENCHMARK(BM_StartupEmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedInCalendar)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_HeldAfterPaint)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void printRatio(const char* what, const char* over, const char* under) {
     if (g_mean.count(over) && g_mean.count(under) && g_mean[under] > 0)
@@ -202,6 +305,28 @@ void printMedianRatio(const char* what, const char* over, const char* under) {
                     a * 1e3, b * 1e3);
 }
 
+void printHeld() {
+    if (!g_held.count("empty") || g_held["empty"].empty())
+        return;
+    const auto medianOf = [](const std::vector<Held>& held, double Held::*field) {
+        std::vector<double> values;
+        for (const Held& one : held)
+            values.push_back(one.*field);
+        return median(values);
+    };
+    const std::vector<Held>& empty = g_held["empty"];
+    for (const char* name : {"signedOut", "signedIn"}) {
+        const std::vector<Held>& held = g_held[name];
+        std::printf("%s / empty window, medians of %zu rounds: VmRSS %.2f (%.1f MB vs %.1f MB), Pss %.2f "
+                    "(%.1f MB vs %.1f MB), shared objects %.0f vs %.0f\n",
+                    name, held.size(), medianOf(held, &Held::rssKiB) / medianOf(empty, &Held::rssKiB),
+                    medianOf(held, &Held::rssKiB) / 1024, medianOf(empty, &Held::rssKiB) / 1024,
+                    medianOf(held, &Held::pssKiB) / medianOf(empty, &Held::pssKiB),
+                    medianOf(held, &Held::pssKiB) / 1024, medianOf(empty, &Held::pssKiB) / 1024,
+                    medianOf(held, &Held::sharedObjects), medianOf(empty, &Held::sharedObjects));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,5 +340,6 @@ int main(int argc, char** argv) {
     printMedianRatio("signed out / empty window", "signedOut", "empty");
     printMedianRatio("signed in / empty window", "signedIn", "empty");
     printMedianRatio("signed in / signed out", "signedIn", "signedOut");
+    printHeld();
     return 0;
 }

@@ -42,6 +42,43 @@ QString coach() {
     return QString::fromLatin1(devbackend::DemoWorld::coachEmail);
 }
 
+// Notes something at the first paint of the object it filters.
+class StartOrderPaintProbe : public QObject {
+public:
+    explicit StartOrderPaintProbe(std::function<void()> atFirstPaint) : m_atFirstPaint(std::move(atFirstPaint)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_atFirstPaint) {
+            m_atFirstPaint();
+            m_atFirstPaint = nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_atFirstPaint;
+};
+
+TEST_F(ShellTest, TheWindowPaintsBeforeTheStoredSessionIsReadAndThenRestoresIt) {
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    app.reset();
+
+    // The next start of the program, with the session stored.
+    const int readsBefore = tokens->loads;
+    std::optional<int> readsAtFirstPaint;
+    StartOrderPaintProbe probe([&] { readsAtFirstPaint = tokens->loads; });
+    beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
+    launch();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    app->mainWindow()->removeEventFilter(&probe);
+    ASSERT_TRUE(readsAtFirstPaint.has_value());
+    EXPECT_EQ(*readsAtFirstPaint, readsBefore);
+    EXPECT_GT(tokens->loads, readsBefore);
+    EXPECT_TRUE(mainView());
+}
+
 TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     // Start: the store restores nothing and the sign-in screen shows.
     ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace shelltest {
@@ -69,6 +70,8 @@ protected:
         overrides.appSupport = folder.path() + QStringLiteral("/support");
         overrides.sceneStorage = scene;
         app = std::make_unique<BrindlecotApp>(BundleSettings::load(environment), std::move(overrides));
+        if (beforeShow)
+            beforeShow(*app);
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
     }
@@ -101,6 +104,7 @@ protected:
     std::unique_ptr<devbackend::DevBackend> backend;
     std::unique_ptr<BrindlecotApp> app;
     FakeUpdater* fakeUpdater = nullptr;
+    std::function<void(BrindlecotApp&)> beforeShow; // what a test does before the next launch shows
 };
 
 } // namespace shelltest

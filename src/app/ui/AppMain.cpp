@@ -39,8 +39,17 @@ protected:
             m_seen = true;
             std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
             std::fflush(stdout);
-            // After this paint has ended.
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            // After this paint has ended. Held, the process stays as it is until its input
+            // closes, so that the benchmark can read what it holds.
+            QTimer::singleShot(0, qApp, [] {
+                if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_HOLD")) {
+                    std::printf("held\n");
+                    std::fflush(stdout);
+                    while (std::fgetc(stdin) != EOF) {
+                    }
+                }
+                QApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }

@@ -114,6 +114,8 @@ void BrindlecotApp::buildMainWindow() {
     m_root = new RootView(*m_store, *m_sceneStorage);
     connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
     m_main->setCentralWidget(m_root);
+    // The window paints before the stored session is read.
+    m_root->startAfterFirstPaint();
     m_settings = std::make_unique<DesktopSettingsView>(*m_store);
     BCEnvironment::setAccentTint(m_settings.get(), true);
 }

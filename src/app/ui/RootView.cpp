@@ -15,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,17 +81,8 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
         connect(&store, signal, this, &RootView::refreshScreen, Qt::QueuedConnection);
     refreshScreen();
 
+    registerStart();
     QPointer<RootView> self(this);
-    // Start the store (only the first time does anything), then open a waiting link.
-    m_tasks->task(QStringLiteral("start"), [self](CancellationToken token) -> QCoro::Task<void> {
-        if (!self)
-            co_return;
-        AppStore* store = &self->m_store;
-        co_await store->start();
-        if (!self || token.isCancelled())
-            co_return;
-        co_await self->consumePendingInvitation();
-    });
     // A sign-in or restore that ends may let a waiting link through.
     connect(&store, &AppStore::authenticatingChanged, this, [this] {
         if (m_store.authenticating())
@@ -144,6 +136,53 @@ RootView::RootView(AppStore& store, QSettings& sceneStorage, QWidget* parent)
 }
 
 RootView::~RootView() = default;
+
+void RootView::registerStart() {
+    QPointer<RootView> self(this);
+    // Start the store (only the first time does anything), then open a waiting link.
+    m_tasks->task(QStringLiteral("start"), [self](CancellationToken token) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        AppStore* store = &self->m_store;
+        co_await store->start();
+        if (!self || token.isCancelled())
+            co_return;
+        co_await self->consumePendingInvitation();
+    });
+}
+
+void RootView::startAfterFirstPaint(std::chrono::milliseconds fallback) {
+    QWidget* top = window();
+    if (m_startPending || top == this || top->isVisible())
+        return;
+    m_tasks->remove(QStringLiteral("start"));
+    m_startWindow = top;
+    m_startPending = true;
+    m_startFallback = fallback;
+    top->installEventFilter(this);
+}
+
+void RootView::beginStart() {
+    if (!m_startPending)
+        return;
+    m_startPending = false;
+    if (m_startWindow)
+        m_startWindow->removeEventFilter(this);
+    m_startWindow = nullptr;
+    registerStart(); // starts at once while the view shows, else when it next shows
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    if (m_startPending && watched == m_startWindow) {
+        if (event->type() == QEvent::Show)
+            // A window that is never exposed is never painted.
+            QTimer::singleShot(m_startFallback, this, &RootView::beginStart);
+        else if (event->type() == QEvent::Paint)
+            // After this paint has ended.
+            QMetaObject::invokeMethod(this, &RootView::beginStart, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QVariant RootView::pushKey() const {
     return QStringList{QString::number(int(m_store.phase())), m_store.pushDeviceToken().value_or(QString()),

@@ -10,6 +10,7 @@
 #include "video/LocalVideoGrant.h"
 
 #include <QCoro/QCoroTask>
+#include <chrono>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -58,11 +59,22 @@ public:
     // The window became active.
     void windowActivated();
 
+    // The store starts once this view's window has painted (or `fallback` after the
+    // window shows, should no paint come) instead of when the view shows: the window
+    // appears before the stored session is read and the secret store's libraries load.
+    // Call while the view is in its window and not yet shown.
+    void startAfterFirstPaint(std::chrono::milliseconds fallback = std::chrono::milliseconds(500));
+
 signals:
     void openSettings();
     void screenChanged(RootView::Screen screen);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void registerStart();
+    void beginStart();
     void refreshScreen();
     void refreshClaimSheet();
     void claimSheetDismissed();
@@ -77,6 +89,10 @@ private:
 
     AppStore& m_store;
     QSettings& m_sceneStorage;
+    // The window whose first paint starts the store, while it has not.
+    QPointer<QWidget> m_startWindow;
+    bool m_startPending = false;
+    std::chrono::milliseconds m_startFallback{500};
     AppNavigator m_navigator;
     AppTab m_selection = AppTab::home;
     std::optional<QUrl> m_pendingInvitation;

@@ -6,7 +6,8 @@
 #   scripts/test-sanitized.sh store api        only these ctest entries (and their programs)
 #   scripts/test-sanitized.sh store -- -V      what follows -- goes to ctest
 #
-# $JOBS bounds the build's parallel jobs (default: every core).
+# $JOBS bounds the build's parallel jobs, $TEST_JOBS the tests run at once (default: every
+# core for both).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-asan}"
@@ -51,4 +52,4 @@ else
 fi
 
 exec "$root/scripts/private-home.sh" "$root/scripts/with-secret-service.sh" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "${selection[@]}" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "${selection[@]}" "$@"

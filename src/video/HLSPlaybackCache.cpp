@@ -342,9 +342,10 @@ QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::fetch(Resource resource
 QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, Content content) {
     const QByteArray data = content.data;
     // A named worker: g++ 12 destroys a lambda temporary inside a coroutine's await twice.
-    auto write = [file, data]() -> bool {
+    auto write = [file, data, gate = m_folderGate]() -> bool {
         // A closed cache's folder is gone: it is not made again.
-        if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        const QMutexLocker turn(&gate->mutex);
+        if (gate->closed || !QFileInfo(QFileInfo(file).absolutePath()).isDir())
             return false;
         try {
             writeFileAtomically(file, data, FileAccess::userOnly);
@@ -389,6 +390,9 @@ void HLSPlaybackCache::close() {
     m_locations.clear();
     m_stored.clear();
     m_storing.clear();
+    // A write already on the worker finishes first; later ones find the gate closed.
+    const QMutexLocker turn(&m_folderGate->mutex);
+    m_folderGate->closed = true;
     if (!m_directory.isEmpty() && QFileInfo(m_directory).isDir() && !QFileInfo(m_directory).isSymLink())
         QDir(m_directory).removeRecursively();
 }

@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QMutex>
 #include <QObject>
 #include <QUrl>
 #include <QUuid>
@@ -107,6 +108,12 @@ private:
         QString file;
         QString type;
     };
+    // Shared with the disk writes on the worker: closing and writing take turns, so no
+    // write lands in the folder once closing has removed it.
+    struct FolderGate {
+        QMutex mutex;
+        bool closed = false;
+    };
 
     void start();
     QUrl route(const QUrl& origin, const QDateTime& expires);
@@ -118,6 +125,7 @@ private:
     QCoro::Task<void> storeAnswer(QUrl key, QString file, Content content);
 
     QString m_directory;
+    std::shared_ptr<FolderGate> m_folderGate = std::make_shared<FolderGate>();
     std::shared_ptr<HTTPTransport> m_session;
     std::function<QDateTime()> m_now;
     QString m_videoHostDomain;

@@ -356,6 +356,16 @@ TEST_F(SquadJourneyTest, APlayerGoesFromRanksThroughTheirSquadToSideQuests) {
     }
     ASSERT_TRUE(waitFor([&] { settle(); return journeyTopLevel<SideQuestReveal>() == nullptr; }));
     ASSERT_TRUE(waitFor([&] { settle(); return findAll(quests, "sideQuestOpen-").isEmpty(); }, kJourneyWait));
+
+    // 6. Signed out in the same window, the coach signs in: the window comes back on the
+    // Squad screen, which loads the fine board while the team's own load fetches it.
+    testsupport::await(store().signOut());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    EXPECT_TRUE(store().isCoach());
+    EXPECT_TRUE(store().fineBoard());
+    EXPECT_EQ(mainView()->shown(), DesktopSection::squad);
 }
 
 // The same team's coach: the side-quest settings with a driving duty, then a duty reward.

@@ -40,6 +40,9 @@ public:
     }
 
     bool matches(const QString& text) {
+        // The searchers read the text where it stands (ICU keeps a pointer to the buffer
+        // given to setText), so it lives here until the next call sets another.
+        m_text = leagueSearchUnicode(text);
         for (size_t i = 0; i < m_searches.size(); ++i) {
             if (!m_searches[i] || text.isEmpty()) {
                 // Without a collator the plain case-insensitive test stands in.
@@ -48,7 +51,7 @@ public:
                 continue;
             }
             UErrorCode status = U_ZERO_ERROR;
-            m_searches[i]->setText(leagueSearchUnicode(text), status);
+            m_searches[i]->setText(m_text, status);
             m_searches[i]->reset();
             if (U_FAILURE(status) || m_searches[i]->first(status) == USEARCH_DONE)
                 return false;
@@ -58,6 +61,7 @@ public:
 
 private:
     std::unique_ptr<icu::Collator> m_collator;
+    icu::UnicodeString m_text; // outlives the searchers that point into it
     std::vector<std::unique_ptr<icu::StringSearch>> m_searches;
     QStringList m_terms;
 };

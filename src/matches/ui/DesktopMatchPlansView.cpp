@@ -108,7 +108,7 @@ QCoro::Task<void> DesktopMatchPlansView::runShown(QPointer<DesktopMatchPlansView
     // The events and the first page of past events, side by side.
     QCoro::Task<void> events = [](AppStore* s) -> QCoro::Task<void> {
         if (s->activeTeam())
-            co_await s->loads().run(QStringLiteral("events"), [s] { return s->loadEvents(); });
+            co_await s->loadEvents(); // joins a load already running
     }(store);
     QCoro::Task<void> past = [](AppStore* s) -> QCoro::Task<void> {
         if (s->isCoach())

@@ -110,7 +110,7 @@ QCoro::Task<void> DesktopScoutingView::runShown(QPointer<DesktopScoutingView> se
                                                CancellationToken token) {
     QCoro::Task<void> events = [](AppStore* s) -> QCoro::Task<void> {
         if (s->activeTeam())
-            co_await s->loads().run(QStringLiteral("events"), [s] { return s->loadEvents(); });
+            co_await s->loadEvents(); // joins a load already running
     }(store);
     QCoro::Task<void> past = store->loadPastEvents(false);
     co_await events;

@@ -857,9 +857,8 @@ QCoro::Task<void> DesktopDrillsView::load(QPointer<DesktopDrillsView> self, Canc
     // A failed events load does not stop the screen: the library loads for whatever
     // training the central store can name.
     if (!app->eventsLoaded() && app->activeTeam()) {
-        const QString key = QStringLiteral("events");
         try {
-            co_await app->loads().run(key, [app] { return app->loadEvents(); });
+            co_await app->loadEvents(); // joins a load already running
         } catch (...) {
         }
     }

@@ -44,9 +44,7 @@ QCoro::Task<void> ranksRefresh(QPointer<AppStore> store) {
     if (!store || !store->activeTeam())
         co_return;
     AppStore* central = store;
-    co_await central->loads().run(QStringLiteral("ranks"), [central]() -> QCoro::Task<void> {
-        co_await central->loadLeaderboard();
-    });
+    co_await central->loadLeaderboard(); // joins a load already running
 }
 
 } // namespace

@@ -191,9 +191,7 @@ QCoro::Task<void> SquadView::loadTeamParts() {
     if (!m_store.fineBoard()) {
         AppStore* central = &m_store;
         try {
-            co_await central->loads().run(QStringLiteral("fineBoard"), [central]() -> QCoro::Task<void> {
-                co_await central->loadFineBoard();
-            });
+            co_await central->loadFineBoard(); // joins a load already running
         } catch (...) {
         }
         if (!self)

@@ -70,6 +70,13 @@ TEST_F(MatchScreensJourney, ACoachPreparesTheNextMatchAndFollowsTheLeague) {
     // 3. A card added inline: the list and outline step aside; the new card is selected and
     // the inspector puts its player first.
     const qsizetype cards = store->matchPlans().value(match).plan->cards.size();
+    // The outline drawn while the save ran holds a disabled "Add card"; the one drawn after
+    // it is enabled.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const QList<QWidget*> add = findAll(editor, "addMatchPlanCard");
+        return add.size() == 1 && add.first()->isEnabled();
+    }, std::chrono::seconds(10)));
     find<BCButton>(editor, "addMatchPlanCard")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return editor->cardEditor() != nullptr; }, std::chrono::seconds(10)));
     EXPECT_TRUE(plans->cardDraftOpen()) << "the match list hides";

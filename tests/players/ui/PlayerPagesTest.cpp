@@ -496,7 +496,9 @@ TEST_F(PlayerPagesTest, ACoachConvertsAGuestFromThePeekAfterConfirming) {
     QObject::connect(&peek, &PlayerPeekView::closeRequested, &peek, [&] { ++closed; });
     peek.resize(420, 700);
     peek.show();
-    settle();
+    // Posted renders only: the loopback backend answers once sockets are read, so the
+    // load cannot have ended yet.
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(findAll(&peek, "peek-loading").isEmpty()) << "the first display shows the progress row";
     ASSERT_TRUE(waitFor([&] { settle(); return !peek.loading() && peek.insights(); }, std::chrono::seconds(10)));
     settle();

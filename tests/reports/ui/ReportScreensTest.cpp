@@ -18,6 +18,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,10 +37,17 @@ class ReportScreensTest : public devbackendtest::DevBackendViewTest {
 protected:
     ReportScreensTest() : DevBackendViewTest(kScreensNow) {}
 
+    // Loaded, and drawn: the one body on screen is no longer the spinner.
     static bool shown(ReportView& view) {
         settle();
         const auto& reports = view.reports();
-        return reports && !reports->loading() && reports->frame().has_value() && view.findChild<QWidget*>("reportBody");
+        if (!reports || reports->loading() || !reports->frame().has_value())
+            return false;
+        QList<QWidget*> bodies;
+        for (QWidget* body : testsupport::ui::findAllExact(&view, "reportBody"))
+            if (body->isVisible())
+                bodies << body;
+        return bodies.size() == 1 && !bodies.first()->findChild<QProgressBar*>();
     }
 
     // An active player of the first team with an e-mail address, and their member id.

@@ -272,6 +272,30 @@ TEST_F(SquadScreenTest, TheWeekRouteShowsTheServersWeek) {
     EXPECT_EQ(findAll(&route, "squad-route-activity-").size(), store->squadRoute()->activity.size());
 }
 
+// The screen loads the team's fine board when it has none, while the store's own team
+// load may be fetching it: one load serves both, and it ends.
+TEST_F(SquadScreenTest, TheScreenOpenedWhileTheTeamLoadsFinishesItsLoads) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    std::optional<Team> other;
+    const QList<Team> teams = store->bootstrap()->teams;
+    for (const Team& team : teams)
+        if (team.id != store->activeTeam()->id)
+            other = team;
+    ASSERT_TRUE(other) << "the demo coach has two teams";
+
+    QCoro::Task<void> switching = store->selectTeam(*other);
+    ASSERT_FALSE(store->fineBoard());
+    ASSERT_TRUE(store->loads().isRunning("fineBoard"));
+    SquadView view(*store);
+    view.resize(900, 1000);
+    view.show();
+    testsupport::await(std::move(switching));
+    ASSERT_TRUE(store->fineBoard());
+    ASSERT_TRUE(waitFor([&] { settle(); return view.sideQuests() && view.sideQuests()->teamID() == other->id; },
+                        std::chrono::seconds(10)));
+    EXPECT_FALSE(store->loads().isRunning("fineBoard"));
+}
+
 TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
     using namespace ManageCardRules;
     SquadHome home = squadHome(0);

@@ -120,8 +120,9 @@ struct ScoutingAction {
     }
 
     // {"<case>": {payload}}, an unlabelled payload under "_0".
-    static ScoutingAction decode(coding::Reader& r) { return {r.single<Value>()}; }
-    void encode(coding::Writer& w) const { w.single(value); }
+    // Out of line (ScoutingAction.cpp): the variant's coding is compiled once there.
+    static ScoutingAction decode(coding::Reader& r);
+    void encode(coding::Writer& w) const;
 
     template <class T> const T* as() const { return std::get_if<T>(&value); }
     template <class T> T* as() { return std::get_if<T>(&value); }

@@ -34,6 +34,7 @@ struct ScoutingVideoCommand {
         return std::clamp(position + seconds, 0.0, end);
     }
 
-    static ScoutingVideoCommand decode(coding::Reader& r) { return {r.single<decltype(value)>()}; }
-    void encode(coding::Writer& w) const { w.single(value); }
+    // Out of line (ScoutingVideoCommand.cpp): the variant's coding is compiled once there.
+    static ScoutingVideoCommand decode(coding::Reader& r);
+    void encode(coding::Writer& w) const;
 };

@@ -268,12 +268,12 @@ void encodeField(const T& in, QJsonObject& o, Ctx& c, const FlatField<Owner, M>&
 
 template <class T, class... Fs>
 void decodeFields(T& out, const QJsonObject& o, Ctx& c, const Fields<Fs...>& table) {
-    std::apply([&](const auto&... f) { (decodeField(out, o, c, f), ...); }, table.items);
+    table.items.each([&](const auto& f) { decodeField(out, o, c, f); });
 }
 
 template <class T, class... Fs>
 void encodeFields(const T& in, QJsonObject& o, Ctx& c, const Fields<Fs...>& table) {
-    std::apply([&](const auto&... f) { (encodeField(in, o, c, f), ...); }, table.items);
+    table.items.each([&](const auto& f) { encodeField(in, o, c, f); });
 }
 
 // Reads the value of a present, non-null key (or a list element).

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace coding {
@@ -168,7 +167,20 @@ template <class Owner, class M> struct FlatField {
     M Owner::*member;
 };
 
-template <class... Fs> struct Fields { std::tuple<Fs...> items; };
+// A table's fields, held as plain bases rather than in a std::tuple: every record
+// type's table is built in each file that reads its header, and std::tuple's
+// constructors cost the compiler far more there than aggregate initialisation.
+template <std::size_t I, class F> struct FieldSlot {
+    F field;
+};
+template <class Indices, class... Fs> struct FieldItems;
+template <std::size_t... I, class... Fs>
+struct FieldItems<std::index_sequence<I...>, Fs...> : FieldSlot<I, Fs>... {
+    // Calls fn(field) for each field in table order.
+    template <class Fn> constexpr void each(Fn&& fn) const { (fn(FieldSlot<I, Fs>::field), ...); }
+};
+
+template <class... Fs> struct Fields { FieldItems<std::index_sequence_for<Fs...>, Fs...> items; };
 
 template <class Owner, class M, std::size_t N>
 constexpr Field<Owner, M> field(const char (&key)[N], M Owner::*member) {
@@ -181,7 +193,7 @@ template <class Owner, class M> constexpr FlatField<Owner, M> flat(M Owner::*mem
 }
 
 template <class... Fs> constexpr Fields<Fs...> fields(Fs... items) {
-    return {std::tuple<Fs...>{items...}};
+    return {{{items}...}};
 }
 
 } // namespace coding

@@ -7,7 +7,9 @@
 // printed at the end gives each size's time per touch, the screen's time over
 // the engine's and over the screen's own time at the smallest size. BM_QueueAfterPause
 // gives the main thread's CPU for the pass that queues the save once typing pauses
-// (second argument: 0 built on the worker, 1 on the main thread).
+// (second argument: 0 built on the worker, 1 on the main thread). BM_SyncPass gives
+// the main thread's CPU for the whole pass after a pause when the server takes each
+// save: queued, sent, answered, the answer kept.
 //
 //   bench_scouting_keys [--sizes=100,500,1500,3000] [--touches=20] [benchmark flags]
 //
@@ -15,6 +17,7 @@
 // (more for a profile).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
+#include "api/OffMainThread.h"
 #include "FiveSetScout.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/ui/ScoutingCommands.h"
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <charconv>
 #include <ctime>
 #include <chrono>
@@ -43,6 +47,44 @@ namespace {
 class OfflineKeyBenchTransport : public HTTPTransport {
 public:
     QCoro::Task<HTTPResult> send(HTTPRequest) override { co_return HTTPResult{{}, 503, {}}; }
+    QCoro::Task<HTTPResult> download(HTTPRequest, QString) override { co_return HTTPResult{{}, 503, {}}; }
+};
+
+// A server that takes every save of a private draft as its new active version. Its own
+// work (decoding the request, encoding the answer) runs on a worker, so that the main
+// thread's CPU counts the client only.
+class AnsweringKeyBenchTransport : public HTTPTransport {
+public:
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        const QString path = request.url.path();
+        if (path.endsWith(QStringLiteral("/auth/config")))
+            co_return HTTPResult{R"({"url":"https://auth.example.test","anonKey":"anon"})", 200, {}};
+        if (path.endsWith(QStringLiteral("/token")))
+            co_return HTTPResult{R"({"access_token":"access-1","refresh_token":"refresh-1"})", 200, {}};
+        std::optional<QByteArray> body = request.body;
+        auto answer = [body]() -> HTTPResult {
+            if (!body)
+                return HTTPResult{{}, 400, {}};
+            const auto save = coding::decode<PrivateDraftSave>(*body, coding::wire());
+            static std::atomic<qint64> revision{1};
+            PrivateMatchScout draft;
+            draft.id = save.draftId;
+            draft.authorId = QStringLiteral("u1");
+            draft.teamId = QStringLiteral("t1");
+            draft.eventId = QStringLiteral("e1");
+            draft.revision = ++revision;
+            draft.activeVersion.id = QUuid::createUuid();
+            draft.activeVersion.document = save.document;
+            draft.activeVersion.videoRecordingId = save.videoRecordingId;
+            draft.activeVersion.sourceDevice = save.sourceDevice;
+            draft.activeVersion.createdAt = QDateTime::currentDateTimeUtc();
+            draft.mutationVersionId = draft.activeVersion.id;
+            draft.createdAt = draft.updatedAt = draft.activeVersion.createdAt;
+            return HTTPResult{coding::encode(draft, coding::wire()), 200, {}};
+        };
+        HTTPResult result = co_await offMainThread(std::move(answer));
+        co_return result;
+    }
     QCoro::Task<HTTPResult> download(HTTPRequest, QString) override { co_return HTTPResult{{}, 503, {}}; }
 };
 
@@ -64,10 +106,19 @@ struct KeyBenchScout {
     std::unique_ptr<QMainWindow> window;
     ScoutingScreen* screen = nullptr;
 
-    KeyBenchScout(int touches, bool journaled) {
-        api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")), std::nullopt,
-                                          std::make_shared<InMemoryTokenStorage>(),
-                                          std::make_shared<OfflineKeyBenchTransport>());
+    KeyBenchScout(int touches, bool journaled, std::shared_ptr<HTTPTransport> transport = {}) {
+        const bool answering = bool(transport);
+        if (!transport)
+            transport = std::make_shared<OfflineKeyBenchTransport>();
+        auto tokens = std::make_shared<InMemoryTokenStorage>();
+        if (answering)
+            tokens->item = coding::encode(SessionTokens{QStringLiteral("stored"), QStringLiteral("r0"),
+                                                        QStringLiteral("u1"), std::nullopt},
+                                          coding::file());
+        api = std::make_shared<MobileAPI>(QUrl(QStringLiteral("https://api.example.test")), std::nullopt, tokens,
+                                          std::move(transport));
+        if (answering)
+            QCoro::waitFor(api->restoreSession()); // signed in: the requests reach the server
         MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
         if (journaled)
@@ -258,6 +309,47 @@ void BM_QueueAfterPause(benchmark::State& state) {
     state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
 }
 
+// The pass after a pause when the server takes the save: built aside, queued, sent,
+// answered and the answer kept, until the retry loop ends. Timed: the main thread's CPU
+// (the worker's building, the journal and the server's own work not counted).
+void BM_SyncPass(benchmark::State& state) {
+    KeyBenchScout scout(int(state.range(0)), true, std::make_shared<AnsweringKeyBenchTransport>());
+    ScoutingWorkspace& ws = *scout.workspace;
+    MatchScoutLibrary& library = *scout.library;
+    const auto settle = [&library] {
+        while (library.isBuildingAside() || library.retryRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    // The first save creates the draft on the server; the passes measured update it.
+    library.queueKeptAside();
+    settle();
+    std::chrono::nanoseconds mainCpu{};
+    int answered = 0;
+    for (auto _ : state) {
+        keyBenchKeepSetOpen(state, ws);
+        state.PauseTiming();
+        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
+        ws.input(ScoutingInput::confirm());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto c0 = keyBenchThreadCpuNow();
+        library.queueKeptAside();
+        settle();
+        mainCpu += keyBenchThreadCpuNow() - c0;
+        const auto stored = library.store().drafts(QStringLiteral("t1"), QStringLiteral("e1"));
+        if (!stored.isEmpty() && stored.first().sync && stored.first().sync->pending.isEmpty() &&
+            !stored.first().lastSyncError)
+            ++answered;
+        if (ws.failure())
+            state.SkipWithError(ws.failure()->toStdString().c_str());
+    }
+    state.counters["mainCpuMs"] =
+        double(mainCpu.count()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
+    // Every pass should end with the save answered: a pass that failed measured less.
+    state.counters["answered"] = double(answered) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // Takes --sizes= and --touches= out of the arguments; false on a value that is no count.
 bool takeKeyBenchArguments(int& argc, char** argv) {
     const auto count = [](std::string_view text, int64_t& out) {
@@ -304,6 +396,11 @@ void registerKeyBenchmarks() {
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_QueueAfterPause", BM_QueueAfterPause)
         ->ArgsProduct({keyBenchSizes, keyBenchModes})
+        ->Iterations(keyBenchTouches)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_SyncPass", BM_SyncPass)
+        ->ArgsProduct({keyBenchSizes})
         ->Iterations(keyBenchTouches)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();

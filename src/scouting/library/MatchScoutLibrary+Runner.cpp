@@ -1,5 +1,6 @@
 #include "scouting/library/MatchScoutLibrary.h"
 
+#include "api/OffMainThread.h"
 #include "api/contracts/RetryableError.h"
 #include "scouting/services/ScoutRequests.h"
 
@@ -101,7 +102,8 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
                 body.sourceDevice = m_store.sourceDevice();
                 body.videoRecordingId = sent.videoRecordingID;
                 const QString eventID = current.eventID;
-                answer = co_await ScoutRequests::savePrivateDraft(m_api.get(), body, eventID, sent.createsDraft);
+                const std::shared_ptr<MobileAPI> api = m_api; // alive while the body is encoded aside
+                answer = co_await ScoutRequests::savePrivateDraft(api.get(), body, eventID, sent.createsDraft);
                 break;
             }
             case Kind::publish: {
@@ -134,6 +136,25 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
             co_return false;
         if (failure)
             co_return failRun(given, failure, generation);
+
+        // Whether the draft still holds the document the save sent: building a document
+        // replays the whole log, so it is built and compared on a worker, for the draft
+        // as it stands now. A draft changed meanwhile is compared again below.
+        std::optional<SentComparison> compared;
+        if (sent.kind == Kind::save && sent.document) {
+            std::optional<MatchScoutDraft> now;
+            try {
+                now = storedCopy(given);
+            } catch (...) {
+            }
+            if (now) {
+                QList<std::pair<MatchScoutDraft, MatchScoutDocument>> asked{{std::move(*now), *sent.document}};
+                const Comparisons answers = co_await compareAside(std::move(asked));
+                if (!self)
+                    co_return false;
+                compared = answers.value(0);
+            }
+        }
 
         try {
             if (m_generation != generation)
@@ -172,10 +193,9 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
             }
             if (sent.kind == Kind::select)
                 adopt(kept.activeVersion, draft);
-            const MatchScoutDocument document = draft.document();
-            if (sent.kind == Kind::select || (sent.kind == Kind::save && produced &&
-                                               *produced == kept.activeVersion.id && sent.document &&
-                                               *sent.document == document))
+            if (sent.kind == Kind::select ||
+                (sent.kind == Kind::save && produced && *produced == kept.activeVersion.id && sent.document &&
+                 holdsDocument(draft, *sent.document, compared)))
                 draft.documentRevision = kept.revision;
             if (sent.kind == Kind::publish && draft.status == MatchScoutDraft::Status::queued && sync.pending.isEmpty())
                 draft.status = MatchScoutDraft::Status::synced;
@@ -191,6 +211,43 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
         if (failure)
             co_return failRun(given, failure, generation);
     }
+}
+
+QCoro::Task<MatchScoutLibrary::Comparisons>
+MatchScoutLibrary::compareAside(QList<std::pair<MatchScoutDraft, MatchScoutDocument>> asked) {
+    // Only values go to the worker: the drafts and documents share their lists, read only.
+    const qsizetype count = asked.size();
+    auto compare = [asked = std::move(asked)]() {
+        Comparisons out;
+        out.reserve(asked.size());
+        for (const auto& [draft, document] : asked) {
+            try {
+                out.append(SentComparison{draft, document, draft.document() == document});
+            } catch (...) {
+                out.append(std::nullopt); // compared where needed, on the main thread, which reports it
+            }
+        }
+        return out;
+    };
+    Comparisons out;
+    try {
+        out = co_await offMainThread(std::move(compare));
+    } catch (...) {
+        out.clear(); // the pool dropped the work: compared on the main thread as before
+    }
+    out.resize(count);
+    co_return out;
+}
+
+bool MatchScoutLibrary::holdsDocument(const MatchScoutDraft& draft, const MatchScoutDocument& document,
+                                      const std::optional<SentComparison>& compared) {
+    // The comparison stands for the record and the very document it was made from, and for
+    // nothing else (lists compare by identity first: a draft unchanged since costs nothing).
+    if (compared && compared->document.touches.isSharedWith(document.touches) &&
+        compared->draft.record == draft.record && compared->draft.startDate == draft.startDate &&
+        compared->draft.competition == draft.competition)
+        return compared->same;
+    return draft.document() == document;
 }
 
 bool MatchScoutLibrary::failRun(const MatchScoutDraft& given, std::exception_ptr failure, QUuid generation) {

@@ -168,6 +168,24 @@ QCoro::Task<bool> MatchScoutLibrary::synchronizeAll() {
         emit stateChanged();
     }
     setStorageError(std::nullopt);
+    // Whether each draft kept on the server still matches its active version is worked
+    // out on a worker: building a document replays the draft's whole log.
+    QHash<QUuid, SentComparison> onServer;
+    {
+        QList<std::pair<MatchScoutDraft, MatchScoutDocument>> asked;
+        for (const MatchScoutDraft& draft : drafts)
+            if (draft.status == MatchScoutDraft::Status::draft && draft.sync && draft.sync->pending.isEmpty() &&
+                draft.sync->server)
+                asked.append({draft, draft.sync->server->activeVersion.document});
+        if (!asked.isEmpty()) {
+            const Comparisons answers = co_await compareAside(std::move(asked));
+            if (!self || m_generation != generation)
+                co_return false;
+            for (const auto& answer : answers)
+                if (answer)
+                    onServer.insert(answer->draft.id, *answer);
+        }
+    }
     bool retry = false;
     for (MatchScoutDraft draft : drafts) {
         // A draft that cannot be built or written keeps its failure on itself;
@@ -190,11 +208,13 @@ QCoro::Task<bool> MatchScoutLibrary::synchronizeAll() {
                 draft = m_store.write(draft);
             }
             if (draft.status == MatchScoutDraft::Status::draft && (!draft.sync || draft.sync->pending.isEmpty())) {
-                const MatchScoutDocument document = draft.document();
                 const std::optional<QString> video = videoRecordingID(draft);
                 const auto& server = draft.sync ? draft.sync->server : std::optional<PrivateMatchScout>();
-                if (!server || !(server->activeVersion.document == document) ||
-                    server->activeVersion.videoRecordingId != video)
+                std::optional<SentComparison> compared;
+                if (const auto found = onServer.constFind(draft.id); found != onServer.cend())
+                    compared = *found;
+                if (!server || server->activeVersion.videoRecordingId != video ||
+                    !holdsDocument(draft, server->activeVersion.document, compared))
                     draft = queueSave(draft);
             }
         } catch (...) {

@@ -134,6 +134,16 @@ private:
     MatchScoutDraft queueSave(const MatchScoutDraft& draft, bool& written, const BuiltDocument* built = nullptr);
     static QCoro::Task<void> buildAside(QPointer<MatchScoutLibrary> self, QList<MatchScoutDraft> drafts);
     QCoro::Task<bool> runPending(MatchScoutDraft draft, bool recovering, CancellationToken token);
+    // Whether a draft's document is the one a save sent, worked out on a worker.
+    struct SentComparison {
+        MatchScoutDraft draft;        // as compared
+        MatchScoutDocument document; // compared with
+        bool same = false;
+    };
+    using Comparisons = QList<std::optional<SentComparison>>; // none where the document could not be built
+    static QCoro::Task<Comparisons> compareAside(QList<std::pair<MatchScoutDraft, MatchScoutDocument>> asked);
+    static bool holdsDocument(const MatchScoutDraft& draft, const MatchScoutDocument& document,
+                              const std::optional<SentComparison>& compared);
     QCoro::Task<bool> runSend(MatchScoutDraft draft, bool recovering, CancellationToken token);
     bool failRun(const MatchScoutDraft& draft, std::exception_ptr failure, QUuid generation);
     static QCoro::Task<void> retryLoop(QPointer<MatchScoutLibrary> self, bool delayed, CancellationToken token);

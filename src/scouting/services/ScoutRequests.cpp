@@ -1,5 +1,6 @@
 #include "scouting/services/ScoutRequests.h"
 
+#include "api/OffMainThread.h"
 #include "api/contracts/Success.h"
 #include "base/Uuids.h"
 
@@ -60,7 +61,15 @@ QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave
                                      QStringLiteral("/match-scout-drafts")
                                : draftPath(save.draftId);
     const QString method = isNew ? QStringLiteral("POST") : QStringLiteral("PUT");
-    PrivateMatchScout answer = co_await api->requestWith<PrivateMatchScout>(path, method, save);
+    // The body holds the whole scout (every touch and the log it was built from): it is
+    // encoded on a worker, like the answer is decoded, so a long scout's send costs the
+    // main thread no more than a short one's. The caller keeps the client alive meanwhile.
+    auto encode = [save = std::move(save)]() { return coding::encode(save, coding::wire()); };
+    std::optional<QByteArray> body = co_await offMainThread(std::move(encode));
+    const MobileAPI::Headers none;
+    HTTPResult result = co_await api->send(path, method, std::move(body), none);
+    auto decode = [data = std::move(result.data)]() { return coding::decode<PrivateMatchScout>(data, coding::wire()); };
+    PrivateMatchScout answer = co_await offMainThread(std::move(decode));
     co_return answer;
 }
 

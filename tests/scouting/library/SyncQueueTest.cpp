@@ -2,6 +2,10 @@
 // revisions, mutation identifiers, failures recorded on the draft, retries.
 #include "LibraryFixture.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -380,4 +384,93 @@ TEST_F(LibraryTest, AJournaledLibraryQueuesKeptChangesAndThoseACrashLeft) {
     const MatchScoutDraft after = stored(draft);
     EXPECT_EQ(after.record.actions.size(), changed.record.actions.size() + 1);
     EXPECT_TRUE(after.sync->pending.isEmpty());
+}
+
+// The pass works from the drafts the journaled store holds in memory: a draft file whose
+// bytes no longer decode but whose size, time and inode are as the store left them is
+// never read, and the send still goes out and its answer is kept. A file written from
+// outside is read, and what it holds is what the next pass sends. An answer for a
+// document the draft no longer holds (changed while the save was on its way) leaves the
+// draft's document revision where it was.
+TEST_F(LibraryTest, AJournaledPassSendsFromMemoryAndReadsTheFileOnlyWhenChangedOutside) {
+    library.reset();
+    makeLibrary(true);
+    const MatchScoutDraft draft = newDraft(2);
+    MatchScoutDraft first = draft;
+    first.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+    library->saveAndQueue(first);
+    EXPECT_FALSE(testsupport::await(library->synchronizeAll()));
+    MatchScoutDraft after = stored(draft);
+    ASSERT_TRUE(after.sync && after.sync->server);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
+    EXPECT_EQ(after.documentRevision, after.sync->server->revision) << "the answer is for the document held";
+
+    // Unreadable on disk, unchanged to the store.
+    store().foldAll(true);
+    QCoreApplication::sendPostedEvents();
+    const QString path = store().fileURL(draft);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_EQ(file.write(QByteArray(size, 'x')), size);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    MatchScoutDraft second = stored(draft);
+    second.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+    library->saveAndQueue(second);
+    EXPECT_FALSE(testsupport::await(library->synchronizeAll()));
+    EXPECT_TRUE(library->unreadableDrafts().isEmpty()) << "the pass read the draft file";
+    ASSERT_EQ(server.calls.size(), 2);
+    EXPECT_EQ(server.bodies.last().value("document").toObject().value("appRecord").toObject().value("actions"),
+              coding::encodeJson(second.record.actions, coding::file()));
+    after = stored(draft);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
+    EXPECT_EQ(after.record.actions, second.record.actions);
+    EXPECT_EQ(after.documentRevision, after.sync->server->revision);
+
+    // Written from outside: read, and sent by the next pass.
+    store().foldAll(true); // the whole file again, from memory
+    QCoreApplication::sendPostedEvents();
+    {
+        MatchScoutDraftStore outside(support.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-2"));
+        MatchScoutDraft theirs = outside.drafts(QStringLiteral("t1"), QStringLiteral("e1")).value(0);
+        ASSERT_EQ(theirs.id, draft.id);
+        theirs.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+        outside.write(theirs);
+    }
+    const MatchScoutDraft theirs = stored(draft);
+    EXPECT_EQ(theirs.record.actions.size(), second.record.actions.size() + 1);
+    EXPECT_FALSE(testsupport::await(library->synchronizeAll()));
+    ASSERT_EQ(server.calls.size(), 3);
+    EXPECT_EQ(server.bodies.last().value("document").toObject().value("appRecord").toObject().value("actions"),
+              coding::encodeJson(theirs.record.actions, coding::file()));
+    const qint64 kept = stored(draft).documentRevision.value_or(-1);
+    EXPECT_EQ(kept, stored(draft).sync->server->revision);
+
+    // Changed while its save is on the way: the answer is kept, the revision is not taken.
+    bool changeOnSend = true;
+    transport->on("PUT", kApi + "match-scout-drafts/*", [&](const HTTPRequest& request) {
+        if (std::exchange(changeOnSend, false)) {
+            MatchScoutDraft typed = stored(draft);
+            typed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+            store().save(typed);
+        }
+        return server.handle(request, QStringLiteral("t1"));
+    });
+    MatchScoutDraft third = stored(draft);
+    third.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+    library->saveAndQueue(third);
+    library->queueKept(false);
+    EXPECT_FALSE(send(stored(draft)));
+    after = stored(draft);
+    ASSERT_EQ(server.calls.size(), 4);
+    EXPECT_EQ(after.record.actions.size(), third.record.actions.size() + 1);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
+    EXPECT_EQ(after.sync->server->revision, server.drafts.at(draft.id).revision);
+    EXPECT_EQ(after.documentRevision, kept) << "a revision taken for a document the draft no longer holds";
 }

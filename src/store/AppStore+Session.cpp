@@ -137,14 +137,19 @@ QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
         resetTeamState();
     }
     m_serverBootstrap = ServerBootstrap{boot, m_now(), accountScope()};
-    setBootstrap(std::move(boot));
     setScoutingRemoteAuthorID(accountID);
     m_matchVideos->switchAccount(accountID);
     activateMatchScouts(accountID);
     setCurrentSessionID(sessionID);
     setActiveTeam(chosen);
+    // The team's loads start (their requests are handed to the network) before the new
+    // bootstrap and phase are announced: the screens those rebuild take the main thread
+    // in queued calls, and the requests would wait behind them. The loads read the team
+    // and scope set above, and every answer arrives after the phase is set.
+    QCoro::Task<void> loads = loadTeamData();
+    setBootstrap(std::move(boot));
     setPhase(Phase::ready);
-    co_await guarded(loadTeamData());
+    co_await guarded(std::move(loads));
 }
 
 QCoro::Task<APIContracts::Bootstrap> AppStore::currentBootstrap() {

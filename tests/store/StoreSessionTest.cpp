@@ -191,6 +191,46 @@ TEST_F(StoreSession, InstallKeepsOnlyTheAccountsGrantsForTeamsItCoaches) {
     EXPECT_EQ(access->state.sessionAccountID, "u1");
 }
 
+// The team's requests are handed to the network before the new bootstrap and the ready
+// phase are announced (the screens those rebuild would otherwise hold the requests up);
+// a local video set-up that fails leaves what it always left: no bootstrap, no team, no
+// team request, nothing loading.
+TEST_F(StoreSession, TheTeamLoadsGoOutBeforeTheInstallIsAnnouncedAndAFailedSetUpLeavesNoTeamState) {
+    quietTeam("t1");
+    quietEvents();
+    const auto teamRequests = [this] {
+        return QList<int>{sentStartingWith("GET", "events?limit=50&dayStart="), sent("GET", "teams/t1/leaderboard"),
+                          sent("GET", "teams/t1/fines/board"), sent("GET", "teams/t1/match-ratings/pending")};
+    };
+    QList<QList<int>> seen;
+    QObject::connect(store.get(), &AppStore::bootstrapChanged, store.get(), [&] {
+        if (store->bootstrap())
+            seen.append(teamRequests());
+    });
+    QObject::connect(store.get(), &AppStore::phaseChanged, store.get(), [&] {
+        if (store->phase() == AppStore::Phase::ready)
+            seen.append(teamRequests());
+    });
+    signIn(bootstrapBody({team("t1")}));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    EXPECT_EQ(seen, (QList<QList<int>>{{1, 1, 1, 1}, {1, 1, 1, 1}}));
+    EXPECT_TRUE(store->eventsLoaded());
+
+    restart();
+    quietTeam("t1");
+    quietEvents();
+    access->saveError = std::make_exception_ptr(APIError::storage());
+    signIn(bootstrapBody({team("t1")}));
+    EXPECT_NE(store->phase(), AppStore::Phase::ready);
+    EXPECT_FALSE(store->bootstrap());
+    EXPECT_FALSE(store->activeTeam());
+    EXPECT_FALSE(store->eventsLoading());
+    EXPECT_FALSE(store->eventsLoaded());
+    EXPECT_FALSE(store->currentSessionID());
+    EXPECT_EQ(sent("GET", "bootstrap"), 1);
+    EXPECT_EQ(teamRequests(), (QList<int>{0, 0, 0, 0}));
+}
+
 // An access item that can't be decoded opens no grant: it never holds up a sign-in,
 // an install or a sign-out.
 TEST_F(StoreSession, UndecodableLocalVideoAccessNeverBlocksSignInInstallOrSignOut) {

@@ -1,8 +1,11 @@
 #include "design/BCBrand.h"
 
+#include "BrandArtPath.h"
+#include "base/OnDemandLibrary.h"
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
+#include "design/BrandArtCore.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -11,7 +14,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -23,8 +25,16 @@ static void initBrandResources() {
 namespace BCBrandArt {
 
 namespace {
-QSvgRenderer* renderer(const QString& asset) {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+// The brand-art library, opened the first time an artwork is asked for.
+std::unique_ptr<BrandArtCore> loadBrandArt(const QString& fileName) {
+    static OnDemandLibrary library(QStringLiteral("libbrindlecot-brand-art.so"),
+                                   QStringLiteral(BC_BRAND_ART_BUILD_PATH));
+    const auto make = reinterpret_cast<MakeBrandArtCore>(library.resolve("brindlecot_make_brand_art_core"));
+    return std::unique_ptr<BrandArtCore>(make ? make(fileName) : nullptr);
+}
+
+BrandArtCore* renderer(const QString& asset) {
+    static QHash<QString, std::shared_ptr<BrandArtCore>> cache;
     static bool initialised = false;
     if (!initialised) {
         initBrandResources();
@@ -32,8 +42,8 @@ QSvgRenderer* renderer(const QString& asset) {
     }
     auto it = cache.find(asset);
     if (it == cache.end()) {
-        auto r = std::make_shared<QSvgRenderer>(QStringLiteral(":/brand/%1.svg").arg(asset));
-        it = cache.insert(asset, r->isValid() ? r : nullptr);
+        std::shared_ptr<BrandArtCore> r = loadBrandArt(QStringLiteral(":/brand/%1.svg").arg(asset));
+        it = cache.insert(asset, r && r->isValid() ? r : nullptr);
     }
     return it.value().get();
 }
@@ -44,7 +54,7 @@ bool exists(const QString& asset) {
 }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& asset) {
-    QSvgRenderer* r = renderer(asset);
+    BrandArtCore* r = renderer(asset);
     if (!r)
         return;
     QSizeF size = r->defaultSize();
@@ -54,7 +64,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& asset) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    r->render(&painter, target);
+    r->render(painter, target);
     painter.restore();
 }
 

@@ -11,7 +11,7 @@ list(APPEND DESIGN_SOURCES
   BCCaret.h BCCaret.cpp
   BCMenuButton.h BCMenuButton.cpp
   BCSegmentedControl.h BCSegmentedControl.cpp
-  BCBrand.h BCBrand.cpp
+  BCBrand.h BCBrand.cpp BrandArtCore.h
   BCHeroField.h BCHeroField.cpp "BCHeroField+Step.cpp"
   BCRSVPGroup.h BCRSVPGroup.cpp
   BCRows.h BCRows.cpp "BCRows+Roster.cpp" "BCRows+Stats.cpp"
@@ -19,5 +19,3 @@ list(APPEND DESIGN_SOURCES
   brand/brand.qrc
   BCSpring.h BCSpring.cpp
 )
-# The brand artwork is SVG; link the renderer once the library exists.
-cmake_language(DEFER CALL target_link_libraries brindlecot_design PUBLIC Qt6::Svg)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTest>
 #include <memory>
 
@@ -168,6 +169,52 @@ TEST_F(BrandTest, BrandArtIsTheVolleyballMarkWithEveryStrokeInsideTheBall) {
         const QColor centre = QColor::fromRgba(image.pixel(128, 128));
         EXPECT_GE(std::min({centre.red(), centre.green(), centre.blue()}), 235) << row.asset;
     }
+}
+
+// The artwork comes from a library opened on first use; what it draws must be what
+// QSvgRenderer draws over the centred square that fits the rectangle, pixel for pixel,
+// at 1x and 2x, through the painter's transform.
+TEST_F(BrandTest, BrandArtDrawsAsTheSvgRendererDoesOverTheFittedSquare) {
+    struct Row {
+        const char* asset;
+        QRectF rect;
+        QRectF square; // centred, side min(width, height)
+        double ratio;
+    };
+    const Row rows[] = {
+        {"BrandSymbolLuminous", {0, 0, 80, 48}, {16, 0, 48, 48}, 1},
+        {"BrandSymbolLuminous", {0, 0, 80, 48}, {16, 0, 48, 48}, 2},
+        {"BrandIconPrimary", {2, 3, 30, 50}, {2, 13, 30, 30}, 1},
+        {"BrandIconPrimary", {2, 3, 30, 50}, {2, 13, 30, 30}, 2},
+        {"BrandIconLuminous", {0.5, 0, 63, 63}, {0.5, 0, 63, 63}, 2},
+    };
+    for (const Row& row : rows) {
+        const QString asset = QString::fromLatin1(row.asset);
+        ASSERT_TRUE(BCBrandArt::exists(asset)) << row.asset;
+        const auto canvas = [&] {
+            QImage image(int(82 * row.ratio), int(54 * row.ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(row.ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage drawn = canvas();
+        {
+            QPainter p(&drawn);
+            BCBrandArt::paint(p, row.rect, asset);
+        }
+        QImage expected = canvas();
+        {
+            QSvgRenderer svg(QStringLiteral(":/brand/%1.svg").arg(asset));
+            ASSERT_TRUE(svg.isValid()) << row.asset;
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            svg.render(&p, row.square);
+        }
+        EXPECT_EQ(drawn, expected) << row.asset << " at " << row.ratio << "x";
+        EXPECT_NE(drawn, canvas()) << row.asset << ": nothing was drawn";
+    }
+    EXPECT_FALSE(BCBrandArt::exists(QStringLiteral("NoSuchArtwork")));
 }
 
 } // namespace

@@ -18,6 +18,30 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+
+namespace {
+
+// Leak checking skips what the shared libraries allocate in their own constructors while
+// the program loads; this program's own constructors and everything after are checked.
+// GLib makes its quark table in its constructor and, once the process holds more than
+// 2,048 quarks (GStreamer alone registers more), copies it to a larger block and abandons
+// the first one on purpose. No suppression can name that block: its frames are GLib's
+// private functions, and a pattern wide enough to match them would hide memory of ours.
+void pauseLeakCheckWhileLibrariesLoad() {
+    __lsan_disable();
+}
+// The program's pre-initialisers run before any shared library's constructor.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const testMainPreinit)() = pauseLeakCheckWhileLibrariesLoad;
+// The program's first constructor runs after every library loaded with it.
+[[gnu::constructor(101)]] void resumeLeakCheckForTheProgram() {
+    __lsan_enable();
+}
+
+} // namespace
+#endif
+
 namespace {
 
 QString& programTemp() {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
     int result = 1;
     QTimer::singleShot(0, &app, [&] {
         result = RUN_ALL_TESTS();
+        // Work the last test left on the workers answers its waiter through the event loop:
+        // those answers land before the loop stops, or their frames outlive the program.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         TestApplication::exit(result);
     });
     TestApplication::exec();

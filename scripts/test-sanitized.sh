@@ -23,7 +23,10 @@ done
 # each with its reason, in scripts/lsan-suppressions.txt.
 # Stack use after return too: a signal connected to a lambda that holds a helper's local
 # by reference writes into a stack that has moved on, which nothing else reports.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
+# Whole allocation stacks: Qt and the system libraries are built without frame pointers,
+# where the fast unwinder stops, so a suppression naming one of their inner frames would
+# match only now and then.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 

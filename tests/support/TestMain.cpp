@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,6 +17,30 @@
 using TestApplication = QApplication;
 #else
 using TestApplication = QCoreApplication;
+#endif
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+
+namespace {
+
+// Leak checking skips what the shared libraries allocate in their own constructors while
+// the program loads; this program's own constructors and everything after are checked.
+// GLib makes its quark table in its constructor and, once the process holds more than
+// 2,048 quarks (GStreamer alone registers more), copies it to a larger block and abandons
+// the first one on purpose. No suppression can name that block: its frames are GLib's
+// private functions, and a pattern wide enough to match them would hide memory of ours.
+void pauseLeakCheckWhileLibrariesLoad() {
+    __lsan_disable();
+}
+// The program's pre-initialisers run before any shared library's constructor.
+[[gnu::used, gnu::section(".preinit_array")]] void (*const testMainPreinit)() = pauseLeakCheckWhileLibrariesLoad;
+// The program's first constructor runs after every library loaded with it.
+[[gnu::constructor(101)]] void resumeLeakCheckForTheProgram() {
+    __lsan_enable();
+}
+
+} // namespace
 #endif
 
 namespace {
@@ -101,6 +126,10 @@ int main(int argc, char** argv) {
     int result = 1;
     QTimer::singleShot(0, &app, [&] {
         result = RUN_ALL_TESTS();
+        // Work the last test left on the workers answers its waiter through the event loop:
+        // those answers land before the loop stops, or their frames outlive the program.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         TestApplication::exit(result);
     });
     TestApplication::exec();

@@ -3,11 +3,16 @@
 #include "base/async/Sleep.h"
 #include "video/player/MediaPlayerEngine.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,12 +26,63 @@ private:
     QByteArray m_what;
 };
 
+// Resumes once: on the engine's signal, when the engine is destroyed, or at the timeout,
+// whichever comes first. (QCoro's signal wait ties its timeout to the sender: an engine
+// destroyed mid-load would leave the wait, and the whole load awaiting it, suspended for
+// good.) Copyable on purpose (g++ 12 may copy awaiters): everything lives in the state.
+class EngineChange {
+public:
+    EngineChange(PlaybackEngine* engine, void (PlaybackEngine::*signal)(), std::chrono::milliseconds timeout)
+        : m_engine(engine), m_signal(signal), m_timeout(timeout) {}
+
+    bool await_ready() const noexcept { return !m_engine; }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        const std::shared_ptr<State> state = m_state;
+        state->waiter = waiter;
+        const auto resume = [state] {
+            if (std::exchange(state->resumed, true))
+                return;
+            QObject::disconnect(state->changed);
+            QObject::disconnect(state->gone);
+            if (state->timer) {
+                state->timer->stop();
+                state->timer->deleteLater(); // never inside its own signal
+            }
+            state->waiter.resume();
+        };
+        state->changed = QObject::connect(m_engine.data(), m_signal, m_engine.data(), resume);
+        state->gone = QObject::connect(m_engine.data(), &QObject::destroyed, resume);
+        auto* timer = new QTimer;
+        state->timer = timer;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, resume);
+        timer->start(std::max(m_timeout, std::chrono::milliseconds(0)));
+    }
+    void await_resume() const noexcept {}
+
+private:
+    struct State {
+        std::coroutine_handle<> waiter;
+        QMetaObject::Connection changed;
+        QMetaObject::Connection gone;
+        QPointer<QTimer> timer;
+        bool resumed = false;
+    };
+    QPointer<PlaybackEngine> m_engine;
+    void (PlaybackEngine::*m_signal)();
+    std::chrono::milliseconds m_timeout;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 QCoro::Task<void> nextChange(PlaybackEngine* engine, std::chrono::milliseconds timeout) {
-    co_await qCoro(engine, &PlaybackEngine::statusChanged, timeout);
+    // A named awaiter: g++ 12 mishandles non-trivial temporaries in co_await.
+    EngineChange change(engine, &PlaybackEngine::statusChanged, timeout);
+    co_await change;
 }
 
 QCoro::Task<void> nextDuration(PlaybackEngine* engine, std::chrono::milliseconds timeout) {
-    co_await qCoro(engine, &PlaybackEngine::durationChanged, timeout);
+    EngineChange change(engine, &PlaybackEngine::durationChanged, timeout);
+    co_await change;
 }
 
 bool isSettled(PlaybackEngine::Status status) {

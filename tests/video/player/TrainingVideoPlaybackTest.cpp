@@ -172,6 +172,28 @@ TEST_F(PlaybackTest, LoadStartingAtSeeksAndPlaysWithoutLooping) {
     EXPECT_EQ(engine->seeks, QList<qint64>{3000});
 }
 
+// A player that goes away mid-load ends the load at once, as cancelled: the wait on the
+// engine ends with the engine, not at the load's timeout (nor never, when the engine
+// went first).
+TEST(PlaybackLifetime, ALoadEndsWhenThePlayerGoesAwayMidLoad) {
+    bool ended = false;
+    const auto outcome = [](QCoro::Task<void> load, bool& ended) -> QCoro::Task<void> {
+        try {
+            co_await std::move(load);
+        } catch (const CancelledError&) {
+        }
+        ended = true;
+    };
+    auto* engine = new ScriptedPlaybackEngine;
+    auto player = std::make_unique<TrainingVideoPlayback>(engine);
+    QCoro::Task<void> load = player->load(QUrl("http://127.0.0.1:4000/v/clip.mp4"));
+    QCoro::Task<void> watched = outcome(std::move(load), ended);
+    ASSERT_EQ(engine->current, S::loading);
+    EXPECT_FALSE(ended);
+    player.reset();
+    EXPECT_TRUE(ended);
+}
+
 // The real player, under an X server (xvfb-run): duration, an exact seek, the end of
 // a looping video and a phone's upright picture.
 TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {

@@ -55,12 +55,6 @@ QWidget* trainingsRow(const Event& training, QWidget* parent) {
     return row;
 }
 
-// A page leaves the screen at once and is deleted after the current turn of the loop.
-void trainingsDiscard(QWidget* page) {
-    page->hide();
-    page->setParent(nullptr);
-    page->deleteLater();
-}
 
 QCoro::Task<void> trainingsIgnoreFailure(QCoro::Task<void> task) {
     try {
@@ -144,6 +138,19 @@ DesktopTrainingsView::~DesktopTrainingsView() {
     // Leaving with a plan store that is not in the full planner: its edits are sent.
     if (m_planner && !m_planning)
         eventsui::detachedTasks().keep(closePlanner(m_planner));
+    // Pages left behind read this screen's store: none outlives the screen.
+    for (const QPointer<QWidget>& page : std::as_const(m_discarded))
+        delete page.data();
+}
+
+// A page leaves the screen at once and is deleted after the current turn of the loop, or
+// with the screen, whichever comes first.
+void DesktopTrainingsView::discard(QWidget* page) {
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+    m_discarded.removeIf([](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    m_discarded.append(page);
 }
 
 QVariant DesktopTrainingsView::previewKey() const {
@@ -178,7 +185,7 @@ void DesktopTrainingsView::setPlanning(bool planning) {
         return;
     m_planning = planning;
     if (m_plannerPage) {
-        trainingsDiscard(m_plannerPage);
+        discard(m_plannerPage);
         m_plannerPage = nullptr;
     }
     if (m_planning && m_seam.plannerView) {
@@ -369,7 +376,7 @@ void DesktopTrainingsView::renderDetail() {
     if (training && m_planner && m_planner->eventID() == training->id) {
         if (!m_preview || m_preview->event().id != training->id || m_preview->planner() != m_planner.get()) {
             if (m_preview)
-                trainingsDiscard(m_preview);
+                discard(m_preview);
             QPointer<DesktopTrainingsView> self(this);
             m_preview = new DesktopTrainingPreview(m_store, *training, m_planner, [self] {
                 if (self)
@@ -382,7 +389,7 @@ void DesktopTrainingsView::renderDetail() {
         shown = m_preview;
     } else {
         if (m_preview) {
-            trainingsDiscard(m_preview);
+            discard(m_preview);
             m_preview = nullptr;
         }
         if (training)

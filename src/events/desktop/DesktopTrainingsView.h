@@ -10,6 +10,7 @@
 #include "records/Event.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -52,6 +53,7 @@ protected:
 private:
     void scheduleRender();
     void render();
+    void discard(QWidget* page);
     void renderDetail();
     void teamChanged();
     QVariant previewKey() const;
@@ -67,6 +69,7 @@ private:
     bool m_syncingList = false;
     QString m_listShown;
     QPointer<EventEditorView> m_editor;
+    QList<QPointer<QWidget>> m_discarded; // pages taken off the screen, not yet deleted
 
     BCViewTasks* m_tasks = nullptr;
     QStackedWidget* m_pages = nullptr;

@@ -248,6 +248,23 @@ TEST_F(DesktopTrainingsViewTest, ATeamSwitchLeavesThePlannerAndSelectsTheNewTeam
     EXPECT_EQ(view->selection(), "u1");
 }
 
+// A page taken off the screen reads the screen's store: it goes with the screen, never
+// after it, even before the loop has had a turn to delete it.
+TEST_F(DesktopTrainingsViewTest, APageTakenOffTheScreenGoesWithIt) {
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    view->setPlanning(true);
+    const QPointer<QWidget> plannerPage = view->findChild<QWidget*>("fakePlanner");
+    ASSERT_TRUE(plannerPage);
+    view->setPlanning(false);
+    ASSERT_TRUE(plannerPage);
+    EXPECT_EQ(plannerPage->parent(), nullptr);
+    EXPECT_TRUE(plannerPage->isHidden());
+    view.reset();
+    EXPECT_FALSE(plannerPage);
+}
+
 TEST_F(DesktopTrainingsViewTest, LeavingTheScreenSendsTheUnsavedPlan) {
     signIn("COACH");
     show();

@@ -8,7 +8,7 @@
 // `bindableAuthError()` and the signal `authErrorChanged()`.
 // BC_STATE_ALWAYS is for values without equality: every assignment is announced, and
 // there is no QBindable (its setter would need equality); reads are tracked all the same.
-// Types with a comma need an alias (see StoreTypes.h). Each line stands alone on its line.
+// Types with a comma need an alias (see StoreTypes.h). Write each declaration on a line of its own.
 //
 // The header only declares the read, the setter and the bindable: each property is its own
 // QObjectBindableProperty type, and defining them inline compiled all of them (binding

@@ -95,3 +95,21 @@ function(bc_fuzz name)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# bc_store_state(<target> <header>): the accessors that the header's BC_STATE lines declare
+# (src/store/StoreState.h) are defined in a source generated from the header at build time
+# and compiled once, in <target>.
+function(bc_store_state target header)
+  cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE abs)
+  cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/src" OUTPUT_VARIABLE include)
+  cmake_path(GET abs STEM LAST_ONLY stem)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/StoreStateDefinitions.cmake")
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${stem}_state.cpp")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" "-DHEADER=${abs}" "-DINCLUDE=${include}" "-DOUTPUT=${out}" -P "${script}"
+    DEPENDS "${abs}" "${script}"
+    COMMENT "Generating the state accessors of ${include}"
+    VERBATIM)
+  set_source_files_properties("${out}" PROPERTIES SKIP_AUTOGEN ON)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

@@ -13,16 +13,9 @@ struct HallDraft {
         QUuid key = QUuid::createUuid();
 
         bool operator==(const Section&) const = default;
-        static Section decode(coding::Reader& r) {
-            Section section;
-            section.id = r.opt<QString>("id");
-            section.name = r.req<QString>("name");
-            return section;
-        }
-        void encode(coding::Writer& w) const {
-            w.opt("id", id);
-            w.set("name", name);
-        }
+        // Out of line (HallDrafts.cpp): compiled once, not in every file reading this header.
+        static Section decode(coding::Reader& r);
+        void encode(coding::Writer& w) const;
     };
 
     QString name;

@@ -4,6 +4,7 @@
 // that ends after a team switch reports a cancellation but still gives its key back (a
 // key kept would refuse that change until sign-out); one that ends after a sign-out finds
 // the set emptied by the reset and leaves the keys of the new session alone.
+#include "club/RefereeInputs.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

@@ -1,6 +1,7 @@
 // The club's hall plan: its load, and the writes to halls, hall times, series links and
 // closures. The writes never patch the plan: each reloads it when it succeeded, so the
 // screens always show the server's state.
+#include "club/HallDrafts.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

@@ -47,9 +47,7 @@
 #include "store/StoreModels.h"
 #include "store/ClaimLinkInvite.h"
 #include "club/RefereeModels.h"
-#include "club/RefereeInputs.h"
 #include "club/HallClosures.h"
-#include "club/HallDrafts.h"
 #include "club/HallTimes.h"
 #include "video/LocalVideoLibrary.h"
 #include "video/ReviewCopyDownloads.h"
@@ -66,6 +64,13 @@
 #include <QUrl>
 #include <QUuid>
 #include <optional>
+
+// The club's write inputs are only named here: the files that build them include their headers.
+struct HallDraft;
+struct HallSlotDraft;
+struct RefereeDutyCandidate;
+struct RefereeLicenceInput;
+struct RefereedMatchInput;
 
 class AppStore : public QObject {
     Q_OBJECT

@@ -8,7 +8,13 @@
 // `bindableAuthError()` and the signal `authErrorChanged()`.
 // BC_STATE_ALWAYS is for values without equality: every assignment is announced, and
 // there is no QBindable (its setter would need equality); reads are tracked all the same.
-// Types with a comma need an alias (see StoreTypes.h).
+// Types with a comma need an alias (see StoreTypes.h). Write each declaration on a line of its own.
+//
+// The header only declares the read, the setter and the bindable: each property is its own
+// QObjectBindableProperty type, and defining them inline compiled all of them (binding
+// tables, meta types) in every file that includes the store. The build generates their
+// definitions from the header's BC_STATE lines (bc_store_state in cmake/Brindlecot.cmake),
+// through BC_STATE_DEFINE below, and compiles them once.
 #include <QBindable>
 #include <QObject>
 #include <QProperty>
@@ -50,8 +56,8 @@ struct Reserve {
 
 #define BC_STATE_IMPL(Type, name, Name, always)                                                 \
 public:                                                                                        \
-    Type name() const { return m_##name.value(); }                                             \
-    void set##Name(Type value) { storestate::assign<always>(m_##name, std::move(value)); }     \
+    Type name() const;                                                                         \
+    void set##Name(Type value);                                                                \
     template <typename Edit>                                                                   \
     void edit##Name(Edit&& change) { storestate::edit(m_##name, std::forward<Edit>(change)); } \
 Q_SIGNALS:                                                                                     \
@@ -63,6 +69,15 @@ private:                                                                        
 
 #define BC_STATE(Type, name, Name)                                                              \
 public:                                                                                        \
-    QBindable<Type> bindable##Name() { return QBindable<Type>(&m_##name); }                    \
+    QBindable<Type> bindable##Name();                                                          \
     BC_STATE_IMPL(Type, name, Name, false)
 #define BC_STATE_ALWAYS(Type, name, Name) BC_STATE_IMPL(Type, name, Name, true)
+
+// The definitions, in the generated source (the types are named as in the class).
+#define BC_STATE_DEFINE_IMPL(Type, name, Name, always)                                          \
+    auto AppStore::name() const -> Type { return m_##name.value(); }                           \
+    void AppStore::set##Name(Type value) { storestate::assign<always>(m_##name, std::move(value)); }
+#define BC_STATE_DEFINE(Type, name, Name)                                                       \
+    auto AppStore::bindable##Name() -> QBindable<Type> { return QBindable<Type>(&m_##name); }  \
+    BC_STATE_DEFINE_IMPL(Type, name, Name, false)
+#define BC_STATE_ALWAYS_DEFINE(Type, name, Name) BC_STATE_DEFINE_IMPL(Type, name, Name, true)

@@ -4,6 +4,7 @@
 #include "store/StoreFixture.h"
 
 #include "base/async/Cancellation.h"
+#include "club/RefereeInputs.h"
 #include "store/StoreSupport.h"
 
 #include <QLocale>

@@ -3,6 +3,7 @@
 #include "store/StoreFixture.h"
 
 #include "base/async/Cancellation.h"
+#include "club/HallDrafts.h"
 #include "store/StoreSupport.h"
 
 using storetest::bootstrapBody;

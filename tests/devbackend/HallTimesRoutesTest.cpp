@@ -3,6 +3,7 @@
 // lifted.
 #include "DevBackendFixture.h"
 
+#include "club/HallDrafts.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <exception>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -19,6 +21,28 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+void await(QCoro::Task<void> task, std::chrono::milliseconds timeout) {
+    // The state outlives this call: a task still running at the timeout finishes into it later.
+    struct State {
+        std::exception_ptr error;
+        bool finished = false;
+    };
+    auto state = std::make_shared<State>();
+    auto runner = [](QCoro::Task<void> inner, std::shared_ptr<State> s) -> QCoro::Task<void> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            s->error = std::current_exception();
+        }
+        s->finished = true;
+    };
+    auto keep = runner(std::move(task), state);
+    if (!spinUntil([&] { return state->finished; }, timeout))
+        throw std::runtime_error("await: timed out");
+    if (state->error)
+        std::rethrow_exception(state->error);
 }
 
 } // namespace testsupport

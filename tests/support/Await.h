@@ -16,51 +16,25 @@ namespace testsupport {
 bool spinUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Runs `task` to completion on the current event loop, rethrowing what it threw.
+// Fails with std::runtime_error on timeout.
+void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+namespace detail {
+// Keeps the task's value in `out`, which outlives the wait should the wait time out.
+template <typename T>
+QCoro::Task<void> keepValue(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
+    out->emplace(co_await std::move(task));
+}
+} // namespace detail
+
 // Runs `task` to completion on the current event loop and returns its value,
 // rethrowing what it threw. Fails with std::runtime_error on timeout.
 template <typename T>
 T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    struct State {
-        std::optional<T> value;
-        std::exception_ptr error;
-        bool finished = false;
-    };
-    auto state = std::make_shared<State>();
-    auto runner = [](QCoro::Task<T> inner, std::shared_ptr<State> s) -> QCoro::Task<void> {
-        try {
-            s->value.emplace(co_await std::move(inner));
-        } catch (...) {
-            s->error = std::current_exception();
-        }
-        s->finished = true;
-    };
-    auto keep = runner(std::move(task), state);
-    if (!spinUntil([&] { return state->finished; }, timeout))
-        throw std::runtime_error("await: timed out");
-    if (state->error)
-        std::rethrow_exception(state->error);
-    return std::move(*state->value);
-}
-
-inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    struct State {
-        std::exception_ptr error;
-        bool finished = false;
-    };
-    auto state = std::make_shared<State>();
-    auto runner = [](QCoro::Task<void> inner, std::shared_ptr<State> s) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            s->error = std::current_exception();
-        }
-        s->finished = true;
-    };
-    auto keep = runner(std::move(task), state);
-    if (!spinUntil([&] { return state->finished; }, timeout))
-        throw std::runtime_error("await: timed out");
-    if (state->error)
-        std::rethrow_exception(state->error);
+    auto value = std::make_shared<std::optional<T>>();
+    await(detail::keepValue(std::move(task), value), timeout);
+    return std::move(**value);
 }
 
 } // namespace testsupport

@@ -89,8 +89,10 @@ struct ScoutingRemoteInput {
     static ScoutingRemoteInput confirm() { return {Confirm{}}; }
     static ScoutingRemoteInput undo() { return {Undo{}}; }
 
-    static ScoutingRemoteInput decode(coding::Reader& r) { return {r.single<decltype(value)>()}; }
-    void encode(coding::Writer& w) const { w.single(value); }
+    // The coding of this message and the two below is out of line (ScoutingRemoteMessages.cpp):
+    // each variant's coding is compiled once there, not in every file reading this header.
+    static ScoutingRemoteInput decode(coding::Reader& r);
+    void encode(coding::Writer& w) const;
 };
 
 // Remote to host.
@@ -117,15 +119,15 @@ struct ScoutingRemoteRequest {
         ScoutingRemoteInput _0 = ScoutingRemoteInput::confirm();
         bool operator==(const Input&) const = default;
         // Hand-written: the payload has no empty value to start a table decode from.
-        static Input decode(coding::Reader& r) { return {r.req<ScoutingRemoteInput>("_0")}; }
-        void encode(coding::Writer& w) const { w.set("_0", _0); }
+        static Input decode(coding::Reader& r);
+        void encode(coding::Writer& w) const;
     };
     struct Video {
         static constexpr auto name = "video";
         ScoutingVideoCommand _0 = ScoutingVideoCommand::togglePlayback();
         bool operator==(const Video&) const = default;
-        static Video decode(coding::Reader& r) { return {r.req<ScoutingVideoCommand>("_0")}; }
-        void encode(coding::Writer& w) const { w.set("_0", _0); }
+        static Video decode(coding::Reader& r);
+        void encode(coding::Writer& w) const;
     };
     struct AwardPoint {
         static constexpr auto name = "awardPoint";
@@ -148,8 +150,8 @@ struct ScoutingRemoteRequest {
     static ScoutingRemoteRequest awardPoint(ScoutSide s) { return {AwardPoint{s}}; }
     static ScoutingRemoteRequest bye() { return {Bye{}}; }
 
-    static ScoutingRemoteRequest decode(coding::Reader& r) { return {r.single<decltype(value)>()}; }
-    void encode(coding::Writer& w) const { w.single(value); }
+    static ScoutingRemoteRequest decode(coding::Reader& r);
+    void encode(coding::Writer& w) const;
 };
 
 // Host to remote.
@@ -186,8 +188,8 @@ struct ScoutingRemoteEvent {
     static ScoutingRemoteEvent snapshot(ScoutingRemoteSnapshot s) { return {Snapshot{std::move(s)}}; }
     static ScoutingRemoteEvent ended() { return {Ended{}}; }
 
-    static ScoutingRemoteEvent decode(coding::Reader& r) { return {r.single<decltype(value)>()}; }
-    void encode(coding::Writer& w) const { w.single(value); }
+    static ScoutingRemoteEvent decode(coding::Reader& r);
+    void encode(coding::Writer& w) const;
 };
 
 // The wire text of one message: compact UTF-8 JSON. Decoding throws coding::DecodeError,

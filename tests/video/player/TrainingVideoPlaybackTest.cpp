@@ -12,6 +12,7 @@
 #include <QVideoWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -181,11 +182,15 @@ struct LoadSteps {
     bool measured = false;
 };
 
+const char* statusName(PlaybackEngine::Status status) {
+    static const char* const names[] = {"empty", "loading", "loaded", "buffering", "buffered", "ended", "invalid"};
+    const int index = int(status);
+    return index >= 0 && index < 7 ? names[index] : "?";
+}
+
 std::string whereTheLoadStood(const TrainingVideoPlayback& player, const LoadSteps& steps) {
-    static const char* const statuses[] = {"empty", "loading", "loaded", "buffering", "buffered", "ended", "invalid"};
-    const int status = int(player.engine().status());
-    std::string text = std::string("engine ") + (status >= 0 && status < 7 ? statuses[status] : "?") +
-                       ", duration " + std::to_string(player.engine().duration()) + " ms, " +
+    std::string text = std::string("engine ") + statusName(player.engine().status()) + ", duration " +
+                       std::to_string(player.engine().duration()) + " ms, " +
                        (player.engine().hasVideo() ? "with" : "without") + " video, upright measurement " +
                        (steps.measured ? "done" : steps.measuring ? "running" : "not started");
     if (player.failure())
@@ -194,14 +199,23 @@ std::string whereTheLoadStood(const TrainingVideoPlayback& player, const LoadSte
 }
 
 // Waits past the player's own load time-out: a stalled engine then ends the load with the
-// player's failure text, and only a load that never ends fails here, saying where it stood.
+// player's failure text, and only a load that never ends fails here. Either failure says
+// where the load stood and which statuses the engine went through.
 void loadAndReport(TrainingVideoPlayback& player, const QUrl& url, const LoadSteps& steps) {
+    std::string seen;
+    const QMetaObject::Connection watch =
+        QObject::connect(&player.engine(), &PlaybackEngine::statusChanged, &player,
+                         [&] { seen += std::string(" ") + statusName(player.engine().status()); });
+    std::optional<std::string> timedOut;
     try {
         await(player.load(url), TrainingVideoPlayback::streamTimeout + std::chrono::seconds(10));
     } catch (const std::runtime_error& error) {
-        FAIL() << error.what() << ": the load did not end (" << whereTheLoadStood(player, steps) << ")";
+        timedOut = error.what();
     }
-    ASSERT_FALSE(player.failure()) << whereTheLoadStood(player, steps);
+    QObject::disconnect(watch);
+    const std::string where = whereTheLoadStood(player, steps) + "; the engine went through:" + seen;
+    ASSERT_FALSE(timedOut.has_value()) << *timedOut << ": the load did not end (" << where << ")";
+    ASSERT_FALSE(player.failure()) << where;
 }
 
 // The real player, under an X server (xvfb-run): duration, an exact seek, the end of

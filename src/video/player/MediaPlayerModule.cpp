@@ -9,6 +9,9 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 class QtMediaPlayerCore final : public MediaPlayerCore {
@@ -41,6 +44,8 @@ public:
 
     void setSource(const QUrl& url) override {
         m_size = QSize();
+        m_framed = false;
+        m_heldPosition.reset();
         m_player.setSource(url);
     }
     void play(double rate) override {
@@ -48,7 +53,18 @@ public:
         m_player.play();
     }
     void pause() override { m_player.pause(); }
-    void setPosition(qint64 ms) override { m_player.setPosition(ms); }
+    // A seek before the video sink has shown its first picture is held until it has: the
+    // sink starts by waiting for this thread, and a flushing seek from here meanwhile blocks
+    // on the sink, so the sink gives up after a second and the picture stays black (seen on
+    // a busy machine with a seek right after loading).
+    void setPosition(qint64 ms) override {
+        if (m_player.hasVideo() && !m_framed) {
+            m_heldPosition = ms;
+            return;
+        }
+        m_heldPosition.reset();
+        m_player.setPosition(ms);
+    }
 
     Status status() const override {
         switch (m_player.mediaStatus()) {
@@ -71,7 +87,7 @@ public:
         return Status::empty;
     }
     qint64 duration() const override { return m_player.duration(); }
-    qint64 position() const override { return m_player.position(); }
+    qint64 position() const override { return m_heldPosition.value_or(m_player.position()); }
     bool hasVideo() const override { return m_player.hasVideo(); }
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     QSize videoSize() const override { return m_size; }
@@ -98,6 +114,15 @@ private:
             return;
         m_sinkConnection =
             QObject::connect(sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
+                if (frame.isValid() && !m_framed) {
+                    m_framed = true;
+                    // Not from inside the sink's delivery: the seek waits for the sink.
+                    if (m_heldPosition)
+                        QMetaObject::invokeMethod(&m_player, [this] {
+                            if (const auto held = std::exchange(m_heldPosition, std::nullopt))
+                                m_player.setPosition(*held);
+                        }, Qt::QueuedConnection);
+                }
                 const QSize size = frame.size();
                 if (size.isValid() && size != m_size) {
                     m_size = size;
@@ -114,6 +139,8 @@ private:
     QMediaPlayer m_player;
     QMetaObject::Connection m_sinkConnection;
     QSize m_size;
+    bool m_framed = false; // the sink has shown a picture of this source
+    std::optional<qint64> m_heldPosition;
 };
 
 } // namespace

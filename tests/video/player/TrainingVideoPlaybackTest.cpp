@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QVideoWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 using testsupport::await;
 using testsupport::spinUntil;
@@ -194,6 +198,48 @@ TEST(PlaybackLifetime, ALoadEndsWhenThePlayerGoesAwayMidLoad) {
     EXPECT_TRUE(ended);
 }
 
+// Where a real load stood: the engine's status and the upright measurement the test hands it.
+struct LoadSteps {
+    bool measuring = false;
+    bool measured = false;
+};
+
+const char* statusName(PlaybackEngine::Status status) {
+    static const char* const names[] = {"empty", "loading", "loaded", "buffering", "buffered", "ended", "invalid"};
+    const int index = int(status);
+    return index >= 0 && index < 7 ? names[index] : "?";
+}
+
+std::string whereTheLoadStood(const TrainingVideoPlayback& player, const LoadSteps& steps) {
+    std::string text = std::string("engine ") + statusName(player.engine().status()) + ", duration " +
+                       std::to_string(player.engine().duration()) + " ms, " +
+                       (player.engine().hasVideo() ? "with" : "without") + " video, upright measurement " +
+                       (steps.measured ? "done" : steps.measuring ? "running" : "not started");
+    if (player.failure())
+        text += ", failure: " + player.failure()->toStdString();
+    return text;
+}
+
+// Waits past the player's own load time-out: a stalled engine then ends the load with the
+// player's failure text, and only a load that never ends fails here. Either failure says
+// where the load stood and which statuses the engine went through.
+void loadAndReport(TrainingVideoPlayback& player, const QUrl& url, const LoadSteps& steps) {
+    std::string seen;
+    const QMetaObject::Connection watch =
+        QObject::connect(&player.engine(), &PlaybackEngine::statusChanged, &player,
+                         [&] { seen += std::string(" ") + statusName(player.engine().status()); });
+    std::optional<std::string> timedOut;
+    try {
+        await(player.load(url), TrainingVideoPlayback::streamTimeout + std::chrono::seconds(10));
+    } catch (const std::runtime_error& error) {
+        timedOut = error.what();
+    }
+    QObject::disconnect(watch);
+    const std::string where = whereTheLoadStood(player, steps) + "; the engine went through:" + seen;
+    ASSERT_FALSE(timedOut.has_value()) << *timedOut << ": the load did not end (" << where << ")";
+    ASSERT_FALSE(player.failure()) << where;
+}
+
 // The real player, under an X server (xvfb-run): duration, an exact seek, the end of
 // a looping video and a phone's upright picture.
 TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
@@ -209,13 +255,16 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     surface.show();
     TrainingVideoPlayback player;
     player.engine().setVideoOutput(&surface);
-    player.uprightSize = [](QString path) -> QCoro::Task<QSize> {
+    auto steps = std::make_shared<LoadSteps>();
+    player.uprightSize = [steps](QString path) -> QCoro::Task<QSize> {
+        const std::shared_ptr<LoadSteps> mine = steps; // the frame's own: no capture read after a wait
+        *mine = {true, false};
         FfmpegReviewCopyMaker maker;
         const auto probe = co_await maker.probe(path, {});
+        mine->measured = true;
         co_return probe.uprightSize();
     };
-    await(player.load(QUrl::fromLocalFile(landscape)), std::chrono::seconds(30));
-    ASSERT_FALSE(player.failure()) << player.failure()->toStdString();
+    ASSERT_NO_FATAL_FAILURE(loadAndReport(player, QUrl::fromLocalFile(landscape), *steps));
     EXPECT_NEAR(player.duration(), 2.0, 0.1);
     EXPECT_NEAR(player.aspectRatio(), 16.0 / 9.0, 0.01);
     player.seek(1.5);
@@ -232,8 +281,7 @@ TEST(RealPlayback, PlaysSeeksLoopsAndKnowsUprightMovies) {
     ASSERT_TRUE(spinUntil([&] { return loops > 0; }, std::chrono::seconds(15)));
     EXPECT_TRUE(player.playing());
 
-    await(player.load(QUrl::fromLocalFile(phone)), std::chrono::seconds(30));
-    ASSERT_FALSE(player.failure());
+    ASSERT_NO_FATAL_FAILURE(loadAndReport(player, QUrl::fromLocalFile(phone), *steps));
     EXPECT_NEAR(player.aspectRatio(), 0.5625, 0.01);
     player.close();
 }

@@ -11,6 +11,7 @@
 #include "support/api/FakeTransport.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace rallytest {
 
@@ -105,9 +106,15 @@ protected:
         workspace.reset();
         library.reset();
         // A request still held would never resume and would leak its waiting frames:
-        // answer it now, its owners are gone and the answer must end without them.
-        transport->release();
-        EXPECT_TRUE(testsupport::ui::waitFor([&] { return transport->heldCount() == 0; }));
+        // answer it now, its owners are gone and the answer must end without them. A save
+        // whose body a worker was still encoding is sent once the worker is done: let it
+        // go out first, and answer what comes after the first answers too.
+        QThreadPool::globalInstance()->waitForDone();
+        testsupport::ui::settle();
+        EXPECT_TRUE(testsupport::ui::waitFor([&] {
+            transport->release();
+            return transport->heldCount() == 0;
+        }));
         EnglishViewTest::TearDown();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "video/LocalVideoAccess.h"
 #include "video/LocalVideoDraft.h"
-#include "video/SerialGate.h"
+#include "base/async/SerialGate.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

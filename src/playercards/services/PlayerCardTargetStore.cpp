@@ -43,6 +43,9 @@ QCoro::Task<void> PlayerCardTargetStore::loadOverrides() {
     std::exception_ptr failure;
     try {
         const QString path = playerCardsPath() + QStringLiteral("/targets");
+        const auto turn = co_await SerialGate::enter(m_turns);
+        if (!self)
+            co_return;
         const auto list = co_await getJson<PlayerCards::TargetOverrideList>(path);
         if (!self)
             co_return;
@@ -60,6 +63,9 @@ QCoro::Task<void> PlayerCardTargetStore::loadTargets(QString benchmarkID) {
     std::exception_ptr failure;
     try {
         const QString path = targetsPath(teamID(), benchmarkID);
+        const auto turn = co_await SerialGate::enter(m_turns);
+        if (!self)
+            co_return;
         const auto answer = co_await getJson<PlayerCards::BenchmarkTargets>(path);
         if (!self)
             co_return;
@@ -78,6 +84,9 @@ QCoro::Task<void> PlayerCardTargetStore::setTarget(PlayerCards::TargetScope scop
         co_return;
     const QString path = *chosen;
     const PlayerCards::TargetValue body{value};
+    const auto turn = co_await SerialGate::enter(m_turns);
+    if (!self)
+        co_return;
     const auto answer = co_await sendJson<PlayerCards::BenchmarkTargets>(path, QStringLiteral("PUT"), body);
     if (self)
         apply(answer);
@@ -89,6 +98,9 @@ QCoro::Task<void> PlayerCardTargetStore::removeTarget(PlayerCards::TargetScope s
     if (!chosen)
         co_return;
     const QString path = *chosen;
+    const auto turn = co_await SerialGate::enter(m_turns);
+    if (!self)
+        co_return;
     const auto answer = co_await getJsonWith<PlayerCards::BenchmarkTargets>(path, QStringLiteral("DELETE"));
     if (self)
         apply(answer);

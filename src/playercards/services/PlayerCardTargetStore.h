@@ -2,8 +2,11 @@
 // A team's benchmark targets: every override of the team (for per-benchmark counts), the
 // target picture of the benchmark being edited, and setting or removing an override for a
 // position or an age group.
+#include "base/async/SerialGate.h"
 #include "playercards/BenchmarkTargets.h"
 #include "playercards/services/PlayerCardsStore.h"
+
+#include <memory>
 
 class PlayerCardTargetStore : public PlayerCardsStore {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     static std::optional<QString> overridePath(const QString& teamID, const QString& benchmarkID,
                                                const PlayerCards::TargetScope& scope);
 
+    // Requests go out one at a time, in the order they were asked for: every answer is the
+    // server's whole picture after it, so an older answer landing last would undo a newer one.
     // Loads never throw: a failure goes to the error callback, then the error text (the
     // override list leaves an older text; the targets load clears it first).
     QCoro::Task<void> loadOverrides();
@@ -36,6 +41,8 @@ signals:
 
 private:
     void apply(const PlayerCards::BenchmarkTargets& answer);
+
+    const std::shared_ptr<SerialGate> m_turns = std::make_shared<SerialGate>();
 
     Q_OBJECT_BINDABLE_PROPERTY(PlayerCardTargetStore, QList<PlayerCards::TargetOverride>, m_overrides,
                                &PlayerCardTargetStore::overridesChanged)

@@ -162,3 +162,34 @@ TEST_F(PlayerCardStoreTest, HomeChallengesLogThenReloadAndReviewInOrder) {
     ASSERT_EQ(store.pending().size(), 1);
     EXPECT_EQ(HomeChallengeStore::memberPath("t1", "a/b-c"), cardsBase + "/members/a%2Fb%2Dc/home-challenges");
 }
+
+TEST_F(PlayerCardStoreTest, TargetWritesGoOutOneAtATimeSoTheNewestAnswerStands) {
+    // Each answer is the server's whole picture after its write: the first write's answer,
+    // were it to land after the second's, would drop the second Target again.
+    PlayerCardTargetStore store(client.get(), "t1", onError());
+    const QString targets = cardsBase + "/benchmarks/A/targets/positions/";
+    transport->on("PUT", api + targets + "SETTER", [](const HTTPRequest&) {
+        FakeReply reply = FakeReply::json(200, targetsJson("A", {overrideJson("A", "SETTER", 1)}));
+        reply.hold = true;
+        return reply;
+    });
+    serve("PUT", targets + "LIBERO", targetsJson("A", {overrideJson("A", "SETTER", 1), overrideJson("A", "LIBERO", 2)}));
+    serve("GET", cardsBase + "/benchmarks/A/targets",
+          targetsJson("A", {overrideJson("A", "SETTER", 1), overrideJson("A", "LIBERO", 2)}));
+
+    auto setter = store.setTarget(PlayerCards::TargetScope::forPosition("SETTER"), "A", 1);
+    auto libero = store.setTarget(PlayerCards::TargetScope::forPosition("LIBERO"), "A", 2);
+    auto reload = store.loadTargets("A");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent(), QStringList{"PUT " + targets + "SETTER"});
+
+    transport->release();
+    testsupport::await(std::move(setter));
+    testsupport::await(std::move(libero));
+    testsupport::await(std::move(reload));
+    EXPECT_EQ(sent(), (QStringList{"PUT " + targets + "SETTER", "PUT " + targets + "LIBERO",
+                                   "GET " + cardsBase + "/benchmarks/A/targets"}));
+    EXPECT_EQ(store.overrideCount("A"), 2);
+    EXPECT_TRUE(reported.isEmpty());
+}

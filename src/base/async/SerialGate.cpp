@@ -1,4 +1,4 @@
-#include "video/SerialGate.h"
+#include "base/async/SerialGate.h"
 
 #include <QCoro/QCoroSignal>
 #include <QMetaObject>

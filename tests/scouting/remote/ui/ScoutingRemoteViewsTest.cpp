@@ -42,7 +42,11 @@ QString decodeWithZbar(const QImage& modules) {
     framed.scaled(framed.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path);
     QProcess p;
     p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
-    p.waitForFinished(20'000);
+    if (!p.waitForFinished(20'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<zbarimg failed (%1, exit %2): %3>")
+            .arg(p.errorString())
+            .arg(p.exitCode())
+            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -75,7 +79,8 @@ TEST_F(RemoteViewTest, AWaitingHostShowsItsLinkAsAReadableCode) {
     EXPECT_EQ(code->size(), QSize(312, 312)) << "280 points of code and 16 of margin";
     EXPECT_EQ(code->accessibleName(), QStringLiteral("Scouting Remote pairing code"));
     ASSERT_TRUE(s->qrImage());
-    EXPECT_EQ(decodeWithZbar(*s->qrImage()), host->pairing().pairingURL().toString(QUrl::FullyEncoded));
+    EXPECT_EQ(decodeWithZbar(*s->qrImage()).toStdString(),
+              host->pairing().pairingURL().toString(QUrl::FullyEncoded).toStdString());
     const QStringList texts = labelTexts(s.get());
     EXPECT_TRUE(texts.contains("Use phone as Scouting Remote"));
     EXPECT_TRUE(texts.contains("Waiting for your phone…"));
@@ -136,7 +141,8 @@ TEST_F(RemoteViewTest, ARetryShowsTheNewPairingsCode) {
     settle();
     ASSERT_TRUE(s->qrImage());
     EXPECT_NE(*s->qrImage(), first);
-    EXPECT_EQ(decodeWithZbar(*s->qrImage()), next->pairing().pairingURL().toString(QUrl::FullyEncoded));
+    EXPECT_EQ(decodeWithZbar(*s->qrImage()).toStdString(),
+              next->pairing().pairingURL().toString(QUrl::FullyEncoded).toStdString());
 
     // A retry after a failed start: the caller hands over the new host, then clears the
     // old start failure; the new link still gets its code.
@@ -147,7 +153,8 @@ TEST_F(RemoteViewTest, ARetryShowsTheNewPairingsCode) {
     s->setStartFailure(std::nullopt);
     settle();
     ASSERT_TRUE(s->qrImage());
-    EXPECT_EQ(decodeWithZbar(*s->qrImage()), third->pairing().pairingURL().toString(QUrl::FullyEncoded));
+    EXPECT_EQ(decodeWithZbar(*s->qrImage()).toStdString(),
+              third->pairing().pairingURL().toString(QUrl::FullyEncoded).toStdString());
     EXPECT_TRUE(find<QWidget>(s.get(), "scoutRemoteQRCode")->isVisibleTo(s.get()));
     host = std::move(third);
 }

@@ -10,6 +10,7 @@
 #include "app/ui/ShellTasks.h"
 #include "design/BCEnvironment.h"
 #include "store/AppStore.h"
+#include "support/OwnHome.h"
 #include "video/LocalVideoAccess.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ QCoro::Task<void> signIn(AppStore* store, QString email, QString code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    testsupport::useOwnHomeUnlessTheRunGaveOne(QStringLiteral("app_smoke"));
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: app_smoke <screenshot.png>\n");

@@ -16,6 +16,7 @@
 #include "app/ui/ShellTasks.h"
 #include "design/BCEnvironment.h"
 #include "store/AppStore.h"
+#include "support/OwnHome.h"
 #include "video/LocalVideoAccess.h"
 
 #include <QAbstractItemView>
@@ -78,6 +79,7 @@ QWidget* target(QWidget* fallback) {
 } // namespace
 
 int main(int argc, char** argv) {
+    testsupport::useOwnHomeUnlessTheRunGaveOne(QStringLiteral("app_walk"));
     QApplication application(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: app_walk <script> <picture folder>\n");

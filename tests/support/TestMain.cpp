@@ -1,5 +1,7 @@
 // Runs every test from inside the Qt event loop, so that sockets, timers and
 // coroutines behave as they do in the application.
+#include "support/OwnHome.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -58,44 +60,6 @@ void removeProgramTemp() {
     folder.rmdir(folder.path());
 }
 
-QString& programHome() {
-    static QString path;
-    return path;
-}
-
-void removeProgramHome() {
-    QDir(programHome()).removeRecursively();
-}
-
-// A program started on its own (not by the suite's run, which gives every run a private
-// home and checks it afterwards) still keeps its settings, Qt's file-dialog history and
-// other per-user files out of the user's home: they go to a home of its own, with its own
-// runtime folder, removed at the end. Its children keep the parent's.
-void useOwnHomeUnlessTheRunGaveOne(const QString& program) {
-    if (qEnvironmentVariableIsSet("BC_TEST_RUN") || qEnvironmentVariableIsSet("BC_TEST_PROGRAM_HOME"))
-        return;
-    QTemporaryDir made(QDir::tempPath() + QLatin1Char('/') + program + QStringLiteral("-home-XXXXXX"));
-    made.setAutoRemove(false);
-    if (!made.isValid())
-        return;
-    programHome() = made.path();
-    const QDir home(programHome());
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"}};
-    for (const auto& [variable, name] : folders) {
-        home.mkpath(QLatin1String(name));
-        qputenv(variable, QFile::encodeName(home.filePath(QLatin1String(name))));
-    }
-    // Without a runtime folder Qt makes one in the temporary folder, and PulseAudio one in
-    // /tmp, and both outlive the program. It must be the owner's alone, or Qt refuses it.
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    home.mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("BC_TEST_PROGRAM_HOME", "1");
-    std::atexit(removeProgramHome);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +72,7 @@ int main(int argc, char** argv) {
     // the end; anything else left stays, for the run's check to name.
     // A test program's child (a crash test's second run of it) keeps its parent's folder.
     const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
-    useOwnHomeUnlessTheRunGaveOne(program);
+    testsupport::useOwnHomeUnlessTheRunGaveOne(program);
     if (!qEnvironmentVariableIsSet("BC_TEST_PROGRAM_TEMP")) {
         QTemporaryDir made(QDir::tempPath() + QLatin1Char('/') + program + QStringLiteral("-XXXXXX"));
         made.setAutoRemove(false);

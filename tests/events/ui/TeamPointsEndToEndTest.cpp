@@ -88,8 +88,12 @@ TEST_F(TeamPointsEndToEndTest, ACoachPreparesAMatchAwardsPointsAndMakesPairs) {
     settle();
     ASSERT_TRUE(sheet->saveButton()->isEnabled());
     sheet->save();
-    ASSERT_TRUE(waitFor([&] { settle(); return sheet->model().confirmed.has_value(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(find<QLabel>(sheet, "award-confirmed")->text(), "4 Team Points saved");
+    // The confirmation is drawn by the render queued after the answer: wait for the words.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto* confirmed = sheet->findChild<QLabel*>("award-confirmed");
+        return confirmed && confirmed->text() == "4 Team Points saved";
+    }, std::chrono::seconds(10)));
     EXPECT_EQ(PointAwardSheet::savedAward(*store, training, player.id)->finalPoints, 4);
     awards.reset();
 

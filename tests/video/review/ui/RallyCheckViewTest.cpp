@@ -122,7 +122,7 @@ TEST_F(RallyCheckViewTest, APlayerWatchesIsAskedAndAnswersWhoWon) {
     auto* engine = new ScriptedPlaybackEngine;
     RallyCheckView view(*store, eventID, nullptr, engine);
     EXPECT_EQ(view.pages()->currentWidget()->objectName(), "rallyCheckStarting");
-    open(view, engine);
+    ASSERT_NO_FATAL_FAILURE(open(view, engine));
     RallyCheckStore* check = view.store();
     const auto loaded = check->check();
     ASSERT_TRUE(loaded);
@@ -207,7 +207,7 @@ TEST_F(RallyCheckViewTest, EndQuestionsMarkingAndTheOtherPhases) {
     RallyCheckView view(*store, eventID, nullptr, engine);
     int dismissed = 0;
     QObject::connect(&view, &RallyCheckView::dismissRequested, &view, [&] { ++dismissed; });
-    open(view, engine);
+    ASSERT_NO_FATAL_FAILURE(open(view, engine));
     RallyCheckStore* check = view.store();
     const RallyCheck::Rally rally = *check->currentRally();
 

@@ -282,17 +282,27 @@ TEST_F(DraftJournalTest, AProcessKilledWhileTypingLosesNoChangeReportedKept) {
             store.useJournal();
             MatchScoutDraft draft = store.drafts("t1", "e1").value(0);
             QList<std::pair<quint64, qint64>> waiting; // (journal step, actions) not yet reported
+            const auto reportKept = [&] {
+                const quint64 done = store.journal()->finishedThrough();
+                while (!waiting.isEmpty() && waiting.first().first <= done) {
+                    const qint64 kept = waiting.takeFirst().second;
+                    if (::write(pipeEnds[1], &kept, sizeof kept) != sizeof kept)
+                        ::_exit(3);
+                }
+            };
             for (qint64 n = draft.record.actions.size();; ++n) {
                 typeOne(draft, n);
                 draft = store.write(draft);
                 waiting.append({store.lastJournalStep(), qint64(draft.record.actions.size())});
                 if (n % 97 == 0)
                     store.foldAll();
-                const quint64 done = store.journal()->finishedThrough();
-                while (!waiting.isEmpty() && waiting.first().first <= done) {
-                    const qint64 kept = waiting.takeFirst().second;
-                    if (::write(pipeEnds[1], &kept, sizeof kept) != sizeof kept)
-                        ::_exit(3);
+                reportKept();
+                // Typing stays at most a few dozen changes ahead of the disk: every change
+                // waiting for the journal holds its copies of the whole scout, and on a
+                // starved machine an unbounded lead filled the memory in seconds.
+                while (waiting.size() >= 32) {
+                    ::usleep(200);
+                    reportKept();
                 }
             }
         }

@@ -103,7 +103,11 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
                 body.videoRecordingId = sent.videoRecordingID;
                 const QString eventID = current.eventID;
                 const std::shared_ptr<MobileAPI> api = m_api; // alive while the body is encoded aside
-                answer = co_await ScoutRequests::savePrivateDraft(api.get(), body, eventID, sent.createsDraft);
+                const std::function<bool()> stillWanted = [self, generation, token] {
+                    return self && self->m_generation == generation && !token.isCancelled();
+                };
+                answer = co_await ScoutRequests::savePrivateDraft(api.get(), body, eventID, sent.createsDraft,
+                                                                  stillWanted);
                 break;
             }
             case Kind::publish: {

@@ -3,6 +3,7 @@
 #include "api/OffMainThread.h"
 #include "api/contracts/Success.h"
 #include "base/Uuids.h"
+#include "base/async/Cancellation.h"
 
 namespace ScoutRequests {
 
@@ -56,7 +57,8 @@ QCoro::Task<QList<PrivateMatchScout>> privateDrafts(MobileAPI* api, QString even
     co_return list.drafts;
 }
 
-QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave save, QString eventID, bool isNew) {
+QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave save, QString eventID, bool isNew,
+                                                std::function<bool()> stillWanted) {
     const QString path = isNew ? QStringLiteral("events/") + MobileAPI::pathSegment(eventID) +
                                      QStringLiteral("/match-scout-drafts")
                                : draftPath(save.draftId);
@@ -66,6 +68,10 @@ QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave
     // main thread no more than a short one's. The caller keeps the client alive meanwhile.
     auto encode = [save = std::move(save)]() { return coding::encode(save, coding::wire()); };
     std::optional<QByteArray> body = co_await offMainThread(std::move(encode));
+    // Meanwhile the library may have stopped (a sign-out) or gone: the save is not sent,
+    // least of all under a session signed in since.
+    if (stillWanted && !stillWanted())
+        throw CancelledError();
     const MobileAPI::Headers none;
     HTTPResult result = co_await api->send(path, method, std::move(body), none);
     auto decode = [data = std::move(result.data)]() { return coding::decode<PrivateMatchScout>(data, coding::wire()); };

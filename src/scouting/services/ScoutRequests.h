@@ -11,6 +11,7 @@
 #include "scouting/services/RallyCall.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
 
 namespace ScoutRequests {
 
@@ -25,7 +26,10 @@ QCoro::Task<PlayerMatch::MyTouches> myTouches(MobileAPI* api, QString id);
 
 // Private drafts.
 QCoro::Task<QList<PrivateMatchScout>> privateDrafts(MobileAPI* api, QString eventID);
-QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave save, QString eventID, bool isNew);
+// The body is encoded on a worker first; a save no longer wanted by then (`stillWanted`
+// answers false: its sender stopped or went) is not sent and ends in CancelledError.
+QCoro::Task<PrivateMatchScout> savePrivateDraft(MobileAPI* api, PrivateDraftSave save, QString eventID, bool isNew,
+                                                std::function<bool()> stillWanted = {});
 QCoro::Task<PrivateMatchScout> privateDraft(MobileAPI* api, QUuid id);
 QCoro::Task<void> deletePrivateDraft(MobileAPI* api, QUuid id, qint64 baseRevision);
 QCoro::Task<PrivateDraftPublication> publishPrivateDraft(MobileAPI* api, QUuid draftID, std::optional<QUuid> versionID,

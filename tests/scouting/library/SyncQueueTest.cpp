@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -473,4 +475,37 @@ TEST_F(LibraryTest, AJournaledPassSendsFromMemoryAndReadsTheFileOnlyWhenChangedO
     EXPECT_TRUE(after.sync->pending.isEmpty());
     EXPECT_EQ(after.sync->server->revision, server.drafts.at(draft.id).revision);
     EXPECT_EQ(after.documentRevision, kept) << "a revision taken for a document the draft no longer holds";
+}
+
+// A save's body is encoded on a worker before it goes out. A library stopped meanwhile (a
+// sign-out) or gone sends nothing: its client may already serve the next session.
+TEST_F(LibraryTest, ASaveStillBeingEncodedWhenTheLibraryStopsIsNotSent) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "library gone" : "library stopped");
+        server.calls.clear();
+        if (!library)
+            makeLibrary();
+        const MatchScoutDraft draft = library->queueSave(newDraft());
+        // Every worker is busy, so the body waits for one.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        auto gate = std::make_shared<QSemaphore>();
+        const int workers = pool->maxThreadCount();
+        for (int i = 0; i < workers; ++i)
+            pool->start([gate] { gate->acquire(); });
+        const qsizetype sentBefore = transport->requests.size();
+        auto running = library->send(draft, false);
+        if (destroy)
+            library.reset();
+        else
+            library->stop();
+        gate->release(workers);
+        pool->waitForDone();
+        if (destroy)
+            testsupport::await(std::move(running));
+        else
+            EXPECT_FALSE(testsupport::await(std::move(running)));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(server.calls.isEmpty()) << server.calls.join(", ").toStdString();
+        EXPECT_EQ(transport->requests.size(), sentBefore);
+    }
 }

@@ -140,7 +140,39 @@ QSize BCTextLabel::minimumSizeHint() const {
     return size;
 }
 
+QString BCTextLabel::heightKey() const {
+    const QMargins m = contentsMargins();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6,%7,%8,%9|%10\x1f")
+               .arg(font().key())
+               .arg(int(alignment()))
+               .arg(int(wordWrap()))
+               .arg(indent())
+               .arg(margin())
+               .arg(m.left())
+               .arg(m.top())
+               .arg(m.right())
+               .arg(m.bottom())
+               .arg(int(textFormat())) +
+           text();
+}
+
 int BCTextLabel::heightForWidth(int width) const {
+    const QString key = heightKey();
+    if (key != m_heightKey) {
+        m_heightKey = key;
+        for (MeasuredHeight& entry : m_heights)
+            entry = MeasuredHeight{};
+    }
+    for (const MeasuredHeight& entry : m_heights)
+        if (entry.width == width)
+            return entry.height;
+    const int height = measureHeightForWidth(width);
+    m_heights[m_nextHeight] = MeasuredHeight{width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
+    return height;
+}
+
+int BCTextLabel::measureHeightForWidth(int width) const {
     if (!breaksWordsAt(width))
         return QLabel::heightForWidth(width);
     QTextLayout layout;

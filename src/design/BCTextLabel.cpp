@@ -140,26 +140,15 @@ QSize BCTextLabel::minimumSizeHint() const {
     return size;
 }
 
-QString BCTextLabel::heightKey() const {
-    const QMargins m = contentsMargins();
-    return QStringLiteral("%1|%2|%3|%4|%5|%6,%7,%8,%9|%10\x1f")
-               .arg(font().key())
-               .arg(int(alignment()))
-               .arg(int(wordWrap()))
-               .arg(indent())
-               .arg(margin())
-               .arg(m.left())
-               .arg(m.top())
-               .arg(m.right())
-               .arg(m.bottom())
-               .arg(int(textFormat())) +
-           text();
+BCTextLabel::HeightInputs BCTextLabel::heightInputs() const {
+    return HeightInputs{font(),    text(),   int(alignment()),  wordWrap(),
+                        indent(),  margin(), contentsMargins(), int(textFormat())};
 }
 
 int BCTextLabel::heightForWidth(int width) const {
-    const QString key = heightKey();
-    if (key != m_heightKey) {
-        m_heightKey = key;
+    HeightInputs inputs = heightInputs();
+    if (!(inputs == m_heightInputs)) {
+        m_heightInputs = std::move(inputs);
         for (MeasuredHeight& entry : m_heights)
             entry = MeasuredHeight{};
     }

@@ -48,7 +48,18 @@ private:
     double layOutBreakingWords(QTextLayout& layout, double width) const;
     // What a height for a width depends on besides the width: font, text and the label's
     // own layout settings.
-    QString heightKey() const;
+    struct HeightInputs {
+        QFont font;
+        QString text;
+        int alignment = 0;
+        bool wordWrap = false;
+        int indent = 0;
+        int margin = 0;
+        QMargins contentsMargins;
+        int textFormat = 0;
+        bool operator==(const HeightInputs&) const = default;
+    };
+    HeightInputs heightInputs() const;
     int measureHeightForWidth(int width) const;
 
     FontFunction m_font;
@@ -64,7 +75,7 @@ private:
         int width = -1;
         int height = 0;
     };
-    mutable QString m_heightKey;
+    mutable HeightInputs m_heightInputs;
     mutable MeasuredHeight m_heights[4];
     mutable int m_nextHeight = 0;
 };

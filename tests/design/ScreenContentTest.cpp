@@ -162,16 +162,19 @@ TEST_F(ScreenContentTest, AWrappedLabelsHeightFollowsEveryChangeToItsText) {
         {"no wrapping", [](BCTextLabel& l) { l.setWordWrap(false); }},
         {"a word wider than the line", [](BCTextLabel& l) { l.setText(QString("Volleyball").repeated(8)); }},
     };
-    const auto made = [] {
-        auto* label = new BCTextLabel(QStringLiteral("Bring both shirts"), [] { return BC::Typography::body(); },
-                                      BC::Colors::ink);
-        label->setPrefersNaturalWidth(false);
-        return std::unique_ptr<BCTextLabel>(label);
-    };
     const int widths[] = {90, 160, 700};
+    for (const bool naturalWidth : {true, false})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
+        SCOPED_TRACE(naturalWidth ? "natural width" : "narrow block");
+        const auto made = [naturalWidth] {
+            auto* label = new BCTextLabel(QStringLiteral("Bring both shirts"), [] { return BC::Typography::body(); },
+                                          BC::Colors::ink);
+            label->setPrefersNaturalWidth(naturalWidth);
+            return std::unique_ptr<BCTextLabel>(label);
+        };
         const auto measured = made();
+        measured->sizeHint();
         for (int width : widths)
             measured->heightForWidth(width);
         c.apply(*measured);

@@ -23,10 +23,17 @@ QString fromUnicode(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-// Pattern generation is the costly step: keep the patterns per thread, keyed by locale and skeleton.
+// The skeletons of the texts below: a generator made for one of them answers them all, so
+// that a screen showing several kinds of dates builds one generator per locale, not one each.
+constexpr const char* kScreenSkeletons[] = {"jmm",    "EEEdMMM",       "dMMM",        "dMMMjmm",
+                                            "yMMMd",  "yMMMMEEEEdjmm", "MMMMEEEEdjmm"};
+
+// Pattern generation is the costly step (building the generator most of all): keep the
+// patterns per thread, keyed by locale and skeleton.
 icu::UnicodeString patternFor(const icu::Locale& icuLocale, const QString& localeName, const char* skeleton) {
     thread_local QHash<QString, QString> patterns;
-    const QString key = localeName + QLatin1Char('|') + QLatin1String(skeleton);
+    const auto keyOf = [&](const char* one) { return localeName + QLatin1Char('|') + QLatin1String(one); };
+    const QString key = keyOf(skeleton);
     const auto found = patterns.constFind(key);
     if (found != patterns.constEnd())
         return toUnicode(*found);
@@ -39,6 +46,15 @@ icu::UnicodeString patternFor(const icu::Locale& icuLocale, const QString& local
     if (U_FAILURE(status))
         return icu::UnicodeString(skeleton);
     patterns.insert(key, fromUnicode(pattern));
+    for (const char* other : kScreenSkeletons) {
+        const QString otherKey = keyOf(other);
+        if (patterns.contains(otherKey))
+            continue;
+        UErrorCode otherStatus = U_ZERO_ERROR;
+        const icu::UnicodeString otherPattern = generator->getBestPattern(icu::UnicodeString(other), otherStatus);
+        if (U_SUCCESS(otherStatus))
+            patterns.insert(otherKey, fromUnicode(otherPattern));
+    }
     return pattern;
 }
 

@@ -140,7 +140,28 @@ QSize BCTextLabel::minimumSizeHint() const {
     return size;
 }
 
+BCTextLabel::HeightInputs BCTextLabel::heightInputs() const {
+    return HeightInputs{font(),    text(),   int(alignment()),  wordWrap(),
+                        indent(),  margin(), contentsMargins(), int(textFormat())};
+}
+
 int BCTextLabel::heightForWidth(int width) const {
+    HeightInputs inputs = heightInputs();
+    if (!(inputs == m_heightInputs)) {
+        m_heightInputs = std::move(inputs);
+        for (MeasuredHeight& entry : m_heights)
+            entry = MeasuredHeight{};
+    }
+    for (const MeasuredHeight& entry : m_heights)
+        if (entry.width == width)
+            return entry.height;
+    const int height = measureHeightForWidth(width);
+    m_heights[m_nextHeight] = MeasuredHeight{width, height};
+    m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
+    return height;
+}
+
+int BCTextLabel::measureHeightForWidth(int width) const {
     if (!breaksWordsAt(width))
         return QLabel::heightForWidth(width);
     QTextLayout layout;

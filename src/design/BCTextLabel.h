@@ -46,6 +46,21 @@ private:
     bool applyColor();
     // The text laid out in `width`, breaking inside words where one is wider; its height.
     double layOutBreakingWords(QTextLayout& layout, double width) const;
+    // What a height for a width depends on besides the width: font, text and the label's
+    // own layout settings.
+    struct HeightInputs {
+        QFont font;
+        QString text;
+        int alignment = 0;
+        bool wordWrap = false;
+        int indent = 0;
+        int margin = 0;
+        QMargins contentsMargins;
+        int textFormat = 0;
+        bool operator==(const HeightInputs&) const = default;
+    };
+    HeightInputs heightInputs() const;
+    int measureHeightForWidth(int width) const;
 
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;
@@ -54,4 +69,13 @@ private:
     // The widest unbreakable run, for the text and font it was measured with.
     mutable QString m_widestKey;
     mutable int m_widest = 0;
+    // The last heights measured (a layout asks for the same widths again and again, and each
+    // answer lays the whole text out), for the key they were measured with.
+    struct MeasuredHeight {
+        int width = -1;
+        int height = 0;
+    };
+    mutable HeightInputs m_heightInputs;
+    mutable MeasuredHeight m_heights[4];
+    mutable int m_nextHeight = 0;
 };

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 using testsupport::ui::settle;
 
@@ -138,6 +140,50 @@ TEST_F(ScreenContentTest, AnEmptyStatesDescriptionShowsEveryLine) {
     ASSERT_TRUE(description);
     EXPECT_GT(description->heightForWidth(description->width()), description->heightForWidth(900)); // it wraps
     EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+}
+
+} // namespace
+
+namespace {
+
+// A label keeps the heights it measured; every change that moves its text answers anew,
+// the same as a label made with that change and never measured before.
+TEST_F(ScreenContentTest, AWrappedLabelsHeightFollowsEveryChangeToItsText) {
+    struct Case {
+        const char* change;
+        std::function<void(BCTextLabel&)> apply;
+    };
+    const Case cases[] = {
+        {"longer text", [](BCTextLabel& l) { l.setText(QString("Practice moved to the small hall. ").repeated(6)); }},
+        {"larger font", [](BCTextLabel& l) { l.setFontAdjustment([](QFont& f) { f.setPixelSize(30); }); }},
+        {"margin", [](BCTextLabel& l) { l.setMargin(12); }},
+        {"contents margins", [](BCTextLabel& l) { l.setContentsMargins(0, 9, 0, 7); }},
+        {"indent", [](BCTextLabel& l) { l.setIndent(40); }},
+        {"no wrapping", [](BCTextLabel& l) { l.setWordWrap(false); }},
+        {"a word wider than the line", [](BCTextLabel& l) { l.setText(QString("Volleyball").repeated(8)); }},
+    };
+    const int widths[] = {90, 160, 700};
+    for (const bool naturalWidth : {true, false})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        SCOPED_TRACE(naturalWidth ? "natural width" : "narrow block");
+        const auto made = [naturalWidth] {
+            auto* label = new BCTextLabel(QStringLiteral("Bring both shirts"), [] { return BC::Typography::body(); },
+                                          BC::Colors::ink);
+            label->setPrefersNaturalWidth(naturalWidth);
+            return std::unique_ptr<BCTextLabel>(label);
+        };
+        const auto measured = made();
+        measured->sizeHint();
+        for (int width : widths)
+            measured->heightForWidth(width);
+        c.apply(*measured);
+        const auto fresh = made();
+        c.apply(*fresh);
+        for (int width : widths)
+            EXPECT_EQ(measured->heightForWidth(width), fresh->heightForWidth(width)) << "at " << width;
+        EXPECT_EQ(measured->sizeHint(), fresh->sizeHint());
+    }
 }
 
 } // namespace

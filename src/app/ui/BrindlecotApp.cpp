@@ -74,8 +74,26 @@ BrindlecotApp::~BrindlecotApp() {
     installGuestRanksSeam(nullptr);
 }
 
-DesktopSettingsView* BrindlecotApp::settingsView() const {
-    return qobject_cast<DesktopSettingsView*>(m_settings.get());
+QWidget* BrindlecotApp::settingsWindow() {
+    return &ensureSettingsWindow();
+}
+
+DesktopSettingsView* BrindlecotApp::settingsView() {
+    return qobject_cast<DesktopSettingsView*>(&ensureSettingsWindow());
+}
+
+QWidget& BrindlecotApp::ensureSettingsWindow() {
+    if (m_settings)
+        return *m_settings;
+    if (!m_store) {
+        m_settings = std::make_unique<QWidget>();
+        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setFixedSize(560, 560);
+        return *m_settings;
+    }
+    m_settings = std::make_unique<DesktopSettingsView>(*m_store);
+    BCEnvironment::setAccentTint(m_settings.get(), true);
+    return *m_settings;
 }
 
 void BrindlecotApp::buildMainWindow() {
@@ -106,9 +124,6 @@ void BrindlecotApp::buildMainWindow() {
                                         QStringLiteral("server.rack"));
         notice->setObjectName(QStringLiteral("serverNotConfigured"));
         m_main->setCentralWidget(notice);
-        m_settings = std::make_unique<QWidget>();
-        m_settings->setWindowTitle(QStringLiteral("Settings"));
-        m_settings->setFixedSize(560, 560);
         return;
     }
     m_root = new RootView(*m_store, *m_sceneStorage);
@@ -116,8 +131,6 @@ void BrindlecotApp::buildMainWindow() {
     m_main->setCentralWidget(m_root);
     // The window paints before the stored session is read.
     m_root->startAfterFirstPaint();
-    m_settings = std::make_unique<DesktopSettingsView>(*m_store);
-    BCEnvironment::setAccentTint(m_settings.get(), true);
 }
 
 void BrindlecotApp::show() {
@@ -125,9 +138,10 @@ void BrindlecotApp::show() {
 }
 
 void BrindlecotApp::openSettings() {
-    m_settings->show();
-    m_settings->raise();
-    m_settings->activateWindow();
+    QWidget& settings = ensureSettingsWindow();
+    settings.show();
+    settings.raise();
+    settings.activateWindow();
 }
 
 void BrindlecotApp::openURL(const QUrl& url) {

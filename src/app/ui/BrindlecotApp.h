@@ -2,7 +2,8 @@
 // The application: builds the service graph from the bundle settings in a fixed order
 // (software updates, the origins, the storage origin, the keychain service name, the
 // token storage, the local video access and library, one network session, the API
-// client, the match video store, the store), then the main window and the settings window.
+// client, the match video store, the store), then the main window; the settings window when it
+// is first opened.
 // Without a valid server the main window says "Server not configured" and nothing else
 // is built.
 #include "api/BundleSettings.h"
@@ -47,8 +48,10 @@ public:
     AppStore* store() const { return m_store.get(); }
     SoftwareUpdates& updates() const { return *m_updates; }
     QMainWindow* mainWindow() const { return m_main.get(); }
-    QWidget* settingsWindow() const { return m_settings.get(); }
-    DesktopSettingsView* settingsView() const;
+    // The settings window, made when it is first asked for (its tabs are built for the
+    // signed-in account, which the start does not need).
+    QWidget* settingsWindow();
+    DesktopSettingsView* settingsView();
     RootView* rootView() const { return m_root; }
     // The picture loader views use (also BCImageLoader::shared()); none without a server.
     BCImageLoader* images() const { return m_images.get(); }
@@ -61,6 +64,7 @@ public:
 
 private:
     void buildMainWindow();
+    QWidget& ensureSettingsWindow();
 
     std::unique_ptr<SoftwareUpdates> m_updates;
     QString m_storageOrigin;

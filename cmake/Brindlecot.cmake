@@ -113,3 +113,26 @@ function(bc_store_state target header)
   set_source_files_properties("${out}" PROPERTIES SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
+
+# bc_on_demand_module(<target> OUTPUT_NAME <file name> SOURCES <source>... LINK <library>...
+#                     [INCLUDE_SRC] [FOR <owner> PATH_HEADER <header> PATH_MACRO <macro>])
+# A library the program opens on first use (base/OnDemandLibrary.h), installed beside it as
+# lib<file name>.so. With FOR, <owner> is built after it and includes <header>, which defines
+# <macro> as the path of the built module. INCLUDE_SRC lets its sources include the project's.
+function(bc_on_demand_module target)
+  cmake_parse_arguments(ARG "INCLUDE_SRC" "OUTPUT_NAME;FOR;PATH_HEADER;PATH_MACRO" "SOURCES;LINK" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  if(ARG_INCLUDE_SRC)
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  set_target_properties(${target} PROPERTIES PREFIX "lib" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+  install(TARGETS ${target} LIBRARY DESTINATION lib/brindlecot)
+  if(ARG_FOR)
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/generated")
+    file(GENERATE OUTPUT "${generated}/${ARG_PATH_HEADER}"
+      CONTENT "#define ${ARG_PATH_MACRO} \"$<TARGET_FILE:${target}>\"\n")
+    target_include_directories(${ARG_FOR} PRIVATE "${generated}")
+    add_dependencies(${ARG_FOR} ${target})
+  endif()
+endfunction()

@@ -29,6 +29,11 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The X server tests draw through Mesa. Its llvmpipe driver compiles shaders with LLVM,
+# which registers their unwind tables with libgcc; libgcc allocates while it holds its
+# unwinder lock, and the whole-stack unwinding above takes that lock again: the program
+# deadlocks on its first video frame. Mesa's softpipe draws the same without compiling.
+export GALLIUM_DRIVER="${GALLIUM_DRIVER:-softpipe}"
 
 jobs=()
 if [ -n "${JOBS:-}" ]; then

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/async/SignalOrCancellation.h"
 #include "platform/PlatformError.h"
 #include "video/ReviewCopyError.h"
 
@@ -54,8 +55,10 @@ QCoro::Task<QByteArray> run(QString program, QStringList arguments, Cancellation
     const CancellationRegistration stop = cancel.onCancel([raw] { raw->kill(); });
     process->start();
     // A program that cannot start never finishes: it fails here instead of waiting forever.
+    // Not qCoro(): its slot takes the private signal's tag by reference, and Qt passes that
+    // tag as a null pointer. A cancellation kills the program, which changes its state.
     while (raw->state() == QProcess::Starting)
-        co_await qCoro(raw, &QProcess::stateChanged);
+        co_await SignalOrCancellation(raw, &QProcess::stateChanged, CancellationToken());
     if (raw->state() == QProcess::NotRunning && raw->error() == QProcess::FailedToStart)
         throw PlatformError(QStringLiteral("ffmpeg"), -1, QStringLiteral("The media tool could not start."));
     co_await qCoro(raw).waitForFinished(-1);

@@ -22,7 +22,6 @@ struct BatchState {
     std::exception_ptr failure;
     int running = 0;
     std::coroutine_handle<> waiter;
-    std::vector<QCoro::Task<void>> children;
 
     void wake() {
         if (auto next = std::exchange(waiter, {}))
@@ -117,6 +116,10 @@ QCoro::Task<int> MatchVideoStore::uploadBatch(QList<qint64> batch, std::map<qint
     const QString file = reviewCopyPath(*job);
     auto state = std::make_shared<BatchState>();
     CancellationSource children(cancel);
+    // The part uploads' tasks, kept by this frame (never by the state they report into,
+    // which they keep: that cycle freed neither). A part still running when the batch
+    // ends finishes on its own, cancelled.
+    std::vector<QCoro::Task<void>> childTasks;
     qsizetype next = 0;
     const auto startNext = [&] {
         const qint64 number = batch[next++];
@@ -127,7 +130,7 @@ QCoro::Task<int> MatchVideoStore::uploadBatch(QList<qint64> batch, std::map<qint
         const qint64 length = std::min(size - offset, partSize);
         ++state->running;
         QCoro::Task<PartOutcome> part = uploadPart(number, url->second, file, offset, length, children.token());
-        state->children.push_back(runChild(state, number, std::move(part)));
+        childTasks.push_back(runChild(state, number, std::move(part)));
     };
     while (next < batch.size() && next < m_settings.parallelism)
         startNext();

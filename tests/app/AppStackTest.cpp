@@ -28,7 +28,12 @@
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/VideoReviewScreen.h"
+#include "api/InMemoryTokenStorage.h"
+#include "api/MobileAPI.h"
+#include "api/SessionTokens.h"
 #include "store/AppStore.h"
+#include "support/Await.h"
+#include "support/api/FakeTransport.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
@@ -57,7 +62,28 @@ Team stackTeam(const QString& id) {
 class AppStackTest : public testsupport::ui::ViewTest {
 protected:
     QTemporaryDir folder;
-    AppStore store{folder.path()};
+    // Screens take the store's client when they are made, as the app's store always has
+    // one; signed in, so that what a shown screen loads is answered (not found) instead of
+    // signing the store out under the stack.
+    std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
+    std::shared_ptr<InMemoryTokenStorage> tokens = std::make_shared<InMemoryTokenStorage>();
+    std::shared_ptr<MobileAPI> client =
+        std::make_shared<MobileAPI>(QUrl("https://api.example.test"), std::nullopt, tokens, transport);
+    AppStore store{client, nullptr, nullptr, folder.path()};
+
+    void SetUp() override {
+        ViewTest::SetUp();
+        transport->on("GET", "/api/mobile/auth/config", [](const HTTPRequest&) {
+            return testsupport::FakeReply::json(200, QJsonObject{{"url", "https://auth.example.test"},
+                                                                 {"anonKey", "anon"}});
+        });
+        transport->on("POST", "/auth/v1/token?grant_type=refresh_token", [](const HTTPRequest&) {
+            return testsupport::FakeReply::json(200, QJsonObject{{"access_token", "access-1"},
+                                                                 {"refresh_token", "refresh-1"}});
+        });
+        tokens->item = coding::encode(SessionTokens{"stored", "r0", QString("u1"), std::nullopt}, coding::file());
+        ASSERT_TRUE(testsupport::await(client->restoreSession()));
+    }
     int roots = 0;
     AppStack::Content content = [this] {
         ++roots;

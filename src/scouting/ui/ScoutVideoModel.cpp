@@ -84,6 +84,9 @@ ScoutVideoModel::ScoutVideoModel(AppStore* store, QObject* parent, PlaybackEngin
 
 ScoutVideoModel::~ScoutVideoModel() {
     m_liveness.end();
+    // The renewal waits until shortly before the link expires (hours, maybe): it ends with
+    // the model, not then.
+    cancelRenewal();
 }
 
 std::optional<QString> ScoutVideoModel::failure() const {

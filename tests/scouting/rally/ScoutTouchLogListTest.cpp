@@ -29,7 +29,9 @@ QStringList touchLogListRows(int count) {
     return rows;
 }
 
+// The view owns the delegate (setItemDelegate() takes no ownership).
 void touchLogListSetUp(QListView& view, QAbstractItemModel& model, TouchLogListDelegate* delegate) {
+    delegate->setParent(&view);
     view.setModel(&model);
     view.setItemDelegate(delegate);
     view.setSpacing(1);

@@ -11,7 +11,9 @@
 #include "scouting/library/LibraryFixture.h"
 #include "support/api/FakeTransport.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -170,11 +172,17 @@ protected:
         makeLibrary();
     }
     // A request still held would never resume and would leak its waiting frames:
-    // answer it once its owners are gone; the answer must end without them.
+    // answer it once its owners are gone; the answer must end without them. A save whose
+    // body a worker was still encoding is sent once the worker is done: let it go out
+    // first, and answer what comes after the first answers too.
     void TearDown() override {
         library.reset();
-        transport->release();
-        EXPECT_TRUE(testsupport::spinUntil([&] { return transport->heldCount() == 0; }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            transport->release();
+            return transport->heldCount() == 0;
+        }));
     }
 
     // Scout saves, publications and deletions answered by a small draft server.

@@ -193,6 +193,16 @@ void keyBenchKeepSetOpen(benchmark::State& state, ScoutingWorkspace& ws) {
     state.ResumeTiming();
 }
 
+// One touch typed and drawn outside the timing: what a pass after it then works from.
+void keyBenchTypeUntimed(benchmark::State& state, ScoutingWorkspace& ws) {
+    keyBenchKeepSetOpen(state, ws);
+    state.PauseTiming();
+    ws.input(ScoutingInput::quality(ScoutQuality::perfect));
+    ws.input(ScoutingInput::confirm());
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
 const std::vector<int64_t> keyBenchModes{0, 1}; // journaled, plain
 
 double perTouchMs(std::chrono::steady_clock::duration spent, benchmark::IterationCount count) {
@@ -287,12 +297,7 @@ void BM_QueueAfterPause(benchmark::State& state) {
     MatchScoutLibrary& library = *scout.library;
     std::chrono::nanoseconds mainCpu{};
     for (auto _ : state) {
-        keyBenchKeepSetOpen(state, ws);
-        state.PauseTiming();
-        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
-        ws.input(ScoutingInput::confirm());
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        keyBenchTypeUntimed(state, ws);
         const auto c0 = keyBenchThreadCpuNow();
         if (inPlace) {
             library.queueKept(true);
@@ -326,12 +331,7 @@ void BM_SyncPass(benchmark::State& state) {
     std::chrono::nanoseconds mainCpu{};
     int answered = 0;
     for (auto _ : state) {
-        keyBenchKeepSetOpen(state, ws);
-        state.PauseTiming();
-        ws.input(ScoutingInput::quality(ScoutQuality::perfect));
-        ws.input(ScoutingInput::confirm());
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        keyBenchTypeUntimed(state, ws);
         const auto c0 = keyBenchThreadCpuNow();
         library.queueKeptAside();
         settle();

@@ -61,6 +61,23 @@ function(bc_test area)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;BRINDLECOT_TEST=1")
 endfunction()
 
+# bc_whole_allocation_stacks(<test>...): under the sanitizers, these tests record every
+# allocation's whole stack (slow: each allocation unwinds through DWARF tables). Only programs
+# that show or play video through Qt Multimedia and GStreamer need it: the leaks those
+# libraries keep for the process are suppressed by frames deep inside them
+# (scripts/lsan-suppressions.txt), past where the fast frame-pointer unwinder stops. Every
+# other test unwinds fast.
+# These programs also leave dynamic TLS untracked: with whole stacks, gcc 12's runtime records
+# a dynamic TLS block of the main thread with a wild start and size (seen in a third of the
+# runs under ctest), and the leak check then crashes reading it ("Tracer caught signal 11").
+# Static TLS is still scanned, and scanning less can only report more, never hide a leak.
+function(bc_whole_allocation_stacks)
+  if(BC_SANITIZE)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:intercept_tls_get_addr=0")
+  endif()
+endfunction()
+
 # bc_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, also run once
 # as a short smoke pass under ctest.
 function(bc_bench name)

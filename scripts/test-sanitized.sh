@@ -23,15 +23,18 @@ done
 # each with its reason, in scripts/lsan-suppressions.txt.
 # Stack use after return too: a signal connected to a lambda that holds a helper's local
 # by reference writes into a stack that has moved on, which nothing else reports.
-# Whole allocation stacks: Qt and the system libraries are built without frame pointers,
-# where the fast unwinder stops, so a suppression naming one of their inner frames would
-# match only now and then.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0}"
+# Allocation stacks are unwound by frame pointers. Qt and the system libraries are built
+# without them, where that unwinder stops, so a suppression naming one of their inner frames
+# would match only now and then: the tests that show or play video through Qt Multimedia
+# record whole stacks instead (bc_whole_allocation_stacks in their CMakeLists.txt adds
+# fast_unwind_on_malloc=0 to these options). That costs many times over on every allocation,
+# so no other test does.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The X server tests draw through Mesa. Its llvmpipe driver compiles shaders with LLVM,
 # which registers their unwind tables with libgcc; libgcc allocates while it holds its
-# unwinder lock, and the whole-stack unwinding above takes that lock again: the program
+# unwinder lock, and the media tests' whole-stack unwinding takes that lock again: the program
 # deadlocks on its first video frame. Mesa's softpipe draws the same without compiling.
 export GALLIUM_DRIVER="${GALLIUM_DRIVER:-softpipe}"
 

@@ -4,13 +4,19 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace testsupport {
 
+std::chrono::milliseconds scaledWait(std::chrono::milliseconds timeout) {
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("BC_TEST_WAIT_SCALE"));
+    return timeout * scale;
+}
+
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
+    QDeadlineTimer deadline(scaledWait(timeout));
     // A ticking timer bounds each blocking wait so the condition is re-checked often.
     QTimer tick;
     tick.start(5);

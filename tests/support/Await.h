@@ -12,6 +12,11 @@
 
 namespace testsupport {
 
+// A wait's bound as this run allows it: `timeout` times BC_TEST_WAIT_SCALE (a whole number,
+// 1 when unset), which a run that is slow by design sets (the sanitized video tests, which
+// unwind every allocation's whole stack). Every helper here scales its bound once.
+std::chrono::milliseconds scaledWait(std::chrono::milliseconds timeout);
+
 // Spins the event loop until `done()` holds or the deadline passes; returns done().
 bool spinUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10));

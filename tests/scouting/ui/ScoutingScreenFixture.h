@@ -112,6 +112,10 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         testsupport::ui::settle();
+        // As it appears, the screen asks the server whether Rally Calls are offered, and the
+        // answer comes back through the API's worker: a test that changes what is offered
+        // starts once that answer has landed, or the answer would undo its change.
+        ASSERT_TRUE(testsupport::ui::waitFor([this] { return library->rallyCallsAvailable() == available; }));
     }
 
     // One key press into the focused widget of the window, as the keyboard sends it.

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "design/BCAnnouncer.h"
+#include "support/Await.h"
 #include "design/BCIcon.h"
 
 #include <QAccessible>
@@ -47,7 +48,7 @@ void settle() {
 }
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor(done, int(timeout.count()));
+    return QTest::qWaitFor(done, int(scaledWait(timeout).count()));
 }
 
 namespace {

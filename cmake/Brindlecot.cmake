@@ -67,17 +67,13 @@ endfunction()
 # libraries keep for the process are suppressed by frames deep inside them
 # (scripts/lsan-suppressions.txt), past where the fast frame-pointer unwinder stops. Every
 # other test unwinds fast.
-# These programs also leave dynamic TLS untracked: with whole stacks, gcc 12's runtime records
-# a dynamic TLS block of the main thread with a wild start and size (seen in a third of the
-# runs under ctest), and the leak check then crashes reading it ("Tracer caught signal 11").
-# Static TLS is still scanned, and scanning less can only report more, never hide a leak.
 # Their waits for what the screens show are bounded six times longer (testsupport::scaledWait):
 # the in-process development backend allocates heavily, and four sanitized copies on two cores
 # took longer than the usual bounds to answer.
 function(bc_whole_allocation_stacks)
   if(BC_SANITIZE)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-                 "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0:intercept_tls_get_addr=0"
+                 "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"
                  "BC_TEST_WAIT_SCALE=set:6")
   endif()
 endfunction()

@@ -29,7 +29,12 @@ done
 # record whole stacks instead (bc_whole_allocation_stacks in their CMakeLists.txt adds
 # fast_unwind_on_malloc=0 to these options). That costs many times over on every allocation,
 # so no other test does.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}"
+# Dynamic TLS is left untracked: gcc 12's runtime at times records a dynamic TLS block of the
+# main thread with a wild start and size, and the leak check then crashes reading it
+# ("Tracer caught signal 11"; under load, in a third of the whole-stack runs and now and then
+# in the others). Static TLS is still scanned, and scanning less can only report more leaks,
+# never hide one.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # The X server tests draw through Mesa. Its llvmpipe driver compiles shaders with LLVM,

@@ -200,8 +200,9 @@ TEST_F(PlayerCardsJourneyTest, ACoachSetsUpRunsAndReviews) {
     QString firstPlayer;
     int typed = 0;
     for (const Member& m : day.attendees) {
-        DesktopTestDayValueField* field = sheet->valueField(m.id);
-        ASSERT_TRUE(field);
+        // The value fields come with the sheet's next render.
+        DesktopTestDayValueField* field = nullptr;
+        ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(m.id)) != nullptr; }, kJourneyWait));
         field->field()->setFocus();
         QTest::keyClicks(field->field(), QString::number(9 + typed));
         QTest::keyClick(field->field(), Qt::Key_Return);

@@ -340,8 +340,9 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     sheet->startButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
     const Member first = view->testDays()->testDay()->attendees.first();
-    DesktopTestDayValueField* field = sheet->valueField(first.id);
-    ASSERT_TRUE(field);
+    // The value fields come with the sheet's next render.
+    DesktopTestDayValueField* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(first.id)) != nullptr; }, std::chrono::seconds(10)));
 
     // Return saves the value and goes no further: no confirmation to finish.
     field->field()->setFocus();

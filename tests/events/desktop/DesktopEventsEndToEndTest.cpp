@@ -92,7 +92,16 @@ TEST_F(DesktopEventsEndToEndTest, TheCalendarOfAMonthSwitchesPeriodsAndAnswersFr
     ASSERT_EQ(calendar.selection(), training.id);
     DesktopEventSummary* pane = calendar.summary();
     ASSERT_TRUE(pane);
-    ASSERT_TRUE(waitFor([&] { settle(); return store->details().contains(training.id); }, std::chrono::seconds(10)));
+    // Back on the coming events the calendar loads them again, and that load ends by
+    // loading the first event's detail again: here the training's. Its detail held from
+    // before must not count, or the answer below meets that reload.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return !store->eventsLoading() && store->details().contains(training.id) &&
+                   !store->loadingDetails().contains(training.id);
+        },
+        std::chrono::seconds(10)));
     const std::optional<ResponseStatus> wanted =
         store->responseStatus(training) == ResponseStatus::maybe ? ResponseStatus::notGoing : ResponseStatus::maybe;
     QPushButton* choice = find<QPushButton>(pane, QStringLiteral("macEventSummary-") + ResponseStatuses::rawValue(*wanted));

@@ -37,11 +37,17 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# The X server tests draw through Mesa. Its llvmpipe driver compiles shaders with LLVM,
-# which registers their unwind tables with libgcc; libgcc allocates while it holds its
-# unwinder lock, and the media tests' whole-stack unwinding takes that lock again: the program
-# deadlocks on its first video frame. Mesa's softpipe draws the same without compiling.
-export GALLIUM_DRIVER="${GALLIUM_DRIVER:-softpipe}"
+# The X server tests draw without OpenGL: the video window then paints through a raster
+# backing store, as in the offscreen tests. Through Mesa, two things went wrong here. Its
+# llvmpipe driver compiles shaders with LLVM, which registers their unwind tables with
+# libgcc; libgcc allocates while it holds its unwinder lock, and the media tests'
+# whole-stack unwinding takes that lock again: the program deadlocked on its first video
+# frame. Its softpipe driver draws without compiling, but so slowly under the sanitizers
+# that, with several runs at once, the main thread took longer than the one second Qt
+# Multimedia's video sink waits for it to start its surface ("Failed to start video surface
+# due to main thread blocked."), and the video stayed black at its start. Nothing of ours
+# draws through OpenGL; the normal suite still does.
+export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
 
 jobs=()
 if [ -n "${JOBS:-}" ]; then

@@ -1,5 +1,6 @@
 #include "base/async/Cancellation.h"
 #include "base/async/SharedTask.h"
+#include "base/async/SignalOrCancellation.h"
 #include "base/async/SingleFlight.h"
 #include "base/async/Sleep.h"
 #include "base/async/TaskHandle.h"
@@ -24,6 +25,15 @@ namespace {
 // Cancels `source` from the event loop after `delay`.
 void cancelLater(CancellationSource& source, std::chrono::milliseconds delay) {
     QTimer::singleShot(delay, [&source] { source.cancel(); });
+}
+
+// A sender whose listeners can be counted.
+struct CountedSender : QObject {
+    int listeners() const { return receivers(SIGNAL(objectNameChanged(QString))); }
+};
+
+QCoro::Task<bool> nextRename(CountedSender* sender, CancellationToken token) {
+    co_return co_await SignalOrCancellation(sender, &QObject::objectNameChanged, std::move(token));
 }
 
 } // namespace
@@ -94,6 +104,25 @@ TEST(Sleep, CancelAfterTheTimerFiredIsHarmless) {
     await(sleepFor(1ms, source.token()));
     source.cancel();
     EXPECT_TRUE(spinUntil([] { return true; }, 20ms));
+}
+
+// Waiting again and again on one sender that lives on leaves no connection behind, whether
+// the signal or the cancellation ended each wait.
+TEST(SignalOrCancellation, EndedWaitsLeaveNoConnectionBehind) {
+    CountedSender sender;
+    CancellationSource source;
+    for (int turn = 0; turn < 3; ++turn) {
+        auto wait = nextRename(&sender, source.token());
+        EXPECT_EQ(sender.listeners(), 1);
+        sender.setObjectName(QString::number(turn));
+        sender.setObjectName(QString::number(turn) + "+"); // a second emission resumes nothing more
+        EXPECT_TRUE(await(std::move(wait)));
+        EXPECT_EQ(sender.listeners(), 0);
+    }
+    auto cancelled = nextRename(&sender, source.token());
+    source.cancel();
+    EXPECT_FALSE(await(std::move(cancelled)));
+    EXPECT_EQ(sender.listeners(), 0);
 }
 
 TEST(SingleFlight, ConcurrentCallersShareOneRun) {

@@ -1,4 +1,5 @@
 // Marking a scout done, reopening it and deleting it everywhere.
+#include "base/async/SignalOrCancellation.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "scouting/workspace/ScoutingWorkspaceTasks.h"
@@ -53,9 +54,12 @@ QCoro::Task<void> ScoutingWorkspace::markDone() {
     m_draft = done;
     m_unsaved = false;
     QPointer<MatchScoutLibrary> library(&m_library);
+    // The reload waits for the send pass under way. Cancelling the handle (the workspace
+    // going) ends the wait at once: a wait only for the library's next change would keep this
+    // frame until then, and for good when the library goes first.
     m_tasks->refresh = TaskHandle([self, library](CancellationToken token) -> QCoro::Task<void> {
         while (self && library && library->retryRunning() && !token.isCancelled())
-            co_await scoutingWorkspaceNextSignal(library.data(), &MatchScoutLibrary::stateChanged, library.data());
+            co_await SignalOrCancellation(library.data(), &MatchScoutLibrary::stateChanged, token);
         if (self && !token.isCancelled())
             self->reloadDraft();
     });

@@ -32,6 +32,15 @@ protected:
                             std::chrono::seconds(10)));
         return *view.catalog();
     }
+    // A category's row in the section, which the render after the categories' answer makes:
+    // the library can hold them before the row is there.
+    static QToolButton* categoryRow(DesktopDrillCatalog& catalog, const QString& id) {
+        const QString name = "macDrillsCategory-" + id;
+        EXPECT_TRUE(waitFor([&] { settle(); return catalog.findChild<QToolButton*>(name) != nullptr; },
+                            std::chrono::seconds(10)))
+            << name.toStdString();
+        return find<QToolButton>(&catalog, name);
+    }
     static QStringList labels(const QList<PlannerContracts::DrillCategory>& categories) {
         QStringList labels;
         for (const auto& category : categories)
@@ -63,7 +72,7 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     const QString ownID = own.first().id;
 
     // The row filters like the filter bar's menu.
-    auto* row = find<QToolButton>(&catalog, "macDrillsCategory-" + ownID);
+    auto* row = categoryRow(catalog, ownID);
     row->click();
     settle();
     EXPECT_TRUE(library->catalog().categoryIDs.contains(ownID));
@@ -97,7 +106,8 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     ASSERT_TRUE(waitFor([&] { settle(); return labels(library->categories()).contains("Team picks"); }));
     EXPECT_FALSE(labels(library->categories()).contains(own.first().label));
     EXPECT_TRUE(library->catalog().categoryIDs.contains(ownID));
-    EXPECT_EQ(find<QToolButton>(&catalog, "macDrillsCategory-" + ownID)->text(), "Team picks");
+    EXPECT_TRUE(waitFor([&] { settle(); return categoryRow(catalog, ownID)->text() == "Team picks"; },
+                        std::chrono::seconds(10)));
 
     // Archive: confirmed, it leaves the section and the filter.
     catalog.beginArchive(library->categories()[labels(library->categories()).indexOf("Team picks")]);
@@ -115,7 +125,7 @@ TEST_F(DrillCategoriesTest, MembersFilterButDoNotEdit) {
     DesktopDrillCatalog& catalog = openDrills(view);
     const auto own = DesktopDrillCatalog::customCategories(view.library()->categories());
     ASSERT_FALSE(own.isEmpty());
-    auto* row = find<QToolButton>(&catalog, "macDrillsCategory-" + own.first().id);
+    auto* row = categoryRow(catalog, own.first().id);
     EXPECT_EQ(row->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(catalog.categoryMenuFor(own.first())->actions().isEmpty());
     EXPECT_FALSE(catalog.findChild<QWidget*>("macDrillsNewCategory"));

@@ -2,6 +2,8 @@
 // their texts; theater; the Scouting Remote served through the adapter.
 #include "WorkspaceFixture.h"
 
+#include "base/async/Sleep.h"
+
 #include "scouting/workspace/ScoutingRemoteWorkspaceAdapter.h"
 
 using namespace wsfx;
@@ -38,6 +40,30 @@ TEST_F(WorkspaceTest, MarkingDoneSavesTheLogFirstAndStopsWhenThatFails) {
     EXPECT_EQ(&ws->session(), before);
     EXPECT_EQ(ws->statusMessage(), std::nullopt);
     EXPECT_EQ(ws->appendPoint(ScoutSide::away), ScoutingWorkspace::Outcome::applied);
+}
+
+// The reload after marking done waits for the library's send pass to end. A workspace that
+// goes meanwhile ends that wait at once: otherwise its frames wait for the library's next
+// change, and stay for good when the library goes first (the sanitized run's leak check
+// finds them).
+TEST_F(WorkspaceTest, TheReloadAfterDoneStopsWithTheWorkspace) {
+    library.reset();
+    makeLibrary(false, [](std::chrono::milliseconds, CancellationToken token) {
+        return sleepFor(std::chrono::hours(1), std::move(token));
+    });
+    // Every save fails for now, so the send pass waits to try again.
+    serveDrafts();
+    for (const char* method : {"GET", "POST", "PUT"})
+        transport->on(method, kApi + "match-scout-drafts/*",
+                      [](const HTTPRequest&) { return FakeReply::json(503, QJsonObject{{"error", "Down"}}); });
+    auto ws = open(newDraft());
+    ws->startSet({1, 2, 3, 4, 5, 6}, {}, ScoutSide::home);
+    ws->appendPoint(ScoutSide::home);
+    testsupport::await(ws->markDone());
+    EXPECT_NE(ws->draft().status, MatchScoutDraft::Status::draft);
+    ASSERT_TRUE(library->retryRunning());
+    ws.reset();
+    library.reset();
 }
 
 TEST_F(WorkspaceTest, MarkingDoneNeedsPlayersAndEnteredRallyCalls) {

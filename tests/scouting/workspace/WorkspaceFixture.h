@@ -224,17 +224,19 @@ protected:
         });
     }
 
-    void makeLibrary(bool journaled = false) {
+    // The library's waits before it sends again end at once, cancelled, unless `sleep` is given.
+    void makeLibrary(bool journaled = false, MatchScoutLibrary::Sleep sleep = {}) {
         MatchScoutDraftStore store(support.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
         if (journaled)
             store.useJournal();
-        library = std::make_unique<MatchScoutLibrary>(
-            std::move(store), api, [](QUuid) { return std::optional<QString>(); },
-            [](std::chrono::milliseconds, CancellationToken) -> QCoro::Task<void> {
+        if (!sleep)
+            sleep = [](std::chrono::milliseconds, CancellationToken) -> QCoro::Task<void> {
                 throw CancelledError();
                 co_return;
-            });
+            };
+        library = std::make_unique<MatchScoutLibrary>(
+            std::move(store), api, [](QUuid) { return std::optional<QString>(); }, std::move(sleep));
         library->setRallyCallsAvailable(true);
     }
 

@@ -10,8 +10,8 @@
 // ended the wait. The signal resumes the waiter through the event loop, never inside the
 // emission, so the waiter may delete the sender; a cancellation resumes it at once, so work
 // that a keeper or a handle drops unwinds before they are gone.
-// The connection is single-shot, so a wait that ended leaves none behind on a sender that
-// lives on (a loop waiting again and again on one sender would pile them up).
+// A wait that ended leaves no connection behind on a sender that lives on (a loop waiting
+// again and again on one sender would pile them up).
 // Copyable on purpose (g++ 12 may copy awaiters): everything lives in the shared state.
 template <typename Sender, typename Signal>
 class SignalOrCancellation {
@@ -31,11 +31,12 @@ public:
             [state, waiter] {
                 if (std::exchange(state->resumed, true))
                     return;
+                QObject::disconnect(state->connection);
                 state->signalled = true;
                 state->stop.reset();
                 waiter.resume();
             },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            Qt::QueuedConnection);
         state->stop = m_cancel.onCancel([state, waiter] {
             if (std::exchange(state->resumed, true))
                 return;

@@ -6,6 +6,8 @@
 #include "video/LocalVideoAccess.h"
 #include "video/LocalVideoLibrary.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTimeZone>
 #include <stdexcept>
@@ -22,10 +24,29 @@ void DevBackendSession::startBackend() {
     backend = std::make_unique<devbackend::DevBackend>(options);
 }
 
+DevBackendSession::~DevBackendSession() {
+    store.reset();
+    api.reset();
+    transport.reset();
+    testsupport::spinUntil([this] { return !requestsInFlight(); }, std::chrono::seconds(10));
+}
+
+bool DevBackendSession::requestsInFlight() const {
+    for (const auto& held : m_networks)
+        if (const auto network = held.lock())
+            if (!network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly).isEmpty())
+                return true;
+    return false;
+}
+
 void DevBackendSession::signIn(const QString& email) {
     store.reset();
-    std::shared_ptr<HTTPTransport> client =
-        transport ? transport : std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    std::shared_ptr<HTTPTransport> client = transport;
+    if (!client) {
+        const std::shared_ptr<QNetworkAccessManager> network = URLSessionTransport::makeEphemeralSession();
+        m_networks.push_back(network);
+        client = std::make_shared<URLSessionTransport>(network);
+    }
     api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(), client);
     const QDateTime now = m_now;
     auto videos = std::make_shared<LocalVideoLibrary>(support.path(), backend->origin().toString(),

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QNetworkAccessManager;
 
 namespace devbackendtest {
 
@@ -31,6 +34,13 @@ class DevBackendSession {
 public:
     // The backend's club is generated for `now`'s day in UTC, and both clocks stand at `now`.
     explicit DevBackendSession(QDateTime now) : m_now(std::move(now)) {}
+    // Requests still on their way when the session ends (a screen's load the test did not
+    // wait for) get their answers from the backend, still up, before it goes. A request
+    // whose backend went first fails only on a later turn of the event loop, and after a
+    // program's last test there is none: its waiting frames would outlive the program.
+    ~DevBackendSession();
+    DevBackendSession(const DevBackendSession&) = delete;
+    DevBackendSession& operator=(const DevBackendSession&) = delete;
 
     void startBackend();
     // A fresh store (the last one goes) asks for a code and signs in with it. Whether that
@@ -46,7 +56,11 @@ public:
     std::unique_ptr<AppStore> store;
 
 private:
+    bool requestsInFlight() const;
+
     QDateTime m_now;
+    // The network sessions of the sign-ins' clients; an exchange in flight keeps its own alive.
+    std::vector<std::weak_ptr<QNetworkAccessManager>> m_networks;
 };
 
 } // namespace devbackendtest

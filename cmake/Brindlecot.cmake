@@ -70,11 +70,25 @@ endfunction()
 # Their waits for what the screens show are bounded six times longer (testsupport::scaledWait):
 # the in-process development backend allocates heavily, and four sanitized copies on two cores
 # took longer than the usual bounds to answer.
+# Their time-outs grow with the waits (to at most 20 minutes), so that a wait that fails
+# reports where it stood before the time-out ends the program; call this after setting one.
 function(bc_whole_allocation_stacks)
   if(BC_SANITIZE)
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                  "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0"
                  "BC_TEST_WAIT_SCALE=set:6")
+    foreach(test IN LISTS ARGN)
+      get_test_property(${test} TIMEOUT timeout)
+      if(timeout)
+        math(EXPR scaled "${timeout} * 6")
+        if(scaled GREATER 1200)
+          set(scaled 1200)
+        endif()
+        if(scaled GREATER timeout)
+          set_tests_properties(${test} PROPERTIES TIMEOUT ${scaled})
+        endif()
+      endif()
+    endforeach()
   endif()
 endfunction()
 

@@ -61,7 +61,9 @@ public:
     // Waits before a renewal; replaceable in tests.
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancellationToken)>;
     Sleep sleep;
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    // The clock a stream link's expiry is read on: the app's, the one the server's times
+    // are compared with everywhere else (the system clock without a store).
+    std::function<QDateTime()> now = [this] { return m_store ? m_store->now() : QDateTime::currentDateTimeUtc(); };
 
     QCoro::Task<void> refresh(QString eventID);
     QCoro::Task<void> select(Option option);

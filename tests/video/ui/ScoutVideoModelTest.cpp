@@ -50,7 +50,6 @@ protected:
         engine = new ScriptedPlaybackEngine;
         model = std::make_unique<ScoutVideoModel>(store.get(), nullptr, engine);
         model->playback().uprightSize = {};
-        model->now = [] { return QDateTime(QDate(2026, 3, 2), QTime(7, 0), Qt::UTC); };
         // Renewal waits are recorded and end only when the test lets time pass.
         model->sleep = [this](std::chrono::milliseconds wait, CancellationToken cancel) -> QCoro::Task<void> {
             renewalWaits << wait;

@@ -371,7 +371,8 @@ QCoro::Task<void> ScoutVideoModel::select(Option option) {
     const QUrl readUrl = link.readUrl;
     const QDateTime expiresAt = link.expiresAt;
     co_await playFile(readUrl, option.title);
-    if (!m_failure) {
+    // A later choice or a stop during the load owns the player now: this one renews nothing.
+    if (!m_failure && m_epoch == epoch) {
         setAssociation({std::nullopt, videoID});
         auto source = std::make_shared<CancellationSource>();
         m_renewal = source;

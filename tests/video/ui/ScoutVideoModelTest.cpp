@@ -263,6 +263,18 @@ TEST_F(ScoutVideoModelTest, RenewalWaitsAtLeastASecondAndStopVoidsAPendingAnswer
     EXPECT_EQ(engine->source, QUrl());
     EXPECT_FALSE(model->loading());
     EXPECT_TRUE(renewalWaits.isEmpty());
+
+    // Stopped while the stream loads: that load leaves no renewal waiting behind it.
+    transport->on("GET", kApi + "match-videos/v1/read-url?delivery=stream", [](const HTTPRequest&) {
+        return FakeReply::json(200, readLink("https://video.example.test/v1.m3u8", "2026-03-02T07:05:00Z"));
+    });
+    auto loading = model->select(model->options()[0]);
+    ASSERT_TRUE(spinUntil([&] { return engine->current == Status::loading; }));
+    model->stop();
+    engine->become(Status::empty); // as a real engine reports its source cleared
+    await(std::move(loading));
+    EXPECT_EQ(engine->source, QUrl());
+    EXPECT_TRUE(renewalWaits.isEmpty());
 }
 
 TEST_F(ScoutVideoModelTest, RenewalReloadsAndContinuesAtTheSameTimeAndSpeed) {

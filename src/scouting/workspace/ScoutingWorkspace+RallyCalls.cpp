@@ -3,6 +3,7 @@
 // stored Rally Call.
 #include "api/APIError.h"
 #include "api/URLError.h"
+#include "base/async/SignalOrCancellation.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/services/ScoutRequests.h"
 #include "scouting/voice/ScoutSpokenNames.h"
@@ -283,7 +284,7 @@ QCoro::Task<void> ScoutingWorkspace::waitForRallyCalls() {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<ScoutingWorkspaceTaskSignal> signal = m_tasks->signal;
     while (*alive && !m_tasks->sends.empty())
-        co_await scoutingWorkspaceNextSignal(signal.get(), &ScoutingWorkspaceTaskSignal::changed, signal.get());
+        co_await SignalOrCancellation(signal.get(), &ScoutingWorkspaceTaskSignal::changed, CancellationToken());
 }
 
 // ---- sending ---------------------------------------------------------------------------------

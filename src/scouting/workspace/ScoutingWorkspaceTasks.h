@@ -5,28 +5,6 @@
 #include "scouting/workspace/ScoutingWorkspace.h"
 
 #include <QObject>
-#include <coroutine>
-
-// Awaits the next emission of a signal: one queued, single-shot resume, so
-// emissions that pile up never resume a coroutine twice. A context that goes
-// away drops the connection and the waiter stays suspended.
-template <class Sender, class Signal> struct ScoutingWorkspaceNextSignal {
-    Sender* sender;
-    Signal signal;
-    QObject* context;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiter) const {
-        QObject::connect(
-            sender, signal, context, [waiter] { waiter.resume(); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    }
-    void await_resume() const noexcept {}
-};
-
-template <class Sender, class Signal>
-ScoutingWorkspaceNextSignal<Sender, Signal> scoutingWorkspaceNextSignal(Sender* sender, Signal signal, QObject* context) {
-    return {sender, signal, context};
-}
 
 // Tells waiters that the set of send tasks changed. Waiters hold it shared, so
 // it outlives a workspace that goes away while they wait.

@@ -3,8 +3,10 @@
 #
 # With a backend origin configured (BRINDLE_API_ORIGIN or BrindleAPIOrigin in the
 # environment, or BC_API_ORIGIN built in) it starts only the application. Otherwise it
-# starts the development backend on a free loopback port and a private Secret Service,
-# points the application at both, and stops both when the application quits.
+# starts the development backend on loopback port 47600 (BRINDLE_DEV_PORT=<port> for
+# another) and a private Secret Service, points the application at both, and stops both
+# when the application quits. The port stays the same from run to run: the application
+# keeps unsent drafts per origin, so a new origin would hide them.
 # BRINDLE_DEV_DATA=<folder> keeps the development backend's club in that folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -55,15 +57,17 @@ gdbus wait --session --timeout 10 org.freedesktop.secrets
 keyring_pid="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
   org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}')"
 
-# The development backend picks its own port and reports it on its first line.
+# The development backend reports its origin on its first line.
+port="${BRINDLE_DEV_PORT:-47600}"
 mkfifo -m 600 "$scratch/backend.out"
-data_args=()
-if [ -n "${BRINDLE_DEV_DATA:-}" ]; then data_args=(--data "$BRINDLE_DEV_DATA"); fi
-"$build/tools/devbackend/brindlecot_devserver" "${data_args[@]}" >"$scratch/backend.out" &
+backend_args=(--port "$port")
+if [ -n "${BRINDLE_DEV_DATA:-}" ]; then backend_args+=(--data "$BRINDLE_DEV_DATA"); fi
+"$build/tools/devbackend/brindlecot_devserver" "${backend_args[@]}" >"$scratch/backend.out" &
 backend_pid=$!
 exec 3<"$scratch/backend.out"
 if ! read -r first <&3 || [[ "$first" != BRINDLE_API_ORIGIN=* ]]; then
-  echo "The development backend did not start." >&2
+  echo "The development backend did not start on port $port. If another program holds that port" \
+    "(an earlier run still open?), close it, or choose another port: BRINDLE_DEV_PORT=<port> $0" >&2
   exit 1
 fi
 origin="${first#BRINDLE_API_ORIGIN=}"

@@ -7,6 +7,7 @@
 #include "events/EventDetail.h"
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,17 @@ public:
         if (printed.lines.isEmpty() || !printed.lines.first().startsWith(u"BRINDLE_API_ORIGIN="))
             return std::nullopt;
         return QUrl(printed.lines.first().section(u'=', 1));
+    }
+
+    // Waits for the program to end; its exit code and what it wrote on standard error.
+    std::pair<int, QString> finished() {
+        spinUntil([&] { return m_process.state() == QProcess::NotRunning; });
+        return {m_process.exitCode(), QString::fromUtf8(m_process.readAllStandardError())};
+    }
+
+    void kill() {
+        m_process.kill();
+        spinUntil([&] { return m_process.state() == QProcess::NotRunning; });
     }
 
     void stop() {
@@ -80,6 +92,44 @@ TEST(DevServerProgramTest, StartsOnALoopbackPortOfItsOwnAndSignsInWithThePrinted
     const auto second = other.origin();
     ASSERT_TRUE(second);
     EXPECT_NE(second->port(), origin->port());
+}
+
+// A port no one listens on now.
+quint16 freePort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+TEST(DevServerProgramTest, AGivenPortGivesTheSameOriginAfterAKillAndRefusesClearlyWhenTaken) {
+    const QString port = QString::number(freePort());
+    const QStringList arguments{QStringLiteral("--port"), port};
+    std::optional<QUrl> first;
+    {
+        DevServer server(arguments);
+        first = server.origin();
+        ASSERT_TRUE(first) << server.printed.lines.join('\n').toStdString();
+        EXPECT_EQ(first->port(), port.toInt());
+
+        DevServer taken(arguments);
+        const auto [code, error] = taken.finished();
+        EXPECT_NE(code, 0);
+        EXPECT_TRUE(taken.printed.lines.isEmpty());
+        EXPECT_TRUE(error.contains(QStringLiteral("127.0.0.1:%1 is already in use\n").arg(port))) << error.toStdString();
+        server.kill();
+    }
+    DevServer again(arguments);
+    const auto second = again.origin();
+    ASSERT_TRUE(second) << again.printed.lines.join('\n').toStdString();
+    EXPECT_EQ(*second, *first);
+    Client coach(*second);
+    EXPECT_EQ(coach.signIn(QStringLiteral("coach@brindlecot.test"),
+                           [&] { return again.printed.codeFor("coach@brindlecot.test"); })
+                  .teams.size(),
+              2);
+
+    DevServer refused({QStringLiteral("--port"), QStringLiteral("70000")});
+    EXPECT_EQ(refused.finished().first, 2);
 }
 
 TEST(DevServerProgramTest, ADataFolderKeepsWhatTheApplicationSentForTheNextRun) {

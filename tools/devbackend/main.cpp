@@ -1,6 +1,6 @@
-// brindlecot_devserver [--data FOLDER]: the development backend on 127.0.0.1, on a port
-// of its own choosing. The first line of its output is "BRINDLE_API_ORIGIN=<origin>";
-// after it come the one-time codes a real service would e-mail.
+// brindlecot_devserver [--data FOLDER] [--port PORT]: the development backend on 127.0.0.1,
+// on the given port or one of its own choosing. The first line of its output is
+// "BRINDLE_API_ORIGIN=<origin>"; after it come the one-time codes a real service would e-mail.
 #include "DevBackend.h"
 
 #include "base/JsonFiles.h"
@@ -30,10 +30,26 @@ int main(int argc, char** argv) {
                                         QStringLiteral("Keep the club in <folder>/world.json across runs."),
                                         QStringLiteral("folder"));
     parser.addOption(dataOption);
+    // A fixed port keeps the origin, and with it the application's drafts kept for that
+    // origin, the same from one run to the next.
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Listen on <port> (default: a free port)."),
+                                        QStringLiteral("port"));
+    parser.addOption(portOption);
     parser.process(app);
 
     devbackend::DevBackend::Options options;
     options.dataFolder = parser.value(dataOption);
+    if (parser.isSet(portOption)) {
+        bool valid = false;
+        const uint port = parser.value(portOption).toUInt(&valid);
+        if (!valid || port == 0 || port > 65535) {
+            std::fprintf(stderr, "--port: \"%s\" is not a port (1-65535)\n",
+                         parser.value(portOption).toUtf8().constData());
+            return 2;
+        }
+        options.port = quint16(port);
+    }
     options.print = printLine;
     std::unique_ptr<devbackend::DevBackend> backend;
     try {

@@ -46,8 +46,10 @@ ServerReply ServerReply::text(int status, QByteArray body, QByteArray contentTyp
     return reply;
 }
 
-LoopbackServer::LoopbackServer() {
-    m_port = listen(QHostAddress::LocalHost, 0);
+LoopbackServer::LoopbackServer(quint16 port) {
+    m_port = listen(QHostAddress::LocalHost, port);
+    if (m_port == 0 && port != 0)
+        throw std::runtime_error(QStringLiteral("127.0.0.1:%1 is already in use").arg(port).toStdString());
     if (m_port == 0)
         throw std::runtime_error("loopback server could not listen");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 (ephemeral port) answering from registered routes.
+// A real HTTP server on 127.0.0.1 (an ephemeral port unless given) answering from registered routes.
 // Routes match the method and the path exactly, or by prefix when the path ends in "*".
 // A handler may hold its reply until release(), or drop the connection.
 #include <QAbstractHttpServer>
@@ -46,7 +46,8 @@ class LoopbackServer : public QAbstractHttpServer {
 public:
     using Handler = std::function<ServerReply(const ServerRequest&)>;
 
-    LoopbackServer();
+    // Throws std::runtime_error when it cannot listen (a given port that is taken).
+    explicit LoopbackServer(quint16 port = 0);
     ~LoopbackServer() override;
 
     quint16 port() const { return m_port; }

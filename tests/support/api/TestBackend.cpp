@@ -33,7 +33,7 @@ void TestBackend::authorizedRoute(const QString& method, const QString& path, Ac
     });
 }
 
-TestBackend::TestBackend() {
+TestBackend::TestBackend(quint16 port) : LoopbackServer(port) {
     route("GET", "/api/mobile/auth/config", [this](const ServerRequest&) {
         return ServerReply::json(200,
                                  QJsonObject{{"url", origin().toString()}, {"anonKey", "test-anon-key"}});

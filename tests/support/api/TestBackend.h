@@ -12,7 +12,7 @@ namespace testsupport {
 
 class TestBackend : public LoopbackServer {
 public:
-    TestBackend();
+    explicit TestBackend(quint16 port = 0);
 
     // Registers a bearer route under "/api/mobile/": the handler runs only for a
     // currently valid access token (401 otherwise) and gets the account identifier.

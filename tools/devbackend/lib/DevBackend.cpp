@@ -41,7 +41,7 @@ ServerReply serviceError(int status, const char* code, const char* message) {
 
 DevBackend::DevBackend() : DevBackend(Options()) {}
 
-DevBackend::DevBackend(Options options) : m_options(std::move(options)) {
+DevBackend::DevBackend(Options options) : TestBackend(options.port), m_options(std::move(options)) {
     if (!m_options.makeCode)
         m_options.makeCode = randomCode;
     m_areas = makeAreas();

@@ -79,6 +79,9 @@ public:
         std::function<QString()> makeCode;
         // The clock of time stamps written by the backend; the wall clock unless set.
         std::function<QDateTime()> now;
+        // The loopback port to listen on; 0 picks a free one. A given port that is
+        // taken makes the constructor throw.
+        quint16 port = 0;
     };
 
     DevBackend();

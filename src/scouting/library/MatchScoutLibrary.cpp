@@ -57,10 +57,22 @@ MatchScoutLibrary::~MatchScoutLibrary() {
 }
 
 void MatchScoutLibrary::setRallyCallsAvailable(std::optional<bool> available) {
+    m_rallyCallsKnownAt = ++m_rallyCallsStamp;
     if (m_rallyCallsAvailable == available)
         return;
     m_rallyCallsAvailable = available;
     emit stateChanged();
+}
+
+bool MatchScoutLibrary::answerRallyCallsAvailable(quint64 asked, bool available) {
+    if (asked <= m_rallyCallsKnownAt)
+        return false;
+    m_rallyCallsKnownAt = asked;
+    if (m_rallyCallsAvailable != available) {
+        m_rallyCallsAvailable = available;
+        emit stateChanged();
+    }
+    return true;
 }
 
 void MatchScoutLibrary::setSyncing(QUuid id, bool on) {

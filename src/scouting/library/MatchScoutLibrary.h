@@ -58,8 +58,14 @@ public:
     bool retryRunning() const { return m_retryTask.isRunning(); }
     bool retryRequested() const { return m_retryRequested; }
     std::optional<QString> storageError() const { return m_storageError; }
+    // Whether the server offers Rally Calls. A finding (a send's answer) counts as of when
+    // it lands, a check's answer as of when the check was asked: an answer asked before a
+    // newer finding or a newer check's answer has landed is dropped.
     std::optional<bool> rallyCallsAvailable() const { return m_rallyCallsAvailable; }
     void setRallyCallsAvailable(std::optional<bool> available);
+    quint64 askRallyCallsAvailable() { return ++m_rallyCallsStamp; }
+    // False when the answer was dropped.
+    bool answerRallyCallsAvailable(quint64 asked, bool available);
     // Draft files that a pass over all drafts had to leave alone; they are kept.
     QList<MatchScoutDraftStore::Unreadable> unreadableDrafts() const { return m_unreadable; }
 
@@ -167,6 +173,8 @@ private:
     bool m_retryRequested = false;
     std::optional<QString> m_storageError;
     std::optional<bool> m_rallyCallsAvailable;
+    quint64 m_rallyCallsStamp = 0;   // counts checks asked and findings landed
+    quint64 m_rallyCallsKnownAt = 0; // the stamp of what m_rallyCallsAvailable holds
     QList<MatchScoutDraftStore::Unreadable> m_unreadable;
     QHash<QUuid, MatchScoutDraft> m_kept; // saved, not yet queued (journaled store)
     QHash<QUuid, MatchScoutDraft> m_building; // taken from m_kept, documents being built aside

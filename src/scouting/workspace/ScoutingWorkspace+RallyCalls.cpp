@@ -55,15 +55,16 @@ bool ScoutingWorkspace::rallyCallsAvailable() const {
 
 QCoro::Task<void> ScoutingWorkspace::refreshRallyCallAvailability() {
     QPointer<MatchScoutLibrary> library(&m_library);
+    const quint64 asked = m_library.askRallyCallsAvailable();
     bool available = false;
     try {
         available = co_await ScoutRequests::rallyCallAvailability(&m_library.api());
     } catch (...) {
         co_return; // the remembered value stays
     }
-    if (!library)
+    // A send may have found them not offered while this was on its way: that holds.
+    if (!library || !library->answerRallyCallsAvailable(asked, available))
         co_return;
-    library->setRallyCallsAvailable(available);
     try {
         library->store().saveRallyCallsAvailable(available);
     } catch (...) {

@@ -112,9 +112,9 @@ protected:
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         testsupport::ui::settle();
-        // As it appears, the screen asks the server whether Rally Calls are offered, and the
-        // answer comes back through the API's worker: a test that changes what is offered
-        // starts once that answer has landed, or the answer would undo its change.
+        // As it appears, the screen asks the server whether Rally Calls are offered; a test
+        // that sets `available` to what the server answers starts once that answer has landed.
+        // (A change a test makes after that is newer than the answer, which gives way to it.)
         ASSERT_TRUE(testsupport::ui::waitFor([this] { return library->rallyCallsAvailable() == available; }));
     }
 

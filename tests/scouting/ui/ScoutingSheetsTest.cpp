@@ -607,6 +607,45 @@ TEST_F(ScoutingScreenTest, ListeningStopsWhenRallyCallsGoAndWhenTheScoutIsDone) 
     EXPECT_EQ(transcriber.starts, 2);
 }
 
+// The screen's check whether Rally Calls are offered is still on its way when a Rally
+// Call's send finds them not offered: the check's late "offered" brings neither the toggle
+// back nor the sends. The screen runs the driver once its check has landed; a Rally Call
+// still waiting then shows what the driver took the answer for.
+TEST_F(ScoutingScreenTest, ALateOfferedCheckGivesWayToASendThatFoundRallyCallsGone) {
+    transport->on("GET", kApi + "rally-calls", [](const HTTPRequest&) {
+        FakeReply offered = FakeReply::json(200, QJsonObject{{"available", true}});
+        offered.hold = true;
+        return offered;
+    });
+    show(started());
+    ASSERT_TRUE(testsupport::ui::waitFor([this] { return transport->count("GET", kApi + "rally-calls") == 1; }));
+    auto* voiceButton = find<QToolButton>(screen, "scoutVoice");
+    ASSERT_TRUE(voiceButton->isVisibleTo(screen));
+
+    rallyCallReplies.push_back(FakeReply::json(503, QJsonObject{{"error", "Not offered"}}));
+    workspace->bindableOpenRallyCall().setValue({TimedWord{QStringLiteral("serve"), 1000}});
+    key('.');
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return !voiceButton->isVisibleTo(screen); }));
+    const auto waiting = QUuid::createUuid();
+    workspace->changeRallyCalls([&](QList<RallyCall>& calls) {
+        RallyCall call;
+        call.id = waiting;
+        call.words = {TimedWord{QStringLiteral("serve"), 2000}};
+        calls.append(call);
+    });
+    const auto state = [&] { return workspace->draft().rallyCalls->last().state; };
+    settle();
+    ASSERT_EQ(state(), RallyCall::State::waiting);
+
+    transport->release();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return state() != RallyCall::State::waiting; }));
+    EXPECT_EQ(state(), RallyCall::State::failed);
+    EXPECT_EQ(rallyCallRequests, 1);
+    EXPECT_FALSE(voiceButton->isVisibleTo(screen));
+    EXPECT_EQ(library->rallyCallsAvailable(), false);
+    EXPECT_EQ(library->store().rallyCallsAvailable(), false);
+}
+
 TEST_F(ScoutingScreenTest, DeletingTheScoutLeavesTheScreen) {
     serveDrafts();
     show(started());

@@ -138,6 +138,27 @@ TEST_F(WorkspaceTest, AvailabilityIsAskedAndRemembered) {
     EXPECT_EQ(library->rallyCallsAvailable(), true);
 }
 
+// Two checks on their way at once: the answer of the one asked later holds, though the
+// older one lands after it.
+TEST_F(WorkspaceTest, AnAvailabilityAnswerAskedBeforeANewerOneLandedIsDropped) {
+    auto ws = open(newDraft());
+    int asked = 0;
+    transport->on("GET", kApi + "rally-calls", [&asked](const HTTPRequest&) {
+        FakeReply reply = FakeReply::json(200, QJsonObject{{"available", asked > 0}});
+        reply.hold = asked++ == 0; // the first check's "not offered" waits for release()
+        return reply;
+    });
+    library->setRallyCallsAvailable(std::nullopt);
+    QCoro::Task<void> older = ws->refreshRallyCallAvailability();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return asked == 1; }));
+    testsupport::await(ws->refreshRallyCallAvailability());
+    EXPECT_EQ(library->rallyCallsAvailable(), true);
+    transport->release();
+    testsupport::await(std::move(older));
+    EXPECT_EQ(library->rallyCallsAvailable(), true);
+    EXPECT_EQ(library->store().rallyCallsAvailable(), true);
+}
+
 // ---- sending and entering --------------------------------------------------------------------
 
 TEST_F(WorkspaceTest, AnsweredRallyCallBecomesTouchesAndIsSaved) {

@@ -3,11 +3,15 @@
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
@@ -251,8 +255,25 @@ void BCEnvironment::refreshSystemScheme() {
     m_systemColorScheme = schemeOfPalette(QGuiApplication::palette());
 }
 
+namespace {
+// A value control that only a click or a key may change: the wheel passing over it on its
+// way down a page must scroll the page, never pick another value (which screens then save).
+bool bcEnvironmentIgnoresWheel(const QObject* watched) {
+    if (qobject_cast<const QComboBox*>(watched) || qobject_cast<const QAbstractSpinBox*>(watched))
+        return true;
+    return qobject_cast<const QAbstractSlider*>(watched) && !qobject_cast<const QScrollBar*>(watched);
+}
+} // namespace
+
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Wheel:
+        if (bcEnvironmentIgnoresWheel(watched)) {
+            // Left unaccepted, the application hands the wheel on to the parents (the page).
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::Polish:
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
             applyToWindow(w);

@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -10,12 +11,14 @@
 #include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWidget>
 #include <optional>
 
@@ -263,6 +266,17 @@ bool bcEnvironmentIgnoresWheel(const QObject* watched) {
         return true;
     return qobject_cast<const QAbstractSlider*>(watched) && !qobject_cast<const QScrollBar*>(watched);
 }
+
+// Tab moves on from every table, list and text area: the arrow keys move inside them, and
+// a keyboard user must reach the controls after them.
+void bcEnvironmentReleaseTab(QWidget* widget) {
+    if (auto* items = qobject_cast<QAbstractItemView*>(widget))
+        items->setTabKeyNavigation(false);
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        text->setTabChangesFocus(true);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->setTabChangesFocus(true);
+}
 } // namespace
 
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
@@ -275,8 +289,11 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Polish:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
-            applyToWindow(w);
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            bcEnvironmentReleaseTab(w);
+            if (w->isWindow())
+                applyToWindow(w);
+        }
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

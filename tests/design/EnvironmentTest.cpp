@@ -3,7 +3,10 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,7 +16,9 @@
 #include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QSpontaneKeyEvent>
@@ -254,4 +259,34 @@ TEST_F(EnvironmentTest, TheWheelScrollsThePageOverAValueControlAndNeverChangesIt
     page.verticalScrollBar()->setValue(0);
     wheelOver(page.verticalScrollBar());
     EXPECT_GT(page.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(EnvironmentTest, TabMovesOnFromEveryTableListAndTextAreaAndComesBackAround) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* table = new QTableWidget(3, 2);
+    auto* list = new QListWidget;
+    list->addItems({"one", "two"});
+    auto* text = new QTextEdit;
+    auto* plain = new QPlainTextEdit;
+    auto* last = new QPushButton("Save");
+    const QList<QWidget*> order{first, table, list, text, plain, last};
+    for (QWidget* w : order)
+        column->addWidget(w);
+    table->setCurrentCell(1, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    for (qsizetype step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(step % order.size())) << "Tab " << step;
+    }
+    for (qsizetype step = order.size() - 1; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(step)) << "Shift+Tab to " << step;
+    }
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(text->toPlainText(), QString());
 }

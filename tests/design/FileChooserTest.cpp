@@ -45,7 +45,8 @@ TEST_F(FileChooserTest, HandsOverWhatWasChosenInTheDialog) {
         int calls = 0;
         QList<QUrl> handed;
         QPointer<QFileDialog> dialog = BCFileChooser::open(
-            &window, {.objectName = "chooser", .title = "Choose", .directory = dir.path(), .several = row.several},
+            &window,
+            {.objectName = "chooser", .title = "Choose", .directory = dir.path(), .several = row.several},
             [&](QList<QUrl> files) {
                 ++calls;
                 handed = files;

@@ -79,8 +79,9 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     auto* choose = new BCButton(QStringLiteral("Choose files"), QStringLiteral("folder"), BCButton::Variant::outline,
                                 BCButton::Size::medium, false, false, [this] { chooseFiles(); });
     choose->setObjectName(QStringLiteral("matchVideoImport-chooseFiles"));
-    m_photosButton = new BCButton(QStringLiteral("Videos folder"), QStringLiteral("photo.on.rectangle"), BCButton::Variant::outline,
-                                  BCButton::Size::medium, false, false, [this] { choosePhotos(); });
+    m_photosButton = new BCButton(QStringLiteral("Videos folder"), QStringLiteral("photo.on.rectangle"),
+                                  BCButton::Variant::outline, BCButton::Size::medium, false, false,
+                                  [this] { choosePhotos(); });
     m_photosButton->setObjectName(QStringLiteral("matchVideoImport-photos"));
     pickers->addWidget(choose);
     pickers->addWidget(m_photosButton);

@@ -13,7 +13,8 @@ namespace {
 
 QFileDialog* fileDialogDriverFind(const QString& id) {
     for (QWidget* widget : QApplication::allWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->objectName() == id && dialog->isVisible())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+            dialog && dialog->objectName() == id && dialog->isVisible())
             return dialog;
     return nullptr;
 }

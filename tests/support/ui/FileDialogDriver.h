@@ -10,8 +10,8 @@ namespace testsupport::ui {
 // The shown file dialog named `id`, waited for (nullptr when none shows).
 QFileDialog* shownFileDialog(const QString& id);
 
-// Types `paths` (absolute) into the dialog's name field and presses Return; true once the
-// dialog has closed.
+// Types `paths` (absolute, existing: Qt's dialog answers a missing file with a blocking
+// warning) into the dialog's name field and presses Return; true once the dialog has closed.
 bool chooseInFileDialog(QFileDialog* dialog, const QStringList& paths);
 
 // Presses Escape; true once the dialog has closed.

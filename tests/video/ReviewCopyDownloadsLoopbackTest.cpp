@@ -159,7 +159,7 @@ TEST_F(ReviewCopyDownloadsLoopbackTest, AHostSendingPastTheLinksSizeIsCutOffAndN
     // The link promises 4,096 bytes; the host sends, with no length, far more than every
     // buffer between the two ends holds, so reading on past the promise shows.
     constexpr qint64 promised = 4096;
-    constexpr qint64 offered = qint64(64) << 20;
+    constexpr qint64 offered = qint64(256) << 20;
     const QByteArray piece(64 * 1024, 'm');
     auto sent = std::make_shared<qint64>(0);
     testsupport::RawLoopbackServer media([&](const testsupport::RawRequest&) {

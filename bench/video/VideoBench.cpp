@@ -96,8 +96,9 @@ public:
         request.url.setPort(m_port);
         return m_real->send(std::move(request));
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return m_real->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_real->download(std::move(request), std::move(destination), maxBytes);
     }
     int requests = 0;
 

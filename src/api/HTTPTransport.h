@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <optional>
 
 class HTTPTransport {
 public:
@@ -18,6 +19,9 @@ public:
 
     // Streams the reply body into a temporary file beside `destination`; once a 200 body
     // arrived whole, moves it there (never replacing an existing file), otherwise
-    // discards it. The result's data is always empty.
-    virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) = 0;
+    // discards it. A 200 body longer than `maxBytes`, announced so or as it arrives, is cut
+    // off at once and fails with URLError::dataLengthExceedsMaximum, nothing kept on disk;
+    // no bound when none is given. The result's data is always empty.
+    virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                             std::optional<qint64> maxBytes) = 0;
 };

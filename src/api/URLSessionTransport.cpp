@@ -281,7 +281,8 @@ QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
     }
 }
 
-QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QString destination) {
+QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QString destination,
+                                                      std::optional<qint64> maxBytes) {
     const std::shared_ptr<QNetworkAccessManager> session = m_session;
     // Staged beside the destination, on its volume, so the final rename is atomic.
     const QFileInfo target(destination);
@@ -297,21 +298,54 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
         QNetworkReply* reply = owned.get();
         bool writeFailed = false;
         qint64 received = 0;
+        const auto kept = [raw = reply] {
+            return raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        };
+        // A kept body past the bound ends the exchange at once, whatever the host goes on
+        // sending: the free-space check only allowed for the bound.
+        const auto refuse = [raw = reply] {
+            if (raw->property(kTooLarge).toBool())
+                return;
+            raw->setProperty(kTooLarge, true);
+            raw->abort();
+        };
+        const auto refuseAnnouncedExcess = [raw = reply, maxBytes, kept, refuse] {
+            if (!maxBytes || !kept())
+                return;
+            const QByteArray encoding = raw->rawHeader("Content-Encoding").trimmed();
+            if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+                return; // the announced length is not the file's
+            bool ok = false;
+            const qint64 announced = raw->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            if (ok && announced > *maxBytes)
+                refuse();
+        };
         // Only a 200 body is kept; a redirect's or an error's is read and dropped.
-        const auto drain = [file, raw = reply, &writeFailed, &received] {
+        const auto drain = [file, raw = reply, maxBytes, kept, refuse, &writeFailed, &received] {
+            if (raw->property(kTooLarge).toBool())
+                return;
             const QByteArray chunk = raw->readAll();
             received += chunk.size();
-            if (raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            if (!kept())
                 return;
+            if (maxBytes && received > *maxBytes) {
+                refuse();
+                return;
+            }
             if (!writeFailed && file->write(chunk) != chunk.size())
                 writeFailed = true;
         };
+        const QMetaObject::Connection heading =
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuseAnnouncedExcess);
         const QMetaObject::Connection draining = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
         co_await finishedOrAborted(reply, current.cancel);
+        QObject::disconnect(heading);
         QObject::disconnect(draining);
+        refuseAnnouncedExcess();
         drain();
 
-        // A transfer that did not complete throws here; the staged file goes with `staged`.
+        // A transfer that did not complete, or was cut off for its size, throws here; the
+        // staged file goes with `staged`.
         const int status = statusOrThrow(*reply);
         const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
         if (!next) {

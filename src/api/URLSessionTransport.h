@@ -24,7 +24,8 @@ public:
     static constexpr auto stagingPrefix = "brindlecot-download-";
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override;
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override;
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override;
 
     // True for the host names that count as this machine.
     static bool isLoopbackHost(const QString& host);

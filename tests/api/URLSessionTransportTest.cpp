@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::await;
 using testsupport::LoopbackServer;
@@ -232,7 +233,7 @@ TEST_F(URLSessionTransportTest, EveryHopOfARedirectChainMeetsTheRulesOfTheFirstU
             EXPECT_EQ(error, APIError::invalidResponse());
         }
         const QString destination = dir.filePath("out");
-        EXPECT_THROW(await(transport.download(out, destination)), APIError);
+        EXPECT_THROW(await(transport.download(out, destination, std::nullopt)), APIError);
         EXPECT_FALSE(QFile::exists(destination));
     }
     EXPECT_EQ(stagedDownloads(dir.path()), 0);
@@ -284,7 +285,7 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
         }
         const QString destination = dir.filePath(QStringLiteral("copy-") + QString::fromLatin1(row.target + 1));
         try {
-            await(transport.download(built, destination));
+            await(transport.download(built, destination, std::nullopt));
             ADD_FAILURE() << row.target << ": a partial download passed";
         } catch (const URLError& error) {
             EXPECT_EQ(error.code(), row.code) << row.target;
@@ -298,7 +299,8 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
     whole.url = raw.url("/whole");
     EXPECT_EQ(await(transport.send(whole)).data, body);
     const QString destination = dir.filePath("whole.mp4");
-    EXPECT_EQ(await(transport.download(whole, destination)).status, 200);
+    EXPECT_EQ(await(transport.download(whole, destination, body.size())).status, 200)
+        << "a body at its bound";
     QFile file(destination);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), body);
@@ -310,6 +312,69 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
         ADD_FAILURE() << "no error";
     } catch (const URLError& error) {
         EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum);
+    }
+}
+
+TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile) {
+    constexpr qint64 bound = 4096;
+    // Far more than every buffer between the two ends holds, so reading on shows in what
+    // the server got to write.
+    constexpr qint64 offered = qint64(256) << 20;
+    constexpr qint64 readNearTheBound = offered / 4;
+    const QByteArray piece(64 * 1024, 'v');
+    const auto endless = [&piece](QByteArray (*frame)(const QByteArray&)) {
+        auto sent = std::make_shared<qint64>(0);
+        return [&piece, frame, sent]() -> QByteArray {
+            if (*sent >= offered)
+                return {};
+            *sent += piece.size();
+            return frame(piece);
+        };
+    };
+    const auto plain = [](const QByteArray& bytes) { return bytes; };
+    const auto chunked = [](const QByteArray& bytes) {
+        return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    };
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nConnection: close\r\n";
+    RawLoopbackServer raw([&](const RawRequest& request) {
+        if (request.target == "/unannounced") // no length, then more and more until the close
+            return RawScript{head + "\r\n", true, endless(plain)};
+        if (request.target == "/chunked")
+            return RawScript{head + "Transfer-Encoding: chunked\r\n\r\n", true, endless(chunked)};
+        if (request.target == "/announced") // says how much is coming, and sends it
+            return RawScript{head + "Content-Length: " + QByteArray::number(offered) + "\r\n\r\n", true,
+                             endless(plain)};
+        // Says too much, sends no more than the bound, then goes silent: only the length it
+        // announced tells.
+        return RawScript{head + "Content-Length: " + QByteArray::number(2 * bound) + "\r\n\r\n" +
+                             QByteArray(bound, 'v'),
+                         false};
+    });
+    struct Row {
+        const char* target;
+        // Qt's chunked decoder reads on for as long as the sender keeps its socket fed, before
+        // the first piece reaches the transport; the file still never grows past the bound.
+        bool readStopsNearTheBound;
+    };
+    QTemporaryDir dir;
+    for (const Row row : {Row{"/unannounced", true}, Row{"/chunked", false}, Row{"/announced", true},
+                          Row{"/announced-stalled", true}}) {
+        const qint64 streamedBefore = raw.streamed;
+        HTTPRequest built;
+        built.url = raw.url(QString::fromLatin1(row.target));
+        const QString destination =
+            dir.filePath(QString::fromLatin1(row.target + 1) + QStringLiteral(".mp4"));
+        try {
+            await(transport.download(built, destination, bound));
+            ADD_FAILURE() << row.target << ": a body past its bound was kept";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum) << row.target;
+        }
+        if (row.readStopsNearTheBound) {
+            EXPECT_LT(raw.streamed - streamedBefore, readNearTheBound) << row.target;
+        }
+        EXPECT_FALSE(QFile::exists(destination)) << row.target;
+        EXPECT_EQ(stagedDownloads(dir.path()), 0) << row.target;
     }
 }
 
@@ -342,7 +407,7 @@ TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
         return reply;
     });
     const QString destination = dir.filePath("copy.mp4");
-    const HTTPResult result = await(transport.download(request("/file"), destination));
+    const HTTPResult result = await(transport.download(request("/file"), destination, std::nullopt));
     EXPECT_EQ(result.status, 200);
     EXPECT_TRUE(result.data.isEmpty());
     EXPECT_EQ(result.header("content-type"), "video/mp4");
@@ -353,7 +418,8 @@ TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
     for (int status : {206, 304, 404}) {
         server.route("GET", "/other", [status](const ServerRequest&) { return ServerReply::text(status, "partial"); });
         const QString other = dir.filePath(QStringLiteral("other-%1").arg(status));
-        const HTTPResult answered = await(transport.download(request("/other"), other));
+        // The bound is the file's: an answer that is not kept is never cut off for it.
+        const HTTPResult answered = await(transport.download(request("/other"), other, 3));
         EXPECT_EQ(answered.status, status);
         EXPECT_TRUE(answered.data.isEmpty());
         EXPECT_FALSE(QFile::exists(other));
@@ -371,7 +437,7 @@ TEST_F(URLSessionTransportTest, DownloadNeverReplacesAFileAndLeavesNoTemporaryBe
         file.write("old");
     }
     for (const QString& destination : {existing, dir.filePath("missing-folder/copy")}) {
-        EXPECT_THROW(await(transport.download(request("/file"), destination)), FileSystemError);
+        EXPECT_THROW(await(transport.download(request("/file"), destination, std::nullopt)), FileSystemError);
     }
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -119,9 +119,13 @@ QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
     co_return HTTPResult{reply.body, reply.status, reply.headers};
 }
 
-QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString destination) {
+QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString destination,
+                                                std::optional<qint64> maxBytes) {
     downloads << destination;
+    downloadLimits << maxBytes;
     HTTPResult result = co_await send(std::move(request));
+    if (result.status == 200 && maxBytes && result.data.size() > *maxBytes)
+        throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
     if (result.status == 200) {
         QFile file(destination);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))

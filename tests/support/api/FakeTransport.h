@@ -39,6 +39,7 @@ public:
 
     QList<HTTPRequest> requests;
     QList<QString> downloads; // destinations of download()
+    QList<std::optional<qint64>> downloadLimits; // their bounds, in the same order
     int count(const QString& method, const QString& path) const;
     QList<HTTPRequest> matching(const QString& method, const QString& path) const;
 
@@ -48,7 +49,9 @@ public:
     int heldCount() const { return m_held; }
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override;
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override;
+    // A 200 body past `maxBytes` fails as the real transport's does, and writes nothing.
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override;
 
     static QString routeKey(const HTTPRequest& request);
     static QJsonObject bodyObject(const HTTPRequest& request);

@@ -256,8 +256,9 @@ public:
             co_await waitUntil(std::move(answered));
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return m_inner->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_inner->download(std::move(request), std::move(destination), maxBytes);
     }
 
 private:

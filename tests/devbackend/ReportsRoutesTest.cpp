@@ -77,8 +77,9 @@ TEST(DevBackendReports, NumbersAddUpAcrossKindsScopesAndSentences) {
         kills += line.numbers.attack.kills;
     EXPECT_EQ(kills, season.total.attack.kills);
     EXPECT_GT(season.total.attack.total, 0);
-    // The latest match has two scouts and waits for the coach.
-    ASSERT_EQ(season.frame.matchesNeedingChoice().size(), 1);
+    // Two matches have two scouts each (a DataVolley import, a scout still being recorded)
+    // and wait for the coach.
+    ASSERT_EQ(season.frame.matchesNeedingChoice().size(), 2);
     const QString waiting = season.frame.matchesNeedingChoice().first().eventId;
     ASSERT_GE(season.frame.countedMatches().size(), 1);
     const QString counted = season.frame.countedMatches().first().eventId;
@@ -151,7 +152,11 @@ TEST(DevBackendReports, ANumbersRalliesBecomeAVideoReview) {
     auto reports = w.store(w.coach, Kind::attack);
     await(reports->load());
     ASSERT_TRUE(reports->skillReport());
-    const auto line = reports->skillReport()->players.first();
+    const QList<PersonLine<SkillNumbers>> players = reports->skillReport()->players;
+    const auto scorer = std::find_if(players.cbegin(), players.cend(),
+                                     [](const auto& l) { return l.numbers.count(ScoutQuality::perfect) > 0; });
+    ASSERT_NE(scorer, players.cend());
+    const auto line = *scorer;
     const Cell cell =
         Cell::skill(ScoutSkill::attack, {ScoutQuality::perfect}, {}, Cell::Person(line), QStringLiteral("Kills"));
     const TouchList list = await(reports->touches(cell));
@@ -183,8 +188,16 @@ TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
     ReportsWorld w;
     auto coach = w.store(w.coach, Kind::boxScore);
     await(coach->load());
-    ASSERT_EQ(coach->boxScore()->frame.matchesNeedingChoice().size(), 1);
-    const QString match = coach->boxScore()->frame.matchesNeedingChoice().first().eventId;
+    // Of the two matches waiting, the one whose second scout is still being recorded.
+    const auto waiting = coach->boxScore()->frame.matchesNeedingChoice();
+    ASSERT_EQ(waiting.size(), 2);
+    QString match;
+    for (const Match& m : waiting) {
+        const CountedScout counted = await(coach->countedScout(m.eventId));
+        if (std::ranges::any_of(counted.candidates, [](const Candidate& c) { return c.inProgress; }))
+            match = m.eventId;
+    }
+    ASSERT_FALSE(match.isEmpty());
 
     const CountedScout before = await(coach->countedScout(match));
     ASSERT_EQ(before.candidates.size(), 2);
@@ -207,7 +220,7 @@ TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
     const CountedScout after = await(coach->chooseCountedScout(Ref{running->kind, running->id}, match));
     EXPECT_TRUE(after.chosen);
     EXPECT_EQ(after.counted, (Ref{running->kind, running->id}));
-    EXPECT_TRUE(coach->boxScore()->frame.matchesNeedingChoice().isEmpty());
+    EXPECT_EQ(coach->boxScore()->frame.matchesNeedingChoice().size(), 1);
     ASSERT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().size(), 1);
     EXPECT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().first().eventId, match);
     EXPECT_THROW(await(coach->chooseCountedScout(Ref{CandidateKind::scout, "elsewhere"}, match)), APIError);

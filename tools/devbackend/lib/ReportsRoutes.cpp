@@ -52,8 +52,8 @@ public:
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         // The first past match of the first team also has a player's scout still being
-        // recorded, so it waits for the coach's choice beside the published scout (the
-        // latest, scouted against its video, counts at once).
+        // recorded, which the coach chose to count over the published scout: the season
+        // shows a match still being scouted, with its sets and zones.
         const DemoTeam& team = world.teams.first();
         QList<qint64> numbers;
         for (const TeamMember& member : team.members)
@@ -76,6 +76,7 @@ public:
             draft.updatedAt = first.date.addSecs(2 * 3600);
             draft.rallies = reports::generateRallies(numbers, stableHash(first.id + QStringLiteral("draft")), 2, true);
             state.scouts.append(draft);
+            state.choices.append(CountedChoice{first.id, Ref{draft.kind, draft.id}});
         }
     }
 

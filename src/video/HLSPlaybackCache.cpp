@@ -134,7 +134,9 @@ private:
 
 HLSPlaybackCache::HLSPlaybackCache(QString directory, std::shared_ptr<HTTPTransport> session,
                                    std::function<QDateTime()> now, QString videoHostDomain, QObject* parent)
-    : QObject(parent), freeSpace(&MatchVideoStore::volumeFreeBytes), m_directory(std::move(directory)),
+    : QObject(parent), freeSpace(&MatchVideoStore::volumeFreeBytes),
+      writeFile([](const QString& file, const QByteArray& bytes) { writeFileAtomically(file, bytes, FileAccess::userOnly); }),
+      m_directory(std::move(directory)),
       m_session(std::move(session)), m_now(std::move(now)), m_videoHostDomain(std::move(videoHostDomain)) {}
 
 HLSPlaybackCache::~HLSPlaybackCache() {
@@ -271,7 +273,7 @@ QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::content(Resource resour
             co_return Content{*bytes, stored->second.type};
     }
     if (const auto storing = m_storing.find(key); storing != m_storing.end())
-        co_return storing->second;
+        co_return Content(storing->second); // a copy: QCoro moves a named lvalue out
     if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
         const SharedTask<Content> shared = pending->second;
         co_return co_await m_liveness.guard(shared.result());
@@ -342,13 +344,13 @@ QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::fetch(Resource resource
 QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, Content content) {
     const QByteArray data = content.data;
     // A named worker: g++ 12 destroys a lambda temporary inside a coroutine's await twice.
-    auto write = [file, data, gate = m_folderGate]() -> bool {
+    auto write = [file, data, gate = m_folderGate, writer = writeFile]() -> bool {
         // A closed cache's folder is gone: it is not made again.
         const QMutexLocker turn(&gate->mutex);
         if (gate->closed || !QFileInfo(QFileInfo(file).absolutePath()).isDir())
             return false;
         try {
-            writeFileAtomically(file, data, FileAccess::userOnly);
+            writer(file, data);
             return true;
         } catch (const FileError&) {
             return false; // served from memory

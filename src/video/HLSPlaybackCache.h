@@ -81,6 +81,8 @@ public:
     int connectionCount() const { return int(m_connections.size()); }
     // Free bytes of the volume holding the folder; replaceable in tests.
     std::function<qint64(const QString&)> freeSpace;
+    // Writes one stored answer, on a worker thread; throws FileError. Replaceable in tests.
+    std::function<void(const QString& file, const QByteArray& bytes)> writeFile;
 
     // --- Pure parts ---------------------------------------------------------------------
     // The byte range of a Range value over `count` bytes; Failure(invalidRange) otherwise.

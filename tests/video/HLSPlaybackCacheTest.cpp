@@ -4,12 +4,15 @@
 #include "video/HLSPlaybackCache.h"
 #include "video/VideoStreamSession.h"
 
+#include "base/JsonFiles.h"
+
 #include "../base/CodingTestSupport.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -272,6 +275,39 @@ TEST_F(HLSProxyTest, ClosingRemovesTheFolderAndRefusesEverything) {
     socket.connectToHost(QHostAddress::LocalHost, quint16(local.port()));
     EXPECT_TRUE(spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
     cache->close(); // again: nothing happens
+}
+
+TEST_F(HLSProxyTest, AnswersStillBeingWrittenAreServedWhole) {
+    // The disk write waits until the test opens the gate.
+    auto gate = std::make_shared<QSemaphore>();
+    struct Opener {
+        std::shared_ptr<QSemaphore> gate;
+        ~Opener() { gate->release(); }
+    } opener{gate};
+    cache->writeFile = [gate](const QString& file, const QByteArray& bytes) {
+        gate->acquire();
+        gate->release();
+        writeFileAtomically(file, bytes, FileAccess::userOnly);
+    };
+    const QStringList lines = QString::fromUtf8(get(playlist()).body).split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    const QUrl first(lines[3]);
+    const QUrl second(lines[5]);
+    ASSERT_EQ(get(first).body, segment);
+    for (int again = 0; again < 2; ++again) {
+        const RawReply whole = get(second);
+        EXPECT_EQ(whole.status, 200);
+        EXPECT_EQ(whole.headers["Content-Length"], "1000");
+        EXPECT_EQ(whole.body, segment);
+        const RawReply part = get(first, "Range: bytes=10-19\r\n");
+        EXPECT_EQ(part.status, 206);
+        EXPECT_EQ(part.body, segment.mid(10, 10));
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a") + origin->count("GET", "/v/seg1.m4s?token=t2&signature=b"), 1);
+    gate->release();
+    EXPECT_TRUE(spinUntil([&] { return QDir(folder).entryList(QDir::Files).size() == 2; }));
+    EXPECT_EQ(get(second).body, segment);
 }
 
 TEST_F(HLSProxyTest, AnswersAreStoredOnlyWithRoomToSpare) {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -44,16 +45,22 @@ int statusFor(const std::exception_ptr& error) {
     return 502;
 }
 
-// A decimal count: digits with an optional leading "+", nothing else.
+// A decimal count: digits with an optional leading "+", nothing else. Numbers past the
+// largest count stand for it: a range end written that way still means "to the end".
 std::optional<qint64> hlsDecimal(QStringView text) {
     if (text.startsWith(u'+'))
         text = text.mid(1);
-    if (text.isEmpty() || text.size() > 18)
+    if (text.isEmpty())
         return std::nullopt;
-    for (QChar c : text)
+    qint64 value = 0;
+    for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-    return text.toLongLong();
+        const int digit = c.unicode() - u'0';
+        value = value > (std::numeric_limits<qint64>::max() - digit) / 10 ? std::numeric_limits<qint64>::max()
+                                                                          : value * 10 + digit;
+    }
+    return value;
 }
 
 QString extensionOf(const QUrl& url) {

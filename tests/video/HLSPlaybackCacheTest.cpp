@@ -45,6 +45,10 @@ TEST(HLSProxyParts, ByteRangesFollowTheRangeField) {
         {"bytes=0-99", 0, 100, "bytes 0-99/1000"},    {"bytes=900-", 900, 1000, "bytes 900-999/1000"},
         {"bytes=-100", 900, 1000, "bytes 900-999/1000"}, {"bytes=-5000", 0, 1000, "bytes 0-999/1000"},
         {"bytes=990-5000", 990, 1000, "bytes 990-999/1000"}, {"bytes=+5-+6", 5, 7, "bytes 5-6/1000"},
+        // An open end written as the largest number there is, or larger.
+        {"bytes=0-9223372036854775807", 0, 1000, "bytes 0-999/1000"},
+        {"bytes=0-99999999999999999999", 0, 1000, "bytes 0-999/1000"},
+        {"bytes=-9223372036854775807", 0, 1000, "bytes 0-999/1000"},
     };
     for (const Row& row : good)
         EXPECT_EQ(HLSPlaybackCache::byteRange(row.value, 1000), (HLSPlaybackCache::Range{row.first, row.end, row.text}))

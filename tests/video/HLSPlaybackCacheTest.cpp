@@ -4,6 +4,7 @@
 #include "video/HLSPlaybackCache.h"
 #include "video/VideoStreamSession.h"
 
+#include "api/URLError.h"
 #include "base/JsonFiles.h"
 
 #include "../base/CodingTestSupport.h"
@@ -161,6 +162,9 @@ protected:
             return socket.state() == QAbstractSocket::UnconnectedState;
         });
         received += socket.readAll();
+        return parse(received);
+    }
+    static RawReply parse(const QByteArray& received) {
         RawReply reply;
         const qsizetype end = received.indexOf("\r\n\r\n");
         if (end < 0) {
@@ -179,6 +183,36 @@ protected:
     }
     RawReply get(const QUrl& url, const QByteArray& extra = {}, const QByteArray& method = "GET") {
         return exchange(method + " " + url.path().toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n", url);
+    }
+    QStringList playlistLines() { return QString::fromUtf8(get(playlist()).body).split('\n'); }
+    // A player whose answer is read as it comes.
+    struct Player {
+        QTcpSocket socket;
+        QByteArray received;
+        Player(const QUrl& url, const QByteArray& extra = {}) {
+            socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+            socket.write("GET " + url.path().toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n");
+        }
+        RawReply reply() {
+            received += socket.readAll();
+            return parse(received);
+        }
+        bool hasBody(qsizetype bytes) {
+            return spinUntil([&] { return reply().body.size() >= bytes; }) && reply().body.size() == bytes;
+        }
+        RawReply ended() {
+            spinUntil([&] { return reply().status && socket.state() == QAbstractSocket::UnconnectedState; });
+            return reply();
+        }
+    };
+    // The segment's origin answers with its head and the first `early` bytes, then waits.
+    static FakeReply heldSegment(const QByteArray& body, qsizetype early, qint64 announced) {
+        FakeReply reply = FakeReply::text(200, body);
+        reply.headers["Content-Type"] = "video/iso.segment";
+        reply.headers["Content-Length"] = QString::number(announced);
+        reply.hold = true;
+        reply.streamedBeforeHold = early;
+        return reply;
     }
 };
 
@@ -281,6 +315,54 @@ TEST_F(HLSProxyTest, ClosingRemovesTheFolderAndRefusesEverything) {
     cache->close(); // again: nothing happens
 }
 
+TEST_F(HLSProxyTest, SegmentBytesGoOnToThePlayersAsTheyArrive) {
+    origin->on("GET", "/v/seg1.m4s*", [this](const HTTPRequest&) { return heldSegment(segment, 400, 1000); });
+    const QStringList lines = playlistLines();
+    ASSERT_EQ(lines.size(), 7);
+    Player player{QUrl(lines[3])};
+    ASSERT_TRUE(player.hasBody(400));
+    EXPECT_EQ(player.reply().status, 200);
+    EXPECT_EQ(player.reply().headers["Content-Length"], "1000");
+    // A second player joins the same fetch through the other signature, asking to the end.
+    Player late{QUrl(lines[5]), "Range: bytes=0-9223372036854775807\r\n"};
+    ASSERT_TRUE(late.hasBody(400));
+    EXPECT_EQ(late.reply().status, 206);
+    EXPECT_EQ(late.reply().headers["Content-Range"], "bytes 0-999/1000");
+    EXPECT_EQ(origin->heldCount(), 1);
+    origin->release();
+    EXPECT_EQ(player.ended().body, segment);
+    EXPECT_EQ(late.ended().body, segment);
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a") + origin->count("GET", "/v/seg1.m4s?token=t2&signature=b"), 1);
+    EXPECT_EQ(cache->takeServedBytes(), qint64(lines.join('\n').toUtf8().size()) + 2000);
+}
+
+TEST_F(HLSProxyTest, OriginFailuresReachThePlayersAtOnce) {
+    // Announced over 32 MiB: refused on its head, and the origin request ends.
+    origin->on("GET", "/v/big.m4s", [this](const HTTPRequest&) {
+        return heldSegment(segment, 10, HLSPlaybackCache::maxAnswerBytes + 1);
+    });
+    const QUrl big = await(cache->playbackURL(QUrl("https://edge.videohost.test/v/big.m4s"), expires));
+    const RawReply refused = get(big);
+    EXPECT_EQ(refused.status, 502);
+    EXPECT_EQ(refused.headers["Content-Length"], "0");
+    EXPECT_TRUE(spinUntil([&] { return origin->heldCount() == 0; }));
+
+    // Cut after 400 bytes: the player's answer is cut too; the next request fetches again.
+    FakeReply cut = heldSegment(segment, 400, 1000);
+    cut.error = std::make_exception_ptr(URLError(URLError::networkConnectionLost, "RemoteHostClosedError"));
+    FakeReply whole = FakeReply::text(200, segment);
+    origin->queue("GET", "/v/seg1.m4s?token=t1&signature=a", {cut, whole});
+    const QUrl first(playlistLines()[3]);
+    Player player{first};
+    ASSERT_TRUE(player.hasBody(400));
+    origin->release();
+    const RawReply cutShort = player.ended();
+    EXPECT_EQ(cutShort.headers["Content-Length"], "1000");
+    EXPECT_EQ(cutShort.body, segment.left(400));
+    EXPECT_EQ(get(first).body, segment);
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a"), 2);
+}
+
 TEST_F(HLSProxyTest, AnswersStillBeingWrittenAreServedWhole) {
     // The disk write waits until the test opens the gate.
     auto gate = std::make_shared<QSemaphore>();
@@ -293,7 +375,7 @@ TEST_F(HLSProxyTest, AnswersStillBeingWrittenAreServedWhole) {
         gate->release();
         writeFileAtomically(file, bytes, FileAccess::userOnly);
     };
-    const QStringList lines = QString::fromUtf8(get(playlist()).body).split('\n');
+    const QStringList lines = playlistLines();
     ASSERT_EQ(lines.size(), 7);
     const QUrl first(lines[3]);
     const QUrl second(lines[5]);

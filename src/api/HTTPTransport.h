@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class HTTPTransport {
@@ -24,4 +25,19 @@ public:
     // no bound when none is given. The result's data is always empty.
     virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
                                              std::optional<qint64> maxBytes) = 0;
+
+    // Like send(), but hands the reply on as it arrives: `head` once with the final
+    // reply's status and headers, then `body` with each piece of its body, in order.
+    // Returns the status and headers (no data) once the body arrived whole; fails as
+    // send() does, also after pieces were handed on. The handlers must not throw. This
+    // default hands on the whole reply of send() at once.
+    virtual QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                           std::function<void(const QByteArray&)> body) {
+        HTTPResult result = co_await send(std::move(request));
+        head(HTTPResult{{}, result.status, result.headers});
+        if (!result.data.isEmpty())
+            body(result.data);
+        result.data.clear();
+        co_return result;
+    }
 };

@@ -369,3 +369,56 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
         current = *next;
     }
 }
+
+QCoro::Task<HTTPResult> URLSessionTransport::stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                                    std::function<void(const QByteArray&)> body) {
+    const std::shared_ptr<QNetworkAccessManager> session = m_session;
+    HTTPRequest current = std::move(request);
+    for (int hop = 0;; ++hop) {
+        // Deleted later: a handler may end the exchange from inside the reply's own signal.
+        const std::shared_ptr<QNetworkReply> reply(exchange(*session, current), [](QNetworkReply* r) { r->deleteLater(); });
+        // Shared with the handler so that it outlives this frame.
+        struct Passing {
+            bool decided = false;
+            bool onward = false; // this hop's reply is the answer, not a redirect to follow
+            qint64 received = 0;
+        };
+        const auto passing = std::make_shared<Passing>();
+        const bool mayFollow = current.followRedirects && !current.hasCredentials();
+        const auto decide = [passing, raw = reply.get(), mayFollow, head] {
+            const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (passing->decided || !status.isValid())
+                return;
+            passing->decided = true;
+            // The same test as nextHop's, which follows the redirect once the hop ends.
+            passing->onward = !(mayFollow && isRedirect(status.toInt()) && !raw->rawHeader("Location").isEmpty());
+            if (passing->onward)
+                head(HTTPResult{{}, status.toInt(), textHeaders(*raw)});
+        };
+        const auto drain = [passing, raw = reply.get(), decide, body] {
+            decide();
+            if (!passing->decided)
+                return;
+            const QByteArray chunk = raw->readAll();
+            passing->received += chunk.size();
+            if (passing->onward && !chunk.isEmpty())
+                body(chunk);
+        };
+        const QMetaObject::Connection draining = QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), drain);
+        co_await finishedOrAborted(reply.get(), current.cancel);
+        QObject::disconnect(draining);
+
+        const int status = statusOrThrow(*reply);
+        const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
+        if (!next) {
+            drain();
+            throwIfCutShort(*reply, current, status, passing->received);
+            if (current.maxBodyBytes > 0 && passing->received > current.maxBodyBytes)
+                throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
+            co_return HTTPResult{{}, status, textHeaders(*reply)};
+        }
+        if (hop == maxRedirects)
+            throw URLError(URLError::httpTooManyRedirects, QStringLiteral("TooManyRedirectsError"));
+        current = *next;
+    }
+}

@@ -378,6 +378,76 @@ TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile
     }
 }
 
+// What stream() handed on, and how it ended.
+struct StreamSeen {
+    QList<int> heads;
+    QByteArray body;
+    std::optional<HTTPResult> result;
+    std::optional<int> error;
+};
+
+QCoro::Task<void> streamInto(HTTPTransport* transport, HTTPRequest request, std::shared_ptr<StreamSeen> seen) {
+    // Named: g++ 12 may destroy a temporary passed straight to a coroutine twice.
+    const std::function<void(const HTTPResult&)> head = [seen](const HTTPResult& answer) { seen->heads << answer.status; };
+    const std::function<void(const QByteArray&)> body = [seen](const QByteArray& piece) { seen->body += piece; };
+    try {
+        seen->result = co_await transport->stream(request, head, body);
+    } catch (const URLError& error) {
+        seen->error = error.code();
+    }
+}
+
+TEST_F(URLSessionTransportTest, StreamHandsOnTheBodyAsItArrives) {
+    const QByteArray body(64 * 1024, 'v');
+    RawLoopbackServer raw([&body](const RawRequest& request) {
+        const bool stall = request.target == "/stall";
+        const QByteArray sent = request.target == "/whole" ? body : body.left(1000);
+        return RawScript{RawLoopbackServer::reply(200, sent, body.size(), "video/mp4"), !stall};
+    });
+    HTTPRequest built;
+    CancellationSource source;
+    built.cancel = source.token();
+
+    // A body that stalls: its first bytes are handed on while the reply is still open.
+    built.url = raw.url("/stall");
+    auto stalled = std::make_shared<StreamSeen>();
+    QCoro::Task<void> waiting = streamInto(&transport, built, stalled);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stalled->body.size() == 1000; }));
+    EXPECT_EQ(stalled->heads, QList<int>{200});
+    EXPECT_FALSE(stalled->result || stalled->error);
+    source.cancel();
+    EXPECT_EQ(stalled->error, int(URLError::cancelled));
+
+    // A body cut short fails after its bytes went on; a whole one ends with no data of its own.
+    built.cancel = {};
+    built.url = raw.url("/cut");
+    auto cut = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, built, cut));
+    EXPECT_EQ(cut->error, int(URLError::networkConnectionLost));
+    EXPECT_EQ(cut->body, body.left(1000));
+    built.url = raw.url("/whole");
+    auto whole = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, built, whole));
+    ASSERT_TRUE(whole->result);
+    EXPECT_EQ(whole->result->status, 200);
+    EXPECT_TRUE(whole->result->data.isEmpty());
+    EXPECT_EQ(whole->result->header("Content-Type"), "video/mp4");
+    EXPECT_EQ(whole->heads, QList<int>{200});
+    EXPECT_EQ(whole->body, body);
+
+    // A followed redirect hands on the last hop only.
+    server.route("GET", "/moved", [this](const ServerRequest&) {
+        return redirect(302, server.origin().resolved(QUrl("/target")).toEncoded());
+    });
+    server.route("GET", "/target", [](const ServerRequest&) { return ServerReply::text(200, "arrived"); });
+    HTTPRequest follow = request("/moved");
+    follow.followRedirects = true;
+    auto followed = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, follow, followed));
+    EXPECT_EQ(followed->heads, QList<int>{200});
+    EXPECT_EQ(followed->body, "arrived");
+}
+
 TEST_F(URLSessionTransportTest, ServerGivenLoopbackLinksCountOnlyAgainstALoopbackAPI) {
     struct Row {
         const char* url;

@@ -21,6 +21,9 @@ struct FakeReply {
     QMap<QString, QString> headers;
     std::exception_ptr error; // thrown in place of a reply when set
     bool hold = false;        // wait for FakeTransport::release() before answering
+    // With hold, stream() hands on the head and this many bytes of the body before the
+    // wait (and fails after it when `error` is set).
+    qsizetype streamedBeforeHold = 0;
 
     static FakeReply json(int status, const QJsonValue& value);
     static FakeReply text(int status, QByteArray body);
@@ -52,6 +55,8 @@ public:
     // A 200 body past `maxBytes` fails as the real transport's does, and writes nothing.
     QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
                                      std::optional<qint64> maxBytes) override;
+    QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                   std::function<void(const QByteArray&)> body) override;
 
     static QString routeKey(const HTTPRequest& request);
     static QJsonObject bodyObject(const HTTPRequest& request);

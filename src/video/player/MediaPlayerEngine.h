@@ -28,8 +28,9 @@ public:
     QSize videoSize() const override;
     void setVideoOutput(QObject* output) override;
 
-    // A video widget (a QVideoWidget from the library, fitting the whole picture into its
-    // bounds) to pass to setVideoOutput(); a plain black widget without the library.
+    // A video widget (from the library: a plain widget painting the frames of its own sink,
+    // the whole picture fitted into its bounds, so that widgets over it show) to pass to
+    // setVideoOutput(); a plain black widget without the library.
     static QWidget* makeVideoWidget(QWidget* parent);
 
 private:

@@ -150,17 +150,16 @@ public:
     }
 
 private:
-    // Sound only through a device the sound system offers. With no sound server to reach
-    // there is none, and an audio output would still be given a sink that cannot play:
-    // after a seek the picture then stood still at the seeked frame while the player
-    // reported playing. Without an audio output the video plays silent.
+    // Sound through the device the sound system offers. With no sound server to reach
+    // there is none, and the audio output falls back to a sink that plays nothing: with
+    // it, the picture stood still after a seek while the player reported playing. So a
+    // video drops the audio output at its first picture and plays silent; a file without
+    // a picture keeps it, as its only clock.
     void connectSound() {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            m_player.setAudioOutput(nullptr);
-            return;
-        }
-        m_audio.setDevice(device);
+        m_soundless = device.isNull();
+        if (!m_soundless)
+            m_audio.setDevice(device);
         m_player.setAudioOutput(&m_audio);
     }
 
@@ -172,6 +171,8 @@ private:
             QObject::connect(sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
                 if (frame.isValid() && !m_framed) {
                     m_framed = true;
+                    if (m_soundless)
+                        m_player.setAudioOutput(nullptr);
                     // Not from inside the sink's delivery: the seek waits for the sink.
                     if (m_heldPosition)
                         QMetaObject::invokeMethod(&m_player, [this] {
@@ -196,6 +197,7 @@ private:
     QMetaObject::Connection m_sinkConnection;
     QSize m_size;
     bool m_framed = false; // the sink has shown a picture of this source
+    bool m_soundless = false; // the sound system offers no device
     std::optional<qint64> m_heldPosition;
 };
 

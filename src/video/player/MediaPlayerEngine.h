@@ -1,8 +1,9 @@
 #pragma once
-// The playback engine on Qt Multimedia's QMediaPlayer with an audio output, opened from
-// the media player library on first use (see MediaPlayerCore.h). The picture size comes
-// from a video sink of its own unless a surface supplies one. Without the library the
-// engine plays nothing and reports the source invalid.
+// The playback engine on Qt Multimedia's QMediaPlayer (silent where the sound system
+// offers no device), opened from the media player library on first use (see
+// MediaPlayerCore.h). The picture size comes from a video sink of its own unless a
+// surface supplies one. Without the library the engine plays nothing and reports the
+// source invalid.
 #include "video/player/PlaybackEngine.h"
 
 #include <memory>

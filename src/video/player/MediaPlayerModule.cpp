@@ -171,11 +171,11 @@ private:
             QObject::connect(sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
                 if (frame.isValid() && !m_framed) {
                     m_framed = true;
-                    if (m_soundless)
-                        m_player.setAudioOutput(nullptr);
                     // Not from inside the sink's delivery: the seek waits for the sink.
-                    if (m_heldPosition)
+                    if (m_heldPosition || m_soundless)
                         QMetaObject::invokeMethod(&m_player, [this] {
+                            if (m_soundless && m_framed) // still this source's
+                                m_player.setAudioOutput(nullptr);
                             if (const auto held = std::exchange(m_heldPosition, std::nullopt))
                                 m_player.setPosition(*held);
                         }, Qt::QueuedConnection);

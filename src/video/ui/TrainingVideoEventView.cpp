@@ -128,6 +128,7 @@ TrainingVideoEventView::TrainingVideoEventView(AppStore& store, LocalVideoGrant 
     : QWidget(parent), m_store(store), m_grant(std::move(grant)) {
     setObjectName(QStringLiteral("trainingVideoEvent"));
     setWindowTitle(QStringLiteral("Video practice"));
+    setProperty("navigationTitle", windowTitle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);

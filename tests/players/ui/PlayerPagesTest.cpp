@@ -487,6 +487,11 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     settle();
     ASSERT_EQ(testsupport::ui::findAllExact(sheet, "scoring-history").size(), 1);
     EXPECT_TRUE(testsupport::ui::findAllExact(sheet, "scoring-history").first()->isVisible());
+    // The page says what it is, not only the way back.
+    auto* pageTitle = testsupport::ui::findAllExact(sheet, "ranks-peek-title").value(0);
+    ASSERT_TRUE(pageTitle);
+    EXPECT_TRUE(pageTitle->isVisible());
+    EXPECT_EQ(qobject_cast<BCTextLabel*>(pageTitle)->text(), "Scoring sessions");
     qobject_cast<QAbstractButton*>(findAll(sheet, "ranks-peek-back").first())->click();
     settle();
     EXPECT_TRUE(findAll(sheet, "peekOpenPlayerPage").first()->isVisible());

@@ -403,8 +403,9 @@ TEST_F(AppStackTest, EveryPushedScreenTitlesTheBar) {
         }
         EXPECT_TRUE(title->isVisible()) << name;
         EXPECT_FALSE(title->text().trimmed().isEmpty()) << name;
-        if (titles.contains(c))
+        if (titles.contains(c)) {
             EXPECT_EQ(title->text(), titles.value(c)) << name;
+        }
         stack.pop();
     }
     // A page that draws its own title bar hands the title to the stack instead of showing it twice.

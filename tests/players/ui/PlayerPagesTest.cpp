@@ -111,7 +111,8 @@ TEST_F(PlayerTextsTest, FiguresRowsAndComparisonSayWhatTheServerSent) {
     EXPECT_EQ(PlayerStatsView::figures(insights.player, QLocale(QLocale::German)).first(), "12.345");
     EXPECT_EQ(ScoringSessionRow::pointsText(0), "+0 Team Points");
     const auto& session = insights.scoringSessions.at(1);
-    EXPECT_EQ(ScoringSessionRow::dateText(session.date), "3 Mar 2026");
+    // Day, abbreviated month and year in the locale's order, as every other date of the program.
+    EXPECT_EQ(ScoringSessionRow::dateText(session.date), "Mar 3, 2026");
     EXPECT_EQ(ScoringSessionRow::spokenLabel(session), "Training 1, Tuesday, March 3, 2026, 5 points");
     EXPECT_EQ(PlayerComparisonView::spokenComparison(*insights.positionComparison),
               "Setter: Tied for 2nd of 5 setters, ranked by total points");

@@ -1,4 +1,5 @@
 #include "members/DesktopFinesView.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
@@ -136,7 +137,7 @@ QWidget* finesCard(const QString& objectName, const QString& title, const QStrin
 }
 
 QString finesIssuedDay(const QDateTime& at) {
-    return QLocale().toString(at.toLocalTime().date(), QStringLiteral("d MMM"));
+    return dayMonthText(at);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "members/DesktopGuestsView.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -232,10 +233,7 @@ void DesktopGuestLinkSheet::refresh() {
             row->addStretch(1);
             m_area->addLayout(row);
         }
-        const QLocale locale;
-        const QDateTime local = m_link->expiresAt.toLocalTime();
-        auto* valid = guestsText(QStringLiteral("Valid until ") + locale.toString(local.date(), QLocale::ShortFormat) +
-                                     u' ' + locale.toString(local.time(), QLocale::ShortFormat),
+        auto* valid = guestsText(QStringLiteral("Valid until ") + abbreviatedDateShortTimeText(m_link->expiresAt),
                                  [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary);
         valid->setObjectName(QStringLiteral("macGuestLink-validUntil"));
         m_area->addWidget(valid);

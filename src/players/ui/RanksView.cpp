@@ -349,10 +349,18 @@ QDialog* RanksView::peekSheet(const PlayerPeekSelection& selection) {
             page->deleteLater();
         });
         column->addWidget(back, 0, Qt::AlignLeft);
+        QWidget* shown = nullptr;
         if (name == QLatin1String("history"))
-            column->addWidget(new ScoringHistoryView(*insights, page), 1);
+            shown = new ScoringHistoryView(*insights, page);
         else
-            column->addWidget(new PlayerComparisonView(*insights, teamName, page), 1);
+            shown = new PlayerComparisonView(*insights, teamName, page);
+        // The page names what it shows under the way back, as a pushed screen's bar does.
+        auto* title = new BCTextLabel(shown->windowTitle(), [] { return BC::Typography::headline(); }, BC::Colors::ink,
+                                      page);
+        title->setObjectName(QStringLiteral("ranks-peek-title"));
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        column->addWidget(shown, 1);
         pages->addWidget(page);
         pages->setCurrentWidget(page);
     });

@@ -680,10 +680,15 @@ QSize BCStockStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
                                      const QWidget* widget) const {
     QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
     switch (type) {
+    case CT_PushButton:
+        // Room above and below the title, as the designed buttons have.
+        size.setHeight(std::max(size.height(), contents.height() + 12));
+        break;
     case CT_ToolButton:
         if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
             tool && isMenuIndicatorButton(tool))
             size.rwidth() += menuIndicatorRoom(widget);
+        size.setHeight(std::max(size.height(), contents.height() + 10));
         break;
     case CT_ComboBox:
         if (qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
@@ -718,6 +723,7 @@ int BCStockStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight: return int(std::lround(BC::scaled(16)));
+    case PM_MenuButtonIndicator: return int(chevronSide(widget)) + kMenuGap; // the chevron grows with the text
     case PM_ScrollBarExtent: return 12;
     case PM_ScrollBarSliderMin: return 28;
     default: return QProxyStyle::pixelMetric(metric, option, widget);

@@ -72,6 +72,8 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     // Arrows move inside the table; Tab and Shift+Tab move on to the controls around it.
     table->setTabKeyNavigation(false);
     table->setFocusPolicy(Qt::StrongFocus);
+    // The table draws its own ring (below); the stock style's ring around it would be a second.
+    table->setProperty("bc.focusRing", false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -39,10 +39,15 @@ backend_pid=""
 keyring_pid=""
 forward_pid=""
 cleanup() {
-  [ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null && wait "$backend_pid" 2>/dev/null
-  [ -n "$keyring_pid" ] && kill "$keyring_pid" 2>/dev/null
-  [ -n "$forward_pid" ] && wait "$forward_pid" 2>/dev/null
+  # Whatever way the processes end (a stopped backend's wait reports 143), the clean-up
+  # goes on to the end: the scratch folder holds the session's keyring.
+  local status=$?
+  set +e
+  if [ -n "$backend_pid" ]; then kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; fi
+  if [ -n "$keyring_pid" ]; then kill "$keyring_pid" 2>/dev/null; fi
+  if [ -n "$forward_pid" ]; then wait "$forward_pid" 2>/dev/null; fi
   rm -rf "$scratch"
+  exit "$status"
 }
 trap cleanup EXIT
 

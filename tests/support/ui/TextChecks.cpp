@@ -48,12 +48,16 @@ double textContrast(const QImage& image, const QRect& area) {
     return best;
 }
 
-double textContrast(QWidget* widget) {
+double textContrast(QWidget* widget, int inset) {
+    return textContrast(widget, widget->rect().adjusted(inset, inset, -inset, -inset));
+}
+
+double textContrast(QWidget* widget, const QRect& area) {
     QWidget* window = widget->window();
     const QImage image = window->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const QRect area(widget->mapTo(window, QPoint()) * ratio, widget->size() * ratio);
-    return textContrast(image, area);
+    const QRect inWindow(widget->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
+    return textContrast(image, inWindow);
 }
 
 bool labelTextFits(const QLabel* label) {

@@ -21,8 +21,10 @@ QColor backgroundOf(const QImage& image, const QRect& area);
 double textContrast(const QImage& image, const QRect& area);
 
 // The same for `widget` as its window shows it (grabbed from the window, so the ancestors'
-// painted backgrounds are under it).
-double textContrast(QWidget* widget);
+// painted backgrounds are under it), `inset` pixels in from its edges (past rounded corners).
+double textContrast(QWidget* widget, int inset = 0);
+// The same for `area` of `widget` (in its coordinates).
+double textContrast(QWidget* widget, const QRect& area);
 
 // True when the label shows its whole text in its rect: the text fits, or the label elides
 // by design and carries the whole text as its tool tip.

@@ -1,6 +1,7 @@
 #include "matches/ui/DesktopMatchList.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 
 #include <QListWidget>
@@ -86,6 +87,8 @@ DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget*
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->setAutoFillBackground(false);
+    // The rows draw their own coloured texts (muted dates), unreadable on the solid highlight.
+    BCKit::useSoftSelection(m_list);
     column->addWidget(m_list, 1);
     m_empty = new BCTextLabel(tr("No matches yet."), [] { return BC::Typography::body(); }, BC::Colors::muted, this);
     m_empty->setObjectName(QStringLiteral("matchListEmpty"));

@@ -1,6 +1,7 @@
 #include "planner/desktop/DesktopSessionTimeline.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -69,13 +70,19 @@ void SessionTimelineBlock::paintEvent(QPaintEvent*) {
     const QFont title = BC::font(BC::TextStyle::caption, QFont::DemiBold);
     const QFont detail = BC::font(BC::TextStyle::caption2, QFont::Normal);
     const QFontMetrics titleMetrics(title);
-    QColor text = m_selected ? QColor(Qt::white) : BC::Desktop::Colors::text.resolve();
+    // White on the selection where it reads (the light focus colour); the dark one is so
+    // light that only dark text reads on it.
+    const QColor onFill = BCDesktopTable::contrast(Qt::white, fill) >= 4.5 ? QColor(Qt::white) : BC::Brand::navy.resolve();
+    QColor text = m_selected ? onFill : BC::Desktop::Colors::text.resolve();
     painter.setFont(title);
     painter.setPen(text);
     const int titleTop = inner.center().y() - (titleMetrics.height() + 2 + QFontMetrics(detail).height()) / 2;
     painter.drawText(QRect(inner.left(), titleTop, inner.width(), titleMetrics.height()), Qt::AlignLeft,
                      titleMetrics.elidedText(this->text(), Qt::ElideRight, inner.width()));
-    QColor second = m_selected ? QColor(255, 255, 255, int(0.85 * 255)) : BC::Desktop::Colors::textSecondary.resolve();
+    QColor second = onFill;
+    second.setAlphaF(0.85);
+    if (!m_selected)
+        second = BC::Desktop::Colors::textSecondary.resolve();
     painter.setFont(detail);
     painter.setPen(second);
     painter.drawText(QRect(inner.left(), titleTop + titleMetrics.height() + 2, inner.width(), QFontMetrics(detail).height()),

@@ -7,6 +7,7 @@
 #include "club/guests/InviteGuestsSheet.h"
 #include "club/guests/PlacesMeter.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -40,12 +42,26 @@ BCTextLabel* guestsInspectorText(const QString& text, BCTextLabel::FontFunction 
     return label;
 }
 
+// Painted rather than styled: a style sheet would pin the buttons inside to the palette they
+// were polished with, so they kept light-appearance text on the dark card.
+class GuestsInspectorCard : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor line = BC::Desktop::Colors::separator.resolve(BCEnvironment::instance().colorScheme(this));
+        painter.setPen(QPen(line, 1));
+        painter.setBrush(BC::Desktop::Colors::pane.resolve(BCEnvironment::instance().colorScheme(this)));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
 QFrame* guestsInspectorCard(QWidget* parent, int padding, const QString& id = {}) {
-    auto* card = new QFrame(parent);
+    auto* card = new GuestsInspectorCard(parent);
     card->setObjectName(id.isEmpty() ? QStringLiteral("trainingGuestsCard") : id);
-    card->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border:1px solid %3;border-radius:12px;}")
-                            .arg(card->objectName(), BC::Desktop::Colors::pane.resolve().name(QColor::HexArgb),
-                                 BC::Desktop::Colors::separator.resolve().name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(padding, padding, padding, padding);
     return card;

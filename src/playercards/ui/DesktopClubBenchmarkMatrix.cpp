@@ -299,7 +299,8 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setStyleSheet(QStringLiteral("QTableView { border: 1px solid palette(mid); border-radius: 12px; }"));
+    // No style sheet: it would pin the table to the palette it was polished with, leaving a
+    // light background under text that follows the appearance.
 }
 
 void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {

@@ -2,6 +2,7 @@
 // figures and panel, the match plans list and editor states, the scouting and my matches
 // lists.
 #include "../../store/StoreFixture.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCButton.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 
@@ -231,6 +233,29 @@ TEST_F(DesktopMatchScreens, TheMatchPlansListSelectsTheNextMatchAndLoadsItsStatu
     settle();
     EXPECT_NE(view->editor(), first);
     EXPECT_EQ(view->editor()->eventID(), "m2");
+}
+
+TEST_F(DesktopMatchScreens, TheSelectedMatchRowReadsInBothAppearances) {
+    for (const char* appearance : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+        DesktopMatchList list(QStringLiteral("row-"), 280);
+        list.setContent({{{QStringLiteral("Upcoming"),
+                           {{QStringLiteral("m1"), QStringLiteral("First Team vs. Falcons"), QStringLiteral("Sat, Jan 2"),
+                             QStringLiteral("Shared")},
+                            {QStringLiteral("m2"), QStringLiteral("First Team vs. Tigers"), QStringLiteral("Sat, Jan 9"),
+                             std::nullopt}}}},
+                         false});
+        list.resize(280, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        list.setSelection(QStringLiteral("m1"));
+        list.list()->setFocus();
+        settle();
+        auto* row = find<QWidget>(&list, "row-m1");
+        for (auto* label : row->findChildren<QLabel*>())
+            EXPECT_GE(testsupport::ui::textContrast(label), 4.5) << appearance << " " << label->text().toStdString();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(DesktopMatchScreens, WithoutMatchesTheListSaysSoAndTheDetailAsksForOne) {

@@ -10,6 +10,7 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/DesktopSessionTimeline.h"
 #include "store/AppStore.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QKeyEvent>
@@ -509,6 +510,13 @@ TEST_F(RunSheetTest, SessionTimelineScalesBlocks) {
     EXPECT_EQ(planner.store->selectedPhaseID(), "C-p1");
     testsupport::ui::settle();
     EXPECT_TRUE(timeline.blockButtons()[2]->selected());
+    // The selected block's texts read on its fill in both appearances.
+    for (const char* appearance : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+        testsupport::ui::settle();
+        EXPECT_GE(testsupport::ui::textContrast(timeline.blockButtons()[2], 4), 4.5) << appearance;
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST(DeskButtonsTest, LooksFollowHoverPressAndEnabled) {

@@ -14,6 +14,7 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 #include "planner/desktop/TrainingResponseEditor.h"
 #include "support/ManualClock.h"
+#include "support/ui/TextChecks.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -647,6 +648,34 @@ TEST_F(TrainingInspectorTest, TheGuestsPageRemindsCopiesAndSumsUp) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), "Come along https://example.test/g/e");
     EXPECT_TRUE(findAll(&page, "training-copy-guest-error").isEmpty());
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(TrainingInspectorTest, TheGuestsPageButtonsReadInTheDarkAppearance) {
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    signInAs("COACH");
+    const QJsonObject invited{{"id", "e"}, {"name", "Guest e"}, {"status", "INVITED"}, {"channel", "EMAIL"}};
+    const QJsonObject sheet{
+        {"places", QJsonObject{{"maxPlayers", 12}, {"teamMembersGoing", 5}, {"guestsGoing", 0}, {"openPlaces", 7}}},
+        {"draft", QJsonObject{{"maxPlayers", 12}, {"message", "Come along"}}},
+        {"candidates", QJsonArray{}},
+        {"invitation", QJsonObject{{"id", "i1"}, {"maxPlayers", 12}, {"message", "Come & play"},
+                                   {"sentAt", "2026-03-01T17:30:00Z"}, {"reminders", 0}, {"ended", false},
+                                   {"guests", QJsonArray{invited}}}}};
+    transport->on("GET", kApi + "events/e1/guest-invitation", [&](const HTTPRequest&) { return FakeReply::json(200, sheet); });
+    TrainingGuestsInspector page(*store, "e1", &host);
+    page.resize(480, 900);
+    host.show();
+    page.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&page, "training-guest-").isEmpty(); }));
+    for (const char* id : {"training-copy-guest-link-e", "training-remind-guests"}) {
+        auto* button = find<QPushButton>(&page, id);
+        // The text only: the icon before it is drawn in the accent colour.
+        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+        const QRect text(button->width() / 2 + (button->iconSize().width() + 4 + textWidth) / 2 - textWidth, 0, textWidth,
+                         button->height());
+        EXPECT_GE(testsupport::ui::textContrast(button, text), 4.5) << id << " " << button->text().toStdString();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(TrainingInspectorTest, TheDetailsPageShowsWhatTheTrainingHasAndTheCoachesLinks) {

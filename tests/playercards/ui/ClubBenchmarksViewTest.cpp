@@ -13,6 +13,7 @@
 #include "playercards/ui/DesktopClubBenchmarkMatrix.h"
 #include "playercards/ui/DesktopClubBenchmarksView.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,6 +179,23 @@ TEST_F(ClubBenchmarksViewTest, MatrixShowsGroupsAndMovesByKeyboard) {
     EXPECT_EQ(
         find<QWidget>(view.inspector(), "club-benchmark-inspector-subtitle")->property("text").toString(),
         "Not tracked by this group’s teams.");
+}
+
+TEST_F(ClubBenchmarksViewTest, TheMatrixReadsInTheDarkAppearance) {
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    auto& view = open();
+    auto* matrix = view.matrix();
+    const QImage image = matrix->viewport()->grab().toImage();
+    // A benchmark's name and a value (away from the highlighted first cell), each against the
+    // table's own background.
+    const QModelIndex value = matrix->matrixModel()->indexOf(at(1, 0));
+    ASSERT_TRUE(value.isValid());
+    for (const QModelIndex& index : {value.siblingAtColumn(0), value}) {
+        const QRect cell = matrix->visualRect(index);
+        EXPECT_GE(testsupport::ui::textContrast(image, cell.adjusted(4, 4, -4, -4)), 4.5) << index.column();
+        EXPECT_LT(testsupport::ui::backgroundOf(image, cell).lightnessF(), 0.5) << index.column();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(ClubBenchmarksViewTest, SearchFiltersRowsAndTheSelectionComesBack) {

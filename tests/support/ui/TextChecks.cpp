@@ -1,0 +1,88 @@
+#include "support/ui/TextChecks.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+#include <QTextDocument>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace testsupport::ui {
+
+namespace {
+double textChecksLuminance(const QColor& c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = textChecksLuminance(a), lb = textChecksLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor backgroundOf(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgb(best);
+}
+
+double textContrast(const QImage& image, const QRect& area) {
+    const QColor background = backgroundOf(image, area);
+    const QRect inside = area.intersected(image.rect());
+    double best = 1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = std::max(best, contrastRatio(QColor::fromRgb(image.pixel(x, y)), background));
+    return best;
+}
+
+double textContrast(QWidget* widget, int inset) {
+    return textContrast(widget, widget->rect().adjusted(inset, inset, -inset, -inset));
+}
+
+double textContrast(QWidget* widget, const QRect& area) {
+    QWidget* window = widget->window();
+    const QImage image = window->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect inWindow(widget->mapTo(window, area.topLeft()) * ratio, area.size() * ratio);
+    return textContrast(image, inWindow);
+}
+
+bool labelTextFits(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QString text = label->text();
+    if (text.isEmpty())
+        return true;
+    const QFontMetrics metrics(label->font());
+    QSize needed;
+    if (label->wordWrap()) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            document.setHtml(text);
+        else
+            document.setPlainText(text);
+        document.setTextWidth(room.width());
+        needed = QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+    } else {
+        needed = metrics.size(Qt::TextSingleLine, text);
+    }
+    if (needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1)
+        return true;
+    return label->toolTip() == text;
+}
+
+} // namespace testsupport::ui

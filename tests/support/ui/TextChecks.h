@@ -1,0 +1,33 @@
+#pragma once
+// Checks of text as people see it: the contrast of what a widget paints against the
+// background it is painted on (sampled from a grab), and whether a label's text fits.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+class QLabel;
+class QWidget;
+
+namespace testsupport::ui {
+
+// WCAG contrast ratio of two opaque colours.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The most common colour of `area` in `image`: the background text is painted on.
+QColor backgroundOf(const QImage& image, const QRect& area);
+
+// The best contrast any pixel of `area` reaches against the area's background: text drawn
+// there reads when this is at least 4.5 (3 for large text).
+double textContrast(const QImage& image, const QRect& area);
+
+// The same for `widget` as its window shows it (grabbed from the window, so the ancestors'
+// painted backgrounds are under it), `inset` pixels in from its edges (past rounded corners).
+double textContrast(QWidget* widget, int inset = 0);
+// The same for `area` of `widget` (in its coordinates).
+double textContrast(QWidget* widget, const QRect& area);
+
+// True when the label shows its whole text in its rect: the text fits, or the label elides
+// by design and carries the whole text as its tool tip.
+bool labelTextFits(const QLabel* label);
+
+} // namespace testsupport::ui

@@ -63,6 +63,13 @@ BCButton* BCSheet::setConfirm(const QString& title, std::function<void()> onConf
     return m_confirm;
 }
 
+void BCSheet::setDefaultButton(BCButton* button) {
+    m_default = button;
+    m_defaultChosen = true;
+}
+
+BCButton* BCSheet::defaultButton() const { return m_default; }
+
 void BCSheet::setConfirmEnabled(bool enabled) {
     if (m_confirm)
         m_confirm->setEnabled(enabled);

@@ -28,8 +28,8 @@ public:
     BCButton* confirmButton() const { return m_confirm; }
     // The button Return presses while the focus is in a field: the confirming button unless
     // the sheet names another (one in its content), or none.
-    void setDefaultButton(BCButton* button) { m_default = button; m_defaultChosen = true; }
-    BCButton* defaultButton() const { return m_default; }
+    void setDefaultButton(BCButton* button);
+    BCButton* defaultButton() const;
     void setConfirmEnabled(bool enabled);
     void setConfirmPending(bool pending);
 

@@ -359,6 +359,19 @@ void BCButton::mouseReleaseEvent(QMouseEvent* event) {
         m_releasing = false;
 }
 
+void BCButton::keyPressEvent(QKeyEvent* event) {
+    // Return and Enter press a focused button as Space does; a sheet's default button
+    // takes them only while no other button has the focus.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat() && !m_pending)
+            click(); // may delete this button
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void BCButton::keyReleaseEvent(QKeyEvent* event) {
     if (m_pending && event->key() == Qt::Key_Space && !event->isAutoRepeat() && isDown()) {
         setDown(false);

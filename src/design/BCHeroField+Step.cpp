@@ -57,6 +57,7 @@ BCStepScreen::BCStepScreen(QList<QWidget*> content, QList<QWidget*> actions, QWi
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a page container, no Tab stop of its own
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setAutoFillBackground(false);

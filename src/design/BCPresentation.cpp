@@ -1,11 +1,16 @@
 #include "design/BCPresentation.h"
 
+#include <QApplication>
+
 BCPresentationCore::BCPresentationCore(QWidget* host) : QObject(host), m_host(host) {}
 
 void BCPresentationCore::present(QDialog* dialog) {
+    // A dialog in place of another keeps the first one's opener.
+    QPointer<QWidget> opener = m_dialog ? m_opener : QPointer<QWidget>(m_host ? m_host->window()->focusWidget() : nullptr);
     dismiss();
     if (!dialog)
         return;
+    m_opener = opener;
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (m_host && !dialog->parentWidget())
@@ -15,10 +20,29 @@ void BCPresentationCore::present(QDialog* dialog) {
         if (m_dialog != dialog)
             return;
         m_dialog = nullptr;
+        restoreFocus();
         if (!m_closing)
             emit finished(result);
     });
     dialog->open();
+}
+
+void BCPresentationCore::restoreFocus() {
+    // Closing a window hands activation back only where a window manager does so, and never
+    // to a chosen control: the window that opened the dialog takes it back, with its opener.
+    QWidget* opener = m_opener;
+    m_opener = nullptr;
+    if (!opener || !opener->isVisible() || !opener->isEnabled() || opener->focusPolicy() == Qt::NoFocus)
+        return;
+    QWidget* window = opener->window();
+    QWidget* active = QApplication::activeWindow();
+    const auto* dialog = qobject_cast<QDialog*>(active);
+    // Another window of the program took the keyboard meanwhile: it keeps it.
+    if (active && active != window && !(dialog && !dialog->isVisible()))
+        return;
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    opener->setFocus(Qt::OtherFocusReason);
 }
 
 void BCPresentationCore::dismiss() {
@@ -29,6 +53,7 @@ void BCPresentationCore::dismiss() {
     m_closing = true;
     dialog->done(QDialog::Rejected);
     m_closing = false;
+    restoreFocus();
 }
 
 BCFlagPresentation::BCFlagPresentation(QWidget* host, QBindable<bool> flag, Builder build)

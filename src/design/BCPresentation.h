@@ -22,14 +22,20 @@ public:
     void present(QDialog* dialog);
     // Closes the open dialog without reporting back.
     void dismiss();
+    // The control that had the keyboard in the host's window when the dialog opened; it gets
+    // it back when the dialog closes.
+    QWidget* opener() const { return m_opener; }
 
 signals:
     // The dialog closed by itself (user, accept, reject): the owner resets its state.
     void finished(int result);
 
 private:
+    void restoreFocus();
+
     QPointer<QWidget> m_host;
     QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_opener;
     bool m_closing = false;
 };
 

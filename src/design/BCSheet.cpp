@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -53,12 +54,21 @@ BCButton* BCSheet::setConfirm(const QString& title, std::function<void()> onConf
     if (!m_confirm) {
         m_confirm = new BCButton(title, QString(), BCButtonStyle::Variant::primary, BCButtonStyle::Size::small);
         static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout())->addWidget(m_confirm);
+        if (!m_defaultChosen)
+            m_default = m_confirm;
     } else {
         m_confirm->setTitle(title);
     }
     m_confirm->setAction(std::move(onConfirm));
     return m_confirm;
 }
+
+void BCSheet::setDefaultButton(BCButton* button) {
+    m_default = button;
+    m_defaultChosen = true;
+}
+
+BCButton* BCSheet::defaultButton() const { return m_default; }
 
 void BCSheet::setConfirmEnabled(bool enabled) {
     if (m_confirm)
@@ -105,6 +115,21 @@ void BCSheet::reject() {
     if (m_refuseDismiss)
         return;
     QDialog::reject();
+}
+
+void BCSheet::keyPressEvent(QKeyEvent* event) {
+    // A field lets Return pass (a multi-line one keeps it for its new line), a focused button
+    // takes it itself: what arrives here presses the default button, as in any dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    BCButton* button = m_default;
+    if (enter && button && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat() && button->isEnabled() && button->isVisibleTo(this) &&
+            !button->isPending())
+            button->click(); // may close and delete this sheet
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void BCSheet::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 // Opened with open() (through BCPresentation), never exec(). A sheet may refuse dismissal
 // (while saving): Escape, Cancel and the window's close button are then ignored.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class BCButton;
@@ -25,6 +26,10 @@ public:
     // The trailing button; absent until set. It runs `onConfirm` (the owner accepts when done).
     BCButton* setConfirm(const QString& title, std::function<void()> onConfirm);
     BCButton* confirmButton() const { return m_confirm; }
+    // The button Return presses while the focus is in a field: the confirming button unless
+    // the sheet names another (one in its content), or none.
+    void setDefaultButton(BCButton* button);
+    BCButton* defaultButton() const;
     void setConfirmEnabled(bool enabled);
     void setConfirmPending(bool pending);
 
@@ -41,6 +46,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QVBoxLayout* m_body;
@@ -48,5 +54,7 @@ private:
     BCTextLabel* m_title;
     BCButton* m_cancel;
     BCButton* m_confirm = nullptr;
+    QPointer<BCButton> m_default;
+    bool m_defaultChosen = false;
     bool m_refuseDismiss = false;
 };

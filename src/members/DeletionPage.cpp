@@ -218,6 +218,7 @@ ConfirmDeletionSheet::ConfirmDeletionSheet(AppStore& store, QString action, QStr
     m_delete = new BCButton(m_action, QStringLiteral("trash"), BCButton::Variant::dangerSolid, BCButton::Size::large, true,
                             false, [this] { submit(); });
     m_delete->setObjectName(QStringLiteral("confirm-deletion"));
+    setDefaultButton(m_delete); // Return with the six digits typed
     column->addStretch(1);
     column->addWidget(m_delete);
     setContent(content);

@@ -104,6 +104,7 @@ NewCoachSheet::NewCoachSheet(AppStore& store, AccountDeletionSummary::TeamRef te
     m_make = new BCButton(QString(), QString(), BCButton::Variant::primary, BCButton::Size::large, true, false,
                           [this] { handOver(); });
     m_make->setObjectName(QStringLiteral("make-coach"));
+    setDefaultButton(m_make);
     column->addWidget(m_make);
     setContent(content);
     refresh();

@@ -6,7 +6,9 @@
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace accounttest;
@@ -88,6 +90,33 @@ TEST_F(SignInViewTest, WelcomeShowsSessionErrorUntilContinueAndOpensLegalPages) 
     v.goBack();
     settle();
     EXPECT_TRUE(v.welcomeError()->isVisibleTo(&v));
+}
+
+// By keyboard: Tab stops only on visible controls (never on a page's scroll area), and
+// Return on the focused "Continue with email" goes on as a click does.
+TEST_F(SignInViewTest, TheWelcomePageWorksByKeyboard) {
+    SignInView& v = make();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QList<QWidget*> stops;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(&v), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        if (stops.contains(now))
+            break;
+        stops.append(now);
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(now)) << now->metaObject()->className();
+        EXPECT_TRUE(qobject_cast<BCButton*>(now)) << now->metaObject()->className();
+    }
+    ASSERT_TRUE(stops.contains(v.continueButton()));
+    while (!v.continueButton()->hasFocus())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(v.continueButton(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(v.path(), QList<SignInView::Step>{SignInView::Step::email});
+    EXPECT_EQ(v.currentPage(), v.emailStep());
 }
 
 TEST_F(SignInViewTest, SendCodeNeedsAnAtSignAndSendsTheNormalisedAddress) {

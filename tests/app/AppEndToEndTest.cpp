@@ -21,16 +21,20 @@
 #include "design/BCButton.h"
 #include "design/BCHeroField.h"
 #include "design/BCImageLoader.h"
+#include "design/BCPaint.h"
+#include "design/BCTextLabel.h"
 #include "matches/ui/MatchRatingSheet.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace shelltest;
 using testsupport::ui::find;
@@ -238,6 +242,80 @@ TEST_F(ShellTest, TheSidebarAndTheCalendarFollowTheAppearance) {
         EXPECT_TRUE(near(ink, BC::Colors::ink.resolve(current))) << ink.name().toStdString();
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
+// A sidebar row reached by Tab shows the focus ring outside it, selected or not, in both
+// appearances; at the large text sizes the rows grow with their titles and never overlap.
+TEST_F(ShellTest, SidebarRowsShowTheirFocusRingAndGrowWithTheText) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready));
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
+    QWidget* window = main->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    DesktopSidebar* sidebar = main->sidebar();
+    // Shift+Tab from the row below.
+    const auto tabTo = [&](QWidget* target) {
+        QWidget* below = nullptr;
+        for (QWidget* w : testsupport::ui::findAll(sidebar, "macSidebar-"))
+            if (qobject_cast<QToolButton*>(w) && w->isVisibleTo(sidebar) && w->y() > target->y() &&
+                (!below || w->y() < below->y()))
+                below = w;
+        if (!below)
+            return false;
+        below->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(below, Qt::Key_Backtab, Qt::ShiftModifier);
+        return target->hasFocus();
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 40;
+    };
+    for (const char* name : {"macSidebar-calendar", "macSidebar-roster"}) {
+        auto* row = find<QToolButton>(sidebar, name);
+        ASSERT_TRUE(tabTo(row)) << name;
+        for (const QString scheme : {"light", "dark"}) {
+            SCOPED_TRACE(std::string(name) + " " + scheme.toStdString());
+            BCEnvironment::instance().setPreferredAppearance(scheme);
+            testsupport::ui::settle();
+            const BCColorScheme current = scheme == u"dark" ? BCColorScheme::dark : BCColorScheme::light;
+            const QImage shot = sidebar->grab().toImage();
+            const double dpr = shot.devicePixelRatio();
+            const QRect r(row->mapTo(sidebar, QPoint(0, 0)), row->size());
+            // The ring's band lies two points outside the row, left and below.
+            const QColor left = shot.pixelColor(QPointF((r.left() - 2.5) * dpr, r.center().y() * dpr).toPoint());
+            const QColor below = shot.pixelColor(QPointF(r.center().x() * dpr, (r.bottom() + 2.5) * dpr).toPoint());
+            EXPECT_TRUE(near(left, BC::focusRingColor(current))) << left.name().toStdString();
+            EXPECT_TRUE(near(below, BC::focusRingColor(current))) << below.name().toStdString();
+        }
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+
+    const BC::DynamicTypeSize before = BCEnvironment::instance().typeSize();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility1, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        testsupport::ui::settle();
+        QList<QToolButton*> rows;
+        for (QWidget* w : testsupport::ui::findAll(sidebar, "macSidebar-"))
+            if (auto* row = qobject_cast<QToolButton*>(w); row && row->isVisibleTo(sidebar) && row->isCheckable())
+                rows.append(row);
+        ASSERT_GE(rows.size(), 5);
+        std::sort(rows.begin(), rows.end(), [](QToolButton* a, QToolButton* b) { return a->y() < b->y(); });
+        for (int i = 0; i < rows.size(); ++i) {
+            QToolButton* row = rows.at(i);
+            SCOPED_TRACE(row->objectName().toStdString());
+            auto* title = find<BCTextLabel>(row, row->objectName().replace("macSidebar-", "macSidebar-title-"));
+            EXPECT_TRUE(row->rect().contains(title->geometry()));
+            EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+            EXPECT_FALSE(title->breaksWordsAt(title->width()));
+            if (i > 0) {
+                EXPECT_FALSE(rows.at(i - 1)->geometry().intersects(row->geometry()));
+            }
+        }
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 TEST_F(ShellTest, RestoredSectionFallsBackToTheCalendarWhenNotAllowed) {

@@ -159,6 +159,7 @@ TEST_F(ButtonTest, PendingIgnoresClicksButStaysEnabledAndAnnouncesProgress) {
     EXPECT_EQ(BCAccessible::label(&b), QStringLiteral("Save"));
     QTest::mouseClick(&b, Qt::LeftButton);
     QTest::keyClick(&b, Qt::Key_Space);
+    QTest::keyClick(&b, Qt::Key_Return);
     EXPECT_EQ(actions, 0);
     EXPECT_EQ(clicked, 0);
 
@@ -180,6 +181,8 @@ TEST_F(ButtonTest, AnActionMayDeleteItsButton) {
     const std::function<void(BCButton*)> triggers[] = {
         [](BCButton* b) { QTest::mouseClick(b, Qt::LeftButton); },
         [](BCButton* b) { QTest::keyClick(b, Qt::Key_Space); },
+        [](BCButton* b) { QTest::keyClick(b, Qt::Key_Return); },
+        [](BCButton* b) { QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier); },
         [](BCButton* b) { b->click(); },
     };
     for (const auto& trigger : triggers) {

@@ -8,8 +8,12 @@
 #include "design/BCViewTasks.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,110 @@ TEST_F(ViewFoundationTest, SheetCanRefuseDismissal) {
     sheet.setDismissRefused(false);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
+}
+
+// Return in a sheet presses its default button, as in any dialog: from a field, while the
+// button can be pressed. A focused button takes Return itself; a multi-line field keeps it.
+TEST_F(ViewFoundationTest, ReturnPressesTheSheetsDefaultButton) {
+    enum class Focus { line, text, cancel, other };
+    struct Case {
+        const char* name;
+        Focus focus;
+        bool enabled = true, pending = false, contentDefault = false;
+        Qt::Key key = Qt::Key_Return;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        int confirms = 0, others = 0;
+        bool rejected = false;
+    };
+    const Case cases[] = {
+        {"Return in a field confirms", Focus::line, true, false, false, Qt::Key_Return, {}, 1},
+        {"Enter of the keypad confirms", Focus::line, true, false, false, Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"a disabled confirm stays", Focus::line, false},
+        {"a pending confirm stays", Focus::line, true, true},
+        {"a multi-line field keeps Return", Focus::text},
+        {"Shift+Return is no confirm", Focus::line, true, false, false, Qt::Key_Return, Qt::ShiftModifier},
+        {"the focused Cancel cancels", Focus::cancel, true, false, false, Qt::Key_Return, {}, 0, 0, true},
+        {"a focused button presses itself", Focus::other, true, false, false, Qt::Key_Return, {}, 0, 1},
+        {"a button of the content may be the default", Focus::line, true, false, true, Qt::Key_Return, {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.show();
+        auto* sheet = new BCSheet(QStringLiteral("Edit"), &host);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        int confirms = 0, others = 0, rejected = 0;
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* line = new QLineEdit;
+        auto* text = new QPlainTextEdit;
+        auto* other = new BCButton(QStringLiteral("Other"), QString(), BCButtonStyle::Variant::secondary,
+                                   BCButtonStyle::Size::medium, false, false, [&] { ++others; });
+        column->addWidget(line);
+        column->addWidget(text);
+        column->addWidget(other);
+        sheet->setContent(content);
+        sheet->setConfirm(QStringLiteral("Save"), [&] { ++confirms; });
+        if (c.contentDefault)
+            sheet->setDefaultButton(other);
+        sheet->setConfirmEnabled(c.enabled);
+        sheet->setConfirmPending(c.pending);
+        QObject::connect(sheet, &QDialog::rejected, sheet, [&] { ++rejected; });
+        sheet->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QWidget* target = c.focus == Focus::line     ? static_cast<QWidget*>(line)
+                          : c.focus == Focus::text   ? static_cast<QWidget*>(text)
+                          : c.focus == Focus::cancel ? static_cast<QWidget*>(sheet->cancelButton())
+                                                     : static_cast<QWidget*>(other);
+        target->setFocus();
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_EQ(confirms, c.confirms);
+        EXPECT_EQ(others, c.others);
+        EXPECT_EQ(rejected, c.rejected ? 1 : 0);
+        if (c.focus == Focus::text) {
+            EXPECT_EQ(text->toPlainText(), QStringLiteral("\n"));
+        }
+    }
+}
+
+// A closed sheet hands the keyboard back to the control that opened it.
+TEST_F(ViewFoundationTest, FocusReturnsToTheOpenerWhenASheetCloses) {
+    const std::function<void(BCSheet*)> closings[] = {
+        [](BCSheet*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        [](BCSheet* s) { QTest::keyClick(s->cancelButton(), Qt::Key_Space); },
+        [](BCSheet* s) { s->accept(); },
+    };
+    for (const auto& close : closings) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* first = new BCButton(QStringLiteral("First"), QString(), BCButtonStyle::Variant::secondary,
+                                   BCButtonStyle::Size::medium);
+        auto* opener = new BCButton(QStringLiteral("Open"), QString(), BCButtonStyle::Variant::secondary,
+                                    BCButtonStyle::Size::medium);
+        layout->addWidget(first);
+        layout->addWidget(opener);
+        QProperty<bool> open{false};
+        BCFlagPresentation sheet(&window, &open, [] {
+            auto* s = new BCSheet(QStringLiteral("Edit"));
+            s->setContent(new QLineEdit);
+            return s;
+        });
+        opener->setAction([&] { open = true; });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QPointer<BCSheet> shown = qobject_cast<BCSheet*>(sheet.current());
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        ASSERT_TRUE(testsupport::ui::waitFor([&] { return shown->isAncestorOf(QApplication::focusWidget()); }));
+        close(shown);
+        ASSERT_FALSE(open.value());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(testsupport::ui::waitFor([&] { return opener->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    }
 }
 
 TEST_F(ViewFoundationTest, AlertRunsTheChosenActionAndResetsItsFlag) {

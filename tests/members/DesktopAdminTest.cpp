@@ -511,7 +511,10 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
     sheet.setCode("12345\u00bd67"); // the fraction is no digit; the seventh digit is dropped
     EXPECT_EQ(sheet.code(), "123456");
     EXPECT_TRUE(sheet.deleteButton()->isEnabled());
-    sheet.submit();
+    // Return with the six digits typed confirms.
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QTest::keyClick(testsupport::ui::find<QLineEdit>(&sheet, "deletion-code"), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !confirmed.isEmpty(); }));
     EXPECT_EQ(confirmed, QStringList{"123456"});
 }

@@ -208,6 +208,24 @@ TEST_F(MemberViews, RosterListsSearchesAndOpensMembers) {
     EXPECT_TRUE(shownIDs().isEmpty());
 }
 
+// Return in the sheet's name field presses "Add" once a name is typed.
+TEST_F(MemberViews, ReturnInTheAddPlayerSheetPressesAdd) {
+    AddPlayerSheet sheet(*store);
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    int added = 0;
+    QObject::connect(sheet.confirmButton(), &QAbstractButton::clicked, &sheet, [&] { ++added; });
+    auto* name = qobject_cast<QLineEdit*>(find<BCTextField>(&sheet, "player-name")->input());
+    ASSERT_TRUE(name);
+    QTest::keyClick(name, Qt::Key_Return); // no name yet: "Add" is disabled
+    EXPECT_EQ(added, 0);
+    QTest::keyClicks(name, "Ada");
+    settle();
+    ASSERT_TRUE(sheet.confirmButton()->isEnabled());
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(added, 1);
+}
+
 TEST_F(MemberViews, EmptyAndFailedRosters) {
     members = {};
     TeamRosterView view(*store);

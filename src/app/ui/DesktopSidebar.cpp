@@ -5,6 +5,8 @@
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
 #include "design/BCBrand.h"
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -13,6 +15,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -26,6 +29,45 @@ std::optional<QString> clubGroupName(const AppStore& store) {
 void passClicks(QWidget* w) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
+
+// A section row: as tall as its symbol, title and badge at the text size in effect, the
+// selection and hover drawn as fills and the keyboard focus as the ring outside the row.
+class DesktopSidebarRow : public QToolButton, public BCShadowSource {
+public:
+    explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) {}
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint().expandedTo({0, 30}) : QSize(0, 30); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->minimumSize().expandedTo({0, 30}) : QSize(0, 30);
+    }
+    int heightForWidth(int width) const override {
+        return layout() ? std::max(30, layout()->totalHeightForWidth(width)) : 30;
+    }
+
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::control; }
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        if (hasFocus() && isVisible())
+            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QToolButton::event(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        const QPainterPath shape = BC::roundedRect(QRectF(rect()), BC::Radius::control);
+        if (isChecked())
+            p.fillPath(shape, BC::Desktop::Colors::tintSoft.resolve(scheme));
+        if (isDown() || (underMouse() && isEnabled()))
+            p.fillPath(shape, BC::Desktop::Colors::hover.resolve(scheme));
+    }
+};
 
 } // namespace
 
@@ -131,7 +173,8 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     m_rows = new QWidget(scroll);
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(8, 4, 8, 4);
-    m_rowsLayout->setSpacing(2);
+    // Room between rows for a focused row's ring.
+    m_rowsLayout->setSpacing(BC::focusRingReach + 1);
     scroll->setWidget(m_rows);
     layout->addWidget(scroll, 1);
 
@@ -257,12 +300,14 @@ void DesktopSidebar::rebuildRows(const Model& model) {
         m_rowsLayout->addWidget(header);
         for (int i = 0; i < group.sections.size(); ++i) {
             const DesktopSection section = group.sections.at(i);
-            auto* row = new QToolButton(m_rows);
+            auto* row = new DesktopSidebarRow(m_rows);
             row->setObjectName(QStringLiteral("macSidebar-") + DesktopSections::rawValue(section));
             row->setCheckable(true);
             row->setAutoRaise(true);
-            row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            row->setMinimumHeight(30);
+            // Not fixed: a fixed row keeps its one-line height when its title wraps.
+            QSizePolicy rowPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            rowPolicy.setHeightForWidth(true);
+            row->setSizePolicy(rowPolicy);
             row->setAccessibleName(DesktopSections::title(section));
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(8, 4, 8, 4);
@@ -274,7 +319,9 @@ void DesktopSidebar::rebuildRows(const Model& model) {
             auto* title = new BCTextLabel(DesktopSections::title(section), [] { return BC::Typography::body(); },
                                           BC::Colors::ink, row);
             title->setTextFormat(Qt::PlainText);
-            title->setWordWrap(false);
+            title->setObjectName(QStringLiteral("macSidebar-title-") + DesktopSections::rawValue(section));
+            // At the largest text sizes a title takes a second line rather than being cut.
+            title->setWordWrap(true);
             passClicks(title);
             rowLayout->addWidget(title, 1);
             const qint64 count = group.badges.value(i);

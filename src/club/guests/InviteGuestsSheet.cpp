@@ -148,6 +148,7 @@ InviteGuestsSheet::InviteGuestsSheet(AppStore& store, QString eventID, QWidget* 
     m_send = new BCButton(tr("Invite guests"), QStringLiteral("paperplane"), BCButton::Variant::primary,
                           BCButton::Size::large, true, false, [this] { guestTasks().keep(send()); }, m_sendBar);
     m_send->setObjectName(QStringLiteral("invite-guests-send"));
+    setDefaultButton(m_send);
     m_send->setMaximumWidth(600);
     // Full width up to 600 points, centred beyond.
     bar->addStretch(1);

@@ -194,6 +194,7 @@ PointAwardSheet::PointAwardSheet(AppStore& store, QString eventID, TrainingPlaye
     m_saveButton = new BCButton(QString(), QString(), BCButton::Variant::primary, BCButton::Size::medium, true, false,
                                 [this] { save(); }, m_form);
     form->addWidget(m_saveButton);
+    setDefaultButton(m_saveButton); // hidden with its form once the award is confirmed
     column->addWidget(m_form);
     column->addStretch(1);
     setContent(content);

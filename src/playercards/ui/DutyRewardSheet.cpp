@@ -210,6 +210,7 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     m_giveButton = new BCButton(QString(), QStringLiteral("gift.fill"), BCButton::Variant::primary,
                                 BCButton::Size::large, true, false, [this] { submit(); }, body);
     m_giveButton->setObjectName(QStringLiteral("duty-reward-give"));
+    setDefaultButton(m_giveButton);
     m_column->addWidget(m_giveButton);
 
     auto* footnote = dutySheetText(QStringLiteral("A reward stays once given, and each duty is rewarded once."),

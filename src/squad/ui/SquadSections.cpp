@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -95,7 +96,7 @@ protected:
     }
 };
 
-class SquadHandCard : public QAbstractButton {
+class SquadHandCard : public QAbstractButton, public BCShadowSource {
 public:
     SquadHandCard(const SquadHome::Card& card, const QDateTime& now, std::function<void()> onTap, QWidget* parent)
         : QAbstractButton(parent) {
@@ -134,7 +135,20 @@ public:
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
 
+    // The keyboard focus: the ring outside the card, which draws nothing of its own.
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return BC::Radius::control; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override {
+        if (hasFocus() && isVisible())
+            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
+    }
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+
 protected:
+    bool event(QEvent* event) override {
+        BCShadowPainter::follow(this, event);
+        return QAbstractButton::event(event);
+    }
     void paintEvent(QPaintEvent*) override {}
 };
 
@@ -229,6 +243,16 @@ void SquadTile::setAction(std::function<void()> action) {
     setFocusPolicy(m_action ? Qt::StrongFocus : Qt::NoFocus);
     BCAccessible::setActions(this, m_action ? QList<BCAccessible::Action>{{QStringLiteral("Press"), m_action}}
                                             : QList<BCAccessible::Action>{});
+}
+
+bool SquadTile::event(QEvent* event) {
+    BCShadowPainter::follow(this, event);
+    return QWidget::event(event);
+}
+
+void SquadTile::paintOutside(QPainter& painter, const QRectF& rect) const {
+    if (m_action && hasFocus() && isVisible())
+        BC::paintFocusRing(painter, rect, shadowRadius(), BCEnvironment::instance().colorScheme(this));
 }
 
 void SquadTile::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 // The sections of the Squad screen below the matchday card: the hand of cards with its free
 // slots, the framed tile, the week's road of four marks, the pack bar, and the token pill.
 // All are views of the squad home; only the hand's cards take a tap.
+#include "design/BCPaint.h"
 #include "squad/SquadHome.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,8 @@ QString cardLabel(const SquadHome::Card& card, const QDateTime& now);
 } // namespace SquadSections
 
 // A framed box: title with an optional badge, a visual at least 72 points high, a footer.
-class SquadTile : public QWidget {
+// A tile that takes a tap shows the keyboard focus as the ring outside its frame.
+class SquadTile : public QWidget, public BCShadowSource {
     Q_OBJECT
 public:
     SquadTile(const QString& title, std::optional<qint64> badge, QWidget* visual, QWidget* footer,
@@ -42,7 +44,13 @@ public:
     // Taps anywhere on the tile.
     void setAction(std::function<void()> action);
 
+    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
+    double shadowRadius() const override { return 16; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override;
+    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
+
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -168,7 +169,9 @@ TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
     editor->unitField()->setText("  call ");
     EXPECT_TRUE(editor->canSave());
     const qsizetype before = store->fineCatalog().size();
-    editor->save();
+    // Return in a field saves, as the sheet's Save does.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor->unitField(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalog().size() == before + 1; }, std::chrono::seconds(10)));
     EXPECT_EQ(store->fineCatalog().last().unitLabel, QString("call"));
     EXPECT_EQ(store->fineCatalog().last().defaultAmountCents, 1000000);

@@ -266,16 +266,18 @@ TEST_F(EventEditingViewTest, EveryDialogStartsOnItsFirstFieldAndReturnNeverDestr
         const char* name;
         std::function<QDialog*()> open;
         QString focused;     // the accessible name or text of the focused control
-        QString returnPress; // the alert button Return presses ("" for a sheet)
+        QString returnPress; // the button Return presses (a sheet's after typing into its field)
+        QString typed = {};  // typed into a sheet's first field before Return
     };
     const Case cases[] = {
-        {"New event", [&]() -> QDialog* { return EventEditorView::openNewEvent(*store, view.get()); }, "Title", ""},
+        {"New event", [&]() -> QDialog* { return EventEditorView::openNewEvent(*store, view.get()); }, "Title", "Save",
+         "Training"},
         {"Edit event",
          [&]() -> QDialog* {
              action(*view, "Edit event")->trigger();
              return view->editor();
          },
-         "Title", ""},
+         "Title", "Save", " renamed"},
         {"Discard event changes?",
          [&]() -> QDialog* {
              action(*view, "Edit event")->trigger();
@@ -297,7 +299,7 @@ TEST_F(EventEditingViewTest, EveryDialogStartsOnItsFirstFieldAndReturnNeverDestr
              sheet->open();
              return sheet;
          },
-         "Guest name", ""},
+         "Guest name", "Add", "Ada"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +325,16 @@ TEST_F(EventEditingViewTest, EveryDialogStartsOnItsFirstFieldAndReturnNeverDestr
         } else {
             EXPECT_TRUE(qobject_cast<QLineEdit*>(focused)) << focused->metaObject()->className();
             EXPECT_EQ(focused->accessibleName(), c.focused);
+            auto* sheet = qobject_cast<BCSheet*>(dialog.data());
+            ASSERT_TRUE(sheet && sheet->defaultButton());
+            EXPECT_EQ(sheet->defaultButton()->text(), c.returnPress);
+            int pressed = 0;
+            QObject::connect(sheet->defaultButton(), &QAbstractButton::clicked, sheet, [&] { ++pressed; });
+            QTest::keyClicks(focused, c.typed);
+            settle();
+            QTest::keyClick(focused, Qt::Key_Return);
+            EXPECT_EQ(pressed, 1);
+            settle();
         }
         // Close whatever is still open before the next row.
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -5,6 +5,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -220,6 +222,59 @@ TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {
     EXPECT_EQ(pushed, "sideQuests");
     QTest::mouseClick(find<SquadTile>(&view, "squad-rewards"), Qt::LeftButton);
     EXPECT_EQ(pushed, "squadRoute");
+}
+
+// A hand card and a tile that take a tap show the keyboard focus as the ring outside them,
+// in both appearances.
+TEST_F(SquadTextsTest, HandCardsAndTilesShowTheFocusRingOutsideThem) {
+    SquadHome home = squadHome(0);
+    SquadHome::Card card;
+    card.id = "c1";
+    card.type = "DOUBLE_NEXT_GAIN";
+    card.status = "INVENTORY";
+    card.expiresAt = kSquadNow.addDays(3);
+    home.cards = {card};
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+    auto* hand = new SquadHand(home, [] {}, kSquadNow);
+    column->addWidget(hand);
+    auto* tile = new SquadTile("Rewards", std::nullopt, new QWidget, new QWidget);
+    tile->setObjectName("squad-rewards");
+    tile->setAction([] {});
+    column->addWidget(tile);
+    window.resize(420, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (QWidget* target : {find(&window, "squad-hand-c1"), static_cast<QWidget*>(tile)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        for (int i = 0; i < 6 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        ASSERT_TRUE(target->hasFocus());
+        for (const QString scheme : {"light", "dark"}) {
+            SCOPED_TRACE(scheme.toStdString());
+            BCEnvironment::instance().setPreferredAppearance(scheme);
+            settle();
+            const BCColorScheme current = scheme == u"dark" ? BCColorScheme::dark : BCColorScheme::light;
+            const QImage shot = window.grab().toImage();
+            const double dpr = shot.devicePixelRatio();
+            const QRect r(target->mapTo(&window, QPoint(0, 0)), target->size());
+            // The band two points left of the target wears the ring's colour, far from the window's
+            // own (a shadow beside it may veil it a little).
+            const QColor ring = BC::focusRingColor(current);
+            const QColor left = shot.pixelColor(QPointF((r.left() - 2.5) * dpr, r.center().y() * dpr).toPoint());
+            const QColor canvas = shot.pixelColor(QPointF(4 * dpr, r.center().y() * dpr).toPoint());
+            EXPECT_LT(distance(left, ring) * 3, distance(canvas, ring))
+                << left.name().toStdString() << " for " << ring.name().toStdString() << " on "
+                << canvas.name().toStdString();
+        }
+        BCEnvironment::instance().setPreferredAppearance(QString());
+    }
 }
 
 TEST_F(SquadTextsTest, TheWeekRouteWordsSessionsRewardsAndBookings) {

@@ -3,15 +3,22 @@
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWidget>
 #include <optional>
 
@@ -251,11 +258,42 @@ void BCEnvironment::refreshSystemScheme() {
     m_systemColorScheme = schemeOfPalette(QGuiApplication::palette());
 }
 
+namespace {
+// A value control that only a click or a key may change: the wheel passing over it on its
+// way down a page must scroll the page, never pick another value (which screens then save).
+bool bcEnvironmentIgnoresWheel(const QObject* watched) {
+    if (qobject_cast<const QComboBox*>(watched) || qobject_cast<const QAbstractSpinBox*>(watched))
+        return true;
+    return qobject_cast<const QAbstractSlider*>(watched) && !qobject_cast<const QScrollBar*>(watched);
+}
+
+// Tab moves on from every table, list and text area: the arrow keys move inside them, and
+// a keyboard user must reach the controls after them.
+void bcEnvironmentReleaseTab(QWidget* widget) {
+    if (auto* items = qobject_cast<QAbstractItemView*>(widget))
+        items->setTabKeyNavigation(false);
+    else if (auto* text = qobject_cast<QTextEdit*>(widget))
+        text->setTabChangesFocus(true);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->setTabChangesFocus(true);
+}
+} // namespace
+
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Wheel:
+        if (bcEnvironmentIgnoresWheel(watched)) {
+            // Left unaccepted, the application hands the wheel on to the parents (the page).
+            event->ignore();
+            return true;
+        }
+        break;
     case QEvent::Polish:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
-            applyToWindow(w);
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            bcEnvironmentReleaseTab(w);
+            if (w->isWindow())
+                applyToWindow(w);
+        }
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

@@ -118,7 +118,7 @@ std::optional<QString> summary(QList<Failure> failures, int total) {
         const QString subject = total == 1 ? QStringLiteral("The video")
                                            : QStringLiteral("Video ") + QString::number(failure.position) +
                                                  QStringLiteral(" of ") + QString::number(total);
-        lines << subject + QStringLiteral(" couldn't be loaded from Photos. ") + sentence(failure.reason);
+        lines << subject + QStringLiteral(" couldn't be loaded from the Videos folder. ") + sentence(failure.reason);
     }
     return lines.join(u'\n');
 }

@@ -181,6 +181,16 @@ TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {
     EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+,"));
     open->trigger();
     EXPECT_TRUE(settings->isVisible());
+    // Escape and Ctrl+W close it.
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : settings, keys.key(),
+                        keys.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible()) << QKeySequence(keys).toString().toStdString();
+        open->trigger();
+        ASSERT_TRUE(settings->isVisible());
+    }
     QAction* updates = app->mainWindow()->findChild<QAction*>("checkForUpdates");
     ASSERT_TRUE(updates);
     EXPECT_FALSE(updates->isEnabled());

@@ -19,6 +19,7 @@
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "PlayerCoversRoutes.h"
+#include "support/ui/FileDialogDriver.h"
 #include "squad/SquadHome.h"
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
@@ -220,9 +221,7 @@ TEST_F(SquadJourneyTest, APlayerGoesFromRanksThroughTheirSquadToSideQuests) {
     PlayerCoverControlsView* sheet = journeyTopLevel<PlayerCoverControlsView>();
     find<BCButton>(sheet, "player-cover-choose")->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(sheet, "player-cover-chooser").isEmpty(); }));
-    auto* chooser = find<QFileDialog>(sheet, "player-cover-chooser");
-    emit chooser->fileSelected(photoFile());
-    chooser->close();
+    ASSERT_TRUE(testsupport::ui::chooseInFileDialog(find<QFileDialog>(sheet, "player-cover-chooser"), {photoFile()}));
     ASSERT_TRUE(waitFor([&] { settle(); return find(sheet, "player-cover-crop")->isVisible(); }, kJourneyWait));
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->confirmButton()->isEnabled(); }, kJourneyWait));
     find<QSlider>(sheet, "player-cover-focus-x")->setValue(250);

@@ -1,17 +1,31 @@
 #include "design/BCEnvironment.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -185,3 +199,94 @@ TEST(EnvironmentPalette, SystemSchemeIsJudgedFromTheWindowColour) {
 }
 
 } // namespace
+
+namespace {
+
+// A wheel notch as the window system delivers it: to the widget under the pointer, then on
+// to its parents while no one takes it.
+void wheelOver(QWidget* target) {
+    const QPointF local = QRectF(target->rect()).center();
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // sendEvent() would mark it as sent by the program, which Qt never hands on.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(EnvironmentTest, TheWheelScrollsThePageOverAValueControlAndNeverChangesIt) {
+    QScrollArea page;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* combo = new QComboBox;
+    combo->addItems({"Setter", "Opposite", "Universal"});
+    auto* spin = new QSpinBox;
+    spin->setValue(5);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(50);
+    for (QWidget* control : std::initializer_list<QWidget*>{combo, spin, slider}) {
+        column->addWidget(control);
+        column->addSpacing(400);
+    }
+    page.setWidget(content);
+    page.resize(300, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    struct Case {
+        QWidget* control;
+        std::function<int()> value;
+        int before;
+    };
+    const Case cases[] = {
+        {combo, [&] { return combo->currentIndex(); }, 0},
+        {spin, [&] { return spin->value(); }, 5},
+        {slider, [&] { return slider->value(); }, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->metaObject()->className());
+        page.ensureWidgetVisible(c.control);
+        c.control->setFocus();
+        QCoreApplication::processEvents();
+        const int scrolled = page.verticalScrollBar()->value();
+        wheelOver(c.control);
+        EXPECT_EQ(c.value(), c.before);
+        EXPECT_GT(page.verticalScrollBar()->value(), scrolled);
+    }
+    // The page's own scroll bar still takes the wheel.
+    page.verticalScrollBar()->setValue(0);
+    wheelOver(page.verticalScrollBar());
+    EXPECT_GT(page.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(EnvironmentTest, TabMovesOnFromEveryTableListAndTextAreaAndComesBackAround) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* table = new QTableWidget(3, 2);
+    auto* list = new QListWidget;
+    list->addItems({"one", "two"});
+    auto* text = new QTextEdit;
+    auto* plain = new QPlainTextEdit;
+    auto* last = new QPushButton("Save");
+    const QList<QWidget*> order{first, table, list, text, plain, last};
+    for (QWidget* w : order)
+        column->addWidget(w);
+    table->setCurrentCell(1, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    for (qsizetype step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(step % order.size())) << "Tab " << step;
+    }
+    for (qsizetype step = order.size() - 1; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order.at(step)) << "Shift+Tab to " << step;
+    }
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(text->toPlainText(), QString());
+}

@@ -174,9 +174,9 @@ TEST(MatchVideoPickFailure, SentencesAndSummary) {
     EXPECT_EQ(sentence("   "), "Try again.");
     EXPECT_FALSE(summary({}, 3));
     EXPECT_EQ(summary({{3, "Gone"}, {1, "Too big."}}, 4),
-              "Video 1 of 4 couldn't be loaded from Photos. Too big.\n"
-              "Video 3 of 4 couldn't be loaded from Photos. Gone.");
-    EXPECT_EQ(summary({{1, ""}}, 1), "The video couldn't be loaded from Photos. Try again.");
+              "Video 1 of 4 couldn't be loaded from the Videos folder. Too big.\n"
+              "Video 3 of 4 couldn't be loaded from the Videos folder. Gone.");
+    EXPECT_EQ(summary({{1, ""}}, 1), "The video couldn't be loaded from the Videos folder. Try again.");
 }
 
 TEST(ReviewCopyError, TextsAndCodes) {

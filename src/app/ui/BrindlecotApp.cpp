@@ -89,10 +89,20 @@ QWidget& BrindlecotApp::ensureSettingsWindow() {
         m_settings = std::make_unique<QWidget>();
         m_settings->setWindowTitle(QStringLiteral("Settings"));
         m_settings->setFixedSize(560, 560);
-        return *m_settings;
+    } else {
+        m_settings = std::make_unique<DesktopSettingsView>(*m_store);
+        BCEnvironment::setAccentTint(m_settings.get(), true);
     }
-    m_settings = std::make_unique<DesktopSettingsView>(*m_store);
-    BCEnvironment::setAccentTint(m_settings.get(), true);
+    // Escape and Ctrl+W close it, as they close the program's other windows of this kind.
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_W)};
+    for (const QKeySequence& platform : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!keys.contains(platform))
+            keys.append(platform);
+    auto* close = new QAction(m_settings.get());
+    close->setShortcuts(keys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, m_settings.get(), &QWidget::close);
+    m_settings->addAction(close);
     return *m_settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/OffMainThread.h"
+#include "design/BCFileChooser.h"
 #include "design/BCImageLoader.h"
 #include "design/BrindleTokens.h"
 #include "playercards/CrestImage.h"
@@ -11,7 +12,6 @@
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -113,22 +113,17 @@ DesktopPlayerCardCrestRow::DesktopPlayerCardCrestRow(AppStore& store, PlayerCard
 
 DesktopPlayerCardCrestRow::Chooser DesktopPlayerCardCrestRow::fileDialogChooser() {
     return [](QWidget* parent, std::function<void(std::optional<QString>)> done) {
-        auto* dialog = new QFileDialog(parent, QStringLiteral("Choose Image"),
-                                       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                       QStringLiteral("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)"));
-        dialog->setObjectName(QStringLiteral("player-card-crest-chooser"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto answered = std::make_shared<bool>(false);
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& file) {
-            *answered = true;
-            done(file);
-        });
-        QObject::connect(dialog, &QDialog::finished, dialog, [done, answered] {
-            if (!*answered)
-                done(std::nullopt);
-        });
-        dialog->open();
+        BCFileChooser::open(parent,
+                            {.objectName = QStringLiteral("player-card-crest-chooser"),
+                             .title = QStringLiteral("Choose Image"),
+                             .directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                             .nameFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)")},
+                            [done](QList<QUrl> files) {
+                                if (files.isEmpty() || !files.first().isLocalFile())
+                                    done(std::nullopt);
+                                else
+                                    done(files.first().toLocalFile());
+                            });
     };
 }
 

@@ -7,6 +7,7 @@
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCFileChooser.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -14,7 +15,6 @@
 #include "store/AppStore.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -217,21 +217,25 @@ bool PlayerCoverControlsView::teamIsActive() const {
 void PlayerCoverControlsView::choosePhoto() {
     if (m_chooser || m_busy.value() || m_preparing.value())
         return;
-    auto* dialog = new QFileDialog(this, QStringLiteral("Choose photo"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                   QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic *.heif *.JPG "
-                                                  "*.JPEG *.PNG *.HEIC)"));
-    dialog->setObjectName(QStringLiteral("player-cover-chooser"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_chooser = dialog;
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        pick(file, [file] {
-            QFile photo(file);
-            return photo.open(QIODevice::ReadOnly) ? photo.readAll() : QByteArray();
+    m_chooser = BCFileChooser::open(
+        this,
+        {.objectName = QStringLiteral("player-cover-chooser"),
+         .title = QStringLiteral("Choose photo"),
+         .directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+         .nameFilter = QStringLiteral("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic *.heif *.JPG "
+                                      "*.JPEG *.PNG *.HEIC)")},
+        [self = QPointer<PlayerCoverControlsView>(this)](QList<QUrl> files) {
+            if (!self)
+                return;
+            self->m_chooser = nullptr; // closed: another pick may start at once
+            if (files.isEmpty() || !files.first().isLocalFile())
+                return;
+            const QString file = files.first().toLocalFile();
+            self->pick(file, [file] {
+                QFile photo(file);
+                return photo.open(QIODevice::ReadOnly) ? photo.readAll() : QByteArray();
+            });
         });
-    });
-    dialog->open();
 }
 
 void PlayerCoverControlsView::pick(QString item, std::function<QByteArray()> load) {

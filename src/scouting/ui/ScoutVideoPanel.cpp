@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutVideoPanel.h"
 
 #include "design/BCButton.h"
+#include "design/BCFileChooser.h"
 #include "scouting/library/MatchUpdates.h"
 #include "scouting/ui/ScoutVideoUpload.h"
 #include "scouting/ui/ScoutingModalKey.h"
@@ -10,7 +11,6 @@
 
 #include <QShowEvent>
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QStandardPaths>
 #include <QLabel>
@@ -275,18 +275,22 @@ void ScoutVideoPanel::chooseFiles(bool addingFootage, std::optional<ScoutVideoMo
     m_originalOption = std::move(option);
     if (m_chooser)
         return;
-    auto* dialog = new QFileDialog(this, QStringLiteral("Choose match video files"),
-                                   QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
-                                   QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V *.qt *.QT)"));
-    dialog->setObjectName(QStringLiteral("scoutVideoFileChooser"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = BCFileChooser::make(
+        this,
+        {.objectName = QStringLiteral("scoutVideoFileChooser"),
+         .title = QStringLiteral("Choose match video files"),
+         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+         .nameFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V *.qt *.QT)"),
+         .several = true},
+        [self = QPointer<ScoutVideoPanel>(this)](QList<QUrl> urls) {
+            if (!self)
+                return;
+            self->m_chooser = nullptr; // closed: the next entry point opens a new one at once
+            self->m_choosingFiles = false;
+            self->reportModal();
+            self->filesChosen(urls);
+        });
     m_chooser = dialog;
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) { filesChosen(urls); });
-    connect(dialog, &QDialog::finished, this, [this] {
-        m_choosingFiles = false;
-        reportModal();
-    });
     m_choosingFiles = true;
     reportModal();
     dialog->open();

@@ -3,6 +3,7 @@
 #include "base/JsonFiles.h"
 #include "api/OffMainThread.h"
 #include "design/BCButton.h"
+#include "design/BCFileChooser.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "design/ScreenContent.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -79,8 +79,9 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     auto* choose = new BCButton(QStringLiteral("Choose files"), QStringLiteral("folder"), BCButton::Variant::outline,
                                 BCButton::Size::medium, false, false, [this] { chooseFiles(); });
     choose->setObjectName(QStringLiteral("matchVideoImport-chooseFiles"));
-    m_photosButton = new BCButton(QStringLiteral("Photos"), QStringLiteral("photo.on.rectangle"), BCButton::Variant::outline,
-                                  BCButton::Size::medium, false, false, [this] { choosePhotos(); });
+    m_photosButton = new BCButton(QStringLiteral("Videos folder"), QStringLiteral("photo.on.rectangle"),
+                                  BCButton::Variant::outline, BCButton::Size::medium, false, false,
+                                  [this] { choosePhotos(); });
     m_photosButton->setObjectName(QStringLiteral("matchVideoImport-photos"));
     pickers->addWidget(choose);
     pickers->addWidget(m_photosButton);
@@ -265,7 +266,7 @@ QCoro::Task<void> MatchVideoImportView::loadPhotos(QPointer<MatchVideoImportView
                 break;
             failures << MatchVideoPickFailure::Failure{i + 1, MatchVideoJobRow::errorDescription(error)};
         } else {
-            failures << MatchVideoPickFailure::Failure{i + 1, QStringLiteral("Photos didn't hand over a video file.")};
+            failures << MatchVideoPickFailure::Failure{i + 1, QStringLiteral("The Videos folder didn't hand over a video file.")};
         }
     }
     if (cancel.isCancelled() || !view) {
@@ -310,23 +311,30 @@ bool MatchVideoImportView::canStart() const {
 }
 
 void MatchVideoImportView::chooseFiles() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Choose match video files"),
-                                   QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), kMovieFilter);
-    dialog->setObjectName(QStringLiteral("matchVideoImport-fileDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) { filesChosen(urls); });
-    dialog->open();
+    BCFileChooser::open(this,
+                        {.objectName = QStringLiteral("matchVideoImport-fileDialog"),
+                         .title = QStringLiteral("Choose match video files"),
+                         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                         .nameFilter = kMovieFilter,
+                         .several = true},
+                        [self = QPointer<MatchVideoImportView>(this)](QList<QUrl> urls) {
+                            // A cancelled chooser leaves the list and the failure as they are.
+                            if (self && !urls.isEmpty())
+                                self->filesChosen(urls);
+                        });
 }
 
 void MatchVideoImportView::choosePhotos() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Choose videos"),
-                                   QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), kMovieFilter);
-    dialog->setObjectName(QStringLiteral("matchVideoImport-photoDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) { photosChosen(urls); });
-    dialog->open();
+    BCFileChooser::open(this,
+                        {.objectName = QStringLiteral("matchVideoImport-photoDialog"),
+                         .title = QStringLiteral("Choose videos"),
+                         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                         .nameFilter = kMovieFilter,
+                         .several = true},
+                        [self = QPointer<MatchVideoImportView>(this)](QList<QUrl> urls) {
+                            if (self)
+                                self->photosChosen(urls);
+                        });
 }
 
 QCoro::Task<void> MatchVideoImportView::start() {
@@ -379,10 +387,10 @@ void MatchVideoImportView::render() {
     m_photoProgress->setVisible(m_loadingPhoto.has_value());
     if (m_loadingPhoto)
         m_photoProgress->setText(m_loadingPhoto->count == 1
-                                     ? QStringLiteral("Loading video from Photos…")
+                                     ? QStringLiteral("Loading video from the Videos folder…")
                                      : QStringLiteral("Loading video ") + QString::number(m_loadingPhoto->position) +
                                            QStringLiteral(" of ") + QString::number(m_loadingPhoto->count) +
-                                           QStringLiteral(" from Photos…"));
+                                           QStringLiteral(" from the Videos folder…"));
     m_startButton->setEnabled(canStart());
     m_checking->setVisible(m_starting);
     m_failureLabel->setVisible(m_failure.has_value());

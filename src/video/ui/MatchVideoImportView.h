@@ -4,9 +4,9 @@
 // name, the quality of the Review Copy and "Prepare and upload", which hands one import
 // request to the match video store.
 //
-// Files chosen from disk stay where they are. Videos from the videos folder ("Photos"
-// here) are copied into this user's temporary-copy folder; the screen owns those copies
-// until a start hands them to the store.
+// Files chosen from disk stay where they are. Videos taken from the Videos folder are
+// copied into this user's temporary-copy folder; the screen owns those copies until a
+// start hands them to the store.
 #include "base/async/TaskHandle.h"
 #include "base/async/TaskKeeper.h"
 #include "video/MatchVideoSource.h"

@@ -20,6 +20,7 @@
 #include "playercards/services/TestDayResultsStore.h"
 #include "playercards/services/TestDayStore.h"
 #include "support/Await.h"
+#include "support/ui/FileDialogDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -423,6 +424,36 @@ TEST_F(PlayerCardsSectionTest, PreviewLoadsThePlayersCardByUserID) {
     }, std::chrono::seconds(10)));
     EXPECT_TRUE(find<QWidget>(setup, "player-card-preview")->accessibleName().contains(
         setup->model().previewCard->member.name));
+}
+
+// The row's own chooser: the file picked in the real dialog is uploaded; a cancelled one
+// sends nothing and the row can be asked again.
+TEST_F(PlayerCardsSectionTest, CrestPickedInTheFileDialogIsUploaded) {
+    signInAsCoach();
+    PlayerCardStore cards(&store->api(), store->activeTeam()->id, [](std::exception_ptr) {});
+    testsupport::await(cards.load(false));
+    QStringList errors;
+    DesktopPlayerCardCrestRow row(*store, &cards, QStringLiteral("River City"),
+                                  [&](const QString& message) { errors << message; });
+    row.show();
+    settle();
+    row.removeButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
+
+    const qsizetype from = mark();
+    row.chooseButton()->click();
+    ASSERT_TRUE(testsupport::ui::cancelFileDialog(testsupport::ui::shownFileDialog("player-card-crest-chooser")));
+    settle();
+    EXPECT_TRUE(row.chooseButton()->isEnabled());
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 0);
+
+    const QString crest = writeFile(QStringLiteral("crest.png"), QByteArray::fromBase64(kPNG.toLatin1()));
+    row.chooseButton()->click();
+    ASSERT_TRUE(testsupport::ui::chooseInFileDialog(testsupport::ui::shownFileDialog("player-card-crest-chooser"),
+                                                    {crest}));
+    ASSERT_TRUE(waitFor([&] { settle(); return row.showsCrest() && !row.isSaving(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(counting->count(from, "POST", "/crest"), 1);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(PlayerCardsSectionTest, CrestChosenRefusedCancelledAndRemoved) {

@@ -18,11 +18,13 @@
 #include "players/ui/RanksView.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
+#include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QBoxLayout>
+#include <QFile>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QSlider>
@@ -170,9 +172,24 @@ TEST_F(PlayerPagesTest, APlayerSharesACoverOnTheirOwnPageAndRemovesIt) {
     manage->click();
     ASSERT_TRUE(waitFor([&] { settle(); return openCoverSheet() != nullptr; }));
     PlayerCoverControlsView* sheet = openCoverSheet();
-    // Nothing picked: the sheet may close; a pick refuses closing even before it is ready.
+    // Nothing picked, also after a cancelled chooser: the sheet may close. A photo chosen in
+    // the chooser refuses closing even before it is ready.
     EXPECT_FALSE(sheet->model().dismissRefused);
-    sheet->pick("wide.jpg", [] { return pagesPhoto(1400, 600); });
+    QTemporaryDir photos;
+    const QString wide = photos.filePath("wide.jpg");
+    {
+        QFile file(wide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pagesPhoto(1400, 600));
+    }
+    auto* choose = find<BCButton>(sheet, "player-cover-choose");
+    choose->click();
+    ASSERT_TRUE(testsupport::ui::cancelFileDialog(testsupport::ui::shownFileDialog("player-cover-chooser")));
+    choose->click(); // at once: the closed chooser is no longer in the way
+    QFileDialog* chooser = testsupport::ui::shownFileDialog("player-cover-chooser");
+    settle();
+    EXPECT_FALSE(sheet->model().dismissRefused);
+    ASSERT_TRUE(testsupport::ui::chooseInFileDialog(chooser, {wide}));
     settle();
     EXPECT_TRUE(sheet->isDismissRefused());
     ASSERT_TRUE(waitFor([&] { settle(); return sheet->jpeg().has_value(); }));

@@ -11,6 +11,7 @@
 #include "scouting/lists/ui/MatchScoutVersionsView.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "scouting/lists/ui/ScoutListRows.h"
+#include "support/ui/FileDialogDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,8 +246,15 @@ TEST_F(MatchScoutListViewTest, ImportRefusesAFileWithoutSkilledTouchesAndOpensTh
     // The event's title names the opponent, so the video read's name is not taken.
     EXPECT_EQ(find<QLineEdit>(sheet, "scoutOpponentName")->text(), "Ridge Hawks");
 
+    // The same file chosen in the real chooser opens the sheet again.
     QTest::mouseClick(find<BCButton>(view.get(), "scoutImportAIDraft"), Qt::LeftButton);
-    EXPECT_TRUE(qobject_cast<QFileDialog*>(view->currentDialog()));
+    auto* chooser = qobject_cast<QFileDialog*>(view->currentDialog());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(testsupport::ui::shownFileDialog("scoutVideoReadChooser"), chooser);
+    ASSERT_TRUE(testsupport::ui::chooseInFileDialog(chooser, {dir.filePath("good.json")}));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<NewMatchScoutView*>(view->currentDialog()) != nullptr; }));
+    EXPECT_EQ(find<BCTextLabel>(view->currentDialog(), "scoutVideoReadSummary")->text(),
+              QString::fromUtf8("1 Rally · 1 Touch"));
 }
 
 TEST_F(MatchScoutListViewTest, EditStartsOnceAndExplainsAScoutThatCannotBeEdited) {

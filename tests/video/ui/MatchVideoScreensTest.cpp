@@ -10,6 +10,7 @@
 #include "../../store/StoreFixture.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "support/ui/FileDialogDriver.h"
 #include "support/ui/ViewFixture.h"
 #include "platform/FileBookmark.h"
 #include "support/video/ScriptedPlaybackEngine.h"
@@ -34,8 +35,11 @@ using namespace storetest;
 using testsupport::await;
 using testsupport::ScriptedPlaybackEngine;
 using testsupport::spinUntil;
+using testsupport::ui::cancelFileDialog;
+using testsupport::ui::chooseInFileDialog;
 using testsupport::ui::find;
 using testsupport::ui::settle;
+using testsupport::ui::shownFileDialog;
 using P = MatchVideoJob::Phase;
 
 namespace {
@@ -259,6 +263,64 @@ TEST_F(MatchVideoScreensTest, ImportOrdersChaptersKeepsOneOfEachAndGuardsTheStar
     EXPECT_EQ(view.failure(), QString("The files couldn't be opened. Permission denied."));
 }
 
+TEST_F(MatchVideoScreensTest, FilesChosenInTheRealChooserAreListed) {
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString name : {"GX010123.MP4", "GX020123.MP4"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("movie");
+        paths << f.fileName();
+    }
+    struct Row {
+        QString button;
+        QString dialog;
+        QString label;
+        bool temporary;
+    };
+    const Row rows[] = {
+        {"matchVideoImport-chooseFiles", "matchVideoImport-fileDialog", "Choose files", false},
+        {"matchVideoImport-photos", "matchVideoImport-photoDialog", "Videos folder", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button.toStdString());
+        MatchVideoImportView view(*store, "ev1");
+        view.show();
+        settle();
+        find<QLineEdit>(&view, "matchVideoImport-camera")->setText("Baseline");
+        auto* button = find<BCButton>(&view, row.button);
+        EXPECT_EQ(button->title(), row.label);
+        auto* start = find<BCButton>(&view, "matchVideoImport-start");
+
+        // Cancelled: nothing listed.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QFileDialog* dialog = shownFileDialog(row.dialog);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->parentWidget(), &view);
+        ASSERT_TRUE(cancelFileDialog(dialog));
+        settle();
+        EXPECT_TRUE(view.sources().isEmpty());
+        EXPECT_FALSE(start->isEnabled());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        dialog = shownFileDialog(row.dialog);
+        ASSERT_TRUE(chooseInFileDialog(dialog, paths));
+        ASSERT_TRUE(spinUntil([&] { return view.sources().size() == 2 && !view.loadingPhoto(); }));
+        QStringList names;
+        for (const auto& source : view.sources()) {
+            names << source.url.fileName().right(12); // a copy's name starts with its own UUID
+            EXPECT_EQ(source.isTemporary, row.temporary);
+        }
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"GX010123.MP4", "GX020123.MP4"}));
+        settle();
+        EXPECT_TRUE(find<QWidget>(&view, "matchVideoImport-hint")->isHidden());
+        EXPECT_TRUE(start->isEnabled());
+        view.cleanUp();
+    }
+}
+
 TEST_F(MatchVideoScreensTest, PhotosAreCopiedOneByOneSummarisedAndCleanedUp) {
     QTemporaryDir dir;
     QList<QUrl> picked;
@@ -281,9 +343,10 @@ TEST_F(MatchVideoScreensTest, PhotosAreCopiedOneByOneSummarisedAndCleanedUp) {
     };
     view.photosChosen(picked);
     ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto(); }));
-    EXPECT_EQ(progressTexts, (QStringList{"Loading video 1 of 3 from Photos…", "Loading video 2 of 3 from Photos…",
-                                          "Loading video 3 of 3 from Photos…"}));
-    EXPECT_EQ(view.failure(), QString("Video 2 of 3 couldn't be loaded from Photos. The file is damaged."));
+    EXPECT_EQ(progressTexts, (QStringList{"Loading video 1 of 3 from the Videos folder…",
+                                          "Loading video 2 of 3 from the Videos folder…",
+                                          "Loading video 3 of 3 from the Videos folder…"}));
+    EXPECT_EQ(view.failure(), QString("Video 2 of 3 couldn't be loaded from the Videos folder. The file is damaged."));
     ASSERT_EQ(view.sources().size(), 2);
     EXPECT_TRUE(view.sources()[0].isTemporary);
     // Removing a copy deletes it; leaving the screen deletes the rest.
@@ -297,7 +360,7 @@ TEST_F(MatchVideoScreensTest, PhotosAreCopiedOneByOneSummarisedAndCleanedUp) {
     view.copyIn = [](QUrl, CancellationToken) -> QCoro::Task<QUrl> { throw std::runtime_error(""); };
     view.photosChosen({picked[0]});
     ASSERT_TRUE(spinUntil([&] { return !view.loadingPhoto(); }));
-    EXPECT_EQ(view.failure(), QString("The video couldn't be loaded from Photos. Try again."));
+    EXPECT_EQ(view.failure(), QString("The video couldn't be loaded from the Videos folder. Try again."));
 }
 
 TEST_F(MatchVideoScreensTest, PhotosAreCopiedIntoTheStoresOwnFolder) {
@@ -663,34 +726,33 @@ TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
         links << action->text();
     EXPECT_EQ(links, (QStringList{"For Net…", "For End…", "Without a linked Match Video…"}));
 
-    // "Add video…" on the card: the chooser opens and marks the scout modal.
+    // "Add video…" on the card: the chooser opens and marks the scout modal; cancelled, it
+    // does nothing.
     QTest::mouseClick(find<BCButton>(panel.get(), "scoutAddVideo"), Qt::LeftButton);
     ASSERT_TRUE(panel->fileChooser());
+    EXPECT_EQ(shownFileDialog("scoutVideoFileChooser"), panel->fileChooser());
+    EXPECT_EQ(panel->fileChooser()->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(ScoutingModalKey::isOpen(panel.get()));
-    panel->filesChosen({}); // an empty choice does nothing
-    panel->fileChooser()->reject();
+    ASSERT_TRUE(cancelFileDialog(panel->fileChooser()));
     settle();
     EXPECT_FALSE(ScoutingModalKey::isOpen(panel.get()));
     EXPECT_TRUE(store->matchVideos().jobs().isEmpty());
 
     // "For Net…": the chosen files link to that video.
     originals->actions()[0]->trigger();
-    ASSERT_TRUE(panel->fileChooser());
-    panel->filesChosen({QUrl::fromLocalFile(movie)});
-    panel->fileChooser()->reject();
+    ASSERT_TRUE(chooseInFileDialog(shownFileDialog("scoutVideoFileChooser"), {movie}));
+    EXPECT_FALSE(ScoutingModalKey::isOpen(panel.get()));
     ASSERT_TRUE(spinUntil([&] { return composed.size() == 1 && !model->loading(); }));
     EXPECT_EQ(composed[0], (QList<QUrl>{QUrl::fromLocalFile(movie)}));
     EXPECT_EQ(model->association(), (ScoutVideoAssociation{std::nullopt, QString("v1")}));
     // "Without a linked Match Video…".
     originals->actions()[2]->trigger();
-    panel->filesChosen({QUrl::fromLocalFile(movie)});
-    panel->fileChooser()->reject();
+    ASSERT_TRUE(chooseInFileDialog(shownFileDialog("scoutVideoFileChooser"), {movie}));
     ASSERT_TRUE(spinUntil([&] { return composed.size() == 2 && !model->loading(); }));
     EXPECT_EQ(model->association(), (ScoutVideoAssociation{}));
     // "Add video…" in the menu: a new camera of the event.
     menu->actions()[0]->trigger();
-    panel->filesChosen({QUrl::fromLocalFile(movie)});
-    panel->fileChooser()->reject();
+    ASSERT_TRUE(chooseInFileDialog(shownFileDialog("scoutVideoFileChooser"), {movie}));
     ASSERT_TRUE(spinUntil([&] { return composed.size() == 3 && !model->loading(); }));
     ASSERT_EQ(store->matchVideos().jobs().size(), 1);
     EXPECT_EQ(store->matchVideos().jobs()[0].cameraLabel, "Camera 1");

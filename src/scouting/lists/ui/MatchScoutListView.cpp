@@ -4,6 +4,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCFileChooser.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -18,7 +19,6 @@
 #include "store/AppStore.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -580,12 +580,13 @@ void MatchScoutListView::showVersions(const MatchScoutDraft& draft) {
 }
 
 void MatchScoutListView::chooseVideoReadFile() {
-    auto* chooser = new QFileDialog(this);
-    chooser->setObjectName(QStringLiteral("scoutVideoReadChooser"));
-    chooser->setFileMode(QFileDialog::ExistingFile);
-    chooser->setNameFilter(QStringLiteral("JSON (*.json)"));
+    QFileDialog* chooser = BCFileChooser::make(
+        this, {.objectName = QStringLiteral("scoutVideoReadChooser"), .nameFilter = QStringLiteral("JSON (*.json)")},
+        [self = QPointer<MatchScoutListView>(this)](QList<QUrl> files) {
+            if (self && !files.isEmpty() && files.first().isLocalFile())
+                self->spawn(self->importVideoRead(files.first().toLocalFile()));
+        });
     chooser->setOption(QFileDialog::DontUseNativeDialog, true);
-    connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& path) { spawn(importVideoRead(path)); });
     present(chooser, {});
 }
 

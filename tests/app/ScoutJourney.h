@@ -6,6 +6,7 @@
 #include "app/ui/DesktopRootView.h"
 #include "app/ui/DesktopSidebar.h"
 #include "scouting/rally/ScoutTouchLog.h"
+#include "scouting/ui/ScoutInputPanel.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "support/ui/ViewFixture.h"
 
@@ -129,13 +130,16 @@ inline ScoutingScreen* openNewScout(const QString& matchID) {
 // The set's lineup sheet: each position takes the first player still free, by keyboard.
 inline bool startSet(ScoutingScreen* screen) {
     using testsupport::ui::waitFor;
-    if (!waitFor([&] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, kStepWait)) {
-        // After a set the next one is started from the prompt below the log.
-        if (!clickShown(QStringLiteral("scoutNextSet")))
-            return false;
-        if (!waitFor([&] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, kStepWait))
-            return false;
-    }
+    // A new scout opens its lineup at once; after a set, the prompt below the log does.
+    const auto sheetOrPrompt = [] {
+        return shown(QStringLiteral("scoutSetupSheet")) || shown(QStringLiteral("scoutNextSet"));
+    };
+    if (!waitFor(sheetOrPrompt, kStepWait))
+        return false;
+    if (!shown(QStringLiteral("scoutSetupSheet")) && !clickShown(QStringLiteral("scoutNextSet")))
+        return false;
+    if (!waitFor([&] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, kStepWait))
+        return false;
     QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"));
     for (int position = 1; position <= 6; ++position) {
         auto* picker = testsupport::ui::find<QComboBox>(sheet, QStringLiteral("scoutLineup-home-%1").arg(position));
@@ -156,16 +160,33 @@ inline QListView* touchList(ScoutingScreen* screen) {
     return testsupport::ui::find<QListView>(screen, QStringLiteral("scoutTouchLogList"));
 }
 
-// The codes the touch log lists, top to bottom ("Sh7#", "Ra!"…).
-inline QStringList touchCodes(ScoutingScreen* screen) {
+// What the touch log lists, newest first: each touch row as read out, or its code.
+inline QStringList touchCodes(ScoutingScreen* screen, int role = Qt::DisplayRole) {
     QStringList codes;
     QAbstractItemModel* model = touchList(screen)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         if (index.data(ScoutTouchLogModel::KindRole).toInt() == int(ScoutTouchLogModel::Kind::touch))
-            codes << index.data(Qt::DisplayRole).toString();
+            codes << index.data(role).toString();
     }
     return codes;
+}
+
+// The set's end, from the screen's "More" menu: "Fix score or rotation…", "<team> won the set".
+inline bool endSet(ScoutingScreen* screen, const QString& winner) {
+    auto* more = testsupport::ui::find<QToolButton>(screen, QStringLiteral("scoutMore"));
+    if (!pickFromMenu(more, QStringLiteral("Fix score or rotation\u2026")))
+        return false;
+    if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCorrectionSheet")) != nullptr; }, kStepWait))
+        return false;
+    QWidget* sheet = shown(QStringLiteral("scoutCorrectionSheet"));
+    for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
+        if (button->text() == winner + QStringLiteral(" won the set")) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            return testsupport::ui::waitFor([] { return !shown(QStringLiteral("scoutCorrectionSheet")); }, kStepWait);
+        }
+    ADD_FAILURE() << "no button for " << winner.toStdString() << " winning the set";
+    return false;
 }
 
 inline QList<QUuid> touchIDs(ScoutingScreen* screen) {

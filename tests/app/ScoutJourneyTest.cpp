@@ -7,9 +7,11 @@
 #include "ShellFixture.h"
 
 #include "app/ui/AppStack.h"
+#include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/ui/ScoutingScreen.h"
+#include "support/ui/FileDialogDriver.h"
 #include "support/video/VideoFixtures.h"
 
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -50,34 +53,22 @@ protected:
             << keys.toStdString() << ": " << failureText(screen).toStdString();
         EXPECT_EQ(failureText(screen), QString()) << keys.toStdString();
         lastTouchAt = position->value();
+        touchTimes << lastTouchAt;
     }
 
     // "Add video…", the file's path typed into the dialog's name field, Return.
     bool chooseVideoFile(const QString& path) {
-        if (!clickShown(QStringLiteral("scoutAddVideo")))
-            return false;
-        if (!waitFor([] { return shown<QFileDialog>(QStringLiteral("scoutVideoFileChooser")) != nullptr; }, kStepWait))
-            return false;
-        auto* chooser = shown<QFileDialog>(QStringLiteral("scoutVideoFileChooser"));
-        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name)
-            return false;
-        // Typed into the focused field of the active dialog, as a person does.
-        chooser->activateWindow();
-        if (!QTest::qWaitForWindowActive(chooser))
-            return false;
-        name->setFocus();
-        if (!waitFor([&] { return name->hasFocus(); }))
-            return false;
-        QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
-        return waitFor([] { return !shown<QFileDialog>(QStringLiteral("scoutVideoFileChooser")); }, kStepWait);
+        return clickShown(QStringLiteral("scoutAddVideo")) &&
+               testsupport::ui::chooseInFileDialog(testsupport::ui::shownFileDialog(QStringLiteral("scoutVideoFileChooser")),
+                                                   {path});
     }
 
     int lastTouchAt = -1000;
+    QList<int> touchTimes; // where the video stood as each touch was confirmed, in ms
     // Each touch as typed: the quality, a jersey number where the log predicts none, Return.
     const QStringList set1{"#\r", "=\r", "+\r", "7#\r", "2#\r", "9#\r", "#\r", "=\r",
                            "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
+    const QStringList set2{"+\r", "1#\r", "2#\r", "11#\r", "#\r", "=\r", "=\r", "#\r"};
 
     // The first team's earliest played match: its only scout is the coach's published one.
     QString earliestPlayedMatch() const {
@@ -117,9 +108,55 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // 3. Set 1, a touch about every 0.3 s of the video.
     for (const QString& touch : set1)
         typeTouch(screen, position, touch);
+    ASSERT_TRUE(endSet(screen, "First Team"));
+
+    // 4. Set 2, the other team serving first.
+    ASSERT_TRUE(startSet(screen));
+    for (const QString& touch : set2)
+        typeTouch(screen, position, touch);
+    ASSERT_TRUE(endSet(screen, "First Team"));
+    std::printf("log: %s\n", qPrintable(touchCodes(screen, Qt::AccessibleTextRole).join(" | ")));
+
+    // 5. The video is uploaded under a camera name while the scout stays open.
+    ASSERT_TRUE(clickShown("scoutVideoUpload"));
+    ASSERT_TRUE(waitFor([] { return shown("scoutVideoUploadSheet") != nullptr; }, kStepWait));
+    auto* camera = shown<QLineEdit>("scoutVideoCameraName");
+    camera->setFocus();
+    camera->selectAll();
+    QTest::keyClicks(camera, "Baseline");
+    auto* upload = shown<QAbstractButton>("scoutVideoStartUpload");
+    ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, kStepWait));
+    QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+    ASSERT_TRUE(waitFor([] { return !shown("scoutVideoUploadSheet"); }, kStepWait));
+    ASSERT_TRUE(waitFor([] { return !shown("scoutVideoUploadStatus"); }, std::chrono::seconds(150)))
+        << shown<QLabel>("scoutVideoUploadStatus-title")->text().toStdString();
+
+    // 6. A click on the last touch plays the video from just before it.
+    ASSERT_TRUE(waitFor([&] { return position->value() > touchTimes.last() + 5000; }, kStepWait));
+    QListView* log = touchList(screen);
+    const QModelIndex newest = log->model()->index(0, 0);
+    ASSERT_EQ(newest.data(Qt::AccessibleTextRole).toString().section('.', 0, 0), "Serve, Ace, First Team #11");
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, log->visualRect(newest).center());
+    const int from = touchTimes.last() - 3000;
+    ASSERT_TRUE(waitFor([&] { return position->value() >= from - 250 && position->value() < from + 1500; }, kStepWait))
+        << "the video stands at " << position->value() << ", not near " << from;
+
+    // 7. The scout is marked done and reaches the team.
+    ASSERT_TRUE(pickFromMenu(find<QToolButton>(screen, "scoutMore"), QString::fromUtf8("Mark scout done…")));
+    ASSERT_TRUE(waitFor([] { return shown<QMessageBox>("scoutDoneConfirmation") != nullptr; }, kStepWait));
+    auto* confirmation = shown<QMessageBox>("scoutDoneConfirmation");
+    QAbstractButton* markDone = BCAlert::button(confirmation, "Mark done");
+    ASSERT_TRUE(markDone) << confirmation->text().toStdString();
+    QTest::mouseClick(markDone, Qt::LeftButton, {}, markDone->rect().center());
+    auto* note = find<QLabel>(screen, "scoutStatusNote");
+    ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->text() == "Done and saved for the team."; }, kStepWait))
+        << note->text().toStdString();
+
+    // 8. Reports: the box score and the attack report of the match count exactly the typed rallies.
+    ASSERT_TRUE(clickShown("macSidebar-reports"));
+    ASSERT_TRUE(clickShown("report-box-score"));
     settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j1.png");
-    std::printf("log: %s\nscore: %s\n", qPrintable(touchCodes(screen).join(' ')), qPrintable(scoreLine(screen)));
+    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j5.png");
 }
 
 } // namespace

@@ -44,6 +44,15 @@ T* shown(const QString& name) {
     return nullptr;
 }
 
+// The first shown widget of that type in any window, or none.
+template <class T>
+T* shownOf() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<T*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
 // Waits until the widget shows, then clicks its middle.
 inline bool clickShown(const QString& name) {
     if (!testsupport::ui::waitFor([&] { return shown(name) != nullptr; }, kStepWait)) {
@@ -79,7 +88,8 @@ inline void typeKeys(QWidget* window, const QString& keys) {
 
 // Opens a button's pop-up menu and picks the item of that text, as a click on each does. The
 // menu runs its own loop: the pick is made from inside it.
-inline bool pickFromMenu(QToolButton* button, const QString& text) {
+// With `last`, the last of several items of that text.
+inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = false) {
     bool picked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
@@ -87,12 +97,19 @@ inline bool pickFromMenu(QToolButton* button, const QString& text) {
         if (!menu)
             return;
         poll.stop();
+        QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
-            if (action->text() == text && action->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                picked = true;
-                return;
-            }
+            if (action->text() == text && action->isEnabled() && (!chosen || last))
+                chosen = action;
+        if (chosen) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+            picked = true;
+            return;
+        }
+        QStringList offered;
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        ADD_FAILURE() << "no item " << text.toStdString() << " in " << offered.join(" | ").toStdString();
         menu->close();
     });
     poll.start(20);

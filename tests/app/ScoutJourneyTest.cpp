@@ -9,6 +9,8 @@
 #include "app/ui/AppStack.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "reports/desktop/ReportGrid.h"
+#include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "support/ui/FileDialogDriver.h"
@@ -32,6 +34,35 @@ using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
+
+// A report table's numbers as shown: each line by its player ("Team" for the total), each
+// number by its column's headings from the top ("Attack K", "Serve SA", "Pts").
+QMap<QString, QMap<QString, QString>> reportCells(const ReportGridView* grid) {
+    QMap<QString, QMap<QString, QString>> lines;
+    const ReportGrid::Model& model = grid->model();
+    for (int line = 0; line < model.lines.size(); ++line) {
+        QMap<QString, QString> cells;
+        QString player;
+        for (int column = 0; column < model.lines.at(line).values.size(); ++column) {
+            const QRectF value = grid->valueRect(line, column);
+            QStringList headings;
+            for (int row = 0; row < model.header.size(); ++row)
+                for (int cell = 0; cell < model.header.at(row).size(); ++cell) {
+                    const QRectF box = grid->headerRect(row, cell);
+                    if (box.left() <= value.center().x() && value.center().x() < box.right() &&
+                        !model.header.at(row).at(cell).text.isEmpty())
+                        headings << model.header.at(row).at(cell).text;
+                }
+            const QString text = model.lines.at(line).values.at(column).text;
+            if (headings == QStringList{"Player"})
+                player = text;
+            else
+                cells.insert(headings.join(' '), text);
+        }
+        lines.insert(player, cells);
+    }
+    return lines;
+}
 
 class ScoutJourneyTest : public ShellTest {
 protected:
@@ -70,6 +101,56 @@ protected:
                            "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
     const QStringList set2{"+\r", "1#\r", "2#\r", "11#\r", "#\r", "=\r", "=\r", "#\r"};
 
+    // The report of one match, once loaded: the match picked from the scope menu, and the
+    // coach's new scout counted when the match waits for the choice.
+    bool showMatchReport(const QString& title) {
+        const auto loaded = [] { return shown<QWidget>("reportBodyContent") && !shown<QWidget>("reportProgress"); };
+        if (!waitFor(loaded, kStepWait) || !waitFor([] { return shown<QToolButton>("reportScope") != nullptr; }, kStepWait))
+            return false;
+        // The earliest match is the last of its name in the menu.
+        if (shown<QToolButton>("reportScope")->text() != title &&
+            !pickFromMenu(shown<QToolButton>("reportScope"), title, true))
+            return false;
+        if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; }, kStepWait))
+            return false;
+        if (shown("reportNoticeChoose")) {
+            clickShown("reportNoticeChoose");
+            if (!waitFor([] { return shownOf<CountedMatchScoutSheet>() != nullptr; }, kStepWait))
+                return false;
+            auto* sheet = shownOf<CountedMatchScoutSheet>();
+            QAbstractButton* ours = nullptr;
+            const auto findOurs = [&] {
+                for (QWidget* row : findAll(sheet, "countedScout-"))
+                    if (row->accessibleDescription().contains(QString::fromUtf8("2 sets · 21 Touches")))
+                        ours = qobject_cast<QAbstractButton*>(row);
+                return ours != nullptr;
+            };
+            if (!waitFor(findOurs, kStepWait)) {
+                ADD_FAILURE() << "the new scout is not offered";
+                return false;
+            }
+            QTest::mouseClick(ours, Qt::LeftButton, {}, ours->rect().center());
+            if (!waitFor([&] { return sheet->confirmButton()->isEnabled(); }, kStepWait))
+                return false;
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton, {}, sheet->confirmButton()->rect().center());
+            if (!waitFor([] { return !shownOf<CountedMatchScoutSheet>() && !shown("reportNoticeChoose"); }, kStepWait))
+                return false;
+        }
+        return waitFor(loaded, kStepWait);
+    }
+
+    // Each player's numbers the report shows, as expected.
+    void expectReport(const QMap<QString, QMap<QString, QString>>& expected) {
+        QMap<QString, QMap<QString, QString>> cells;
+        for (ReportGridView* grid : shown<QWidget>("reportDetail")->findChildren<ReportGridView*>())
+            if (grid->isVisible())
+                cells.insert(reportCells(grid));
+        for (auto line = expected.begin(); line != expected.end(); ++line)
+            for (auto cell = line->begin(); cell != line->end(); ++cell)
+                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)"), cell.value())
+                    << line.key().toStdString() << " " << cell.key().toStdString();
+    }
+
     // The first team's earliest played match: its only scout is the coach's published one.
     QString earliestPlayedMatch() const {
         const Event* earliest = nullptr;
@@ -91,6 +172,7 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // 1. A played match without a scout of the coach's yet, and a new scout of it.
     const QString match = earliestPlayedMatch();
     ASSERT_FALSE(match.isEmpty());
+    const QString matchTitle = backend->world().event(match)->title;
     ScoutingScreen* screen = openNewScout(match);
     QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j0.png");
     ASSERT_TRUE(screen);
@@ -155,8 +237,26 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // 8. Reports: the box score and the attack report of the match count exactly the typed rallies.
     ASSERT_TRUE(clickShown("macSidebar-reports"));
     ASSERT_TRUE(clickShown("report-box-score"));
-    settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j5.png");
+    ASSERT_TRUE(showMatchReport(matchTitle));
+    expectReport({
+        {"Dario Rossi", {{"Attack K", "1"}, {"Attack E", "1"}, {"Attack TA", "2"}, {"Serve TA", "0"}, {"Pts", "1"}}},
+        {"Chloé Martin", {{"Attack K", "1"}, {"Attack E", "0"}, {"Attack TA", "1"}, {"Serve SA", "1"},
+                          {"Serve SE", "0"}, {"Serve TA", "1"}, {"Reception TA", "1"}, {"Pts", "2"}}},
+        {"Ana Kovač", {{"Attack TA", "0"}, {"Serve SA", "1"}, {"Serve SE", "1"}, {"Serve TA", "2"}, {"Pts", "1"}}},
+        {"Ben Okafor", {{"Attack TA", "0"}, {"Serve SA", "2"}, {"Serve SE", "2"}, {"Serve TA", "4"},
+                        {"Reception TA", "1"}, {"Pts", "2"}}},
+        {"Emma Lindqvist", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "1"}, {"Pts", "0"}}},
+        {"Felix Braun", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "0"}, {"Pts", "0"}}},
+        {"Team", {{"Attack K", "2"}, {"Attack E", "1"}, {"Attack TA", "3"}, {"Serve SA", "4"}, {"Serve SE", "3"},
+                  {"Serve TA", "7"}, {"Reception TA", "3"}}},
+    });
+    ASSERT_TRUE(clickShown("report-attack"));
+    ASSERT_TRUE(showMatchReport(matchTitle));
+    expectReport({
+        {"Dario Rossi", {{"Tot", "2"}, {"#", "1"}, {"=", "1"}, {"Kill", "50%"}, {"Err", "50%"}}},
+        {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
+        {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
+    });
 }
 
 } // namespace

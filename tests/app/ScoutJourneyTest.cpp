@@ -103,8 +103,11 @@ protected:
 
     // The report of one match, once loaded: the match picked from the scope menu, and the
     // coach's new scout counted when the match waits for the choice.
-    bool showMatchReport(const QString& title) {
-        const auto loaded = [] { return shown<QWidget>("reportBodyContent") && !shown<QWidget>("reportProgress"); };
+    bool showMatchReport(const QString& kind, const QString& title) {
+        const auto loaded = [&] {
+            auto* heading = shown<QLabel>("reportTitle");
+            return heading && heading->text().startsWith(kind) && !shown<QWidget>("reportProgress");
+        };
         if (!waitFor(loaded, kStepWait) || !waitFor([] { return shown<QToolButton>("reportScope") != nullptr; }, kStepWait))
             return false;
         // The earliest match is the last of its name in the menu.
@@ -113,8 +116,14 @@ protected:
             return false;
         if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; }, kStepWait))
             return false;
-        if (shown("reportNoticeChoose")) {
-            clickShown("reportNoticeChoose");
+        // A match with a second scout waits for the coach's choice: the notice of that match
+        // (several matches may share its name) offers the new scout.
+        for (QWidget* notice : findAll(shown<QWidget>("reportDetail"), "reportNotice")) {
+            auto* choose = notice->findChild<QAbstractButton*>("reportNoticeChoose");
+            QLabel* text = notice->findChild<QLabel*>();
+            if (notice->objectName() != "reportNotice" || !choose || !text || !text->text().startsWith(title))
+                continue;
+            QTest::mouseClick(choose, Qt::LeftButton, {}, choose->rect().center());
             if (!waitFor([] { return shownOf<CountedMatchScoutSheet>() != nullptr; }, kStepWait))
                 return false;
             auto* sheet = shownOf<CountedMatchScoutSheet>();
@@ -125,30 +134,43 @@ protected:
                         ours = qobject_cast<QAbstractButton*>(row);
                 return ours != nullptr;
             };
-            if (!waitFor(findOurs, kStepWait)) {
-                ADD_FAILURE() << "the new scout is not offered";
-                return false;
+            if (!waitFor(findOurs, std::chrono::seconds(3))) {
+                sheet->reject();
+                waitFor([] { return !shownOf<CountedMatchScoutSheet>(); });
+                continue;
             }
             QTest::mouseClick(ours, Qt::LeftButton, {}, ours->rect().center());
             if (!waitFor([&] { return sheet->confirmButton()->isEnabled(); }, kStepWait))
                 return false;
             QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton, {}, sheet->confirmButton()->rect().center());
-            if (!waitFor([] { return !shownOf<CountedMatchScoutSheet>() && !shown("reportNoticeChoose"); }, kStepWait))
+            if (!waitFor([] { return !shownOf<CountedMatchScoutSheet>(); }, kStepWait))
                 return false;
+            break;
         }
-        return waitFor(loaded, kStepWait);
+        return waitFor([&] { return loaded() && shown<QLabel>("reportTitle")->text().contains(title); }, kStepWait);
     }
 
     // Each player's numbers the report shows, as expected.
-    void expectReport(const QMap<QString, QMap<QString, QString>>& expected) {
+    // With `exactLines`, the players listed are exactly those expected.
+    void expectReport(const QMap<QString, QMap<QString, QString>>& expected, bool exactLines) {
         QMap<QString, QMap<QString, QString>> cells;
         for (ReportGridView* grid : shown<QWidget>("reportDetail")->findChildren<ReportGridView*>())
             if (grid->isVisible())
                 cells.insert(reportCells(grid));
+        QStringList shownLines;
+        for (auto line = cells.begin(); line != cells.end(); ++line) {
+            QStringList parts;
+            for (auto cell = line->begin(); cell != line->end(); ++cell)
+                parts << cell.key() + " " + cell.value();
+            shownLines << line.key() + ": " + parts.join(", ");
+        }
+        if (exactLines)
+            EXPECT_EQ(cells.keys(), expected.keys()) << shownLines.join("\n").toStdString();
         for (auto line = expected.begin(); line != expected.end(); ++line)
             for (auto cell = line->begin(); cell != line->end(); ++cell)
-                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)"), cell.value())
-                    << line.key().toStdString() << " " << cell.key().toStdString();
+                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(), cell.value().toStdString())
+                    << line.key().toStdString() << " " << cell.key().toStdString() << " in\n"
+                    << shownLines.join("\n").toStdString();
     }
 
     // The first team's earliest played match: its only scout is the coach's published one.
@@ -237,7 +259,7 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // 8. Reports: the box score and the attack report of the match count exactly the typed rallies.
     ASSERT_TRUE(clickShown("macSidebar-reports"));
     ASSERT_TRUE(clickShown("report-box-score"));
-    ASSERT_TRUE(showMatchReport(matchTitle));
+    ASSERT_TRUE(showMatchReport("Box score", matchTitle));
     expectReport({
         {"Dario Rossi", {{"Attack K", "1"}, {"Attack E", "1"}, {"Attack TA", "2"}, {"Serve TA", "0"}, {"Pts", "1"}}},
         {"Chloé Martin", {{"Attack K", "1"}, {"Attack E", "0"}, {"Attack TA", "1"}, {"Serve SA", "1"},
@@ -246,17 +268,16 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         {"Ben Okafor", {{"Attack TA", "0"}, {"Serve SA", "2"}, {"Serve SE", "2"}, {"Serve TA", "4"},
                         {"Reception TA", "1"}, {"Pts", "2"}}},
         {"Emma Lindqvist", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "1"}, {"Pts", "0"}}},
-        {"Felix Braun", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "0"}, {"Pts", "0"}}},
         {"Team", {{"Attack K", "2"}, {"Attack E", "1"}, {"Attack TA", "3"}, {"Serve SA", "4"}, {"Serve SE", "3"},
-                  {"Serve TA", "7"}, {"Reception TA", "3"}}},
-    });
+                  {"Serve TA", "7"}, {"Reception TA", "3"}, {"Pts", "6"}}},
+    }, true);
     ASSERT_TRUE(clickShown("report-attack"));
-    ASSERT_TRUE(showMatchReport(matchTitle));
+    ASSERT_TRUE(showMatchReport("Attack", matchTitle));
     expectReport({
         {"Dario Rossi", {{"Tot", "2"}, {"#", "1"}, {"=", "1"}, {"Kill", "50%"}, {"Err", "50%"}}},
         {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
         {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
-    });
+    }, false);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -118,11 +119,19 @@ protected:
             return false;
         // A match with a second scout waits for the coach's choice: the notice of that match
         // (several matches may share its name) offers the new scout.
-        for (QWidget* notice : findAll(shown<QWidget>("reportDetail"), "reportNotice")) {
-            auto* choose = notice->findChild<QAbstractButton*>("reportNoticeChoose");
-            QLabel* text = notice->findChild<QLabel*>();
-            if (notice->objectName() != "reportNotice" || !choose || !text || !text->text().startsWith(title))
-                continue;
+        // The notices are made again after each sheet: looked up afresh for each try.
+        const auto matchNotices = [&] {
+            QList<QAbstractButton*> buttons;
+            for (QWidget* notice : findAll(shown<QWidget>("reportDetail"), "reportNotice")) {
+                auto* choose = notice->findChild<QAbstractButton*>("reportNoticeChoose");
+                QLabel* text = notice->findChild<QLabel*>();
+                if (notice->objectName() == "reportNotice" && choose && text && text->text().startsWith(title))
+                    buttons << choose;
+            }
+            return buttons;
+        };
+        for (int tried = 0; tried < matchNotices().size(); ++tried) {
+            QAbstractButton* choose = matchNotices().at(tried);
             QTest::mouseClick(choose, Qt::LeftButton, {}, choose->rect().center());
             if (!waitFor([] { return shownOf<CountedMatchScoutSheet>() != nullptr; }, kStepWait))
                 return false;
@@ -165,7 +174,8 @@ protected:
             shownLines << line.key() + ": " + parts.join(", ");
         }
         if (exactLines)
-            EXPECT_EQ(cells.keys(), expected.keys()) << shownLines.join("\n").toStdString();
+            EXPECT_EQ(QStringList(cells.keys()).join(", ").toStdString(), QStringList(expected.keys()).join(", ").toStdString())
+                << shownLines.join("\n").toStdString();
         for (auto line = expected.begin(); line != expected.end(); ++line)
             for (auto cell = line->begin(); cell != line->end(); ++cell)
                 EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(), cell.value().toStdString())
@@ -256,6 +266,9 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->text() == "Done and saved for the team."; }, kStepWait))
         << note->text().toStdString();
 
+    ASSERT_TRUE(clickShown("scoutClose"));
+    ASSERT_TRUE(waitFor([] { return !shown("scoutingWorkspace") && shown("scoutList"); }, kStepWait));
+
     // 8. Reports: the box score and the attack report of the match count exactly the typed rallies.
     ASSERT_TRUE(clickShown("macSidebar-reports"));
     ASSERT_TRUE(clickShown("report-box-score"));
@@ -278,6 +291,50 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
         {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
     }, false);
+
+    // 9. A video review of the match, started from its scouts: the scout's errors are its
+    // rallies, and the selected one plays on the uploaded video.
+    ASSERT_TRUE(clickShown("macSidebar-scouting"));
+    ASSERT_TRUE(clickShown("macScoutingMatch-" + match));
+    const qsizetype requestsBefore = backend->requests.size();
+    ASSERT_TRUE(waitFor([] { return shown("videoReviewStart") != nullptr; }, kStepWait));
+    QPointer<QWidget> sectionBefore = shown("scoutVideoReviewsSection");
+    ASSERT_TRUE(clickShown("videoReviewStart"));
+    const bool opened = waitFor([] { return shown("videoReview") != nullptr; }, kStepWait);
+    std::printf("SECTION survived %d\n", int(!sectionBefore.isNull()));
+    for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
+        std::printf("REQ %s %s?%s\n", qPrintable(backend->requests.at(i).method), qPrintable(backend->requests.at(i).path), qPrintable(backend->requests.at(i).query));
+    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j9.png");
+    ASSERT_TRUE(opened)
+        << (shown<QLabel>("videoReviewFailure") ? shown<QLabel>("videoReviewFailure")->text().toStdString() : "");
+    QWidget* review = shown("videoReview");
+    ASSERT_TRUE(waitFor([&] { return findAll(review, "reviewResult-").size() == 4; }, kStepWait))
+        << findAll(review, "reviewResult-").size();
+    auto* reviewPosition = find<QSlider>(review, "matchVideoSlider");
+    const bool lost = waitFor([&] { return findAll(review, "reviewResult-").isEmpty(); }, std::chrono::seconds(20));
+    std::printf("LOST %d\n", int(lost));
+    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j8.png");
+    for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
+        std::printf("REQ %s %s?%s\n", qPrintable(backend->requests.at(i).method), qPrintable(backend->requests.at(i).path), qPrintable(backend->requests.at(i).query));
+    // The first rally plays from the stream the backend makes of the upload.
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->isVisible() && reviewPosition->value() > 500; },
+                        std::chrono::seconds(30)))
+        << "the review video stands at " << reviewPosition->value() << " "
+        << (shown<QLabel>("matchVideoUnavailable") ? shown<QLabel>("matchVideoUnavailable")->text().toStdString() : "");
+    // The rally of the second set's serve error plays from three seconds before it.
+    const QList<QWidget*> results = findAll(review, "reviewResult-");
+    QWidget* secondSet = nullptr;
+    for (QWidget* row : results)
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8("Set 2 · Rally 3"))
+                secondSet = row;
+    ASSERT_TRUE(secondSet);
+    QTest::mouseClick(secondSet, Qt::LeftButton, {}, QPoint(20, 10));
+    const int serveError = touchTimes.at(set1.size() + 5) - 3000;
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() >= serveError - 250 && reviewPosition->value() < serveError + 2000; },
+                        kStepWait))
+        << "the review video stands at " << reviewPosition->value() << ", not near " << serveError;
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() > serveError + 500; }, kStepWait)) << "it does not play";
 }
 
 } // namespace

@@ -47,7 +47,9 @@ namespace {
 class OfflineKeyBenchTransport : public HTTPTransport {
 public:
     QCoro::Task<HTTPResult> send(HTTPRequest) override { co_return HTTPResult{{}, 503, {}}; }
-    QCoro::Task<HTTPResult> download(HTTPRequest, QString) override { co_return HTTPResult{{}, 503, {}}; }
+    QCoro::Task<HTTPResult> download(HTTPRequest, QString, std::optional<qint64>) override {
+        co_return HTTPResult{{}, 503, {}};
+    }
 };
 
 // A server that takes every save of a private draft as its new active version. Its own
@@ -85,7 +87,9 @@ public:
         HTTPResult result = co_await offMainThread(std::move(answer));
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest, QString) override { co_return HTTPResult{{}, 503, {}}; }
+    QCoro::Task<HTTPResult> download(HTTPRequest, QString, std::optional<qint64>) override {
+        co_return HTTPResult{{}, 503, {}};
+    }
 };
 
 class SilentKeyBenchTranscriber : public SpeechTranscriber {

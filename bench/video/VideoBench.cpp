@@ -89,19 +89,27 @@ QByteArray proxyGet(quint16 port, const QString& path) {
 class LoopbackOrigin : public HTTPTransport {
 public:
     explicit LoopbackOrigin(quint16 port) : m_port(port) {}
-    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
-        ++requests;
-        request.url.setScheme(QStringLiteral("http"));
-        request.url.setHost(QStringLiteral("127.0.0.1"));
-        request.url.setPort(m_port);
-        return m_real->send(std::move(request));
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override { return m_real->send(toLoopback(std::move(request))); }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_real->download(std::move(request), std::move(destination), maxBytes);
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return m_real->download(std::move(request), std::move(destination));
+    // The proxy's fetches: bytes go on to the player as they arrive.
+    QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                   std::function<void(const QByteArray&)> body) override {
+        return m_real->stream(toLoopback(std::move(request)), std::move(head), std::move(body));
     }
     int requests = 0;
 
 private:
+    HTTPRequest toLoopback(HTTPRequest request) {
+        ++requests;
+        request.url.setScheme(QStringLiteral("http"));
+        request.url.setHost(QStringLiteral("127.0.0.1"));
+        request.url.setPort(m_port);
+        return request;
+    }
+
     quint16 m_port;
     std::shared_ptr<HTTPTransport> m_real =
         std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());

@@ -4,6 +4,7 @@
 #include "design/BCTextLabel.h"
 #include "design/ScreenContent.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -30,14 +31,34 @@ AccountPage::AccountPage(const QString& title, QWidget* parent) : QWidget(parent
 void AccountPage::setTitle(const QString& title) {
     m_title->setText(title);
     setWindowTitle(title);
+    if (property("navigationPushed").toBool())
+        setProperty("navigationTitle", title);
+}
+
+bool AccountPage::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "navigationPushed" &&
+        property("navigationPushed").toBool()) {
+        m_title->hide();
+        setProperty("navigationTitle", m_title->text());
+        // A bar left with no button would be an empty strip under the stack's bar.
+        bool buttons = false;
+        for (int i = 0; i < m_bar->count(); ++i)
+            if (QWidget* item = m_bar->itemAt(i)->widget(); item && item != m_title)
+                buttons = true;
+        m_bar->parentWidget()->setVisible(buttons);
+    }
+    return QWidget::event(event);
 }
 
 void AccountPage::setCancellationButton(BCButton* button) {
     m_bar->insertWidget(0, button, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    m_bar->parentWidget()->show();
 }
 
 void AccountPage::setConfirmationButton(BCButton* button) {
     m_bar->addWidget(button, 0, Qt::AlignTrailing | Qt::AlignVCenter);
+    m_bar->parentWidget()->show();
 }
 
 AccountSlot::AccountSlot(QWidget* parent) : QWidget(parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame of an account screen: a bar with the navigation title (and the screen's own
-// "Close" or "Later" in the cancellation place) over a screen content column.
+// "Close" or "Later" in the cancellation place) over a screen content column. Pushed onto a
+// navigation stack, the page hands its title to the stack's bar instead of showing it twice.
 #include <QPointer>
 #include <QWidget>
 
@@ -22,6 +23,9 @@ public:
     void setCancellationButton(BCButton* button);
     // The bar's trailing button (a confirming action such as "Done").
     void setConfirmationButton(BCButton* button);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QHBoxLayout* m_bar;

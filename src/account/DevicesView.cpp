@@ -147,6 +147,7 @@ DeviceRow::DeviceRow(const DeviceSession& session, bool isCurrent, const QDateTi
 DevicesView::DevicesView(AppStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_now([] { return QDateTime::currentDateTime(); }), m_tasks(new BCViewTasks(this)) {
     setWindowTitle(title());
+    setProperty("navigationTitle", title());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 0, 0);
     m_content = new ScreenContent(24, 600, false);

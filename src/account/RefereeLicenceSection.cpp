@@ -1,4 +1,5 @@
 #include "account/RefereeLicenceSection.h"
+#include "base/DateFieldFormat.h"
 
 #include "account/AccountWatch.h"
 #include "account/RefereeRows.h"
@@ -25,7 +26,7 @@ QString RefereeLicenceSection::licenceTitle(RefereeLicenceLevel level) {
 
 QString RefereeLicenceSection::validityText(const OwnRefereeLicence& licence) {
     const std::optional<QDateTime> until = Referees::dayDate(licence.validUntil);
-    const QString validity = until ? tr("Valid until %1").arg(QLocale().toString(until->date(), QLocale::ShortFormat))
+    const QString validity = until ? tr("Valid until %1").arg(abbreviatedDateText(*until))
                                    : tr("No expiry date");
     if (licence.number)
         return *licence.number + QStringLiteral(" \u00b7 ") + validity;

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class HTTPTransport {
 public:
@@ -18,6 +20,24 @@ public:
 
     // Streams the reply body into a temporary file beside `destination`; once a 200 body
     // arrived whole, moves it there (never replacing an existing file), otherwise
-    // discards it. The result's data is always empty.
-    virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) = 0;
+    // discards it. A 200 body longer than `maxBytes`, announced so or as it arrives, is cut
+    // off at once and fails with URLError::dataLengthExceedsMaximum, nothing kept on disk;
+    // no bound when none is given. The result's data is always empty.
+    virtual QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                             std::optional<qint64> maxBytes) = 0;
+
+    // Like send(), but hands the reply on as it arrives: `head` once with the final
+    // reply's status and headers, then `body` with each piece of its body, in order.
+    // Returns the status and headers (no data) once the body arrived whole; fails as
+    // send() does, also after pieces were handed on. The handlers must not throw. This
+    // default hands on the whole reply of send() at once.
+    virtual QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                           std::function<void(const QByteArray&)> body) {
+        HTTPResult result = co_await send(std::move(request));
+        head(HTTPResult{{}, result.status, result.headers});
+        if (!result.data.isEmpty())
+            body(result.data);
+        result.data.clear();
+        co_return result;
+    }
 };

@@ -167,9 +167,11 @@ QCoro::Task<HTTPResult> MobileAPI::sendRaw(HTTPRequest request) {
     co_return co_await guarded(mapCancellation(transport->send(std::move(request))));
 }
 
-QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString destination) {
+QCoro::Task<HTTPResult> MobileAPI::downloadRaw(HTTPRequest request, QString destination,
+                                               std::optional<qint64> maxBytes) {
     const std::shared_ptr<HTTPTransport> transport = m_transport;
-    co_return co_await guarded(mapCancellation(transport->download(std::move(request), std::move(destination))));
+    co_return co_await guarded(
+        mapCancellation(transport->download(std::move(request), std::move(destination), maxBytes)));
 }
 
 // ---------------------------------------------------------------------------------

@@ -92,7 +92,9 @@ public:
     QCoro::Task<void> signOut();
 
     QCoro::Task<HTTPResult> sendRaw(HTTPRequest request);
-    QCoro::Task<HTTPResult> downloadRaw(HTTPRequest request, QString destination);
+    // The transport's download, `maxBytes` its bound on the file.
+    QCoro::Task<HTTPResult> downloadRaw(HTTPRequest request, QString destination,
+                                        std::optional<qint64> maxBytes);
     QCoro::Task<MatchUpdates::Credentials> realtimeCredentials();
 
     // --- App links -----------------------------------------------------------------

@@ -281,7 +281,8 @@ QCoro::Task<HTTPResult> URLSessionTransport::send(HTTPRequest request) {
     }
 }
 
-QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QString destination) {
+QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QString destination,
+                                                      std::optional<qint64> maxBytes) {
     const std::shared_ptr<QNetworkAccessManager> session = m_session;
     // Staged beside the destination, on its volume, so the final rename is atomic.
     const QFileInfo target(destination);
@@ -297,21 +298,54 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
         QNetworkReply* reply = owned.get();
         bool writeFailed = false;
         qint64 received = 0;
+        const auto kept = [raw = reply] {
+            return raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        };
+        // A kept body past the bound ends the exchange at once, whatever the host goes on
+        // sending: the free-space check only allowed for the bound.
+        const auto refuse = [raw = reply] {
+            if (raw->property(kTooLarge).toBool())
+                return;
+            raw->setProperty(kTooLarge, true);
+            raw->abort();
+        };
+        const auto refuseAnnouncedExcess = [raw = reply, maxBytes, kept, refuse] {
+            if (!maxBytes || !kept())
+                return;
+            const QByteArray encoding = raw->rawHeader("Content-Encoding").trimmed();
+            if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+                return; // the announced length is not the file's
+            bool ok = false;
+            const qint64 announced = raw->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            if (ok && announced > *maxBytes)
+                refuse();
+        };
         // Only a 200 body is kept; a redirect's or an error's is read and dropped.
-        const auto drain = [file, raw = reply, &writeFailed, &received] {
+        const auto drain = [file, raw = reply, maxBytes, kept, refuse, &writeFailed, &received] {
+            if (raw->property(kTooLarge).toBool())
+                return;
             const QByteArray chunk = raw->readAll();
             received += chunk.size();
-            if (raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            if (!kept())
                 return;
+            if (maxBytes && received > *maxBytes) {
+                refuse();
+                return;
+            }
             if (!writeFailed && file->write(chunk) != chunk.size())
                 writeFailed = true;
         };
+        const QMetaObject::Connection heading =
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuseAnnouncedExcess);
         const QMetaObject::Connection draining = QObject::connect(reply, &QIODevice::readyRead, reply, drain);
         co_await finishedOrAborted(reply, current.cancel);
+        QObject::disconnect(heading);
         QObject::disconnect(draining);
+        refuseAnnouncedExcess();
         drain();
 
-        // A transfer that did not complete throws here; the staged file goes with `staged`.
+        // A transfer that did not complete, or was cut off for its size, throws here; the
+        // staged file goes with `staged`.
         const int status = statusOrThrow(*reply);
         const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
         if (!next) {
@@ -329,6 +363,59 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
                 file->setAutoRemove(false);
             }
             co_return result;
+        }
+        if (hop == maxRedirects)
+            throw URLError(URLError::httpTooManyRedirects, QStringLiteral("TooManyRedirectsError"));
+        current = *next;
+    }
+}
+
+QCoro::Task<HTTPResult> URLSessionTransport::stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                                    std::function<void(const QByteArray&)> body) {
+    const std::shared_ptr<QNetworkAccessManager> session = m_session;
+    HTTPRequest current = std::move(request);
+    for (int hop = 0;; ++hop) {
+        // Deleted later: a handler may end the exchange from inside the reply's own signal.
+        const std::shared_ptr<QNetworkReply> reply(exchange(*session, current), [](QNetworkReply* r) { r->deleteLater(); });
+        // Shared with the handler so that it outlives this frame.
+        struct Passing {
+            bool decided = false;
+            bool onward = false; // this hop's reply is the answer, not a redirect to follow
+            qint64 received = 0;
+        };
+        const auto passing = std::make_shared<Passing>();
+        const bool mayFollow = current.followRedirects && !current.hasCredentials();
+        const auto decide = [passing, raw = reply.get(), mayFollow, head] {
+            const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (passing->decided || !status.isValid())
+                return;
+            passing->decided = true;
+            // The same test as nextHop's, which follows the redirect once the hop ends.
+            passing->onward = !(mayFollow && isRedirect(status.toInt()) && !raw->rawHeader("Location").isEmpty());
+            if (passing->onward)
+                head(HTTPResult{{}, status.toInt(), textHeaders(*raw)});
+        };
+        const auto drain = [passing, raw = reply.get(), decide, body] {
+            decide();
+            if (!passing->decided)
+                return;
+            const QByteArray chunk = raw->readAll();
+            passing->received += chunk.size();
+            if (passing->onward && !chunk.isEmpty())
+                body(chunk);
+        };
+        const QMetaObject::Connection draining = QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), drain);
+        co_await finishedOrAborted(reply.get(), current.cancel);
+        QObject::disconnect(draining);
+
+        const int status = statusOrThrow(*reply);
+        const std::optional<HTTPRequest> next = nextHop(current, *reply, status);
+        if (!next) {
+            drain();
+            throwIfCutShort(*reply, current, status, passing->received);
+            if (current.maxBodyBytes > 0 && passing->received > current.maxBodyBytes)
+                throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
+            co_return HTTPResult{{}, status, textHeaders(*reply)};
         }
         if (hop == maxRedirects)
             throw URLError(URLError::httpTooManyRedirects, QStringLiteral("TooManyRedirectsError"));

@@ -24,7 +24,10 @@ public:
     static constexpr auto stagingPrefix = "brindlecot-download-";
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override;
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override;
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override;
+    QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                   std::function<void(const QByteArray&)> body) override;
 
     // True for the host names that count as this machine.
     static bool isLoopbackHost(const QString& host);

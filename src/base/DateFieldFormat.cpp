@@ -25,8 +25,9 @@ QString fromUnicode(const icu::UnicodeString& text) {
 
 // The skeletons of the texts below: a generator made for one of them answers them all, so
 // that a screen showing several kinds of dates builds one generator per locale, not one each.
-constexpr const char* kScreenSkeletons[] = {"jmm",    "EEEdMMM",       "dMMM",        "dMMMjmm",
-                                            "yMMMd",  "yMMMMEEEEdjmm", "MMMMEEEEdjmm"};
+constexpr const char* kScreenSkeletons[] = {"jmm",        "EEEdMMM",   "EEEdMMMjmm", "MMM",         "dMMM",
+                                            "dMMMjmm",    "yMMMd",     "yMMMdjmm",   "yMMMMEEEEd",  "yMMMMEEEEdjmm",
+                                            "MMMMEEEEd",  "MMMEEEEd",  "MMMMEEEEdjmm", "yMMMEEEdjmm"};
 
 // Pattern generation is the costly step (building the generator most of all): keep the
 // patterns per thread, keyed by locale and skeleton.
@@ -149,6 +150,49 @@ QString shortTimePattern(const QLocale& locale) {
     return pattern.trimmed();
 }
 
+QString dateTimeEditorPattern(const QLocale& locale) {
+    icu::Locale icuLocale(locale.name().toLatin1().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    icuLocale.setKeywordValue("calendar", "gregorian", status);
+    const QString icu = fromUnicode(patternFor(icuLocale, locale.name(), "yMMMEEEdjmm"));
+    // ICU's letters to Qt's; quoted text and punctuation stay as they are, other fields go.
+    QString pattern;
+    for (qsizetype i = 0; i < icu.size();) {
+        const QChar letter = icu.at(i);
+        if (letter == u'\'') {
+            const qsizetype end = icu.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? icu.size() : end + 1;
+            pattern += icu.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < icu.size() && icu.at(i + run) == letter)
+            ++run;
+        i += run;
+        const char16_t c = letter.unicode();
+        if (c == u'y' || c == u'u')
+            pattern += QStringLiteral("yyyy");
+        else if (c == u'M' || c == u'L')
+            pattern += QString(qMin<qsizetype>(run, 4), u'M');
+        else if (c == u'd')
+            pattern += QString(qMin<qsizetype>(run, 2), u'd');
+        else if (c == u'E' || c == u'c' || c == u'e')
+            pattern += run >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+        else if (c == u'h' || c == u'K')
+            pattern += QString(qMin<qsizetype>(run, 2), u'h');
+        else if (c == u'H' || c == u'k')
+            pattern += QString(qMin<qsizetype>(run, 2), u'H');
+        else if (c == u'm')
+            pattern += QStringLiteral("mm");
+        else if (c == u'a' || c == u'b' || c == u'B')
+            pattern += QStringLiteral("AP");
+        else if (!letter.isLetter())
+            pattern += QString(run, letter);
+    }
+    return pattern.trimmed();
+}
+
 QString shortWeekdayDayMonthText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "EEEdMMM", systemZone(), locale);
 }
@@ -161,8 +205,24 @@ QString dayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "dMMMjmm", systemZone(), locale);
 }
 
+QString shortWeekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "EEEdMMMjmm", systemZone(), locale);
+}
+
+QString abbreviatedMonthText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "MMM", systemZone(), locale);
+}
+
 QString abbreviatedDateText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "yMMMd", systemZone(), locale);
+}
+
+QString abbreviatedDateShortTimeText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "yMMMdjmm", systemZone(), locale);
+}
+
+QString completeDateText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "yMMMMEEEEd", systemZone(), locale);
 }
 
 QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) {
@@ -171,6 +231,14 @@ QString completeDateShortTimeText(const QDateTime& date, const QLocale& locale) 
 
 QString weekdayDayMonthShortTimeText(const QDateTime& date, const QLocale& locale) {
     return formatDateFields(date, "MMMMEEEEdjmm", systemZone(), locale);
+}
+
+QString weekdayDayMonthText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "MMMMEEEEd", systemZone(), locale);
+}
+
+QString weekdayDayShortMonthText(const QDateTime& date, const QLocale& locale) {
+    return formatDateFields(date, "MMMEEEEd", systemZone(), locale);
 }
 
 QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
@@ -200,5 +268,5 @@ QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLoc
         formatter.format(offset, unit, text, status);
     if (U_SUCCESS(status))
         return fromUnicode(text);
-    return locale.toString(date.toLocalTime(), QLocale::ShortFormat);
+    return abbreviatedDateShortTimeText(date, locale);
 }

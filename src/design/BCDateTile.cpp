@@ -1,4 +1,5 @@
 #include "design/BCDateTile.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
@@ -33,10 +34,10 @@ void BCDateTile::setTone(Tone tone) {
 
 QString BCDateTile::monthText() const {
     // Upper-cased after formatting, so a locale's own punctuation stays.
-    return QLocale().toString(m_date.toTimeZone(m_timeZone), QStringLiteral("MMM")).toUpper();
+    return formatDateFields(m_date, "MMM", m_timeZone, QLocale()).toUpper();
 }
 
-QString BCDateTile::dayText() const { return QLocale().toString(m_date.toTimeZone(m_timeZone), QStringLiteral("d")); }
+QString BCDateTile::dayText() const { return formatDateFields(m_date, "d", m_timeZone, QLocale()); }
 
 QFont BCDateTile::monthFont() const {
     QFont f = BC::font(m_size == Size::standard ? BC::TextStyle::caption : BC::TextStyle::caption2, QFont::DemiBold);

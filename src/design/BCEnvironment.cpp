@@ -2,6 +2,7 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCFonts.h"
+#include "design/BCStockStyle.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -9,18 +10,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QIconEngine>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
-#include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
-#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QWidget>
-#include <optional>
 
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
@@ -65,96 +61,6 @@ BCEnvironment::BCEnvironment() {
     });
     connect(this, &BCEnvironment::colorSchemeChanged, this, &BCEnvironment::applyToWindows);
 }
-
-namespace {
-// A stock icon read from the style's image files when it is first drawn or measured. The
-// style reads them with format probing, which loads every image-format plugin; a menu bar
-// asks for its overflow button's icon as it is made, so without this every start paid
-// for plugins that no screen needs then.
-class BCDeferredStandardIconEngine : public QIconEngine {
-public:
-    BCDeferredStandardIconEngine(QPointer<const QProxyStyle> style, QStyle::StandardPixmap which,
-                                 QPointer<const QWidget> widget)
-        : m_style(std::move(style)), m_which(which), m_widget(std::move(widget)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return icon().isNull(); }
-    QIconEngine* clone() const override {
-        auto* copy = new BCDeferredStandardIconEngine(m_style, m_which, m_widget);
-        copy->m_icon = m_icon;
-        return copy;
-    }
-    QString key() const override { return QStringLiteral("BCDeferredStandardIconEngine"); }
-
-private:
-    const QIcon& icon() {
-        if (!m_icon)
-            m_icon = m_style ? m_style->baseStyle()->standardIcon(m_which, nullptr, m_widget.data()) : QIcon();
-        return *m_icon;
-    }
-
-    QPointer<const QProxyStyle> m_style;
-    QStyle::StandardPixmap m_which;
-    QPointer<const QWidget> m_widget;
-    std::optional<QIcon> m_icon;
-};
-
-// Fusion, with a checked push button (an answer or a period chosen in a row of them) tinted:
-// Fusion draws it only a shade darker, which the dark appearance all but hides.
-class BCStockStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_PanelButtonCommand || !(option->state & State_On)) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-            QStyleOptionButton plain = *button;
-            plain.state &= ~State_On;
-            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
-        } else {
-            QStyleOption plain = *option;
-            plain.state &= ~State_On;
-            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
-        }
-        namespace D = BC::Desktop::Colors;
-        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(widget);
-        const QColor tint = D::tint.resolve(scheme);
-        QColor fill = tint;
-        fill.setAlphaF(scheme == BCColorScheme::dark ? 0.34f : 0.2f);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(tint, 1));
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-        painter->restore();
-    }
-
-    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
-        if (option)
-            return QProxyStyle::standardIcon(which, option, widget);
-        return QIcon(new BCDeferredStandardIconEngine(QPointer<const QProxyStyle>(this), which,
-                                                      QPointer<const QWidget>(widget)));
-    }
-};
-} // namespace
 
 void BCEnvironment::install(QApplication& app) {
     BCFonts::ensureLoaded();
@@ -215,7 +121,10 @@ QPalette BCEnvironment::palette(BCColorScheme scheme, bool accentTint) {
     all(QPalette::ToolTipText, D::text);
     all(QPalette::PlaceholderText, D::textTertiary);
     all(QPalette::Highlight, accentTint ? BC::Colors::accent : BC::Colors::actionSolid);
-    all(QPalette::HighlightedText, accentTint && scheme == BCColorScheme::dark ? BC::Colors::ink : D::onTint);
+    // The accent in dark is a light cyan: text on it takes the navy ink, never the light one.
+    p.setColor(QPalette::HighlightedText, accentTint && scheme == BCColorScheme::dark
+                                              ? BC::Colors::ink.resolve(BCColorScheme::light)
+                                              : D::onTint.resolve(scheme));
     all(QPalette::Link, D::tintText);
     all(QPalette::LinkVisited, D::tintText);
     // Bevel shades Fusion derives its frames from.

@@ -1,4 +1,5 @@
 #include "design/BCEventCard.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
@@ -202,8 +203,7 @@ QString BCEventCard::spokenSummary(const BCEventSummary& e) {
     if (e.accessibilityTimeText) {
         parts << *e.accessibilityTimeText;
     } else {
-        const QDate day = e.date.toTimeZone(e.timeZone).date();
-        parts << QLocale().toString(day, QLocale::LongFormat) + QStringLiteral(", ") + e.timeText;
+        parts << formatDateFields(e.date, "yMMMMEEEEd", e.timeZone, QLocale()) + QStringLiteral(", ") + e.timeText;
     }
     if (e.kind == BCEventSummary::Kind::match)
         parts << QStringLiteral("Match");

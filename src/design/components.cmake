@@ -2,6 +2,7 @@
 # rows, segmented control, step screens, brand views).
 list(APPEND DESIGN_SOURCES
   BCComponentKit.h BCComponentKit.cpp
+  BCDesktopTable.h BCDesktopTable.cpp
   BCCalendarTheme.h BCCalendarTheme.cpp
   BCTextLabel.h BCTextLabel.cpp
   BCSymbolLabel.h BCSymbolLabel.cpp

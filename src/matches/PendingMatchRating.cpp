@@ -1,4 +1,5 @@
 #include "matches/PendingMatchRating.h"
+#include "base/DateFieldFormat.h"
 
 #include <QLocale>
 #include <array>
@@ -61,9 +62,9 @@ QString PendingMatchRating::Match::phrase(const QDateTime& now, const QTimeZone&
     else if (counted && days == 1)
         opening = QStringLiteral("yesterday\u2019s");
     else if (counted && days >= 2 && days <= 6 && shownDay.isValid())
-        opening = english.dayName(shownDay.dayOfWeek(), QLocale::LongFormat) + QStringLiteral("\u2019s");
+        opening = formatDateFields(date, "EEEE", QTimeZone::systemTimeZone(), english) + QStringLiteral("\u2019s");
     else
-        opening = QStringLiteral("the ") + english.toString(shownDay, QStringLiteral("MMM d"));
+        opening = QStringLiteral("the ") + formatDateFields(date, "MMMd", QTimeZone::systemTimeZone(), english);
     QString text = opening + QStringLiteral(" match");
     if (auto opponent = opponentName())
         text += QStringLiteral(" vs ") + *opponent;

@@ -4,6 +4,7 @@
 #include "api/AccountRecords.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -269,13 +270,10 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     m_table->setObjectName(QStringLiteral("macClubTeams-table"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Team"), QStringLiteral("Coach"), QStringLiteral("Members")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSortIndicatorShown(true);
-    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_tableKit = BCDesktopTable::install(m_table, {.sortColumn = 0, .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->resizeSection(0, 220);
     m_table->horizontalHeader()->resizeSection(1, 260);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
@@ -479,6 +477,7 @@ void DesktopClubTeamsView::apply(const Model& model) {
     m_empty->messageLabel()->setVisible(true);
     static_cast<QStackedWidget*>(m_table->parentWidget())->setCurrentWidget(model.empty ? static_cast<QWidget*>(m_empty)
                                                                                         : m_table);
+    const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(model.rows.size()));
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     for (int i = 0; i < model.rows.size(); ++i) {

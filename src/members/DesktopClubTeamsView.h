@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppStore;
+class BCDesktopTable;
 class BCEmptyState;
 class BCProgressBar;
 class BCTextLabel;
@@ -123,6 +124,7 @@ private:
     QStackedWidget* m_content = nullptr;
     BCEmptyState* m_failed = nullptr;
     QTableWidget* m_table = nullptr;
+    BCDesktopTable* m_tableKit = nullptr;
     BCEmptyState* m_empty = nullptr;
     QWidget* m_inspector = nullptr;
     DesktopClubAdministrators* m_administrators = nullptr;

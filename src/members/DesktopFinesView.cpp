@@ -1,4 +1,5 @@
 #include "members/DesktopFinesView.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
@@ -8,6 +9,7 @@
 #include "club/ui/FineSheets.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -135,7 +137,7 @@ QWidget* finesCard(const QString& objectName, const QString& title, const QStrin
 }
 
 QString finesIssuedDay(const QDateTime& at) {
-    return QLocale().toString(at.toLocalTime().date(), QStringLiteral("d MMM"));
+    return dayMonthText(at);
 }
 
 } // namespace
@@ -244,14 +246,17 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_table->setHorizontalHeaderLabels({QStringLiteral("Issued"), QStringLiteral("Who"), QStringLiteral("Fine"),
                                         QStringLiteral("Note"), QStringLiteral("Amount"), QStringLiteral("Status")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(44);
+    // Titles over their unit breakdown; the amount column as wide as its amounts.
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
+                                                   .minimumRowHeight = 44,
+                                                   .fitRowsToContents = true,
+                                                   .contentColumns = {{4, 80}},
+                                                   .sortColumn = 0,
+                                                   .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();
-    header->setSortIndicatorShown(true);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, 70);
     header->resizeSection(1, 150);
@@ -495,6 +500,7 @@ void DesktopFinesView::apply(const Model& model) {
     } else {
         m_tableArea->setCurrentWidget(m_table);
     }
+    const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(model.fines.size()));
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     for (int i = 0; i < model.fines.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppStore;
+class BCDesktopTable;
 class BCEmptyState;
 class BCTextLabel;
 class BCViewTasks;
@@ -122,6 +123,7 @@ private:
     BCTextLabel* m_refreshLine = nullptr;
     QStackedWidget* m_tableArea = nullptr;
     QTableWidget* m_table = nullptr;
+    BCDesktopTable* m_tableKit = nullptr;
     BCEmptyState* m_empty = nullptr;
     QVBoxLayout* m_side = nullptr;
     QPointer<QWidget> m_presented;

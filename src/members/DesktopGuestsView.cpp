@@ -1,9 +1,11 @@
 #include "members/DesktopGuestsView.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCAvatar.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -231,10 +233,7 @@ void DesktopGuestLinkSheet::refresh() {
             row->addStretch(1);
             m_area->addLayout(row);
         }
-        const QLocale locale;
-        const QDateTime local = m_link->expiresAt.toLocalTime();
-        auto* valid = guestsText(QStringLiteral("Valid until ") + locale.toString(local.date(), QLocale::ShortFormat) +
-                                     u' ' + locale.toString(local.time(), QLocale::ShortFormat),
+        auto* valid = guestsText(QStringLiteral("Valid until ") + abbreviatedDateShortTimeText(m_link->expiresAt),
                                  [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary);
         valid->setObjectName(QStringLiteral("macGuestLink-validUntil"));
         m_area->addWidget(valid);
@@ -328,8 +327,8 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(44);
+    // A name over its e-mail note; the position menus and actions take their own height.
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2, .minimumRowHeight = 44, .fitRowsToContents = true});
     m_table->horizontalHeader()->resizeSection(0, 220);
     m_table->horizontalHeader()->resizeSection(1, 150);
     m_table->horizontalHeader()->resizeSection(2, 140);
@@ -559,6 +558,7 @@ void DesktopGuestsView::apply(const Model& model) {
     }
     m_actionErrorLine->setText(model.actionError.value_or(QString()));
     m_actionErrorLine->setVisible(model.actionError.has_value());
+    const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(model.guests.size()));
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     for (int i = 0; i < model.guests.size(); ++i) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppStore;
+class BCDesktopTable;
 class BCEmptyState;
 class BCTextLabel;
 class BCViewTasks;
@@ -132,6 +133,7 @@ private:
     BCEmptyState* m_failed = nullptr;
     BCTextLabel* m_actionErrorLine = nullptr;
     QTableWidget* m_table = nullptr;
+    BCDesktopTable* m_tableKit = nullptr;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;
 };

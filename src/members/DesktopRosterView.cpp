@@ -4,6 +4,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAvatar.h"
 #include "design/BCBadge.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -181,8 +182,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QColor text = selected ? option.palette.color(QPalette::HighlightedText)
                                      : BC::Desktop::Colors::text.resolve(scheme);
-        const QColor secondary = selected ? option.palette.color(QPalette::HighlightedText)
-                                          : BC::Desktop::Colors::textSecondary.resolve(scheme);
+        const QColor secondary = BCDesktopTable::readable(option, BC::Desktop::Colors::textSecondary.resolve(scheme));
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         QRectF area = QRectF(option.rect).adjusted(6, 0, -6, 0);
@@ -493,17 +493,15 @@ DesktopRosterView::DesktopRosterView(AppStore& store, QWidget* parent)
     m_table->setObjectName(QStringLiteral("macRoster-table"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new DesktopRosterDelegate(m_table));
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(34);
-    m_table->horizontalHeader()->setSortIndicatorShown(true);
-    m_table->horizontalHeader()->setSectionsClickable(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
+    // The avatar needs 34 points; the order starts by name, ascending.
+    BCDesktopTable::install(m_table, {.minimumRowHeight = 34,
+                                      .sortColumn = m_model->sectionOf(DesktopRosterModel::name),
+                                      .sortOrder = Qt::AscendingOrder,
+                                      .idRole = DesktopRosterModel::idRole});
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         switch (m_model->columnAt(section)) {

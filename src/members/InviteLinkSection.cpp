@@ -1,4 +1,5 @@
 #include "members/InviteLinkSection.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -37,9 +38,7 @@ BCTextLabel* inviteLinkText(const QString& text) {
 }
 
 QString inviteLinkValidUntil(const QDateTime& at) {
-    const QLocale locale;
-    const QDateTime local = at.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return abbreviatedDateShortTimeText(at);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "members/PlayerQRSection.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
@@ -38,13 +39,11 @@ BCTextLabel* qrText(const QString& text, std::function<QFont()> font, BCColor co
 }
 
 QString validUntil(const QDateTime& at) {
-    const QLocale locale;
-    const QDateTime local = at.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' + locale.toString(local.time(), QLocale::ShortFormat);
+    return abbreviatedDateShortTimeText(at);
 }
 
 QString expiresTime(const QDateTime& at) {
-    return QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    return shortTimeText(at);
 }
 
 

@@ -120,6 +120,7 @@ TeamMemberView::TeamMemberView(AppStore& store, QString memberID, QWidget* paren
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("team-member"));
     setWindowTitle(QStringLiteral("Team member"));
+    setProperty("navigationTitle", windowTitle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 0, 0);
     auto* bar = new QHBoxLayout;

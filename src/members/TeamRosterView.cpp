@@ -171,6 +171,7 @@ TeamRosterView::TeamRosterView(AppStore& store, QWidget* parent)
                [this](const Model& model) { apply(model); }) {
     setObjectName(QStringLiteral("team-roster"));
     setWindowTitle(QStringLiteral("Team members"));
+    setProperty("navigationTitle", windowTitle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 0, 0);
 

@@ -1,4 +1,5 @@
 #include "playercards/BenchmarkViewText.h"
+#include "base/DateFieldFormat.h"
 
 #include "playercards/BenchmarkValueText.h"
 #include "records/Positions.h"
@@ -58,16 +59,7 @@ QString distanceText(const Benchmark& benchmark, double amount) {
 }
 
 QString dayLabel(const QDateTime& at, const QLocale& locale) {
-    const QDate day = at.toLocalTime().date();
-    const QString month = locale.monthName(day.month(), QLocale::ShortFormat);
-    const QString number = QString::number(day.day());
-    // Locales that write the month first ("Mar 12") keep that order.
-    const QString pattern = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype dayAt = pattern.indexOf(QLatin1Char('d'));
-    const qsizetype monthAt = pattern.indexOf(QLatin1Char('M'));
-    if (monthAt >= 0 && dayAt > monthAt)
-        return month + QLatin1Char(' ') + number;
-    return number + QLatin1Char(' ') + month;
+    return dayMonthText(at, locale);
 }
 
 namespace BoardText {

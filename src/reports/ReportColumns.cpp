@@ -1,4 +1,5 @@
 #include "reports/ReportColumns.h"
+#include "base/DateFieldFormat.h"
 
 #include <QStringList>
 
@@ -166,7 +167,7 @@ QString columnTitle(const Points& column, const QList<Match>& matches, bool long
         return {};
     for (const Match& match : matches)
         if (match.eventId == *column.eventId)
-            return longForm ? match.title : locale.toString(match.date.toLocalTime().date(), QStringLiteral("d MMM"));
+            return longForm ? match.title : dayMonthText(match.date, locale);
     return {};
 }
 

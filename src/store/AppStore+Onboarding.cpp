@@ -48,12 +48,16 @@ QCoro::Task<void> AppStore::checkForTeam() {
         co_return;
     setAuthenticating(true);
     setAuthError(std::nullopt);
+    const QUuid account = accountScope();
     std::exception_ptr failure;
     try {
         co_await guarded(loadBootstrap());
     } catch (...) {
         failure = std::current_exception();
     }
+    // Signed out while it waited: the reset released the guard.
+    if (accountScope() != account)
+        co_return;
     if (!failure) {
         if (phase() == Phase::onboarding)
             setAuthError(QStringLiteral("No team yet. Once your coach adds you, check again."));

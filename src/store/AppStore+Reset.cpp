@@ -130,6 +130,9 @@ void AppStore::resetToSignedOut() {
 
     setScope(QUuid::createUuid());
     setAccountScope(QUuid::createUuid());
+    // A sign-in, restore or team check still waiting (on the team's loads, say) was for the
+    // session that ends here: it stops at its next check and no longer holds the guard.
+    setAuthenticating(false);
     m_loads.reset();
     m_serverBootstrap.reset();
     m_bootstrapFlight.reset();

@@ -24,6 +24,7 @@ QCoro::Task<void> AppStore::restoreSession() {
         co_return;
     setScoutingRemoteAuthorID(std::nullopt);
     setAuthenticating(true);
+    const QUuid account = accountScope();
     std::exception_ptr failure;
     try {
         const bool exists = co_await guarded(m_api->restoreSession());
@@ -70,6 +71,9 @@ QCoro::Task<void> AppStore::restoreSession() {
     } catch (...) {
         failure = std::current_exception();
     }
+    // Signed out while it waited: the reset released the guard and owns what shows.
+    if (accountScope() != account)
+        co_return;
     if (failure)
         co_await guarded(recoveryFallback(failure));
     setAuthenticating(false);
@@ -206,15 +210,22 @@ QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> oper
     setAuthenticating(true);
     setAuthError(std::nullopt);
     setScoutingRemoteAuthorID(std::nullopt);
+    // The run lasts through the team's first loads; a sign-out meanwhile ends it (the reset
+    // releases the guard), so the next person's sign-in is not refused by this one.
+    const QUuid account = accountScope();
     std::exception_ptr failure;
     try {
         co_await guarded(lockLocalVideos());
         co_await guarded(operation());
+        if (accountScope() != account)
+            throw CancelledError();
         setPhase(Phase::recovery);
         co_await guarded(loadBootstrap());
     } catch (...) {
         failure = std::current_exception();
     }
+    if (accountScope() != account)
+        co_return;
     if (failure) {
         handleSessionExpiry(failure);
         setAuthError(APIError::userMessage(failure));

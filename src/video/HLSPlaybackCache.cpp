@@ -17,7 +17,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -44,16 +46,22 @@ int statusFor(const std::exception_ptr& error) {
     return 502;
 }
 
-// A decimal count: digits with an optional leading "+", nothing else.
+// A decimal count: digits with an optional leading "+", nothing else. Numbers past the
+// largest count stand for it: a range end written that way still means "to the end".
 std::optional<qint64> hlsDecimal(QStringView text) {
     if (text.startsWith(u'+'))
         text = text.mid(1);
-    if (text.isEmpty() || text.size() > 18)
+    if (text.isEmpty())
         return std::nullopt;
-    for (QChar c : text)
+    qint64 value = 0;
+    for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-    return text.toLongLong();
+        const int digit = c.unicode() - u'0';
+        value = value > (std::numeric_limits<qint64>::max() - digit) / 10 ? std::numeric_limits<qint64>::max()
+                                                                          : value * 10 + digit;
+    }
+    return value;
 }
 
 QString extensionOf(const QUrl& url) {
@@ -62,7 +70,70 @@ QString extensionOf(const QUrl& url) {
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-// One connection's exchange: the head as it arrives, a deadline for the whole of it.
+QByteArray hlsErrorReply(const std::exception_ptr& error) {
+    return HLSPlaybackCache::reply(statusFor(error), {{QStringLiteral("Content-Length"), QStringLiteral("0")}}, {});
+}
+
+QByteArray hlsJoined(const QList<QByteArray>& pieces) {
+    if (pieces.size() == 1)
+        return pieces.front();
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    QByteArray joined;
+    joined.reserve(size);
+    for (const QByteArray& piece : pieces)
+        joined += piece;
+    return joined;
+}
+
+// What a connection queues for the player before it waits for the socket to drain.
+constexpr qint64 hlsWriteWindow = 1024 * 1024;
+
+} // namespace
+
+// An origin's answer as it comes in, shared by its fetch and every request reading it.
+struct HLSArrival {
+    explicit HLSArrival(const CancellationToken& closing) : stop(closing) {}
+
+    QString type;
+    std::optional<qint64> length; // announced by the origin (a playlist's: once rewritten)
+    bool headed = false;           // status and type known: requests of a known length may start
+    // The bytes so far, in the pieces they came in (joined only for a playlist or the disk).
+    QList<QByteArray> pieces;
+    qint64 received = 0;
+    bool complete = false;
+    std::exception_ptr failure;
+    CancellationSource stop;
+    // Called at every change; each answers false once it reads no more.
+    std::vector<std::function<bool()>> readers;
+
+    bool sized() const { return complete || (headed && length); }
+    qint64 size() const { return complete ? received : *length; }
+    void add(const QByteArray& piece) {
+        pieces.append(piece);
+        received += piece.size();
+    }
+    QByteArray whole() const { return hlsJoined(pieces); }
+    void changed() {
+        std::vector<std::function<bool()>> current;
+        current.swap(readers);
+        for (auto& reader : current)
+            if (reader())
+                readers.push_back(std::move(reader));
+    }
+    void fail(std::exception_ptr error) {
+        if (failure || complete)
+            return;
+        failure = std::move(error);
+        changed();
+    }
+};
+
+namespace {
+
+// One connection's exchange: the head as it arrives, a deadline for the whole of it, then
+// the answer as its bytes come in.
 class HLSExchange : public QObject {
 public:
     HLSExchange(QTcpSocket* socket, std::function<void(QByteArray)> headRead, std::function<void()> ended)
@@ -98,8 +169,102 @@ public:
             m_socket->write(block);
         finish();
     }
+    // Answers from `arrival` as far as it has come, and goes on as it grows.
+    void follow(std::shared_ptr<HLSArrival> arrival, bool headOnly, std::optional<QString> range,
+                std::function<void(qint64)> served) {
+        m_arrival = std::move(arrival);
+        m_headOnly = headOnly;
+        m_range = std::move(range);
+        m_served = std::move(served);
+        connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+        if (step()) {
+            QPointer<HLSExchange> self(this);
+            m_arrival->readers.push_back([self] { return self && self->step(); });
+        }
+    }
 
 private:
+    // False once the exchange is over.
+    bool step() {
+        if (m_finished)
+            return false;
+        if (!m_started) {
+            if (m_arrival->failure) {
+                answer(hlsErrorReply(m_arrival->failure));
+                return false;
+            }
+            if (!m_arrival->sized())
+                return true;
+            begin();
+            if (m_finished)
+                return false;
+        }
+        return pump();
+    }
+    // The reply's head, once the length is known.
+    void begin() {
+        const qint64 total = m_arrival->size();
+        QList<std::pair<QString, QString>> headers{{QStringLiteral("Content-Type"), m_arrival->type},
+                                                   {QStringLiteral("Accept-Ranges"), QStringLiteral("bytes")},
+                                                   {QStringLiteral("Cache-Control"), QStringLiteral("no-store")}};
+        qint64 first = 0;
+        qint64 end = total;
+        int status = 200;
+        if (m_range) {
+            HLSPlaybackCache::Range range;
+            try {
+                range = HLSPlaybackCache::byteRange(*m_range, total);
+            } catch (...) {
+                answer(hlsErrorReply(std::current_exception()));
+                return;
+            }
+            headers.append({QStringLiteral("Content-Range"), range.text});
+            first = range.first;
+            end = range.end;
+            status = 206;
+        }
+        headers.append({QStringLiteral("Content-Length"), QString::number(end - first)});
+        m_started = true;
+        m_next = first;
+        m_end = m_headOnly ? first : end;
+        if (m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write(HLSPlaybackCache::reply(status, headers, {}));
+    }
+    // Writes what has arrived of the body while the socket takes it; false once over.
+    bool pump() {
+        if (m_finished || !m_started)
+            return !m_finished;
+        const QList<QByteArray>& pieces = m_arrival->pieces;
+        while (m_next < m_end && m_piece < pieces.size() && m_socket->bytesToWrite() < hlsWriteWindow &&
+               m_socket->state() == QAbstractSocket::ConnectedState) {
+            const QByteArray& piece = pieces[m_piece];
+            const qint64 from = m_next - m_pieceStart;
+            if (from >= piece.size()) {
+                m_pieceStart += piece.size();
+                ++m_piece;
+                continue;
+            }
+            const qint64 to = std::min<qint64>(piece.size(), m_end - m_pieceStart);
+            // A whole piece is written as it is; only a range's edges are cut out.
+            m_socket->write(from == 0 && to == piece.size() ? piece : piece.mid(from, to - from));
+            m_served(to - from);
+            m_next += to - from;
+        }
+        // Hands the socket all it takes now, rather than a block per turn of the event loop.
+        m_socket->flush();
+        if (m_next == m_end) {
+            finish();
+            return false;
+        }
+        // The origin failed before the bytes asked for, or the player left: the answer is cut short.
+        if (m_socket->state() != QAbstractSocket::ConnectedState || m_arrival->failure ||
+            (m_arrival->complete && m_arrival->received < m_end)) {
+            m_socket->abort();
+            finish();
+            return false;
+        }
+        return true;
+    }
     void read() {
         if (m_haveHead || m_finished)
             return;
@@ -128,13 +293,24 @@ private:
     QTimer m_deadline;
     bool m_haveHead = false;
     bool m_finished = false;
+    std::shared_ptr<HLSArrival> m_arrival;
+    bool m_headOnly = false;
+    std::optional<QString> m_range;
+    std::function<void(qint64)> m_served;
+    bool m_started = false;
+    qint64 m_next = 0;
+    qint64 m_end = 0;
+    qsizetype m_piece = 0;   // the piece holding m_next, or one before it
+    qint64 m_pieceStart = 0; // where that piece begins
 };
 
 } // namespace
 
 HLSPlaybackCache::HLSPlaybackCache(QString directory, std::shared_ptr<HTTPTransport> session,
                                    std::function<QDateTime()> now, QString videoHostDomain, QObject* parent)
-    : QObject(parent), freeSpace(&MatchVideoStore::volumeFreeBytes), m_directory(std::move(directory)),
+    : QObject(parent), freeSpace(&MatchVideoStore::volumeFreeBytes),
+      writeFile([](const QString& file, const QByteArray& bytes) { writeFileAtomically(file, bytes, FileAccess::userOnly); }),
+      m_directory(std::move(directory)),
       m_session(std::move(session)), m_now(std::move(now)), m_videoHostDomain(std::move(videoHostDomain)) {}
 
 HLSPlaybackCache::~HLSPlaybackCache() {
@@ -207,7 +383,7 @@ void HLSPlaybackCache::accept() {
             socket,
             [self, guarded, id](QByteArray head) {
                 if (self && guarded)
-                    self->m_exchanges.keep(self->serve(guarded, head));
+                    self->serve(guarded, head);
             },
             [self, id] {
                 if (self)
@@ -217,138 +393,163 @@ void HLSPlaybackCache::accept() {
     }
 }
 
-QCoro::Task<void> HLSPlaybackCache::serve(QPointer<QTcpSocket> socket, QByteArray headBytes) {
-    const auto answer = [socket](const QByteArray& block) {
-        if (!socket)
-            return;
-        for (QObject* child : socket->children())
-            if (auto* e = dynamic_cast<HLSExchange*>(child)) {
-                e->answer(block);
-                return;
-            }
-    };
-    std::exception_ptr error;
-    QByteArray block;
+void HLSPlaybackCache::serve(QPointer<QTcpSocket> socket, const QByteArray& headBytes) {
+    HLSExchange* exchange = nullptr;
+    for (QObject* child : socket->children())
+        if ((exchange = dynamic_cast<HLSExchange*>(child)))
+            break;
+    if (!exchange)
+        return;
     try {
         const Head head = parseHead(headBytes);
         const auto found = m_routes.find(head.path);
         if (found == m_routes.end())
             throw Failure(Error::missingResource);
-        const Resource resource = found->second;
-        const Content content = co_await m_liveness.guard(this->content(resource));
-        QList<std::pair<QString, QString>> headers{{QStringLiteral("Content-Type"), content.type},
-                                                   {QStringLiteral("Accept-Ranges"), QStringLiteral("bytes")},
-                                                   {QStringLiteral("Cache-Control"), QStringLiteral("no-store")}};
-        QByteArray body = content.data;
-        int status = 200;
-        if (head.range) {
-            const Range range = byteRange(*head.range, content.data.size());
-            headers.append({QStringLiteral("Content-Range"), range.text});
-            body = content.data.mid(range.first, range.end - range.first);
-            status = 206;
-        }
-        headers.append({QStringLiteral("Content-Length"), QString::number(body.size())});
-        if (head.method == QLatin1String("HEAD"))
-            body.clear();
-        m_servedBytes += body.size();
-        block = reply(status, headers, body);
+        std::shared_ptr<HLSArrival> arrival = content(found->second);
+        QPointer<HLSPlaybackCache> self(this);
+        exchange->follow(std::move(arrival), head.method == QLatin1String("HEAD"), head.range, [self](qint64 count) {
+            if (self)
+                self->m_servedBytes += count;
+        });
     } catch (...) {
-        error = std::current_exception();
+        exchange->answer(hlsErrorReply(std::current_exception()));
     }
-    if (error)
-        block = reply(statusFor(error), {{QStringLiteral("Content-Length"), QStringLiteral("0")}}, {});
-    answer(block);
 }
 
-QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::content(Resource resource) {
+std::shared_ptr<HLSArrival> HLSPlaybackCache::content(const Resource& resource) {
     if (m_closed)
         throw Failure(Error::closed);
     if (!(resource.expires > m_now()))
         throw Failure(Error::expired);
     const QUrl key = cacheKey(resource.origin, m_videoHostDomain);
     if (const auto stored = m_stored.find(key); stored != m_stored.end()) {
-        if (const auto bytes = readWholeFile(stored->second.file))
-            co_return Content{*bytes, stored->second.type};
+        if (const auto bytes = readWholeFile(stored->second.file)) {
+            auto arrival = std::make_shared<HLSArrival>(CancellationToken());
+            arrival->type = stored->second.type;
+            arrival->add(*bytes);
+            arrival->headed = arrival->complete = true;
+            return arrival;
+        }
     }
-    if (const auto storing = m_storing.find(key); storing != m_storing.end())
-        co_return storing->second;
-    if (const auto pending = m_pending.find(key); pending != m_pending.end()) {
-        const SharedTask<Content> shared = pending->second;
-        co_return co_await m_liveness.guard(shared.result());
-    }
-    const SharedTask<Content> shared(fetch(resource, m_closing.token()));
-    m_pending[key] = shared;
-    std::exception_ptr error;
-    Content result;
-    try {
-        result = co_await m_liveness.guard(shared.result());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    m_pending.erase(key);
-    if (error)
-        std::rethrow_exception(error);
-    co_return result;
+    if (const auto known = m_arrivals.find(key); known != m_arrivals.end())
+        return known->second;
+    auto arrival = std::make_shared<HLSArrival>(m_closing.token());
+    m_arrivals[key] = arrival;
+    m_fetches.keep(fetch(resource, key, arrival));
+    return arrival;
 }
 
-QCoro::Task<HLSPlaybackCache::Content> HLSPlaybackCache::fetch(Resource resource, CancellationToken cancel) {
+void HLSPlaybackCache::forget(const QUrl& key, const std::shared_ptr<HLSArrival>& arrival) {
+    if (const auto known = m_arrivals.find(key); known != m_arrivals.end() && known->second == arrival)
+        m_arrivals.erase(known);
+}
+
+QCoro::Task<void> HLSPlaybackCache::fetch(Resource resource, QUrl key, std::shared_ptr<HLSArrival> arrival) {
     HTTPRequest request;
     request.url = resource.origin;
     request.timeout = std::chrono::seconds(30);
     request.setHeader(QStringLiteral("Accept-Encoding"), QStringLiteral("identity"));
     request.setHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-cache"));
     request.maxBodyBytes = maxAnswerBytes; // enforced while the body arrives
-    request.cancel = cancel;
-    const std::shared_ptr<HTTPTransport> session = m_session;
-    const HTTPResult answer = co_await m_liveness.guard(session->send(request));
-    cancel.throwIfCancelled();
-    if (m_closed)
-        throw Failure(Error::closed);
-    if (answer.status != 200 || answer.data.size() > maxAnswerBytes)
-        throw Failure(Error::invalidResponse);
-    QByteArray data = answer.data;
-    QString type = answer.header(QStringLiteral("Content-Type")).value_or(QString()).section(u';', 0, 0).trimmed();
-    if (type.isEmpty())
-        type = QStringLiteral("application/octet-stream");
-    if (extensionOf(resource.origin).toLower() == QLatin1String("m3u8")) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(data);
-        if (utf8.hasError())
+    request.cancel = arrival->stop.token();
+    const bool playlist = extensionOf(resource.origin).toLower() == QLatin1String("m3u8");
+    // Ends the origin request after the handler that refused it has returned.
+    const auto refuse = [](const std::shared_ptr<HLSArrival>& refused) {
+        refused->fail(std::make_exception_ptr(Failure(Error::invalidResponse)));
+        QTimer::singleShot(0, [refused] { refused->stop.cancel(); });
+    };
+    // Named std::functions: g++ 12 may destroy a temporary passed straight to a coroutine twice.
+    const std::function<void(const HTTPResult&)> head = [arrival, playlist, refuse](const HTTPResult& answer) {
+        bool announced = false;
+        const qint64 length = answer.header(QStringLiteral("Content-Length")).value_or(QString()).trimmed().toLongLong(&announced);
+        if (answer.status != 200 || (announced && length > maxAnswerBytes)) {
+            refuse(arrival);
+            return;
+        }
+        QString type = answer.header(QStringLiteral("Content-Type")).value_or(QString()).section(u';', 0, 0).trimmed();
+        arrival->type = type.isEmpty() ? QStringLiteral("application/octet-stream") : type;
+        if (playlist)
+            return; // served once rewritten
+        if (announced && length >= 0)
+            arrival->length = length;
+        arrival->headed = true;
+        arrival->changed();
+    };
+    const std::function<void(const QByteArray&)> body = [arrival, refuse](const QByteArray& piece) {
+        if (arrival->failure)
+            return;
+        if (arrival->received + piece.size() > maxAnswerBytes) {
+            refuse(arrival);
+            return;
+        }
+        arrival->add(piece);
+        if (arrival->headed)
+            arrival->changed();
+    };
+    std::exception_ptr error;
+    try {
+        const std::shared_ptr<HTTPTransport> session = m_session;
+        const HTTPResult answer = co_await m_liveness.guard(session->stream(request, head, body));
+        arrival->stop.token().throwIfCancelled();
+        if (m_closed)
+            throw Failure(Error::closed);
+        if (arrival->failure)
+            std::rethrow_exception(arrival->failure);
+        if (answer.status != 200 || arrival->received > maxAnswerBytes ||
+            (arrival->length && *arrival->length != arrival->received))
             throw Failure(Error::invalidResponse);
-        const QUrl base = resource.origin;
-        const QDateTime expires = resource.expires;
-        const QString rewritten = rewritePlaylist(text, [this, base, expires](const QString& address) {
-            const QUrl relative(address, QUrl::StrictMode);
-            if (!relative.isValid() || address.isEmpty())
+        if (playlist) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8.decode(arrival->whole());
+            if (utf8.hasError())
                 throw Failure(Error::invalidResponse);
-            return route(base.resolved(relative), expires).toString(QUrl::FullyEncoded);
-        });
-        data = rewritten.toUtf8();
-        type = QStringLiteral("application/vnd.apple.mpegurl");
+            const QUrl base = resource.origin;
+            const QDateTime expires = resource.expires;
+            const QString rewritten = rewritePlaylist(text, [this, base, expires](const QString& address) {
+                const QUrl relative(address, QUrl::StrictMode);
+                if (!relative.isValid() || address.isEmpty())
+                    throw Failure(Error::invalidResponse);
+                return route(base.resolved(relative), expires).toString(QUrl::FullyEncoded);
+            });
+            arrival->pieces.clear();
+            arrival->received = 0;
+            arrival->add(rewritten.toUtf8());
+            arrival->type = QStringLiteral("application/vnd.apple.mpegurl");
+        }
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (error) {
+        forget(key, arrival);
+        arrival->fail(error);
+        co_return;
+    }
+    arrival->length = arrival->received;
+    arrival->headed = arrival->complete = true;
+    arrival->changed();
     if (m_folderReady) {
         const QString file = QDir(m_directory).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         const qint64 free = freeSpace ? freeSpace(m_directory) : std::numeric_limits<qint64>::max();
-        const QUrl key = cacheKey(resource.origin, m_videoHostDomain);
-        if (data.size() + storeMargin < free && !m_storing.count(key)) {
-            // The player gets the answer now; the disk catches up behind it.
-            m_storing[key] = Content{data, type};
-            m_writes.keep(storeAnswer(key, file, Content{data, type}));
+        if (arrival->received + storeMargin < free) {
+            // Later requests are served from memory while the disk catches up.
+            m_writes.keep(storeAnswer(key, file, arrival));
+            co_return;
         }
     }
-    co_return Content{data, type};
+    forget(key, arrival);
 }
 
-QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, Content content) {
-    const QByteArray data = content.data;
+QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, std::shared_ptr<HLSArrival> arrival) {
+    const QString type = arrival->type;
     // A named worker: g++ 12 destroys a lambda temporary inside a coroutine's await twice.
-    auto write = [file, data, gate = m_folderGate]() -> bool {
+    // The pieces are joined there, off the main thread.
+    auto write = [file, pieces = arrival->pieces, gate = m_folderGate, writer = writeFile]() -> bool {
         // A closed cache's folder is gone: it is not made again.
         const QMutexLocker turn(&gate->mutex);
         if (gate->closed || !QFileInfo(QFileInfo(file).absolutePath()).isDir())
             return false;
         try {
-            writeFileAtomically(file, data, FileAccess::userOnly);
+            writer(file, hlsJoined(pieces));
             return true;
         } catch (const FileError&) {
             return false; // served from memory
@@ -360,14 +561,14 @@ QCoro::Task<void> HLSPlaybackCache::storeAnswer(QUrl key, QString file, Content 
     } catch (const CancelledError&) {
         co_return;
     }
-    m_storing.erase(key);
+    forget(key, arrival);
     if (!written)
         co_return;
     if (m_closed) {
         QFile::remove(file);
         co_return;
     }
-    m_stored[key] = Stored{file, content.type};
+    m_stored[key] = Stored{file, type};
 }
 
 void HLSPlaybackCache::close() {
@@ -385,11 +586,10 @@ void HLSPlaybackCache::close() {
             socket->deleteLater();
         }
     m_closing.cancel();
-    m_pending.clear();
+    m_arrivals.clear();
     m_routes.clear();
     m_locations.clear();
     m_stored.clear();
-    m_storing.clear();
     // A write already on the worker finishes first; later ones find the gate closed.
     const QMutexLocker turn(&m_folderGate->mutex);
     m_folderGate->closed = true;

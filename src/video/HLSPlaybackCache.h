@@ -2,14 +2,14 @@
 // A small HTTP/1.1 server on 127.0.0.1 that serves the video host's signed HLS streams to
 // the player: each origin address gets a local route, every request is answered from
 // this cache's folder or by one shared fetch of the origin, and playlists are rewritten
-// so that every address in them is a route of the same cache.
+// so that every address in them is a route of the same cache. An origin's bytes go on
+// to the player as they arrive (a playlist only once it is whole and rewritten).
 //
 // Confined to the main thread. At most 16 connections, one request each; a request head
 // of at most 16 KiB; 40 seconds for a whole exchange; answers of at most 32 MiB. Signed
 // addresses and tokens are never logged.
 #include "api/HTTPTransport.h"
 #include "base/async/Liveness.h"
-#include "base/async/SharedTask.h"
 #include "base/async/TaskKeeper.h"
 
 #include <QPointer>
@@ -28,6 +28,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+struct HLSArrival;
 
 class HLSPlaybackCache : public QObject {
     Q_OBJECT
@@ -81,6 +82,8 @@ public:
     int connectionCount() const { return int(m_connections.size()); }
     // Free bytes of the volume holding the folder; replaceable in tests.
     std::function<qint64(const QString&)> freeSpace;
+    // Writes one stored answer, on a worker thread; throws FileError. Replaceable in tests.
+    std::function<void(const QString& file, const QByteArray& bytes)> writeFile;
 
     // --- Pure parts ---------------------------------------------------------------------
     // The byte range of a Range value over `count` bytes; Failure(invalidRange) otherwise.
@@ -92,17 +95,13 @@ public:
     // Every address of the playlist through `resolve`; Failure(invalidResponse) when the
     // text is no playlist or an address fails.
     static QString rewritePlaylist(const QString& text, const std::function<QString(const QString&)>& resolve);
-    // The reply head and body as one block.
+    // The reply head and body as one block (a head alone with an empty body).
     static QByteArray reply(int status, const QList<std::pair<QString, QString>>& headers, const QByteArray& body);
 
 private:
     struct Resource {
         QUrl origin;
         QDateTime expires;
-    };
-    struct Content {
-        QByteArray data;
-        QString type;
     };
     struct Stored {
         QString file;
@@ -118,11 +117,13 @@ private:
     void start();
     QUrl route(const QUrl& origin, const QDateTime& expires);
     void accept();
-    QCoro::Task<void> serve(QPointer<QTcpSocket> socket, QByteArray head);
-    QCoro::Task<Content> content(Resource resource);
-    QCoro::Task<Content> fetch(Resource resource, CancellationToken cancel);
+    void serve(QPointer<QTcpSocket> socket, const QByteArray& head);
+    // The stored answer, the one on its way, or a new fetch of the origin.
+    std::shared_ptr<HLSArrival> content(const Resource& resource);
+    QCoro::Task<void> fetch(Resource resource, QUrl key, std::shared_ptr<HLSArrival> arrival);
     // Writes an answer to disk off the main thread; it is served from memory meanwhile.
-    QCoro::Task<void> storeAnswer(QUrl key, QString file, Content content);
+    QCoro::Task<void> storeAnswer(QUrl key, QString file, std::shared_ptr<HLSArrival> arrival);
+    void forget(const QUrl& key, const std::shared_ptr<HLSArrival>& arrival);
 
     QString m_directory;
     std::shared_ptr<FolderGate> m_folderGate = std::make_shared<FolderGate>();
@@ -138,11 +139,11 @@ private:
     std::map<QString, Resource> m_routes;
     std::map<QUrl, QString> m_locations;
     std::map<QUrl, Stored> m_stored;
-    std::map<QUrl, Content> m_storing;
-    std::map<QUrl, SharedTask<Content>> m_pending;
+    // Answers being fetched, or held in memory until their disk write ends: one per key.
+    std::map<QUrl, std::shared_ptr<HLSArrival>> m_arrivals;
     std::map<QUuid, QPointer<QTcpSocket>> m_connections;
     CancellationSource m_closing;
-    TaskKeeper m_exchanges;
+    TaskKeeper m_fetches;
     TaskKeeper m_writes;
     Liveness m_liveness;
 };

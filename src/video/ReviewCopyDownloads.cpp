@@ -1,6 +1,7 @@
 #include "video/ReviewCopyDownloads.h"
 
 #include "api/APIError.h"
+#include "api/URLError.h"
 #include "api/URLSessionTransport.h"
 #include "base/Hashing.h"
 #include "base/JsonFiles.h"
@@ -220,7 +221,19 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
         request.method = QStringLiteral("GET");
         request.timeout = std::chrono::seconds(60);
         request.followRedirects = true;
-        const HTTPResult result = co_await m_api->downloadRaw(request, destination);
+        // Reading stops as soon as the body passes the expected size: a host that sends more
+        // would otherwise fill the disk before the size check below.
+        HTTPResult result;
+        bool oversized = false;
+        try {
+            result = co_await m_api->downloadRaw(request, destination, expected);
+        } catch (const URLError& error) {
+            if (error.code() != URLError::dataLengthExceedsMaximum)
+                throw;
+            oversized = true;
+        }
+        if (oversized)
+            downloadDidNotFinish(502);
 
         cancel.throwIfCancelled();
         // A download that outlived its grant is not kept.

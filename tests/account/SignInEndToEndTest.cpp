@@ -55,9 +55,10 @@ public:
             std::rethrow_exception(failure);
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
         auto inner = m_inner;
-        co_return co_await inner->download(std::move(request), std::move(destination));
+        co_return co_await inner->download(std::move(request), std::move(destination), maxBytes);
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::await;
 using testsupport::LoopbackServer;
@@ -232,7 +233,7 @@ TEST_F(URLSessionTransportTest, EveryHopOfARedirectChainMeetsTheRulesOfTheFirstU
             EXPECT_EQ(error, APIError::invalidResponse());
         }
         const QString destination = dir.filePath("out");
-        EXPECT_THROW(await(transport.download(out, destination)), APIError);
+        EXPECT_THROW(await(transport.download(out, destination, std::nullopt)), APIError);
         EXPECT_FALSE(QFile::exists(destination));
     }
     EXPECT_EQ(stagedDownloads(dir.path()), 0);
@@ -284,7 +285,7 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
         }
         const QString destination = dir.filePath(QStringLiteral("copy-") + QString::fromLatin1(row.target + 1));
         try {
-            await(transport.download(built, destination));
+            await(transport.download(built, destination, std::nullopt));
             ADD_FAILURE() << row.target << ": a partial download passed";
         } catch (const URLError& error) {
             EXPECT_EQ(error.code(), row.code) << row.target;
@@ -298,7 +299,8 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
     whole.url = raw.url("/whole");
     EXPECT_EQ(await(transport.send(whole)).data, body);
     const QString destination = dir.filePath("whole.mp4");
-    EXPECT_EQ(await(transport.download(whole, destination)).status, 200);
+    EXPECT_EQ(await(transport.download(whole, destination, body.size())).status, 200)
+        << "a body at its bound";
     QFile file(destination);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), body);
@@ -311,6 +313,139 @@ TEST_F(URLSessionTransportTest, ACutOrStalledBodyIsAURLErrorAndNoFileIsLeft) {
     } catch (const URLError& error) {
         EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum);
     }
+}
+
+TEST_F(URLSessionTransportTest, ADownloadPastItsBoundStopsReadingAndLeavesNoFile) {
+    constexpr qint64 bound = 4096;
+    // Far more than every buffer between the two ends holds, so reading on shows in what
+    // the server got to write.
+    constexpr qint64 offered = qint64(256) << 20;
+    constexpr qint64 readNearTheBound = offered / 4;
+    const QByteArray piece(64 * 1024, 'v');
+    const auto endless = [&piece](QByteArray (*frame)(const QByteArray&)) {
+        auto sent = std::make_shared<qint64>(0);
+        return [&piece, frame, sent]() -> QByteArray {
+            if (*sent >= offered)
+                return {};
+            *sent += piece.size();
+            return frame(piece);
+        };
+    };
+    const auto plain = [](const QByteArray& bytes) { return bytes; };
+    const auto chunked = [](const QByteArray& bytes) {
+        return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    };
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nConnection: close\r\n";
+    RawLoopbackServer raw([&](const RawRequest& request) {
+        if (request.target == "/unannounced") // no length, then more and more until the close
+            return RawScript{head + "\r\n", true, endless(plain)};
+        if (request.target == "/chunked")
+            return RawScript{head + "Transfer-Encoding: chunked\r\n\r\n", true, endless(chunked)};
+        if (request.target == "/announced") // says how much is coming, and sends it
+            return RawScript{head + "Content-Length: " + QByteArray::number(offered) + "\r\n\r\n", true,
+                             endless(plain)};
+        // Says too much, sends no more than the bound, then goes silent: only the length it
+        // announced tells.
+        return RawScript{head + "Content-Length: " + QByteArray::number(2 * bound) + "\r\n\r\n" +
+                             QByteArray(bound, 'v'),
+                         false};
+    });
+    struct Row {
+        const char* target;
+        // Qt's chunked decoder reads on for as long as the sender keeps its socket fed, before
+        // the first piece reaches the transport; the file still never grows past the bound.
+        bool readStopsNearTheBound;
+    };
+    QTemporaryDir dir;
+    for (const Row row : {Row{"/unannounced", true}, Row{"/chunked", false}, Row{"/announced", true},
+                          Row{"/announced-stalled", true}}) {
+        const qint64 streamedBefore = raw.streamed;
+        HTTPRequest built;
+        built.url = raw.url(QString::fromLatin1(row.target));
+        const QString destination =
+            dir.filePath(QString::fromLatin1(row.target + 1) + QStringLiteral(".mp4"));
+        try {
+            await(transport.download(built, destination, bound));
+            ADD_FAILURE() << row.target << ": a body past its bound was kept";
+        } catch (const URLError& error) {
+            EXPECT_EQ(error.code(), URLError::dataLengthExceedsMaximum) << row.target;
+        }
+        if (row.readStopsNearTheBound) {
+            EXPECT_LT(raw.streamed - streamedBefore, readNearTheBound) << row.target;
+        }
+        EXPECT_FALSE(QFile::exists(destination)) << row.target;
+        EXPECT_EQ(stagedDownloads(dir.path()), 0) << row.target;
+    }
+}
+
+// What stream() handed on, and how it ended.
+struct StreamSeen {
+    QList<int> heads;
+    QByteArray body;
+    std::optional<HTTPResult> result;
+    std::optional<int> error;
+};
+
+QCoro::Task<void> streamInto(HTTPTransport* transport, HTTPRequest request, std::shared_ptr<StreamSeen> seen) {
+    // Named: g++ 12 may destroy a temporary passed straight to a coroutine twice.
+    const std::function<void(const HTTPResult&)> head = [seen](const HTTPResult& answer) { seen->heads << answer.status; };
+    const std::function<void(const QByteArray&)> body = [seen](const QByteArray& piece) { seen->body += piece; };
+    try {
+        seen->result = co_await transport->stream(request, head, body);
+    } catch (const URLError& error) {
+        seen->error = error.code();
+    }
+}
+
+TEST_F(URLSessionTransportTest, StreamHandsOnTheBodyAsItArrives) {
+    const QByteArray body(64 * 1024, 'v');
+    RawLoopbackServer raw([&body](const RawRequest& request) {
+        const bool stall = request.target == "/stall";
+        const QByteArray sent = request.target == "/whole" ? body : body.left(1000);
+        return RawScript{RawLoopbackServer::reply(200, sent, body.size(), "video/mp4"), !stall};
+    });
+    HTTPRequest built;
+    CancellationSource source;
+    built.cancel = source.token();
+
+    // A body that stalls: its first bytes are handed on while the reply is still open.
+    built.url = raw.url("/stall");
+    auto stalled = std::make_shared<StreamSeen>();
+    QCoro::Task<void> waiting = streamInto(&transport, built, stalled);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return stalled->body.size() == 1000; }));
+    EXPECT_EQ(stalled->heads, QList<int>{200});
+    EXPECT_FALSE(stalled->result || stalled->error);
+    source.cancel();
+    EXPECT_EQ(stalled->error, int(URLError::cancelled));
+
+    // A body cut short fails after its bytes went on; a whole one ends with no data of its own.
+    built.cancel = {};
+    built.url = raw.url("/cut");
+    auto cut = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, built, cut));
+    EXPECT_EQ(cut->error, int(URLError::networkConnectionLost));
+    EXPECT_EQ(cut->body, body.left(1000));
+    built.url = raw.url("/whole");
+    auto whole = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, built, whole));
+    ASSERT_TRUE(whole->result);
+    EXPECT_EQ(whole->result->status, 200);
+    EXPECT_TRUE(whole->result->data.isEmpty());
+    EXPECT_EQ(whole->result->header("Content-Type"), "video/mp4");
+    EXPECT_EQ(whole->heads, QList<int>{200});
+    EXPECT_EQ(whole->body, body);
+
+    // A followed redirect hands on the last hop only.
+    server.route("GET", "/moved", [this](const ServerRequest&) {
+        return redirect(302, server.origin().resolved(QUrl("/target")).toEncoded());
+    });
+    server.route("GET", "/target", [](const ServerRequest&) { return ServerReply::text(200, "arrived"); });
+    HTTPRequest follow = request("/moved");
+    follow.followRedirects = true;
+    auto followed = std::make_shared<StreamSeen>();
+    await(streamInto(&transport, follow, followed));
+    EXPECT_EQ(followed->heads, QList<int>{200});
+    EXPECT_EQ(followed->body, "arrived");
 }
 
 TEST_F(URLSessionTransportTest, ServerGivenLoopbackLinksCountOnlyAgainstALoopbackAPI) {
@@ -342,7 +477,7 @@ TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
         return reply;
     });
     const QString destination = dir.filePath("copy.mp4");
-    const HTTPResult result = await(transport.download(request("/file"), destination));
+    const HTTPResult result = await(transport.download(request("/file"), destination, std::nullopt));
     EXPECT_EQ(result.status, 200);
     EXPECT_TRUE(result.data.isEmpty());
     EXPECT_EQ(result.header("content-type"), "video/mp4");
@@ -353,7 +488,8 @@ TEST_F(URLSessionTransportTest, DownloadMovesOnlyA200BodyToTheDestination) {
     for (int status : {206, 304, 404}) {
         server.route("GET", "/other", [status](const ServerRequest&) { return ServerReply::text(status, "partial"); });
         const QString other = dir.filePath(QStringLiteral("other-%1").arg(status));
-        const HTTPResult answered = await(transport.download(request("/other"), other));
+        // The bound is the file's: an answer that is not kept is never cut off for it.
+        const HTTPResult answered = await(transport.download(request("/other"), other, 3));
         EXPECT_EQ(answered.status, status);
         EXPECT_TRUE(answered.data.isEmpty());
         EXPECT_FALSE(QFile::exists(other));
@@ -371,7 +507,7 @@ TEST_F(URLSessionTransportTest, DownloadNeverReplacesAFileAndLeavesNoTemporaryBe
         file.write("old");
     }
     for (const QString& destination : {existing, dir.filePath("missing-folder/copy")}) {
-        EXPECT_THROW(await(transport.download(request("/file"), destination)), FileSystemError);
+        EXPECT_THROW(await(transport.download(request("/file"), destination, std::nullopt)), FileSystemError);
     }
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // stack of their tab, and the destination builder behind every push.
 #include "account/DevicesView.h"
 #include "account/NotificationSettingsView.h"
+#include "design/BCTextLabel.h"
 #include "app/ui/AppStack.h"
 #include "events/ui/AttendanceView.h"
 #include "matches/ui/MatchPlanView.h"
@@ -28,6 +29,7 @@
 #include "video/review/ui/DesktopVideoReviewsView.h"
 #include "video/review/ui/PlayerMatchView.h"
 #include "video/review/ui/VideoReviewScreen.h"
+#include "video/ui/MatchVideoImportView.h"
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "api/SessionTokens.h"
@@ -37,6 +39,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QTemporaryDir>
 #include "events/ui/PointAwardsView.h"
 #include "events/ui/TrainingGroupsView.h"
@@ -378,6 +381,43 @@ TEST_F(AppStackTest, AScreenWithItsOwnWayBackHidesTheBarsBack) {
     EXPECT_EQ(testsupport::ui::find<QLabel>(&stack, "appStack-title")->text(), "Match scout");
     stack.pop();
     EXPECT_TRUE(back->isVisible());
+}
+
+// Pushed, every screen names itself in the bar, not just "Back".
+TEST_F(AppStackTest, EveryPushedScreenTitlesTheBar) {
+    const QMap<C, QString> titles{{C::benchmarkDetail, "Benchmark"},   {C::teamMember, "Team member"},
+                                   {C::roster, "Team members"},          {C::devices, "Logged-in devices"},
+                                   {C::notifications, "Notifications"}};
+    AppStack stack(store, content);
+    stack.show();
+    auto* title = testsupport::ui::find<QLabel>(&stack, "appStack-title");
+    for (int i = 0; i < Destination::caseCount; ++i) {
+        const auto c = C(i);
+        stack.push(Destination::takesIdentifier(c) ? Destination::withID(c, "id-" + QString::number(i))
+                                                   : Destination::make(c));
+        testsupport::ui::settle();
+        const std::string name = Destination::caseName(c).toStdString();
+        if (qobject_cast<PlaceholderScreen*>(stack.topScreen())) {
+            stack.pop();
+            continue;
+        }
+        EXPECT_TRUE(title->isVisible()) << name;
+        EXPECT_FALSE(title->text().trimmed().isEmpty()) << name;
+        if (titles.contains(c)) {
+            EXPECT_EQ(title->text(), titles.value(c)) << name;
+        }
+        stack.pop();
+    }
+    // A page that draws its own title bar hands the title to the stack instead of showing it twice.
+    stack.push(Destination::make(C::notifications));
+    auto* page = qobject_cast<NotificationSettingsView*>(stack.topScreen());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->titleLabel()->isVisibleTo(page));
+    stack.pop();
+
+    auto* video = new MatchVideoImportView(store, QStringLiteral("e1"));
+    AppStack::openScreen(stack.rootContent(), video);
+    EXPECT_EQ(title->text(), "Match video");
 }
 
 TEST_F(AppStackTest, TheBarFollowsATitleThatChangesOnScreen) {

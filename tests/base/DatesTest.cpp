@@ -2,6 +2,10 @@
 #include "base/DateFieldFormat.h"
 #include "CodingTestSupport.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 using Kind = coding::DecodeError::Kind;
@@ -160,4 +164,89 @@ TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {
     // The locale decides the order of day and month.
     EXPECT_EQ(dayMonthText(evening, QLocale("en_US")), "Dec 17");
     EXPECT_EQ(dayMonthText(evening, QLocale("en_GB")), "17 Dec");
+}
+
+// Each kind of date text has one form per locale, whatever the screen: day and month in the
+// locale's order, the time without seconds.
+TEST(ScreenTimes, OneFormPerKindAndLocale) {
+    const QDateTime evening(QDate(2026, 12, 17), QTime(19, 5, 42), Qt::LocalTime);
+    const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '); };
+    struct Case {
+        const char* locale;
+        QString weekdayDayMonth, weekdayDayMonthTime, month, date, dateTime, complete, longWeekday, shortWeekday, editor;
+    };
+    const Case cases[] = {
+        {"C", "Thu, Dec 17", "Thu, Dec 17, 19:05", "Dec", "Dec 17, 2026", "Dec 17, 2026, 19:05",
+         "Thursday, December 17, 2026", "Thursday, December 17", "Thursday, Dec 17", "ddd, MMM d, yyyy, HH:mm"},
+        {"en_US", "Thu, Dec 17", "Thu, Dec 17, 7:05 PM", "Dec", "Dec 17, 2026", "Dec 17, 2026, 7:05 PM",
+         "Thursday, December 17, 2026", "Thursday, December 17", "Thursday, Dec 17", "ddd, MMM d, yyyy, h:mm AP"},
+        {"en_GB", "Thu, 17 Dec", "Thu, 17 Dec, 19:05", "Dec", "17 Dec 2026", "17 Dec 2026, 19:05",
+         "Thursday, 17 December 2026", "Thursday, 17 December", "Thursday, 17 Dec", "ddd, d MMM yyyy, HH:mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(plain(shortWeekdayDayMonthText(evening, locale)), c.weekdayDayMonth);
+        EXPECT_EQ(plain(shortWeekdayDayMonthShortTimeText(evening, locale)), c.weekdayDayMonthTime);
+        EXPECT_EQ(plain(abbreviatedMonthText(evening, locale)), c.month);
+        EXPECT_EQ(plain(abbreviatedDateText(evening, locale)), c.date);
+        EXPECT_EQ(plain(abbreviatedDateShortTimeText(evening, locale)), c.dateTime);
+        EXPECT_EQ(plain(completeDateText(evening, locale)), c.complete);
+        EXPECT_EQ(plain(weekdayDayMonthText(evening, locale)), c.longWeekday);
+        EXPECT_EQ(plain(weekdayDayShortMonthText(evening, locale)), c.shortWeekday);
+        EXPECT_EQ(plain(dateTimeEditorPattern(locale)), c.editor);
+        // The editor shows the date as the texts write it.
+        EXPECT_EQ(plain(locale.toString(evening, dateTimeEditorPattern(locale))),
+                  plain(formatDateFields(evening, "yMMMEEEdjmm", QTimeZone::systemTimeZone(), locale)));
+    }
+}
+
+// Screens take their date and time texts from the helpers above, never from a raw locale
+// form of their own (Qt's short form keeps the seconds in the C locale) or a fixed pattern
+// (which puts day and month in one order for every locale).
+TEST(ScreenTimes, NoScreenFormatsDatesOnItsOwn) {
+    const QDir sources(QStringLiteral(BC_SOURCE_DIR));
+    ASSERT_TRUE(sources.exists()) << BC_SOURCE_DIR;
+    const QRegularExpression refused(
+        QStringLiteral(R"(QLocale::(Short|Long|Narrow)Format|\b(time|date|dateTime)Format\(|)"
+                       // a Qt pattern: date fields with separators (the helpers' skeletons have none)
+                       R"("(?=[^"]*((?<![A-Za-z])(MMMM?|dddd?|yyyy)(?![A-Za-z])|[Hh]{1,2}:mm|dd\.MM|MM/dd))(?=[^"]*[ ,./:])[^"]*"|)"
+                       // a date or time handed to the locale
+                       R"(toString\([^;]*(toLocalTime\(\)|toTimeZone\(|\.date\(\)|\.time\(\)))"));
+    QStringList offending;
+    QDirIterator files(sources.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString name = sources.relativeFilePath(path);
+        if (name.startsWith(QLatin1String("base/DateFieldFormat.")))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        int number = 0;
+        while (!file.atEnd()) {
+            ++number;
+            QString line = QString::fromUtf8(file.readLine());
+            // What follows "//" outside a string literal is a comment.
+            bool quoted = false;
+            for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+                if (line.at(i) == u'\\') {
+                    ++i;
+                    continue;
+                }
+                if (line.at(i) == u'"')
+                    quoted = !quoted;
+                else if (!quoted && line.at(i) == u'/' && line.at(i + 1) == u'/') {
+                    line.truncate(i);
+                    break;
+                }
+            }
+            // Wire forms and the helpers' own skeletons are no screen text.
+            if (line.contains(QLatin1String("yyyy-MM-dd")) || line.contains(QLatin1String("formatDateFields(")))
+                continue;
+            if (refused.match(line).hasMatch())
+                offending.append(name + u':' + QString::number(number) + QStringLiteral(": ") + line.trimmed());
+        }
+    }
+    EXPECT_TRUE(offending.isEmpty()) << offending.join(u'\n').toStdString();
 }

@@ -1,3 +1,4 @@
+#include "base/DateFieldFormat.h"
 #include "design/BCAccessible.h"
 #include "design/BCDateTile.h"
 #include "support/ui/ViewFixture.h"
@@ -29,7 +30,7 @@ TEST_F(DateTileTest, MonthIsUpperCasedAfterLocaleFormatting) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     BCDateTile tile(QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone("Europe/Berlin")),
                     QTimeZone("Europe/Berlin"), TileTone::quiet, Size::compact);
-    const QString month = QLocale().toString(QDate(2026, 3, 10), QStringLiteral("MMM"));
+    const QString month = abbreviatedMonthText(QDateTime(QDate(2026, 3, 10), QTime(12, 0), QTimeZone("Europe/Berlin")));
     EXPECT_EQ(tile.monthText(), month.toUpper());
     EXPECT_TRUE(tile.monthText().contains(QChar(0x00C4))) << tile.monthText().toStdString(); // MÄR
 }

@@ -8,6 +8,7 @@ list(APPEND DESIGN_TEST_SOURCES
   RowsTest.cpp
   EventCardTest.cpp
   PixelProbeTest.cpp
+  DesktopTableTest.cpp
 )
 
 # Smoke pass of the design gallery: every page renders in both appearances.

@@ -33,8 +33,9 @@ public:
             throw URLError(URLError::networkConnectionLost, "cut");
         co_return co_await inner->send(std::move(request));
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return inner->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return inner->download(std::move(request), std::move(destination), maxBytes);
     }
 };
 

@@ -77,7 +77,7 @@ TEST(DevBackendReports, NumbersAddUpAcrossKindsScopesAndSentences) {
         kills += line.numbers.attack.kills;
     EXPECT_EQ(kills, season.total.attack.kills);
     EXPECT_GT(season.total.attack.total, 0);
-    // The latest match has two scouts and waits for the coach.
+    // The match with a DataVolley import beside the coach's scout waits for the coach.
     ASSERT_EQ(season.frame.matchesNeedingChoice().size(), 1);
     const QString waiting = season.frame.matchesNeedingChoice().first().eventId;
     ASSERT_GE(season.frame.countedMatches().size(), 1);
@@ -151,7 +151,20 @@ TEST(DevBackendReports, ANumbersRalliesBecomeAVideoReview) {
     auto reports = w.store(w.coach, Kind::attack);
     await(reports->load());
     ASSERT_TRUE(reports->skillReport());
-    const auto line = reports->skillReport()->players.first();
+    // A match counted by a published scout: a draft's rallies make no review.
+    std::optional<QString> published;
+    for (const Match& match : reports->skillReport()->frame.countedMatches())
+        if (match.counted && match.counted->kind == CandidateKind::scout && !match.counted->inProgress)
+            published = match.eventId;
+    ASSERT_TRUE(published);
+    reports->setScope(ReportStore::Scope::match(*published));
+    await(reports->load());
+    ASSERT_TRUE(reports->skillReport());
+    const QList<PersonLine<SkillNumbers>> players = reports->skillReport()->players;
+    const auto scorer = std::find_if(players.cbegin(), players.cend(),
+                                     [](const auto& l) { return l.numbers.count(ScoutQuality::perfect) > 0; });
+    ASSERT_NE(scorer, players.cend());
+    const auto line = *scorer;
     const Cell cell =
         Cell::skill(ScoutSkill::attack, {ScoutQuality::perfect}, {}, Cell::Person(line), QStringLiteral("Kills"));
     const TouchList list = await(reports->touches(cell));
@@ -173,10 +186,10 @@ TEST(DevBackendReports, ANumbersRalliesBecomeAVideoReview) {
     EXPECT_EQ(review.title, cell.title);
     EXPECT_EQ(review.scoutIds, list.reviewScoutIds);
 
-    // Rallies of a rotation are no touches of one player: no review.
-    const TouchList rallies = await(reports->touches(Cell::sideOut(1, false, Cell::Phase::breakPoint, "BP")));
+    // The rallies the team served are no touches of one player: no review.
+    const TouchList rallies = await(reports->touches(Cell::sideOut(std::nullopt, true, Cell::Phase::served, "Srv")));
     EXPECT_FALSE(rallies.results.isEmpty());
-    EXPECT_THROW(await(reports->makeReview(Cell::sideOut(1, false, Cell::Phase::breakPoint, "BP"), rallies)), APIError);
+    EXPECT_THROW(await(reports->makeReview(Cell::sideOut(std::nullopt, true, Cell::Phase::served, "Srv"), rallies)), APIError);
 }
 
 TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
@@ -190,9 +203,17 @@ TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
     ASSERT_EQ(before.candidates.size(), 2);
     EXPECT_FALSE(before.chosen);
     EXPECT_TRUE(before.canChoose);
-    const auto running = std::find_if(before.candidates.cbegin(), before.candidates.cend(),
-                                      [](const Candidate& c) { return c.inProgress; });
-    ASSERT_NE(running, before.candidates.cend());
+    const auto imported = std::find_if(before.candidates.cbegin(), before.candidates.cend(),
+                                       [](const Candidate& c) { return c.source == PlayerMatch::Source::dvw; });
+    ASSERT_NE(imported, before.candidates.cend());
+
+    // The demo's first match counts the player's scout still being recorded, as the coach chose.
+    ASSERT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().size(), 1);
+    const QString running = coach->boxScore()->frame.matchesStillBeingScouted().first().eventId;
+    const CountedScout chosen = await(coach->countedScout(running));
+    EXPECT_TRUE(chosen.chosen);
+    ASSERT_TRUE(chosen.counted);
+    EXPECT_EQ(chosen.counted->kind, CandidateKind::draft);
 
     // A player sees the candidates but may not choose.
     auto player = w.store(w.player, Kind::boxScore);
@@ -204,12 +225,15 @@ TEST(DevBackendReports, TheCoachChoosesTheCountedScoutAndTheSeasonDays) {
         EXPECT_EQ(error.kind(), APIError::Kind::accessDenied);
     }
 
-    const CountedScout after = await(coach->chooseCountedScout(Ref{running->kind, running->id}, match));
+    const CountedScout after = await(coach->chooseCountedScout(Ref{imported->kind, imported->id}, match));
     EXPECT_TRUE(after.chosen);
-    EXPECT_EQ(after.counted, (Ref{running->kind, running->id}));
+    EXPECT_EQ(after.counted, (Ref{imported->kind, imported->id}));
     EXPECT_TRUE(coach->boxScore()->frame.matchesNeedingChoice().isEmpty());
-    ASSERT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().size(), 1);
-    EXPECT_EQ(coach->boxScore()->frame.matchesStillBeingScouted().first().eventId, match);
+    const auto nowCounted = coach->boxScore()->frame.countedMatches();
+    const auto counted = std::find_if(nowCounted.cbegin(), nowCounted.cend(), [&](const Match& m) { return m.eventId == match; });
+    ASSERT_NE(counted, nowCounted.cend());
+    ASSERT_TRUE(counted->counted);
+    EXPECT_EQ(counted->counted->source, PlayerMatch::Source::dvw);
     EXPECT_THROW(await(coach->chooseCountedScout(Ref{CandidateKind::scout, "elsewhere"}, match)), APIError);
 
     // Season days: saved as calendar days, read back unchanged, and back to July to June.

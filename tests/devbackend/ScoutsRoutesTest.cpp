@@ -6,8 +6,15 @@
 #include "scouting/library/MatchUpdates.h"
 #include "scouting/RallyCheck.h"
 #include "scouting/services/ScoutRequests.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+#include "base/async/WaitUntil.h"
 
+#include <QElapsedTimer>
+#include <QProperty>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using devbackend::DemoWorld;
@@ -18,10 +25,12 @@ using testsupport::spinUntil;
 
 namespace {
 
-std::shared_ptr<MobileAPI> signedIn(DevBackend& backend, PrintedLines& printed, const QString& email) {
-    auto api = std::make_shared<MobileAPI>(
-        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+std::shared_ptr<MobileAPI> signedIn(DevBackend& backend, PrintedLines& printed, const QString& email,
+                                    std::shared_ptr<HTTPTransport> transport = {}) {
+    if (!transport)
+        transport = std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
+    auto api = std::make_shared<MobileAPI>(backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+                                           std::move(transport));
     await(api->supabaseAuth().requestCode(email));
     std::optional<QString> code;
     if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
@@ -214,4 +223,232 @@ TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers
         "match-scout-drafts/" + draft.id.toString(QUuid::WithoutBraces) + "/rally-answers", "POST", answer));
     ASSERT_TRUE(result.rally.mine.winner);
     EXPECT_EQ(*result.rally.mine.winner, RallyCheck::Answer<RallyCheck::Side>::of(RallyCheck::Side::home));
+}
+
+namespace {
+
+// How far the coach has typed.
+struct TypingPace {
+    QProperty<int> typed{0};
+    QProperty<bool> stopped{false};
+};
+
+// A line slower than the coach's pace: the answer to each scout save comes back only once
+// the next touch has been typed (at once when the typing has stopped).
+class AnswersAfterTheNextTouch : public HTTPTransport {
+public:
+    AnswersAfterTheNextTouch(std::shared_ptr<TypingPace> pace)
+        : m_inner(std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession())),
+          m_pace(std::move(pace)) {}
+
+    QCoro::Task<HTTPResult> send(HTTPRequest request) override {
+        const QString path = request.url.path();
+        const bool save = (request.method == u"PUT" && path.contains(u"/match-scout-drafts/")) ||
+                          (request.method == u"POST" && path.endsWith(u"/match-scout-drafts"));
+        const std::shared_ptr<HTTPTransport> inner = m_inner;
+        const std::shared_ptr<TypingPace> pace = m_pace;
+        const int typedBefore = pace->typed.value();
+        HTTPResult result = co_await inner->send(std::move(request));
+        std::function<bool()> answered = [pace, typedBefore] {
+            return pace->typed.value() > typedBefore || pace->stopped.value();
+        };
+        if (save)
+            co_await waitUntil(std::move(answered));
+        co_return result;
+    }
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_inner->download(std::move(request), std::move(destination), maxBytes);
+    }
+
+private:
+    std::shared_ptr<HTTPTransport> m_inner;
+    std::shared_ptr<TypingPace> m_pace;
+};
+
+// A scout of the first team's next match as a coach opens it from the Scouting section,
+// with the journaled drafts the application keeps.
+struct ScoutingComputer {
+    QTemporaryDir support;
+    std::unique_ptr<MatchScoutLibrary> library;
+
+    ScoutingComputer(DevBackend& backend, std::shared_ptr<MobileAPI> api, const QString& device) {
+        MatchScoutDraftStore drafts(support.path(), backend.origin().toString(), *api->tokens()->verifiedAccountID,
+                                    device);
+        drafts.useJournal();
+        library = std::make_unique<MatchScoutLibrary>(std::move(drafts), std::move(api),
+                                                      [](QUuid) { return std::optional<QString>(); });
+        library->setRallyCallsAvailable(false);
+    }
+
+    std::optional<MatchScoutDraft> stored(const MatchScoutDraft& draft) const {
+        for (const MatchScoutDraft& d : library->store().drafts(draft.teamID, draft.eventID))
+            if (d.id == draft.id)
+                return d;
+        return std::nullopt;
+    }
+
+    // Nothing waits to be queued or sent, and the server's answer holds `actions` in one of its versions.
+    bool settledWith(const MatchScoutDraft& draft, const QList<ScoutingAction>& actions) const {
+        const auto d = stored(draft);
+        if (!d || !d->sync || !d->sync->pending.isEmpty() || !d->sync->server || library->isBuildingAside() ||
+            library->syncing().contains(draft.id))
+            return false;
+        QList<PrivateMatchScout::Version> versions = d->sync->server->alternatives;
+        versions.append(d->sync->server->activeVersion);
+        return std::any_of(versions.cbegin(), versions.cend(), [&](const PrivateMatchScout::Version& v) {
+            return v.document.appRecord && v.document.appRecord->actions == actions;
+        });
+    }
+};
+
+ScoutRecord savesRecord() {
+    ScoutRecord record;
+    record.homeName = QStringLiteral("Lions");
+    record.awayName = QStringLiteral("Bears");
+    record.rules = SetRules::standard();
+    for (qint64 n = 1; n <= 6; ++n)
+        record.roster.append({ScoutPlayer{n, std::nullopt}, std::nullopt, std::nullopt, std::nullopt});
+    return record;
+}
+
+void enterTouch(ScoutingWorkspace& ws, ScoutSide side, ScoutSkill skill, qint64 player) {
+    ws.input(ScoutingInput::side(side));
+    ws.input(ScoutingInput::skill(skill));
+    ws.input(ScoutingInput::player(player));
+    ws.input(ScoutingInput::quality(ScoutQuality::ok));
+    ws.input(ScoutingInput::confirm());
+}
+
+// The touch `n` of a long rally: digs, sets and attacks of both sides in turn.
+void enterRallyTouch(ScoutingWorkspace& ws, int n) {
+    static const std::array<std::tuple<ScoutSide, ScoutSkill, qint64>, 6> cycle{{
+        {ScoutSide::home, ScoutSkill::dig, 2},
+        {ScoutSide::home, ScoutSkill::set, 1},
+        {ScoutSide::home, ScoutSkill::attack, 4},
+        {ScoutSide::away, ScoutSkill::dig, 12},
+        {ScoutSide::away, ScoutSkill::set, 11},
+        {ScoutSide::away, ScoutSkill::attack, 14},
+    }};
+    const auto& [side, skill, player] = cycle.at(std::size_t(n) % cycle.size());
+    enterTouch(ws, side, skill, player);
+}
+
+QString nextMatchOf(const DevBackend& backend, const QString& team) {
+    for (const Event& event : backend.world().events)
+        if (event.teamId == team && event.type == u"GAME" && event.date > QDateTime::currentDateTimeUtc())
+            return event.id;
+    return {};
+}
+
+} // namespace
+
+// A coach types a long rally at a steady pace on one computer, faster than the server
+// answers. The rally reaches the server while it is typed, and every save continues the
+// one before it: the server keeps one version with every touch, and no version waits for
+// the coach to choose.
+TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    const auto typing = std::make_shared<TypingPace>();
+    auto api = signedIn(backend, printed, DemoWorld::coachEmail, std::make_shared<AnswersAfterTheNextTouch>(typing));
+    const QString team = backend.world().teams.first().id;
+    const QString match = nextMatchOf(backend, team);
+    ASSERT_FALSE(match.isEmpty());
+    ScoutingComputer computer(backend, api, QStringLiteral("DEVICE-A"));
+    const MatchScoutDraft draft =
+        computer.library->store().create(team, match, savesRecord(), std::nullopt, std::nullopt);
+    ScoutingWorkspace ws(draft, *computer.library);
+
+    // Rally 1.
+    ws.startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+    ws.input(ScoutingInput::quality(ScoutQuality::ok));
+    ws.input(ScoutingInput::confirm());
+    enterTouch(ws, ScoutSide::away, ScoutSkill::reception, 12);
+    ws.awardPoint(ScoutSide::away);
+    ASSERT_EQ(ws.failure(), std::nullopt);
+
+    // Rally 2: a hundred touches, one every 0.3 s.
+    constexpr int touches = 100;
+    int typed = 0;
+    std::optional<qint64> revisionWhileTyping;
+    QElapsedTimer sinceLast;
+    QTimer pace;
+    pace.setInterval(300);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        if (typed == touches - 1)
+            if (const auto d = computer.stored(draft); d && d->sync && d->sync->server)
+                revisionWhileTyping = d->sync->server->revision;
+        enterRallyTouch(ws, typed);
+        typing->typed = ++typed;
+        if (typed == touches) {
+            pace.stop();
+            sinceLast.start();
+            typing->stopped = true;
+        }
+    });
+    pace.start();
+    ASSERT_TRUE(spinUntil([&] { return typed == touches; }, std::chrono::seconds(120)));
+    ASSERT_EQ(ws.failure(), std::nullopt);
+    EXPECT_GT(revisionWhileTyping.value_or(0), 1) << "the rally reaches the server while it is typed";
+    const QList<ScoutingAction> actions = ws.session().actions();
+    ASSERT_TRUE(spinUntil([&] { return computer.settledWith(draft, actions); }, std::chrono::seconds(60)));
+    std::printf("the last touch reached the server %lld ms after it was typed\n",
+                static_cast<long long>(sinceLast.elapsed()));
+
+    const PrivateMatchScout onServer = await(ScoutRequests::privateDraft(api.get(), draft.id));
+    EXPECT_FALSE(onServer.hasConflicts);
+    EXPECT_TRUE(onServer.alternatives.isEmpty()) << onServer.alternatives.size() << " alternatives";
+    ASSERT_TRUE(onServer.activeVersion.document.appRecord);
+    EXPECT_EQ(onServer.activeVersion.document.appRecord->actions.size(), actions.size());
+    EXPECT_TRUE(onServer.activeVersion.document.appRecord->actions == actions);
+    EXPECT_EQ(computer.stored(draft)->lastSyncError, std::nullopt);
+}
+
+// The same scout open on two computers of the coach, both typing at once: the server keeps
+// one computer's work as the active version and the other's as an alternative to choose from.
+TEST(DevBackendScouts, SavesTypedOnTwoComputersAtOnceKeepBothVersions) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    const QString team = backend.world().teams.first().id;
+    const QString match = nextMatchOf(backend, team);
+    ScoutingComputer bench(backend, api, QStringLiteral("DEVICE-A"));
+    ScoutingComputer home(backend, signedIn(backend, printed, DemoWorld::coachEmail), QStringLiteral("DEVICE-B"));
+
+    MatchScoutDraft draft = bench.library->store().create(team, match, savesRecord(), std::nullopt, std::nullopt);
+    {
+        ScoutingWorkspace ws(draft, *bench.library);
+        ws.startSet({1, 2, 3, 4, 5, 6}, {11, 12, 13, 14, 15, 16}, ScoutSide::home);
+        ws.input(ScoutingInput::quality(ScoutQuality::ok));
+        ws.input(ScoutingInput::confirm());
+        const QList<ScoutingAction> actions = ws.session().actions();
+        ASSERT_TRUE(spinUntil([&] { return bench.settledWith(draft, actions); }));
+    }
+    draft = *bench.stored(draft);
+    const MatchScoutOverview taken = await(home.library->overview(team, match));
+    ASSERT_EQ(taken.drafts.size(), 1);
+    ASSERT_EQ(taken.drafts.first().record.actions, draft.record.actions);
+
+    ScoutingWorkspace onBench(draft, *bench.library);
+    ScoutingWorkspace atHome(taken.drafts.first(), *home.library);
+    enterRallyTouch(onBench, 0);
+    enterRallyTouch(atHome, 3);
+    ASSERT_EQ(onBench.failure(), std::nullopt);
+    ASSERT_EQ(atHome.failure(), std::nullopt);
+    const QList<ScoutingAction> fromBench = onBench.session().actions();
+    const QList<ScoutingAction> fromHome = atHome.session().actions();
+    ASSERT_TRUE(spinUntil([&] { return bench.settledWith(draft, fromBench) && home.settledWith(draft, fromHome); }));
+
+    const PrivateMatchScout onServer = await(ScoutRequests::privateDraft(api.get(), draft.id));
+    EXPECT_TRUE(onServer.hasConflicts);
+    ASSERT_EQ(onServer.alternatives.size(), 1);
+    QList<QList<ScoutingAction>> kept;
+    for (const auto& version : {onServer.activeVersion, onServer.alternatives.first()})
+        kept.append(version.document.appRecord ? version.document.appRecord->actions : QList<ScoutingAction>());
+    EXPECT_TRUE((kept == QList{fromBench, fromHome}) || (kept == QList{fromHome, fromBench}));
 }

@@ -232,6 +232,23 @@ protected:
         signIn(storetest::bootstrapBody({storetest::team("t1", role), storetest::team("t2", role)}, QString("t1"),
                                         storetest::user()));
     }
+    // A board of two fines, one open, one paid.
+    void serveFines() {
+        const QJsonObject board{
+            {"currency", "EUR"},
+            {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                             {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
+                                             {"issuedTo", QJsonObject{{"id", "u2"}, {"name", "Bo"}}}},
+                                 QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"unitAmountCents", 300}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
+                                             {"status", "PAID"}, {"issuedAt", "2026-03-02T10:00:00Z"},
+                                             {"issuedTo", QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}},
+            {"members", QJsonArray{QJsonObject{{"userId", "u2"}, {"openCents", 500}, {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}},
+                                   QJsonObject{{"userId", "u1"}, {"openCents", 0}, {"paidCents", 300}, {"waivedCents", 0}, {"openCount", 0}}}},
+            {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
+        transport->on("GET", storetest::kApi + "teams/t1/fines/board", [board](const HTTPRequest&) { return FakeReply::json(200, board); });
+        transport->on("GET", storetest::kApi + "teams/t1/fines/catalog*",
+                      [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}}); });
+    }
     template <typename T>
     T* find(QWidget* root, const QString& name) {
         return root->findChild<T*>(name);
@@ -384,20 +401,7 @@ TEST_F(DesktopAdmin, GuestLinkSheetDropsASupersededRequest) {
 
 TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     signInAs("COACH");
-    const QJsonObject board{
-        {"currency", "EUR"},
-        {"fines", QJsonArray{QJsonObject{{"id", "f1"}, {"title", "Late"}, {"quantity", 1}, {"amountCents", 500}, {"unitAmountCents", 500}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
-                                         {"status", "OPEN"}, {"issuedAt", "2026-03-01T10:00:00Z"},
-                                         {"issuedTo", QJsonObject{{"id", "u2"}, {"name", "Bo"}}}},
-                             QJsonObject{{"id", "f2"}, {"title", "Phone"}, {"quantity", 1}, {"amountCents", 300}, {"unitAmountCents", 300}, {"overdue", false}, {"issuedBy", QJsonObject{{"id", "u1"}}}, {"currency", "EUR"},
-                                         {"status", "PAID"}, {"issuedAt", "2026-03-02T10:00:00Z"},
-                                         {"issuedTo", QJsonObject{{"id", "u1"}, {"name", "Me"}}}}}},
-        {"members", QJsonArray{QJsonObject{{"userId", "u2"}, {"openCents", 500}, {"paidCents", 0}, {"waivedCents", 0}, {"openCount", 1}},
-                               QJsonObject{{"userId", "u1"}, {"openCents", 0}, {"paidCents", 300}, {"waivedCents", 0}, {"openCount", 0}}}},
-        {"viewer", QJsonObject{{"userId", "u1"}, {"openCents", 0}}}};
-    transport->on("GET", storetest::kApi + "teams/t1/fines/board", [board](const HTTPRequest&) { return FakeReply::json(200, board); });
-    transport->on("GET", storetest::kApi + "teams/t1/fines/catalog*",
-                  [](const HTTPRequest&) { return FakeReply::json(200, QJsonObject{{"items", QJsonArray{}}}); });
+    serveFines();
     DesktopFinesView view(*store);
     view.show();
     ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
@@ -416,6 +420,33 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_EQ(open->actions().size(), 5);
     std::unique_ptr<QMenu> gone(view.contextMenuFor("f9", nullptr));
     EXPECT_TRUE(gone->actions().isEmpty());
+}
+
+TEST_F(DesktopAdmin, FineRowsAndAmountsGrowWithTheTextSize) {
+    signInAs("COACH");
+    serveFines();
+    DesktopFinesView view(*store);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    view.setOwedOnly(false);
+    settle();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    QTableWidget* table = view.table();
+    ASSERT_EQ(table->rowCount(), 2);
+    const QFontMetrics metrics(table->font());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        // Each cell's widgets fit their row, and the whole amount fits its column.
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (QWidget* cell = table->cellWidget(row, column)) {
+                EXPECT_GE(table->rowHeight(row), cell->sizeHint().height()) << column;
+            }
+        }
+        EXPECT_GE(table->columnWidth(4), metrics.horizontalAdvance(table->item(row, 4)->text()) + 6);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {

@@ -4,12 +4,16 @@
 #include "video/HLSPlaybackCache.h"
 #include "video/VideoStreamSession.h"
 
+#include "api/URLError.h"
+#include "base/JsonFiles.h"
+
 #include "../base/CodingTestSupport.h"
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,6 +46,10 @@ TEST(HLSProxyParts, ByteRangesFollowTheRangeField) {
         {"bytes=0-99", 0, 100, "bytes 0-99/1000"},    {"bytes=900-", 900, 1000, "bytes 900-999/1000"},
         {"bytes=-100", 900, 1000, "bytes 900-999/1000"}, {"bytes=-5000", 0, 1000, "bytes 0-999/1000"},
         {"bytes=990-5000", 990, 1000, "bytes 990-999/1000"}, {"bytes=+5-+6", 5, 7, "bytes 5-6/1000"},
+        // An open end written as the largest number there is, or larger.
+        {"bytes=0-9223372036854775807", 0, 1000, "bytes 0-999/1000"},
+        {"bytes=0-99999999999999999999", 0, 1000, "bytes 0-999/1000"},
+        {"bytes=-9223372036854775807", 0, 1000, "bytes 0-999/1000"},
     };
     for (const Row& row : good)
         EXPECT_EQ(HLSPlaybackCache::byteRange(row.value, 1000), (HLSPlaybackCache::Range{row.first, row.end, row.text}))
@@ -154,6 +162,9 @@ protected:
             return socket.state() == QAbstractSocket::UnconnectedState;
         });
         received += socket.readAll();
+        return parse(received);
+    }
+    static RawReply parse(const QByteArray& received) {
         RawReply reply;
         const qsizetype end = received.indexOf("\r\n\r\n");
         if (end < 0) {
@@ -172,6 +183,36 @@ protected:
     }
     RawReply get(const QUrl& url, const QByteArray& extra = {}, const QByteArray& method = "GET") {
         return exchange(method + " " + url.path().toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n", url);
+    }
+    QStringList playlistLines() { return QString::fromUtf8(get(playlist()).body).split('\n'); }
+    // A player whose answer is read as it comes.
+    struct Player {
+        QTcpSocket socket;
+        QByteArray received;
+        Player(const QUrl& url, const QByteArray& extra = {}) {
+            socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+            socket.write("GET " + url.path().toUtf8() + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n");
+        }
+        RawReply reply() {
+            received += socket.readAll();
+            return parse(received);
+        }
+        bool hasBody(qsizetype bytes) {
+            return spinUntil([&] { return reply().body.size() >= bytes; }) && reply().body.size() == bytes;
+        }
+        RawReply ended() {
+            spinUntil([&] { return reply().status && socket.state() == QAbstractSocket::UnconnectedState; });
+            return reply();
+        }
+    };
+    // The segment's origin answers with its head and the first `early` bytes, then waits.
+    static FakeReply heldSegment(const QByteArray& body, qsizetype early, qint64 announced) {
+        FakeReply reply = FakeReply::text(200, body);
+        reply.headers["Content-Type"] = "video/iso.segment";
+        reply.headers["Content-Length"] = QString::number(announced);
+        reply.hold = true;
+        reply.streamedBeforeHold = early;
+        return reply;
     }
 };
 
@@ -272,6 +313,87 @@ TEST_F(HLSProxyTest, ClosingRemovesTheFolderAndRefusesEverything) {
     socket.connectToHost(QHostAddress::LocalHost, quint16(local.port()));
     EXPECT_TRUE(spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
     cache->close(); // again: nothing happens
+}
+
+TEST_F(HLSProxyTest, SegmentBytesGoOnToThePlayersAsTheyArrive) {
+    origin->on("GET", "/v/seg1.m4s*", [this](const HTTPRequest&) { return heldSegment(segment, 400, 1000); });
+    const QStringList lines = playlistLines();
+    ASSERT_EQ(lines.size(), 7);
+    Player player{QUrl(lines[3])};
+    ASSERT_TRUE(player.hasBody(400));
+    EXPECT_EQ(player.reply().status, 200);
+    EXPECT_EQ(player.reply().headers["Content-Length"], "1000");
+    // A second player joins the same fetch through the other signature, asking to the end.
+    Player late{QUrl(lines[5]), "Range: bytes=0-9223372036854775807\r\n"};
+    ASSERT_TRUE(late.hasBody(400));
+    EXPECT_EQ(late.reply().status, 206);
+    EXPECT_EQ(late.reply().headers["Content-Range"], "bytes 0-999/1000");
+    EXPECT_EQ(origin->heldCount(), 1);
+    origin->release();
+    EXPECT_EQ(player.ended().body, segment);
+    EXPECT_EQ(late.ended().body, segment);
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a") + origin->count("GET", "/v/seg1.m4s?token=t2&signature=b"), 1);
+    EXPECT_EQ(cache->takeServedBytes(), qint64(lines.join('\n').toUtf8().size()) + 2000);
+}
+
+TEST_F(HLSProxyTest, OriginFailuresReachThePlayersAtOnce) {
+    // Announced over 32 MiB: refused on its head, and the origin request ends.
+    origin->on("GET", "/v/big.m4s", [this](const HTTPRequest&) {
+        return heldSegment(segment, 10, HLSPlaybackCache::maxAnswerBytes + 1);
+    });
+    const QUrl big = await(cache->playbackURL(QUrl("https://edge.videohost.test/v/big.m4s"), expires));
+    const RawReply refused = get(big);
+    EXPECT_EQ(refused.status, 502);
+    EXPECT_EQ(refused.headers["Content-Length"], "0");
+    EXPECT_TRUE(spinUntil([&] { return origin->heldCount() == 0; }));
+
+    // Cut after 400 bytes: the player's answer is cut too; the next request fetches again.
+    FakeReply cut = heldSegment(segment, 400, 1000);
+    cut.error = std::make_exception_ptr(URLError(URLError::networkConnectionLost, "RemoteHostClosedError"));
+    FakeReply whole = FakeReply::text(200, segment);
+    origin->queue("GET", "/v/seg1.m4s?token=t1&signature=a", {cut, whole});
+    const QUrl first(playlistLines()[3]);
+    Player player{first};
+    ASSERT_TRUE(player.hasBody(400));
+    origin->release();
+    const RawReply cutShort = player.ended();
+    EXPECT_EQ(cutShort.headers["Content-Length"], "1000");
+    EXPECT_EQ(cutShort.body, segment.left(400));
+    EXPECT_EQ(get(first).body, segment);
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a"), 2);
+}
+
+TEST_F(HLSProxyTest, AnswersStillBeingWrittenAreServedWhole) {
+    // The disk write waits until the test opens the gate.
+    auto gate = std::make_shared<QSemaphore>();
+    struct Opener {
+        std::shared_ptr<QSemaphore> gate;
+        ~Opener() { gate->release(); }
+    } opener{gate};
+    cache->writeFile = [gate](const QString& file, const QByteArray& bytes) {
+        gate->acquire();
+        gate->release();
+        writeFileAtomically(file, bytes, FileAccess::userOnly);
+    };
+    const QStringList lines = playlistLines();
+    ASSERT_EQ(lines.size(), 7);
+    const QUrl first(lines[3]);
+    const QUrl second(lines[5]);
+    ASSERT_EQ(get(first).body, segment);
+    for (int again = 0; again < 2; ++again) {
+        const RawReply whole = get(second);
+        EXPECT_EQ(whole.status, 200);
+        EXPECT_EQ(whole.headers["Content-Length"], "1000");
+        EXPECT_EQ(whole.body, segment);
+        const RawReply part = get(first, "Range: bytes=10-19\r\n");
+        EXPECT_EQ(part.status, 206);
+        EXPECT_EQ(part.body, segment.mid(10, 10));
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(origin->count("GET", "/v/seg1.m4s?token=t1&signature=a") + origin->count("GET", "/v/seg1.m4s?token=t2&signature=b"), 1);
+    gate->release();
+    EXPECT_TRUE(spinUntil([&] { return QDir(folder).entryList(QDir::Files).size() == 2; }));
+    EXPECT_EQ(get(second).body, segment);
 }
 
 TEST_F(HLSProxyTest, AnswersAreStoredOnlyWithRoomToSpare) {

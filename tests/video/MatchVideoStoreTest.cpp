@@ -528,8 +528,9 @@ public:
             return m_real->send(std::move(request));
         return m_fake->send(std::move(request));
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return m_fake->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return m_fake->download(std::move(request), std::move(destination), maxBytes);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::await;
 using testsupport::ServerReply;
@@ -86,54 +87,102 @@ TEST(ReviewCopyDownloadsLoopback, FetchesTheLinkSignedAndTheCopyPlain) {
     EXPECT_EQ(await(downloads.savedVideos(grant)), QList<MatchVideo>{video});
 }
 
-TEST(ReviewCopyDownloadsLoopback, ACopyCutOffMidTransferNeverReachesTheEventFolder) {
-    testsupport::TestBackend backend;
-    auto storage = std::make_shared<InMemoryTokenStorage>();
-    auto api = std::make_shared<MobileAPI>(
-        backend.origin(), std::nullopt, storage,
-        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-    await(api->supabaseAuth().requestCode("ana@example.test"));
-    await(api->signIn("ana@example.test", "123456"));
-    const QString account = backend.accessTokens.value(api->tokens()->accessToken);
+// A signed-in client whose read link for "vid1" names what the test serves.
+class ReviewCopyDownloadsLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        await(api->supabaseAuth().requestCode("ana@example.test"));
+        await(api->signIn("ana@example.test", "123456"));
+        account = backend.accessTokens.value(api->tokens()->accessToken);
+        ASSERT_FALSE(account.isEmpty());
+        grant = {account, "team", "event", "Match", loopbackT0};
+        access->state = {account, {grant}};
+    }
 
+    void linkTo(const QUrl& readUrl, qint64 sizeBytes) {
+        backend.authorizedRoute(
+            "GET", "match-videos/vid1/read-url", [readUrl, sizeBytes](const ServerRequest&, const QString&) {
+                return ServerReply::json(200, QJsonObject{{"readUrl", readUrl.toString()},
+                                                          {"expiresAt", "2026-01-01T11:00:00Z"},
+                                                          {"sizeBytes", double(sizeBytes)}});
+            });
+    }
+    static MatchVideo video(qint64 sizeBytes) {
+        MatchVideo v;
+        v.id = "vid1";
+        v.eventId = "event";
+        v.status = MatchVideo::Status::ready;
+        v.sizeBytes = sizeBytes;
+        v.createdAt = loopbackT0;
+        return v;
+    }
+    QStringList leftInEventFolder() const {
+        return QDir(downloads.eventFolder(grant))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    testsupport::TestBackend backend;
+    std::shared_ptr<MobileAPI> api = std::make_shared<MobileAPI>(
+        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
+        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
+    QTemporaryDir base;
+    std::shared_ptr<MemoryLocalVideoAccess> access = std::make_shared<MemoryLocalVideoAccess>();
+    std::shared_ptr<LocalVideoLibrary> library = std::make_shared<LocalVideoLibrary>(
+        base.path(), backend.origin().toString(), access, [] { return loopbackT0.addSecs(60); });
+    ReviewCopyDownloads downloads{ReviewCopyDownloads::rootFor(base.path(), backend.origin().toString()), api,
+                                  library};
+    QString account;
+    LocalVideoGrant grant;
+};
+
+TEST_F(ReviewCopyDownloadsLoopbackTest, ACopyCutOffMidTransferNeverReachesTheEventFolder) {
     // The storage host promises the whole copy and closes after a part of it.
     const QByteArray bytes(64 * 1024, 'm');
     testsupport::RawLoopbackServer media([&](const testsupport::RawRequest&) {
         return testsupport::RawScript{
             testsupport::RawLoopbackServer::reply(200, bytes.left(4096), bytes.size(), "video/mp4"), true};
     });
-    backend.authorizedRoute("GET", "match-videos/vid1/read-url", [&](const ServerRequest&, const QString&) {
-        return ServerReply::json(200, QJsonObject{{"readUrl", media.url("/copy.mp4?sig=s").toString()},
-                                                  {"expiresAt", "2026-01-01T11:00:00Z"},
-                                                  {"sizeBytes", double(bytes.size())}});
-    });
-
-    QTemporaryDir base;
-    auto access = std::make_shared<MemoryLocalVideoAccess>();
-    const LocalVideoGrant grant{account, "team", "event", "Match", t0};
-    access->state = {account, {grant}};
-    auto library = std::make_shared<LocalVideoLibrary>(base.path(), backend.origin().toString(), access,
-                                                       [] { return t0.addSecs(60); });
-    ReviewCopyDownloads downloads(ReviewCopyDownloads::rootFor(base.path(), backend.origin().toString()), api,
-                                  library);
-    MatchVideo video;
-    video.id = "vid1";
-    video.eventId = "event";
-    video.status = MatchVideo::Status::ready;
-    video.sizeBytes = bytes.size();
-    video.createdAt = t0;
+    linkTo(media.url("/copy.mp4?sig=s"), bytes.size());
     try {
-        await(downloads.download(video, grant));
+        await(downloads.download(video(bytes.size()), grant));
         ADD_FAILURE() << "a cut copy was kept";
     } catch (const URLError& error) {
         EXPECT_EQ(error.code(), URLError::networkConnectionLost);
     }
     EXPECT_EQ(media.requests.size(), 1);
-    const QStringList left = QDir(downloads.eventFolder(grant))
-                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList left = leftInEventFolder();
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
-    const QString videoID = video.id;
-    EXPECT_EQ(await(downloads.savedCopy(videoID, grant)), std::nullopt);
+    EXPECT_EQ(await(downloads.savedCopy("vid1", grant)), std::nullopt);
+}
+
+TEST_F(ReviewCopyDownloadsLoopbackTest, AHostSendingPastTheLinksSizeIsCutOffAndNothingIsKept) {
+    // The link promises 4,096 bytes; the host sends, with no length, far more than every
+    // buffer between the two ends holds, so reading on past the promise shows.
+    constexpr qint64 promised = 4096;
+    constexpr qint64 offered = qint64(256) << 20;
+    const QByteArray piece(64 * 1024, 'm');
+    auto sent = std::make_shared<qint64>(0);
+    testsupport::RawLoopbackServer media([&](const testsupport::RawRequest&) {
+        return testsupport::RawScript{
+            "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nConnection: close\r\n\r\n", true,
+            [&piece, sent]() -> QByteArray {
+                if (*sent >= offered)
+                    return {};
+                *sent += piece.size();
+                return piece;
+            }};
+    });
+    linkTo(media.url("/copy.mp4?sig=s"), promised);
+    try {
+        await(downloads.download(video(promised), grant));
+        ADD_FAILURE() << "a copy past its size was kept";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error, APIError::server(502, QString::fromUtf8(ReviewCopyDownloads::downloadFailedText)));
+    }
+    EXPECT_LT(media.streamed, offered / 4) << "read on past the promised size";
+    const QStringList left = leftInEventFolder();
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    EXPECT_EQ(await(downloads.savedCopy("vid1", grant)), std::nullopt);
 }
 
 } // namespace

@@ -242,11 +242,17 @@ TEST_F(ReviewCopyDownloadsTest, TheLinksSizeWinsOverTheVideosAndIsRemembered) {
     const QString path = download(v);
     EXPECT_EQ(sidecar(v.id)["sizeBytes"].toDouble(), 1200);
     EXPECT_EQ(saved(v.id), path); // checked against the sidecar's size, not the video's
+    EXPECT_EQ(transport->downloadLimits, QList<std::optional<qint64>>{1200})
+        << "read no further than the link said";
 
-    // A link of the video's size, with a file the link's size short, is not kept.
+    // A link of the video's size, with a longer file, is cut off at the video's size and not kept.
     linkSize.reset();
     media.bytes = 1200;
     EXPECT_EQ(failureOf<APIError>([&] { download(v); }).status(), 502);
+    EXPECT_EQ(transport->downloadLimits.back(), 1000);
+    QStringList kept{QFileInfo(path).fileName(), QFileInfo(sidecarPath(v.id)).fileName()};
+    kept.sort();
+    EXPECT_EQ(files(), kept) << "only the first copy and its sidecar";
 }
 
 TEST_F(ReviewCopyDownloadsTest, RefusesVideosItMayNotDownloadBeforeAnyRequest) {

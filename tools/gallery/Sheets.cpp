@@ -18,12 +18,24 @@
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProperty>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -703,6 +715,186 @@ GallerySheet* states() {
     return s;
 }
 
+// A piece of a desktop window: the stock controls stand on the window colour, as on screens.
+class DesktopPane : public QWidget {
+public:
+    explicit DesktopPane(QWidget* content) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        p.fillPath(BC::roundedRect(QRectF(rect()), BC::Radius::card), BC::Desktop::Colors::window.resolve(scheme));
+    }
+};
+
+QWidget* onPane(QWidget* content) { return new DesktopPane(content); }
+
+QToolButton* menuButton(const QString& title, QToolButton::ToolButtonPopupMode mode) {
+    auto* b = new QToolButton;
+    b->setText(title);
+    b->setPopupMode(mode);
+    auto* menu = new QMenu(b);
+    menu->addAction(QStringLiteral("Serve"));
+    menu->addAction(QStringLiteral("Reception"));
+    b->setMenu(menu);
+    return b;
+}
+
+QComboBox* sortCombo(bool editable = false) {
+    auto* c = new QComboBox;
+    c->setEditable(editable);
+    c->addItems({QStringLiteral("Newest first"), QStringLiteral("Oldest first"), QStringLiteral("By name")});
+    return c;
+}
+
+QTabBar* settingsTabs() {
+    auto* tabs = new QTabBar;
+    for (const char* title : {"General", "Appearance", "Devices"})
+        tabs->addTab(QString::fromLatin1(title));
+    tabs->setCurrentIndex(1);
+    tabs->setFocusPolicy(Qt::StrongFocus);
+    return tabs;
+}
+
+QWidget* underPointer(QWidget* w) {
+    w->setAttribute(Qt::WA_UnderMouse, true);
+    return w;
+}
+
+GallerySheet* stockControls() {
+    auto* s = new GallerySheet("Stock controls (drawn by the program's style)", 1100);
+    s->section("Push buttons: plain, default, checked, flat, disabled, with a menu, pressed, under the pointer", 4);
+    s->add(onPane(new QPushButton("Rate match")), "plain");
+    auto* byDefault = new QPushButton("Save");
+    byDefault->setDefault(true);
+    s->add(onPane(byDefault), "default");
+    auto* checked = new QPushButton("Going");
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    s->add(onPane(checked), "checked");
+    auto* flat = new QPushButton("Clear filters");
+    flat->setFlat(true);
+    s->add(onPane(flat), "flat");
+    auto* disabled = new QPushButton("Export");
+    disabled->setEnabled(false);
+    s->add(onPane(disabled), "disabled");
+    auto* withMenu = new QPushButton("Share");
+    auto* menu = new QMenu(withMenu);
+    menu->addAction(QStringLiteral("Copy link"));
+    withMenu->setMenu(menu);
+    s->add(onPane(withMenu), "with a menu");
+    auto* pressed = new QPushButton("Rate match");
+    pressOn(pressed);
+    s->add(onPane(pressed), "pressed");
+    s->add(onPane(underPointer(new QPushButton("Rate match"))), "under the pointer");
+
+    s->section("Tool buttons: toolbar (raised on hover), framed, menu (one indicator), split menu", 4);
+    auto* tool = new QToolButton;
+    tool->setText("Refresh");
+    tool->setAutoRaise(true);
+    s->add(onPane(underPointer(tool)), "auto-raise, under the pointer");
+    auto* framed = new QToolButton;
+    framed->setText("Refresh");
+    s->add(onPane(framed), "framed");
+    s->add(onPane(menuButton(QStringLiteral("Skills \u00B7 2"), QToolButton::InstantPopup)), "filter menu");
+    s->add(onPane(menuButton(QStringLiteral("Add"), QToolButton::MenuButtonPopup)), "split menu");
+
+    s->section("Keyboard focus: the ring stands outside the control", 4);
+    s->add(gallerySnapshot(onPane(new QPushButton("Rate match")),
+                           [](QWidget* p) { focusOn(p->findChild<QPushButton*>()); }),
+           "push button focused");
+    s->add(gallerySnapshot(onPane(sortCombo()), [](QWidget* p) { focusOn(p->findChild<QComboBox*>()); }),
+           "combo box focused");
+    s->add(gallerySnapshot(onPane(new QLineEdit("Night Owls")), [](QWidget* p) { focusOn(p->findChild<QLineEdit*>()); }),
+           "line edit focused");
+    s->add(gallerySnapshot(onPane(new QSpinBox), [](QWidget* p) { focusOn(p->findChild<QSpinBox*>()); }),
+           "spin box focused");
+    s->add(gallerySnapshot(onPane(new QCheckBox("Fits the hall")),
+                           [](QWidget* p) { focusOn(p->findChild<QCheckBox*>()); }),
+           "check box focused");
+    s->add(gallerySnapshot(onPane(settingsTabs()), [](QWidget* p) { focusOn(p->findChild<QTabBar*>()); }),
+           "tab bar focused: the current tab");
+    s->add(gallerySnapshot(onPane(menuButton(QStringLiteral("Skills"), QToolButton::InstantPopup)),
+                           [](QWidget* p) { focusOn(p->findChild<QToolButton*>()); }),
+           "menu button focused");
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(40);
+    s->add(gallerySnapshot(onPane(slider), [](QWidget* p) { focusOn(p->findChild<QSlider*>()); }, 220),
+           "slider focused");
+
+    s->section("Pickers and fields", 4);
+    s->add(onPane(sortCombo()), "combo box");
+    s->add(onPane(sortCombo(true)), "editable combo box");
+    auto* empty = new QLineEdit;
+    empty->setPlaceholderText("Search drills");
+    s->add(onPane(empty), "line edit, placeholder");
+    auto* off = new QLineEdit("Riverside VC");
+    off->setEnabled(false);
+    s->add(onPane(off), "line edit, disabled");
+    auto* spin = new QSpinBox;
+    spin->setRange(0, 20);
+    spin->setValue(12);
+    s->add(onPane(spin), "spin box");
+    auto* date = new QDateEdit(QDate(2026, 8, 1));
+    date->setCalendarPopup(true);
+    s->add(onPane(date), "date with a calendar");
+    auto* level = new QSlider(Qt::Horizontal);
+    level->setValue(65);
+    s->add(onPane(level), "slider", 220);
+    auto* disabledCombo = sortCombo();
+    disabledCombo->setEnabled(false);
+    s->add(onPane(disabledCombo), "combo box, disabled");
+
+    s->section("Check boxes and radio buttons", 4);
+    s->add(onPane(new QCheckBox("Fits the hall")), "unchecked");
+    auto* on = new QCheckBox("Fits the hall");
+    on->setChecked(true);
+    s->add(onPane(on), "checked");
+    auto* partial = new QCheckBox("Some categories");
+    partial->setTristate(true);
+    partial->setCheckState(Qt::PartiallyChecked);
+    s->add(onPane(partial), "partly checked");
+    auto* offChecked = new QCheckBox("Locked");
+    offChecked->setChecked(true);
+    offChecked->setEnabled(false);
+    s->add(onPane(offChecked), "checked, disabled");
+    s->add(onPane(new QRadioButton("Home")), "radio");
+    auto* radio = new QRadioButton("Away");
+    radio->setChecked(true);
+    s->add(onPane(radio), "radio chosen");
+
+    s->section("Tab bar; table header, sort indicator, selection and scroll bar; splitter", 3);
+    s->add(onPane(settingsTabs()), "tab bar");
+    auto* table = new QTableWidget(12, 3);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Result"), QStringLiteral("Date")});
+    const char* const names[] = {"Ana Lima", "Bo Carter", "Cy Dunn", "Dee Ito"};
+    for (int r = 0; r < 12; ++r) {
+        table->setItem(r, 0, new QTableWidgetItem(QString::fromLatin1(names[r % 4])));
+        table->setItem(r, 1, new QTableWidgetItem(r % 3 ? QStringLiteral("Won 3:1") : QStringLiteral("Lost 1:3")));
+        table->setItem(r, 2, new QTableWidgetItem(QStringLiteral("%1 Aug 2026").arg(r + 1)));
+    }
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->selectRow(2);
+    table->setFixedHeight(220);
+    s->add(onPane(table), "table", 360);
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(new QLabel("Sidebar"));
+    split->addWidget(new QLabel("Content"));
+    split->setFixedSize(300, 80);
+    s->add(onPane(split), "splitter");
+    return s;
+}
+
 QList<GalleryEntry> gallerySheets() {
     return {
         {"01-colours", &colours, false},
@@ -720,5 +912,6 @@ QList<GalleryEntry> gallerySheets() {
         {"13-brand", &brandHero, true},
         {"14-symbols", &icons, false},
         {"15-states", &states, true},
+        {"16-stock-controls", &stockControls, true},
     };
 }

@@ -135,6 +135,8 @@ void AppStack::addScreen(QWidget* screen) {
     page->setWidgetResizable(true);
     page->viewport()->setAutoFillBackground(false);
     page->setWidget(screen);
+    if (screen != m_root)
+        screen->setProperty("navigationPushed", true);
     // A screen may retitle itself while shown (an event renamed): the bar follows.
     screen->installEventFilter(this);
     m_stack->addWidget(page);

@@ -4,6 +4,7 @@
 // root when the active team changes, and takes the navigator's pending request when the
 // request is addressed to its tab. A screen's "navigationTitle" property is the bar's title;
 // "navigationSubtitle" the line under it; "navigationBackHidden" hides Back for a screen that has its own way back.
+// A pushed screen gets "navigationPushed" set, so that one drawing its own title bar can hand the title to the bar.
 #include "app/ui/Navigation.h"
 
 #include <QList>

@@ -1,4 +1,5 @@
 #include "club/desktop/DesktopHallEditors.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -189,10 +190,10 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     auto* second = new QFormLayout;
     m_starts = new QTimeEdit(this);
     m_starts->setObjectName(QStringLiteral("hallSlot-starts"));
-    m_starts->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_starts->setDisplayFormat(shortTimePattern());
     m_ends = new QTimeEdit(this);
     m_ends->setObjectName(QStringLiteral("hallSlot-ends"));
-    m_ends->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_ends->setDisplayFormat(shortTimePattern());
     m_seasonFrom = new QDateEdit(this);
     m_seasonFrom->setCalendarPopup(true);
     m_seasonUntil = new QDateEdit(this);

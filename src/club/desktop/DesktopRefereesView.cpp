@@ -8,6 +8,7 @@
 #include "design/BCAlert.h"
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
@@ -396,18 +397,18 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_table = new QTableWidget(0, 6, this);
     m_table->setObjectName(QStringLiteral("referees-licences"));
     m_table->setHorizontalHeaderLabels({tr("Name"), tr("Licence"), tr("Number"), tr("Valid until"), tr("State"), tr("Duties")});
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
-    m_table->verticalHeader()->hide();
+    // Two-line names; the pills sit in rows that grow with the text.
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2, .fitRowsToContents = true,
+                                                   .sortColumn = m_sortColumn, .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
     for (const auto& [column, width] : {std::pair{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}})
         m_table->setColumnWidth(column, width);
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
-    m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortBy(column, column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -534,6 +535,7 @@ void DesktopRefereesView::refresh() {
     m_table->setVisible(reg.has_value());
     m_retry->setVisible(!reg && m_store.refereeLicencesError());
     const QList<RefereeLicences::Licence> rows = visibleLicences();
+    const BCDesktopTable::Reload keep(m_tableKit);
     m_table->setRowCount(int(rows.size()));
     const QColor secondary = BCKit::color(this, BC::Colors::muted);
     for (int i = 0; i < rows.size(); ++i) {
@@ -563,7 +565,6 @@ void DesktopRefereesView::refresh() {
         duties->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->setItem(i, 5, duties);
     }
-    m_table->resizeRowsToContents();
     QString state;
     if (reg && reg->licences.isEmpty())
         state = tr("No licences yet") + u'\n' +

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class AppStore;
+class BCDesktopTable;
 class BCTextLabel;
 class BCViewTasks;
 class QLineEdit;
@@ -66,7 +67,8 @@ private:
 
     AppStore& m_store;
     QString m_search;
-    int m_sortColumn = -1;
+    // The register starts by holder name, ascending.
+    int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::optional<QString> m_actionError;
     bool m_scheduled = false;
@@ -76,6 +78,7 @@ private:
     QPushButton* m_addLicence = nullptr;
     QLineEdit* m_searchField = nullptr;
     QTableWidget* m_table = nullptr;
+    BCDesktopTable* m_tableKit = nullptr;
     BCTextLabel* m_state = nullptr;
     QPushButton* m_retry = nullptr;
     BCViewTasks* m_tasks = nullptr;

@@ -357,7 +357,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         const Event& training = model.trainings[c];
         const QDateTime local = training.date.toLocalTime();
         auto* date = new QPushButton(QString::number(local.date().day()) + QChar(u'\n') +
-                                         locale.toString(local.date(), QStringLiteral("MMM")),
+                                         abbreviatedMonthText(training.date, locale),
                                      m_grid);
         date->setFlat(true);
         date->setFixedWidth(56);

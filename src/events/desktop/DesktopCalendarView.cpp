@@ -1,5 +1,6 @@
 #include "events/desktop/DesktopCalendarView.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "base/DateFieldFormat.h"
 
 #include "design/BCFeedback.h"
@@ -225,7 +226,7 @@ private:
         if (lines.twoLines) {
             line = QRect(line.left(), line.bottom() + 1, line.width(), fonts.timeMetrics.height());
             painter->setFont(fonts.time);
-            painter->setPen(BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view)));
+            painter->setPen(BCDesktopTable::readable(option, BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view))));
             painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.time);
         }
         painter->restore();
@@ -595,22 +596,24 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table = new QTableView(m_tablePage);
     m_table->setObjectName(QStringLiteral("macCalendar-table"));
     m_table->setModel(m_model);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    BCKit::useSoftSelection(m_table);
     auto* delegate = new CalendarCellDelegate(m_table);
     delegate->watch(m_model);
     m_table->setItemDelegate(delegate);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(40);
     m_table->setShowGrid(false);
+    // The Date cell's day over its time.
+    BCDesktopTable::install(m_table, {.rowLines = 2,
+                                      .rowPadding = 6,
+                                      .minimumRowHeight = 40,
+                                      .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date
+                                                        ? int(DesktopCalendarTableModel::date)
+                                                        : int(DesktopCalendarTableModel::event),
+                                      .sortOrder = m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
+                                      .idRole = DesktopCalendarTableModel::idRole});
     auto* header = m_table->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSectionsClickable(true);
     header->setStretchLastSection(true);
     const int widths[] = {120, 260, 140, 70, 70, 80};
     for (int column = 0; column < 6; ++column)
@@ -894,9 +897,12 @@ void DesktopCalendarView::render() {
     ids.reserve(shown.size());
     for (const Event& event : shown)
         ids.append(event.id);
-    if (shown != m_model->rows())
+    if (shown != m_model->rows()) {
+        // The table keeps its selection and scroll across the reset; the rows below decide.
+        m_syncingSelection = true;
         m_model->setRows(shown);
-    else
+        m_syncingSelection = false;
+    } else
         m_model->refreshAnswers();
     auto* header = m_table->horizontalHeader();
     header->setSortIndicator(m_sort.key == desktopevents::CalendarSortKey::date ? DesktopCalendarTableModel::date

@@ -118,7 +118,7 @@ EventEditorView::EventEditorView(AppStore& store, EventDraft draft, std::functio
     m_date->setAccessibleName(QStringLiteral("Starts"));
     m_date->setCalendarPopup(true);
     // The date as the event's other screens write it (weekday, day, month), not ISO.
-    m_date->setDisplayFormat(QStringLiteral("ddd d MMM yyyy, ") + shortTimePattern());
+    m_date->setDisplayFormat(dateTimeEditorPattern());
     BCKit::themeCalendar(m_date->calendarWidget());
     connect(m_date, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& d) {
         m_draft.date = d;

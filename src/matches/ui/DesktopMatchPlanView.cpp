@@ -487,7 +487,7 @@ void DesktopMatchPlanView::refreshContent() {
     m_offline->setVisible(isOffline);
     if (isOffline)
         m_offlineText->setText(QStringLiteral("You’re offline. Showing the plan saved on this computer from ") +
-                               QLocale().toString(offline->toLocalTime(), QLocale::ShortFormat) + QStringLiteral("."));
+                               abbreviatedDateShortTimeText(*offline) + QStringLiteral("."));
     if (!read || !read->plan) {
         clearDetail(false);
         m_sectionEditor.clear();

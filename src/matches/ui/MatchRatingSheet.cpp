@@ -555,8 +555,7 @@ void MatchRatingSheet::refresh() {
     if (loaded) {
         m_title->setText(found->event.title);
         const QDateTime local = found->event.date.toTimeZone(QTimeZone::systemTimeZone());
-        m_when->setText(QLocale().toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-                        shortTimeText(local));
+        m_when->setText(abbreviatedDateShortTimeText(local));
         if (!m_tile || static_cast<BCDateTile*>(m_tile)->property("bc.date").toDateTime() != found->event.date) {
             delete m_tile;
             auto* tile = new BCDateTile(found->event.date, QTimeZone::systemTimeZone(), BCDateTile::Tone::past,

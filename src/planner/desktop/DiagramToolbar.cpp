@@ -1,4 +1,5 @@
 #include "planner/desktop/DiagramToolbar.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/contracts/NonBlank.h"
 #include "design/BCIcon.h"
@@ -195,8 +196,7 @@ QString DiagramToolbar::subtitleLine() const {
     const auto schedule = TrainingSchedule::make(blocks, m_event.date, planner.categories());
     if (position - 1 < schedule.entries.size()) {
         const auto& entry = schedule.entries[position - 1];
-        const QLocale locale;
-        parts.append(locale.toString(entry.start.toLocalTime().time(), QLocale::ShortFormat));
+        parts.append(shortTimeText(entry.start));
         if (entry.minutes > 0)
             parts.append(QString::number(entry.minutes) + QStringLiteral(" min"));
     }

@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingEventInspector.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -69,8 +70,7 @@ TrainingEventInspector::TrainingEventInspector(AppStore& app, Event event, QWidg
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     layout->addWidget(title);
-    const QString when = QLocale().toString(m_event.date.toLocalTime().date(), QLocale::LongFormat) + ", " +
-                         QLocale().toString(m_event.date.toLocalTime().time(), QLocale::ShortFormat);
+    const QString when = completeDateShortTimeText(m_event.date);
     layout->addWidget(trainingEventLine(QStringLiteral("calendar"), when, QStringLiteral("trainingEventDate"), page));
     if (trainingEventNonBlank(m_event.location))
         layout->addWidget(

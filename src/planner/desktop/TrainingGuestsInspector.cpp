@@ -1,4 +1,5 @@
 #include "planner/desktop/TrainingGuestsInspector.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -269,7 +270,7 @@ void TrainingGuestsInspector::render() {
     const auto& invitation = sheet ? sheet->invitation : std::optional<GuestInvitationSheet::Invitation>();
     m_sent->setVisible(invitation.has_value());
     if (invitation)
-        m_sent->setText("sent " + QLocale().toString(invitation->sentAt.toLocalTime().time(), QLocale::ShortFormat));
+        m_sent->setText("sent " + shortTimeText(invitation->sentAt));
     m_loadingMark->setVisible(m_loading);
     m_refresh->setEnabled(!m_loading);
     m_invite->setEnabled(!(invitation && invitation->ended));

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -43,8 +44,7 @@ QString correctionLine(const TestDayResults::Correction& correction, const QStri
     QString line = QStringLiteral("Was ") + formatValue(correction.previousValue, unit);
     if (correction.correctedBy)
         line += QStringLiteral(", corrected by ") + correction.correctedBy->name;
-    line += QLatin1Char(' ') + locale.toString(correction.correctedAt.toLocalTime(), QStringLiteral("d MMM, ") +
-                                                  locale.timeFormat(QLocale::ShortFormat));
+    line += QLatin1Char(' ') + dayMonthShortTimeText(correction.correctedAt, locale);
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopTestDaySheet.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/WaitUntil.h"
@@ -431,7 +432,7 @@ void DesktopTestDaySheet::renderAttendeeStep() {
 void DesktopTestDaySheet::renderRecording(const TestDay& day) {
     const QLocale locale;
     m_header->setText(QString::number(day.attendees.size()) + QStringLiteral(" here · started ") +
-                      locale.toString(day.startedAt.toLocalTime(), QLocale::ShortFormat));
+                      abbreviatedDateShortTimeText(day.startedAt, locale));
     const auto progress = testdaysheet::selectedProgress(day, m_benchmarkID);
     m_empty->setVisible(!progress);
     m_recordingControls->setVisible(progress.has_value());

@@ -76,6 +76,7 @@ BenchmarkDetailScreen::BenchmarkDetailScreen(AppStore& store, QString benchmarkI
     : QWidget(parent), m_store(store), m_benchmarkID(std::move(benchmarkID)), m_tasks(new BCViewTasks(this)) {
     setObjectName(QStringLiteral("benchmark-detail"));
     setWindowTitle(title());
+    setProperty("navigationTitle", title());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new ScreenContent(20, 600, false);
@@ -201,6 +202,7 @@ void BenchmarkDetailScreen::render() {
         return;
     m_model = std::make_unique<Model>(model);
     setWindowTitle(title());
+    setProperty("navigationTitle", title());
     emit titleChanged();
 
     m_summary = nullptr;

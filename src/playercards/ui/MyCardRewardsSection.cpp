@@ -1,4 +1,5 @@
 #include "playercards/ui/MyCardRewardsSection.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
@@ -103,9 +104,7 @@ BenchmarkRewardLine::BenchmarkRewardLine(const QString& symbol, const QString& t
 }
 
 QString ReceivedDutyRewardRow::detail(const DutyRewards::Reward& reward, const QLocale& locale) {
-    const QDate day = reward.dutyAt.toLocalTime().date();
-    return reward.dutyContext + QStringLiteral(" · ") + locale.dayName(day.dayOfWeek(), QLocale::ShortFormat) +
-           QLatin1Char(' ') + dayLabel(reward.dutyAt, locale);
+    return reward.dutyContext + QStringLiteral(" · ") + shortWeekdayDayMonthText(reward.dutyAt, locale);
 }
 
 ReceivedDutyRewardRow::ReceivedDutyRewardRow(const DutyRewards::Reward& reward, QWidget* parent) : QWidget(parent) {

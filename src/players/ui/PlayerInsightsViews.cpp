@@ -1,4 +1,5 @@
 #include "players/ui/PlayerInsightsViews.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCDivider.h"
@@ -114,7 +115,7 @@ PlayerStatsView::PlayerStatsView(PlayerInsights::Player player, QWidget* parent)
 // --- Scoring sessions --------------------------------------------------------------
 
 QString ScoringSessionRow::dateText(const QDateTime& date, const QLocale& locale) {
-    return locale.toString(date.toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    return abbreviatedDateText(date, locale);
 }
 
 QString ScoringSessionRow::pointsText(qint64 points) {
@@ -122,7 +123,7 @@ QString ScoringSessionRow::pointsText(qint64 points) {
 }
 
 QString ScoringSessionRow::spokenLabel(const PlayerInsights::ScoringSession& session, const QLocale& locale) {
-    return session.title + QStringLiteral(", ") + locale.toString(session.date.toLocalTime().date(), QLocale::LongFormat) +
+    return session.title + QStringLiteral(", ") + completeDateText(session.date, locale) +
            QStringLiteral(", ") + QString::number(session.points) + QStringLiteral(" points");
 }
 

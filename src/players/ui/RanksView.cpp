@@ -236,6 +236,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
     m_metricMenu->setObjectName(QStringLiteral("ranks-metric"));
     m_metricMenu->setPopupMode(QToolButton::InstantPopup);
     m_metricMenu->setMinimumHeight(44);
+    // The style draws the menu's one indicator after the title.
+    m_metricMenu->setProperty("bc.menuIndicator", QStringLiteral("chevron.up.chevron.down"));
     auto* menu = new QMenu(QStringLiteral("Ranked by"), m_metricMenu);
     for (RankMetric metric : RankMetrics::allCases) {
         QAction* action = menu->addAction(RankMetrics::rawValue(metric));
@@ -349,10 +351,18 @@ QDialog* RanksView::peekSheet(const PlayerPeekSelection& selection) {
             page->deleteLater();
         });
         column->addWidget(back, 0, Qt::AlignLeft);
+        QWidget* shown = nullptr;
         if (name == QLatin1String("history"))
-            column->addWidget(new ScoringHistoryView(*insights, page), 1);
+            shown = new ScoringHistoryView(*insights, page);
         else
-            column->addWidget(new PlayerComparisonView(*insights, teamName, page), 1);
+            shown = new PlayerComparisonView(*insights, teamName, page);
+        // The page names what it shows under the way back, as a pushed screen's bar does.
+        auto* title = new BCTextLabel(shown->windowTitle(), [] { return BC::Typography::headline(); }, BC::Colors::ink,
+                                      page);
+        title->setObjectName(QStringLiteral("ranks-peek-title"));
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        column->addWidget(shown, 1);
         pages->addWidget(page);
         pages->setCurrentWidget(page);
     });
@@ -392,7 +402,7 @@ void RanksView::apply(const Model& model) {
     if (model.lens != RanksLens::points)
         m_viewerRowVisible = false;
 
-    m_metricMenu->setText(QStringLiteral("Ranked by ") + RankMetrics::rawValue(model.metric) + QString::fromUtf8(" ⌃⌄"));
+    m_metricMenu->setText(QStringLiteral("Ranked by ") + RankMetrics::rawValue(model.metric));
     m_metricMenu->setAccessibleName(QStringLiteral("Ranked by, ") + RankMetrics::rawValue(model.metric));
     for (QAction* action : m_metricMenu->menu()->actions())
         action->setChecked(action->data().toInt() == int(model.metric));

@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopPlayerPeek.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -76,7 +77,7 @@ protected:
         for (qsizetype i : marks) {
             if (i < 0 || i >= m_sessions.size())
                 continue;
-            const QString text = QLocale().toString(m_sessions.at(i).date.toLocalTime().date(), QStringLiteral("d MMM"));
+            const QString text = dayMonthText(m_sessions.at(i).date);
             painter.drawText(QRectF(i * slot - 30 + slot / 2, chart + 2, 60, labels), Qt::AlignHCenter | Qt::AlignTop, text);
         }
     }
@@ -332,7 +333,7 @@ void DesktopPlayerPeek::apply(const Model& model) {
                 texts->setSpacing(2);
                 texts->addWidget(peekLabel(session.title, [] { return BC::Typography::callout(); },
                                            BC::Desktop::Colors::text, row));
-                texts->addWidget(peekLabel(QLocale().toString(session.date.toLocalTime().date(), QStringLiteral("ddd d MMM")),
+                texts->addWidget(peekLabel(shortWeekdayDayMonthText(session.date),
                                            [] { return BC::Typography::caption(); }, BC::Desktop::Colors::textSecondary,
                                            row));
                 line->addLayout(texts, 1);

@@ -1,4 +1,5 @@
 #include "reports/desktop/DesktopReportHeader.h"
+#include "base/DateFieldFormat.h"
 
 #include <QStringList>
 
@@ -24,7 +25,7 @@ QString title(Kind kind, const Frame& frame, const std::optional<Match>& selecte
 QString subtitle(const Frame& frame, const QLocale& locale) {
     if (frame.scope == Scope::match && !frame.matches.isEmpty()) {
         const Match& match = frame.matches.first();
-        QString text = locale.toString(match.date.toLocalTime().date(), QStringLiteral("ddd d MMM"));
+        QString text = shortWeekdayDayMonthText(match.date, locale);
         if (match.counted && !match.counted->setScores.isEmpty()) {
             QStringList scores;
             for (const SetScore& score : match.counted->setScores)

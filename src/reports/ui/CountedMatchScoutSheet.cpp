@@ -1,4 +1,5 @@
 #include "reports/ui/CountedMatchScoutSheet.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -88,7 +89,7 @@ QString CountedMatchScoutSheet::title(const Candidate& candidate) {
 
 QString CountedMatchScoutSheet::summary(const Candidate& candidate, const QLocale& locale) {
     QStringList parts;
-    const QString day = locale.toString(candidate.updatedAt.toLocalTime().date(), QStringLiteral("d MMM"));
+    const QString day = dayMonthText(candidate.updatedAt, locale);
     const QString sets = candidate.setScores.size() == 1 ? QStringLiteral("1 set")
                                                          : QString::number(candidate.setScores.size()) + QStringLiteral(" sets");
     if (candidate.inProgress) {
@@ -140,7 +141,7 @@ CountedMatchScoutSheet::CountedMatchScoutSheet(std::shared_ptr<ReportStore> repo
                                 [] { return BC::Typography::headline(); }, BC::Colors::ink, content);
     BCKit::setHeading(question);
     column->addWidget(question);
-    column->addWidget(sheetLabel(QLocale().toString(m_match.date.toLocalTime().date(), QStringLiteral("ddd d MMM")) +
+    column->addWidget(sheetLabel(shortWeekdayDayMonthText(m_match.date) +
                                      QStringLiteral(" \u00b7 Reports count one Match Scout per match."),
                                  [] { return BC::Typography::footnote(); }, BC::Colors::muted, content));
     m_rows = new QVBoxLayout;

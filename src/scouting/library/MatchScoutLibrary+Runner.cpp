@@ -197,9 +197,12 @@ QCoro::Task<bool> MatchScoutLibrary::runPending(MatchScoutDraft given, bool reco
             }
             if (sent.kind == Kind::select)
                 adopt(kept.activeVersion, draft);
+            // Changes typed while the save was on its way and kept for the next one
+            // continue the saved document: the next save stands on this revision too.
+            const bool continued = m_kept.contains(draft.id) || m_building.contains(draft.id);
             if (sent.kind == Kind::select ||
                 (sent.kind == Kind::save && produced && *produced == kept.activeVersion.id && sent.document &&
-                 holdsDocument(draft, *sent.document, compared)))
+                 (continued || holdsDocument(draft, *sent.document, compared))))
                 draft.documentRevision = kept.revision;
             if (sent.kind == Kind::publish && draft.status == MatchScoutDraft::Status::queued && sync.pending.isEmpty())
                 draft.status = MatchScoutDraft::Status::synced;

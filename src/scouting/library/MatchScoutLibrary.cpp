@@ -36,6 +36,9 @@ MatchScoutLibrary::MatchScoutLibrary(MatchScoutDraftStore store, std::shared_ptr
     m_queueTimer.setSingleShot(true);
     m_queueTimer.setInterval(queueDelay);
     connect(&m_queueTimer, &QTimer::timeout, this, [this] { queueKeptAside(); });
+    m_queueLatest.setSingleShot(true);
+    m_queueLatest.setInterval(queueAtLatest);
+    connect(&m_queueLatest, &QTimer::timeout, this, [this] { queueKeptAside(); });
     if (DraftJournal* journal = m_store.journal())
         connect(journal, &DraftJournal::failed, this,
                 [this](const QString& path, const QString& message, quint64) {
@@ -227,6 +230,7 @@ MatchScoutDraft MatchScoutLibrary::queueSave(const MatchScoutDraft& given, bool&
 
 void MatchScoutLibrary::queueKept(bool thenSend) {
     m_queueTimer.stop();
+    m_queueLatest.stop();
     QList<MatchScoutDraft> waiting = m_kept.values();
     m_kept.clear();
     // Drafts whose documents are still being built aside are queued here and now; the
@@ -257,6 +261,7 @@ void MatchScoutLibrary::queueKeptAside() {
         return;
     }
     m_queueTimer.stop();
+    m_queueLatest.stop();
     QList<MatchScoutDraft> waiting = m_kept.values();
     m_kept.clear();
     waiting.append(m_store.takeReplayed());
@@ -348,6 +353,8 @@ MatchScoutDraft MatchScoutLibrary::saveAndQueue(const MatchScoutDraft& changed) 
         MatchScoutDraft written = m_store.write(m_store.prepareSave(changed));
         m_kept.insert(written.id, written);
         m_queueTimer.start();
+        if (!m_queueLatest.isActive())
+            m_queueLatest.start(); // steady typing still reaches the server
         return written;
     }
     const MatchScoutDraft prepared = m_store.prepareSave(changed);

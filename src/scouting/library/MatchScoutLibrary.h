@@ -76,7 +76,8 @@ public:
     // The editor's save and queueSave() in one write of the draft file: the
     // changed draft reaches the device with its save operation queued. With a
     // journaled store the change is written at once and queued for the server
-    // by queueKept(), when no change came for queueDelay (building the exchanged
+    // by queueKept(), when no change came for queueDelay, or queueAtLatest after the
+    // first change not yet queued while the typing goes on (building the exchanged
     // document replays the whole log: that stays off the key path).
     MatchScoutDraft saveAndQueue(const MatchScoutDraft& changed);
     // Queues every draft saved but not yet queued, and those whose journal was
@@ -88,6 +89,7 @@ public:
     void queueKeptAside();
     bool isBuildingAside() const { return m_buildAside.isRunning(); }
     static constexpr std::chrono::milliseconds queueDelay{600};
+    static constexpr std::chrono::milliseconds queueAtLatest{2000};
     MatchScoutDraft reopen(const MatchScoutDraft& draft);
     std::optional<MatchScoutDraft> accessRecoveryDraft(const MatchScoutDraft& draft) const;
     std::optional<QString> videoRecordingID(const MatchScoutDraft& draft) const;
@@ -180,4 +182,5 @@ private:
     QHash<QUuid, MatchScoutDraft> m_building; // taken from m_kept, documents being built aside
     TaskHandle m_buildAside;
     QTimer m_queueTimer;
+    QTimer m_queueLatest; // runs from the first change kept until it is queued
 };

@@ -1,4 +1,5 @@
 #include "squad/ui/ManageCardSheet.h"
+#include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
@@ -208,12 +209,11 @@ QWidget* ManageCardSheet::listPage() {
         const QLocale locale;
         auto* when = new QHBoxLayout;
         when->addWidget(manageLabel(training.title, [] { return BC::Typography::body(); }, BC::Colors::ink, content), 1);
-        when->addWidget(manageLabel(locale.toString(training.date.toLocalTime(), QStringLiteral("ddd d MMM, ")) +
-                                        locale.toString(training.date.toLocalTime().time(), QLocale::ShortFormat),
+        when->addWidget(manageLabel(shortWeekdayDayMonthShortTimeText(training.date, locale),
                                     [] { return BC::Typography::body(); }, BC::Colors::muted, content));
         column->addLayout(when);
         column->addWidget(manageLabel(QStringLiteral("Card changes lock at ") +
-                                          locale.toString(training.lockAt.toLocalTime().time(), QLocale::ShortFormat) +
+                                          shortTimeText(training.lockAt, locale) +
                                           QStringLiteral(", ") + training.lockLeadText() +
                                           QStringLiteral(" before the start."),
                                       [] { return BC::Typography::footnote(); }, BC::Colors::muted, content));

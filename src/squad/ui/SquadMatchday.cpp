@@ -1,4 +1,5 @@
 #include "squad/ui/SquadMatchday.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
@@ -43,7 +44,7 @@ std::optional<SquadHome::Card> matchdayCard(const SquadHome& squad) {
 namespace SquadMatchdayTexts {
 
 QString startTimeText(const QDateTime& date, const QLocale& locale) {
-    return locale.toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return shortTimeText(date, locale);
 }
 
 QString lockCountdownText(const QDateTime& now, const QDateTime& lockAt) {

@@ -1,4 +1,5 @@
 #include "squad/ui/SquadRouteView.h"
+#include "base/DateFieldFormat.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCDivider.h"
@@ -103,7 +104,7 @@ QString activityLabel(const SquadRoute::Activity& entry, const QLocale& locale) 
         label += QStringLiteral(", ") + *entry.eventTitle;
     label += QStringLiteral(", ") + (entry.delta < 1 ? QStringLiteral("minus") : QStringLiteral("plus")) + u' ' +
              QString::number(std::abs(entry.delta)) + QStringLiteral(" Dodid Uvirov, ") +
-             locale.toString(entry.createdAt.toLocalTime(), QLocale::LongFormat);
+             completeDateShortTimeText(entry.createdAt, locale);
     return label;
 }
 
@@ -279,7 +280,7 @@ void SquadRouteView::apply(const Model& model) {
                                           earned ? BC::Colors::accent : BC::Colors::muted, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        const QString date = locale.toString(session.date.toLocalTime().date(), QStringLiteral("dddd d MMM"));
+        const QString date = weekdayDayShortMonthText(session.date, locale);
         texts->addWidget(routeLabel(date, [] { return BC::Typography::headline(); }, BC::Colors::ink, row));
         texts->addWidget(routeLabel(session.title, [] { return BC::Typography::subheadline(); }, BC::Colors::muted, row));
         texts->addWidget(routeLabel(SquadRouteTexts::statusText(session), [] { return BC::Typography::footnote(); },
@@ -292,7 +293,7 @@ void SquadRouteView::apply(const Model& model) {
             amount->setWordWrap(false);
             line->addWidget(amount);
         }
-        row->setAccessibleName(locale.toString(session.date.toLocalTime().date(), QStringLiteral("dddd d MMMM")) +
+        row->setAccessibleName(weekdayDayMonthText(session.date, locale) +
                                QStringLiteral(", ") + session.title + QStringLiteral(". ") +
                                SquadRouteTexts::statusText(session) + QStringLiteral(". ") + tokens.value_or(QString()));
         BCAccessible::setCombined(row);
@@ -396,7 +397,7 @@ void SquadRouteView::apply(const Model& model) {
             texts->addWidget(routeLabel(*entry.eventTitle, [] { return BC::Typography::footnote(); }, BC::Colors::muted, row));
         if (entry.reason)
             texts->addWidget(routeLabel(*entry.reason, [] { return BC::Typography::footnote(); }, BC::Colors::muted, row));
-        texts->addWidget(routeLabel(locale.toString(entry.createdAt.toLocalTime(), QLocale::ShortFormat),
+        texts->addWidget(routeLabel(abbreviatedDateShortTimeText(entry.createdAt, locale),
                                     [] { return BC::Typography::caption(); }, BC::Colors::muted, row));
         line->addLayout(texts, 1);
         auto* amount = routeLabel(SquadRouteTexts::amountText(entry.delta), [] { return BC::Typography::headline(); },

@@ -31,7 +31,8 @@ public:
     virtual bool hasVideo() const = 0;
     virtual bool isPlaying() const = 0;
     virtual QSize videoSize() const = 0;
-    // A QVideoWidget, QGraphicsVideoItem or QVideoSink; none: the core's own sink.
+    // The library's video widget, a QVideoWidget, QGraphicsVideoItem or QVideoSink; none:
+    // the core's own sink.
     virtual void setVideoOutput(QObject* output) = 0;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// The playback engine on Qt Multimedia's QMediaPlayer with an audio output, opened from
-// the media player library on first use (see MediaPlayerCore.h). The picture size comes
-// from a video sink of its own unless a surface supplies one. Without the library the
-// engine plays nothing and reports the source invalid.
+// The playback engine on Qt Multimedia's QMediaPlayer (silent where the sound system
+// offers no device), opened from the media player library on first use (see
+// MediaPlayerCore.h). The picture size comes from a video sink of its own unless a
+// surface supplies one. Without the library the engine plays nothing and reports the
+// source invalid.
 #include "video/player/PlaybackEngine.h"
 
 #include <memory>
@@ -28,8 +29,9 @@ public:
     QSize videoSize() const override;
     void setVideoOutput(QObject* output) override;
 
-    // A video widget (a QVideoWidget from the library, fitting the whole picture into its
-    // bounds) to pass to setVideoOutput(); a plain black widget without the library.
+    // A video widget (from the library: a plain widget painting the frames of its own sink,
+    // the whole picture fitted into its bounds, so that widgets over it show) to pass to
+    // setVideoOutput(); a plain black widget without the library.
     static QWidget* makeVideoWidget(QWidget* parent);
 
 private:

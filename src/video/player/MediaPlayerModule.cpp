@@ -2,9 +2,13 @@
 // and the video widget the surfaces draw into. Only this library links Qt Multimedia.
 #include "video/player/MediaPlayerCore.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QGraphicsVideoItem>
+#include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -14,10 +18,40 @@
 
 namespace {
 
+// Paints the newest frame of its own sink, the whole picture fitted on black. A plain
+// widget, not a native video window: whatever lies over it (a play button, a loading
+// note, a sheet's controls) draws over the picture, with or without a compositor, and a
+// grab of the window shows it.
+class SinkVideoWidget final : public QWidget {
+public:
+    explicit SinkVideoWidget(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::black);
+        if (!m_frame.isValid())
+            return;
+        QVideoFrame::PaintOptions fit;
+        fit.backgroundColor = Qt::black;
+        fit.aspectRatioMode = Qt::KeepAspectRatio;
+        m_frame.paint(&painter, QRectF(rect()), fit);
+    }
+
+private:
+    QVideoSink* m_sink;
+    QVideoFrame m_frame;
+};
+
 class QtMediaPlayerCore final : public MediaPlayerCore {
 public:
     explicit QtMediaPlayerCore(Events events) : m_events(std::move(events)) {
-        m_player.setAudioOutput(&m_audio);
         m_player.setVideoSink(&m_ownSink);
         followSink(&m_ownSink);
         const auto forward = [](const std::function<void()>& event) {
@@ -46,6 +80,7 @@ public:
         m_size = QSize();
         m_framed = false;
         m_heldPosition.reset();
+        connectSound();
         m_player.setSource(url);
     }
     void play(double rate) override {
@@ -98,16 +133,36 @@ public:
             followSink(&m_ownSink);
             return;
         }
+        // A widget of this library draws what its own sink receives.
+        auto* sink = qobject_cast<QVideoSink*>(output);
+        if (!sink && output->isWidgetType() && !qobject_cast<QVideoWidget*>(output))
+            sink = output->findChild<QVideoSink*>(QString(), Qt::FindDirectChildrenOnly);
+        if (sink) {
+            m_player.setVideoSink(sink);
+            followSink(sink);
+            return;
+        }
         m_player.setVideoOutput(output);
         if (auto* widget = qobject_cast<QVideoWidget*>(output))
             followSink(widget->videoSink());
         else if (auto* item = qobject_cast<QGraphicsVideoItem*>(output))
             followSink(item->videoSink());
-        else if (auto* sink = qobject_cast<QVideoSink*>(output))
-            followSink(sink);
     }
 
 private:
+    // Sound through the device the sound system offers. With no sound server to reach
+    // there is none, and the audio output falls back to a sink that plays nothing: with
+    // it, the picture stood still after a seek while the player reported playing. So a
+    // video drops the audio output at its first picture and plays silent; a file without
+    // a picture keeps it, as its only clock.
+    void connectSound() {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        m_soundless = device.isNull();
+        if (!m_soundless)
+            m_audio.setDevice(device);
+        m_player.setAudioOutput(&m_audio);
+    }
+
     void followSink(QVideoSink* sink) {
         QObject::disconnect(m_sinkConnection);
         if (!sink)
@@ -117,8 +172,10 @@ private:
                 if (frame.isValid() && !m_framed) {
                     m_framed = true;
                     // Not from inside the sink's delivery: the seek waits for the sink.
-                    if (m_heldPosition)
+                    if (m_heldPosition || m_soundless)
                         QMetaObject::invokeMethod(&m_player, [this] {
+                            if (m_soundless && m_framed) // still this source's
+                                m_player.setAudioOutput(nullptr);
                             if (const auto held = std::exchange(m_heldPosition, std::nullopt))
                                 m_player.setPosition(*held);
                         }, Qt::QueuedConnection);
@@ -140,6 +197,7 @@ private:
     QMetaObject::Connection m_sinkConnection;
     QSize m_size;
     bool m_framed = false; // the sink has shown a picture of this source
+    bool m_soundless = false; // the sound system offers no device
     std::optional<qint64> m_heldPosition;
 };
 
@@ -151,7 +209,5 @@ extern "C" Q_DECL_EXPORT MediaPlayerCore* brindlecot_make_media_player_core(Medi
 
 // Fits the whole picture into its bounds (letterboxed, never cropped or stretched).
 extern "C" Q_DECL_EXPORT QWidget* brindlecot_make_video_widget(QWidget* parent) {
-    auto* widget = new QVideoWidget(parent);
-    widget->setAspectRatioMode(Qt::KeepAspectRatio);
-    return widget;
+    return new SinkVideoWidget(parent);
 }

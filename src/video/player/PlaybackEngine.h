@@ -28,7 +28,8 @@ public:
     virtual bool isPlaying() const = 0;
     // The picture size as decoded; empty until the first frame.
     virtual QSize videoSize() const = 0;
-    // Where the picture is drawn (a QVideoWidget, QGraphicsVideoItem or QVideoSink).
+    // Where the picture is drawn (the media player's video widget, a QVideoWidget,
+    // QGraphicsVideoItem or QVideoSink).
     virtual void setVideoOutput(QObject* output) = 0;
 
 Q_SIGNALS:

@@ -40,6 +40,7 @@ MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWi
     : QWidget(parent), m_store(store), m_eventID(std::move(eventID)) {
     setObjectName(QStringLiteral("matchVideoImport"));
     setWindowTitle(QStringLiteral("Match video"));
+    setProperty("navigationTitle", windowTitle());
     const QString temporary = m_store.matchVideos().temporaryDirectory();
     // Into the store's own temporary-copy folder: the only place it deletes sources from.
     copyIn = [temporary](QUrl picked, CancellationToken cancel) -> QCoro::Task<QUrl> {

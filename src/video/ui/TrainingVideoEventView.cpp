@@ -1,4 +1,5 @@
 #include "video/ui/TrainingVideoEventView.h"
+#include "base/DateFieldFormat.h"
 
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
@@ -128,6 +129,7 @@ TrainingVideoEventView::TrainingVideoEventView(AppStore& store, LocalVideoGrant 
     : QWidget(parent), m_store(store), m_grant(std::move(grant)) {
     setObjectName(QStringLiteral("trainingVideoEvent"));
     setWindowTitle(QStringLiteral("Video practice"));
+    setProperty("navigationTitle", windowTitle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
@@ -184,9 +186,7 @@ TrainingVideoReviewView* TrainingVideoEventView::review() const {
 }
 
 QString TrainingVideoEventView::dateText(const QDateTime& createdAt) {
-    const QLocale locale;
-    const QString time = locale.toString(createdAt.toLocalTime().time(), QLocale::ShortFormat);
-    return locale.toString(createdAt.toLocalTime().date(), QStringLiteral("d MMM")) + QStringLiteral(", ") + time;
+    return dayMonthShortTimeText(createdAt);
 }
 
 void TrainingVideoEventView::showEvent(QShowEvent* event) {

@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::ui::find;
@@ -306,6 +308,35 @@ TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWir
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(states, sorted);
     EXPECT_TRUE(states.contains("VALID") && states.contains("REFRESHER_DUE"));
+}
+
+TEST_F(ClubScreensTest, TheLicenceRegisterStartsByNameAscendingAndTheNameHeaderReversesIt) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRefereesView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    settle();
+    QHeaderView* header = view.table()->horizontalHeader();
+    const auto names = [&] {
+        QList<std::u32string> keys;
+        for (const RefereeLicences::Licence& licence : view.visibleLicences()) {
+            const QList<uint> points = Referees::holderName(licence).normalized(QString::NormalizationForm_C).toUcs4();
+            keys.append(std::u32string(points.begin(), points.end()));
+        }
+        return keys;
+    };
+    const QList<std::u32string> first = names();
+    ASSERT_GE(first.size(), 2);
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, header->height() / 2));
+    settle();
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QList<std::u32string> reversed = names();
+    EXPECT_TRUE(std::is_sorted(reversed.rbegin(), reversed.rend()));
 }
 
 TEST_F(ClubScreensTest, OnlyACoachIsOfferedTheDutyRewardsBoard) {

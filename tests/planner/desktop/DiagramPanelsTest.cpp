@@ -1,5 +1,6 @@
 // The panels around the court: toolbar, phase navigator, inspector, moves timeline,
 // thumbnail and bench chip.
+#include "base/DateFieldFormat.h"
 #include "PlannerFixture.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopBenchChip.h"
@@ -74,8 +75,8 @@ TEST(DiagramToolbarItems, TitleScheduleTogglesUndoAndPlay) {
     DiagramToolbar toolbar(state, training, [&left] { left = true; });
 
     EXPECT_EQ(toolbar.titleLine(), " Serve ");
-    EXPECT_EQ(toolbar.subtitleLine(), "Block 1 of 1 \u00B7 " + QLocale().toString(QTime(18, 0), QLocale::ShortFormat) +
-                                          " \u00B7 10 min");
+    // The start in the short time form, never with seconds.
+    EXPECT_EQ(toolbar.subtitleLine(), "Block 1 of 1 \u00B7 " + shortTimeText(training.date) + " \u00B7 10 min");
     planner.store->setTitle("   ", "B");
     EXPECT_EQ(toolbar.titleLine(), "Untitled block");
     EXPECT_EQ(toolbar.button("plannerBackToRunSheet")->text(), "Tuesday && Co");

@@ -2,6 +2,7 @@
 // attendance page with its queue of inline answers, the response and guest editors, the
 // team generator, the guests page and its summary, and the training's details.
 #include "../../events/ui/EventViewFixture.h"
+#include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "planner/desktop/PlannerTasks.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace eventviewtest;
@@ -614,10 +617,15 @@ TEST_F(TrainingInspectorTest, TheGuestsPageRemindsCopiesAndSumsUp) {
         return FakeReply::json(200, QJsonObject{{"share", QJsonObject{{"kind", "ANSWER"}, {"url", "https://example.test/g/e"},
                                                                       {"text", "Come along https://example.test/g/e"}}}});
     });
+    // The C locale of a terminal without LANG: its own short time form has seconds.
+    QLocale::setDefault(QLocale::c());
     TrainingGuestsInspector page(*store, "e1", &host);
     page.resize(480, 900);
     page.show();
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&page, "training-guest-").isEmpty(); }));
+    const QString sent = find<QLabel>(&page, "training-guests-sent")->text();
+    EXPECT_TRUE(QRegularExpression("^sent \\d{1,2}:\\d{2}$").match(sent).hasMatch()) << sent.toStdString();
+    EXPECT_EQ(sent, "sent " + shortTimeText(QDateTime(QDate(2026, 3, 1), QTime(17, 30), QTimeZone::utc())));
     EXPECT_EQ(find<QLabel>(&page, "training-guests-taken")->text(), "7");
     auto* remind = find<QPushButton>(&page, "training-remind-guests");
     EXPECT_TRUE(remind->text().endsWith("Remind the 2 open ones")); // push and e-mail, never WhatsApp

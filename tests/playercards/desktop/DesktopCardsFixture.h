@@ -36,8 +36,9 @@ public:
         }
         co_return co_await inner->send(std::move(request));
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return inner->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return inner->download(std::move(request), std::move(destination), maxBytes);
     }
     // Requests sent since `from` whose method and path end as given.
     qsizetype count(qsizetype from, const QString& method, const QString& pathEnd) const {

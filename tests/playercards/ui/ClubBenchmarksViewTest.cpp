@@ -49,8 +49,9 @@ public:
         ++answered;
         co_return result;
     }
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override {
-        return inner->download(std::move(request), std::move(destination));
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override {
+        return inner->download(std::move(request), std::move(destination), maxBytes);
     }
     int count(const QString& method, const QString& pathPart) const {
         int n = 0;

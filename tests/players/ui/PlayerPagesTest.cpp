@@ -111,7 +111,8 @@ TEST_F(PlayerTextsTest, FiguresRowsAndComparisonSayWhatTheServerSent) {
     EXPECT_EQ(PlayerStatsView::figures(insights.player, QLocale(QLocale::German)).first(), "12.345");
     EXPECT_EQ(ScoringSessionRow::pointsText(0), "+0 Team Points");
     const auto& session = insights.scoringSessions.at(1);
-    EXPECT_EQ(ScoringSessionRow::dateText(session.date), "3 Mar 2026");
+    // Day, abbreviated month and year in the locale's order, as every other date of the program.
+    EXPECT_EQ(ScoringSessionRow::dateText(session.date), "Mar 3, 2026");
     EXPECT_EQ(ScoringSessionRow::spokenLabel(session), "Training 1, Tuesday, March 3, 2026, 5 points");
     EXPECT_EQ(PlayerComparisonView::spokenComparison(*insights.positionComparison),
               "Setter: Tied for 2nd of 5 setters, ranked by total points");
@@ -487,6 +488,11 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     settle();
     ASSERT_EQ(testsupport::ui::findAllExact(sheet, "scoring-history").size(), 1);
     EXPECT_TRUE(testsupport::ui::findAllExact(sheet, "scoring-history").first()->isVisible());
+    // The page says what it is, not only the way back.
+    auto* pageTitle = testsupport::ui::findAllExact(sheet, "ranks-peek-title").value(0);
+    ASSERT_TRUE(pageTitle);
+    EXPECT_TRUE(pageTitle->isVisible());
+    EXPECT_EQ(qobject_cast<BCTextLabel*>(pageTitle)->text(), "Scoring sessions");
     qobject_cast<QAbstractButton*>(findAll(sheet, "ranks-peek-back").first())->click();
     settle();
     EXPECT_TRUE(findAll(sheet, "peekOpenPlayerPage").first()->isVisible());

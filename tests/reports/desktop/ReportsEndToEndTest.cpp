@@ -125,7 +125,21 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     EXPECT_EQ(find<QWidget>(view.detail(), "reportTitle")->property("text").toString(),
               QString::fromUtf8("Attack · ") + counted->title);
 
-    // 4. A number of the set's attack grid opens its touches: the team's attacks.
+    // 4. In a match counted by a published scout (a draft's rallies make no review), a
+    // number of the attack grid opens its touches: the team's attacks.
+    std::optional<Match> published;
+    for (const Match& match : frame->countedMatches())
+        if (match.counted && match.counted->kind == CandidateKind::scout && !match.counted->inProgress)
+            published = match;
+    ASSERT_TRUE(published);
+    view.reports()->setScope(ReportStore::Scope::match(published->eventId));
+    view.reports()->setSetNumber(std::nullopt);
+    view.detail()->retry();
+    ASSERT_TRUE(waitFor([&] {
+        return loaded(view.reports()) && view.reports()->selectedMatch() &&
+               view.reports()->selectedMatch()->eventId == published->eventId && view.reports()->skillReport();
+    }, std::chrono::seconds(10)));
+    settle();
     auto* grid = find<ReportGridView>(view.detail(), "skillReport");
     const auto& team = grid->model().lines.last();
     int total = -1;
@@ -148,7 +162,7 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     EXPECT_EQ(find<QWidget>(sheet, "reportTouchesSummary")->property("text").toString(),
               QString::number(sheet->list()->count()) + QStringLiteral(" Touches. Each plays from 3 seconds before."));
     EXPECT_EQ(sheet->selection(), sheet->list()->item(0)->data(Qt::UserRole).toString());
-    EXPECT_FALSE(sheet->list()->item(0)->text().contains(counted->title)); // one match: no match on the rows
+    EXPECT_FALSE(sheet->list()->item(0)->text().contains(published->title)); // one match: no match on the rows
     auto* create = find<QAbstractButton>(sheet, "reportTouchesCreateReview");
     ASSERT_TRUE(create->isVisible());
     EXPECT_TRUE(create->isEnabled());
@@ -167,7 +181,11 @@ TEST_F(ReportsEndToEndTest, ACoachReadsTheSeasonThenOneMatchAndSetAndOpensANumbe
     settle();
     const auto waiting = view.reports()->frame()->matchesNeedingChoice();
     ASSERT_EQ(waiting.size(), 1);
-    auto* choose = find<QAbstractButton>(view.detail(), "reportNoticeChoose");
+    // The waiting match's notice comes first; the match still being scouted has one too.
+    const auto chooseButtons = findAll(view.detail(), "reportNoticeChoose");
+    ASSERT_EQ(chooseButtons.size(), 2);
+    auto* choose = qobject_cast<QAbstractButton*>(chooseButtons.first());
+    ASSERT_TRUE(choose);
     QTest::mouseClick(choose, Qt::LeftButton);
     auto* chooser = qobject_cast<CountedMatchScoutSheet*>(view.detail()->countedScoutSheet());
     ASSERT_TRUE(chooser);

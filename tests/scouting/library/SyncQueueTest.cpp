@@ -477,6 +477,39 @@ TEST_F(LibraryTest, AJournaledPassSendsFromMemoryAndReadsTheFileOnlyWhenChangedO
     EXPECT_EQ(after.documentRevision, kept) << "a revision taken for a document the draft no longer holds";
 }
 
+// An edit typed in the editor while the scout's save is on its way waits to be queued. It
+// continues the saved document, so the save that carries it stands on the revision the
+// answer brought (unlike a change written past the editor, above).
+TEST_F(LibraryTest, AnEditTypedWhileItsSaveIsOnTheWayIsSavedOnTheAnsweredRevision) {
+    library.reset();
+    makeLibrary(true);
+    const MatchScoutDraft draft = newDraft(1);
+    MatchScoutDraft first = draft;
+    first.record.actions.append(ScoutingAction::awardPoint(ScoutSide::home));
+    library->saveAndQueue(first);
+    library->queueKept(false);
+    bool typeOnSend = true;
+    transport->on("POST", kApi + "events/*", [&](const HTTPRequest& request) {
+        if (std::exchange(typeOnSend, false)) {
+            MatchScoutDraft typed = stored(draft);
+            typed.record.actions.append(ScoutingAction::awardPoint(ScoutSide::away));
+            library->saveAndQueue(typed);
+        }
+        return server.handle(request, QStringLiteral("t1"));
+    });
+    EXPECT_FALSE(send(stored(draft)));
+    MatchScoutDraft after = stored(draft);
+    ASSERT_TRUE(after.sync && after.sync->server);
+    EXPECT_TRUE(after.sync->pending.isEmpty());
+    EXPECT_EQ(after.record.actions.size(), first.record.actions.size() + 1);
+    EXPECT_EQ(after.documentRevision, after.sync->server->revision);
+
+    library->queueKept(false);
+    after = stored(draft);
+    ASSERT_EQ(kinds(after), QList<Kind>{Kind::save});
+    EXPECT_EQ(after.sync->pending.first().baseRevision, after.sync->server->revision);
+}
+
 // A save's body is encoded on a worker before it goes out. A library stopped meanwhile (a
 // sign-out) or gone sends nothing: its client may already serve the next session.
 TEST_F(LibraryTest, ASaveStillBeingEncodedWhenTheLibraryStopsIsNotSent) {

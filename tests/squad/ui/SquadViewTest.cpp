@@ -147,7 +147,10 @@ TEST_F(SquadTextsTest, TheMatchdayCountdownAndHeadlines) {
                         {3600, "1h 0m"},  {3599, "59m"}, {30, "0m"}, {-600, "0m"}};
     for (const Row& row : rows)
         EXPECT_EQ(SquadMatchdayTexts::lockCountdownText(kSquadNow, kSquadNow.addSecs(row.seconds)), row.text) << row.text;
-    EXPECT_EQ(SquadMatchdayTexts::startTimeText(QDateTime(QDate(2026, 11, 11), QTime(18, 30), Qt::LocalTime)), "6:30 PM");
+    // The locale's short time; its day period stands after a narrow no-break space.
+    EXPECT_EQ(SquadMatchdayTexts::startTimeText(QDateTime(QDate(2026, 11, 11), QTime(18, 30), Qt::LocalTime))
+                  .replace(QChar(0x202F), u' '),
+              "6:30 PM");
 
     SquadHome home = squadHome(0);
     EXPECT_EQ(SquadMatchdayTexts::headline(home, SquadSlotState::Kind::needsGoing), "Are you in?");

@@ -119,9 +119,13 @@ QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
     co_return HTTPResult{reply.body, reply.status, reply.headers};
 }
 
-QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString destination) {
+QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString destination,
+                                                std::optional<qint64> maxBytes) {
     downloads << destination;
+    downloadLimits << maxBytes;
     HTTPResult result = co_await send(std::move(request));
+    if (result.status == 200 && maxBytes && result.data.size() > *maxBytes)
+        throw URLError(URLError::dataLengthExceedsMaximum, QStringLiteral("OperationCanceledError"));
     if (result.status == 200) {
         QFile file(destination);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
@@ -130,6 +134,41 @@ QCoro::Task<HTTPResult> FakeTransport::download(HTTPRequest request, QString des
     }
     result.data.clear();
     co_return result;
+}
+
+QCoro::Task<HTTPResult> FakeTransport::stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                              std::function<void(const QByteArray&)> body) {
+    requests << request;
+    std::optional<FakeReply> answered = answer(request);
+    FakeReply reply = answered ? std::move(*answered) : notFound();
+    qsizetype sent = 0;
+    const bool early = reply.hold && reply.streamedBeforeHold > 0;
+    if (early) {
+        head(HTTPResult{{}, reply.status, reply.headers});
+        sent = std::min(reply.streamedBeforeHold, reply.body.size());
+        body(reply.body.left(sent));
+    }
+    if (reply.hold) {
+        ++m_held;
+        struct Unhold {
+            QPointer<FakeTransport> transport;
+            ~Unhold() {
+                if (transport)
+                    --transport->m_held;
+            }
+        } unhold{this};
+        SignalOrCancellation released(this, &FakeTransport::released, request.cancel);
+        const bool wasReleased = co_await released;
+        if (!wasReleased)
+            throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
+    }
+    if (reply.error)
+        std::rethrow_exception(reply.error);
+    if (!early)
+        head(HTTPResult{{}, reply.status, reply.headers});
+    if (sent < reply.body.size())
+        body(reply.body.mid(sent));
+    co_return HTTPResult{{}, reply.status, reply.headers};
 }
 
 } // namespace testsupport

@@ -21,6 +21,9 @@ struct FakeReply {
     QMap<QString, QString> headers;
     std::exception_ptr error; // thrown in place of a reply when set
     bool hold = false;        // wait for FakeTransport::release() before answering
+    // With hold, stream() hands on the head and this many bytes of the body before the
+    // wait (and fails after it when `error` is set).
+    qsizetype streamedBeforeHold = 0;
 
     static FakeReply json(int status, const QJsonValue& value);
     static FakeReply text(int status, QByteArray body);
@@ -39,6 +42,7 @@ public:
 
     QList<HTTPRequest> requests;
     QList<QString> downloads; // destinations of download()
+    QList<std::optional<qint64>> downloadLimits; // their bounds, in the same order
     int count(const QString& method, const QString& path) const;
     QList<HTTPRequest> matching(const QString& method, const QString& path) const;
 
@@ -48,7 +52,11 @@ public:
     int heldCount() const { return m_held; }
 
     QCoro::Task<HTTPResult> send(HTTPRequest request) override;
-    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination) override;
+    // A 200 body past `maxBytes` fails as the real transport's does, and writes nothing.
+    QCoro::Task<HTTPResult> download(HTTPRequest request, QString destination,
+                                     std::optional<qint64> maxBytes) override;
+    QCoro::Task<HTTPResult> stream(HTTPRequest request, std::function<void(const HTTPResult&)> head,
+                                   std::function<void(const QByteArray&)> body) override;
 
     static QString routeKey(const HTTPRequest& request);
     static QJsonObject bodyObject(const HTTPRequest& request);

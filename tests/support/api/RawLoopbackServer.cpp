@@ -40,6 +40,26 @@ void RawLoopbackServer::serve(QTcpSocket* socket) {
         requests.append(request);
         const RawScript script = m_handler(request);
         socket->write(script.bytes);
+        if (script.more) {
+            // The next piece goes out only once the system took everything before it, so
+            // `streamed` counts what the peer could have read.
+            const std::function<QByteArray()> more = script.more;
+            const bool close = script.closeAfterwards;
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, more, close] {
+                if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
+                    return;
+                const QByteArray piece = more();
+                if (piece.isEmpty()) {
+                    disconnect(socket, &QTcpSocket::bytesWritten, this, nullptr);
+                    if (close)
+                        socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(piece);
+                streamed += piece.size();
+            });
+            return;
+        }
         if (script.closeAfterwards) {
             socket->flush();
             socket->disconnectFromHost();

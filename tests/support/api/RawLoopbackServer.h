@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QUrl>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
@@ -23,8 +25,14 @@ struct RawRequest {
 };
 
 struct RawScript {
+    RawScript(QByteArray bytes = {}, bool closeAfterwards = true, std::function<QByteArray()> more = {})
+        : bytes(std::move(bytes)), closeAfterwards(closeAfterwards), more(std::move(more)) {}
+
     QByteArray bytes;            // written as given, status line and headers included
     bool closeAfterwards = true; // false: the connection stays open, silent
+    // Written after `bytes`, one piece each time the system took the last, until it gives
+    // an empty piece or the peer goes; the close (or silence) comes after that.
+    std::function<QByteArray()> more;
 };
 
 class RawLoopbackServer : public QObject {
@@ -42,6 +50,9 @@ public:
     // Asked once the head is in: true drops the connection before the body is read.
     std::function<bool(const RawRequest&)> cutBeforeBody;
     int cuts = 0;
+    // Bytes of the scripts' `more` pieces written, over all connections (each written only
+    // once the system took all before it).
+    qint64 streamed = 0;
 
     // A reply that announces `announced` bytes of body and sends `body`.
     static QByteArray reply(int status, const QByteArray& body, qint64 announced,

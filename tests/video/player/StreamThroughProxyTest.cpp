@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -31,6 +32,15 @@ namespace {
 class TlsFileOrigin : public QObject {
 public:
     QStringList requests;
+    // Set: a body sends this many bytes, then waits for release().
+    std::optional<qint64> holdAfter;
+    void release() {
+        for (const auto& [socket, rest] : std::exchange(m_held, {}))
+            if (socket) {
+                socket->write(rest);
+                socket->disconnectFromHost();
+            }
+    }
 
     bool start(const QString& folder, const QString& certificate, const QString& key) {
         m_folder = folder;
@@ -69,6 +79,12 @@ private:
                 answer = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " +
                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
             }
+            if (holdAfter && answer.contains("200 OK")) {
+                const qsizetype sent = answer.indexOf("\r\n\r\n") + 4 + *holdAfter;
+                socket->write(answer.left(sent));
+                m_held.append({QPointer<QTcpSocket>(socket), answer.mid(sent)});
+                return;
+            }
             socket->write(answer);
             socket->disconnectFromHost();
         });
@@ -77,6 +93,7 @@ private:
 
     QSslServer m_server;
     QString m_folder;
+    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };
 
 class StreamThroughProxy : public ::testing::Test {
@@ -146,6 +163,29 @@ TEST_F(StreamThroughProxy, PlaylistAndSegmentsComeFromTheTlsOrigin) {
     ASSERT_TRUE(segment.open(QIODevice::ReadOnly));
     EXPECT_EQ(get(QUrl(addresses[1])), segment.readAll());
     EXPECT_EQ(origin.requests, (QStringList{"/video.m3u8", "/seg1.m4s"}));
+}
+
+TEST_F(StreamThroughProxy, SegmentBytesReachThePlayerBeforeTheOriginHasSentThemAll) {
+    QFile file(dir.filePath("hls/seg1.m4s"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray segment = file.readAll();
+    ASSERT_GT(segment.size(), 2000);
+    origin.holdAfter = 1000;
+    const QUrl local = await(cache->playbackURL(originURL("seg1.m4s"), QDateTime::currentDateTimeUtc().addSecs(600)));
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(local)));
+    QByteArray received;
+    ASSERT_TRUE(spinUntil([&] {
+        received += reply->readAll();
+        return received.size() >= 1000;
+    }));
+    EXPECT_EQ(received, segment.left(1000));
+    EXPECT_FALSE(reply->isFinished());
+    EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), segment.size());
+    origin.release();
+    ASSERT_TRUE(spinUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(received + reply->readAll(), segment);
+    EXPECT_EQ(origin.requests, QStringList{"/seg1.m4s"});
 }
 
 TEST_F(StreamThroughProxy, RealPlayerPlaysAndSeeksThroughTheProxy) {

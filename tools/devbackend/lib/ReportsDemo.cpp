@@ -1,4 +1,5 @@
 #include "ReportsDemo.h"
+#include "ScoutCounting.h"
 
 #include <QSet>
 #include <algorithm>
@@ -99,59 +100,80 @@ struct RallyBuilder {
     }
 };
 
-bool isOwnErrorTouch(const DemoTouch& t) {
-    return t.ours && (t.quality == ScoutQuality::error || (t.skill == ScoutSkill::attack && t.quality == ScoutQuality::poor));
+bool isPointTouch(const DemoTouch& t) {
+    return counting::isPoint(t.skill, t.quality);
 }
 
-bool isOwnPointTouch(const DemoTouch& t) {
-    return t.ours && t.quality == ScoutQuality::perfect &&
-           (t.skill == ScoutSkill::attack || t.skill == ScoutSkill::serve || t.skill == ScoutSkill::block);
+bool isErrorTouch(const DemoTouch& t) {
+    return counting::isError(t.skill, t.quality);
 }
 
-std::optional<WonSource> wonSourceOf(const DemoRally& rally) {
-    if (!rally.won || rally.touches.isEmpty())
-        return std::nullopt;
-    const DemoTouch& t = rally.touches.last();
-    if (t.ours && t.quality == ScoutQuality::perfect) {
-        if (t.skill == ScoutSkill::attack)
-            return WonSource::kill;
-        if (t.skill == ScoutSkill::serve)
-            return WonSource::ace;
-        if (t.skill == ScoutSkill::block)
-            return WonSource::block;
-    }
-    if (!t.ours && (t.quality == ScoutQuality::error || t.quality == ScoutQuality::poor))
-        return WonSource::opponentError;
-    return WonSource::other;
-}
+// How a decided rally was won or lost, and the own touch that won or gave away its point
+// (the rally's last own touch, when it is a point or an error). Box score, point
+// differential and the rallies behind their numbers all read it from here.
+struct RallyOutcome {
+    std::optional<WonSource> won;
+    std::optional<LostSource> lost;
+    std::optional<qsizetype> credited;
+};
 
-std::optional<LostSource> lostSourceOf(const DemoRally& rally) {
-    if (rally.won || rally.touches.isEmpty())
-        return std::nullopt;
-    const DemoTouch& t = rally.touches.last();
-    if (t.ours) {
-        if (t.skill == ScoutSkill::attack && t.quality == ScoutQuality::error)
-            return LostSource::attackError;
-        if (t.skill == ScoutSkill::attack && t.quality == ScoutQuality::poor)
-            return LostSource::blocked;
-        if (t.quality == ScoutQuality::error) {
-            switch (t.skill) {
-            case ScoutSkill::serve: return LostSource::serveError;
-            case ScoutSkill::reception: return LostSource::receptionError;
-            case ScoutSkill::block: return LostSource::blockError;
-            default: return LostSource::otherError;
-            }
+RallyOutcome outcomeOf(const DemoRally& rally) {
+    RallyOutcome out;
+    if (!rally.decided)
+        return out;
+    std::optional<qsizetype> lastOwn;
+    for (qsizetype i = rally.touches.size() - 1; i >= 0 && !lastOwn; --i)
+        if (rally.touches[i].ours)
+            lastOwn = i;
+    const DemoTouch* own = lastOwn ? &rally.touches[*lastOwn] : nullptr;
+    const DemoTouch* last = rally.touches.isEmpty() ? nullptr : &rally.touches.last();
+    if (rally.won) {
+        if (own && own == last && isPointTouch(*own)) {
+            out.credited = lastOwn;
+            out.won = own->skill == ScoutSkill::attack ? WonSource::kill
+                      : own->skill == ScoutSkill::serve ? WonSource::ace
+                                                        : WonSource::block;
+        } else if (last && !last->ours && isErrorTouch(*last)) {
+            out.won = WonSource::opponentError;
+        } else {
+            out.won = WonSource::other;
         }
-        return LostSource::other;
+        return out;
     }
-    // A stuff block after an own attack: the attack was blocked.
-    if (t.skill == ScoutSkill::block && t.quality == ScoutQuality::perfect)
-        return LostSource::blocked;
-    if (t.quality == ScoutQuality::perfect && t.skill == ScoutSkill::attack)
-        return LostSource::opponentKill;
-    if (t.quality == ScoutQuality::perfect && t.skill == ScoutSkill::serve)
-        return LostSource::opponentAce;
-    return LostSource::other;
+    if (own && isErrorTouch(*own)) {
+        out.credited = lastOwn;
+        if (own->skill == ScoutSkill::attack)
+            out.lost = counting::isBlockedAttack(own->skill, own->quality) ? LostSource::blocked : LostSource::attackError;
+        else
+            out.lost = own->skill == ScoutSkill::serve       ? LostSource::serveError
+                       : own->skill == ScoutSkill::reception ? LostSource::receptionError
+                       : own->skill == ScoutSkill::block     ? LostSource::blockError
+                                                             : LostSource::otherError;
+    } else if (last && !last->ours && counting::isKill(last->skill, last->quality)) {
+        out.lost = LostSource::opponentKill;
+    } else if (last && !last->ours && counting::isAce(last->skill, last->quality)) {
+        out.lost = LostSource::opponentAce;
+    } else {
+        out.lost = LostSource::other;
+    }
+    return out;
+}
+
+// The touch a rally cell points at: the credited one, else the rally's last.
+QList<qint64> outcomeFocus(const DemoRally& rally, const RallyOutcome& outcome) {
+    if (outcome.credited)
+        return {*outcome.credited};
+    if (rally.touches.isEmpty())
+        return {};
+    return {rally.touches.size() - 1};
+}
+
+// A received rally won with the own team's first attack.
+bool isFirstBallSideOut(const DemoRally& rally) {
+    if (rally.weServed || !rally.won || outcomeOf(rally).won != WonSource::kill)
+        return false;
+    return std::count_if(rally.touches.cbegin(), rally.touches.cend(),
+                         [](const DemoTouch& t) { return t.ours && t.skill == ScoutSkill::attack; }) == 1;
 }
 
 template <class F>
@@ -162,44 +184,44 @@ void eachRally(const Counted& counted, F&& f) {
                 f(scout, rally);
 }
 
-std::optional<double> share(qint64 part, qint64 total) {
-    if (total <= 0)
-        return std::nullopt;
-    return double(part) / double(total);
+template <class F>
+qint64 countIf(const QList<DemoTouch>& touches, F&& keep) {
+    return std::count_if(touches.cbegin(), touches.cend(), std::forward<F>(keep));
 }
 
-qint64 countOf(const QList<DemoTouch>& touches, std::initializer_list<ScoutQuality> qualities) {
-    qint64 n = 0;
-    for (const DemoTouch& t : touches)
-        if (t.quality && std::find(qualities.begin(), qualities.end(), *t.quality) != qualities.end())
-            ++n;
-    return n;
+qint64 countOf(const QList<DemoTouch>& touches, ScoutQuality quality) {
+    return countIf(touches, [quality](const DemoTouch& t) { return t.quality == quality; });
 }
 
 SkillNumbers skillNumbers(const QList<DemoTouch>& touches, ScoutSkill skill, qint64 sets) {
-    using Q = ScoutQuality;
     SkillNumbers n;
     n.sets = sets;
     n.total = touches.size();
     for (const DemoTouch& t : touches)
         if (t.quality)
             ++n.qualities[coding::raw(*t.quality)];
-    const qint64 perfect = countOf(touches, {Q::perfect});
-    const qint64 errors = countOf(touches, {Q::error});
-    if (skill == ScoutSkill::serve)
-        n.efficiency = share(perfect - errors, n.total);
-    else if (skill == ScoutSkill::attack)
-        n.efficiency = share(perfect - errors - countOf(touches, {Q::poor}), n.total);
+    const qint64 perfect = countOf(touches, ScoutQuality::perfect);
+    const qint64 positive = countIf(touches, [](const DemoTouch& t) { return counting::isPositive(t.quality); });
+    const qint64 errors = countIf(touches, isErrorTouch);
+    if (skill == ScoutSkill::serve || skill == ScoutSkill::attack)
+        n.efficiency = counting::rate(perfect - errors, n.total);
     else if (skill == ScoutSkill::reception)
-        n.efficiency = share(countOf(touches, {Q::perfect, Q::positive}) - errors, n.total);
-    n.perfectRate = share(perfect, n.total);
-    n.positiveRate = share(countOf(touches, {Q::perfect, Q::positive}), n.total);
-    n.errorRate = share(errors, n.total);
+        n.efficiency = counting::rate(positive - errors, n.total);
+    n.perfectRate = counting::rate(perfect, n.total);
+    n.positiveRate = counting::rate(positive, n.total);
+    n.errorRate = counting::rate(errors, n.total);
     return n;
 }
 
-Numbers boxNumbers(const QList<DemoTouch>& touches, qint64 sets) {
-    using Q = ScoutQuality;
+// The points won and given away that a rally credits to the own touch deciding it.
+struct Credits {
+    std::map<qint64, PlayerPoints> players;
+    PlayerPoints team;
+};
+
+Credits creditsOf(const Counted& counted);
+
+Numbers boxNumbers(const QList<DemoTouch>& touches, qint64 sets, const PlayerPoints& credits) {
     auto of = [&](ScoutSkill skill) {
         QList<DemoTouch> out;
         for (const DemoTouch& t : touches)
@@ -207,30 +229,34 @@ Numbers boxNumbers(const QList<DemoTouch>& touches, qint64 sets) {
                 out.append(t);
         return out;
     };
+    const auto quality = [](ScoutQuality q) { return [q](const DemoTouch& t) { return t.quality == q; }; };
     Numbers n;
     n.sets = sets;
     const auto attacks = of(ScoutSkill::attack);
-    n.attack = {countOf(attacks, {Q::perfect}), countOf(attacks, {Q::error}), countOf(attacks, {Q::poor}),
+    n.attack = {countIf(attacks, isPointTouch), countIf(attacks, quality(ScoutQuality::error)),
+                countIf(attacks, [](const DemoTouch& t) { return counting::isBlockedAttack(t.skill, t.quality); }),
                 attacks.size()};
     const auto serves = of(ScoutSkill::serve);
-    n.serve = {countOf(serves, {Q::perfect}), countOf(serves, {Q::error}), serves.size()};
+    n.serve = {countIf(serves, isPointTouch), countIf(serves, isErrorTouch), serves.size()};
     const auto receptions = of(ScoutSkill::reception);
-    n.reception = {countOf(receptions, {Q::perfect}), countOf(receptions, {Q::perfect, Q::positive}),
-                   countOf(receptions, {Q::error}), receptions.size()};
+    n.reception = {countOf(receptions, ScoutQuality::perfect),
+                   countIf(receptions, [](const DemoTouch& t) { return counting::isPositive(t.quality); }),
+                   countIf(receptions, isErrorTouch), receptions.size()};
     const auto digs = of(ScoutSkill::dig);
-    n.dig = {digs.size() - countOf(digs, {Q::error}), countOf(digs, {Q::error}), digs.size()};
+    n.dig = {digs.size() - countIf(digs, isErrorTouch), countIf(digs, isErrorTouch), digs.size()};
     const auto blocks = of(ScoutSkill::block);
-    n.block = {countOf(blocks, {Q::perfect}), countOf(blocks, {Q::error}), blocks.size()};
-    n.attackEfficiency = share(n.attack.kills - n.attack.errors - n.attack.blocked, n.attack.total);
-    n.serveEfficiency = share(n.serve.aces - n.serve.errors, n.serve.total);
-    n.receptionPositiveRate = share(n.reception.positive, n.reception.total);
-    n.receptionPerfectRate = share(n.reception.perfect, n.reception.total);
-    n.points = n.attack.kills + n.serve.aces + n.block.points;
-    n.pointErrors = n.attack.errors + n.attack.blocked + n.serve.errors + n.reception.errors + n.block.errors;
+    n.block = {countIf(blocks, isPointTouch), countIf(blocks, isErrorTouch), blocks.size()};
+    n.attackEfficiency = counting::rate(n.attack.kills - n.attack.errors - n.attack.blocked, n.attack.total);
+    n.serveEfficiency = counting::rate(n.serve.aces - n.serve.errors, n.serve.total);
+    n.receptionPositiveRate = counting::rate(n.reception.positive, n.reception.total);
+    n.receptionPerfectRate = counting::rate(n.reception.perfect, n.reception.total);
+    n.points = credits.points;
+    n.pointErrors = credits.errors;
     return n;
 }
 
-// Own touches per shirt number, with the sets each player touched the ball in.
+// Own touches per shirt number, with the sets each player touched the ball in; touches
+// without a player count for the team only.
 struct ByPlayer {
     std::map<qint64, QList<DemoTouch>> touches;
     std::map<qint64, QSet<QString>> sets;
@@ -246,9 +272,29 @@ ByPlayer byPlayer(const Counted& counted, const std::function<bool(const DemoTou
         for (const DemoTouch& t : rally.touches) {
             if (!t.ours || !keep(t))
                 continue;
-            out.touches[t.player].append(t);
-            out.sets[t.player].insert(set);
+            if (t.player) {
+                out.touches[*t.player].append(t);
+                out.sets[*t.player].insert(set);
+            }
             out.all.append(t);
+        }
+    });
+    return out;
+}
+
+Credits creditsOf(const Counted& counted) {
+    Credits out;
+    eachRally(counted, [&](const CountedRallies&, const DemoRally& rally) {
+        const RallyOutcome outcome = outcomeOf(rally);
+        if (!outcome.credited)
+            return;
+        const DemoTouch& touch = rally.touches[*outcome.credited];
+        PlayerPoints* player = touch.player ? &out.players[*touch.player] : nullptr;
+        for (PlayerPoints* p : {&out.team, player}) {
+            if (!p)
+                continue;
+            (outcome.won ? p->points : p->errors) += 1;
+            p->differential = p->points - p->errors;
         }
     });
     return out;
@@ -283,19 +329,91 @@ Candidate DemoScout::candidate() const {
     c.kind = kind;
     c.id = id;
     c.author = {authorId, authorName};
-    c.source = PlayerMatch::Source::app;
+    c.source = source;
     c.inProgress = inProgress;
     c.hasVideo = videoRecordingId.has_value();
-    c.hasExactVideoTimes = videoRecordingId.has_value();
+    c.hasExactVideoTimes = exactVideoTimes.value_or(videoRecordingId.has_value());
     std::map<qint64, SetScore> sets;
     for (const DemoRally& rally : rallies) {
         c.touchCount += rally.touches.size();
         sets[rally.setNumber] = SetScore{rally.setNumber, rally.us, rally.them};
     }
-    for (const auto& [number, score] : sets)
-        c.setScores.append(score);
+    if (setScores)
+        c.setScores = *setScores;
+    else
+        for (const auto& [number, score] : sets)
+            c.setScores.append(score);
     c.updatedAt = updatedAt;
     return c;
+}
+
+DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document) {
+    DemoScout out;
+    out.kind = CandidateKind::scout;
+    out.id = scout.id;
+    out.eventId = scout.eventId;
+    out.authorId = scout.scoutedBy.id;
+    out.authorName = scout.scoutedBy.name;
+    out.source = scout.source;
+    out.videoRecordingId = scout.videoRecordingId;
+    out.exactVideoTimes = scout.hasExactVideoTimes;
+    out.updatedAt = scout.updatedAt;
+    const ScoutSide own = scout.ownSide.value_or(document.ownSide);
+    QList<SetScore> sets;
+    for (const PlayerMatch::SetScore& set : scout.setScores)
+        sets.append(own == ScoutSide::home ? SetScore{set.setNumber, set.home, set.away}
+                                           : SetScore{set.setNumber, set.away, set.home});
+    out.setScores = sets;
+
+    // The document lists every touch in log order; a rally is a run of one set and rally
+    // number. A point given without touches stands alone in its rally, without a skill.
+    std::optional<ScoutSide> previousWinner;
+    qint64 us = 0;
+    qint64 them = 0;
+    for (const MatchScoutDocument::Touch& touch : document.touches) {
+        const qint64 rallyNumber = touch.rallyIndex + 1;
+        if (out.rallies.isEmpty() || out.rallies.last().setNumber != touch.setNumber ||
+            out.rallies.last().rallyNumber != rallyNumber) {
+            if (!out.rallies.isEmpty() && out.rallies.last().setNumber != touch.setNumber) {
+                previousWinner.reset();
+                us = them = 0;
+            }
+            DemoRally rally;
+            rally.setNumber = touch.setNumber;
+            rally.rallyNumber = rallyNumber;
+            rally.decided = false;
+            // Without a serve the side that won the last rally serves.
+            rally.weServed = previousWinner == own;
+            rally.us = us;
+            rally.them = them;
+            out.rallies.append(rally);
+        }
+        DemoRally& rally = out.rallies.last();
+        if (touch.skill) {
+            DemoTouch t;
+            t.ours = touch.side == own;
+            t.player = touch.playerNumber;
+            t.skill = *touch.skill;
+            t.quality = touch.quality;
+            t.startZone = touch.startZone;
+            t.endZone = touch.endZone;
+            t.videoTimeMs = touch.videoTimeMs;
+            if (rally.touches.isEmpty() && t.skill == ScoutSkill::serve)
+                rally.weServed = t.ours;
+            if (t.ours && !rally.rotation)
+                rally.rotation = touch.rotation;
+            rally.touches.append(t);
+        }
+        if (touch.pointWinner && !rally.decided) {
+            rally.decided = true;
+            rally.won = *touch.pointWinner == own;
+            (rally.won ? us : them) += 1;
+            rally.us = us;
+            rally.them = them;
+            previousWinner = touch.pointWinner;
+        }
+    }
+    return out;
 }
 
 QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, int sets, bool unfinished) {
@@ -376,11 +494,16 @@ std::optional<qint64> Roster::numberOf(const QString& key) const {
 
 BoxScore boxScore(const Counted& counted, const Roster& roster, Frame frame) {
     const ByPlayer touches = byPlayer(counted, [](const DemoTouch&) { return true; });
+    const Credits credits = creditsOf(counted);
     BoxScore box;
     box.frame = std::move(frame);
-    for (const auto& [number, list] : touches.touches)
-        box.players.append(lineFor(roster, number, boxNumbers(list, touches.sets.at(number).size())));
-    box.total = boxNumbers(touches.all, touches.allSets.size());
+    for (const auto& [number, list] : touches.touches) {
+        const auto credited = credits.players.find(number);
+        box.players.append(lineFor(roster, number,
+                                   boxNumbers(list, touches.sets.at(number).size(),
+                                              credited == credits.players.end() ? PlayerPoints{} : credited->second)));
+    }
+    box.total = boxNumbers(touches.all, touches.allSets.size(), credits.team);
     return box;
 }
 
@@ -474,7 +597,9 @@ SentenceReport sentenceReport(const Counted& counted, const Roster& roster, cons
             Row* row = nullptr;
             switch (sentence.groupBy) {
             case Sentence::Group::player: {
-                const Cell::Person person = roster.person(t.player);
+                if (!t.player)
+                    break; // the team's total only, as in the box score
+                const Cell::Person person = roster.person(*t.player);
                 row = &rowFor(person.key, person.name, t.player);
                 break;
             }
@@ -498,8 +623,10 @@ SentenceReport sentenceReport(const Counted& counted, const Roster& roster, cons
                                                std::nullopt);
                 break;
             }
-            row->touches.append(t);
-            row->sets.insert(set);
+            if (row) {
+                row->touches.append(t);
+                row->sets.insert(set);
+            }
             all.append(t);
             allSets.insert(set);
         }
@@ -533,18 +660,20 @@ PointDifferential pointDifferential(const Counted& counted, const Roster& roster
     report.frame = std::move(frame);
     std::map<std::pair<QString, qint64>, Points> columns; // ordered by (match order, set)
     QList<QString> order;
-    std::map<qint64, PlayerPoints> players;
-    auto count = [](Points& p, const DemoRally& rally) {
-        if (const auto won = wonSourceOf(rally)) {
-            ++p.won[rawValue(*won)];
+    auto count = [](Points& p, const RallyOutcome& outcome) {
+        if (outcome.won) {
+            ++p.won[rawValue(*outcome.won)];
             ++p.points;
-        } else if (const auto lost = lostSourceOf(rally)) {
-            ++p.lost[rawValue(*lost)];
+        } else if (outcome.lost) {
+            ++p.lost[rawValue(*outcome.lost)];
             ++p.pointsLost;
         }
         p.differential = p.points - p.pointsLost;
     };
     eachRally(counted, [&](const CountedRallies& scout, const DemoRally& rally) {
+        const RallyOutcome outcome = outcomeOf(rally);
+        if (!outcome.won && !outcome.lost)
+            return;
         if (!order.contains(scout.eventId))
             order.append(scout.eventId);
         const auto key = std::make_pair(QString::number(order.indexOf(scout.eventId)).rightJustified(4, u'0'),
@@ -554,20 +683,13 @@ PointDifferential pointDifferential(const Counted& counted, const Roster& roster
             column.setNumber = rally.setNumber;
         else
             column.eventId = scout.eventId;
-        count(column, rally);
-        count(report.total, rally);
-        const DemoTouch& last = rally.touches.last();
-        if (isOwnPointTouch(last) && rally.won)
-            ++players[last.player].points;
-        if (isOwnErrorTouch(last) && !rally.won)
-            ++players[last.player].errors;
+        count(column, outcome);
+        count(report.total, outcome);
     });
     for (auto& [key, column] : columns)
         report.columns.append(column);
-    for (auto& [number, points] : players) {
-        points.differential = points.points - points.errors;
+    for (const auto& [number, points] : creditsOf(counted).players)
         report.players.append(lineFor(roster, number, points));
-    }
     return report;
 }
 
@@ -582,24 +704,20 @@ SideOutReport sideOut(const Counted& counted, Frame frame) {
                 ++n.breakPoints;
         } else {
             ++n.received;
-            if (rally.won) {
+            if (rally.won)
                 ++n.sideOuts;
-                int attacks = 0;
-                for (const DemoTouch& t : rally.touches)
-                    if (t.ours && t.skill == ScoutSkill::attack)
-                        ++attacks;
-                const DemoTouch& last = rally.touches.last();
-                if (attacks == 1 && last.ours && last.skill == ScoutSkill::attack)
-                    ++n.firstBallSideOuts;
-            }
+            if (isFirstBallSideOut(rally))
+                ++n.firstBallSideOuts;
         }
-        n.sideOutRate = share(n.sideOuts, n.received);
-        n.firstBallSideOutRate = share(n.firstBallSideOuts, n.received);
-        n.breakPointRate = share(n.breakPoints, n.served);
+        n.sideOutRate = counting::rate(n.sideOuts, n.received);
+        n.firstBallSideOutRate = counting::rate(n.firstBallSideOuts, n.received);
+        n.breakPointRate = counting::rate(n.breakPoints, n.served);
     };
     for (qint64 r = 1; r <= 6; ++r)
         rotations[r].rotation = r;
     eachRally(counted, [&](const CountedRallies&, const DemoRally& rally) {
+        if (!rally.decided)
+            return;
         count(rally.rotation ? rotations[*rally.rotation] : report.unassigned, rally);
         count(report.total, rally);
     });
@@ -635,7 +753,7 @@ void addDefense(DefenseNumbers& n, DefenseOutcome outcome) {
     case DefenseOutcome::blocked: ++n.blocked; break;
     case DefenseOutcome::noDig: ++n.noDig; break;
     }
-    n.digRate = share(n.dug, n.dug + n.digError + n.notDug);
+    n.digRate = counting::rate(n.dug, n.dug + n.digError + n.notDug);
 }
 
 } // namespace
@@ -673,7 +791,7 @@ ZoneMap zoneMap(const Counted& counted, const Roster& roster, Kind skillKind, co
     std::map<qint64, QList<DemoTouch>> starts;
     std::map<qint64, QList<DemoTouch>> ends;
     for (const DemoTouch& t : touches.all) {
-        const bool error = t.quality == ScoutQuality::error || (skill == ScoutSkill::attack && t.quality == ScoutQuality::poor);
+        const bool error = isErrorTouch(t);
         if (t.startZone)
             starts[*t.startZone].append(t);
         else {
@@ -746,24 +864,26 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
         if (!source)
             return std::nullopt;
         match = [=](const DemoRally& rally) {
-            return lostSourceOf(rally) == source ? QList<qint64>{rally.touches.size() - 1} : QList<qint64>();
+            const RallyOutcome outcome = outcomeOf(rally);
+            return outcome.lost == source ? outcomeFocus(rally, outcome) : QList<qint64>();
         };
     } else if (const auto won = value("won")) {
         const auto source = wonSourceFromRawValue(*won);
         if (!source)
             return std::nullopt;
         match = [=](const DemoRally& rally) {
-            return wonSourceOf(rally) == source ? QList<qint64>{rally.touches.size() - 1} : QList<qint64>();
+            const RallyOutcome outcome = outcomeOf(rally);
+            return outcome.won == source ? outcomeFocus(rally, outcome) : QList<qint64>();
         };
     } else if (const auto credit = value("credit")) {
         if (!player || (*credit != u"points" && *credit != u"errors"))
             return std::nullopt;
         const bool points = *credit == u"points";
         match = [=](const DemoRally& rally) {
-            const DemoTouch& last = rally.touches.last();
-            const bool hit = last.player == *player &&
-                             (points ? rally.won && isOwnPointTouch(last) : !rally.won && isOwnErrorTouch(last));
-            return hit ? QList<qint64>{rally.touches.size() - 1} : QList<qint64>();
+            const RallyOutcome outcome = outcomeOf(rally);
+            const bool hit = outcome.credited && rally.touches[*outcome.credited].player == *player &&
+                             outcome.won.has_value() == points;
+            return hit ? QList<qint64>{*outcome.credited} : QList<qint64>();
         };
     } else if (const auto rotation = value("rotation")) {
         const auto phase = phaseFromRawValue(value("phase").value_or(QString()));
@@ -772,19 +892,14 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
             return std::nullopt;
         const QString which = *rotation;
         match = [=](const DemoRally& rally) {
-            if (which == u"none" ? rally.rotation.has_value() : (which != u"all" && rally.rotation != rotationNumber))
+            if (!rally.decided || rally.touches.isEmpty() ||
+                (which == u"none" ? rally.rotation.has_value() : (which != u"all" && rally.rotation != rotationNumber)))
                 return QList<qint64>();
             bool in = false;
             switch (*phase) {
             case Cell::Phase::received: in = !rally.weServed; break;
             case Cell::Phase::sideOut: in = !rally.weServed && rally.won; break;
-            case Cell::Phase::firstBallSideOut: {
-                int attacks = 0;
-                for (const DemoTouch& t : rally.touches)
-                    attacks += t.ours && t.skill == ScoutSkill::attack ? 1 : 0;
-                in = !rally.weServed && rally.won && attacks == 1 && rally.touches.last().skill == ScoutSkill::attack;
-                break;
-            }
+            case Cell::Phase::firstBallSideOut: in = isFirstBallSideOut(rally); break;
             case Cell::Phase::served: in = rally.weServed; break;
             case Cell::Phase::breakPoint: in = rally.weServed && rally.won; break;
             }
@@ -834,7 +949,8 @@ std::optional<TouchList> touchList(const Counted& counted, const Roster& roster,
             result.touches.append({t.ours, t.player, t.skill, t.quality, t.videoTimeMs});
         result.matched = matched;
         result.focus = matched.first();
-        result.won = rally.won;
+        if (rally.decided)
+            result.won = rally.won;
         result.score = TouchList::Score{rally.us, rally.them};
         list.results.append(result);
         if (scout.scout->kind == CandidateKind::draft)

@@ -1,6 +1,7 @@
 #pragma once
-// The statistics behind the report routes: the demo scouts as rallies of touches, and
-// every report number computed from the rallies of the scouts that count.
+// The statistics behind the report routes: the published scouts (and the demo draft) as
+// rallies of touches, and every report number computed from the rallies of the scouts
+// that count, by the rules of ScoutCounting.h.
 #include "base/coding/Coding.h"
 #include "reports/ReportCell.h"
 #include "reports/ReportFrame.h"
@@ -8,6 +9,8 @@
 #include "reports/ReportSentenceReport.h"
 #include "reports/ReportZones.h"
 #include "records/TeamMember.h"
+#include "scouting/MatchScoutDocument.h"
+#include "scouting/PlayerMatchScout.h"
 
 #include <QList>
 #include <QString>
@@ -18,12 +21,12 @@ namespace devbackend::reports {
 
 struct DemoTouch {
     bool ours = true;
-    qint64 player = 0; // shirt number
+    std::optional<qint64> player; // shirt number
     ScoutSkill skill = ScoutSkill::serve;
     std::optional<ScoutQuality> quality;
     std::optional<qint64> startZone;
     std::optional<qint64> endZone;
-    qint64 videoTimeMs = 0;
+    std::optional<qint64> videoTimeMs;
 
     bool operator==(const DemoTouch&) const = default;
     static constexpr auto coding = coding::fields(
@@ -38,6 +41,7 @@ struct DemoRally {
     qint64 rallyNumber = 1;
     std::optional<qint64> rotation; // the own team's
     bool weServed = false;
+    bool decided = true; // false: the rally still waits for its point
     bool won = false;
     qint64 us = 0; // score after the rally
     qint64 them = 0;
@@ -47,8 +51,9 @@ struct DemoRally {
     static constexpr auto coding = coding::fields(
         coding::field("setNumber", &DemoRally::setNumber), coding::field("rallyNumber", &DemoRally::rallyNumber),
         coding::field("rotation", &DemoRally::rotation), coding::field("weServed", &DemoRally::weServed),
-        coding::field("won", &DemoRally::won), coding::field("us", &DemoRally::us),
-        coding::field("them", &DemoRally::them), coding::field("touches", &DemoRally::touches));
+        coding::field("decided", &DemoRally::decided).orDefault(true), coding::field("won", &DemoRally::won),
+        coding::field("us", &DemoRally::us), coding::field("them", &DemoRally::them),
+        coding::field("touches", &DemoRally::touches));
 };
 
 struct DemoScout {
@@ -58,7 +63,10 @@ struct DemoScout {
     QString authorId;
     std::optional<QString> authorName;
     bool inProgress = false;
+    PlayerMatch::Source source = PlayerMatch::Source::app;
     std::optional<QString> videoRecordingId;
+    std::optional<bool> exactVideoTimes; // none: as it has a video
+    std::optional<QList<Report::SetScore>> setScores; // none: as its rallies end
     QDateTime updatedAt;
     QList<DemoRally> rallies;
 
@@ -68,9 +76,16 @@ struct DemoScout {
         coding::field("kind", &DemoScout::kind), coding::field("id", &DemoScout::id),
         coding::field("eventId", &DemoScout::eventId), coding::field("authorId", &DemoScout::authorId),
         coding::field("authorName", &DemoScout::authorName), coding::field("inProgress", &DemoScout::inProgress),
+        coding::field("source", &DemoScout::source).orDefault(),
         coding::field("videoRecordingId", &DemoScout::videoRecordingId),
-        coding::field("updatedAt", &DemoScout::updatedAt), coding::field("rallies", &DemoScout::rallies));
+        coding::field("exactVideoTimes", &DemoScout::exactVideoTimes),
+        coding::field("setScores", &DemoScout::setScores), coding::field("updatedAt", &DemoScout::updatedAt),
+        coding::field("rallies", &DemoScout::rallies));
 };
+
+// A published scout as the reports count it: its touches from the own side's view, rally
+// by rally, each rally with its winner (when it has one), serve and the own rotation.
+DemoScout publishedScout(const PlayerMatch::Scout& scout, const MatchScoutDocument& document);
 
 // A scout of `sets` sets (the last one cut short when `unfinished`), the same for the same seed.
 QList<DemoRally> generateRallies(const QList<qint64>& ownNumbers, quint32 seed, int sets, bool unfinished);

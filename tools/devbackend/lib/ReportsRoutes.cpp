@@ -1,8 +1,11 @@
 // Statistics reports: every number computed from the rallies of the one scout that
 // counts for each match of the team's report season, the scout a coach chooses for a
-// match, the season's days and the rallies behind a number.
+// match, the season's days and the rallies behind a number. The candidates of a match
+// are its published scouts, as the match scouts area holds them, and the scout drafts
+// kept here (the demo's scout still being recorded).
 #include "ReportsDemo.h"
 #include "Routes.h"
+#include "ScoutsShare.h"
 
 #include "reports/ReportText.h"
 
@@ -48,55 +51,57 @@ public:
     QString name() const override { return QStringLiteral("reports"); }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
-        // Every past match of the first team has the coach's scout; the latest one also
-        // has a player's scout still being recorded, so it waits for the coach's choice.
+        // The first past match of the first team also has a player's scout still being
+        // recorded, which the coach chose to count over the published scout: the season
+        // shows a match still being scouted, with its sets and zones.
         const DemoTeam& team = world.teams.first();
         QList<qint64> numbers;
         for (const TeamMember& member : team.members)
             if (member.jerseyNumber && !numbers.contains(*member.jerseyNumber) && numbers.size() < 7)
                 numbers.append(*member.jerseyNumber);
-        const DemoPerson& coach = world.people.first();
         QList<const Event*> matches;
         for (const Event& event : world.events)
             if (event.teamId == team.id && event.type == u"GAME" && event.date < now)
                 matches.append(&event);
-        for (qsizetype i = 0; i < matches.size(); ++i) {
-            const Event& match = *matches[i];
-            DemoScout scout;
-            scout.id = QStringLiteral("report-scout-%1").arg(i + 1);
-            scout.eventId = match.id;
-            scout.authorId = coach.id;
-            scout.authorName = coach.name;
-            scout.updatedAt = match.date.addSecs(3 * 3600);
-            scout.rallies = reports::generateRallies(numbers, stableHash(match.id), 5, false);
-            state.scouts.append(scout);
-        }
         if (!matches.isEmpty() && world.people.size() > 1) {
-            const Event& latest = *matches.last();
+            const Event& first = *matches.first();
             const DemoPerson& scoutPlayer = world.people.at(1);
             DemoScout draft;
             draft.kind = CandidateKind::draft;
             draft.id = QStringLiteral("report-draft-1");
-            draft.eventId = latest.id;
+            draft.eventId = first.id;
             draft.authorId = scoutPlayer.id;
             draft.authorName = scoutPlayer.name;
             draft.inProgress = true;
-            draft.updatedAt = latest.date.addSecs(2 * 3600);
-            draft.rallies = reports::generateRallies(numbers, stableHash(latest.id + QStringLiteral("draft")), 2, true);
+            draft.updatedAt = first.date.addSecs(2 * 3600);
+            draft.rallies = reports::generateRallies(numbers, stableHash(first.id + QStringLiteral("draft")), 2, true);
             state.scouts.append(draft);
+            state.choices.append(CountedChoice{first.id, Ref{draft.kind, draft.id}});
         }
+    }
+
+    // Published scouts are the scouts area's; a world saved when this area kept copies of
+    // its own keeps only its drafts.
+    void load(const QJsonValue& value) override {
+        AreaWith::load(value);
+        state.scouts.removeIf([](const DemoScout& s) { return s.kind == CandidateKind::scout; });
     }
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
-        backend.on("GET", "teams/{}/reports/{}", [this](Call& call) { return report(call); });
+        backend.on("GET", "teams/{}/reports/{}", [this](Call& call) {
+            refreshScouts();
+            return report(call);
+        });
         backend.on("GET", "events/{}/counted-match-scout", [this](Call& call) {
+            refreshScouts();
             const Event* match = teamMatch(call, call.param(0));
             if (!match)
                 return DevBackend::error(404, "NotFound");
             return DevBackend::reply(countedScout(*match, call.accountID));
         });
         backend.on("PUT", "events/{}/counted-match-scout", [this](Call& call) {
+            refreshScouts();
             const Event* match = teamMatch(call, call.param(0));
             if (!match)
                 return DevBackend::error(404, "NotFound");
@@ -135,6 +140,15 @@ public:
     }
 
 private:
+    // Every candidate as it stands now: the published scouts, then the drafts kept here.
+    void refreshScouts() {
+        m_scouts.clear();
+        if (const ScoutsShare* share = scoutsShare(*m_backend))
+            for (const SharedPublishedScout& published : share->published())
+                m_scouts.append(reports::publishedScout(*published.scout, *published.document));
+        m_scouts.append(state.scouts);
+    }
+
     // A match of a team the caller belongs to.
     const Event* teamMatch(const Call& call, const QString& eventId) const {
         const Event* event = m_backend->world().event(eventId);
@@ -144,7 +158,7 @@ private:
     }
 
     const DemoScout* candidate(const QString& eventId, const Ref& ref) const {
-        for (const DemoScout& scout : state.scouts)
+        for (const DemoScout& scout : m_scouts)
             if (scout.eventId == eventId && scout.id == ref.id && scout.kind == ref.kind)
                 return &scout;
         return nullptr;
@@ -152,7 +166,7 @@ private:
 
     QList<const DemoScout*> candidatesOf(const QString& eventId) const {
         QList<const DemoScout*> out;
-        for (const DemoScout& scout : state.scouts)
+        for (const DemoScout& scout : m_scouts)
             if (scout.eventId == eventId)
                 out.append(&scout);
         return out;
@@ -303,6 +317,7 @@ private:
     }
 
     DevBackend* m_backend = nullptr;
+    QList<DemoScout> m_scouts;
 };
 
 } // namespace

@@ -6,6 +6,7 @@ namespace devbackend {
 std::unique_ptr<Area> makeDutyRewardsArea();
 std::unique_ptr<Area> makeMatchVideosArea();
 std::unique_ptr<Area> makePlayerCoversArea();
+std::unique_ptr<Area> makeRallyAgreementsArea();
 std::unique_ptr<Area> makeSideQuestsArea();
 
 std::vector<std::unique_ptr<Area>> makeAreas() {
@@ -23,6 +24,7 @@ std::vector<std::unique_ptr<Area>> makeAreas() {
     areas.push_back(makeTrainingArea());
     areas.push_back(makeCalendarArea());
     areas.push_back(makeScoutsArea());
+    areas.push_back(makeRallyAgreementsArea()); // after the scouts, whose answers it reads
     areas.push_back(makeEventEditingArea());
     areas.push_back(makeClubArea());
     areas.push_back(makeHallTimesArea());

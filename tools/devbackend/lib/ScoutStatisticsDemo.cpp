@@ -1,4 +1,5 @@
 #include "ScoutStatisticsDemo.h"
+#include "ScoutCounting.h"
 
 #include <map>
 
@@ -27,8 +28,8 @@ PlayerMatch::Statistics::SideStatistics statisticsDemoSide(const MatchScoutDocum
     for (const MatchScoutDocument::Touch& touch : document.touches) {
         if (touch.side != side || !touch.skill)
             continue;
-        const bool perfect = touch.quality == ScoutQuality::perfect;
-        const bool error = touch.quality == ScoutQuality::error;
+        const bool point = counting::isPoint(*touch.skill, touch.quality);
+        const bool error = counting::isError(*touch.skill, touch.quality);
         Stats::Player* player = nullptr;
         if (touch.playerNumber) {
             player = &players[*touch.playerNumber];
@@ -38,18 +39,18 @@ PlayerMatch::Statistics::SideStatistics statisticsDemoSide(const MatchScoutDocum
         switch (*touch.skill) {
         case ScoutSkill::serve:
             out.serve.total += 1;
-            out.serve.aces += perfect;
+            out.serve.aces += point;
             out.serve.errors += error;
             if (player) {
                 player->serves += 1;
-                player->serveAces += perfect;
+                player->serveAces += point;
                 player->serveErrors += error;
             }
             break;
         case ScoutSkill::reception: {
-            const bool good = perfect || touch.quality == ScoutQuality::positive;
+            const bool good = counting::isPositive(touch.quality);
             out.reception.total += 1;
-            out.reception.perfect += perfect;
+            out.reception.perfect += touch.quality == ScoutQuality::perfect;
             out.reception.positive += good;
             out.reception.errors += error;
             if (player) {
@@ -59,24 +60,23 @@ PlayerMatch::Statistics::SideStatistics statisticsDemoSide(const MatchScoutDocum
             break;
         }
         case ScoutSkill::attack: {
-            const bool lost = error || touch.quality == ScoutQuality::poor;
             out.attack.total += 1;
-            out.attack.kills += perfect;
-            out.attack.errors += lost;
+            out.attack.kills += point;
+            out.attack.errors += error;
             if (player) {
                 player->attacks += 1;
-                player->attackKills += perfect;
-                player->attackErrors += lost;
+                player->attackKills += point;
+                player->attackErrors += error;
             }
             break;
         }
         case ScoutSkill::block:
             block.total += 1;
-            block.points += perfect;
+            block.points += point;
             block.errors += error;
             if (player) {
                 player->blocks = player->blocks.value_or(0) + 1;
-                player->blockPoints = player->blockPoints.value_or(0) + perfect;
+                player->blockPoints = player->blockPoints.value_or(0) + point;
                 player->blockErrors = player->blockErrors.value_or(0) + error;
             }
             break;
@@ -85,15 +85,15 @@ PlayerMatch::Statistics::SideStatistics statisticsDemoSide(const MatchScoutDocum
         }
     }
     if (out.attack.total > 0)
-        out.attack.efficiency = double(out.attack.kills - out.attack.errors) / double(out.attack.total);
+        out.attack.efficiency = *counting::rate(out.attack.kills - out.attack.errors, out.attack.total);
     if (block.total > 0)
         out.block = block;
     for (auto& [number, player] : players) {
         player.playerName = statisticsDemoName(team, number);
         if (player.attacks > 0)
-            player.attackEfficiency = double(player.attackKills - player.attackErrors) / double(player.attacks);
+            player.attackEfficiency = *counting::rate(player.attackKills - player.attackErrors, player.attacks);
         if (player.receptions > 0)
-            player.receptionPositiveRate = double(positive[number]) / double(player.receptions);
+            player.receptionPositiveRate = *counting::rate(positive[number], player.receptions);
         out.players.append(player);
     }
     return out;

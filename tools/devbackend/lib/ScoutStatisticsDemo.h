@@ -5,9 +5,8 @@
 
 namespace devbackend {
 
-// Serves, receptions, attacks and blocks per side and per player: aces, kills and block
-// points are perfect touches, errors are error touches (and blocked attacks), positive
-// receptions are perfect or positive ones.
+// Serves, receptions, attacks and blocks per side and per player, counted by the rules
+// the reports count by (ScoutCounting.h): errors include blocked attacks.
 PlayerMatch::Statistics scoutStatistics(const MatchScoutDocument& document);
 
 } // namespace devbackend

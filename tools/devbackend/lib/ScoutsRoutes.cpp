@@ -4,6 +4,7 @@
 #include "RallyCheckDemo.h"
 #include "Routes.h"
 #include "ScoutStatisticsDemo.h"
+#include "ScoutsShare.h"
 
 #include "scouting/MatchScoutDetail.h"
 #include "scouting/PlayerMatchStatistics.h"
@@ -267,6 +268,7 @@ public:
 
     void addRoutes(DevBackend& backend) override {
         m_backend = &backend;
+        shareScouts(backend, state.published, state.drafts, state.rallyAnswers);
         QObject::connect(&backend, &QAbstractHttpServer::newWebSocketConnection, &backend,
                          [this] { acceptSockets(); });
 

@@ -1,4 +1,5 @@
 #include "club/leagues/ui/LeagueView.h"
+#include "base/DateFieldFormat.h"
 
 #include "base/async/TaskKeeper.h"
 #include "club/leagues/ui/LeagueComponents.h"
@@ -105,10 +106,9 @@ QString LeagueView::updatedText(const TeamLeague& league, const QDateTime& now) 
         return QStringLiteral("unknown");
     const QDateTime local = league.fetchedAt->toLocalTime();
     const QLocale locale;
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
     if (local.date() == now.toLocalTime().date())
-        return time;
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+        return shortTimeText(local, locale);
+    return abbreviatedDateShortTimeText(local, locale);
 }
 
 QCoro::Task<void> LeagueView::reload() {

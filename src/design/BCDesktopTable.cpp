@@ -1,0 +1,257 @@
+#include "design/BCDesktopTable.h"
+
+#include "design/BCComponentKit.h"
+#include "design/BCPaint.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kDesktopTableProperty = "bc.desktopTable";
+
+double desktopTableLuminance(const QColor& c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+QColor desktopTableOver(const QColor& top, const QColor& under) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)),
+                            float(top.greenF() * a + under.greenF() * (1 - a)),
+                            float(top.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// The keyboard focus ring around the table, drawn over its frame while it has focus.
+class BCDesktopTableRing : public QWidget {
+public:
+    explicit BCDesktopTableRing(QTableView* table) : QWidget(table), m_table(table) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(table->rect());
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_table->hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BC::strokeInside(painter, QRectF(rect()), 4,
+                         BC::focusRingColor(BCEnvironment::instance().colorScheme(m_table)), 2);
+    }
+
+private:
+    QTableView* m_table;
+};
+
+} // namespace
+
+BCDesktopTable* BCDesktopTable::install(QTableView* table, Options options) {
+    if (BCDesktopTable* existing = of(table))
+        return existing;
+    return new BCDesktopTable(table, options);
+}
+
+BCDesktopTable* BCDesktopTable::of(const QTableView* table) {
+    return table ? qobject_cast<BCDesktopTable*>(table->property(kDesktopTableProperty).value<QObject*>()) : nullptr;
+}
+
+BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
+    : QObject(table), m_table(table), m_options(options) {
+    table->setProperty(kDesktopTableProperty, QVariant::fromValue<QObject*>(this));
+    m_rows = table->verticalHeader();
+    m_columns = table->horizontalHeader();
+    // Arrows move inside the table; Tab and Shift+Tab move on to the controls around it.
+    table->setTabKeyNavigation(false);
+    table->setFocusPolicy(Qt::StrongFocus);
+    // The table draws its own ring (below); the stock style's ring around it would be a second.
+    table->setProperty("bc.focusRing", false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = table->horizontalHeader();
+    header->setHighlightSections(false);
+    if (options.sortColumn >= 0) {
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(options.sortColumn, options.sortOrder);
+    }
+    m_ring = new BCDesktopTableRing(table);
+    m_ring->show();
+    table->installEventFilter(this);
+    applyPalette();
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { applyPalette(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        fitRows();
+        // Cell widgets take their new fonts from the same change; measure them once they have.
+        QMetaObject::invokeMethod(this, [this] { fitRows(); }, Qt::QueuedConnection);
+    });
+    watchModel();
+    fitRows();
+}
+
+void BCDesktopTable::watchModel() {
+    QAbstractItemModel* model = m_table->model();
+    if (!model || model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (m_reloads == 0)
+            remember();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_reloads == 0)
+            restore();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fitRows(); });
+}
+
+BCDesktopTable::Reload::Reload(BCDesktopTable* table) : m_table(table) {
+    if (m_table && m_table->m_reloads++ == 0)
+        m_table->remember();
+}
+
+BCDesktopTable::Reload::~Reload() {
+    if (m_table && --m_table->m_reloads == 0)
+        m_table->restore();
+}
+
+void BCDesktopTable::remember() {
+    m_keptID = QVariant();
+    if (QItemSelectionModel* selection = m_table->selectionModel()) {
+        const QModelIndexList rows = selection->selectedRows(m_options.idColumn);
+        if (!rows.isEmpty())
+            m_keptID = rows.constFirst().data(m_options.idRole);
+    }
+    m_keptScroll = m_table->verticalScrollBar()->value();
+    m_keptHorizontalScroll = m_table->horizontalScrollBar()->value();
+}
+
+void BCDesktopTable::restore() {
+    if (!m_rows || !m_columns)
+        return;
+    fitRows();
+    QAbstractItemModel* model = m_table->model();
+    QItemSelectionModel* selection = m_table->selectionModel();
+    if (model && selection && m_keptID.isValid()) {
+        int found = -1;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, m_options.idColumn).data(m_options.idRole) == m_keptID) {
+                found = row;
+                break;
+            }
+        if (found < 0)
+            selection->clearSelection();
+        else if (!selection->isRowSelected(found) || selection->currentIndex().row() != found)
+            selection->setCurrentIndex(model->index(found, m_options.idColumn),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // The scroll range follows the new rows only once they are laid out.
+    m_table->doItemsLayout();
+    m_table->verticalScrollBar()->setValue(m_keptScroll);
+    m_table->horizontalScrollBar()->setValue(m_keptHorizontalScroll);
+    m_keptID = QVariant();
+}
+
+int BCDesktopTable::rowHeight() const {
+    const QFontMetrics metrics(m_table->font());
+    return std::max(m_options.minimumRowHeight, m_options.rowLines * metrics.lineSpacing() + m_options.rowPadding);
+}
+
+void BCDesktopTable::fitRows() {
+    if (!m_rows || !m_columns)
+        return;
+    QHeaderView* rows = m_rows;
+    const int height = rowHeight();
+    rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), height));
+    rows->setDefaultSectionSize(height);
+    const QAbstractItemModel* model = m_table->model();
+    if (!model)
+        return;
+    auto* view = static_cast<QAbstractItemView*>(m_table);
+    QHeaderView* columns = m_columns;
+    for (const auto& [column, minimum] : m_options.contentColumns) {
+        if (column >= model->columnCount())
+            continue;
+        const int wanted = std::max({minimum, columns->sectionSizeHint(column), view->sizeHintForColumn(column)});
+        if (columns->sectionSize(column) != wanted)
+            columns->resizeSection(column, wanted);
+    }
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int wanted = m_options.fitRowsToContents ? std::max(height, view->sizeHintForRow(row)) : height;
+        if (rows->sectionSize(row) != wanted)
+            rows->resizeSection(row, wanted);
+    }
+}
+
+QColor BCDesktopTable::selectionFill(const QWidget* widget) {
+    return desktopTableOver(BCKit::color(widget, BC::Desktop::Colors::tintSoft),
+                            BCKit::color(widget, BC::Desktop::Colors::window));
+}
+
+QColor BCDesktopTable::selectionText(const QWidget* widget) {
+    return BCKit::color(widget, BC::Desktop::Colors::text);
+}
+
+void BCDesktopTable::applyPalette() {
+    if (m_applyingPalette)
+        return;
+    m_applyingPalette = true;
+    QPalette palette = m_table->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, selectionFill(m_table));
+        palette.setColor(group, QPalette::HighlightedText, selectionText(m_table));
+    }
+    m_table->setPalette(palette);
+    m_applyingPalette = false;
+}
+
+double BCDesktopTable::contrast(const QColor& a, const QColor& b) {
+    const double la = desktopTableLuminance(a), lb = desktopTableLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor BCDesktopTable::readable(const QStyleOptionViewItem& option, const QColor& wanted) {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor background = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor seen = desktopTableOver(wanted, background);
+    return contrast(seen, background) >= 4.5 ? wanted : ink;
+}
+
+bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            m_ring->update();
+            break;
+        case QEvent::Resize:
+            m_ring->setGeometry(m_table->rect());
+            m_ring->raise();
+            break;
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            fitRows();
+            break;
+        case QEvent::Show:
+        case QEvent::ParentChange:
+            applyPalette();
+            watchModel();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The desktop window's table pages (roster, fines, teams, guests, referees, calendar) share
+// one table behaviour: Tab leaves the table, a focus ring shows while it has the keyboard,
+// the selection is a soft tint on which every text colour stays readable, rows grow with the
+// text size, the sort indicator starts where the screen's order starts, and a reload keeps
+// the selected row (by its identifier) and the scroll position.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStyleOptionViewItem>
+#include <utility>
+
+class QHeaderView;
+class QTableView;
+class QWidget;
+
+class BCDesktopTable : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // Text lines the tallest cell holds, and the room around them.
+        int rowLines = 1;
+        int rowPadding = 14;
+        // Room for painted pieces (avatars, pills) at the smallest text sizes.
+        int minimumRowHeight = 0;
+        // Rows whose cells are widgets take their widgets' height when it is more.
+        bool fitRowsToContents = false;
+        // Columns at least as wide as their header and cells (amounts), from a minimum width.
+        QList<std::pair<int, int>> contentColumns = {};
+        // The column and direction the screen's order starts with; none without a sort.
+        int sortColumn = -1;
+        Qt::SortOrder sortOrder = Qt::AscendingOrder;
+        // A row's identifier: this role of this column (kept across reloads).
+        int idRole = Qt::UserRole;
+        int idColumn = 0;
+    };
+
+    // Sets `table` up and keeps it so; owned by the table.
+    static BCDesktopTable* install(QTableView* table, Options options);
+    static BCDesktopTable* install(QTableView* table) { return install(table, Options{}); }
+    static BCDesktopTable* of(const QTableView* table);
+
+    // Around a rebuild of the rows cell by cell (a model reset is followed by itself): the
+    // row selected before is selected again where its identifier still is, and the view
+    // scrolls back to where it was.
+    class Reload {
+    public:
+        explicit Reload(BCDesktopTable* table);
+        ~Reload();
+        Reload(const Reload&) = delete;
+        Reload& operator=(const Reload&) = delete;
+
+    private:
+        QPointer<BCDesktopTable> m_table;
+    };
+
+    // The height a row gets at the table's font: lines × line spacing + padding.
+    int rowHeight() const;
+    // Sets the rows' heights again (after rows changed or their widgets did).
+    void fitRows();
+    // The selection's fill and text in `widget`'s appearance.
+    static QColor selectionFill(const QWidget* widget);
+    static QColor selectionText(const QWidget* widget);
+    // `wanted` where it reads on the cell's background at 4.5:1, else the cell's text colour:
+    // what painted delegates draw secondary and coloured texts in.
+    static QColor readable(const QStyleOptionViewItem& option, const QColor& wanted);
+    // WCAG contrast ratio of two opaque colours.
+    static double contrast(const QColor& a, const QColor& b);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    BCDesktopTable(QTableView* table, Options options);
+    void applyPalette();
+    void remember();
+    void restore();
+    void watchModel();
+
+    QTableView* m_table;
+    Options m_options;
+    QWidget* m_ring = nullptr;
+    // The headers go before the model when the table is destroyed.
+    QPointer<QHeaderView> m_rows;
+    QPointer<QHeaderView> m_columns;
+    QPointer<QObject> m_model;
+    int m_reloads = 0;
+    bool m_applyingPalette = false;
+    QVariant m_keptID;
+    int m_keptScroll = 0;
+    int m_keptHorizontalScroll = 0;
+};

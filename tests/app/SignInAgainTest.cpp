@@ -1,0 +1,143 @@
+// Signing out and in again as someone else, over and over in one run of the application,
+// through the sign-in screen of its window against the development backend.
+#include "ShellFixture.h"
+
+#include "account/SignInView.h"
+#include "app/ui/DesktopSettingsView.h"
+#include "app/ui/DesktopSidebar.h"
+#include "design/BCButton.h"
+#include "design/BCHeroField.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace shelltest;
+using testsupport::ui::find;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+using testsupport::ServerReply;
+using testsupport::ServerRequest;
+
+namespace {
+
+constexpr auto kSignInAgainWait = std::chrono::seconds(20);
+
+class SignInAgainTest : public ShellTest {
+protected:
+    // Codes differ from one e-mail to the next, so a stale one cannot pass.
+    void SetUp() override {
+        testsupport::ui::ViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        devbackend::DevBackend::Options options;
+        options.print = [this](const QString& line) { printed << line; };
+        backend = std::make_unique<devbackend::DevBackend>(options);
+        launch();
+    }
+
+    // The coach and the first team's active players with an e-mail address.
+    QStringList people() const {
+        QStringList emails{QString::fromLatin1(devbackend::DemoWorld::coachEmail)};
+        const auto& world = backend->world();
+        for (const TeamMember& member : world.teams.first().members)
+            if (member.status == u"ACTIVE" && world.person(member.userId) && world.person(member.userId)->email &&
+                !emails.contains(*world.person(member.userId)->email))
+                emails << *world.person(member.userId)->email;
+        return emails;
+    }
+
+    SignInView* signInView() {
+        if (root().screen() != RootView::Screen::signIn)
+            return nullptr;
+        return app->mainWindow()->findChild<SignInView*>();
+    }
+
+    // The welcome page, the e-mail step, and the code the backend "e-mailed" typed into
+    // the code step; then the window shows the account.
+    void signInOnTheScreen(const QString& email) {
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+        ASSERT_TRUE(waitFor([&] { settle(); return signInView() != nullptr; }));
+        SignInView* view = signInView();
+        view->continueButton()->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return view->emailStep() && view->emailStep()->isVisible(); }));
+        EmailStep* emailStep = view->emailStep();
+        QTest::keyClicks(emailStep->field()->input(), email);
+        ASSERT_TRUE(waitFor([&] { settle(); return emailStep->sendButton()->isEnabled(); }));
+        const qsizetype sentBefore = backend->sentCodes.size();
+        emailStep->sendButton()->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return view->codeStep() != nullptr || !emailStep->isSending(); },
+                            kSignInAgainWait));
+        ASSERT_TRUE(view->codeStep()) << emailStep->error().value_or("no error").toStdString();
+        EXPECT_EQ(backend->sentCodes.size(), sentBefore + 1);
+
+        const std::optional<QString> code = backend->lastCode(email);
+        ASSERT_TRUE(code);
+        EXPECT_TRUE(printed.contains("Sign-in code for " + email + ": " + *code));
+        CodeStep* codeStep = view->codeStep();
+        ASSERT_TRUE(waitFor([&] { settle(); return codeStep->isVisible(); }));
+        QTest::keyClicks(codeStep->field()->input(), *code);
+        ASSERT_TRUE(waitFor([&] { settle(); return codeStep->signInButton()->isEnabled(); }))
+            << (store().authenticating() ? "a sign-in still runs" : "");
+        codeStep->signInButton()->click();
+        ASSERT_TRUE(waitFor([&] { return store().phase() == AppStore::Phase::ready; }, kSignInAgainWait))
+            << store().authError().value_or("no error").toStdString() << "; phase " << int(store().phase())
+            << (store().authenticating() ? ", still signing in" : "");
+        ASSERT_TRUE(store().bootstrap());
+        EXPECT_EQ(store().bootstrap()->user.email, email);
+        ASSERT_TRUE(mainView());
+    }
+
+    // From the settings window, which the sidebar's account row opens.
+    void signOutInTheSettings() {
+        mainView()->sidebar()->accountRow()->click();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(waitFor([&] { settle(); return settings->isVisible() && app->settingsView()->showsTabs(); }));
+        find<BCButton>(settings, "settings-sign-out")->click();
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+        settings->hide();
+    }
+
+    QStringList printed;
+};
+
+TEST_F(SignInAgainTest, TenPeopleSignInOneAfterAnotherInOneRun) {
+    const QStringList emails = people();
+    ASSERT_GE(emails.size(), 3);
+    for (int round = 0; round < 10; ++round) {
+        const QString email = emails.at(round % emails.size());
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + email.toStdString());
+        ASSERT_NO_FATAL_FAILURE(signInOnTheScreen(email));
+
+        // Every section opens, its loads still on their way when the person signs out.
+        DesktopRootView* main = mainView();
+        for (DesktopSection section : DesktopRootView::allowedSections(store())) {
+            // (a sidebar drawn again may keep its old row for a moment)
+            const QString row = "macSidebar-" + DesktopSections::rawValue(section);
+            ASSERT_TRUE(waitFor([&] { settle(); return testsupport::ui::findAllExact(main, row).size() == 1; }));
+            find<QToolButton>(main, row)->click();
+        }
+        ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
+    }
+}
+
+// The sign-in lasts through the team's first loads: one still on its way at the sign-out
+// must not refuse the next person's sign-in.
+TEST_F(SignInAgainTest, ATeamLoadStillOnItsWayAtTheSignOutLeavesTheNextSignInFree) {
+    for (const auto& team : backend->world().teams)
+        backend->route("GET", "/api/mobile/teams/" + team.id + "/match-ratings/pending", [](const ServerRequest&) {
+            ServerReply reply = ServerReply::json(200, QJsonObject{{"pending", QJsonArray()}});
+            reply.hold = true;
+            return reply;
+        });
+    const QStringList emails = people();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(signInOnTheScreen(emails.at(round)));
+        ASSERT_TRUE(waitFor([&] { return backend->heldCount() == round + 1; }));
+        ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
+    }
+    backend->release();
+}
+
+} // namespace

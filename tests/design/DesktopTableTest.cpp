@@ -1,0 +1,250 @@
+// The desktop table pages' shared table: Tab leaves it and a ring shows its focus, a reload
+// keeps the selected row and the scroll position, the sort indicator starts where asked,
+// rows grow with the text size and secondary text stays readable on the selection.
+#include "design/BCDesktopTable.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace desktop_table_test {
+
+using testsupport::ui::settle;
+using testsupport::ui::ViewTest;
+using testsupport::ui::waitFor;
+
+// Rows named by their identifiers; a reload is a model reset.
+class IdentifiedRows : public QAbstractTableModel {
+public:
+    explicit IdentifiedRows(QStringList ids) : m_ids(std::move(ids)) {}
+    void setIDs(QStringList ids) {
+        beginResetModel();
+        m_ids = std::move(ids);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_ids.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::UserRole)
+            return m_ids.value(index.row());
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("Row %1").arg(m_ids.value(index.row()));
+        return {};
+    }
+
+private:
+    QStringList m_ids;
+};
+
+QStringList numberedIDs(int from, int count) {
+    QStringList ids;
+    for (int i = from; i < from + count; ++i)
+        ids << QStringLiteral("r%1").arg(i);
+    return ids;
+}
+
+// A window with a field before the table and a button after it.
+struct TablePage {
+    explicit TablePage(QTableView* view) : table(view) {
+        window.resize(420, 300);
+        auto* column = new QVBoxLayout(&window);
+        before = new QLineEdit;
+        column->addWidget(before);
+        column->addWidget(table, 1);
+        after = new QPushButton(QStringLiteral("After"));
+        column->addWidget(after);
+    }
+    void show() {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    QString selectedID() const {
+        const QModelIndexList rows = table->selectionModel()->selectedRows(0);
+        return rows.isEmpty() ? QString() : rows.first().data(Qt::UserRole).toString();
+    }
+    void clickRow(int row) {
+        table->scrollTo(table->model()->index(row, 0));
+        settle();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(row, 0)).center());
+    }
+    QWidget window;
+    QLineEdit* before = nullptr;
+    QTableView* table = nullptr;
+    QPushButton* after = nullptr;
+};
+
+double desktopTableLuminance(QColor c) {
+    return (BCDesktopTable::contrast(c, Qt::black) - 1) / 20; // (L + 0.05) / 0.05 - 1 = 20 L
+}
+
+class DesktopTableTest : public ViewTest {
+protected:
+    void TearDown() override {
+        BCEnvironment::instance().setPreferredAppearance(QString());
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        ViewTest::TearDown();
+    }
+};
+
+TEST_F(DesktopTableTest, TabAndShiftTabLeaveTheTableAndItsFocusShowsARing) {
+    IdentifiedRows rows(numberedIDs(0, 5));
+    auto* table = new QTableView;
+    table->setModel(&rows);
+    TablePage page(table);
+    page.show();
+    // A table navigates cells with Tab unless told otherwise.
+    table->setTabKeyNavigation(true);
+    BCDesktopTable::install(table);
+    const QPoint edge(1, table->height() / 2);
+    const QColor unfocused = table->grab().toImage().pixelColor(edge);
+
+    table->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return table->hasFocus(); }));
+    settle();
+    const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme(table));
+    const QColor focused = table->grab().toImage().pixelColor(edge);
+    EXPECT_NE(focused, unfocused);
+    EXPECT_LT(BCDesktopTable::contrast(focused, ring), 1.3) << focused.name().toStdString();
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(page.after->hasFocus());
+    table->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(page.before->hasFocus());
+}
+
+TEST_F(DesktopTableTest, AReloadKeepsTheSelectedRowAndTheScrollPosition) {
+    struct Case {
+        const char* name;
+        // Makes the table, and reloads it with one row more above the others.
+        std::function<QTableView*()> make;
+        std::function<void(QTableView*)> reload;
+    };
+    IdentifiedRows model(numberedIDs(10, 60));
+    const auto fill = [](QTableWidget* widget, const QStringList& ids) {
+        widget->setRowCount(int(ids.size()));
+        for (int row = 0; row < ids.size(); ++row) {
+            auto* item = new QTableWidgetItem(QStringLiteral("Row ") + ids.at(row));
+            item->setData(Qt::UserRole, ids.at(row));
+            widget->setItem(row, 0, item);
+        }
+    };
+    const Case cases[] = {
+        {"model reset",
+         [&] {
+             auto* view = new QTableView;
+             view->setModel(&model);
+             return view;
+         },
+         [&](QTableView*) { model.setIDs(numberedIDs(9, 61)); }},
+        {"cell by cell",
+         [&] {
+             auto* widget = new QTableWidget(0, 2);
+             fill(widget, numberedIDs(10, 60));
+             return widget;
+         },
+         [&](QTableView* view) {
+             const BCDesktopTable::Reload keep(BCDesktopTable::of(view));
+             fill(static_cast<QTableWidget*>(view), numberedIDs(9, 61));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TablePage page(c.make());
+        BCDesktopTable::install(page.table);
+        page.show();
+        page.clickRow(30);
+        ASSERT_EQ(page.selectedID(), "r40");
+        QScrollBar* scroll = page.table->verticalScrollBar();
+        scroll->setValue(25);
+        ASSERT_EQ(scroll->value(), 25);
+        c.reload(page.table);
+        settle();
+        EXPECT_EQ(page.selectedID(), "r40");
+        EXPECT_EQ(scroll->value(), 25);
+    }
+}
+
+TEST_F(DesktopTableTest, TheSortIndicatorStartsWhereTheScreenSays) {
+    IdentifiedRows rows(numberedIDs(0, 3));
+    auto* table = new QTableView;
+    table->setModel(&rows);
+    TablePage page(table);
+    BCDesktopTable::install(table, {.sortColumn = 1, .sortOrder = Qt::DescendingOrder});
+    page.show();
+    EXPECT_TRUE(table->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(DesktopTableTest, RowsGrowWithTheTextSize) {
+    auto* table = new QTableWidget(3, 2);
+    for (int row = 0; row < 3; ++row)
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Two lines\nof text")));
+    TablePage page(table);
+    const BCDesktopTable::Options options{.rowLines = 2, .rowPadding = 8, .minimumRowHeight = 30};
+    BCDesktopTable::install(table, options);
+    page.show();
+    const int normal = table->rowHeight(1);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    const int lineHeight = QFontMetrics(table->font()).lineSpacing();
+    EXPECT_GE(table->rowHeight(1), 2 * lineHeight + options.rowPadding);
+    EXPECT_GT(table->rowHeight(1), normal);
+    // New rows come in at the grown height too.
+    table->setRowCount(5);
+    EXPECT_GE(table->rowHeight(4), 2 * lineHeight + options.rowPadding);
+}
+
+TEST_F(DesktopTableTest, SecondaryTextReadsOnTheSelectionInBothAppearances) {
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        auto* table = new QTableWidget(3, 2);
+        for (int row = 0; row < 3; ++row) {
+            auto* item = new QTableWidgetItem(QStringLiteral("Row"));
+            item->setData(Qt::UserRole, QString::number(row));
+            table->setItem(row, 0, item);
+            table->setCellWidget(row, 1,
+                                 new BCTextLabel(QStringLiteral("Issued 3 days ago"),
+                                                 [] { return BC::Typography::body(); },
+                                                 BC::Desktop::Colors::textSecondary));
+        }
+        table->setColumnWidth(1, 220);
+        TablePage page(table);
+        BCDesktopTable::install(table);
+        page.show();
+        page.clickRow(1);
+        settle();
+        ASSERT_EQ(page.selectedID(), "1");
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect cell = table->visualRect(table->model()->index(1, 1));
+        const QColor fill = image.pixelColor(cell.right() - 2, cell.top() + 2);
+        // The selection is drawn, and the text's darkest (or lightest) pixel reads on it.
+        EXPECT_NE(fill, image.pixelColor(table->visualRect(table->model()->index(0, 1)).right() - 2,
+                                         table->visualRect(table->model()->index(0, 1)).top() + 2));
+        double best = 1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                best = std::max(best, BCDesktopTable::contrast(image.pixelColor(x, y), fill));
+        EXPECT_GE(best, 4.5) << "fill " << fill.name().toStdString() << " luminance "
+                             << desktopTableLuminance(fill);
+        page.window.close();
+    }
+}
+
+} // namespace desktop_table_test

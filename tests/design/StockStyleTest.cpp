@@ -1,0 +1,262 @@
+// Stock Qt controls drawn by the program's style: probes on grabs of real widgets in both
+// appearances, no golden images.
+#include "design/BCEnvironment.h"
+#include "design/BCPaint.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace stock_style_test {
+
+using testsupport::ui::settle;
+using testsupport::ui::ViewTest;
+
+double luminance(QColor c) {
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double distance(QColor a, QColor b) {
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+}
+
+const char* const kSchemes[] = {"light", "dark"};
+
+class StockStyleTest : public ViewTest {
+protected:
+    void TearDown() override {
+        BCEnvironment::instance().setPreferredAppearance(QString());
+        ViewTest::TearDown();
+    }
+    // A window with room around its one control, shown and active.
+    static void show(QWidget& window) {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        settle();
+    }
+};
+
+// Every stock control with keyboard focus shows the ring in the band just outside its
+// rectangle, the way the designed controls do, in both appearances.
+TEST_F(StockStyleTest, AFocusedStockControlShowsTheRingOutsideItsRectangle) {
+    struct Row {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Row rows[] = {
+        {"push button", [] { return new QPushButton(QStringLiteral("Rate match")); }},
+        {"tool button", [] { return new QToolButton; }},
+        {"combo box",
+         [] {
+             auto* c = new QComboBox;
+             c->addItems({QStringLiteral("Newest first"), QStringLiteral("Oldest first")});
+             return c;
+         }},
+        {"line edit", [] { return new QLineEdit(QStringLiteral("Night Owls")); }},
+        {"spin box", [] { return new QSpinBox; }},
+        {"check box", [] { return new QCheckBox(QStringLiteral("Fits the hall")); }},
+    };
+    for (const char* scheme : kSchemes) {
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(scheme) + " " + row.name);
+            QWidget window;
+            auto* layout = new QHBoxLayout(&window);
+            layout->setContentsMargins(20, 20, 20, 20);
+            QWidget* control = row.make();
+            if (auto* tool = qobject_cast<QToolButton*>(control))
+                tool->setText(QStringLiteral("Filter"));
+            control->setFocusPolicy(Qt::StrongFocus);
+            layout->addWidget(control);
+            auto* other = new QPushButton(QStringLiteral("Other"));
+            layout->addWidget(other);
+            show(window);
+            // Just left of the control, halfway down: inside the ring's band.
+            const QPoint band(control->x() - 2, control->y() + control->height() / 2);
+            other->setFocus(Qt::TabFocusReason);
+            settle();
+            const QColor unfocused = window.grab().toImage().pixelColor(band);
+            control->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_TRUE(control->hasFocus());
+            const QColor focused = window.grab().toImage().pixelColor(band);
+            EXPECT_LT(distance(focused, ring), 40.0) << focused.name().toStdString() << " vs ring "
+                                                     << ring.name().toStdString();
+            EXPECT_GT(distance(unfocused, ring), 80.0) << "the ring shows without focus";
+        }
+    }
+}
+
+// The ring drawn beside a focused control inside a splitter never becomes one of its panes.
+TEST_F(StockStyleTest, TheRingBesideAControlInASplitterIsNoPane) {
+    QSplitter splitter;
+    auto* field = new QLineEdit;
+    splitter.addWidget(field);
+    splitter.addWidget(new QPushButton(QStringLiteral("Save")));
+    splitter.resize(300, 60);
+    show(splitter);
+    field->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(splitter.count(), 2);
+}
+
+// A focused tab bar rings its current tab, and only that one.
+TEST_F(StockStyleTest, AFocusedTabBarRingsItsCurrentTab) {
+    for (const char* scheme : kSchemes) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const QColor ring = BC::focusRingColor(BCEnvironment::instance().colorScheme());
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(20, 20, 20, 20);
+        auto* tabs = new QTabBar;
+        for (const char* title : {"General", "Appearance", "Devices"})
+            tabs->addTab(QString::fromLatin1(title));
+        tabs->setCurrentIndex(1);
+        tabs->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(tabs);
+        show(window);
+        tabs->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(tabs->hasFocus());
+        const QImage image = tabs->grab().toImage();
+        // Whether a column of ring-coloured pixels stands at the leading edge of a tab.
+        const auto ringed = [&](int index) {
+            const QRect r = tabs->tabRect(index);
+            for (int x = r.left(); x < r.left() + 6; ++x)
+                if (distance(image.pixelColor(x, r.center().y()), ring) < 40.0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(ringed(1));
+        EXPECT_FALSE(ringed(0));
+        EXPECT_FALSE(ringed(2));
+    }
+}
+
+// A tool button that opens a menu draws its one indicator after its title, centred on the
+// line, never in a corner over the text.
+TEST_F(StockStyleTest, AMenuButtonsIndicatorStandsClearOfItsTitle) {
+    for (const char* scheme : kSchemes) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* button = new QToolButton;
+        button->setText(QStringLiteral("Skills \u00B7 2"));
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(button);
+        menu->addAction(QStringLiteral("Serve"));
+        button->setMenu(menu);
+        layout->addWidget(button);
+        show(window);
+        const QImage image = button->grab().toImage();
+        const QColor fill = image.pixelColor(4, image.height() / 2);
+        // Columns with ink (text or indicator), and the rows the ink of each run covers.
+        QList<std::pair<int, int>> runs; // first, last column
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 2; y < image.height() - 2 && !ink; ++y)
+                ink = distance(image.pixelColor(x, y), fill) > 90.0;
+            if (!ink)
+                continue;
+            if (!runs.isEmpty() && runs.back().second >= x - 2)
+                runs.back().second = x;
+            else
+                runs.append({x, x});
+        }
+        ASSERT_GE(runs.size(), 2);
+        const auto [first, last] = runs.back();
+        int top = image.height(), bottom = -1;
+        for (int x = first; x <= last; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (distance(image.pixelColor(x, y), fill) > 90.0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(first - runs.at(runs.size() - 2).second, 4) << "the indicator touches the title";
+        EXPECT_LE(std::abs((top + bottom) / 2.0 - image.height() / 2.0), 2.0) << "the indicator sits off the line";
+        // The button asks for the indicator's room beside its title.
+        QToolButton plain;
+        plain.setText(button->text());
+        EXPECT_GE(button->sizeHint().width(), plain.sizeHint().width() + (last - first + 1));
+    }
+}
+
+// A splitter's handle is a quiet line in the window's colours, not a bright bar in dark.
+TEST_F(StockStyleTest, ASplitterHandleKeepsToTheAppearance) {
+    for (const char* scheme : kSchemes) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        const BCColorScheme colors = BCEnvironment::instance().colorScheme();
+        const QColor window = BC::Desktop::Colors::window.resolve(colors);
+        QSplitter splitter;
+        splitter.addWidget(new QWidget);
+        splitter.addWidget(new QWidget);
+        splitter.resize(300, 120);
+        show(splitter);
+        QWidget* handle = splitter.handle(1);
+        const QImage image = splitter.grab().toImage();
+        double widest = 0;
+        for (int x = handle->x(); x < handle->x() + handle->width(); ++x)
+            for (int y = 10; y < image.height() - 10; y += 7)
+                widest = std::max(widest, contrast(image.pixelColor(x, y), window));
+        EXPECT_GT(widest, 1.05) << "the handle cannot be seen";
+        EXPECT_LT(widest, 1.6) << "the handle stands out from the window";
+    }
+}
+
+// The text of a selected row reads against the selection in every window's tint and in both
+// appearances.
+TEST_F(StockStyleTest, ASelectedRowsTextReadsAgainstTheSelection) {
+    for (const char* scheme : kSchemes) {
+        for (const bool accent : {false, true}) {
+            SCOPED_TRACE(std::string(scheme) + (accent ? " accent" : " action"));
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+            QTableWidget table(3, 1);
+            for (int r = 0; r < 3; ++r)
+                table.setItem(r, 0, new QTableWidgetItem(QStringLiteral("Lost 1:3")));
+            table.item(1, 0)->setForeground(QColor(0xC8243B));
+            table.horizontalHeader()->setStretchLastSection(true);
+            table.resize(300, 200);
+            BCEnvironment::setAccentTint(&table, accent);
+            show(table);
+            table.selectRow(1);
+            settle();
+            const QRect cell = table.visualRect(table.model()->index(1, 0));
+            const QImage image = table.viewport()->grab().toImage();
+            const QColor selection = image.pixelColor(cell.right() - 4, cell.center().y());
+            double best = 0;
+            for (int x = cell.left(); x < cell.left() + cell.width() / 2; ++x)
+                for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                    best = std::max(best, contrast(image.pixelColor(x, y), selection));
+            EXPECT_GE(best, 4.5) << "selection " << selection.name().toStdString();
+        }
+    }
+}
+
+} // namespace stock_style_test

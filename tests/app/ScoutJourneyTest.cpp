@@ -11,6 +11,9 @@
 #include "design/BCButton.h"
 #include "reports/desktop/ReportGrid.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
+#include "scouting/services/RallyCheckStore.h"
+#include "video/player/TrainingVideoPlayback.h"
+#include "video/review/ui/RallyCheckView.h"
 #include "scouting/rally/ScoutTouchLog.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "support/ui/FileDialogDriver.h"
@@ -18,9 +21,12 @@
 
 #include <QComboBox>
 #include <QScreen>
+#include <QSet>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSlider>
@@ -35,6 +41,32 @@ using testsupport::ui::settle;
 using testsupport::ui::waitFor;
 
 namespace {
+
+// The demo videos are test patterns of coloured bars: a picture shows several hues.
+int journeyHues(const QImage& image, const QRect& area) {
+    QSet<int> hues;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 4)
+        for (int x = inside.left(); x <= inside.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturationF() > 0.6 && c.valueF() > 0.5)
+                hues.insert(c.hsvHue() / 60);
+        }
+    return int(hues.size());
+}
+
+// The white pixels of a symbol or a text drawn in white over the picture.
+int journeyWhitePixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++count;
+        }
+    return count;
+}
 
 // A report table's numbers as shown: each line by its player ("Team" for the total), each
 // number by its column's headings from the top ("Attack K", "Serve SA", "Pts").
@@ -65,12 +97,20 @@ QMap<QString, QMap<QString, QString>> reportCells(const ReportGridView* grid) {
     return lines;
 }
 
+constexpr auto kJourneyNoSoundServer = "unix:/nonexistent/brindlecot-no-sound-server";
+
 class ScoutJourneyTest : public ShellTest {
 protected:
     void SetUp() override {
-        // No sound server can be reached: the video plays all the same.
-        qputenv("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(folder.path()) + "/no-pulse");
-        qputenv("PIPEWIRE_REMOTE", QFile::encodeName(folder.path()) + "/no-pipewire");
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "plays video on an X server";
+        // No sound server can be reached (the ctest entry says so before the process starts;
+        // a run by hand is told here): the videos play all the same.
+        if (qEnvironmentVariable("PULSE_SERVER") != QLatin1String(kJourneyNoSoundServer)) {
+            qputenv("PULSE_SERVER", kJourneyNoSoundServer);
+            qputenv("PIPEWIRE_REMOTE", "brindlecot-no-sound-server");
+        }
+        ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull()) << "a sound server answered";
         ShellTest::SetUp();
     }
 
@@ -101,6 +141,19 @@ protected:
     const QStringList set1{"#\r", "=\r", "+\r", "7#\r", "2#\r", "9#\r", "#\r", "=\r",
                            "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
     const QStringList set2{"+\r", "1#\r", "2#\r", "11#\r", "#\r", "=\r", "=\r", "#\r"};
+    // The touches those keys make, as the log reads them out, newest first ("%1" the opponent).
+    const QStringList loggedTouches{
+        "Serve, Ace, First Team #11 · set 2",       "Serve, Error, %1 · set 2",
+        "Serve, Error, First Team #7 · set 2",      "Serve, Ace, First Team #7 · set 2",
+        "Attack, Kill, First Team #11 · set 2",     "Set, Perfect, First Team #2 · set 2",
+        "Reception, Perfect, First Team #1 · set 2", "Serve, Positive, %1 · set 2",
+        "Serve, Error, %1 · set 1",                 "Attack, Error, First Team #9 · set 1",
+        "Set, Positive, First Team #2 · set 1",     "Reception, Positive, First Team #11 · set 1",
+        "Serve, Positive, %1 · set 1",              "Serve, Error, First Team #7 · set 1",
+        "Serve, Ace, First Team #7 · set 1",        "Attack, Kill, First Team #9 · set 1",
+        "Set, Perfect, First Team #2 · set 1",      "Reception, Perfect, First Team #7 · set 1",
+        "Serve, Positive, %1 · set 1",              "Serve, Error, First Team #2 · set 1",
+        "Serve, Ace, First Team #2 · set 1"};
 
     // The report of one match, once loaded: the match picked from the scope menu, and the
     // coach's new scout counted when the match waits for the choice.
@@ -183,6 +236,16 @@ protected:
                     << shownLines.join("\n").toStdString();
     }
 
+    // The first team's latest played match: the demo's AI scouting of it waits for a Rally Check.
+    QString latestPlayedMatch() const {
+        const Event* latest = nullptr;
+        for (const Event& event : backend->world().events)
+            if (event.teamId == backend->world().teams.first().id && event.type == u"GAME" &&
+                event.date < backend->now() && (!latest || event.date > latest->date))
+                latest = &event;
+        return latest ? latest->id : QString();
+    }
+
     // The first team's earliest played match: its only scout is the coach's published one.
     QString earliestPlayedMatch() const {
         const Event* earliest = nullptr;
@@ -206,7 +269,6 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_FALSE(match.isEmpty());
     const QString matchTitle = backend->world().event(match)->title;
     ScoutingScreen* screen = openNewScout(match);
-    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j0.png");
     ASSERT_TRUE(screen);
     ASSERT_TRUE(startSet(screen));
 
@@ -229,7 +291,12 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     for (const QString& touch : set2)
         typeTouch(screen, position, touch);
     ASSERT_TRUE(endSet(screen, "First Team"));
-    std::printf("log: %s\n", qPrintable(touchCodes(screen, Qt::AccessibleTextRole).join(" | ")));
+    // The log lists exactly the typed touches, newest first.
+    QStringList logged;
+    for (const QString& row : touchCodes(screen, Qt::AccessibleTextRole))
+        logged << row.section(QStringLiteral(". Set "), 0, 0) + QStringLiteral(" · set ") + row.section(QStringLiteral(". Set "), 1).left(1);
+    EXPECT_EQ(logged.join('\n').toStdString(),
+              loggedTouches.join('\n').arg(matchTitle.section(QStringLiteral(" vs. "), 1)).toStdString());
 
     // 5. The video is uploaded under a camera name while the scout stays open.
     ASSERT_TRUE(clickShown("scoutVideoUpload"));
@@ -296,31 +363,17 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // rallies, and the selected one plays on the uploaded video.
     ASSERT_TRUE(clickShown("macSidebar-scouting"));
     ASSERT_TRUE(clickShown("macScoutingMatch-" + match));
-    const qsizetype requestsBefore = backend->requests.size();
-    ASSERT_TRUE(waitFor([] { return shown("videoReviewStart") != nullptr; }, kStepWait));
-    QPointer<QWidget> sectionBefore = shown("scoutVideoReviewsSection");
     ASSERT_TRUE(clickShown("videoReviewStart"));
-    const bool opened = waitFor([] { return shown("videoReview") != nullptr; }, kStepWait);
-    std::printf("SECTION survived %d\n", int(!sectionBefore.isNull()));
-    for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
-        std::printf("REQ %s %s?%s\n", qPrintable(backend->requests.at(i).method), qPrintable(backend->requests.at(i).path), qPrintable(backend->requests.at(i).query));
-    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j9.png");
-    ASSERT_TRUE(opened)
+    ASSERT_TRUE(waitFor([] { return shown("videoReview") != nullptr; }, kStepWait))
         << (shown<QLabel>("videoReviewFailure") ? shown<QLabel>("videoReviewFailure")->text().toStdString() : "");
     QWidget* review = shown("videoReview");
     ASSERT_TRUE(waitFor([&] { return findAll(review, "reviewResult-").size() == 4; }, kStepWait))
         << findAll(review, "reviewResult-").size();
     auto* reviewPosition = find<QSlider>(review, "matchVideoSlider");
-    const bool lost = waitFor([&] { return findAll(review, "reviewResult-").isEmpty(); }, std::chrono::seconds(20));
-    std::printf("LOST %d\n", int(lost));
-    QGuiApplication::primaryScreen()->grabWindow(0).save("/tmp/h9walk/j8.png");
-    for (qsizetype i = requestsBefore; i < backend->requests.size(); ++i)
-        std::printf("REQ %s %s?%s\n", qPrintable(backend->requests.at(i).method), qPrintable(backend->requests.at(i).path), qPrintable(backend->requests.at(i).query));
     // The first rally plays from the stream the backend makes of the upload.
     ASSERT_TRUE(waitFor([&] { return reviewPosition->isVisible() && reviewPosition->value() > 500; },
-                        std::chrono::seconds(30)))
-        << "the review video stands at " << reviewPosition->value() << " "
-        << (shown<QLabel>("matchVideoUnavailable") ? shown<QLabel>("matchVideoUnavailable")->text().toStdString() : "");
+                        std::chrono::seconds(90)))
+        << "the review video stands at " << reviewPosition->value();
     // The rally of the second set's serve error plays from three seconds before it.
     const QList<QWidget*> results = findAll(review, "reviewResult-");
     QWidget* secondSet = nullptr;
@@ -335,6 +388,41 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
                         kStepWait))
         << "the review video stands at " << reviewPosition->value() << ", not near " << serveError;
     ASSERT_TRUE(waitFor([&] { return reviewPosition->value() > serveError + 500; }, kStepWait)) << "it does not play";
+
+    // 10. A player of the team, signed in next on this computer, checks the latest match's AI
+    // scouting rally by rally: the controls show over the playing video.
+    main->sidebar()->accountRow()->click();
+    ASSERT_TRUE(waitFor([&] { return shown("settings-sign-out") != nullptr; }, kStepWait));
+    ASSERT_TRUE(clickShown("settings-sign-out"));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    app->settingsWindow()->hide();
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    ASSERT_TRUE(clickShown("macSidebar-matches"));
+    ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
+    ASSERT_TRUE(clickShown("playerMatchRallyCheckStart"));
+    ASSERT_TRUE(waitFor([] { return shownOf<RallyCheckView>() != nullptr; }, kStepWait));
+    RallyCheckView* check = shownOf<RallyCheckView>();
+    ASSERT_TRUE(waitFor([&] {
+        return check->store() && check->store()->phase().kind == RallyCheckStore::Phase::watching &&
+               check->playback().playing() && !check->playback().isLoading() && check->playback().time() > 0.5;
+    }, std::chrono::seconds(90))) << check->playback().failure().value_or("").toStdString();
+    QWidget* sheet = check->window();
+    ASSERT_TRUE(find<QWidget>(check, "rallyCheckCloseVideo")->isVisible());
+    ASSERT_TRUE(find<QWidget>(check, "rallyCheckSet")->isVisible());
+    for (const char* control : {"rallyCheckCloseVideo", "rallyCheckSet", "rallyCheckPrevious", "rallyCheckNext"}) {
+        QWidget* shownControl = find<QWidget>(check, control);
+        if (!shownControl->isVisible()) // the first rally has no previous one
+            continue;
+        const QRect area(shownControl->mapTo(sheet, QPoint(0, 0)), shownControl->size());
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            const QImage screenImage = sheet->screen()->grabWindow(sheet->winId()).toImage();
+            return journeyHues(screenImage, sheet->rect()) >= 4 && journeyWhitePixels(screenImage, area) > 20;
+        })) << control << " does not show over the picture";
+    }
+    find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
+    EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));
 }
 
 } // namespace

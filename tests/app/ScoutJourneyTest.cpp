@@ -11,24 +11,21 @@
 #include "design/BCButton.h"
 #include "reports/desktop/ReportGrid.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
-#include "scouting/services/RallyCheckStore.h"
-#include "video/player/TrainingVideoPlayback.h"
-#include "video/review/ui/RallyCheckView.h"
 #include "scouting/rally/ScoutTouchLog.h"
+#include "scouting/services/RallyCheckStore.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "support/ui/FileDialogDriver.h"
 #include "support/video/VideoFixtures.h"
+#include "video/player/TrainingVideoPlayback.h"
+#include "video/review/ui/RallyCheckView.h"
 
-#include <QComboBox>
-#include <QScreen>
-#include <QSet>
-#include <QFileDialog>
+#include <QAudioDevice>
 #include <QLineEdit>
 #include <QListView>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMessageBox>
-#include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -226,9 +223,11 @@ protected:
                 parts << cell.key() + " " + cell.value();
             shownLines << line.key() + ": " + parts.join(", ");
         }
-        if (exactLines)
-            EXPECT_EQ(QStringList(cells.keys()).join(", ").toStdString(), QStringList(expected.keys()).join(", ").toStdString())
+        if (exactLines) {
+            EXPECT_EQ(QStringList(cells.keys()).join(", ").toStdString(),
+                      QStringList(expected.keys()).join(", ").toStdString())
                 << shownLines.join("\n").toStdString();
+        }
         for (auto line = expected.begin(); line != expected.end(); ++line)
             for (auto cell = line->begin(); cell != line->end(); ++cell)
                 EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(), cell.value().toStdString())

@@ -2,8 +2,9 @@
 // program on a fixed port (so the origin, and the drafts kept for it, stay the same), and the
 // application runs as a child process of this test that signs in, opens a new scout of a
 // played match and types touches, reporting each one the screen shows as saved. The test kills
-// it with SIGKILL right after a touch is reported, starts it again on the same folder and
-// origin, and expects every reported touch in the reopened scout and on the server.
+// it with SIGKILL right after a touch is reported, and the backend with it; starts both again
+// on the same folders and port, and expects every reported touch in the reopened scout and on
+// the server.
 #include "ScoutJourney.h"
 
 #include "ShellFixture.h"
@@ -187,22 +188,30 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
     ASSERT_TRUE(folder.isValid());
     const QString port = QString::number(freeLoopbackPort());
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    Program server(QStringLiteral(BC_DEVSERVER_PATH),
-                   {QStringLiteral("--port"), port, QStringLiteral("--data"), folder.filePath(QStringLiteral("server"))},
-                   inherited);
-    // The one-time codes it prints go to the application through a file.
-    server.onLine = [&](const QString& line) {
-        static const QRegularExpression code(QStringLiteral("^Sign-in code for .*: (\\d+)$"));
-        if (const auto match = code.match(line); match.hasMatch()) {
-            QFile file(folder.filePath(QStringLiteral("app/code.txt")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(match.captured(1).toUtf8());
-        }
+    // The backend on its port and folder; the one-time codes it prints go to the
+    // application through a file.
+    const auto startServer = [&] {
+        auto server = std::make_unique<Program>(
+            QStringLiteral(BC_DEVSERVER_PATH),
+            QStringList{QStringLiteral("--port"), port, QStringLiteral("--data"), folder.filePath(QStringLiteral("server"))},
+            inherited);
+        server->onLine = [&folder](const QString& line) {
+            static const QRegularExpression code(QStringLiteral("^Sign-in code for .*: (\\d+)$"));
+            if (const auto match = code.match(line); match.hasMatch()) {
+                QFile file(folder.filePath(QStringLiteral("app/code.txt")));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(match.captured(1).toUtf8());
+            }
+        };
+        Program* started = server.get();
+        waitFor([&] { return !started->lines.isEmpty() || !started->running(); }, std::chrono::seconds(20));
+        return server;
     };
-    ASSERT_TRUE(waitFor([&] { return !server.lines.isEmpty() || !server.running(); }, std::chrono::seconds(20)));
-    ASSERT_TRUE(server.lines.first().startsWith(QStringLiteral("BRINDLE_API_ORIGIN=")))
-        << server.lines.join('\n').toStdString();
-    const QString origin = server.lines.first().section(u'=', 1);
+    std::unique_ptr<Program> server = startServer();
+    ASSERT_FALSE(server->lines.isEmpty());
+    ASSERT_TRUE(server->lines.first().startsWith(QStringLiteral("BRINDLE_API_ORIGIN=")))
+        << server->lines.join('\n').toStdString();
+    const QString origin = server->lines.first().section(u'=', 1);
     ASSERT_EQ(QUrl(origin).port(), port.toInt());
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("app"))));
 
@@ -222,7 +231,8 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
     child.insert(QStringLiteral("BC_JOURNEY_MATCH"), earliest->id);
     const QString self = QCoreApplication::applicationFilePath();
 
-    // 1. The application types until the eighth touch is reported saved, and is killed then.
+    // 1. The application types until the eighth touch is reported saved, and is killed then;
+    // so is the backend.
     QStringList reported;
     {
         Program typing(self, {QStringLiteral("--gtest_filter=ScoutRestartChild.TypesTouchesUntilKilled")}, child);
@@ -235,6 +245,10 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
         reported = linesStartingWith(typing.lines, QStringLiteral("SAVED "));
     }
     ASSERT_GE(reported.size(), 8);
+    server->killNow();
+    server = startServer();
+    ASSERT_FALSE(server->lines.isEmpty());
+    ASSERT_EQ(server->lines.first(), QStringLiteral("BRINDLE_API_ORIGIN=") + origin) << "the origin moved";
 
     // 2. Started again on the same folder and origin: every reported touch is in the scout.
     Program reopening(self, {QStringLiteral("--gtest_filter=ScoutRestartChild.ReopensTheScout")}, child);
@@ -245,7 +259,7 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
         EXPECT_TRUE(kept.contains(id)) << "touch " << id.toStdString() << " reported saved is gone";
 
     // 3. And every one of them reached the server, which keeps its world in its folder.
-    server.stop();
+    server->stop();
     QFile stored(folder.filePath(QStringLiteral("server/world.json")));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     const QString stored_text = QString::fromUtf8(stored.readAll()).toLower();

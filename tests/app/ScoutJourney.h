@@ -29,8 +29,7 @@ namespace scoutjourney {
 constexpr auto kStepWait = std::chrono::seconds(20);
 
 // The shown widget of that name in any window, or none.
-template <class T = QWidget>
-T* shown(const QString& name) {
+template <class T = QWidget> T* shown(const QString& name) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
@@ -45,8 +44,7 @@ T* shown(const QString& name) {
 }
 
 // The first shown widget of that type in any window, or none.
-template <class T>
-T* shownOf() {
+template <class T> T* shownOf() {
     for (QWidget* w : QApplication::allWidgets())
         if (auto* found = qobject_cast<T*>(w); found && found->isVisible())
             return found;
@@ -118,14 +116,15 @@ inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = f
         if (pressed)
             QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
     });
-    testsupport::ui::waitFor([&] { return !poll.isActive() && !QApplication::activePopupWidget(); }, kStepWait);
+    testsupport::ui::waitFor([&] { return !poll.isActive() && !QApplication::activePopupWidget(); },
+                             kStepWait);
     return picked;
 }
 
 // The scouting screen, once it shows.
 inline ScoutingScreen* scoutingScreen() {
-    testsupport::ui::waitFor([&] { return shown<ScoutingScreen>(QStringLiteral("scoutingWorkspace")) != nullptr; },
-                             kStepWait);
+    testsupport::ui::waitFor(
+        [&] { return shown<ScoutingScreen>(QStringLiteral("scoutingWorkspace")) != nullptr; }, kStepWait);
     return shown<ScoutingScreen>(QStringLiteral("scoutingWorkspace"));
 }
 
@@ -138,7 +137,8 @@ inline ScoutingScreen* openNewScout(const QString& matchID) {
     if (!clickShown(QStringLiteral("scoutNew")))
         return nullptr;
     // The sheet lists who can play once the roster is in.
-    if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCandidateNumber")) != nullptr; }, kStepWait) ||
+    if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCandidateNumber")) != nullptr; },
+                                  kStepWait) ||
         !clickShown(QStringLiteral("scoutCreate")))
         return nullptr;
     return scoutingScreen();
@@ -159,7 +159,8 @@ inline bool startSet(ScoutingScreen* screen) {
         return false;
     QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"));
     for (int position = 1; position <= 6; ++position) {
-        auto* picker = testsupport::ui::find<QComboBox>(sheet, QStringLiteral("scoutLineup-home-%1").arg(position));
+        auto* picker =
+            testsupport::ui::find<QComboBox>(sheet, QStringLiteral("scoutLineup-home-%1").arg(position));
         if (picker->currentIndex() > 0)
             continue;
         picker->setFocus(Qt::TabFocusReason);
@@ -169,8 +170,9 @@ inline bool startSet(ScoutingScreen* screen) {
     if (!waitFor([&] { return start->isEnabled(); }, kStepWait))
         return false;
     QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
-    return waitFor([&] { return !shown(QStringLiteral("scoutSetupSheet")) && screen->controls().has_value(); },
-                   kStepWait);
+    return waitFor(
+        [&] { return !shown(QStringLiteral("scoutSetupSheet")) && screen->controls().has_value(); },
+        kStepWait);
 }
 
 inline QListView* touchList(ScoutingScreen* screen) {
@@ -194,13 +196,15 @@ inline bool endSet(ScoutingScreen* screen, const QString& winner) {
     auto* more = testsupport::ui::find<QToolButton>(screen, QStringLiteral("scoutMore"));
     if (!pickFromMenu(more, QStringLiteral("Fix score or rotation\u2026")))
         return false;
-    if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCorrectionSheet")) != nullptr; }, kStepWait))
+    if (!testsupport::ui::waitFor([] { return shown(QStringLiteral("scoutCorrectionSheet")) != nullptr; },
+                                  kStepWait))
         return false;
     QWidget* sheet = shown(QStringLiteral("scoutCorrectionSheet"));
     for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
         if (button->text() == winner + QStringLiteral(" won the set")) {
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-            return testsupport::ui::waitFor([] { return !shown(QStringLiteral("scoutCorrectionSheet")); }, kStepWait);
+            return testsupport::ui::waitFor([] { return !shown(QStringLiteral("scoutCorrectionSheet")); },
+                                            kStepWait);
         }
     ADD_FAILURE() << "no button for " << winner.toStdString() << " winning the set";
     return false;

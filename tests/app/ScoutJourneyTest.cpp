@@ -128,29 +128,38 @@ protected:
     // "Add video…", the file's path typed into the dialog's name field, Return.
     bool chooseVideoFile(const QString& path) {
         return clickShown(QStringLiteral("scoutAddVideo")) &&
-               testsupport::ui::chooseInFileDialog(testsupport::ui::shownFileDialog(QStringLiteral("scoutVideoFileChooser")),
-                                                   {path});
+               testsupport::ui::chooseInFileDialog(
+                   testsupport::ui::shownFileDialog(QStringLiteral("scoutVideoFileChooser")), {path});
     }
 
     int lastTouchAt = -1000;
     QList<int> touchTimes; // where the video stood as each touch was confirmed, in ms
     // Each touch as typed: the quality, a jersey number where the log predicts none, Return.
-    const QStringList set1{"#\r", "=\r", "+\r", "7#\r", "2#\r", "9#\r", "#\r", "=\r",
-                           "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
+    const QStringList set1{"#\r", "=\r", "+\r",   "7#\r", "2#\r", "9#\r", "#\r",
+                           "=\r", "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
     const QStringList set2{"+\r", "1#\r", "2#\r", "11#\r", "#\r", "=\r", "=\r", "#\r"};
     // The touches those keys make, as the log reads them out, newest first ("%1" the opponent).
-    const QStringList loggedTouches{
-        "Serve, Ace, First Team #11 · set 2",       "Serve, Error, %1 · set 2",
-        "Serve, Error, First Team #7 · set 2",      "Serve, Ace, First Team #7 · set 2",
-        "Attack, Kill, First Team #11 · set 2",     "Set, Perfect, First Team #2 · set 2",
-        "Reception, Perfect, First Team #1 · set 2", "Serve, Positive, %1 · set 2",
-        "Serve, Error, %1 · set 1",                 "Attack, Error, First Team #9 · set 1",
-        "Set, Positive, First Team #2 · set 1",     "Reception, Positive, First Team #11 · set 1",
-        "Serve, Positive, %1 · set 1",              "Serve, Error, First Team #7 · set 1",
-        "Serve, Ace, First Team #7 · set 1",        "Attack, Kill, First Team #9 · set 1",
-        "Set, Perfect, First Team #2 · set 1",      "Reception, Perfect, First Team #7 · set 1",
-        "Serve, Positive, %1 · set 1",              "Serve, Error, First Team #2 · set 1",
-        "Serve, Ace, First Team #2 · set 1"};
+    const QStringList loggedTouches{"Serve, Ace, First Team #11 · set 2",
+                                    "Serve, Error, %1 · set 2",
+                                    "Serve, Error, First Team #7 · set 2",
+                                    "Serve, Ace, First Team #7 · set 2",
+                                    "Attack, Kill, First Team #11 · set 2",
+                                    "Set, Perfect, First Team #2 · set 2",
+                                    "Reception, Perfect, First Team #1 · set 2",
+                                    "Serve, Positive, %1 · set 2",
+                                    "Serve, Error, %1 · set 1",
+                                    "Attack, Error, First Team #9 · set 1",
+                                    "Set, Positive, First Team #2 · set 1",
+                                    "Reception, Positive, First Team #11 · set 1",
+                                    "Serve, Positive, %1 · set 1",
+                                    "Serve, Error, First Team #7 · set 1",
+                                    "Serve, Ace, First Team #7 · set 1",
+                                    "Attack, Kill, First Team #9 · set 1",
+                                    "Set, Perfect, First Team #2 · set 1",
+                                    "Reception, Perfect, First Team #7 · set 1",
+                                    "Serve, Positive, %1 · set 1",
+                                    "Serve, Error, First Team #2 · set 1",
+                                    "Serve, Ace, First Team #2 · set 1"};
 
     // The report of one match, once loaded: the match picked from the scope menu, and the
     // coach's new scout counted when the match waits for the choice.
@@ -159,13 +168,15 @@ protected:
             auto* heading = shown<QLabel>("reportTitle");
             return heading && heading->text().startsWith(kind) && !shown<QWidget>("reportProgress");
         };
-        if (!waitFor(loaded, kStepWait) || !waitFor([] { return shown<QToolButton>("reportScope") != nullptr; }, kStepWait))
+        if (!waitFor(loaded, kStepWait) ||
+            !waitFor([] { return shown<QToolButton>("reportScope") != nullptr; }, kStepWait))
             return false;
         // The earliest match is the last of its name in the menu.
         if (shown<QToolButton>("reportScope")->text() != title &&
             !pickFromMenu(shown<QToolButton>("reportScope"), title, true))
             return false;
-        if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; }, kStepWait))
+        if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; },
+                     kStepWait))
             return false;
         // A match with a second scout waits for the coach's choice: the notice of that match
         // (several matches may share its name) offers the new scout.
@@ -175,7 +186,8 @@ protected:
             for (QWidget* notice : findAll(shown<QWidget>("reportDetail"), "reportNotice")) {
                 auto* choose = notice->findChild<QAbstractButton*>("reportNoticeChoose");
                 QLabel* text = notice->findChild<QLabel*>();
-                if (notice->objectName() == "reportNotice" && choose && text && text->text().startsWith(title))
+                if (notice->objectName() == "reportNotice" && choose && text &&
+                    text->text().startsWith(title))
                     buttons << choose;
             }
             return buttons;
@@ -201,12 +213,14 @@ protected:
             QTest::mouseClick(ours, Qt::LeftButton, {}, ours->rect().center());
             if (!waitFor([&] { return sheet->confirmButton()->isEnabled(); }, kStepWait))
                 return false;
-            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton, {}, sheet->confirmButton()->rect().center());
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton, {},
+                              sheet->confirmButton()->rect().center());
             if (!waitFor([] { return !shownOf<CountedMatchScoutSheet>(); }, kStepWait))
                 return false;
             break;
         }
-        return waitFor([&] { return loaded() && shown<QLabel>("reportTitle")->text().contains(title); }, kStepWait);
+        return waitFor([&] { return loaded() && shown<QLabel>("reportTitle")->text().contains(title); },
+                       kStepWait);
     }
 
     // Each player's numbers the report shows, as expected.
@@ -230,7 +244,8 @@ protected:
         }
         for (auto line = expected.begin(); line != expected.end(); ++line)
             for (auto cell = line->begin(); cell != line->end(); ++cell)
-                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(), cell.value().toStdString())
+                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(),
+                          cell.value().toStdString())
                     << line.key().toStdString() << " " << cell.key().toStdString() << " in\n"
                     << shownLines.join("\n").toStdString();
     }
@@ -293,7 +308,8 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     // The log lists exactly the typed touches, newest first.
     QStringList logged;
     for (const QString& row : touchCodes(screen, Qt::AccessibleTextRole))
-        logged << row.section(QStringLiteral(". Set "), 0, 0) + QStringLiteral(" · set ") + row.section(QStringLiteral(". Set "), 1).left(1);
+        logged << row.section(QStringLiteral(". Set "), 0, 0) + QStringLiteral(" · set ") +
+                      row.section(QStringLiteral(". Set "), 1).left(1);
     EXPECT_EQ(logged.join('\n').toStdString(),
               loggedTouches.join('\n').arg(matchTitle.section(QStringLiteral(" vs. "), 1)).toStdString());
 
@@ -315,10 +331,12 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(waitFor([&] { return position->value() > touchTimes.last() + 5000; }, kStepWait));
     QListView* log = touchList(screen);
     const QModelIndex newest = log->model()->index(0, 0);
-    ASSERT_EQ(newest.data(Qt::AccessibleTextRole).toString().section('.', 0, 0), "Serve, Ace, First Team #11");
+    ASSERT_EQ(newest.data(Qt::AccessibleTextRole).toString().section('.', 0, 0),
+              "Serve, Ace, First Team #11");
     QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, log->visualRect(newest).center());
     const int from = touchTimes.last() - 3000;
-    ASSERT_TRUE(waitFor([&] { return position->value() >= from - 250 && position->value() < from + 1500; }, kStepWait))
+    ASSERT_TRUE(waitFor([&] { return position->value() >= from - 250 && position->value() < from + 1500; },
+                        kStepWait))
         << "the video stands at " << position->value() << ", not near " << from;
 
     // 7. The scout is marked done and reaches the team.
@@ -329,7 +347,8 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(markDone) << confirmation->text().toStdString();
     QTest::mouseClick(markDone, Qt::LeftButton, {}, markDone->rect().center());
     auto* note = find<QLabel>(screen, "scoutStatusNote");
-    ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->text() == "Done and saved for the team."; }, kStepWait))
+    ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->text() == "Done and saved for the team."; },
+                        kStepWait))
         << note->text().toStdString();
 
     ASSERT_TRUE(clickShown("scoutClose"));
@@ -339,24 +358,49 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(clickShown("macSidebar-reports"));
     ASSERT_TRUE(clickShown("report-box-score"));
     ASSERT_TRUE(showMatchReport("Box score", matchTitle));
-    expectReport({
-        {"Dario Rossi", {{"Attack K", "1"}, {"Attack E", "1"}, {"Attack TA", "2"}, {"Serve TA", "0"}, {"Pts", "1"}}},
-        {"Chloé Martin", {{"Attack K", "1"}, {"Attack E", "0"}, {"Attack TA", "1"}, {"Serve SA", "1"},
-                          {"Serve SE", "0"}, {"Serve TA", "1"}, {"Reception TA", "1"}, {"Pts", "2"}}},
-        {"Ana Kovač", {{"Attack TA", "0"}, {"Serve SA", "1"}, {"Serve SE", "1"}, {"Serve TA", "2"}, {"Pts", "1"}}},
-        {"Ben Okafor", {{"Attack TA", "0"}, {"Serve SA", "2"}, {"Serve SE", "2"}, {"Serve TA", "4"},
-                        {"Reception TA", "1"}, {"Pts", "2"}}},
-        {"Emma Lindqvist", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "1"}, {"Pts", "0"}}},
-        {"Team", {{"Attack K", "2"}, {"Attack E", "1"}, {"Attack TA", "3"}, {"Serve SA", "4"}, {"Serve SE", "3"},
-                  {"Serve TA", "7"}, {"Reception TA", "3"}, {"Pts", "6"}}},
-    }, true);
+    expectReport(
+        {
+            {"Dario Rossi",
+             {{"Attack K", "1"}, {"Attack E", "1"}, {"Attack TA", "2"}, {"Serve TA", "0"}, {"Pts", "1"}}},
+            {"Chloé Martin",
+             {{"Attack K", "1"},
+              {"Attack E", "0"},
+              {"Attack TA", "1"},
+              {"Serve SA", "1"},
+              {"Serve SE", "0"},
+              {"Serve TA", "1"},
+              {"Reception TA", "1"},
+              {"Pts", "2"}}},
+            {"Ana Kovač",
+             {{"Attack TA", "0"}, {"Serve SA", "1"}, {"Serve SE", "1"}, {"Serve TA", "2"}, {"Pts", "1"}}},
+            {"Ben Okafor",
+             {{"Attack TA", "0"},
+              {"Serve SA", "2"},
+              {"Serve SE", "2"},
+              {"Serve TA", "4"},
+              {"Reception TA", "1"},
+              {"Pts", "2"}}},
+            {"Emma Lindqvist", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "1"}, {"Pts", "0"}}},
+            {"Team",
+             {{"Attack K", "2"},
+              {"Attack E", "1"},
+              {"Attack TA", "3"},
+              {"Serve SA", "4"},
+              {"Serve SE", "3"},
+              {"Serve TA", "7"},
+              {"Reception TA", "3"},
+              {"Pts", "6"}}},
+        },
+        true);
     ASSERT_TRUE(clickShown("report-attack"));
     ASSERT_TRUE(showMatchReport("Attack", matchTitle));
-    expectReport({
-        {"Dario Rossi", {{"Tot", "2"}, {"#", "1"}, {"=", "1"}, {"Kill", "50%"}, {"Err", "50%"}}},
-        {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
-        {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
-    }, false);
+    expectReport(
+        {
+            {"Dario Rossi", {{"Tot", "2"}, {"#", "1"}, {"=", "1"}, {"Kill", "50%"}, {"Err", "50%"}}},
+            {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
+            {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
+        },
+        false);
 
     // 9. A video review of the match, started from its scouts: the scout's errors are its
     // rallies, and the selected one plays on the uploaded video.
@@ -364,7 +408,8 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(clickShown("macScoutingMatch-" + match));
     ASSERT_TRUE(clickShown("videoReviewStart"));
     ASSERT_TRUE(waitFor([] { return shown("videoReview") != nullptr; }, kStepWait))
-        << (shown<QLabel>("videoReviewFailure") ? shown<QLabel>("videoReviewFailure")->text().toStdString() : "");
+        << (shown<QLabel>("videoReviewFailure") ? shown<QLabel>("videoReviewFailure")->text().toStdString()
+                                                : "");
     QWidget* review = shown("videoReview");
     ASSERT_TRUE(waitFor([&] { return findAll(review, "reviewResult-").size() == 4; }, kStepWait))
         << findAll(review, "reviewResult-").size();
@@ -383,10 +428,14 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(secondSet);
     QTest::mouseClick(secondSet, Qt::LeftButton, {}, QPoint(20, 10));
     const int serveError = touchTimes.at(set1.size() + 5) - 3000;
-    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() >= serveError - 250 && reviewPosition->value() < serveError + 2000; },
-                        kStepWait))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return reviewPosition->value() >= serveError - 250 && reviewPosition->value() < serveError + 2000;
+        },
+        kStepWait))
         << "the review video stands at " << reviewPosition->value() << ", not near " << serveError;
-    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() > serveError + 500; }, kStepWait)) << "it does not play";
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() > serveError + 500; }, kStepWait))
+        << "it does not play";
 
     // 10. A player of the team, signed in next on this computer, checks the latest match's AI
     // scouting rally by rally: the controls show over the playing video.
@@ -402,14 +451,19 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(clickShown("playerMatchRallyCheckStart"));
     ASSERT_TRUE(waitFor([] { return shownOf<RallyCheckView>() != nullptr; }, kStepWait));
     RallyCheckView* check = shownOf<RallyCheckView>();
-    ASSERT_TRUE(waitFor([&] {
-        return check->store() && check->store()->phase().kind == RallyCheckStore::Phase::watching &&
-               check->playback().playing() && !check->playback().isLoading() && check->playback().time() > 0.5;
-    }, std::chrono::seconds(90))) << check->playback().failure().value_or("").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return check->store() && check->store()->phase().kind == RallyCheckStore::Phase::watching &&
+                   check->playback().playing() && !check->playback().isLoading() &&
+                   check->playback().time() > 0.5;
+        },
+        std::chrono::seconds(90)))
+        << check->playback().failure().value_or("").toStdString();
     QWidget* sheet = check->window();
     ASSERT_TRUE(find<QWidget>(check, "rallyCheckCloseVideo")->isVisible());
     ASSERT_TRUE(find<QWidget>(check, "rallyCheckSet")->isVisible());
-    for (const char* control : {"rallyCheckCloseVideo", "rallyCheckSet", "rallyCheckPrevious", "rallyCheckNext"}) {
+    for (const char* control :
+         {"rallyCheckCloseVideo", "rallyCheckSet", "rallyCheckPrevious", "rallyCheckNext"}) {
         QWidget* shownControl = find<QWidget>(check, control);
         if (!shownControl->isVisible()) // the first rally has no previous one
             continue;
@@ -418,7 +472,8 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
             settle();
             const QImage screenImage = sheet->screen()->grabWindow(sheet->winId()).toImage();
             return journeyHues(screenImage, sheet->rect()) >= 4 && journeyWhitePixels(screenImage, area) > 20;
-        })) << control << " does not show over the picture";
+        })) << control
+            << " does not show over the picture";
     }
     find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
     EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));

@@ -68,7 +68,9 @@ protected:
         QFile file(code);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString typed = QString::fromUtf8(file.readAll()).trimmed();
-        std::function<QCoro::Task<void>()> operation = [store, email, typed]() { return store->verify(email, typed); };
+        std::function<QCoro::Task<void>()> operation = [store, email, typed]() {
+            return store->verify(email, typed);
+        };
         testsupport::await(store->authenticate(operation), std::chrono::seconds(20));
         ASSERT_TRUE(waitFor([&] { return store->phase() == AppStore::Phase::ready; }, kStepWait));
         ASSERT_TRUE(waitFor([&] { return app->rootView()->macRootView() != nullptr; }, kStepWait));
@@ -106,8 +108,9 @@ TEST_F(ScoutRestartChild, ReopensTheScout) {
     ASSERT_TRUE(clickShown(QStringLiteral("macScoutingMatch-") + qEnvironmentVariable("BC_JOURNEY_MATCH")));
     ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutDraftStatus")) != nullptr; }, kStepWait));
     auto* status = shown<QLabel>(QStringLiteral("scoutDraftStatus"));
-    ASSERT_TRUE(waitFor([&] { return status->text().startsWith(QString::fromUtf8("Private · synchronized")); },
-                        std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        waitFor([&] { return status->text().startsWith(QString::fromUtf8("Private · synchronized")); },
+                std::chrono::seconds(30)))
         << status->text().toStdString();
     ASSERT_TRUE(clickShown(QStringLiteral("scoutDraft")));
     ScoutingScreen* screen = scoutingScreen();
@@ -191,10 +194,11 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
     // The backend on its port and folder; the one-time codes it prints go to the
     // application through a file.
     const auto startServer = [&] {
-        auto server = std::make_unique<Program>(
-            QStringLiteral(BC_DEVSERVER_PATH),
-            QStringList{QStringLiteral("--port"), port, QStringLiteral("--data"), folder.filePath(QStringLiteral("server"))},
-            inherited);
+        auto server =
+            std::make_unique<Program>(QStringLiteral(BC_DEVSERVER_PATH),
+                                      QStringList{QStringLiteral("--port"), port, QStringLiteral("--data"),
+                                                  folder.filePath(QStringLiteral("server"))},
+                                      inherited);
         server->onLine = [&folder](const QString& line) {
             static const QRegularExpression code(QStringLiteral("^Sign-in code for .*: (\\d+)$"));
             if (const auto match = code.match(line); match.hasMatch()) {
@@ -235,8 +239,11 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
     // so is the backend.
     QStringList reported;
     {
-        Program typing(self, {QStringLiteral("--gtest_filter=ScoutRestartChild.TypesTouchesUntilKilled")}, child);
-        const auto eighthSaved = [&] { return linesStartingWith(typing.lines, QStringLiteral("SAVED ")).size() >= 8; };
+        Program typing(self, {QStringLiteral("--gtest_filter=ScoutRestartChild.TypesTouchesUntilKilled")},
+                       child);
+        const auto eighthSaved = [&] {
+            return linesStartingWith(typing.lines, QStringLiteral("SAVED ")).size() >= 8;
+        };
         ASSERT_TRUE(waitFor([&] { return eighthSaved() || !typing.running(); }, std::chrono::seconds(120)))
             << typing.lines.join('\n').toStdString();
         ASSERT_TRUE(typing.running()) << "the application ended before it was killed:\n"
@@ -264,7 +271,8 @@ TEST(ScoutRestartJourney, EveryTouchReportedSavedIsThereAfterAKillAndARestart) {
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     const QString stored_text = QString::fromUtf8(stored.readAll()).toLower();
     for (const QString& id : reported)
-        EXPECT_TRUE(stored_text.contains(id.toLower())) << "touch " << id.toStdString() << " never reached the server";
+        EXPECT_TRUE(stored_text.contains(id.toLower()))
+            << "touch " << id.toStdString() << " never reached the server";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -387,6 +388,30 @@ TEST_F(MatchScoutListViewTest, ALoadWaitingForTheServerKeepsNoScoutLibraryOnceTh
 } // namespace
 
 namespace {
+
+// A redraw with the same in-app scouts keeps the reviews section, so a review it is starting
+// still opens; other scouts make a new one.
+TEST_F(MatchScoutListViewTest, TheReviewsSectionOutlivesARedrawWithTheSameScouts) {
+    MatchScoutDraft draft = localDraft();
+    published = {teamScout("s-app-1", PlayerMatch::Source::app)};
+    showList();
+    QPointer<QWidget> reviews = find<QWidget>(view.get(), "scoutVideoReviewsSection");
+    int reloads = 0;
+    QObject::connect(view.get(), &MatchScoutListView::overviewChanged, view.get(), [&reloads] { ++reloads; });
+    draft = scouts().queueSave(draft);
+    EXPECT_FALSE(testsupport::await(scouts().send(draft, false)));
+    ASSERT_TRUE(waitFor([&] { return reloads >= 1; }));
+    testsupport::ui::settle();
+    EXPECT_TRUE(reviews);
+    EXPECT_EQ(findAll(view.get(), "scoutVideoReviewsSection").size(), 1);
+
+    published.append(teamScout("s-app-2", PlayerMatch::Source::app));
+    testsupport::await(view->load());
+    testsupport::ui::settle();
+    ASSERT_EQ(findAll(view.get(), "scoutVideoReviewsSection").size(), 1);
+    EXPECT_EQ(find<QWidget>(view.get(), "scoutVideoReviewsSection")->property("scoutIDs").toStringList(),
+              (QStringList{"s-app-1", "s-app-2"}));
+}
 
 TEST_F(MatchScoutListViewTest, TheListReloadsWhenSendingEnds) {
     MatchScoutDraft draft = localDraft();

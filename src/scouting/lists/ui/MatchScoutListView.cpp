@@ -201,8 +201,20 @@ void MatchScoutListView::render() {
     m_editButtons.clear();
     clearListSlot(m_privateSlot);
     clearListSlot(m_teamSlot);
-    clearListSlot(m_reviewsSlot);
     const bool loaded = m_overview.has_value();
+    // The reviews section stays while the match's in-app scouts are the same: a review it is
+    // starting opens once created, whatever else the list redraws meanwhile.
+    QStringList reviewScoutIDs;
+    if (loaded && m_overview->teamScouts)
+        for (const PlayerMatch::Scout& scout : *m_overview->teamScouts)
+            if (scout.source == PlayerMatch::Source::app)
+                reviewScoutIDs.append(scout.id);
+    QWidget* keptReviews = nullptr;
+    for (QWidget* child : m_reviewsSlot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!keptReviews && loaded && m_overview->teamScouts && child->property("scoutIDs").toStringList() == reviewScoutIDs)
+            keptReviews = child;
+        else
+            delete child;
     m_loading->setVisible(!loaded);
     m_checking->setVisible(loaded);
     m_teamError->setVisible(loaded && m_overview->teamError.has_value());
@@ -262,15 +274,11 @@ void MatchScoutListView::render() {
         m_teamError->setText(QString::fromUtf8("The team’s scouts couldn’t load. ") + *overview.teamError);
 
     m_reviewsSlot->setVisible(overview.teamScouts.has_value());
-    if (overview.teamScouts) {
-        QStringList scoutIDs;
-        for (const PlayerMatch::Scout& scout : *overview.teamScouts)
-            if (scout.source == PlayerMatch::Source::app)
-                scoutIDs.append(scout.id);
+    if (overview.teamScouts && !keptReviews) {
         QWidget* reviews = m_parts.videoReviews
-                               ? m_parts.videoReviews(m_store, m_eventID, scoutIDs, nullptr)
+                               ? m_parts.videoReviews(m_store, m_eventID, reviewScoutIDs, nullptr)
                                : scoutlists::placeholderPart(QStringLiteral("scoutVideoReviewsSection"), nullptr);
-        reviews->setProperty("scoutIDs", scoutIDs);
+        reviews->setProperty("scoutIDs", reviewScoutIDs);
         m_reviewsSlot->layout()->addWidget(reviews);
     }
 }

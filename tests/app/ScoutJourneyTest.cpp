@@ -1,0 +1,482 @@
+// A coach's match through the application's real window on an X server against the
+// development backend: two sets scouted by keyboard while the match video plays, the video
+// added through the file dialog and uploaded, a touch clicked in the log to see it again,
+// the scout marked done, the box score and the attack report of exactly the typed rallies,
+// and a video review of the scout playing with the Rally Check controls over it.
+#include "ScoutJourney.h"
+#include "ShellFixture.h"
+
+#include "app/ui/AppStack.h"
+#include "design/BCAlert.h"
+#include "design/BCButton.h"
+#include "reports/desktop/ReportGrid.h"
+#include "reports/ui/CountedMatchScoutSheet.h"
+#include "scouting/rally/ScoutTouchLog.h"
+#include "scouting/services/RallyCheckStore.h"
+#include "scouting/ui/ScoutingScreen.h"
+#include "support/ui/FileDialogDriver.h"
+#include "support/video/VideoFixtures.h"
+#include "video/player/TrainingVideoPlayback.h"
+#include "video/review/ui/RallyCheckView.h"
+
+#include <QAudioDevice>
+#include <QLineEdit>
+#include <QListView>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSet>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+using namespace shelltest;
+using namespace scoutjourney;
+using testsupport::ui::find;
+using testsupport::ui::findAll;
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+// The demo videos are test patterns of coloured bars: a picture shows several hues.
+int journeyHues(const QImage& image, const QRect& area) {
+    QSet<int> hues;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 4)
+        for (int x = inside.left(); x <= inside.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturationF() > 0.6 && c.valueF() > 0.5)
+                hues.insert(c.hsvHue() / 60);
+        }
+    return int(hues.size());
+}
+
+// The white pixels of a symbol or a text drawn in white over the picture.
+int journeyWhitePixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++count;
+        }
+    return count;
+}
+
+// A report table's numbers as shown: each line by its player ("Team" for the total), each
+// number by its column's headings from the top ("Attack K", "Serve SA", "Pts").
+QMap<QString, QMap<QString, QString>> reportCells(const ReportGridView* grid) {
+    QMap<QString, QMap<QString, QString>> lines;
+    const ReportGrid::Model& model = grid->model();
+    for (int line = 0; line < model.lines.size(); ++line) {
+        QMap<QString, QString> cells;
+        QString player;
+        for (int column = 0; column < model.lines.at(line).values.size(); ++column) {
+            const QRectF value = grid->valueRect(line, column);
+            QStringList headings;
+            for (int row = 0; row < model.header.size(); ++row)
+                for (int cell = 0; cell < model.header.at(row).size(); ++cell) {
+                    const QRectF box = grid->headerRect(row, cell);
+                    if (box.left() <= value.center().x() && value.center().x() < box.right() &&
+                        !model.header.at(row).at(cell).text.isEmpty())
+                        headings << model.header.at(row).at(cell).text;
+                }
+            const QString text = model.lines.at(line).values.at(column).text;
+            if (headings == QStringList{"Player"})
+                player = text;
+            else
+                cells.insert(headings.join(' '), text);
+        }
+        lines.insert(player, cells);
+    }
+    return lines;
+}
+
+constexpr auto kJourneyNoSoundServer = "unix:/nonexistent/brindlecot-no-sound-server";
+
+class ScoutJourneyTest : public ShellTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "plays video on an X server";
+        // No sound server can be reached (the ctest entry says so before the process starts;
+        // a run by hand is told here): the videos play all the same.
+        if (qEnvironmentVariable("PULSE_SERVER") != QLatin1String(kJourneyNoSoundServer)) {
+            qputenv("PULSE_SERVER", kJourneyNoSoundServer);
+            qputenv("PIPEWIRE_REMOTE", "brindlecot-no-sound-server");
+        }
+        ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull()) << "a sound server answered";
+        ShellTest::SetUp();
+    }
+
+    // Types one touch's keys once the video has played on since the last one, and waits
+    // for the log to list it.
+    void typeTouch(ScoutingScreen* screen, QSlider* position, const QString& keys) {
+        ASSERT_TRUE(waitFor([&] { return position->value() >= lastTouchAt + 300; }, kStepWait))
+            << "the video stopped at " << position->value();
+        const qsizetype before = touchCodes(screen).size();
+        typeKeys(app->mainWindow(), keys);
+        ASSERT_TRUE(waitFor([&] { return touchCodes(screen).size() == before + 1; }, kStepWait))
+            << keys.toStdString() << ": " << failureText(screen).toStdString();
+        EXPECT_EQ(failureText(screen), QString()) << keys.toStdString();
+        lastTouchAt = position->value();
+        touchTimes << lastTouchAt;
+    }
+
+    // "Add video…", the file's path typed into the dialog's name field, Return.
+    bool chooseVideoFile(const QString& path) {
+        return clickShown(QStringLiteral("scoutAddVideo")) &&
+               testsupport::ui::chooseInFileDialog(
+                   testsupport::ui::shownFileDialog(QStringLiteral("scoutVideoFileChooser")), {path});
+    }
+
+    int lastTouchAt = -1000;
+    QList<int> touchTimes; // where the video stood as each touch was confirmed, in ms
+    // Each touch as typed: the quality, a jersey number where the log predicts none, Return.
+    const QStringList set1{"#\r", "=\r", "+\r",   "7#\r", "2#\r", "9#\r", "#\r",
+                           "=\r", "+\r", "11+\r", "2+\r", "9=\r", "=\r"};
+    const QStringList set2{"+\r", "1#\r", "2#\r", "11#\r", "#\r", "=\r", "=\r", "#\r"};
+    // The touches those keys make, as the log reads them out, newest first ("%1" the opponent).
+    const QStringList loggedTouches{"Serve, Ace, First Team #11 · set 2",
+                                    "Serve, Error, %1 · set 2",
+                                    "Serve, Error, First Team #7 · set 2",
+                                    "Serve, Ace, First Team #7 · set 2",
+                                    "Attack, Kill, First Team #11 · set 2",
+                                    "Set, Perfect, First Team #2 · set 2",
+                                    "Reception, Perfect, First Team #1 · set 2",
+                                    "Serve, Positive, %1 · set 2",
+                                    "Serve, Error, %1 · set 1",
+                                    "Attack, Error, First Team #9 · set 1",
+                                    "Set, Positive, First Team #2 · set 1",
+                                    "Reception, Positive, First Team #11 · set 1",
+                                    "Serve, Positive, %1 · set 1",
+                                    "Serve, Error, First Team #7 · set 1",
+                                    "Serve, Ace, First Team #7 · set 1",
+                                    "Attack, Kill, First Team #9 · set 1",
+                                    "Set, Perfect, First Team #2 · set 1",
+                                    "Reception, Perfect, First Team #7 · set 1",
+                                    "Serve, Positive, %1 · set 1",
+                                    "Serve, Error, First Team #2 · set 1",
+                                    "Serve, Ace, First Team #2 · set 1"};
+
+    // The report of one match, once loaded: the match picked from the scope menu, and the
+    // coach's new scout counted when the match waits for the choice.
+    bool showMatchReport(const QString& kind, const QString& title) {
+        const auto loaded = [&] {
+            auto* heading = shown<QLabel>("reportTitle");
+            return heading && heading->text().startsWith(kind) && !shown<QWidget>("reportProgress");
+        };
+        if (!waitFor(loaded, kStepWait) ||
+            !waitFor([] { return shown<QToolButton>("reportScope") != nullptr; }, kStepWait))
+            return false;
+        // The earliest match is the last of its name in the menu.
+        if (shown<QToolButton>("reportScope")->text() != title &&
+            !pickFromMenu(shown<QToolButton>("reportScope"), title, true))
+            return false;
+        if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; },
+                     kStepWait))
+            return false;
+        // A match with a second scout waits for the coach's choice: the notice of that match
+        // (several matches may share its name) offers the new scout.
+        // The notices are made again after each sheet: looked up afresh for each try.
+        const auto matchNotices = [&] {
+            QList<QAbstractButton*> buttons;
+            for (QWidget* notice : findAll(shown<QWidget>("reportDetail"), "reportNotice")) {
+                auto* choose = notice->findChild<QAbstractButton*>("reportNoticeChoose");
+                QLabel* text = notice->findChild<QLabel*>();
+                if (notice->objectName() == "reportNotice" && choose && text &&
+                    text->text().startsWith(title))
+                    buttons << choose;
+            }
+            return buttons;
+        };
+        for (int tried = 0; tried < matchNotices().size(); ++tried) {
+            QAbstractButton* choose = matchNotices().at(tried);
+            QTest::mouseClick(choose, Qt::LeftButton, {}, choose->rect().center());
+            if (!waitFor([] { return shownOf<CountedMatchScoutSheet>() != nullptr; }, kStepWait))
+                return false;
+            auto* sheet = shownOf<CountedMatchScoutSheet>();
+            QAbstractButton* ours = nullptr;
+            const auto findOurs = [&] {
+                for (QWidget* row : findAll(sheet, "countedScout-"))
+                    if (row->accessibleDescription().contains(QString::fromUtf8("2 sets · 21 Touches")))
+                        ours = qobject_cast<QAbstractButton*>(row);
+                return ours != nullptr;
+            };
+            if (!waitFor(findOurs, std::chrono::seconds(3))) {
+                sheet->reject();
+                waitFor([] { return !shownOf<CountedMatchScoutSheet>(); });
+                continue;
+            }
+            QTest::mouseClick(ours, Qt::LeftButton, {}, ours->rect().center());
+            if (!waitFor([&] { return sheet->confirmButton()->isEnabled(); }, kStepWait))
+                return false;
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton, {},
+                              sheet->confirmButton()->rect().center());
+            if (!waitFor([] { return !shownOf<CountedMatchScoutSheet>(); }, kStepWait))
+                return false;
+            break;
+        }
+        return waitFor([&] { return loaded() && shown<QLabel>("reportTitle")->text().contains(title); },
+                       kStepWait);
+    }
+
+    // Each player's numbers the report shows, as expected.
+    // With `exactLines`, the players listed are exactly those expected.
+    void expectReport(const QMap<QString, QMap<QString, QString>>& expected, bool exactLines) {
+        QMap<QString, QMap<QString, QString>> cells;
+        for (ReportGridView* grid : shown<QWidget>("reportDetail")->findChildren<ReportGridView*>())
+            if (grid->isVisible())
+                cells.insert(reportCells(grid));
+        QStringList shownLines;
+        for (auto line = cells.begin(); line != cells.end(); ++line) {
+            QStringList parts;
+            for (auto cell = line->begin(); cell != line->end(); ++cell)
+                parts << cell.key() + " " + cell.value();
+            shownLines << line.key() + ": " + parts.join(", ");
+        }
+        if (exactLines) {
+            EXPECT_EQ(QStringList(cells.keys()).join(", ").toStdString(),
+                      QStringList(expected.keys()).join(", ").toStdString())
+                << shownLines.join("\n").toStdString();
+        }
+        for (auto line = expected.begin(); line != expected.end(); ++line)
+            for (auto cell = line->begin(); cell != line->end(); ++cell)
+                EXPECT_EQ(cells.value(line.key()).value(cell.key(), "(none)").toStdString(),
+                          cell.value().toStdString())
+                    << line.key().toStdString() << " " << cell.key().toStdString() << " in\n"
+                    << shownLines.join("\n").toStdString();
+    }
+
+    // The first team's latest played match: the demo's AI scouting of it waits for a Rally Check.
+    QString latestPlayedMatch() const {
+        const Event* latest = nullptr;
+        for (const Event& event : backend->world().events)
+            if (event.teamId == backend->world().teams.first().id && event.type == u"GAME" &&
+                event.date < backend->now() && (!latest || event.date > latest->date))
+                latest = &event;
+        return latest ? latest->id : QString();
+    }
+
+    // The first team's earliest played match: its only scout is the coach's published one.
+    QString earliestPlayedMatch() const {
+        const Event* earliest = nullptr;
+        for (const Event& event : backend->world().events)
+            if (event.teamId == backend->world().teams.first().id && event.type == u"GAME" &&
+                event.date < backend->now() && (!earliest || event.date < earliest->date))
+                earliest = &event;
+        return earliest ? earliest->id : QString();
+    }
+};
+
+TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+
+    // 1. A played match without a scout of the coach's yet, and a new scout of it.
+    const QString match = earliestPlayedMatch();
+    ASSERT_FALSE(match.isEmpty());
+    const QString matchTitle = backend->world().event(match)->title;
+    ScoutingScreen* screen = openNewScout(match);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(startSet(screen));
+
+    // 2. The match video from a file, through the file dialog; it plays beside the scout.
+    const QString movie = folder.path() + QStringLiteral("/match.mp4");
+    ASSERT_TRUE(testsupport::makeVideo(movie, {320, 240, 40, 25, true, 0}));
+    ASSERT_TRUE(chooseVideoFile(movie));
+    auto* position = find<QSlider>(screen, "scoutVideoPosition");
+    ASSERT_TRUE(waitFor([&] { return position->isVisible() && position->maximum() > 30000; }, kStepWait));
+    ASSERT_TRUE(clickShown("scoutPlayPause"));
+    ASSERT_TRUE(waitFor([&] { return position->value() > 0; }, kStepWait)) << "the video does not play";
+
+    // 3. Set 1, a touch about every 0.3 s of the video.
+    for (const QString& touch : set1)
+        typeTouch(screen, position, touch);
+    ASSERT_TRUE(endSet(screen, "First Team"));
+
+    // 4. Set 2, the other team serving first.
+    ASSERT_TRUE(startSet(screen));
+    for (const QString& touch : set2)
+        typeTouch(screen, position, touch);
+    ASSERT_TRUE(endSet(screen, "First Team"));
+    // The log lists exactly the typed touches, newest first.
+    QStringList logged;
+    for (const QString& row : touchCodes(screen, Qt::AccessibleTextRole))
+        logged << row.section(QStringLiteral(". Set "), 0, 0) + QStringLiteral(" · set ") +
+                      row.section(QStringLiteral(". Set "), 1).left(1);
+    EXPECT_EQ(logged.join('\n').toStdString(),
+              loggedTouches.join('\n').arg(matchTitle.section(QStringLiteral(" vs. "), 1)).toStdString());
+
+    // 5. The video is uploaded under a camera name while the scout stays open.
+    ASSERT_TRUE(clickShown("scoutVideoUpload"));
+    ASSERT_TRUE(waitFor([] { return shown("scoutVideoUploadSheet") != nullptr; }, kStepWait));
+    auto* camera = shown<QLineEdit>("scoutVideoCameraName");
+    camera->setFocus();
+    camera->selectAll();
+    QTest::keyClicks(camera, "Baseline");
+    auto* upload = shown<QAbstractButton>("scoutVideoStartUpload");
+    ASSERT_TRUE(waitFor([&] { return upload->isEnabled(); }, kStepWait));
+    QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+    ASSERT_TRUE(waitFor([] { return !shown("scoutVideoUploadSheet"); }, kStepWait));
+    ASSERT_TRUE(waitFor([] { return !shown("scoutVideoUploadStatus"); }, std::chrono::seconds(150)))
+        << shown<QLabel>("scoutVideoUploadStatus-title")->text().toStdString();
+
+    // 6. A click on the last touch plays the video from just before it.
+    ASSERT_TRUE(waitFor([&] { return position->value() > touchTimes.last() + 5000; }, kStepWait));
+    QListView* log = touchList(screen);
+    const QModelIndex newest = log->model()->index(0, 0);
+    ASSERT_EQ(newest.data(Qt::AccessibleTextRole).toString().section('.', 0, 0),
+              "Serve, Ace, First Team #11");
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, log->visualRect(newest).center());
+    const int from = touchTimes.last() - 3000;
+    ASSERT_TRUE(waitFor([&] { return position->value() >= from - 250 && position->value() < from + 1500; },
+                        kStepWait))
+        << "the video stands at " << position->value() << ", not near " << from;
+
+    // 7. The scout is marked done and reaches the team.
+    ASSERT_TRUE(pickFromMenu(find<QToolButton>(screen, "scoutMore"), QString::fromUtf8("Mark scout done…")));
+    ASSERT_TRUE(waitFor([] { return shown<QMessageBox>("scoutDoneConfirmation") != nullptr; }, kStepWait));
+    auto* confirmation = shown<QMessageBox>("scoutDoneConfirmation");
+    QAbstractButton* markDone = BCAlert::button(confirmation, "Mark done");
+    ASSERT_TRUE(markDone) << confirmation->text().toStdString();
+    QTest::mouseClick(markDone, Qt::LeftButton, {}, markDone->rect().center());
+    auto* note = find<QLabel>(screen, "scoutStatusNote");
+    ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->text() == "Done and saved for the team."; },
+                        kStepWait))
+        << note->text().toStdString();
+
+    ASSERT_TRUE(clickShown("scoutClose"));
+    ASSERT_TRUE(waitFor([] { return !shown("scoutingWorkspace") && shown("scoutList"); }, kStepWait));
+
+    // 8. Reports: the box score and the attack report of the match count exactly the typed rallies.
+    ASSERT_TRUE(clickShown("macSidebar-reports"));
+    ASSERT_TRUE(clickShown("report-box-score"));
+    ASSERT_TRUE(showMatchReport("Box score", matchTitle));
+    expectReport(
+        {
+            {"Dario Rossi",
+             {{"Attack K", "1"}, {"Attack E", "1"}, {"Attack TA", "2"}, {"Serve TA", "0"}, {"Pts", "1"}}},
+            {"Chloé Martin",
+             {{"Attack K", "1"},
+              {"Attack E", "0"},
+              {"Attack TA", "1"},
+              {"Serve SA", "1"},
+              {"Serve SE", "0"},
+              {"Serve TA", "1"},
+              {"Reception TA", "1"},
+              {"Pts", "2"}}},
+            {"Ana Kovač",
+             {{"Attack TA", "0"}, {"Serve SA", "1"}, {"Serve SE", "1"}, {"Serve TA", "2"}, {"Pts", "1"}}},
+            {"Ben Okafor",
+             {{"Attack TA", "0"},
+              {"Serve SA", "2"},
+              {"Serve SE", "2"},
+              {"Serve TA", "4"},
+              {"Reception TA", "1"},
+              {"Pts", "2"}}},
+            {"Emma Lindqvist", {{"Attack TA", "0"}, {"Serve TA", "0"}, {"Reception TA", "1"}, {"Pts", "0"}}},
+            {"Team",
+             {{"Attack K", "2"},
+              {"Attack E", "1"},
+              {"Attack TA", "3"},
+              {"Serve SA", "4"},
+              {"Serve SE", "3"},
+              {"Serve TA", "7"},
+              {"Reception TA", "3"},
+              {"Pts", "6"}}},
+        },
+        true);
+    ASSERT_TRUE(clickShown("report-attack"));
+    ASSERT_TRUE(showMatchReport("Attack", matchTitle));
+    expectReport(
+        {
+            {"Dario Rossi", {{"Tot", "2"}, {"#", "1"}, {"=", "1"}, {"Kill", "50%"}, {"Err", "50%"}}},
+            {"Chloé Martin", {{"Tot", "1"}, {"#", "1"}, {"=", "0"}, {"Kill", "100%"}}},
+            {"Team", {{"Tot", "3"}, {"#", "2"}, {"=", "1"}}},
+        },
+        false);
+
+    // 9. A video review of the match, started from its scouts: the scout's errors are its
+    // rallies, and the selected one plays on the uploaded video.
+    ASSERT_TRUE(clickShown("macSidebar-scouting"));
+    ASSERT_TRUE(clickShown("macScoutingMatch-" + match));
+    ASSERT_TRUE(clickShown("videoReviewStart"));
+    ASSERT_TRUE(waitFor([] { return shown("videoReview") != nullptr; }, kStepWait))
+        << (shown<QLabel>("videoReviewFailure") ? shown<QLabel>("videoReviewFailure")->text().toStdString()
+                                                : "");
+    QWidget* review = shown("videoReview");
+    ASSERT_TRUE(waitFor([&] { return findAll(review, "reviewResult-").size() == 4; }, kStepWait))
+        << findAll(review, "reviewResult-").size();
+    auto* reviewPosition = find<QSlider>(review, "matchVideoSlider");
+    // The first rally plays from the stream the backend makes of the upload.
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->isVisible() && reviewPosition->value() > 500; },
+                        std::chrono::seconds(90)))
+        << "the review video stands at " << reviewPosition->value();
+    // The rally of the second set's serve error plays from three seconds before it.
+    const QList<QWidget*> results = findAll(review, "reviewResult-");
+    QWidget* secondSet = nullptr;
+    for (QWidget* row : results)
+        for (QLabel* label : row->findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8("Set 2 · Rally 3"))
+                secondSet = row;
+    ASSERT_TRUE(secondSet);
+    QTest::mouseClick(secondSet, Qt::LeftButton, {}, QPoint(20, 10));
+    const int serveError = touchTimes.at(set1.size() + 5) - 3000;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return reviewPosition->value() >= serveError - 250 && reviewPosition->value() < serveError + 2000;
+        },
+        kStepWait))
+        << "the review video stands at " << reviewPosition->value() << ", not near " << serveError;
+    ASSERT_TRUE(waitFor([&] { return reviewPosition->value() > serveError + 500; }, kStepWait))
+        << "it does not play";
+
+    // 10. A player of the team, signed in next on this computer, checks the latest match's AI
+    // scouting rally by rally: the controls show over the playing video.
+    main->sidebar()->accountRow()->click();
+    ASSERT_TRUE(waitFor([&] { return shown("settings-sign-out") != nullptr; }, kStepWait));
+    ASSERT_TRUE(clickShown("settings-sign-out"));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    app->settingsWindow()->hide();
+    signIn(QStringLiteral("ana@brindlecot.test"));
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    ASSERT_TRUE(clickShown("macSidebar-matches"));
+    ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
+    ASSERT_TRUE(clickShown("playerMatchRallyCheckStart"));
+    ASSERT_TRUE(waitFor([] { return shownOf<RallyCheckView>() != nullptr; }, kStepWait));
+    RallyCheckView* check = shownOf<RallyCheckView>();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return check->store() && check->store()->phase().kind == RallyCheckStore::Phase::watching &&
+                   check->playback().playing() && !check->playback().isLoading() &&
+                   check->playback().time() > 0.5;
+        },
+        std::chrono::seconds(90)))
+        << check->playback().failure().value_or("").toStdString();
+    QWidget* sheet = check->window();
+    ASSERT_TRUE(find<QWidget>(check, "rallyCheckCloseVideo")->isVisible());
+    ASSERT_TRUE(find<QWidget>(check, "rallyCheckSet")->isVisible());
+    for (const char* control :
+         {"rallyCheckCloseVideo", "rallyCheckSet", "rallyCheckPrevious", "rallyCheckNext"}) {
+        QWidget* shownControl = find<QWidget>(check, control);
+        if (!shownControl->isVisible()) // the first rally has no previous one
+            continue;
+        const QRect area(shownControl->mapTo(sheet, QPoint(0, 0)), shownControl->size());
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            const QImage screenImage = sheet->screen()->grabWindow(sheet->winId()).toImage();
+            return journeyHues(screenImage, sheet->rect()) >= 4 && journeyWhitePixels(screenImage, area) > 20;
+        })) << control
+            << " does not show over the picture";
+    }
+    find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
+    EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));
+}
+
+} // namespace

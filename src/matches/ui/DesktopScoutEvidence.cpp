@@ -229,7 +229,8 @@ DesktopEvidencePlayer::DesktopEvidencePlayer(const scoutevidence::Player& player
     column->addLayout(header);
 
     auto* figures = new QGridLayout;
-    figures->setHorizontalSpacing(0);
+    // Left-aligned captions of stretched columns touch once the text outgrows them.
+    figures->setHorizontalSpacing(16);
     figures->setVerticalSpacing(2);
     const QList<std::pair<QString, QString>> cells{
         {tr("attacks"), QString::number(player.attacks)},
@@ -241,9 +242,10 @@ DesktopEvidencePlayer::DesktopEvidencePlayer(const scoutevidence::Player& player
         auto* value = new BCTextLabel(cells[i].second, [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
         value->setObjectName(QStringLiteral("evidenceFigure-") + cells[i].first);
         figures->addWidget(value, 0, i, Qt::AlignLeading);
-        figures->addWidget(new BCTextLabel(cells[i].first, [] { return BC::Typography::caption(); }, BC::Colors::muted,
-                                           this),
-                           1, i, Qt::AlignLeading);
+        auto* caption =
+            new BCTextLabel(cells[i].first, [] { return BC::Typography::caption(); }, BC::Colors::muted, this);
+        caption->setObjectName(QStringLiteral("evidenceCaption-") + cells[i].first);
+        figures->addWidget(caption, 1, i, Qt::AlignLeading);
         figures->setColumnStretch(i, 1);
     }
     column->addLayout(figures);

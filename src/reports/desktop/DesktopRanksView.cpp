@@ -3,6 +3,7 @@
 #include "design/views/AvatarView.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -207,14 +208,15 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setItemDelegateForColumn(0, new RankDelegate(m_table));
-    m_table->setColumnWidth(0, 56);
     m_table->setColumnWidth(1, 260);
-    m_table->setColumnWidth(2, 80);
-    m_table->setColumnWidth(3, 90);
-    m_table->setColumnWidth(4, 80);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_table->verticalHeader()->setDefaultSectionSize(36);
-    BCKit::useSoftSelection(m_table);
+    // The rank and the figures take the width their header and numbers need at the text size.
+    BCDesktopTable::Options options;
+    options.minimumRowHeight = 36;
+    options.fitRowsToContents = true;
+    options.contentColumns = {{0, 56}, {2, 80}, {3, 90}, {4, 80}};
+    options.idRole = kEntryRole;
+    BCDesktopTable::install(m_table, options);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         const auto items = m_table->selectedItems();
         if (!items.isEmpty())
@@ -330,6 +332,7 @@ void DesktopRanksView::apply(const Model& model) {
         }
         m_shownRows = model.rows;
         m_table->setProperty("metric", int(model.metric));
+        BCDesktopTable::of(m_table)->fitRows();
     }
     {
         const QSignalBlocker blocker(m_table);

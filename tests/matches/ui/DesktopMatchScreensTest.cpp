@@ -6,6 +6,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCTextLabel.h"
 #include "matches/ui/DesktopMatchList.h"
@@ -82,6 +83,27 @@ TEST(ScoutEvidenceFiguresTest, AttackFiguresAndLines) {
     EXPECT_EQ(scoutevidence::unreadableText(2), "2 imported scouts couldn’t tell which side was yours.");
     EXPECT_EQ(scoutevidence::routeLine(Route{std::nullopt, 6, 1}), "Unknown start → zone 6 · 1×");
     EXPECT_EQ(scoutevidence::routeLine(Route{4, 1, 3}), "From 4 → zone 1 · 3×");
+}
+
+TEST(ScoutEvidenceFiguresTest, TheFiguresCaptionsStayApartAtTheLargestTextSize) {
+    const auto before = BCEnvironment::instance().typeSize();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    {
+        DesktopEvidencePlayer card(figures(12, 5, 2), false);
+        card.resize(std::max(340, card.minimumSizeHint().width()), card.sizeHint().height());
+        card.show();
+        settle();
+        const QStringList captions{"attacks", "kills", "errors", "efficiency"};
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            auto* caption = find<QLabel>(&card, "evidenceCaption-" + captions.at(i));
+            if (i == 0)
+                continue;
+            const QRect left = find<QLabel>(&card, "evidenceCaption-" + captions.at(i - 1))->geometry();
+            EXPECT_GE(caption->geometry().left() - left.right(), caption->fontMetrics().horizontalAdvance(' '))
+                << captions.at(i).toStdString();
+        }
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 TEST(ScoutEvidenceFiguresTest, PlayersInFocusComeFirstAndTheGridFollowsThePeak) {

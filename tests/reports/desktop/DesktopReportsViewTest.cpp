@@ -7,6 +7,7 @@
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/DesktopRanksView.h"
 #include "design/BCAvatar.h"
+#include "design/BCEnvironment.h"
 #include "design/views/AvatarView.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
@@ -15,6 +16,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
@@ -188,6 +190,36 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     ASSERT_TRUE(waitFor([&] { settle(); return peek.error().has_value(); }, std::chrono::seconds(10)));
     EXPECT_EQ(*peek.error(), "This player is no longer available on this team.");
     EXPECT_TRUE(find<QWidget>(&peek, "peekRetry")->isVisible());
+}
+
+TEST_F(DesktopReportsViewTest, RanksFiguresKeepTheirHeadersAndNumbersWholeAtTheLargestTextSize) {
+    const auto& world = backend->world();
+    QString email;
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.status == u"ACTIVE" && world.person(member.userId) && world.person(member.userId)->email &&
+            email.isEmpty())
+            email = *world.person(member.userId)->email;
+    signIn(email);
+    const auto before = BCEnvironment::instance().typeSize();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    {
+        DesktopRanksView ranks(*store);
+        ranks.resize(1300, 800);
+        ranks.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return store->leaderboard().has_value(); }, std::chrono::seconds(10)));
+        settle();
+        auto* table = find<QTableWidget>(&ranks, "ranksTable");
+        ASSERT_GT(table->rowCount(), 0);
+        QHeaderView* header = table->horizontalHeader();
+        for (const int column : {0, 2, 3, 4}) {
+            SCOPED_TRACE(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column));
+        }
+        for (int row = 0; row < table->rowCount(); ++row)
+            EXPECT_GE(table->rowHeight(row), QFontMetrics(table->item(row, 2)->font()).height());
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 } // namespace

@@ -146,7 +146,8 @@ TEST_F(MembersJourney, TheHandedOverCoachTakesOverTheClub) {
     ASSERT_EQ(store->phase(), AppStore::Phase::ready);
     const QString teamID = store->bootstrap()->teams.first().id;
     const QList<TeamMember> listed = await(store->fetchTeamMembers(teamID));
-    const auto ben = std::find_if(listed.cbegin(), listed.cend(), [](const TeamMember& m) { return m.userId == u"player-ben"; });
+    const auto ben = std::find_if(listed.cbegin(), listed.cend(),
+                                  [](const TeamMember& m) { return m.userId == u"player-ben"; });
     ASSERT_NE(ben, listed.cend());
     await(store->makeCoach(*ben, teamID));
 
@@ -180,7 +181,8 @@ TEST_F(MembersJourney, TheClubsOnlyAdministratorCannotLeaveItWithNobody) {
     ASSERT_TRUE(code);
     const std::exception_ptr refused = membersJourneyThrown([&] { await(store->deleteAccount(*code)); });
     ASSERT_TRUE(storesupport::isServerError(refused, 409, QStringLiteral("LastAdministrator")));
-    EXPECT_EQ(APIError::userMessage(refused), "Your club needs an administrator. Make someone else administrator first.");
+    EXPECT_EQ(APIError::userMessage(refused),
+              "Your club needs an administrator. Make someone else administrator first.");
     EXPECT_TRUE(backend->world().accountForEmail(coachEmail));
     EXPECT_FALSE(store->accountDeleted());
 }

@@ -1,8 +1,11 @@
 // A coach's roster work and the account's deletion against the development backend: an
 // unclaimed player added and edited, its invitations issued and revoked, a team made by the
-// administrator with a second coach, both own teams handed over, the account deleted.
+// administrator with a second coach, both own teams handed over, the account deleted; a
+// QR that lasts minutes beside a link that lasts the week; the handed-over coach taking
+// over the club, and the club's only administrator held back.
 #include "DevBackendFixture.h"
 
+#include "api/APIError.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -112,6 +115,76 @@ TEST_F(MembersJourney, ACoachKeepsTheRosterAndLeaves) {
     EXPECT_EQ(store->phase(), AppStore::Phase::signedOut);
     EXPECT_TRUE(store->accountDeleted());
     EXPECT_FALSE(backend->world().accountForEmail(coachEmail));
+}
+
+// What a call threw, or nothing.
+template <class Work>
+std::exception_ptr membersJourneyThrown(Work work) {
+    try {
+        work();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+TEST_F(MembersJourney, AQRIsForNowAndAPlayerLinkForTheWeek) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    await(store->loadRoster());
+    const TeamMember added = await(store->addPlayer(QStringLiteral("Ivo Marsh"), QStringLiteral("SETTER"), "", ""));
+    const PlayerQRInvitation qr = await(store->createPlayerQR(added.userId));
+    EXPECT_GT(qr.expiresAt, kMembersNow);
+    EXPECT_LE(kMembersNow.secsTo(qr.expiresAt), 3600);
+    const PlayerQRInvitation link = await(store->sharePlayerQR(added.userId));
+    EXPECT_EQ(link.expiresAt, kMembersNow.addDays(7));
+    EXPECT_NE(link.token, qr.token);
+}
+
+TEST_F(MembersJourney, TheHandedOverCoachTakesOverTheClub) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    const QString teamID = store->bootstrap()->teams.first().id;
+    const QList<TeamMember> listed = await(store->fetchTeamMembers(teamID));
+    const auto ben = std::find_if(listed.cbegin(), listed.cend(),
+                                  [](const TeamMember& m) { return m.userId == u"player-ben"; });
+    ASSERT_NE(ben, listed.cend());
+    await(store->makeCoach(*ben, teamID));
+
+    signIn(QStringLiteral("ben@brindlecot.test"));
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    EXPECT_TRUE(store->isClubAdministrator());
+    EXPECT_TRUE(store->canManageClub());
+    EXPECT_TRUE(store->bootstrap()->user.isCoach);
+    await(store->loadClub());
+    ASSERT_TRUE(store->club());
+    EXPECT_TRUE(store->club()->canEdit);
+}
+
+TEST_F(MembersJourney, TheClubsOnlyAdministratorCannotLeaveItWithNobody) {
+    const QString coachEmail = QString::fromLatin1(DemoWorld::coachEmail);
+    signIn(coachEmail);
+    ASSERT_EQ(store->phase(), AppStore::Phase::ready);
+    // Every team gets a second coach from the club's panel: nobody becomes administrator.
+    await(store->loadClub());
+    ASSERT_TRUE(store->club());
+    const QString someone = QStringLiteral("player-ben");
+    const auto boot = store->bootstrap();
+    for (const Team& team : boot->teams)
+        await(store->addCoach(team.id, someone));
+    await(store->sendDeletionCode());
+    const QString printedAs = QStringLiteral("Deletion code for ") + coachEmail + QStringLiteral(": ");
+    std::optional<QString> code;
+    for (const QString& line : printed.lines)
+        if (line.startsWith(printedAs))
+            code = line.mid(printedAs.size());
+    ASSERT_TRUE(code);
+    const std::exception_ptr refused = membersJourneyThrown([&] { await(store->deleteAccount(*code)); });
+    ASSERT_TRUE(storesupport::isServerError(refused, 409, QStringLiteral("LastAdministrator")));
+    EXPECT_EQ(APIError::userMessage(refused),
+              "Your club needs an administrator. Make someone else administrator first.");
+    EXPECT_TRUE(backend->world().accountForEmail(coachEmail));
+    EXPECT_FALSE(store->accountDeleted());
 }
 
 } // namespace

@@ -61,6 +61,9 @@ GuestInvitationSheet guestInvitationSheet(const DemoWorld& world, const Event& e
 }
 
 constexpr qint64 kValidDays = 7;
+// A QR is scanned in person, there and then: it lasts minutes, well inside the hour after
+// which the coach's screen would take it for a link to share.
+constexpr qint64 kQRValidSeconds = 15 * 60;
 
 struct Invitation {
     QString token;
@@ -669,13 +672,15 @@ public:
         return std::nullopt;
     }
 
-    // A new Player QR invitation of the place; the earlier ones stop working.
-    PlayerQRInvitation issueQR(DevBackend& backend, const QString& teamId, TeamMember& place) {
+    // A new Player QR invitation of the place, a shared player link or a QR; the earlier
+    // ones stop working.
+    PlayerQRInvitation issueQR(DevBackend& backend, const QString& teamId, TeamMember& place, bool shared) {
         state.invitations.removeIf([&](const Invitation& i) {
             return i.kind == u"qr" && i.teamId == teamId && i.placeUserId == place.userId && !i.claimedAt;
         });
-        const Invitation qr{invitationToken(), QStringLiteral("qr"), teamId, place.userId,
-                            backend.now().addDays(kValidDays), std::nullopt, std::nullopt};
+        const QDateTime expires = shared ? backend.now().addDays(kValidDays) : backend.now().addSecs(kQRValidSeconds);
+        const Invitation qr{invitationToken(), QStringLiteral("qr"), teamId, place.userId, expires, std::nullopt,
+                            std::nullopt};
         state.invitations.append(qr);
         const PlayerQRInvitation issued{qr.token, QUrl(QStringLiteral("brindlefield://player-qr/") + qr.token),
                                         qr.expiresAt, std::nullopt, std::nullopt};
@@ -721,7 +726,9 @@ public:
                 return *refusal;
             if (!place->user.isUnclaimed)
                 return DevBackend::error(409, QStringLiteral("MemberAlreadyClaimed"));
-            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place)}, 201);
+            const auto issue = DevBackend::body<APIContracts::QRInvitationIssue>(call.request);
+            const bool shared = issue && issue->shared;
+            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place, shared)}, 201);
         });
         backend.on("DELETE", "teams/{}/members/{}/qr-invitation", [this, b](Call& call) {
             TeamMember* place = nullptr;
@@ -743,7 +750,8 @@ public:
             if (place->user.isUnclaimed || place->user.emailVerified)
                 return DevBackend::error(409, QStringLiteral("MemberCannotBeReset"));
             place->user.isUnclaimed = true;
-            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place)}, 201);
+            // The reset hands over a QR for the new phone, in person.
+            return DevBackend::reply(APIContracts::QRInvitationIssued{issueQR(*b, call.param(0), *place, false)}, 201);
         });
     }
 

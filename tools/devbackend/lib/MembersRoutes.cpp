@@ -76,6 +76,21 @@ bool membersSoleCoach(const DemoTeam& team, const QString& accountID) {
     return isOne && coaches == 1;
 }
 
+// Whether the account is the club's only administrator while others still have a place in
+// its teams: they would be left with nobody to run the club.
+bool membersLeavesClubWithoutAdministrator(const DemoWorld& world, const QString& accountID) {
+    const DemoPerson* person = world.person(accountID);
+    if (!person || person->role != u"ADMIN")
+        return false;
+    const auto administrators =
+        std::count_if(world.people.cbegin(), world.people.cend(), [](const DemoPerson& p) { return p.role == u"ADMIN"; });
+    if (administrators > 1)
+        return false;
+    return std::any_of(world.people.cbegin(), world.people.cend(), [&](const DemoPerson& p) {
+        return p.id != accountID && !world.teamsOf(p.id).isEmpty();
+    });
+}
+
 class MembersArea : public AreaWith<MembersState> {
 public:
     QString name() const override { return QStringLiteral("members"); }
@@ -159,6 +174,8 @@ public:
             for (const DemoTeam* team : world.teamsOf(call.accountID))
                 if (membersSoleCoach(*team, call.accountID) && team->members.size() > 1)
                     return DevBackend::error(409, QStringLiteral("OnlyCoach"));
+            if (membersLeavesClubWithoutAdministrator(world, call.accountID))
+                return DevBackend::error(409, QStringLiteral("LastAdministrator"));
             const QString account = call.accountID;
             state.deletionCodes.remove(account);
             for (DemoTeam& team : world.teams)

@@ -70,8 +70,15 @@ public:
                 return DevBackend::reply(MemberEmailBody{found->user.email});
             }
             if (body.value(QStringLiteral("role")).toString() == u"COACH") {
-                // The hand-over: the member becomes a coach of the team too.
+                // The hand-over: the member becomes a coach of the team too, and takes over the
+                // club from an administrator who hands over, so the club keeps someone to run it.
+                DemoPerson* person = world.person(found->userId);
+                if (!person || found->status != u"ACTIVE" || found->user.isGuest || found->user.isUnclaimed)
+                    return DevBackend::error(400, QStringLiteral("MemberCannotCoach"));
                 found->role = QStringLiteral("COACH");
+                person->isCoach = true;
+                if (const DemoPerson* caller = world.person(call.accountID); caller && caller->role == u"ADMIN")
+                    person->role = QStringLiteral("ADMIN");
                 return DevBackend::reply(APIContracts::RoleMade{found->role});
             }
             return DevBackend::error(400, QStringLiteral("NothingToChange"));

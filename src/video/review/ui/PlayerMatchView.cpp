@@ -98,8 +98,10 @@ PlayerMatchView::PlayerMatchView(AppStore& store, QString eventID, QWidget* pare
         if (state == Qt::ApplicationActive)
             reload();
     });
+    // The page's own command while it shows in its window, wherever the focus is in it:
+    // a page of text and pictures may hold no focus at all.
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
-    refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
+    refreshKey->setContext(Qt::WindowShortcut);
     connect(refreshKey, &QShortcut::activated, this, &PlayerMatchView::reload);
 
     m_tasks = new BCViewTasks(this);

@@ -33,7 +33,7 @@ TEST(JsonFiles, UserOnlyFilesAndTheFoldersMadeForThemAreTheUsersAlone) {
     constexpr auto fileMode =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     for (int round = 0; round < 2; ++round) { // made, then replaced
-        writeJsonFile(path, Inner{"x", round}, coding::file(), FileAccess::userOnly);
+        writeJsonFile(path, Inner{"x", round}, coding::file());
         EXPECT_EQ(QFile::permissions(path), fileMode);
         EXPECT_EQ(QFile::permissions(dir.filePath("a")), folderMode);
         EXPECT_EQ(QFile::permissions(dir.filePath("a/b")), folderMode);

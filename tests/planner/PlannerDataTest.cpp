@@ -211,7 +211,10 @@ TEST(PlannerDraftFile, NamesLoadsAndSaves) {
     draft.undo = {{}};
     draft.dirty = true;
     storage.save(draft); // creates the folder
+    const QString leftover = storage.path() + ".Rt5Gh2"; // an interrupted write's copy
+    ASSERT_TRUE(QFile(storage.path()).copy(leftover));
     EXPECT_EQ(storage.load(), draft);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
     // The draft holds a team's drills and players: the file and the folder are the user's alone.
     EXPECT_EQ(QFile::permissions(storage.path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ReadUser | QFileDevice::WriteUser);

@@ -99,8 +99,10 @@ protected:
         app.reset();
         backend.reset();
         // Whatever the journey wrote is the user's alone.
-        for (const QString& programFolder : programFolders(folder.path() + QStringLiteral("/support")))
-            EXPECT_EQ(widerThanUserOnly(programFolder), QStringList{});
+        for (const QString& programFolder : programFolders(folder.path() + QStringLiteral("/support"))) {
+            const QStringList wider = widerThanUserOnly(programFolder);
+            EXPECT_TRUE(wider.isEmpty()) << wider.join(u'\n').toStdString();
+        }
         ViewTest::TearDown();
     }
 

@@ -293,8 +293,9 @@ TEST_F(DraftStoreTest, OpeningTheFolderRemovesEarlierWritesLeftoversAndDeletingA
     EXPECT_EQ(whileSaving, expected);
 
     store.drafts("t1", "e1");
-    EXPECT_EQ(names(), (QStringList{QFileInfo(savingFile).fileName(), QFileInfo(otherFile).fileName(),
-                                    QFileInfo(journal).fileName()}));
+    expected = {QFileInfo(savingFile).fileName(), QFileInfo(otherFile).fileName(), QFileInfo(journal).fileName()};
+    expected.sort();
+    EXPECT_EQ(names(), expected);
 
     plant(otherFile + ".Hr2Mmo");
     store.remove(other);

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <cerrno>
 
 FileError::FileError(QString p, QString m) : path(std::move(p)), message(std::move(m)) {
     m_what = (message + QStringLiteral(" (") + path + u')').toUtf8();
@@ -14,12 +17,63 @@ FileError::FileError(QString p, QString m) : path(std::move(p)), message(std::mo
 
 namespace {
 
-constexpr auto userOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto userOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The files an atomic write of this run is making now, each with how many writes make it.
+struct JsonFilesWritesInFlight {
+    QMutex mutex;
+    QHash<QString, int> targets;
+};
+
+JsonFilesWritesInFlight& writesInFlight() {
+    static JsonFilesWritesInFlight shared;
+    return shared;
+}
+
+class JsonFilesWriting {
+public:
+    explicit JsonFilesWriting(const QString& path) : m_path(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {
+        QMutexLocker lock(&writesInFlight().mutex);
+        ++writesInFlight().targets[m_path];
+    }
+    ~JsonFilesWriting() {
+        QMutexLocker lock(&writesInFlight().mutex);
+        auto& targets = writesInFlight().targets;
+        if (const auto found = targets.find(m_path); found != targets.end() && --*found <= 0)
+            targets.erase(found);
+    }
+    JsonFilesWriting(const JsonFilesWriting&) = delete;
+    JsonFilesWriting& operator=(const JsonFilesWriting&) = delete;
+
+private:
+    QString m_path;
+};
+
+// "<target>.XXXXXX": the name a save file takes beside its target.
+bool isWriteLeftoverName(const QString& name, qsizetype targetLength) {
+    if (name.size() != targetLength + 7 || name.at(targetLength) != u'.')
+        return false;
+    for (qsizetype i = targetLength + 1; i < name.size(); ++i)
+        if (const QChar c = name.at(i); !(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    return true;
+}
+
+// Removes the leftovers named in `folder`; the lock keeps a write of the same target from
+// starting meanwhile.
+void removeLeftoversIn(const QDir& folder, const QStringList& names) {
+    QMutexLocker lock(&writesInFlight().mutex);
+    for (const QString& name : names) {
+        const QString target = QDir::cleanPath(folder.absoluteFilePath(name.left(name.size() - 7)));
+        if (writesInFlight().targets.contains(target))
+            continue;
+        const QString path = folder.absoluteFilePath(name);
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+            QFile::remove(path);
+    }
+}
 
 } // namespace
 
-void makeFolders(const QString& folder, FileAccess access) {
+void makeFolders(const QString& folder) {
     QStringList missing;
     for (QString current = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !QFileInfo::exists(current);) {
         missing.prepend(current);
@@ -28,15 +82,19 @@ void makeFolders(const QString& folder, FileAccess access) {
             break;
         current = parent;
     }
-    if (!QDir().mkpath(folder))
+    // Each made 0700 from the start, never open for a moment.
+    for (const QString& made : missing) {
+        const QByteArray native = QFile::encodeName(made);
+        if (::mkdir(native.constData(), 0700) != 0 && !(errno == EEXIST && QFileInfo(made).isDir()))
+            throw FileError(folder, QStringLiteral("Could not create the folder"));
+        QFile::setPermissions(made, userOnlyFolderAccess); // whatever the umask took away
+    }
+    if (!QFileInfo(folder).isDir())
         throw FileError(folder, QStringLiteral("Could not create the folder"));
-    if (access == FileAccess::userOnly)
-        for (const QString& made : missing)
-            QFile::setPermissions(made, userOnlyFolder);
 }
 
 void makePrivateFolder(const QString& folder) {
-    makeFolders(folder, FileAccess::userOnly);
+    makeFolders(folder);
     struct stat info {};
     const QByteArray native = QFile::encodeName(folder);
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
@@ -45,21 +103,57 @@ void makePrivateFolder(const QString& folder) {
         throw FileError(folder, QStringLiteral("The folder's access could not be restricted"));
 }
 
-void writeFileAtomically(const QString& path, QByteArrayView data, FileAccess access) {
-    makeFolders(QFileInfo(path).absolutePath(), access);
+void writeFileAtomically(const QString& path, QByteArrayView data, const std::function<void()>& beforeReplace) {
+    makeFolders(QFileInfo(path).absolutePath());
+    const JsonFilesWriting writing(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
     // The temporary file is the one renamed into place: restricted before a byte is written.
-    if (access == FileAccess::userOnly)
-        file.setPermissions(userOnlyFile);
-    if (file.write(data.data(), data.size()) != data.size()) {
+    file.setPermissions(userOnlyFileAccess);
+    if (file.write(data.data(), data.size()) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw FileError(path, reason);
     }
+    if (beforeReplace)
+        beforeReplace();
     if (!file.commit())
         throw FileError(path, file.errorString());
+}
+
+bool openUserOnlyFile(QFile& file, QIODevice::OpenMode mode) {
+    if (!file.open(mode, userOnlyFileAccess))
+        return false;
+    // A file that was there keeps its access on opening: narrowed here.
+    if (file.permissions() != userOnlyFileAccess && !file.setPermissions(userOnlyFileAccess)) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+void removeWriteLeftovers(const QString& folder, const QString& suffix) {
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.size() > suffix.size() + 7 && QStringView(name).first(name.size() - 7).endsWith(suffix) &&
+            isWriteLeftoverName(name, name.size() - 7))
+            names.append(name);
+    if (!names.isEmpty())
+        removeLeftoversIn(dir, names);
+}
+
+void removeWriteLeftoversOf(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QString target = info.fileName();
+    QStringList names;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.startsWith(target) && isWriteLeftoverName(name, target.size()))
+            names.append(name);
+    if (!names.isEmpty())
+        removeLeftoversIn(dir, names);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path) {

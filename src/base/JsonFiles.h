@@ -4,8 +4,10 @@
 #include "base/coding/Coding.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class FileError : public std::exception {
@@ -19,19 +21,35 @@ private:
     QByteArray m_what;
 };
 
-// Who may read what is written: the umask's default, or the user alone (files 0600,
-// every folder made for them 0700), for files that hold a team's private data.
-enum class FileAccess { standard, userOnly };
+// What the program keeps under its data, cache and state folders is the user's alone:
+// every folder it makes there (parents included) 0700, every file it writes 0600. The
+// helpers below are the only ways it makes them.
+inline constexpr QFileDevice::Permissions userOnlyFolderAccess =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+inline constexpr QFileDevice::Permissions userOnlyFileAccess = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Creates `folder` and its missing parents; throws FileError when it cannot.
-void makeFolders(const QString& folder, FileAccess access);
+// Creates `folder` and its missing parents, each 0700; throws FileError when it cannot.
+void makeFolders(const QString& folder);
 // A working folder of this user alone: made with its parents, then refused (FileError)
 // unless it is a real folder, not a link, owned by this user; left at 0700.
 void makePrivateFolder(const QString& folder);
 
-// Creates missing parent folders; throws FileError when the data cannot be
-// written completely (the old file, if any, is then left as it was).
-void writeFileAtomically(const QString& path, QByteArrayView data, FileAccess access = FileAccess::standard);
+// Creates missing parent folders; throws FileError when the data cannot be written
+// completely (the old file, if any, is then left as it was). The file is 0600 before a
+// byte is written. `beforeReplace` runs once the bytes are written, before the new file
+// takes the old one's place.
+void writeFileAtomically(const QString& path, QByteArrayView data, const std::function<void()>& beforeReplace = {});
+
+// Opens `file` for writing in place (a journal), made 0600 when it is created and kept so.
+bool openUserOnlyFile(QFile& file, QIODevice::OpenMode mode);
+
+// An atomic write keeps its bytes in a sibling "<file>.XXXXXX" until it takes the file's
+// place; a run that ends between the two leaves it behind. These remove such leftovers,
+// never one that a write of this run is still making.
+// Every leftover in `folder` of a file whose name ends in `suffix` (".json").
+void removeWriteLeftovers(const QString& folder, const QString& suffix);
+// The leftovers of the file at `path`.
+void removeWriteLeftoversOf(const QString& path);
 
 // The file's bytes; none when it does not exist. Throws FileError when it
 // exists but cannot be read.
@@ -71,8 +89,6 @@ template <class T> JsonFile<T> readJsonFile(const QString& path, coding::Context
 }
 
 // Encodes `value` and writes it atomically; throws coding::EncodeError or FileError.
-template <class T>
-void writeJsonFile(const QString& path, const T& value, coding::Context context,
-                   FileAccess access = FileAccess::standard) {
-    writeFileAtomically(path, coding::encode(value, context), access);
+template <class T> void writeJsonFile(const QString& path, const T& value, coding::Context context) {
+    writeFileAtomically(path, coding::encode(value, context));
 }

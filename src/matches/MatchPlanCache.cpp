@@ -19,7 +19,7 @@ QString MatchPlanCache::fileURL(const QString& eventID, const QString& accountID
 
 void MatchPlanCache::prepareDirectory(const QString& folder) {
     // No backup-exclusion flag exists here; the folder is only created, the user's alone.
-    makeFolders(folder, FileAccess::userOnly);
+    makeFolders(folder);
 }
 
 void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& eventID,
@@ -37,7 +37,7 @@ void MatchPlanCache::store(const std::optional<MatchPlan>& plan, const QString& 
     }
     try {
         prepareDirectory(QFileInfo(path).path());
-        writeFileAtomically(path, data, FileAccess::userOnly); // a team's private plan
+        writeFileAtomically(path, data); // a team's private plan
     } catch (const FileError&) {
         QFile::remove(path);
     }

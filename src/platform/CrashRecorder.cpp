@@ -1,5 +1,7 @@
 #include "platform/CrashRecorder.h"
 
+#include "base/JsonFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +88,11 @@ std::optional<CrashDiagnostic> CrashRecorder::install(const QString& path, const
         return std::nullopt;
 
     const QByteArray earlier = readRecord(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        makeFolders(QFileInfo(path).absolutePath());
+    } catch (const FileError&) {
+        // the record is then not kept; the program runs on
+    }
 
     QString version = applicationVersion;
     version.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/JsonFiles.h"
 #include "base/async/SignalOrCancellation.h"
 #include "platform/PlatformError.h"
 #include "video/ReviewCopyError.h"
@@ -236,7 +237,13 @@ QCoro::Task<ReviewCopyMaking::Copy> FfmpegReviewCopyMaker::makeCopy(QList<QStrin
     const QSize render = renderSize(quality, probes.front());
     const int fps = frameRate(probes.front());
     const QString folder = QFileInfo(destination).absolutePath();
-    if (!QDir().mkpath(folder))
+    bool made = true;
+    try {
+        makeFolders(folder);
+    } catch (const FileError&) {
+        made = false;
+    }
+    if (!made)
         throw PlatformError(QStringLiteral("POSIX"), 13, QStringLiteral("The folder can't be created."));
     QFile::remove(destination);
 

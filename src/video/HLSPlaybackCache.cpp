@@ -309,7 +309,7 @@ private:
 HLSPlaybackCache::HLSPlaybackCache(QString directory, std::shared_ptr<HTTPTransport> session,
                                    std::function<QDateTime()> now, QString videoHostDomain, QObject* parent)
     : QObject(parent), freeSpace(&MatchVideoStore::volumeFreeBytes),
-      writeFile([](const QString& file, const QByteArray& bytes) { writeFileAtomically(file, bytes, FileAccess::userOnly); }),
+      writeFile([](const QString& file, const QByteArray& bytes) { writeFileAtomically(file, bytes); }),
       m_directory(std::move(directory)),
       m_session(std::move(session)), m_now(std::move(now)), m_videoHostDomain(std::move(videoHostDomain)) {}
 

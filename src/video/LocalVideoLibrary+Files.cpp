@@ -103,8 +103,7 @@ QCoro::Task<void> LocalVideoLibrary::save(LocalVideoDraft draft, LocalVideoGrant
     if (!recordingPath(folder, draft.id))
         fail(Failure::Case::missingVideo);
     // The notes are a team's private data: the user's alone.
-    writeJsonFile(folder + u'/' + uuidText(draft.id) + QStringLiteral(".json"), draft, coding::file(),
-                  FileAccess::userOnly);
+    writeJsonFile(folder + u'/' + uuidText(draft.id) + QStringLiteral(".json"), draft, coding::file());
 }
 
 QCoro::Task<QString> LocalVideoLibrary::videoURL(LocalVideoDraft draft, LocalVideoGrant grant) {

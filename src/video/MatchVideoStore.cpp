@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <algorithm>
@@ -21,36 +20,18 @@ namespace {
 
 constexpr auto jobFileName = "job.json";
 constexpr auto reviewCopyName = "review-copy.mp4";
-constexpr QFileDevice::Permissions ownerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-// Creates the folder and its missing parents under `root` user-only.
+// Creates the folder and its missing parents (0700); those there already under `root`
+// are narrowed too.
 void makePrivateFolder(const QString& root, const QString& folder) {
-    if (!QDir().mkpath(folder))
-        throw FileError(folder, QStringLiteral("Could not create the folder"));
+    makeFolders(folder);
     QString path = QDir::cleanPath(folder);
     const QString top = QDir::cleanPath(root);
     while (path.startsWith(top) && path.size() >= top.size()) {
-        QFile::setPermissions(path, ownerOnlyFolder);
+        QFile::setPermissions(path, userOnlyFolderAccess);
         if (path == top)
             break;
         path = QFileInfo(path).absolutePath();
     }
-}
-
-void writePrivateFile(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path, file.errorString());
-    file.setPermissions(ownerOnlyFile);
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, reason);
-    }
-    if (!file.commit())
-        throw FileError(path, file.errorString());
 }
 
 } // namespace
@@ -236,7 +217,7 @@ void MatchVideoStore::saveJob(const MatchVideoJob& job) const {
     const QString folder = jobDirectory(job);
     makePrivateFolder(QFileInfo(m_originDirectory).absolutePath(), folder);
     const QByteArray data = coding::encode(job, coding::file());
-    writePrivateFile(folder + u'/' + QLatin1String(jobFileName), data);
+    writeFileAtomically(folder + u'/' + QLatin1String(jobFileName), data);
 }
 
 void MatchVideoStore::saveQuietly(const QUuid& id) {

@@ -42,9 +42,9 @@ std::optional<qint64> regularFileSize(const QString& path) {
     return info.size();
 }
 
-// Copies and their sidecars are readable by this user only.
+// A downloaded copy is readable by this user only.
 void restrictToOwner(const QString& path) {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(path, userOnlyFileAccess);
 }
 
 // The first non-empty piece of a Content-Type value split at ";", untrimmed.
@@ -174,8 +174,7 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
         throw APIError::invalidResponse();
 
     const QString folder = eventFolder(grant);
-    if (!QDir().mkpath(folder))
-        throw FileError(folder, QStringLiteral("Could not create the folder"));
+    makeFolders(folder);
     // Backups: Linux has no per-folder exclusion flag, so there is nothing to set.
 
     const QString videoID = video.id;
@@ -253,7 +252,6 @@ QCoro::Task<QString> ReviewCopyDownloads::download(MatchVideo video, LocalVideoG
         const Saved saved{grant.accountID, grant.teamID, video, fileName, expected};
         const QString sidecar = folder + u'/' + sidecarName(videoID);
         writeJsonFile(sidecar, saved, coding::file());
-        restrictToOwner(sidecar);
     } catch (...) {
         QFile::remove(destination);
         throw;

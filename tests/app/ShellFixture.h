@@ -15,13 +15,55 @@
 #include "support/ui/ViewFixture.h"
 #include "video/LocalVideoAccess.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 namespace shelltest {
+
+// Every folder and file below `root` that anyone but the user may reach: "0755 path".
+inline QStringList widerThanUserOnly(const QString& root) {
+    QStringList found;
+    if (!QFileInfo(root).isDir())
+        return found;
+    const auto check = [&found](const QFileInfo& info) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(info.filePath().toStdString(), error);
+        if (error || fs::is_symlink(status))
+            return;
+        const auto allowed = fs::is_directory(status) ? fs::perms::owner_all
+                                                      : fs::perms::owner_read | fs::perms::owner_write;
+        const auto mode = status.permissions() & fs::perms::mask;
+        if ((mode & ~allowed) != fs::perms::none)
+            found.append(QString::number(int(mode), 8) + u' ' + info.filePath());
+    };
+    check(QFileInfo(root));
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(QFileInfo(it.next()));
+    return found;
+}
+
+// The folders the program keeps its data, cache and state in: the fixture's own, and in a
+// run's private home the standard ones.
+inline QStringList programFolders(const QString& appSupport) {
+    QStringList folders{appSupport};
+    if (qEnvironmentVariableIsSet("BC_TEST_RUN")) {
+        folders << QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                << QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (const QString state = qEnvironmentVariable("XDG_STATE_HOME"); !state.isEmpty())
+            folders << state + u'/' + QCoreApplication::organizationName();
+    }
+    return folders;
+}
 
 class FakeUpdater : public SoftwareUpdater {
 public:
@@ -56,6 +98,11 @@ protected:
         // resuming into it.
         app.reset();
         backend.reset();
+        // Whatever the journey wrote is the user's alone.
+        for (const QString& programFolder : programFolders(folder.path() + QStringLiteral("/support"))) {
+            const QStringList wider = widerThanUserOnly(programFolder);
+            EXPECT_TRUE(wider.isEmpty()) << wider.join(u'\n').toStdString();
+        }
         ViewTest::TearDown();
     }
 

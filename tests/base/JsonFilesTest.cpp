@@ -33,12 +33,54 @@ TEST(JsonFiles, UserOnlyFilesAndTheFoldersMadeForThemAreTheUsersAlone) {
     constexpr auto fileMode =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     for (int round = 0; round < 2; ++round) { // made, then replaced
-        writeJsonFile(path, Inner{"x", round}, coding::file(), FileAccess::userOnly);
+        writeJsonFile(path, Inner{"x", round}, coding::file());
         EXPECT_EQ(QFile::permissions(path), fileMode);
         EXPECT_EQ(QFile::permissions(dir.filePath("a")), folderMode);
         EXPECT_EQ(QFile::permissions(dir.filePath("a/b")), folderMode);
     }
     EXPECT_EQ(QFile::permissions(dir.path()), before) << "a folder that was there is left alone";
+
+    makeFolders(dir.filePath("c/d"));
+    EXPECT_EQ(QFile::permissions(dir.filePath("c")), folderMode);
+    EXPECT_EQ(QFile::permissions(dir.filePath("c/d")), folderMode);
+
+    // A file written in place is made 0600, and one that was open to others is narrowed.
+    const QString journal = dir.filePath("c/d/item.journal");
+    for (int round = 0; round < 2; ++round) {
+        QFile file(journal);
+        ASSERT_TRUE(openUserOnlyFile(file, QIODevice::WriteOnly | QIODevice::Append));
+        EXPECT_EQ(QFile::permissions(journal), fileMode);
+        file.close();
+        QFile::setPermissions(journal, fileMode | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+}
+
+TEST(JsonFiles, LeftoversOfInterruptedWritesGoButNotThoseOfAWriteUnderWay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto plant = [&dir](const QString& name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier run's copy");
+    };
+    const QStringList kept{"a.json", "a.json.journal", "a.json.abc", "a.jsonx.Abc123", "b.txt.Abc123", "notes"};
+    for (const QString& name : kept + QStringList{"a.json.Abc123", "c.json.zZ09qQ", "b.json.ABCDEF"})
+        plant(name);
+    const auto names = [&dir] {
+        QStringList found = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        return found;
+    };
+
+    // While b.json is being written, what looks like its save file may be that very file.
+    writeFileAtomically(dir.filePath("b.json"), "{}", [&] { removeWriteLeftovers(dir.path(), ".json"); });
+    QStringList expected = kept + QStringList{"b.json", "b.json.ABCDEF"};
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+
+    removeWriteLeftoversOf(dir.filePath("b.json"));
+    expected.removeOne("b.json.ABCDEF");
+    EXPECT_EQ(names(), expected);
 }
 
 TEST(JsonFiles, MissingUndecodableAndUnreadableAreTold) {

@@ -4,6 +4,7 @@
 #include "planner/data/PlannerDraft.h"
 #include "planner/diagram/CourtSpace.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -210,7 +211,16 @@ TEST(PlannerDraftFile, NamesLoadsAndSaves) {
     draft.undo = {{}};
     draft.dirty = true;
     storage.save(draft); // creates the folder
+    const QString leftover = storage.path() + ".Rt5Gh2"; // an interrupted write's copy
+    ASSERT_TRUE(QFile(storage.path()).copy(leftover));
     EXPECT_EQ(storage.load(), draft);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    // The draft holds a team's drills and players: the file and the folder are the user's alone.
+    EXPECT_EQ(QFile::permissions(storage.path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(QFileInfo(storage.path()).absolutePath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser | QFileDevice::ExeUser);
     EXPECT_FALSE(parsed(*readWholeFile(storage.path())).contains("base"));
 
     writeFileAtomically(storage.path(), R"({"current":{"blocks":[]},"undo":[],"redo":[],"dirty":false,"base":null})");

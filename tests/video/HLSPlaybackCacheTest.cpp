@@ -373,7 +373,7 @@ TEST_F(HLSProxyTest, AnswersStillBeingWrittenAreServedWhole) {
     cache->writeFile = [gate](const QString& file, const QByteArray& bytes) {
         gate->acquire();
         gate->release();
-        writeFileAtomically(file, bytes, FileAccess::userOnly);
+        writeFileAtomically(file, bytes);
     };
     const QStringList lines = playlistLines();
     ASSERT_EQ(lines.size(), 7);

@@ -155,6 +155,11 @@ bool ownerOnly(const QString& path) {
     return fs::status(path.toStdString()).permissions() == (fs::perms::owner_read | fs::perms::owner_write);
 }
 
+bool ownerOnlyFolder(const QString& path) {
+    namespace fs = std::filesystem;
+    return fs::status(path.toStdString()).permissions() == fs::perms::owner_all;
+}
+
 template <class Error, class F> Error failureOf(F&& run) {
     try {
         run();
@@ -230,6 +235,9 @@ TEST_F(ReviewCopyDownloadsTest, DownloadsTheCopyWithAPlainRequestAndWritesItsSid
               downloadsT0.toMSecsSinceEpoch() / 1000.0 - 978307200.0);
     EXPECT_EQ(coding::decodeJson<MatchVideo>(side["video"], coding::file()), v);
     EXPECT_TRUE(ownerOnly(sidecarPath(v.id)));
+    // Nobody else may list which videos of which event are kept: every level made is the user's.
+    for (QString level = folder; level != base.path(); level = QFileInfo(level).absolutePath())
+        EXPECT_TRUE(ownerOnlyFolder(level)) << level.toStdString();
 
     EXPECT_EQ(saved(v.id), path);
     EXPECT_EQ(listed(), QList<MatchVideo>{v});

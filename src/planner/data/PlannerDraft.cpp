@@ -113,6 +113,7 @@ FilePlannerDraftStorage::FilePlannerDraftStorage(const QString& appSupport, cons
 
 std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
     waitForBackgroundWrites();
+    removeWriteLeftoversOf(m_path); // copies of the draft an interrupted write left
     auto file = readJsonFile<PlannerDraft>(m_path, coding::file());
     switch (file.status) {
     case JsonFile<PlannerDraft>::Status::Missing:

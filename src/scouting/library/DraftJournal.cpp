@@ -7,7 +7,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr auto journalFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const QByteArray headerMark = QByteArrayLiteral("brindlecot-draft-journal 1 ");
 
 QByteArray checksum(QByteArrayView bytes) {
@@ -223,9 +221,8 @@ void DraftJournal::run() {
                         beforeWrite(journal);
                     if (!state.file) {
                         auto file = std::make_unique<QFile>(journal);
-                        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        if (!openUserOnlyFile(*file, QIODevice::WriteOnly | QIODevice::Truncate))
                             throw StepFailure{file->errorString()};
-                        file->setPermissions(journalFileMode);
                         const QByteArray top = header(state.baseHash);
                         if (file->write(top) != top.size())
                             throw StepFailure{file->errorString()};
@@ -240,20 +237,15 @@ void DraftJournal::run() {
                 }
                 case Step::Kind::fold: {
                     const QByteArray bytes = coding::encode(*step.draft, coding::file());
-                    QSaveFile file(step.path);
-                    if (!file.open(QIODevice::WriteOnly))
-                        throw StepFailure{file.errorString()};
-                    file.setPermissions(journalFileMode);
-                    if (file.write(bytes) != bytes.size() || !file.flush()) {
-                        const QString reason = file.errorString();
-                        file.cancelWriting();
-                        throw StepFailure{reason};
+                    try {
+                        // Synced before it replaces the old file.
+                        writeFileAtomically(step.path, bytes, [this, &step] {
+                            if (beforeWrite)
+                                beforeWrite(step.path);
+                        });
+                    } catch (const FileError& error) {
+                        throw StepFailure{error.message};
                     }
-                    if (beforeWrite)
-                        beforeWrite(step.path);
-                    if (!file.commit()) // syncs the new file before it replaces the old one
-                        throw StepFailure{file.errorString()};
-                    QFile::setPermissions(step.path, journalFileMode);
                     // The new file must be on disk before the journal that led to it goes.
                     if (!syncFolder(step.path))
                         throw StepFailure{QStringLiteral("The folder could not be synced")};

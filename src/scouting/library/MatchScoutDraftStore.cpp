@@ -13,7 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QUuid>
@@ -21,9 +20,6 @@
 #include <map>
 
 namespace {
-
-constexpr auto userOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto userOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString folderName(const QString& identifier) {
     return fileNameBase64(identifier, FileNameBase64::UrlSafe);
@@ -150,6 +146,8 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
         return out;
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         throw FileError(folder, QStringLiteral("The folder cannot be listed"));
+    // Copies of drafts an interrupted write left behind are of no use to anyone.
+    removeWriteLeftovers(folder, QStringLiteral(".json"));
     QDir dir(folder);
     const QStringList names =
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -377,40 +375,14 @@ void MatchScoutDraftStore::foldAll(bool wait) const {
 }
 
 void MatchScoutDraftStore::ensureFolder(const QString& folder) const {
-    // Every folder made below the base is the user's alone.
-    QStringList missing;
-    QString current = QDir::cleanPath(folder);
-    while (!QFileInfo::exists(current) && current.startsWith(m_base) && current != m_base) {
-        missing.prepend(current);
-        current = QFileInfo(current).absolutePath();
-    }
-    if (!QDir().mkpath(folder))
-        throw FileError(folder, QStringLiteral("Could not create the folder"));
-    for (const QString& made : missing)
-        if (made.startsWith(m_base + u'/'))
-            QFile::setPermissions(made, userOnlyFolder);
+    makeFolders(folder);
 }
 
 void MatchScoutDraftStore::writeFile(const QString& path, const QByteArray& bytes) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path, file.errorString());
-    file.setPermissions(userOnlyFile);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, reason);
-    }
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, reason);
-    }
-    if (beforeReplace)
-        beforeReplace(path);
-    if (!file.commit())
-        throw FileError(path, file.errorString());
-    QFile::setPermissions(path, userOnlyFile);
+    writeFileAtomically(path, bytes, [this, &path] {
+        if (beforeReplace)
+            beforeReplace(path);
+    });
 }
 
 MatchScoutDraft MatchScoutDraftStore::writeChecked(MatchScoutDraft copy) const {
@@ -574,6 +546,7 @@ void MatchScoutDraftStore::remove(const MatchScoutDraft& draft) const {
     QFile::remove(DraftJournal::journalPath(path));
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw FileError(path, QStringLiteral("Could not remove the file"));
+    removeWriteLeftoversOf(path);
 }
 
 std::optional<bool> MatchScoutDraftStore::rallyCallsAvailable() const {

@@ -249,6 +249,57 @@ TEST_F(DraftStoreTest, AProcessKilledBeforeTheReplaceLosesNothingAcknowledged) {
     EXPECT_EQ(bytes(store.fileURL(acknowledged)), before);
     EXPECT_EQ(store.drafts("t1", "e1"), QList<MatchScoutDraft>{acknowledged});
     EXPECT_TRUE(store.unreadable().isEmpty());
+    // Whatever the killed write left beside the draft went with the listing.
+    EXPECT_EQ(QDir(eventFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(store.fileURL(acknowledged)).fileName()});
+}
+
+TEST_F(DraftStoreTest, OpeningTheFolderRemovesEarlierWritesLeftoversAndDeletingADraftItsOwn) {
+    const MatchScoutDraft saving = store.create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    const MatchScoutDraft other = store.create("t1", "e1", scoutRecord(2), std::nullopt, std::nullopt);
+    const QString savingFile = store.fileURL(saving);
+    const QString otherFile = store.fileURL(other);
+    const auto plant = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a whole copy of the draft");
+    };
+    const auto names = [this] {
+        QStringList found = QDir(eventFolder()).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        return found;
+    };
+    plant(savingFile + ".Kq3vZe"); // left by a run that ended mid-save
+    plant(otherFile + ".Wb7TtR");
+    const QString journal = otherFile + ".journal";
+    plant(journal);
+
+    // The folder is opened while a save of one draft is under way: its save file stays.
+    QStringList whileSaving;
+    store.beforeReplace = [&](const QString& path) {
+        plant(path + ".Nw4Pxy");
+        MatchScoutDraftStore opening(base.path(), kOrigin, "u1", "DEVICE-1");
+        opening.drafts("t1", "e1");
+        whileSaving = names();
+    };
+    MatchScoutDraft next = saving;
+    next.record = scoutRecord(3);
+    store.write(next);
+    store.beforeReplace = nullptr;
+    QStringList expected{QFileInfo(savingFile).fileName(), QFileInfo(savingFile).fileName() + ".Kq3vZe",
+                         QFileInfo(savingFile).fileName() + ".Nw4Pxy", QFileInfo(otherFile).fileName(),
+                         QFileInfo(journal).fileName()};
+    expected.sort();
+    EXPECT_EQ(whileSaving, expected);
+
+    store.drafts("t1", "e1");
+    expected = {QFileInfo(savingFile).fileName(), QFileInfo(otherFile).fileName(), QFileInfo(journal).fileName()};
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+
+    plant(otherFile + ".Hr2Mmo");
+    store.remove(other);
+    EXPECT_EQ(names(), QStringList{QFileInfo(savingFile).fileName()});
 }
 
 TEST(DraftRecord, FileFormRules) {

@@ -351,7 +351,7 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     };
     await(view->exportCopy());
     ASSERT_TRUE(view->error());
-    EXPECT_TRUE(view->error()->startsWith("Copy not saved to Photos. "));
+    EXPECT_TRUE(view->error()->startsWith("Copy not saved to the Videos folder. "));
     EXPECT_TRUE(view->exported()); // stays for the visit
 
     bool dismissed = false;

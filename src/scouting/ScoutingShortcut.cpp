@@ -99,7 +99,8 @@ const QList<ScoutingShortcut>& ScoutingShortcut::rallyCheck() {
 }
 
 const ScoutingShortcut& ScoutingShortcut::touchLog() {
-    static const ScoutingShortcut key{Key::of(QLatin1Char('l')), false, true, Action::of(Action::toggleTouchLog)};
+    static const ScoutingShortcut key{Key::of(QLatin1Char('l')), false, true,
+                                      Action::of(Action::toggleTouchLog)};
     return key;
 }
 

@@ -136,7 +136,8 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
 
 TEST_F(RallyCheckStripTest, ToolTipsNameTheKeysAsThisDesktopWritesThem) {
     ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000);
-    ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);
+    ScoutingAction reception =
+        rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);
     open({serve, reception, ScoutingAction::awardPoint(ScoutSide::home)});
     show(workspace->rallyChecks().first());
     const std::pair<const char*, QString> rows[] = {

@@ -8,8 +8,8 @@
 #include "base/JsonFiles.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
-#include "design/BCButton.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
@@ -130,7 +130,8 @@ TEST_F(TrainingVideoScreensTest, DeletingAnAttemptAsksFirst) {
     ASSERT_TRUE(view.deleteConfirmation());
     EXPECT_EQ(view.deleteConfirmation()->text(), "Delete this local attempt?");
     EXPECT_EQ(view.deleteConfirmation()->informativeText(),
-              "The recording and its corrections will be removed from this computer. A copy in the Videos folder, if "
+              "The recording and its corrections will be removed from this computer. A copy in the Videos "
+              "folder, if "
               "you saved one, is unaffected.");
     BCAlert::button(view.deleteConfirmation(), "Cancel")->click();
     EXPECT_FALSE(view.deleting());
@@ -352,7 +353,8 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     EXPECT_FALSE(view->exporting());
     EXPECT_EQ(copied, (QStringList{folder() + "/" + uuidText(draft.id) + ".mov"}));
     EXPECT_FALSE(find<QWidget>(view->tools(), "trainingVideoTools-exported")->isHidden());
-    EXPECT_EQ(find<BCTextLabel>(view->tools(), "trainingVideoTools-exported")->text(), "Copy saved to the Videos folder");
+    EXPECT_EQ(find<BCTextLabel>(view->tools(), "trainingVideoTools-exported")->text(),
+              "Copy saved to the Videos folder");
     EXPECT_TRUE(exportButton->isEnabled());
     view->saveToVideos = [](QString) -> QCoro::Task<QString> {
         throw FileError("/videos", "Could not copy the recording");
@@ -369,7 +371,8 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     find<BCButton>(view->tools(), "trainingVideoTools-delete")->click();
     ASSERT_TRUE(view->tools()->deleteConfirmation());
     EXPECT_EQ(view->tools()->deleteConfirmation()->informativeText(),
-              "The recording, its title, note and circle will be removed from this computer. Any copy in the Videos "
+              "The recording, its title, note and circle will be removed from this computer. Any copy in the "
+              "Videos "
               "folder stays there.");
     BCAlert::button(view->tools()->deleteConfirmation(), "Delete recording")->click();
     ASSERT_TRUE(spinUntil([&] { return dismissed; }));

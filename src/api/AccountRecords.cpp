@@ -22,5 +22,5 @@ QString DeviceSession::displayName() const {
     }
     if (platform == u"WEB")
         return QStringLiteral("Web browser");
-    return QStringLiteral("Apple device");
+    return QStringLiteral("Unnamed device");
 }

@@ -42,7 +42,7 @@ struct DeviceSession {
     QString status;
     QDateTime lastSeenAt;
 
-    // The device's own name when not blank; else "Web browser" for "WEB", else "Apple device".
+    // The device's own name when not blank; else "Web browser" for "WEB", else "Unnamed device".
     QString displayName() const;
 
     bool operator==(const DeviceSession&) const = default;

@@ -70,7 +70,7 @@ public:
     // origin is itself on loopback.
     static bool isAcceptableServiceURL(const QUrl& url, const QUrl& apiOrigin);
 
-    static constexpr auto userAgent = "Brindle for Apple (Mac)";
+    static constexpr auto userAgent = "Brindle for Linux (Desktop)";
 
 private:
     // Every wait goes through guarded(): one that ends after this client is gone ends its

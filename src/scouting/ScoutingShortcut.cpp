@@ -80,3 +80,35 @@ const QList<ScoutingShortcut>& ScoutingShortcut::qualities() {
     static const QList<ScoutingShortcut> table = inputs(QStringLiteral("#+!-/="));
     return table;
 }
+
+const QList<ScoutingShortcut>& ScoutingShortcut::rallyCheck() {
+    using A = Action;
+    static const QList<ScoutingShortcut> table{
+        {{Key::upArrow, {}}, false, false, A::of(A::previousTouch)},
+        {{Key::downArrow, {}}, false, false, A::of(A::nextTouch)},
+        {Key::of(QLatin1Char('r')), false, true, A::of(A::replayTouch)},
+        {{Key::delete_, {}}, false, true, A::of(A::deleteTouch)},
+        {{Key::return_, {}}, false, true, A::of(A::addTouchAfter)},
+        {{Key::upArrow, {}}, false, true, A::of(A::previousRally)},
+        {{Key::downArrow, {}}, false, true, A::of(A::nextRally)},
+        {Key::of(QLatin1Char('k')), false, true, A::of(A::keepPoint)},
+        {Key::of(QLatin1Char('1')), false, true, A::of(A::pointToOwnTeam)},
+        {Key::of(QLatin1Char('2')), false, true, A::of(A::pointToOpponent)},
+    };
+    return table;
+}
+
+const ScoutingShortcut& ScoutingShortcut::touchLog() {
+    static const ScoutingShortcut key{Key::of(QLatin1Char('l')), false, true,
+                                      Action::of(Action::toggleTouchLog)};
+    return key;
+}
+
+std::optional<ScoutingShortcut> ScoutingShortcut::boundTo(Action::Case action) {
+    for (const ScoutingShortcut& s : rallyCheck())
+        if (s.action.kind == action)
+            return s;
+    if (touchLog().action.kind == action)
+        return touchLog();
+    return std::nullopt;
+}

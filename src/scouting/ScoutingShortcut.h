@@ -62,6 +62,11 @@ struct ScoutingShortcut {
     static const QList<ScoutingShortcut>& digits();
     static const QList<ScoutingShortcut>& skills();
     static const QList<ScoutingShortcut>& qualities();
+    // The Rally Check keys, in menu order, and the key that shows or hides the Touch log.
+    static const QList<ScoutingShortcut>& rallyCheck();
+    static const ScoutingShortcut& touchLog();
+    // The first of those bound to `action`, if any.
+    static std::optional<ScoutingShortcut> boundTo(Action::Case action);
 
     // One plain character shortcut per character of `text` that reads as an input.
     static QList<ScoutingShortcut> inputs(const QString& text);

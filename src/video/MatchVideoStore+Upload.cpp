@@ -14,7 +14,7 @@
 namespace {
 
 constexpr auto connectionText =
-    "The connection dropped. The upload continues from the last finished part by itself, or tap Resume.";
+    "The connection dropped. The upload continues from the last finished part by itself, or click Resume.";
 
 struct Progress {
     qsizetype parts = 0;
@@ -69,7 +69,7 @@ void MatchVideoStore::recordFailure(const std::exception_ptr& error, const QUuid
             phase = P::failed;
             text = failure.text();
         } else {
-            text = QStringLiteral("The team's storage refused the upload. It tries again by itself, or tap Resume.");
+            text = QStringLiteral("The team's storage refused the upload. It tries again by itself, or click Resume.");
         }
     } catch (const APIError& api) {
         if (api.kind() == APIError::Kind::sessionExpired) {
@@ -227,7 +227,7 @@ QCoro::Task<void> MatchVideoStore::upload(QUuid id, CancellationToken cancel) {
             }
             updateJob(id, true, [](MatchVideoJob& changed) {
                 changed.message =
-                    QStringLiteral("The upload keeps losing its connection. Tap Resume when you're back online.");
+                    QStringLiteral("The upload keeps losing its connection. Click Resume when you're back online.");
             });
         }
         endSession(id);

@@ -74,7 +74,7 @@ TEST(DeviceText, SymbolsStatusesAndNames) {
     for (const Case& c : {Case{decoded("1", "WEB", QString("iPad")), "ipad", "iPad"},
                           Case{decoded("2", "MAC", QString("Mac")), "laptopcomputer", "Mac"},
                           Case{decoded("3", "WEB", QString("   ")), "globe", "Web browser"},
-                          Case{decoded("4", "IOS", std::nullopt), "iphone", "Apple device"},
+                          Case{decoded("4", "IOS", std::nullopt), "iphone", "Unnamed device"},
                           Case{decoded("5", "ANDROID", QString("Pixel")), "smartphone", "Pixel"},
                           Case{decoded("6", "LINUX", QString(" Desk ")), "iphone", " Desk "}}) {
         EXPECT_EQ(DeviceRow::symbolName(c.session), c.symbol) << c.session.id.toStdString();

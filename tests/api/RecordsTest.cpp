@@ -100,8 +100,8 @@ TEST(AccountRecords, TakeoverTeamsAndDeviceNames) {
     const std::tuple<std::optional<QString>, QString, QString> rows[] = {
         {QString("  Anna's laptop "), "ANDROID", "  Anna's laptop "},
         {QString(" \n "), "WEB", "Web browser"},
-        {std::nullopt, "web", "Apple device"},
-        {std::nullopt, "MAC", "Apple device"},
+        {std::nullopt, "web", "Unnamed device"},
+        {std::nullopt, "MAC", "Unnamed device"},
     };
     for (const auto& [name, platform, shown] : rows) {
         DeviceSession session{"s", platform, name, "ACTIVE", {}};

@@ -47,7 +47,7 @@ TEST_F(SupabaseAuthTest, ConfigurationIsFetchedOnceAndServiceRequestsGoBelowItsP
     const HTTPRequest signup = transport->matching("POST", "/base/auth/v1/signup").front();
     EXPECT_EQ(signup.body, "{}");
     EXPECT_EQ(signup.header("apikey"), "anon");
-    EXPECT_EQ(signup.header("User-Agent"), "Brindle for Apple (Mac)");
+    EXPECT_EQ(signup.header("User-Agent"), "Brindle for Linux (Desktop)");
     EXPECT_EQ(signup.header("Authorization"), std::nullopt);
     EXPECT_EQ(signup.header("Accept-Language"), std::nullopt);
 }

@@ -605,7 +605,9 @@ TEST_F(ShellTest, ServerNotConfigured) {
     for (QLabel* label : notice->findChildren<QLabel*>())
         texts << label->text();
     EXPECT_TRUE(texts.contains("Server not configured"));
-    EXPECT_TRUE(texts.contains("Set BRINDLE_API_ORIGIN in the iOS build configuration."));
+    EXPECT_TRUE(texts.contains("Set BRINDLE_API_ORIGIN in the environment "
+                              "(BRINDLE_API_ORIGIN=https://api.example.org ./scripts/run.sh), "
+                              "or build with cmake -DBC_API_ORIGIN=https://api.example.org."));
     EXPECT_TRUE(bare.mainWindow()->findChild<QAction*>("checkForUpdates"));
     EXPECT_TRUE(bare.settingsWindow()->findChildren<QWidget*>().isEmpty());
 }

@@ -344,8 +344,8 @@ TEST_F(MatchVideoStoreTest, ServerGivenSizesAndAddressesAreCheckedBeforeAnyByteI
         store->switchAccount("acc");
         await(store->importVideo(request()));
         ASSERT_TRUE(spinUntil([&] { return onlyJob().phase == P::interrupted; })) << c.name;
-        EXPECT_EQ(onlyJob().message,
-                  "The connection dropped. The upload continues from the last finished part by itself, or tap Resume.");
+        EXPECT_EQ(onlyJob().message, "The connection dropped. The upload continues from the last finished "
+                                     "part by itself, or click Resume.");
         store->pause(onlyJob().id);
         EXPECT_EQ(sent("PUT"), 0) << c.name;
     }

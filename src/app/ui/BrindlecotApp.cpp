@@ -130,7 +130,9 @@ void BrindlecotApp::buildMainWindow() {
 
     if (!m_store) {
         auto* notice = new BCEmptyState(QStringLiteral("Server not configured"),
-                                        QStringLiteral("Set BRINDLE_API_ORIGIN in the iOS build configuration."),
+                                        QStringLiteral("Set BRINDLE_API_ORIGIN in the environment "
+                                                       "(BRINDLE_API_ORIGIN=https://api.example.org ./scripts/run.sh), "
+                                                       "or build with cmake -DBC_API_ORIGIN=https://api.example.org."),
                                         QStringLiteral("server.rack"));
         notice->setObjectName(QStringLiteral("serverNotConfigured"));
         m_main->setCentralWidget(notice);

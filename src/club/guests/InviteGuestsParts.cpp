@@ -69,7 +69,7 @@ QString GuestCandidateRow::accessibilityHint(const std::optional<GuestInvitation
                                              bool selected) {
     if (invitee)
         return QString();
-    return tr("Double-tap to ") + (selected ? tr("deselect") : tr("select"));
+    return tr("Press Space to ") + (selected ? tr("deselect") : tr("select"));
 }
 
 void GuestCandidateRow::setState(const std::optional<GuestInvitationSheet::Invitee>& invitee, bool selected,

@@ -304,7 +304,7 @@ void PlayerCoverControlsView::cancel() {
             return; // a removal runs to its end
         // The share is abandoned: its answer, whenever it comes, is dropped.
         m_shareRun = QUuid();
-        m_error = QStringLiteral("Upload stopped. Tap Done to try again.");
+        m_error = QStringLiteral("Upload stopped. Click Done to try again.");
         m_busy = false;
         return;
     }
@@ -354,7 +354,7 @@ void PlayerCoverControlsView::share() {
             co_return; // closed, or stopped with Cancel
         self->m_shareRun = QUuid();
         if (failure) {
-            self->m_error = isCancellation(failure) ? QStringLiteral("Upload stopped. Tap Done to try again.")
+            self->m_error = isCancellation(failure) ? QStringLiteral("Upload stopped. Click Done to try again.")
                                                     : APIError::userMessage(failure);
             self->m_busy = false;
             co_return;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QSysInfo>
 #include <QUuid>
 #include <algorithm>
 #include <map>
@@ -113,8 +114,13 @@ MatchScoutDraftStore::MatchScoutDraftStore(QString baseDirectory, QString origin
                                            Clock now)
     : m_base(std::move(baseDirectory)), m_accountID(std::move(accountID)), m_now(std::move(now)) {
     m_root = m_base + QStringLiteral("/MatchScouts/") + sha256Hex(origin);
-    m_device = {std::move(deviceID), QStringLiteral("Mac")};
+    m_device = {std::move(deviceID), deviceName(QSysInfo::machineHostName())};
     m_encoded = std::make_shared<EncodedLists>();
+}
+
+QString MatchScoutDraftStore::deviceName(const QString& hostName) {
+    const QString name = hostName.trimmed();
+    return name.isEmpty() || name == QLatin1String("localhost") ? QStringLiteral("Linux computer") : name;
 }
 
 QString MatchScoutDraftStore::installationID(QSettings& settings) {

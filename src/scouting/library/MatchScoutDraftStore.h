@@ -51,6 +51,9 @@ public:
 
     // A random identifier of this installation, made once and kept in the settings.
     static QString installationID(QSettings& settings);
+    // This computer's name for people, shown beside the versions it saved: its host name, or
+    // "Linux computer" when it has none (or only "localhost").
+    static QString deviceName(const QString& hostName);
 
     const QString& root() const { return m_root; }
     const QString& accountID() const { return m_accountID; }

@@ -164,7 +164,8 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     m_keepPoint = new BCButton(tr("Keep Point"), QString(), BCButton::Variant::outline, BCButton::Size::small, false,
                                false, [this] { keepPoint(); });
     m_keepPoint->setObjectName(QStringLiteral("scoutRallyKeepPoint"));
-    m_keepPoint->setToolTip(tr("The guess is right: keep this Rally’s point as it is (⌘K)"));
+    m_keepPoint->setToolTip(tr("The guess is right: keep this Rally’s point as it is (%1)")
+                                .arg(RallyViewSupport::shortcutText(ScoutingShortcut::Action::keepPoint)));
     guessed->addWidget(m_keepPoint);
     header->addWidget(m_guessed);
     stack->addLayout(header);
@@ -213,13 +214,15 @@ RallyCheckStrip::RallyCheckStrip(ScoutingWorkspace& workspace, ScoutingWorkspace
     auto* previous = BCButton::iconOnly(QStringLiteral("arrow.up"), tr("Previous Rally"), BCButton::Variant::outline,
                                         BCButton::Size::small);
     previous->setObjectName(QStringLiteral("scoutRallyPrevious"));
-    previous->setToolTip(tr("Previous Rally (⌘↑)"));
+    previous->setToolTip(tr("Previous Rally (%1)")
+                             .arg(RallyViewSupport::shortcutText(ScoutingShortcut::Action::previousRally)));
     previous->setAction([this] { m_workspace.checkPreviousRally(); });
     footer->addWidget(previous);
     auto* next = BCButton::iconOnly(QStringLiteral("arrow.down"), tr("Next Rally to Check"), BCButton::Variant::outline,
                                     BCButton::Size::small);
     next->setObjectName(QStringLiteral("scoutRallyNext"));
-    next->setToolTip(tr("Next Rally with something to check (⌘↓)"));
+    next->setToolTip(tr("Next Rally with something to check (%1)")
+                         .arg(RallyViewSupport::shortcutText(ScoutingShortcut::Action::nextRally)));
     next->setAction([this] { m_workspace.checkNextRally(); });
     footer->addWidget(next);
     stack->addWidget(m_footer);
@@ -360,7 +363,11 @@ void RallyCheckStrip::refresh() {
     }
     const bool decided = m_rally.isDecidedByLastTouch();
     m_point->setEnabled(!decided && isDraft);
-    m_point->setToolTip(decided ? tr("The Quality of its last Touch decides this Rally") : tr("Who won this Rally (⌘1, ⌘2)"));
+    m_point->setToolTip(
+        decided ? tr("The Quality of its last Touch decides this Rally")
+                : tr("Who won this Rally (%1, %2)")
+                      .arg(RallyViewSupport::shortcutText(ScoutingShortcut::Action::pointToOwnTeam),
+                           RallyViewSupport::shortcutText(ScoutingShortcut::Action::pointToOpponent)));
 
     m_decided->setVisible(h.status == PointStatus::decided);
     m_settled->setVisible(h.status == PointStatus::settled);

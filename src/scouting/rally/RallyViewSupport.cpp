@@ -35,6 +35,32 @@ int rallyViewLinesNeeded(const QString& text, const QFont& font, int width) {
 
 namespace RallyViewSupport {
 
+QKeySequence keySequence(const ScoutingShortcut& s) {
+    using SKey = ScoutingShortcut::Key;
+    int key = 0;
+    switch (s.key.kind) {
+    case SKey::character: return QKeySequence((s.command ? QStringLiteral("Ctrl+") : QString()) + s.key.ch.toUpper());
+    case SKey::space: key = Qt::Key_Space; break;
+    case SKey::leftArrow: key = Qt::Key_Left; break;
+    case SKey::rightArrow: key = Qt::Key_Right; break;
+    case SKey::upArrow: key = Qt::Key_Up; break;
+    case SKey::downArrow: key = Qt::Key_Down; break;
+    case SKey::return_: key = Qt::Key_Return; break;
+    case SKey::delete_: key = Qt::Key_Backspace; break;
+    }
+    int mods = 0;
+    if (s.shift)
+        mods |= Qt::ShiftModifier;
+    if (s.command)
+        mods |= Qt::ControlModifier;
+    return QKeySequence(key | mods);
+}
+
+QString shortcutText(ScoutingShortcut::Action::Case action) {
+    const auto bound = ScoutingShortcut::boundTo(action);
+    return bound ? keySequence(*bound).toString(QKeySequence::NativeText) : QString();
+}
+
 QString headElided(const QString& text, const QFont& font, int width, int maxLines) {
     if (width <= 0 || maxLines <= 0 || rallyViewLinesNeeded(text, font, width) <= maxLines)
         return text;

@@ -2,9 +2,11 @@
 // Small widget helpers shared by the rally views.
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "scouting/ScoutingShortcut.h"
 
 #include <QFont>
 #include <QIcon>
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +38,12 @@ QIcon symbolIcon(const QString& sfName);
 // Keeps detached work of the rally views (Retry, Send) running after the view that
 // started it is gone; the workspace guards its own lifetime.
 ::TaskKeeper& detachedTasks();
+
+// The key combination a scouting shortcut stands for (command is Ctrl here).
+QKeySequence keySequence(const ScoutingShortcut& shortcut);
+
+// How the key bound to `action` reads on this desktop ("Ctrl+K"), for tool tips; empty when unbound.
+QString shortcutText(ScoutingShortcut::Action::Case action);
 
 // The middle-grey dot of the opponent (white 0.4, opaque).
 inline QColor opponentGrey() { return QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f); }

@@ -127,7 +127,9 @@ QString ScoutTheaterStage::voiceStatusText(const VoiceInputState& state) {
     case Case::listening:
         return QStringLiteral("Listening. Describe the Rally along with the video.");
     case Case::microphoneDenied:
-        return QStringLiteral("Voice needs microphone access in System Settings.");
+        return QStringLiteral(
+            "Voice needs microphone access: check that a microphone is connected and not muted "
+            "in the sound settings.");
     }
     return {};
 }
@@ -184,7 +186,9 @@ ScoutTheaterStage::ScoutTheaterStage(ScoutingWorkspace& workspace, VoiceInput* v
     m_touchLogButton = new BCButton(tr("Touch Log"), QStringLiteral("sidebar.right"), BCButton::Variant::secondary,
                                     BCButton::Size::large, false, false, [this] { emit touchLogRequested(); });
     m_touchLogButton->setObjectName(QStringLiteral("scoutTheaterTouchLog"));
-    m_touchLogButton->setToolTip(tr("Show the Touch log (⌘L)"));
+    m_touchLogButton->setToolTip(
+        tr("Show the Touch log (%1)")
+            .arg(RallyViewSupport::shortcutText(ScoutingShortcut::Action::toggleTouchLog)));
     top->addWidget(m_touchLogButton, 0, Qt::AlignTop);
     stack->addLayout(top);
     stack->addStretch(1);

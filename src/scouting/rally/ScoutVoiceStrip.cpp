@@ -8,7 +8,6 @@
 #include "design/BCTextLabel.h"
 #include "scouting/rally/RallyViewSupport.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -20,7 +19,7 @@ QFont voiceStripFont() { return BC::font(BC::TextStyle::callout, QFont::Normal);
 } // namespace
 
 ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn, QWidget* parent)
-    : QWidget(parent), openURL(defaultOpenURL), m_voice(voice),
+    : QWidget(parent), m_voice(voice),
       m_turnOn(std::move(turnOn)) {
     setObjectName(QStringLiteral("scoutVoiceStrip"));
     // One element with its label that contains its buttons: not combined, they stay reachable.
@@ -47,18 +46,12 @@ ScoutVoiceStrip::ScoutVoiceStrip(VoiceInput* voice, std::function<void()> turnOn
                                   if (m_turnOn)
                                       m_turnOn();
                               });
-    m_openSettings = new BCButton(tr("Open System Settings"), QString(), BCButton::Variant::outline,
-                                  BCButton::Size::small, false, false, [this] {
-                                      if (openURL)
-                                          openURL(microphoneSettingsURL());
-                                  });
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
     row->addWidget(m_symbol, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
     row->addWidget(m_progress, 1, Qt::AlignVCenter);
     row->addWidget(m_percent, 0, Qt::AlignVCenter);
     row->addWidget(m_tryAgain, 0, Qt::AlignVCenter);
-    row->addWidget(m_openSettings, 0, Qt::AlignVCenter);
     row->addStretch(0);
 
     setMinimumHeight(44);
@@ -84,18 +77,6 @@ QString ScoutVoiceStrip::percentText(double progress) {
     return figure;
 }
 
-void ScoutVoiceStrip::defaultOpenURL(const QUrl& url) {
-    // This desktop has no settings page behind the system-settings scheme; handing it on would
-    // only make the URL handler complain.
-    if (url.scheme() == QLatin1String("x-apple.systempreferences"))
-        return;
-    QDesktopServices::openUrl(url);
-}
-
-QUrl ScoutVoiceStrip::microphoneSettingsURL() {
-    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone"));
-}
-
 QSize ScoutVoiceStrip::minimumSizeHint() const {
     const QSize size = QWidget::minimumSizeHint();
     return {size.width(), std::max(size.height(), 44)};
@@ -107,7 +88,7 @@ void ScoutVoiceStrip::refresh() {
     const QList<SpokenWord> transcript = m_voice ? m_voice->transcript() : QList<SpokenWord>();
 
     m_pulse->setPlaying(state.kind == Case::listening); // before the state's colours below
-    bool symbol = false, text = false, progress = false, spinner = false, tryAgain = false, settings = false;
+    bool symbol = false, text = false, progress = false, spinner = false, tryAgain = false;
     QString accessible;
     m_cutAtHead = false;
     m_text->setObjectName(QString());
@@ -162,11 +143,13 @@ void ScoutVoiceStrip::refresh() {
         m_fullText = state.text;
         break;
     case Case::microphoneDenied:
-        symbol = text = settings = true;
+        symbol = text = true;
         m_symbol->setSymbol(QStringLiteral("mic.slash"));
         m_symbol->setColorToken(BC::Assets::notGoing);
         m_text->setColorToken(BC::Assets::notGoing);
-        m_fullText = tr("Voice needs microphone access.");
+        // No settings page to open here: say what to look at.
+        m_fullText = tr("Voice needs microphone access. Check that a microphone is connected and not muted in the "
+                        "sound settings.");
         break;
     }
     m_symbol->setVisible(symbol);
@@ -175,7 +158,6 @@ void ScoutVoiceStrip::refresh() {
     m_percent->setVisible(progress);
     m_spinner->setVisible(spinner);
     m_tryAgain->setVisible(tryAgain);
-    m_openSettings->setVisible(settings);
     accessible += m_fullText;
     if (progress)
         accessible += QLatin1String(", ") + m_percent->text();

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QPropertyNotifier>
-#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -26,13 +25,6 @@ public:
     static QString recentWords(const QList<SpokenWord>& transcript);
     // The progress as a whole per-cent figure in the current locale ("43%").
     static QString percentText(double progress);
-    // The microphone page of the system's privacy settings.
-    static QUrl microphoneSettingsURL();
-
-    // How a URL is opened (defaultOpenURL unless a test records it).
-    std::function<void(const QUrl&)> openURL;
-    // The desktop's handler, except for the system-settings link, which has no page here.
-    static void defaultOpenURL(const QUrl& url);
 
     QSize minimumSizeHint() const override;
     // The waveform's effect while listening.
@@ -57,7 +49,6 @@ private:
     BCTextLabel* m_percent;
     BCPendingIndicator* m_spinner;
     BCButton* m_tryAgain;
-    BCButton* m_openSettings;
     RallyListeningPulse* m_pulse;
     QString m_fullText;
     bool m_cutAtHead = false;

@@ -1,5 +1,6 @@
 #include "scouting/ui/ScoutingCommands.h"
 
+#include "scouting/rally/RallyViewSupport.h"
 #include "scouting/ui/ScoutingUiKit.h"
 #include "scouting/ui/ScoutingVideo.h"
 #include "scouting/voice/VoiceInput.h"
@@ -23,26 +24,6 @@ ScoutingShortcut commandsShortcut(SKey key, bool shift, bool command, SAction ac
     return ScoutingShortcut{key, shift, command, action};
 }
 
-QKeySequence commandsKeySequence(const ScoutingShortcut& s) {
-    int key = 0;
-    switch (s.key.kind) {
-    case SKey::character: return QKeySequence((s.command ? QStringLiteral("Ctrl+") : QString()) + s.key.ch.toUpper());
-    case SKey::space: key = Qt::Key_Space; break;
-    case SKey::leftArrow: key = Qt::Key_Left; break;
-    case SKey::rightArrow: key = Qt::Key_Right; break;
-    case SKey::upArrow: key = Qt::Key_Up; break;
-    case SKey::downArrow: key = Qt::Key_Down; break;
-    case SKey::return_: key = Qt::Key_Return; break;
-    case SKey::delete_: key = Qt::Key_Backspace; break;
-    }
-    int mods = 0;
-    if (s.shift)
-        mods |= Qt::ShiftModifier;
-    if (s.command)
-        mods |= Qt::ControlModifier;
-    return QKeySequence(key | mods);
-}
-
 // Keeps one monitor for the application however many menus exist.
 int& commandsMonitorUsers() {
     static int users = 0;
@@ -63,27 +44,13 @@ const QList<ScoutingShortcut>& ScoutingCommands::entryShortcuts() {
         t.append(commandsShortcut(SKey::of(QLatin1Char('v')), false, false, SAction::of(SAction::toggleVoice)));
         t.append(commandsShortcut(SKey::of(QLatin1Char('.')), false, false, SAction::of(SAction::closeRallyCall)));
         t.append(commandsShortcut(SKey::of(QLatin1Char('t')), false, false, SAction::of(SAction::toggleTheater)));
-        t.append(commandsShortcut(SKey::of(QLatin1Char('l')), false, true, SAction::of(SAction::toggleTouchLog)));
+        t.append(ScoutingShortcut::touchLog());
         return t;
     }();
     return table;
 }
 
-const QList<ScoutingShortcut>& ScoutingCommands::checkShortcuts() {
-    static const QList<ScoutingShortcut> table{
-        commandsShortcut({SKey::upArrow, {}}, false, false, SAction::of(SAction::previousTouch)),
-        commandsShortcut({SKey::downArrow, {}}, false, false, SAction::of(SAction::nextTouch)),
-        commandsShortcut(SKey::of(QLatin1Char('r')), false, true, SAction::of(SAction::replayTouch)),
-        commandsShortcut({SKey::delete_, {}}, false, true, SAction::of(SAction::deleteTouch)),
-        commandsShortcut({SKey::return_, {}}, false, true, SAction::of(SAction::addTouchAfter)),
-        commandsShortcut({SKey::upArrow, {}}, false, true, SAction::of(SAction::previousRally)),
-        commandsShortcut({SKey::downArrow, {}}, false, true, SAction::of(SAction::nextRally)),
-        commandsShortcut(SKey::of(QLatin1Char('k')), false, true, SAction::of(SAction::keepPoint)),
-        commandsShortcut(SKey::of(QLatin1Char('1')), false, true, SAction::of(SAction::pointToOwnTeam)),
-        commandsShortcut(SKey::of(QLatin1Char('2')), false, true, SAction::of(SAction::pointToOpponent)),
-    };
-    return table;
-}
+const QList<ScoutingShortcut>& ScoutingCommands::checkShortcuts() { return ScoutingShortcut::rallyCheck(); }
 
 ScoutingCommands::ScoutingCommands(QWidget* menuParent) : QObject(menuParent), m_menu(new QMenu(QStringLiteral("Scout"), menuParent)) {
     m_menu->setObjectName(QStringLiteral("scoutMenu"));
@@ -145,7 +112,7 @@ QAction* ScoutingCommands::addItem(QMenu* into, const ScoutingShortcut& shortcut
     action->setData(shortcut.id());
     // Shown in the menu; the key itself is taken by the monitor (the action's own shortcut
     // answers only while its menu is open and focused).
-    action->setShortcut(commandsKeySequence(shortcut));
+    action->setShortcut(RallyViewSupport::keySequence(shortcut));
     action->setShortcutContext(Qt::WidgetShortcut);
     action->setShortcutVisibleInContextMenu(true);
     connect(action, &QAction::triggered, this, [shortcut] {

@@ -223,7 +223,7 @@ QWidget* ManageCardSheet::listPage() {
             locked->setObjectName(QStringLiteral("manage-card-locked"));
             column->addWidget(locked);
         } else if (shown == Body::needsGoing) {
-            auto* text = manageLabel(QStringLiteral("Tap Going to use a card for this training."),
+            auto* text = manageLabel(QStringLiteral("Choose Going to use a card for this training."),
                                      [] { return BC::Typography::body(); }, BC::Colors::ink, content);
             text->setObjectName(QStringLiteral("manage-card-needs-going"));
             column->addWidget(text);

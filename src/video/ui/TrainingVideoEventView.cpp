@@ -302,8 +302,8 @@ void TrainingVideoEventView::askToDelete(const LocalVideoDraft& draft) {
     QPointer<TrainingVideoEventView> self(this);
     m_confirmation = BCAlert::make(
         this, QStringLiteral("Delete this local attempt?"),
-        QStringLiteral("The recording and its corrections will be removed from this computer. A Photos copy, if you "
-                       "exported one, is unaffected."),
+        QStringLiteral("The recording and its corrections will be removed from this computer. A copy in the Videos "
+                       "folder, if you saved one, is unaffected."),
         {{QStringLiteral("Cancel"), BCAlert::Role::cancel,
           [self] {
               if (self)

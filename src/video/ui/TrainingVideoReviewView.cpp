@@ -645,7 +645,7 @@ QCoro::Task<void> TrainingVideoReviewView::exportCopy() {
     if (!self)
         co_return;
     if (error) {
-        m_error = QStringLiteral("Copy not saved to Photos. ") + TrainingVideoFailure::text(error);
+        m_error = QStringLiteral("Copy not saved to the Videos folder. ") + TrainingVideoFailure::text(error);
         m_exporting = false;
         render();
         co_return;
@@ -660,7 +660,7 @@ QCoro::Task<void> TrainingVideoReviewView::exportCopy() {
     if (!self)
         co_return;
     if (error) {
-        m_error = QStringLiteral("Copy not saved to Photos. ") + TrainingVideoFailure::text(error);
+        m_error = QStringLiteral("Copy not saved to the Videos folder. ") + TrainingVideoFailure::text(error);
     } else {
         m_exported = true;
         m_error.reset();

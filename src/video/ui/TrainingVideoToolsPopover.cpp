@@ -131,13 +131,14 @@ TrainingVideoToolsPopover::TrainingVideoToolsPopover(TrainingVideoPlayback& play
         column->addWidget(button, 0, Qt::AlignLeft);
     column->addWidget(new BCDivider(content));
 
-    m_export = new BCButton(QStringLiteral("Save copy to Photos"), QStringLiteral("square.and.arrow.up"),
-                            BCButton::Variant::ghost, BCButton::Size::small, false, false, [this] { confirmExport(); },
-                            content);
+    m_export = new BCButton(
+        QStringLiteral("Save copy to the Videos folder"), QStringLiteral("square.and.arrow.up"),
+        BCButton::Variant::ghost, BCButton::Size::small, false, false, [this] { confirmExport(); }, content);
     m_export->setObjectName(QStringLiteral("trainingVideoTools-export"));
     column->addWidget(m_export, 0, Qt::AlignLeft);
-    m_exported = toolsLabel(QStringLiteral("trainingVideoTools-exported"), QStringLiteral("Copy saved to Photos"),
-                            BC::TextStyle::footnote, BC::Assets::secondaryText, content);
+    m_exported = toolsLabel(QStringLiteral("trainingVideoTools-exported"),
+                            QStringLiteral("Copy saved to the Videos folder"), BC::TextStyle::footnote,
+                            BC::Assets::secondaryText, content);
     column->addWidget(m_exported);
     auto* remove = new BCButton(QStringLiteral("Delete recording"), QStringLiteral("trash"), BCButton::Variant::danger,
                                 BCButton::Size::small, false, false, [this] { confirmDelete(); }, content);
@@ -172,8 +173,8 @@ void TrainingVideoToolsPopover::showEvent(QShowEvent* event) {
 void TrainingVideoToolsPopover::confirmExport() {
     QPointer<TrainingVideoToolsPopover> self(this);
     m_exportConfirmation = BCAlert::make(
-        this, QStringLiteral("Save a copy to Photos?"),
-        QStringLiteral("A Photos copy stays there even if you delete this local draft."),
+        this, QStringLiteral("Save a copy to the Videos folder?"),
+        QStringLiteral("A copy in the Videos folder stays there even if you delete this local draft."),
         {{QStringLiteral("Save copy"), BCAlert::Role::confirm,
           [self] {
               if (self && self->m_actions.exportCopy)
@@ -187,8 +188,9 @@ void TrainingVideoToolsPopover::confirmDelete() {
     QPointer<TrainingVideoToolsPopover> self(this);
     m_deleteConfirmation = BCAlert::make(
         this, QStringLiteral("Delete this recording?"),
-        QStringLiteral("The recording, its title, note and circle will be removed from this computer. Any Photos copy "
-                       "stays in Photos."),
+        QStringLiteral(
+            "The recording, its title, note and circle will be removed from this computer. Any copy in "
+            "the Videos folder stays there."),
         {{QStringLiteral("Delete recording"), BCAlert::Role::destructive,
           [self] {
               if (self && self->m_actions.deleteRecording)

@@ -122,7 +122,7 @@ TEST_F(InviteGuestsSheetTest, ALoadedDraftShowsPlacesListsAndTheDisabledSend) {
     settle();
     EXPECT_EQ(sheet->candidateRow("a")->circleSymbol(), "checkmark.circle.fill");
     EXPECT_EQ(BCAccessible::value(sheet->candidateRow("a")), "Selected");
-    EXPECT_EQ(BCAccessible::hint(sheet->candidateRow("a")), "Double-tap to deselect");
+    EXPECT_EQ(BCAccessible::hint(sheet->candidateRow("a")), "Press Space to deselect");
     EXPECT_EQ(text(sheet, "invite-guests-selected"), "2 selected");
     EXPECT_EQ(sheet->sendButton()->title(), "Invite 2 guests");
     EXPECT_TRUE(sheet->sendButton()->isEnabled());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSysInfo>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,16 @@ TEST_F(DraftStoreTest, FilesLiveUnderHashedAndEncodedFoldersAndAreTheUsersAlone)
     MatchScoutDraftStore slash(base.path(), kOrigin + "/", "u1", "DEVICE-1");
     EXPECT_NE(slash.root(), store.root());
     EXPECT_TRUE(slash.allDrafts().isEmpty());
-    EXPECT_EQ(store.sourceDevice().name, QStringLiteral("Mac"));
+    EXPECT_EQ(store.sourceDevice().name, MatchScoutDraftStore::deviceName(QSysInfo::machineHostName()));
+}
+
+TEST(DraftStoreDeviceName, TheHostNameOrLinuxComputer) {
+    const std::pair<QString, QString> rows[] = {
+        {"ben-laptop", "ben-laptop"}, {" ben-laptop\n", "ben-laptop"}, {"", "Linux computer"},
+        {"  ", "Linux computer"},     {"localhost", "Linux computer"},
+    };
+    for (const auto& [host, shown] : rows)
+        EXPECT_EQ(MatchScoutDraftStore::deviceName(host), shown) << host.toStdString();
 }
 
 TEST_F(DraftStoreTest, ListingsKeepAndReportFilesTheyCannotUse) {

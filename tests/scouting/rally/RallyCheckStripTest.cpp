@@ -134,6 +134,22 @@ TEST_F(RallyCheckStripTest, AGuessedPointIsKeptAndAgreeingTeammatesThenSettleIt)
     EXPECT_EQ(text("scoutRallySettledByTeam"), "Settled by 4 teammates");
 }
 
+TEST_F(RallyCheckStripTest, ToolTipsNameTheKeysAsThisDesktopWritesThem) {
+    ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000);
+    ScoutingAction reception =
+        rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);
+    open({serve, reception, ScoutingAction::awardPoint(ScoutSide::home)});
+    show(workspace->rallyChecks().first());
+    const std::pair<const char*, QString> rows[] = {
+        {"scoutRallyKeepPoint", "The guess is right: keep this Rally’s point as it is (Ctrl+K)"},
+        {"scoutRallyPrevious", "Previous Rally (Ctrl+Up)"},
+        {"scoutRallyNext", "Next Rally with something to check (Ctrl+Down)"},
+        {"scoutRallyPoint", "Who won this Rally (Ctrl+1, Ctrl+2)"},
+    };
+    for (const auto& [id, tip] : rows)
+        EXPECT_EQ(find(strip.get(), id)->toolTip(), tip) << id;
+}
+
 TEST_F(RallyCheckStripTest, ThePointPickerIsKeptAcrossChangesAndMadeAnewOnlyForNewNames) {
     ScoutingAction serve = rallyTouch(ScoutSide::home, ScoutSkill::serve, ScoutQuality::ok, 1, 10000);
     ScoutingAction reception = rallyTouch(ScoutSide::away, ScoutSkill::reception, ScoutQuality::ok, 12, 11000);

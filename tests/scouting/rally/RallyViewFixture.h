@@ -19,15 +19,6 @@ public:
     std::optional<qint64> audioTimeMs() const override { return std::nullopt; }
 };
 
-// Receives the links the desktop's URL handling would open (QDesktopServices::setUrlHandler).
-class RallyUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void handle(const QUrl& url) { urls.append(url); }
-};
-
 // Whether assistive technologies reach `target` going down from `root` through the
 // accessibility tree (a combined element hides its children, a container does not).
 inline bool rallyReachable(QAccessibleInterface* root, const QWidget* target, int depth = 0) {

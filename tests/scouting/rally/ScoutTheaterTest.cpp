@@ -41,7 +41,8 @@ TEST(ScoutTheaterTexts, VoiceStatusAndEarlierWords) {
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::off()),
               "Voice is off. Press V to describe the Rallies.");
     EXPECT_EQ(ScoutTheaterStage::voiceStatusText(VoiceInputState::microphoneDenied()),
-              "Voice needs microphone access in System Settings.");
+              "Voice needs microphone access: check that a microphone is connected and not muted in the sound "
+              "settings.");
     QList<TimedWord> words;
     for (int i = 1; i <= 40; ++i)
         words.append({QStringLiteral("w%1").arg(i), std::nullopt});
@@ -113,6 +114,7 @@ TEST_F(ScoutTheaterStageTest, WithNothingToFollowOnlyTheTopRowShows) {
     EXPECT_FALSE(shown("scoutTheaterHUD"));
     EXPECT_TRUE(shown("scoutTheaterScore"));
     EXPECT_TRUE(shown("scoutTheaterTouchLog"));
+    EXPECT_EQ(find(stage.get(), "scoutTheaterTouchLog")->toolTip(), "Show the Touch log (Ctrl+L)");
     EXPECT_EQ(stage->property("bc.colorScheme").toString(), "dark");
     find<BCButton>(stage.get(), "scoutTheaterTouchLog")->click();
     EXPECT_EQ(touchLogAsks, 1);

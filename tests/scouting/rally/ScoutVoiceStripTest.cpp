@@ -7,7 +7,6 @@
 #include "scouting/rally/RallyViewSupport.h"
 #include "scouting/rally/ScoutVoiceStrip.h"
 
-#include <QDesktopServices>
 #include <QProgressBar>
 #include <QVariantAnimation>
 
@@ -20,13 +19,11 @@ protected:
     rallytest::IdleTranscriber transcriber;
     VoiceInput voice{transcriber};
     int turnOns = 0;
-    QList<QUrl> opened;
     std::unique_ptr<ScoutVoiceStrip> strip;
 
     void SetUp() override {
         EnglishViewTest::SetUp();
         strip = std::make_unique<ScoutVoiceStrip>(&voice, [this] { ++turnOns; });
-        strip->openURL = [this](const QUrl& url) { opened.append(url); };
         strip->resize(900, 60);
         strip->show();
     }
@@ -69,7 +66,11 @@ TEST_F(ScoutVoiceStripTest, EachStateShowsItsTextsAndButtons) {
         {VoiceInputState::preparing(1), {"Getting the speech model ready…"}, {}, false},
         {VoiceInputState::listening(), {"Listening. Describe the Rally along with the video."}, {}, false},
         {VoiceInputState::failed("The model is damaged."), {"The model is damaged."}, {"Try Again"}, false},
-        {VoiceInputState::microphoneDenied(), {"Voice needs microphone access."}, {"Open System Settings"}, false},
+        // Nothing to open on this desktop: the text says where to look, and no button offers more.
+        {VoiceInputState::microphoneDenied(),
+         {"Voice needs microphone access. Check that a microphone is connected and not muted in the sound settings."},
+         {},
+         false},
     };
     for (const Case& c : cases) {
         set(c.state);
@@ -143,7 +144,7 @@ TEST_F(ScoutVoiceStripTest, LongWordsKeepTheNewestAtTheEndOfTwoLines) {
     EXPECT_TRUE(shown.endsWith("Annahmefehler23"));
 }
 
-TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
+TEST_F(ScoutVoiceStripTest, TryAgainTurnsVoiceOnAgain) {
     set(VoiceInputState::failed("x"));
     for (auto* button : strip->findChildren<BCButton*>())
         if (button->title() == "Try Again") {
@@ -152,27 +153,6 @@ TEST_F(ScoutVoiceStripTest, ButtonsCallTurnOnOrOpenTheSettingsPage) {
             button->click();
         }
     EXPECT_EQ(turnOns, 1);
-    EXPECT_TRUE(opened.isEmpty());
-
-    set(VoiceInputState::microphoneDenied());
-    for (auto* button : strip->findChildren<BCButton*>())
-        if (button->title() == "Open System Settings")
-            button->click();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().toString(),
-              "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
-    EXPECT_EQ(turnOns, 1);
-
-    // The desktop has no such settings page: the default opener hands that link to no handler,
-    // other links still go to the desktop's.
-    rallytest::RallyUrlRecorder handler;
-    for (const char* scheme : {"x-apple.systempreferences", "https"})
-        QDesktopServices::setUrlHandler(scheme, &handler, "handle");
-    ScoutVoiceStrip::defaultOpenURL(ScoutVoiceStrip::microphoneSettingsURL());
-    ScoutVoiceStrip::defaultOpenURL(QUrl("https://example.test/help"));
-    for (const char* scheme : {"x-apple.systempreferences", "https"})
-        QDesktopServices::unsetUrlHandler(scheme);
-    EXPECT_EQ(handler.urls, QList<QUrl>{QUrl("https://example.test/help")});
 }
 
 } // namespace

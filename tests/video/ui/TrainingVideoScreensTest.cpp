@@ -8,9 +8,10 @@
 #include "base/JsonFiles.h"
 #include "base/Uuids.h"
 #include "base/async/Sleep.h"
-#include "design/BCButton.h"
 #include "design/BCAlert.h"
+#include "design/BCButton.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
 #include "support/ui/ViewFixture.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
@@ -128,6 +129,10 @@ TEST_F(TrainingVideoScreensTest, DeletingAnAttemptAsksFirst) {
     view.askToDelete(only);
     ASSERT_TRUE(view.deleteConfirmation());
     EXPECT_EQ(view.deleteConfirmation()->text(), "Delete this local attempt?");
+    EXPECT_EQ(view.deleteConfirmation()->informativeText(),
+              "The recording and its corrections will be removed from this computer. A copy in the Videos "
+              "folder, if "
+              "you saved one, is unaffected.");
     BCAlert::button(view.deleteConfirmation(), "Cancel")->click();
     EXPECT_FALSE(view.deleting());
     EXPECT_EQ(view.drafts().size(), 1);
@@ -337,13 +342,19 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     };
     view->showTools();
     auto* exportButton = find<BCButton>(view->tools(), "trainingVideoTools-export");
+    EXPECT_EQ(exportButton->title(), "Save copy to the Videos folder"); // where the copy goes on this desktop
     exportButton->click();
     ASSERT_TRUE(view->tools()->exportConfirmation());
+    EXPECT_EQ(view->tools()->exportConfirmation()->text(), "Save a copy to the Videos folder?");
+    EXPECT_EQ(view->tools()->exportConfirmation()->informativeText(),
+              "A copy in the Videos folder stays there even if you delete this local draft.");
     BCAlert::button(view->tools()->exportConfirmation(), "Save copy")->click();
     ASSERT_TRUE(spinUntil([&] { return view->exported(); }));
     EXPECT_FALSE(view->exporting());
     EXPECT_EQ(copied, (QStringList{folder() + "/" + uuidText(draft.id) + ".mov"}));
     EXPECT_FALSE(find<QWidget>(view->tools(), "trainingVideoTools-exported")->isHidden());
+    EXPECT_EQ(find<BCTextLabel>(view->tools(), "trainingVideoTools-exported")->text(),
+              "Copy saved to the Videos folder");
     EXPECT_TRUE(exportButton->isEnabled());
     view->saveToVideos = [](QString) -> QCoro::Task<QString> {
         throw FileError("/videos", "Could not copy the recording");
@@ -351,7 +362,7 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     };
     await(view->exportCopy());
     ASSERT_TRUE(view->error());
-    EXPECT_TRUE(view->error()->startsWith("Copy not saved to Photos. "));
+    EXPECT_TRUE(view->error()->startsWith("Copy not saved to the Videos folder. "));
     EXPECT_TRUE(view->exported()); // stays for the visit
 
     bool dismissed = false;
@@ -359,6 +370,10 @@ TEST_F(TrainingVideoReviewTest, CopiesAndDeletion) {
     view->setNoteText("Unsaved");
     find<BCButton>(view->tools(), "trainingVideoTools-delete")->click();
     ASSERT_TRUE(view->tools()->deleteConfirmation());
+    EXPECT_EQ(view->tools()->deleteConfirmation()->informativeText(),
+              "The recording, its title, note and circle will be removed from this computer. Any copy in the "
+              "Videos "
+              "folder stays there.");
     BCAlert::button(view->tools()->deleteConfirmation(), "Delete recording")->click();
     ASSERT_TRUE(spinUntil([&] { return dismissed; }));
     EXPECT_EQ(updates, 1);

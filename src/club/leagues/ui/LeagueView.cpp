@@ -290,7 +290,7 @@ void LeagueView::addReady(const TeamLeague& league) {
         const bool selectable = league.matches && !league.matches->isEmpty();
         std::optional<QString> subtitle;
         if (selectable)
-            subtitle = tr("Tap a team for its results");
+            subtitle = tr("Choose a team for its results");
         else if (league.seasonMatches >= 1)
             subtitle = tr("%1 of %2 played").arg(completed.size()).arg(league.seasonMatches);
         auto* content = new QWidget;

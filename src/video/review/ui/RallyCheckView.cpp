@@ -731,7 +731,7 @@ QWidget* RallyCheckView::buildVideoPage() {
     auto* hint = new RallyCheckCapsule(m_endBar);
     hint->setMinimumHeight(56);
     auto* hintLine = new QHBoxLayout(hint);
-    hintLine->addWidget(rallyCheckLabel(QStringLiteral("Tap when the Rally is over"), BC::TextStyle::subheadline,
+    hintLine->addWidget(rallyCheckLabel(QStringLiteral("Click when the Rally is over"), BC::TextStyle::subheadline,
                                         QFont::DemiBold, rallyCheckWhite, hint),
                         0, Qt::AlignCenter);
     bar->addWidget(hint, 1);

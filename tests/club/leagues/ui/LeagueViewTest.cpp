@@ -205,7 +205,7 @@ TEST_F(LeagueViewTest, AReadyLeagueShowsItsSections) {
     ASSERT_TRUE(waitFor([&] { settle(); return visible("league-next-match"); }));
     EXPECT_TRUE(visible("league-header"));
     EXPECT_TRUE(visible("league-stale"));
-    EXPECT_EQ(find<BCTextLabel>(view, "league-table-section-subtitle")->text(), "Tap a team for its results");
+    EXPECT_EQ(find<BCTextLabel>(view, "league-table-section-subtitle")->text(), "Choose a team for its results");
     EXPECT_EQ(menu(), (QStringList{"Refresh", "Change SAMS team", "Unlink SAMS team"}));
     // Your results: the fixture awaiting its result first.
     const QList<QWidget*> results = findAll(view, "league-result-");

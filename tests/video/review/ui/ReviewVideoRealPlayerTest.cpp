@@ -261,8 +261,15 @@ TEST_F(RealReviewVideo, ThePlayerBarAndTheRallyCheckSheetDrawTheirControlsOverTh
         settle();
         return screen->store() && screen->store()->phase().kind == RallyCheckStore::Phase::watching;
     }, std::chrono::seconds(60)));
-    ASSERT_TRUE(playsOn(screen->playback(), screen->playback().time(), 1.0))
-        << "failure " << screen->playback().failure().value_or(QString()).toStdString();
+    // It plays the rally and stops at its end, a few seconds on: on a loaded machine the
+    // check may first look once it has stopped there, so what counts is the time it moved on.
+    const double checkFrom = screen->playback().time();
+    ASSERT_TRUE(waitFor([&] {
+        return !screen->playback().failure() && screen->playback().time() > checkFrom + 1.0;
+    }, std::chrono::seconds(60)))
+        << "from " << checkFrom << " s at " << screen->playback().time() << " s, playing "
+        << screen->playback().playing() << ", loading " << screen->playback().isLoading() << ", failure "
+        << screen->playback().failure().value_or(QString()).toStdString();
     // The picture fills the sheet; the close button's cross and the scoreboard's set
     // badge are drawn over it.
     auto* close = sheet->findChild<QAbstractButton*>("rallyCheckCloseVideo");

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "account/SignInView.h"
+#include "api/KeychainTokenStorage.h"
 #include "app/ui/DesktopSettingsView.h"
 #include "app/ui/DesktopSidebar.h"
 #include "design/BCButton.h"
@@ -12,7 +13,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QUuid>
 
 using namespace shelltest;
 using testsupport::ui::find;
@@ -182,6 +185,66 @@ TEST_F(SignInAgainTest, FiveWrongCodesBurnTheCodeAndTheScreenSaysSo) {
         EXPECT_EQ(codeStep->field()->error(), refusal);
         EXPECT_EQ(store().phase(), AppStore::Phase::signedOut);
     }
+}
+
+// A desktop without a keyring service and without a session bus: the first start shows the
+// sign-in view, saying what is missing, and signing in says it again.
+class NoKeyringTest : public SignInAgainTest {
+protected:
+    void SetUp() override {
+        testsupport::ui::ViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid() && runtime.isValid());
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+            saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        devbackend::DevBackend::Options options;
+        options.print = [this](const QString& line) { printed << line; };
+        backend = std::make_unique<devbackend::DevBackend>(options);
+        QMap<QString, QString> environment{{QStringLiteral("BrindleAPIOrigin"), backend->origin().toString()}};
+        BrindlecotApp::Overrides overrides;
+        overrides.tokenStorage = std::make_shared<KeychainTokenStorage>(
+            "org.brindlecot.test." + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        overrides.localVideoAccess = videoAccess;
+        overrides.updater = std::make_unique<FakeUpdater>();
+        overrides.appSupport = folder.path() + QStringLiteral("/support");
+        overrides.sceneStorage = scene;
+        app = std::make_unique<BrindlecotApp>(BundleSettings::load(environment), std::move(overrides));
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+    }
+    void TearDown() override {
+        SignInAgainTest::TearDown();
+        for (const auto& [name, set, value] : saved)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Saved> saved;
+    QTemporaryDir runtime; // holds no bus
+};
+
+TEST_F(NoKeyringTest, TheFirstStartShowsTheSignInViewAndSaysTheKeyringIsMissing) {
+    const QString missing = APIError::noKeyring().errorDescription();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    ASSERT_TRUE(waitFor([&] { settle(); return signInView() != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { settle(); return signInView()->welcomeError()->isVisible(); }));
+    EXPECT_EQ(signInView()->welcomeError()->text(), missing);
+
+    const QString email = QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+    CodeStep* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCodeStep(email, opened));
+    const QPointer<CodeStep> codeStep(opened);
+    ASSERT_NO_FATAL_FAILURE(typeCodeAndSignIn(codeStep, *backend->lastCode(email)));
+    ASSERT_TRUE(waitFor([&] { settle(); return !store().authenticating() && (!codeStep || codeStep->field()->error()); },
+                        kSignInAgainWait));
+    ASSERT_TRUE(codeStep);
+    EXPECT_EQ(codeStep->field()->error(), missing);
+    EXPECT_NE(store().phase(), AppStore::Phase::ready);
 }
 
 } // namespace

@@ -243,7 +243,7 @@ TEST_F(NoKeyringTest, TheFirstStartShowsTheSignInViewAndSaysTheKeyringIsMissing)
     ASSERT_TRUE(waitFor([&] { settle(); return !store().authenticating() && (!codeStep || codeStep->field()->error()); },
                         kSignInAgainWait));
     ASSERT_TRUE(codeStep);
-    EXPECT_EQ(codeStep->field()->error(), missing);
+    EXPECT_EQ(codeStep->field()->error().value_or(QString()).toStdString(), missing.toStdString());
     EXPECT_NE(store().phase(), AppStore::Phase::ready);
 }
 

@@ -134,6 +134,9 @@ QString APIError::errorDescription() const {
     case Kind::accessDenied:
         return QStringLiteral("You don\u2019t have access to this action. Refresh and try again.");
     case Kind::storage:
+        if (isNoKeyring())
+            return QStringLiteral("Your session could not be saved securely: no keyring service, such as GNOME "
+                                  "Keyring or KWallet, is running on this computer. Start one, then try again.");
         return QStringLiteral("Your session could not be saved securely. Please try again.");
     case Kind::invalidResponse:
         return QStringLiteral("The server returned an unexpected response. Please try again.");

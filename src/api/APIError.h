@@ -14,11 +14,14 @@ public:
     static APIError sessionExpired() { return APIError(Kind::sessionExpired); }
     static APIError accessDenied() { return APIError(Kind::accessDenied); }
     static APIError storage() { return APIError(Kind::storage); }
+    // A `storage` error whose text says that no keyring service is running at all.
+    static APIError noKeyring() { return APIError(Kind::storage, 0, QString::fromLatin1(kNoKeyring)); }
+    bool isNoKeyring() const { return m_kind == Kind::storage && m_code == QLatin1String(kNoKeyring); }
     static APIError invalidResponse() { return APIError(Kind::invalidResponse); }
 
     Kind kind() const { return m_kind; }
     bool isServer() const { return m_kind == Kind::server; }
-    // Meaningful for `server` only (0 and "" otherwise).
+    // Meaningful for `server` only (0 and "" otherwise, but for `noKeyring`).
     int status() const { return m_status; }
     const QString& code() const { return m_code; }
 
@@ -39,6 +42,7 @@ public:
     static bool isBareIdentifier(const QString& code);
 
 private:
+    static constexpr auto kNoKeyring = "NoKeyring";
     explicit APIError(Kind kind, int status = 0, QString code = {});
     Kind m_kind;
     int m_status = 0;

@@ -5,6 +5,8 @@
 
 // The session as one JSON document in the user's secret store (Secret Service via
 // QtKeychain), item "mobile-session" under `service`. Never falls back to a plain file.
+// Without a session bus, or with no keyring service on it, every operation throws
+// APIError::noKeyring.
 class KeychainTokenStorage : public TokenStorage {
 public:
     static constexpr auto account = "mobile-session";
@@ -15,6 +17,10 @@ public:
 
     QCoro::Task<std::optional<SessionTokens>> load() override;
     QCoro::Task<void> save(std::optional<SessionTokens> tokens) override;
+
+    // Whether a session bus is already there to ask: its address is set, or the user's
+    // bus socket exists. Without one, D-Bus would start a bus through X11 that outlives us.
+    static bool hasSessionBus();
 
 private:
     QString m_service;

@@ -57,14 +57,18 @@ QCoro::Task<void> MobileAPI::signIn(QString email, QString code) {
     }
     m_tokens.reset();
     bool deleted = true;
+    bool noKeyring = false; // kept for the text: it names what is missing
     const std::shared_ptr<TokenStorage> storage = m_storage;
     try {
         co_await guarded(storage->save(std::nullopt));
+    } catch (const APIError& error) {
+        deleted = false;
+        noKeyring = error.isNoKeyring();
     } catch (...) {
         deleted = false;
     }
     if (!deleted)
-        throw APIError::storage();
+        throw noKeyring ? APIError::noKeyring() : APIError::storage();
 
     const QUuid generation = m_generation;
     const std::shared_ptr<SupabaseAuth> auth = m_auth;

@@ -225,14 +225,18 @@ QCoro::Task<void> MobileAPI::runRefresh(QString refreshToken, QUuid generation) 
         // The service refused the refresh token: the session is over.
         m_tokens.reset();
         bool deleted = true;
+        bool noKeyring = false; // kept for the text: it names what is missing
         const std::shared_ptr<TokenStorage> storage = m_storage;
         try {
             co_await guarded(storage->save(std::nullopt));
+        } catch (const APIError& error) {
+            deleted = false;
+            noKeyring = error.isNoKeyring();
         } catch (...) {
             deleted = false;
         }
         if (!deleted)
-            throw APIError::storage();
+            throw noKeyring ? APIError::noKeyring() : APIError::storage();
         throw APIError::sessionExpired();
     }
 
@@ -303,9 +307,13 @@ QCoro::Task<void> MobileAPI::signOut() {
     // the service is told; the service logout is best effort.
     resetSession();
     bool deleted = true;
+    bool noKeyring = false; // kept for the text: it names what is missing
     const std::shared_ptr<TokenStorage> storage = m_storage;
     try {
         co_await guarded(storage->save(std::nullopt));
+    } catch (const APIError& error) {
+        deleted = false;
+        noKeyring = error.isNoKeyring();
     } catch (...) {
         deleted = false;
     }
@@ -324,7 +332,7 @@ QCoro::Task<void> MobileAPI::signOut() {
         });
     }
     if (!deleted)
-        throw APIError::storage();
+        throw noKeyring ? APIError::noKeyring() : APIError::storage();
 }
 
 QCoro::Task<MatchUpdates::Credentials> MobileAPI::realtimeCredentials() {

@@ -4,6 +4,20 @@
 
 using namespace storesupport;
 
+namespace {
+
+bool isNoKeyring(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& apiError) {
+        return apiError.isNoKeyring();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 QCoro::Task<void> AppStore::start() {
     if (started())
         co_return;
@@ -74,6 +88,8 @@ QCoro::Task<void> AppStore::restoreSession() {
     // Signed out while it waited: the reset released the guard and owns what shows.
     if (accountScope() != account)
         co_return;
+    if (failure && isNoKeyring(failure))
+        setPhase(Phase::signedOut); // nothing can have been kept: sign in, told what is missing
     if (failure)
         co_await guarded(recoveryFallback(failure));
     setAuthenticating(false);

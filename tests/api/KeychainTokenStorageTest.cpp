@@ -2,7 +2,13 @@
 #include "api/KeychainTokenStorage.h"
 #include "support/Await.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <iostream>
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -29,3 +35,75 @@ TEST(KeychainTokenStorage, WritesReadsReplacesAndDeletesTheRealItem) {
     await(storage.save(std::nullopt));
     EXPECT_EQ(await(storage.load()), std::nullopt);
 }
+
+namespace {
+
+// Run in a child process by the test below, in the environment it was given: reads and
+// writes the session and prints what each answered.
+TEST(KeychainTokenStorageWithoutKeyring, Child) {
+    if (qEnvironmentVariableIsEmpty("BC_KEYCHAIN_CHILD"))
+        GTEST_SKIP() << "run by KeychainTokenStorageWithoutKeyring.NothingIsStartedAndTheErrorNamesTheKeyring";
+    KeychainTokenStorage storage("org.brindlecot.test." + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto outcome = [](auto task) {
+        try {
+            testsupport::await(std::move(task));
+            return std::string("no error");
+        } catch (const APIError& error) {
+            return error.errorDescription().toStdString();
+        }
+    };
+    std::cout << "load: " << outcome(storage.load()) << "\n";
+    std::cout << "save: " << outcome(storage.save(SessionTokens{"a", "r", std::nullopt, std::nullopt})) << "\n";
+}
+
+TEST(KeychainTokenStorageWithoutKeyring, NothingIsStartedAndTheErrorNamesTheKeyring) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    // A dbus-launch that only leaves a mark: D-Bus starts it to autolaunch a bus.
+    const QString bin = scratch.filePath("bin");
+    const QString mark = scratch.filePath("autolaunched");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile launcher(bin + "/dbus-launch");
+        ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+        launcher.write(("#!/bin/sh\ntouch '" + mark + "'\nexit 1\n").toUtf8());
+    }
+    QFile::setPermissions(bin + "/dbus-launch", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString runtime = scratch.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+
+    const QString noKeyring = APIError::noKeyring().errorDescription();
+    EXPECT_TRUE(noKeyring.contains("GNOME Keyring or KWallet")) << noKeyring.toStdString();
+    struct Case {
+        const char* what;
+        QString busAddress; // empty: unset
+    };
+    const Case cases[] = {
+        {"no session bus, a display", QString()},
+        {"a session bus that is not there", "unix:path=" + scratch.filePath("no-bus")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(mark);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (!c.busAddress.isEmpty())
+            environment.insert("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
+        environment.insert("DISPLAY", ":97");
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("PATH", bin + ":" + environment.value("PATH"));
+        environment.insert("BC_KEYCHAIN_CHILD", "1");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=KeychainTokenStorageWithoutKeyring.Child"});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("load: " + noKeyring)) << output.toStdString();
+        EXPECT_TRUE(output.contains("save: " + noKeyring)) << output.toStdString();
+        EXPECT_FALSE(QFile::exists(mark)) << "a session bus was autolaunched";
+    }
+}
+
+} // namespace

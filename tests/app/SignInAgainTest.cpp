@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "account/SignInView.h"
+#include "api/KeychainTokenStorage.h"
 #include "app/ui/DesktopSettingsView.h"
 #include "app/ui/DesktopSidebar.h"
 #include "design/BCButton.h"
@@ -11,7 +12,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QUuid>
 
 using namespace shelltest;
 using testsupport::ui::find;
@@ -53,9 +57,10 @@ protected:
         return app->mainWindow()->findChild<SignInView*>();
     }
 
-    // The welcome page, the e-mail step, and the code the backend "e-mailed" typed into
-    // the code step; then the window shows the account.
-    void signInOnTheScreen(const QString& email) {
+    // The welcome page and the e-mail step, up to the code step with the code the backend
+    // "e-mailed".
+    void openCodeStep(const QString& email, CodeStep*& codeStep) {
+        codeStep = nullptr;
         ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
         ASSERT_TRUE(waitFor([&] { settle(); return signInView() != nullptr; }));
         SignInView* view = signInView();
@@ -70,12 +75,32 @@ protected:
                             kSignInAgainWait));
         ASSERT_TRUE(view->codeStep()) << emailStep->error().value_or("no error").toStdString();
         EXPECT_EQ(backend->sentCodes.size(), sentBefore + 1);
+        CodeStep* step = view->codeStep();
+        ASSERT_TRUE(waitFor([&] { settle(); return step->isVisible(); }));
+        codeStep = step;
+    }
 
+    // The code typed over whatever the field holds, and "Sign in".
+    void typeCodeAndSignIn(CodeStep* codeStep, const QString& code) {
+        QLineEdit* input = codeStep->field()->input();
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Delete);
+        QTest::keyClicks(input, code);
+        // (typing clears the last refusal)
+        ASSERT_TRUE(waitFor([&] { settle(); return codeStep->signInButton()->isEnabled() && !codeStep->field()->error(); }))
+            << (store().authenticating() ? "a sign-in still runs" : "");
+        codeStep->signInButton()->click();
+    }
+
+    // The welcome page, the e-mail step, and the code the backend "e-mailed" typed into
+    // the code step; then the window shows the account.
+    void signInOnTheScreen(const QString& email) {
+        CodeStep* codeStep = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openCodeStep(email, codeStep));
         const std::optional<QString> code = backend->lastCode(email);
         ASSERT_TRUE(code);
         EXPECT_TRUE(printed.contains("Sign-in code for " + email + ": " + *code));
-        CodeStep* codeStep = view->codeStep();
-        ASSERT_TRUE(waitFor([&] { settle(); return codeStep->isVisible(); }));
         QTest::keyClicks(codeStep->field()->input(), *code);
         ASSERT_TRUE(waitFor([&] { settle(); return codeStep->signInButton()->isEnabled(); }))
             << (store().authenticating() ? "a sign-in still runs" : "");
@@ -138,6 +163,88 @@ TEST_F(SignInAgainTest, ATeamLoadStillOnItsWayAtTheSignOutLeavesTheNextSignInFre
         ASSERT_NO_FATAL_FAILURE(signOutInTheSettings());
     }
     backend->release();
+}
+
+// Guessing is cut short: after five wrong codes even the e-mailed one is refused, and the
+// screen says to send a new one.
+TEST_F(SignInAgainTest, FiveWrongCodesBurnTheCodeAndTheScreenSaysSo) {
+    const QString email = QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+    CodeStep* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCodeStep(email, opened));
+    const QPointer<CodeStep> codeStep(opened);
+    const std::optional<QString> code = backend->lastCode(email);
+    ASSERT_TRUE(code);
+    const QString wrong = QStringLiteral("%1").arg((code->toInt() + 1) % 1000000, 6, 10, QLatin1Char('0'));
+    const QString refusal = QString::fromUtf8("That code didn\u2019t work. Check the latest email, or send a new code.");
+    for (const QString& typed : {wrong, wrong, wrong, wrong, wrong, *code}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_NO_FATAL_FAILURE(typeCodeAndSignIn(codeStep, typed));
+        ASSERT_TRUE(waitFor([&] { settle(); return !store().authenticating() && (!codeStep || codeStep->field()->error()); },
+                            kSignInAgainWait));
+        ASSERT_TRUE(codeStep) << "the code signed in";
+        EXPECT_EQ(codeStep->field()->error(), refusal);
+        EXPECT_EQ(store().phase(), AppStore::Phase::signedOut);
+    }
+}
+
+// A desktop without a keyring service and without a session bus: the first start shows the
+// sign-in view, saying what is missing, and signing in says it again.
+class NoKeyringTest : public SignInAgainTest {
+protected:
+    void SetUp() override {
+        testsupport::ui::ViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid() && runtime.isValid());
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+            saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        devbackend::DevBackend::Options options;
+        options.print = [this](const QString& line) { printed << line; };
+        backend = std::make_unique<devbackend::DevBackend>(options);
+        QMap<QString, QString> environment{{QStringLiteral("BrindleAPIOrigin"), backend->origin().toString()}};
+        BrindlecotApp::Overrides overrides;
+        overrides.tokenStorage = std::make_shared<KeychainTokenStorage>(
+            "org.brindlecot.test." + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        overrides.localVideoAccess = videoAccess;
+        overrides.updater = std::make_unique<FakeUpdater>();
+        overrides.appSupport = folder.path() + QStringLiteral("/support");
+        overrides.sceneStorage = scene;
+        app = std::make_unique<BrindlecotApp>(BundleSettings::load(environment), std::move(overrides));
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+    }
+    void TearDown() override {
+        SignInAgainTest::TearDown();
+        for (const auto& [name, set, value] : saved)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+
+    struct Saved {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    QList<Saved> saved;
+    QTemporaryDir runtime; // holds no bus
+};
+
+TEST_F(NoKeyringTest, TheFirstStartShowsTheSignInViewAndSaysTheKeyringIsMissing) {
+    const QString missing = APIError::noKeyring().errorDescription();
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::signedOut));
+    ASSERT_TRUE(waitFor([&] { settle(); return signInView() != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { settle(); return signInView()->welcomeError()->isVisible(); }));
+    EXPECT_EQ(signInView()->welcomeError()->text(), missing);
+
+    const QString email = QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+    CodeStep* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openCodeStep(email, opened));
+    const QPointer<CodeStep> codeStep(opened);
+    ASSERT_NO_FATAL_FAILURE(typeCodeAndSignIn(codeStep, *backend->lastCode(email)));
+    ASSERT_TRUE(waitFor([&] { settle(); return !store().authenticating() && (!codeStep || codeStep->field()->error()); },
+                        kSignInAgainWait));
+    ASSERT_TRUE(codeStep);
+    EXPECT_EQ(codeStep->field()->error().value_or(QString()).toStdString(), missing.toStdString());
+    EXPECT_NE(store().phase(), AppStore::Phase::ready);
 }
 
 } // namespace

@@ -170,6 +170,58 @@ TEST_F(DevBackendTest, TheCoachSignsInWithThePrintedCodeAndReadsTheSeason) {
     EXPECT_EQ(attendance.positions->size(), team->members.size() - 1) << "every player's positions";
 }
 
+// What the sign-in answers to a code after some wrong guesses and some minutes.
+TEST(DevBackendSignInCodeTest, ACodeTakesFiveTriesAndTenMinutes) {
+    struct Case {
+        const char* what;
+        int wrongGuesses;
+        qint64 secondsLater;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"right away", 0, 0, true},
+        {"after four wrong guesses", 4, 0, true},
+        {"after five wrong guesses", 5, 0, false},
+        {"at ten minutes", 0, 10 * 60, true},
+        {"past ten minutes", 0, 10 * 60 + 1, false},
+    };
+    const QString email = QStringLiteral("ana@brindlecot.test");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintedLines printed;
+        QDateTime clock = kNow;
+        DevBackend::Options o = options(printed);
+        o.now = [&clock] { return clock; };
+        DevBackend backend(o);
+        Client client(backend.origin());
+        await(client.api->supabaseAuth().requestCode(email));
+        const QString code = *printed.codeFor(email);
+        const QString wrong = QStringLiteral("%1").arg((code.toInt() + 1) % 1000000, 6, 10, QLatin1Char('0'));
+        for (int i = 0; i < c.wrongGuesses; ++i) {
+            try {
+                await(client.api->signIn(email, wrong));
+                ADD_FAILURE() << "a wrong code signed in";
+            } catch (const APIError& error) {
+                EXPECT_EQ(error.code(), "InvalidVerificationCode");
+            }
+        }
+        clock = kNow.addSecs(c.secondsLater);
+        if (c.accepted) {
+            EXPECT_NO_THROW(await(client.api->signIn(email, code)));
+            continue;
+        }
+        try {
+            await(client.api->signIn(email, code));
+            ADD_FAILURE() << "the code signed in";
+        } catch (const APIError& error) {
+            EXPECT_EQ(error.code(), "InvalidVerificationCode");
+        }
+        // A new code signs in.
+        await(client.api->supabaseAuth().requestCode(email));
+        EXPECT_NO_THROW(await(client.api->signIn(email, *printed.codeFor(email))));
+    }
+}
+
 TEST_F(DevBackendTest, AnAnswerIsKeptAndReadBackByThePlayerAndTheCoach) {
     Client ana(backend.origin());
     signIn(ana, QStringLiteral("ana@brindlecot.test"));

@@ -71,7 +71,7 @@ std::optional<QString> DevBackend::lastCode(const QString& email) const {
     const auto found = m_codes.find(email.toLower());
     if (found == m_codes.end())
         return std::nullopt;
-    return found->second;
+    return found->second.code;
 }
 
 void DevBackend::print(const QString& text) const {
@@ -162,17 +162,27 @@ void DevBackend::addAuthServiceRoutes() {
         const QString email = request.json().value("email").toString().trimmed().toLower();
         if (!email.contains(u'@'))
             return serviceError(400, "email_address_invalid", "Unable to validate email address: invalid format");
-        m_codes[email] = mailCode(QStringLiteral("Sign-in code"), email);
+        m_codes[email] = SentCode{mailCode(QStringLiteral("Sign-in code"), email), now()};
         sentCodes << email;
         return ServerReply::json(200, QJsonObject{});
     });
     route("POST", "/auth/v1/verify", [this](const ServerRequest& request) {
         const QJsonObject body = request.json();
         const QString email = body.value("email").toString().trimmed().toLower();
+        // Wrong, spent, burnt and stale codes get the same answer, as from the real service.
+        const ServerReply refused = serviceError(403, "otp_expired", "Token has expired or is invalid");
         const auto code = m_codes.find(email);
-        if (body.value("type").toString() != u"email" || code == m_codes.end() ||
-            code->second != body.value("token").toString())
-            return serviceError(403, "otp_expired", "Token has expired or is invalid");
+        if (body.value("type").toString() != u"email" || code == m_codes.end())
+            return refused;
+        if (now() > code->second.sentAt.addSecs(kSignInCodeLifetimeSeconds)) {
+            m_codes.erase(code);
+            return refused;
+        }
+        if (code->second.code != body.value("token").toString()) {
+            if (++code->second.wrongTries >= kSignInCodeTries)
+                m_codes.erase(code); // burnt: only a new code signs in
+            return refused;
+        }
         m_codes.erase(code); // one use only
         QString account;
         if (const auto known = m_world.accountForEmail(email)) {

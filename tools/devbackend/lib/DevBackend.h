@@ -67,6 +67,9 @@ public:
 
 class DevBackend : public testsupport::TestBackend {
 public:
+    static constexpr int kSignInCodeTries = 5;
+    static constexpr qint64 kSignInCodeLifetimeSeconds = 10 * 60;
+
     struct Options {
         QDate today = QDate::currentDate();
         QTimeZone zone = QTimeZone::systemTimeZone();
@@ -75,7 +78,8 @@ public:
         QString dataFolder;
         // Where the one-time codes and other notices go (nothing by default).
         std::function<void(const QString&)> print;
-        // The next e-mailed code; six random digits unless set.
+        // The next e-mailed code; six random digits unless set. A sign-in code takes
+        // kSignInCodeTries tries and expires kSignInCodeLifetimeSeconds after it was sent.
         std::function<QString()> makeCode;
         // The clock of time stamps written by the backend; the wall clock unless set.
         std::function<QDateTime()> now;
@@ -168,7 +172,14 @@ private:
     std::vector<std::unique_ptr<Area>> m_areas;
     std::vector<Pattern> m_patterns;
     std::vector<AnswerRule> m_answerRules;
-    std::map<QString, QString> m_codes; // e-mail → the code last sent
+    // The sign-in code last sent to an address. A code is good for a few tries and a few
+    // minutes: six digits are quickly guessed otherwise, even on loopback by other users.
+    struct SentCode {
+        QString code;
+        QDateTime sentAt;
+        int wrongTries = 0;
+    };
+    std::map<QString, SentCode> m_codes; // by e-mail
 };
 
 } // namespace devbackend

@@ -25,10 +25,6 @@ using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
 
-namespace {
-
-} // namespace
-
 TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
     PrintedLines printed;
     DevBackend backend(printingInto(printed));

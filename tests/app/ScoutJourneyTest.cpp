@@ -15,17 +15,15 @@
 #include "scouting/services/RallyCheckStore.h"
 #include "scouting/ui/ScoutingScreen.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/video/RealPlayback.h"
 #include "support/video/VideoFixtures.h"
 #include "video/player/TrainingVideoPlayback.h"
 #include "video/review/ui/RallyCheckView.h"
 
-#include <QAudioDevice>
 #include <QLineEdit>
 #include <QListView>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -36,34 +34,10 @@ using testsupport::ui::find;
 using testsupport::ui::findAll;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
+using testsupport::video::barHues;
+using testsupport::video::whitePixels;
 
 namespace {
-
-// The demo videos are test patterns of coloured bars: a picture shows several hues.
-int journeyHues(const QImage& image, const QRect& area) {
-    QSet<int> hues;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); y += 4)
-        for (int x = inside.left(); x <= inside.right(); x += 4) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.hsvSaturationF() > 0.6 && c.valueF() > 0.5)
-                hues.insert(c.hsvHue() / 60);
-        }
-    return int(hues.size());
-}
-
-// The white pixels of a symbol or a text drawn in white over the picture.
-int journeyWhitePixels(const QImage& image, const QRect& area) {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
-                ++count;
-        }
-    return count;
-}
 
 // A report table's numbers as shown: each line by its player ("Team" for the total), each
 // number by its column's headings from the top ("Attack K", "Serve SA", "Pts").
@@ -94,20 +68,13 @@ QMap<QString, QMap<QString, QString>> reportCells(const ReportGridView* grid) {
     return lines;
 }
 
-constexpr auto kJourneyNoSoundServer = "unix:/nonexistent/brindlecot-no-sound-server";
-
 class ScoutJourneyTest : public ShellTest {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "plays video on an X server";
-        // No sound server can be reached (the ctest entry says so before the process starts;
-        // a run by hand is told here): the videos play all the same.
-        if (qEnvironmentVariable("PULSE_SERVER") != QLatin1String(kJourneyNoSoundServer)) {
-            qputenv("PULSE_SERVER", kJourneyNoSoundServer);
-            qputenv("PIPEWIRE_REMOTE", "brindlecot-no-sound-server");
-        }
-        ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull()) << "a sound server answered";
+        // No sound server can be reached: the videos play all the same.
+        ASSERT_TRUE(testsupport::video::reachNoSoundServer()) << "a sound server answered";
         ShellTest::SetUp();
     }
 
@@ -471,7 +438,7 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         EXPECT_TRUE(waitFor([&] {
             settle();
             const QImage screenImage = sheet->screen()->grabWindow(sheet->winId()).toImage();
-            return journeyHues(screenImage, sheet->rect()) >= 4 && journeyWhitePixels(screenImage, area) > 20;
+            return barHues(screenImage, sheet->rect()) >= 4 && whitePixels(screenImage, area) > 20;
         })) << control
             << " does not show over the picture";
     }

@@ -13,6 +13,7 @@
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -32,18 +33,10 @@
 // A named namespace: helpers here must not meet same-named ones in a unity build.
 namespace pixel_probe {
 
+using testsupport::ui::contrastRatio;
+using testsupport::ui::relativeLuminance;
 using testsupport::ui::settle;
 using testsupport::ui::ViewTest;
-
-double luminance(QColor c) {
-    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // A screen root: the canvas with a padded column, shown offscreen.
 struct Page {
@@ -100,12 +93,12 @@ TEST_F(PixelProbeTest, ToastOnACanvasCastsItsShadowOverThePage) {
         const QImage bare = page.bare();
         // Just below the card's bottom edge, in the middle: the page is darkened by the shadow.
         const QPoint below(card.center().x(), card.bottom() + 4);
-        EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004) << scheme;
+        EXPECT_LT(relativeLuminance(at(shown, below)), relativeLuminance(at(bare, below)) - 0.004) << scheme;
         // Well away from the card the page is untouched.
         EXPECT_EQ(at(shown, {4, 4}), at(bare, {4, 4})) << scheme;
         // The shadow fades out before the window's bottom edge: no hard band along it.
         const QPoint edge(card.center().x(), page.canvas.height() - 1);
-        EXPECT_LT(contrast(at(shown, edge), at(bare, edge)), 1.02) << scheme;
+        EXPECT_LT(contrastRatio(at(shown, edge), at(bare, edge)), 1.02) << scheme;
     }
 }
 
@@ -127,8 +120,8 @@ TEST_F(PixelProbeTest, StatTileShadowsReachPastTheirTightGrid) {
     const QRect gridRect(grid->mapTo(&page.canvas, QPoint(0, 0)), grid->size());
     EXPECT_FALSE(gridRect.contains(below)) << "probe must lie outside the grid";
     EXPECT_FALSE(gridRect.contains(left)) << "probe must lie outside the grid";
-    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004) << "bottom shadow";
-    EXPECT_LT(luminance(at(shown, left)), luminance(at(bare, left))) << "left shadow";
+    EXPECT_LT(relativeLuminance(at(shown, below)), relativeLuminance(at(bare, below)) - 0.004) << "bottom shadow";
+    EXPECT_LT(relativeLuminance(at(shown, left)), relativeLuminance(at(bare, left))) << "left shadow";
 }
 
 TEST_F(PixelProbeTest, EmptyStateShowsItsWholeMessageInAColumn) {
@@ -185,7 +178,7 @@ TEST_F(PixelProbeTest, FocusRingLiesOutsideTheButtonAndKeepsItsFill) {
         const int gap = link ? 4 : 3;
         // The ring's band, on the left and the right, against the page beyond it.
         for (const int x : {body.left() - gap + 1, body.right() + gap - 1})
-            EXPECT_GE(contrast(at(shown, {x, y}), at(shown, {link ? body.left() - 10 : body.left() - 8, y})), 3.0)
+            EXPECT_GE(contrastRatio(at(shown, {x, y}), at(shown, {link ? body.left() - 10 : body.left() - 8, y})), 3.0)
                 << "ring at " << x;
         // Inside the body nothing changes: the fill does not shrink.
         for (const int x : {body.left() + 1, body.left() + 3, body.right() - 3})
@@ -247,7 +240,7 @@ TEST_F(PixelProbeTest, FocusRingOfOptionsAndSegmentsLiesOutsideTheirShape) {
             EXPECT_EQ(at(shown, {x, y}), at(before, {x, y})) << "inside at " << x;
         // The ring's band on both sides stands out against what lay there before.
         for (const int x : {ring.left() + 1, ring.right() - 1})
-            EXPECT_GE(contrast(at(shown, {x, y}), at(before, {x, y})), 2.0) << "ring at " << x;
+            EXPECT_GE(contrastRatio(at(shown, {x, y}), at(before, {x, y})), 2.0) << "ring at " << x;
     }
 }
 
@@ -382,7 +375,7 @@ TEST_F(PixelProbeTest, TheCaretAtTheEndOfASelectionIsDrawnInTheTextColour) {
         bool found = false;
         for (int dx = -1; dx <= 1 && !found; ++dx) {
             const QColor c = at(img, {cursor.center().x() + dx, cursor.center().y()});
-            found = contrast(c, ink) < 1.1;
+            found = contrastRatio(c, ink) < 1.1;
         }
         EXPECT_TRUE(found) << "no caret in the text colour at x " << cursor.center().x();
         // Nowhere in the field the complement of the selection colour.
@@ -419,7 +412,7 @@ TEST_F(PixelProbeTest, FieldFocusRingLiesOutsideItsBorderAndTheFieldLinesUpWithI
     // The ring's band 1.5..4.5 outside the border, on every side.
     for (QPoint p : {ring, QPoint(body.right() + 3, body.center().y()), QPoint(body.center().x(), body.top() - 3),
                      QPoint(body.center().x(), body.bottom() + 3)})
-        EXPECT_GT(contrast(at(focused, p), at(bare, p)), 1.1) << p.x() << "," << p.y();
+        EXPECT_GT(contrastRatio(at(focused, p), at(bare, p)), 1.1) << p.x() << "," << p.y();
     // Outside the band the page is untouched.
     const QPoint past(body.left() - 7, body.center().y());
     EXPECT_EQ(at(focused, past), at(bare, past));
@@ -477,11 +470,11 @@ TEST_F(PixelProbeTest, HighlightedCornerRowsFollowTheRoundedCorners) {
         };
         // Outside the rounded shape the highlight does not show; inside it, it does.
         for (int i : {0, 1})
-            EXPECT_LT(contrast(topLeft(shown, r, i, i), topLeft(plain, r2, i, i)), 1.01) << scheme << " " << i;
-        EXPECT_LT(contrast(topLeft(shown, r, 12, 12), selected), 1.02) << scheme;
+            EXPECT_LT(contrastRatio(topLeft(shown, r, i, i), topLeft(plain, r2, i, i)), 1.01) << scheme << " " << i;
+        EXPECT_LT(contrastRatio(topLeft(shown, r, 12, 12), selected), 1.02) << scheme;
         if (QString::fromLatin1(scheme) == QLatin1String("dark")) {
             const QPoint bottomLeft(r.left() + 1, r.bottom() - 1);
-            EXPECT_GT(contrast(at(shown, bottomLeft), selected), 1.3) << "bottom corner";
+            EXPECT_GT(contrastRatio(at(shown, bottomLeft), selected), 1.3) << "bottom corner";
         }
         // Along the top edge the highlight's coverage grows through partial values (an
         // antialiased arc), not in one step as a region mask cuts it.
@@ -625,7 +618,7 @@ TEST_F(PixelProbeTest, SingleAndMultiLineFieldTextStartAlike) {
         const int mid = field->isMultiline() ? 24 : img.height() / 2;
         for (int x = 0; x < img.width(); ++x)
             for (int y = std::max(0, mid - 14); y < std::min(img.height(), mid + 14); ++y)
-                if (luminance(QColor(img.pixel(x, y))) < 0.2 && x > 4)
+                if (relativeLuminance(QColor(img.pixel(x, y))) < 0.2 && x > 4)
                     return x;
         return -1;
     };
@@ -678,7 +671,7 @@ TEST_F(PixelProbeTest, CardInATransparentScrollAreaCastsItsShadow) {
     const QImage shown = page.image();
     const QImage bare = page.bare();
     const QPoint below(r.center().x(), r.bottom() + 4);
-    EXPECT_LT(luminance(at(shown, below)), luminance(at(bare, below)) - 0.004);
+    EXPECT_LT(relativeLuminance(at(shown, below)), relativeLuminance(at(bare, below)) - 0.004);
     // The card's own fill is drawn over its shadow.
     EXPECT_EQ(at(shown, r.center()).rgb() & 0xFFFFFF, BC::Colors::surface.resolve(BCColorScheme::light).rgb() & 0xFFFFFF);
 }

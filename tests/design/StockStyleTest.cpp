@@ -2,6 +2,7 @@
 // appearances, no golden images.
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
@@ -24,18 +25,9 @@
 
 namespace stock_style_test {
 
+using testsupport::ui::contrastRatio;
 using testsupport::ui::settle;
 using testsupport::ui::ViewTest;
-
-double luminance(QColor c) {
-    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-
-double contrast(QColor a, QColor b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 double distance(QColor a, QColor b) {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
@@ -224,7 +216,7 @@ TEST_F(StockStyleTest, ASplitterHandleKeepsToTheAppearance) {
         double widest = 0;
         for (int x = handle->x(); x < handle->x() + handle->width(); ++x)
             for (int y = 10; y < image.height() - 10; y += 7)
-                widest = std::max(widest, contrast(image.pixelColor(x, y), window));
+                widest = std::max(widest, contrastRatio(image.pixelColor(x, y), window));
         EXPECT_GT(widest, 1.05) << "the handle cannot be seen";
         EXPECT_LT(widest, 1.6) << "the handle stands out from the window";
     }
@@ -253,7 +245,7 @@ TEST_F(StockStyleTest, ASelectedRowsTextReadsAgainstTheSelection) {
             double best = 0;
             for (int x = cell.left(); x < cell.left() + cell.width() / 2; ++x)
                 for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-                    best = std::max(best, contrast(image.pixelColor(x, y), selection));
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), selection));
             EXPECT_GE(best, 4.5) << "selection " << selection.name().toStdString();
         }
     }

@@ -25,9 +25,7 @@ namespace {
 class DevBackendClub : public ::testing::Test {
 protected:
     void SetUp() override {
-        DevBackend::Options options;
-        options.print = [this](const QString& line) { printed.lines << line; };
-        backend = std::make_unique<DevBackend>(options);
+        backend = std::make_unique<DevBackend>(devbackendtest::printingInto(printed));
     }
     APIContracts::Bootstrap signIn(Client& client, const QString& email) {
         return client.signIn(email, [&] { return printed.codeFor(email); });

@@ -52,9 +52,7 @@ struct VideoWorld {
 
     explicit VideoWorld(bool resumable) {
         qputenv("BRINDLECOT_DEV_VIDEO_UPLOAD", resumable ? "resumable" : "parts");
-        DevBackend::Options options;
-        options.print = [this](const QString& line) { printed.lines << line; };
-        backend = std::make_unique<DevBackend>(options);
+        backend = std::make_unique<DevBackend>(devbackendtest::printingInto(printed));
         qunsetenv("BRINDLECOT_DEV_VIDEO_UPLOAD");
         const DemoTeam& team = backend->world().teams.first();
         teamID = team.id;
@@ -63,12 +61,8 @@ struct VideoWorld {
                 match = event.id;
         api = std::make_shared<MobileAPI>(backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
                                           transport);
-        await(api->supabaseAuth().requestCode(DemoWorld::coachEmail));
-        std::optional<QString> code;
-        if (!spinUntil([&] { return (code = printed.codeFor(DemoWorld::coachEmail)).has_value(); }))
-            throw std::runtime_error("no code printed");
-        await(api->signIn(DemoWorld::coachEmail, *code));
-        const auto boot = await(api->bootstrap<APIContracts::Bootstrap>());
+        const auto boot = devbackendtest::signInWithCode(
+            *api, DemoWorld::coachEmail, [this] { return printed.codeFor(DemoWorld::coachEmail); });
         store = std::make_unique<MatchVideoStore>(api, dir.filePath("MatchVideos/o"), dir.filePath("imports"),
                                                   std::make_shared<FfmpegReviewCopyMaker>());
         store->switchAccount(boot.user.id);

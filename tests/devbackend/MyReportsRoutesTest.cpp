@@ -11,23 +11,12 @@ using devbackend::DemoTeam;
 using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
 
 namespace {
-
-std::shared_ptr<MobileAPI> myReportsSignedIn(DevBackend& backend, PrintedLines& printed, const QString& email) {
-    auto api = std::make_shared<MobileAPI>(
-        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-    await(api->supabaseAuth().requestCode(email));
-    std::optional<QString> code;
-    if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
-        throw std::runtime_error("no code printed");
-    await(api->signIn(email, *code));
-    await(api->bootstrap<APIContracts::Bootstrap>());
-    return api;
-}
 
 QStringList myReportsNames(const QList<MyReport>& reports) {
     QStringList names;
@@ -40,9 +29,7 @@ QStringList myReportsNames(const QList<MyReport>& reports) {
 
 TEST(DevBackendMyReports, SavedReportsAreKeptChangedSharedAndDeleted) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
+    DevBackend backend(printingInto(printed));
     const DemoWorld& world = backend.world();
     const DemoTeam& team = world.teams.first();
     QString playerEmail;
@@ -57,8 +44,8 @@ TEST(DevBackendMyReports, SavedReportsAreKeptChangedSharedAndDeleted) {
             match = event.id;
     ASSERT_FALSE(match.isEmpty());
 
-    auto coachAPI = myReportsSignedIn(backend, printed, DemoWorld::coachEmail);
-    auto playerAPI = myReportsSignedIn(backend, printed, playerEmail);
+    auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
+    auto playerAPI = signedInAPI(backend, printed, playerEmail);
     MyReportsStore coach(team.id, coachAPI.get());
     MyReportsStore player(team.id, playerAPI.get());
 

@@ -13,23 +13,12 @@ using devbackend::DemoTeam;
 using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
 
 namespace {
-
-std::shared_ptr<MobileAPI> plannerSignedIn(DevBackend& backend, PrintedLines& printed, const QString& email) {
-    auto api = std::make_shared<MobileAPI>(
-        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-    await(api->supabaseAuth().requestCode(email));
-    std::optional<QString> code;
-    if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
-        throw std::runtime_error("no code printed");
-    await(api->signIn(email, *code));
-    await(api->bootstrap<APIContracts::Bootstrap>());
-    return api;
-}
 
 std::shared_ptr<TrainingPlannerStore> plannerFor(const std::shared_ptr<MobileAPI>& api, const QString& event,
                                                  const QString& team) {
@@ -51,9 +40,7 @@ int plannerPuts(const DevBackend& backend, const QString& event) {
 
 TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
+    DevBackend backend(printingInto(printed));
     const DemoWorld& world = backend.world();
     const DemoTeam& team = world.teams.first();
     QString training;
@@ -67,7 +54,7 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
         if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
             world.person(member.userId)->email && playerEmail.isEmpty())
             playerEmail = *world.person(member.userId)->email;
-    auto coachAPI = plannerSignedIn(backend, printed, DemoWorld::coachEmail);
+    auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
 
     // 1. The demo plan: four blocks, one a full-court drill of several phases.
     auto coach = plannerFor(coachAPI, training, team.id);
@@ -165,7 +152,7 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     auto again = plannerFor(coachAPI, training, team.id);
     EXPECT_EQ(again->blocks(), coach->blocks());
     ASSERT_FALSE(playerEmail.isEmpty());
-    auto playerAPI = plannerSignedIn(backend, printed, playerEmail);
+    auto playerAPI = signedInAPI(backend, printed, playerEmail);
     auto player = plannerFor(playerAPI, training, team.id);
     ASSERT_TRUE(player->loaded());
     EXPECT_FALSE(player->canManage());

@@ -26,9 +26,7 @@ struct AgreementsWorld {
     QStringList playerEmails;
 
     AgreementsWorld() {
-        DevBackend::Options options;
-        options.print = [this](const QString& line) { printed.lines << line; };
-        backend = std::make_unique<DevBackend>(options);
+        backend = std::make_unique<DevBackend>(devbackendtest::printingInto(printed));
         const DemoWorld& world = backend->world();
         team = world.teams.first().id;
         for (const TeamMember& member : world.teams.first().members)
@@ -37,16 +35,7 @@ struct AgreementsWorld {
     }
 
     std::shared_ptr<MobileAPI> signIn(const QString& email) {
-        auto api = std::make_shared<MobileAPI>(
-            backend->origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-            std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-        await(api->supabaseAuth().requestCode(email));
-        std::optional<QString> code;
-        if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
-            throw std::runtime_error("no code printed");
-        await(api->signIn(email, *code));
-        await(api->bootstrap<APIContracts::Bootstrap>());
-        return api;
+        return devbackendtest::signedInAPI(*backend, printed, email);
     }
 
     static QString agreementsPath(const QUuid& draft) {

@@ -13,24 +13,13 @@
 using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
 using namespace Report;
 
 namespace {
-
-std::shared_ptr<MobileAPI> reportsFromScoutsSignIn(DevBackend& backend, PrintedLines& printed, const QString& email) {
-    auto api = std::make_shared<MobileAPI>(
-        backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-        std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession()));
-    await(api->supabaseAuth().requestCode(email));
-    std::optional<QString> code;
-    if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
-        throw std::runtime_error("no code printed");
-    await(api->signIn(email, *code));
-    await(api->bootstrap<APIContracts::Bootstrap>());
-    return api;
-}
 
 // One touch as the coach enters it: side, skill, the lineup place of our player (none for
 // theirs) and quality.
@@ -85,10 +74,8 @@ qint64 reportsFromScoutsQuality(const SkillNumbers& numbers, ScoutQuality qualit
 
 TEST(DevBackendReportsFromScouts, AScoutedAndPublishedMatchCountsInEveryReportKindAlike) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
-    auto api = reportsFromScoutsSignIn(backend, printed, DemoWorld::coachEmail);
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const QString coach = *api->tokens()->verifiedAccountID;
     const DemoWorld& world = backend.world();
     const devbackend::DemoTeam& team = world.teams.first();

@@ -24,14 +24,8 @@ struct ReportsWorld {
     Client player;
     QString team;
 
-    static DevBackend::Options options(PrintedLines& printed) {
-        DevBackend::Options options;
-        options.print = [&printed](const QString& line) { printed.lines << line; };
-        return options;
-    }
-
     ReportsWorld()
-        : backend(std::make_unique<DevBackend>(options(printed))), coach(backend->origin()),
+        : backend(std::make_unique<DevBackend>(devbackendtest::printingInto(printed))), coach(backend->origin()),
           player(backend->origin()) {
         const DemoWorld& world = backend->world();
         team = world.teams.first().id;

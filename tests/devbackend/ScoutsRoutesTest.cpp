@@ -20,34 +20,15 @@
 using devbackend::DemoWorld;
 using devbackend::DevBackend;
 using devbackendtest::PrintedLines;
+using devbackendtest::printingInto;
+using devbackendtest::signedInAPI;
 using testsupport::await;
 using testsupport::spinUntil;
 
-namespace {
-
-std::shared_ptr<MobileAPI> signedIn(DevBackend& backend, PrintedLines& printed, const QString& email,
-                                    std::shared_ptr<HTTPTransport> transport = {}) {
-    if (!transport)
-        transport = std::make_shared<URLSessionTransport>(URLSessionTransport::makeEphemeralSession());
-    auto api = std::make_shared<MobileAPI>(backend.origin(), std::nullopt, std::make_shared<InMemoryTokenStorage>(),
-                                           std::move(transport));
-    await(api->supabaseAuth().requestCode(email));
-    std::optional<QString> code;
-    if (!spinUntil([&] { return (code = printed.codeFor(email)).has_value(); }))
-        throw std::runtime_error("no code printed");
-    await(api->signIn(email, *code));
-    await(api->bootstrap<APIContracts::Bootstrap>());
-    return api;
-}
-
-} // namespace
-
 TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
-    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const QString coach = *api->tokens()->verifiedAccountID;
 
     // The demo club has one published scout of its latest past match.
@@ -108,10 +89,8 @@ TEST(DevBackendScouts, ADraftIsSavedPublishedAndHeardOfByFollowers) {
 
 TEST(DevBackendScouts, TheDemoSeasonHasScoutsVersionsRallyCallsAndTheRallyCheckSetting) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
-    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const QString coach = *api->tokens()->verifiedAccountID;
     const auto& world = backend.world();
     const QString team = world.teams.first().id;
@@ -172,10 +151,8 @@ TEST(DevBackendScouts, TheDemoSeasonHasScoutsVersionsRallyCallsAndTheRallyCheckS
 
 TEST(DevBackendScouts, ARallyCheckComesFromAScoutReadFromTheVideoAndTakesAnswers) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
-    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const QString coach = *api->tokens()->verifiedAccountID;
     const auto& world = backend.world();
     const QString team = world.teams.first().id;
@@ -349,11 +326,9 @@ QString nextMatchOf(const DevBackend& backend, const QString& team) {
 // the coach to choose.
 TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
+    DevBackend backend(printingInto(printed));
     const auto typing = std::make_shared<TypingPace>();
-    auto api = signedIn(backend, printed, DemoWorld::coachEmail, std::make_shared<AnswersAfterTheNextTouch>(typing));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail, std::make_shared<AnswersAfterTheNextTouch>(typing));
     const QString team = backend.world().teams.first().id;
     const QString match = nextMatchOf(backend, team);
     ASSERT_FALSE(match.isEmpty());
@@ -411,14 +386,12 @@ TEST(DevBackendScouts, SavesTypedOnOneComputerStayOneVersion) {
 // one computer's work as the active version and the other's as an alternative to choose from.
 TEST(DevBackendScouts, SavesTypedOnTwoComputersAtOnceKeepBothVersions) {
     PrintedLines printed;
-    DevBackend::Options options;
-    options.print = [&printed](const QString& line) { printed.lines << line; };
-    DevBackend backend(options);
-    auto api = signedIn(backend, printed, DemoWorld::coachEmail);
+    DevBackend backend(printingInto(printed));
+    auto api = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const QString team = backend.world().teams.first().id;
     const QString match = nextMatchOf(backend, team);
     ScoutingComputer bench(backend, api, QStringLiteral("DEVICE-A"));
-    ScoutingComputer home(backend, signedIn(backend, printed, DemoWorld::coachEmail), QStringLiteral("DEVICE-B"));
+    ScoutingComputer home(backend, signedInAPI(backend, printed, DemoWorld::coachEmail), QStringLiteral("DEVICE-B"));
 
     MatchScoutDraft draft = bench.library->store().create(team, match, savesRecord(), std::nullopt, std::nullopt);
     {

@@ -34,6 +34,22 @@ BCTextLabel* importLabel(const QString& name, const QString& text, BC::TextStyle
 
 const QString kMovieFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V *.qt *.QT)");
 
+// Several movies from the Movies folder; `chosen` runs only while the view lives.
+void openMatchVideoChooser(MatchVideoImportView* view, const QString& objectName, const QString& title,
+                           std::function<void(MatchVideoImportView&, const QList<QUrl>&)> chosen) {
+    BCFileChooser::open(view,
+                        {.objectName = objectName,
+                         .title = title,
+                         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
+                         .nameFilter = kMovieFilter,
+                         .several = true},
+                        [self = QPointer<MatchVideoImportView>(view), chosen = std::move(chosen)](QList<QUrl> urls) {
+                            // A cancelled chooser leaves the list and the failure as they are.
+                            if (self && !urls.isEmpty())
+                                chosen(*self, urls);
+                        });
+}
+
 } // namespace
 
 MatchVideoImportView::MatchVideoImportView(AppStore& store, QString eventID, QWidget* parent)
@@ -312,30 +328,13 @@ bool MatchVideoImportView::canStart() const {
 }
 
 void MatchVideoImportView::chooseFiles() {
-    BCFileChooser::open(this,
-                        {.objectName = QStringLiteral("matchVideoImport-fileDialog"),
-                         .title = QStringLiteral("Choose match video files"),
-                         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
-                         .nameFilter = kMovieFilter,
-                         .several = true},
-                        [self = QPointer<MatchVideoImportView>(this)](QList<QUrl> urls) {
-                            // A cancelled chooser leaves the list and the failure as they are.
-                            if (self && !urls.isEmpty())
-                                self->filesChosen(urls);
-                        });
+    openMatchVideoChooser(this, QStringLiteral("matchVideoImport-fileDialog"), QStringLiteral("Choose match video files"),
+                          [](MatchVideoImportView& view, const QList<QUrl>& urls) { view.filesChosen(urls); });
 }
 
 void MatchVideoImportView::choosePhotos() {
-    BCFileChooser::open(this,
-                        {.objectName = QStringLiteral("matchVideoImport-photoDialog"),
-                         .title = QStringLiteral("Choose videos"),
-                         .directory = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation),
-                         .nameFilter = kMovieFilter,
-                         .several = true},
-                        [self = QPointer<MatchVideoImportView>(this)](QList<QUrl> urls) {
-                            if (self)
-                                self->photosChosen(urls);
-                        });
+    openMatchVideoChooser(this, QStringLiteral("matchVideoImport-photoDialog"), QStringLiteral("Choose videos"),
+                          [](MatchVideoImportView& view, const QList<QUrl>& urls) { view.photosChosen(urls); });
 }
 
 QCoro::Task<void> MatchVideoImportView::start() {

@@ -94,26 +94,29 @@ std::optional<FakeReply> FakeTransport::answer(const HTTPRequest& request) {
     return std::nullopt;
 }
 
+QCoro::Task<void> FakeTransport::holdUntilReleased(CancellationToken cancel) {
+    ++m_held;
+    // The count goes down however the wait ends; the transport may be gone by then.
+    struct Unhold {
+        QPointer<FakeTransport> transport;
+        ~Unhold() {
+            if (transport)
+                --transport->m_held;
+        }
+    } unhold{this};
+    // A cancellation resumes at once, as the real transport's does.
+    SignalOrCancellation released(this, &FakeTransport::released, std::move(cancel));
+    const bool wasReleased = co_await released;
+    if (!wasReleased)
+        throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
+}
+
 QCoro::Task<HTTPResult> FakeTransport::send(HTTPRequest request) {
     requests << request;
     std::optional<FakeReply> answered = answer(request);
     FakeReply reply = answered ? std::move(*answered) : notFound();
-    if (reply.hold) {
-        ++m_held;
-        // The count goes down however the wait ends; the transport may be gone by then.
-        struct Unhold {
-            QPointer<FakeTransport> transport;
-            ~Unhold() {
-                if (transport)
-                    --transport->m_held;
-            }
-        } unhold{this};
-        // A cancellation resumes at once, as the real transport's does.
-        SignalOrCancellation released(this, &FakeTransport::released, request.cancel);
-        const bool wasReleased = co_await released;
-        if (!wasReleased)
-            throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
-    }
+    if (reply.hold)
+        co_await holdUntilReleased(request.cancel);
     if (reply.error)
         std::rethrow_exception(reply.error);
     co_return HTTPResult{reply.body, reply.status, reply.headers};
@@ -148,20 +151,8 @@ QCoro::Task<HTTPResult> FakeTransport::stream(HTTPRequest request, std::function
         sent = std::min(reply.streamedBeforeHold, reply.body.size());
         body(reply.body.left(sent));
     }
-    if (reply.hold) {
-        ++m_held;
-        struct Unhold {
-            QPointer<FakeTransport> transport;
-            ~Unhold() {
-                if (transport)
-                    --transport->m_held;
-            }
-        } unhold{this};
-        SignalOrCancellation released(this, &FakeTransport::released, request.cancel);
-        const bool wasReleased = co_await released;
-        if (!wasReleased)
-            throw URLError(URLError::cancelled, QStringLiteral("cancelled"));
-    }
+    if (reply.hold)
+        co_await holdUntilReleased(request.cancel);
     if (reply.error)
         std::rethrow_exception(reply.error);
     if (!early)

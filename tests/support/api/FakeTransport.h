@@ -66,6 +66,8 @@ signals:
 
 private:
     std::optional<FakeReply> answer(const HTTPRequest& request);
+    // A held reply's wait: until release(), or URLError::cancelled once `cancel` fires.
+    QCoro::Task<void> holdUntilReleased(CancellationToken cancel);
     static FakeReply notFound();
     struct Route {
         QString method;

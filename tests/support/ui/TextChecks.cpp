@@ -10,15 +10,13 @@
 
 namespace testsupport::ui {
 
-namespace {
-double textChecksLuminance(const QColor& c) {
+double relativeLuminance(const QColor& c) {
     const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
-} // namespace
 
 double contrastRatio(const QColor& a, const QColor& b) {
-    const double la = textChecksLuminance(a), lb = textChecksLuminance(b);
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace testsupport::ui {
 
+// WCAG relative luminance of an opaque colour, 0 (black) to 1 (white).
+double relativeLuminance(const QColor& c);
+
 // WCAG contrast ratio of two opaque colours.
 double contrastRatio(const QColor& a, const QColor& b);
 

@@ -32,23 +32,6 @@ struct PublishedScout {
                                                   coding::field("document", &PublishedScout::document));
 };
 
-// One teammate's answer to one question of a rally of an AI scout draft.
-struct RallyAnswerRecord {
-    QUuid draftId;
-    QString userId;
-    qint64 rallyStartMs = 0;
-    RallyCheck::Question question = RallyCheck::Question::winner;
-    std::optional<RallyCheck::Side> winner;
-    std::optional<qint64> endMs;
-    bool cantTell = false;
-    bool operator==(const RallyAnswerRecord&) const = default;
-    static constexpr auto coding = coding::fields(
-        coding::field("draftId", &RallyAnswerRecord::draftId), coding::field("userId", &RallyAnswerRecord::userId),
-        coding::field("rallyStartMs", &RallyAnswerRecord::rallyStartMs),
-        coding::field("question", &RallyAnswerRecord::question), coding::field("winner", &RallyAnswerRecord::winner),
-        coding::field("endMs", &RallyAnswerRecord::endMs), coding::field("cantTell", &RallyAnswerRecord::cantTell));
-};
-
 // The body of an answer as the client sends it.
 struct RallyAnswerIn {
     RallyCheck::Question question = RallyCheck::Question::winner;
@@ -67,7 +50,7 @@ struct ScoutsState {
     QList<PublishedScout> published;
     QList<QString> mutations; // applied mutation identifiers: a repeat answers the draft as it is
     QList<QString> answersRequired; // teams whose Rally Check answers are required
-    QList<RallyAnswerRecord> rallyAnswers;
+    QList<SharedRallyAnswer> rallyAnswers;
     bool operator==(const ScoutsState&) const = default;
     static constexpr auto coding =
         coding::fields(coding::field("drafts", &ScoutsState::drafts), coding::field("published", &ScoutsState::published),
@@ -325,7 +308,7 @@ public:
             if (!body)
                 return DevBackend::error(400, "BadRequest");
             const QString eventID = draft->eventId;
-            state.rallyAnswers.removeIf([&](const RallyAnswerRecord& a) {
+            state.rallyAnswers.removeIf([&](const SharedRallyAnswer& a) {
                 return a.draftId == draftID && a.userId == call.accountID && a.rallyStartMs == body->rallyStartMs &&
                        a.question == body->question;
             });
@@ -508,7 +491,7 @@ private:
             }
             for (RallyCheck::Rally& rally : check.rallies) {
                 QHash<int, int> votes;
-                for (const RallyAnswerRecord& answer : state.rallyAnswers) {
+                for (const SharedRallyAnswer& answer : state.rallyAnswers) {
                     if (answer.draftId != draft.id || answer.rallyStartMs != rally.startMs ||
                         answer.question != RallyCheck::Question::winner)
                         continue;

@@ -5,6 +5,7 @@
 // routes; the others read them through `scoutsShare(backend)` while requests come in.
 #include "DevBackend.h"
 
+#include "base/coding/Coding.h"
 #include "scouting/MatchScoutDocument.h"
 #include "scouting/PlayerMatchScout.h"
 #include "scouting/RallyCheck.h"
@@ -21,7 +22,8 @@ struct SharedPublishedScout {
     const MatchScoutDocument* document = nullptr;
 };
 
-// One teammate's answer to one question of a rally of a scout draft.
+// One teammate's answer to one question of a rally of a scout draft, as the scouts area
+// stores it.
 struct SharedRallyAnswer {
     QUuid draftId;
     QString userId;
@@ -30,6 +32,12 @@ struct SharedRallyAnswer {
     std::optional<RallyCheck::Side> winner;
     std::optional<qint64> endMs;
     bool cantTell = false;
+    bool operator==(const SharedRallyAnswer&) const = default;
+    static constexpr auto coding = coding::fields(
+        coding::field("draftId", &SharedRallyAnswer::draftId), coding::field("userId", &SharedRallyAnswer::userId),
+        coding::field("rallyStartMs", &SharedRallyAnswer::rallyStartMs),
+        coding::field("question", &SharedRallyAnswer::question), coding::field("winner", &SharedRallyAnswer::winner),
+        coding::field("endMs", &SharedRallyAnswer::endMs), coding::field("cantTell", &SharedRallyAnswer::cantTell));
 };
 
 class ScoutsShare : public QObject {
@@ -46,10 +54,10 @@ public:
 const ScoutsShare* scoutsShare(const DevBackend& backend);
 
 // Lends the lists (held by the scouts area, which outlives every request). `Published`
-// has `scout` and `document`; `Answer` has the fields of SharedRallyAnswer, in that order.
-template <class Published, class Answer>
+// has `scout` and `document`.
+template <class Published>
 void shareScouts(DevBackend& backend, const QList<Published>& published, const QList<PrivateMatchScout>& drafts,
-                 QList<Answer>& answers) {
+                 QList<SharedRallyAnswer>& answers) {
     auto* share = new ScoutsShare(&backend);
     share->published = [&published] {
         QList<SharedPublishedScout> out;
@@ -58,18 +66,13 @@ void shareScouts(DevBackend& backend, const QList<Published>& published, const Q
         return out;
     };
     share->drafts = [&drafts]() -> const QList<PrivateMatchScout>& { return drafts; };
-    share->answers = [&answers] {
-        QList<SharedRallyAnswer> out;
-        for (const Answer& a : answers)
-            out.append({a.draftId, a.userId, a.rallyStartMs, a.question, a.winner, a.endMs, a.cantTell});
-        return out;
-    };
+    share->answers = [&answers] { return answers; };
     share->addAnswer = [&answers](const SharedRallyAnswer& a) {
-        for (const Answer& held : answers)
+        for (const SharedRallyAnswer& held : answers)
             if (held.draftId == a.draftId && held.userId == a.userId && held.rallyStartMs == a.rallyStartMs &&
                 held.question == a.question)
                 return;
-        answers.append(Answer{a.draftId, a.userId, a.rallyStartMs, a.question, a.winner, a.endMs, a.cantTell});
+        answers.append(a);
     };
 }
 

@@ -6,6 +6,7 @@
 // player's match bar and the Rally Check sheet show it, and what lies over it, both in
 // their own grabs and on the screen.
 #include "support/devbackend/DevBackendViewTest.h"
+#include "support/video/RealPlayback.h"
 
 #include "scouting/services/PlayerMatchStore.h"
 #include "scouting/services/RallyCheckStore.h"
@@ -18,11 +19,8 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QToolButton>
 #include <QVideoWidget>
 #include <QWindow>
@@ -30,39 +28,12 @@
 using devbackend::DemoWorld;
 using testsupport::ui::settle;
 using testsupport::ui::waitFor;
+using testsupport::video::barHues;
+using testsupport::video::whitePixels;
 
 namespace {
 
 const QDateTime kRealReviewNow(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC);
-
-// Where the ctest entry points the sound system: no server answers there.
-constexpr auto kNoSoundServer = "unix:/nonexistent/brindlecot-no-sound-server";
-
-// The demo video is a test pattern of coloured bars: a picture shows several hues.
-int realReviewHues(const QImage& image, const QRect& area) {
-    QSet<int> hues;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); y += 4)
-        for (int x = inside.left(); x <= inside.right(); x += 4) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.hsvSaturationF() > 0.6 && c.valueF() > 0.5)
-                hues.insert(c.hsvHue() / 60);
-        }
-    return int(hues.size());
-}
-
-// White pixels of a symbol or a text drawn in white.
-int realReviewWhitePixels(const QImage& image, const QRect& area) {
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
-                ++count;
-        }
-    return count;
-}
 
 // What the X server shows of a window: a native child window lies over its widgets.
 QImage realReviewOnScreen(QWidget* window) {
@@ -89,13 +60,7 @@ protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
-        // Set by the ctest entry before the process starts, so that the sound system's
-        // first use already finds no server; set here too for a run by hand.
-        if (qEnvironmentVariable("PULSE_SERVER") != QLatin1String(kNoSoundServer)) {
-            qputenv("PULSE_SERVER", kNoSoundServer);
-            qputenv("PIPEWIRE_REMOTE", "brindlecot-no-sound-server");
-        }
-        ASSERT_TRUE(QMediaDevices::defaultAudioOutput().isNull()) << "a sound server answered";
+        ASSERT_TRUE(testsupport::video::reachNoSoundServer()) << "a sound server answered";
         DevBackendViewTest::SetUp();
     }
 
@@ -207,8 +172,8 @@ TEST_F(RealReviewVideo, TheReviewSurfaceShowsThePicture) {
 
     // The picture, in the window's own grab and on the screen.
     const QRect area = realReviewArea(picture, &window);
-    EXPECT_GE(realReviewHues(window.grab().toImage(), area), 4);
-    EXPECT_TRUE(realReviewScreenShows(&window, [&](const QImage& shown) { return realReviewHues(shown, area) >= 4; }));
+    EXPECT_GE(barHues(window.grab().toImage(), area), 4);
+    EXPECT_TRUE(realReviewScreenShows(&window, [&](const QImage& shown) { return barHues(shown, area) >= 4; }));
     video.stop();
     playback.close();
 }
@@ -242,12 +207,12 @@ TEST_F(RealReviewVideo, ThePlayerBarAndTheRallyCheckSheetDrawTheirControlsOverTh
     QWidget* picture = bar->findChild<QWidget*>("matchVideoSurface");
     ASSERT_TRUE(picture);
     const QRect area = realReviewArea(picture, &page);
-    EXPECT_TRUE(realReviewScreenShows(&page, [&](const QImage& shown) { return realReviewHues(shown, area) >= 4; }));
+    EXPECT_TRUE(realReviewScreenShows(&page, [&](const QImage& shown) { return barHues(shown, area) >= 4; }));
     // A click on the picture pauses it: the play symbol shows over the picture.
     bar->playButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !playback.playing() && !bar->playButton()->icon().isNull(); }));
     const QRect symbol(area.center() - QPoint(20, 20), QSize(40, 40));
-    EXPECT_TRUE(realReviewScreenShows(&page, [&](const QImage& shown) { return realReviewWhitePixels(shown, symbol) > 40; }));
+    EXPECT_TRUE(realReviewScreenShows(&page, [&](const QImage& shown) { return whitePixels(shown, symbol) > 40; }));
 
     // "Start checking" opens the sheet over its own player.
     auto* start = page.findChild<QAbstractButton*>("playerMatchRallyCheckStart");
@@ -279,12 +244,12 @@ TEST_F(RealReviewVideo, ThePlayerBarAndTheRallyCheckSheetDrawTheirControlsOverTh
     const QRect cross = realReviewArea(close, sheet);
     const QRect badge = realReviewArea(set, sheet);
     EXPECT_TRUE(realReviewScreenShows(sheet, [&](const QImage& shown) {
-        return realReviewHues(shown, sheet->rect()) >= 4 && realReviewWhitePixels(shown, cross) > 20 &&
-               realReviewWhitePixels(shown, badge) > 20;
+        return barHues(shown, sheet->rect()) >= 4 && whitePixels(shown, cross) > 20 &&
+               whitePixels(shown, badge) > 20;
     }));
     const QImage grabbed = sheet->grab().toImage();
-    EXPECT_GE(realReviewHues(grabbed, sheet->rect()), 4);
-    EXPECT_GT(realReviewWhitePixels(grabbed, cross), 20);
+    EXPECT_GE(barHues(grabbed, sheet->rect()), 4);
+    EXPECT_GT(whitePixels(grabbed, cross), 20);
 
     close->click();
     ASSERT_TRUE(waitFor([&] { settle(); return !page.rallyCheckSheet(); }));

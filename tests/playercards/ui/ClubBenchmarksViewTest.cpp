@@ -397,17 +397,24 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         {"Block jump", "12", "10", 1, true},
         {"   ", "0", "10", 0, false},
         {"Block jump", "10", "10", 0, false},
-        {"Block jump", "nan", "10", 0, false}, // "nan" leaves the floor at 10
-        {"Block jump", "0", "inf", 0, true},   // "inf" leaves the target at 10
+        // Text that is no number is refused, not read as the value before it.
+        {"Block jump", "nan", "10", 0, false},
+        {"Block jump", "0", "inf", 0, false},
+        {"Block jump", "0", "12\u00BD", 0, false},
     };
+    auto* refused = find<QWidget>(sheet, "club-add-benchmark-value-error");
     for (const auto& c : cases) {
         name->setText(c.name);
         floor->setText(c.floor);
-        target->setText(c.target);
+        target->clear();
+        QTest::keyClicks(target, c.target);
         direction->setCurrentIndex(c.direction);
+        const bool numbers = !c.floor.contains("nan") && !c.target.contains("inf") && !c.target.contains(u'\u00BD');
         EXPECT_EQ(add->isEnabled(), c.valid) << c.name.toStdString() << " " << c.floor.toStdString() << " "
                                              << c.target.toStdString() << " " << c.direction;
+        EXPECT_EQ(refused->isVisibleTo(sheet), !numbers) << c.target.toStdString();
     }
+    EXPECT_EQ(refused->property("text").toString(), "Enter Floor and Target as numbers, such as 12.5.");
     // Only two sections and two ways of recording for a custom benchmark.
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-section")->count(), 2);
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-source")->count(), 2);

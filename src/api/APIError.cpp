@@ -51,6 +51,7 @@ constexpr CodeText kCodeTexts[] = {
     {u"SeriesAlreadyLinked", 0, u"That training series already takes its place from another hall time."},
     {u"InvalidHall", 0, u"Give the hall a name and at least one section."},
     {u"InvalidHallSlot", 0, u"Check the weekday, times and season: the end must come after the start."},
+    {u"HallSlotTextTooLong", 0, u"Booked with, Key and Note take up to 200 characters each."},
     {u"InvalidHallClosure", 0,
      u"Give the closure a reason, and check the days: the end can\u2019t come before the start."},
     {u"HallTimeTaken", 0, u"That time was just taken. Choose another one."},

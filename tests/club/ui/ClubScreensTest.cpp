@@ -204,6 +204,51 @@ TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
             EXPECT_EQ(fine.quantity, 3);
 }
 
+// A hall time's texts stop at the server's limit, which the sheet names; a longer one that
+// reaches the server (as another device may send it) is refused as too long, not as times
+// out of order.
+TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
+    halls.resize(1200, 900);
+    halls.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
+    const qsizetype before = store->hallTimes()->hallSlots.size();
+    halls.addHallTime();
+    auto* editor = qobject_cast<DesktopHallSlotEditor*>(halls.presented().data());
+    ASSERT_TRUE(editor);
+    HallSlotDraft draft = editor->draft();
+    draft.hallSectionId = store->hallTimes()->halls.first().sections.first().id;
+    draft.weekday = 0;
+    draft.startTime = "06:00";
+    draft.endTime = "07:00";
+    editor->setDraft(draft);
+    EXPECT_EQ(find<QWidget>(editor, "hallSlot-textLimit")->property("text").toString(),
+              "Booked with, Key and Note: up to 200 characters each.");
+    auto* note = find<QLineEdit>(editor, "hallSlot-note");
+    note->setFocus();
+    QTest::keyClicks(note, QString(250, u'n'));
+    EXPECT_EQ(note->text(), QString(200, u'n'));
+    EXPECT_EQ(editor->draft().note, QString(200, u'n'));
+
+    HallSlotDraft longer = editor->draft();
+    longer.note = QString(201, u'n');
+    editor->setDraft(longer);
+    editor->primaryButton()->click();
+    auto* error = find<QWidget>(editor, "hallSheet-error");
+    ASSERT_TRUE(waitFor([&] { settle(); return error->isVisibleTo(editor); }, std::chrono::seconds(10)));
+    EXPECT_EQ(error->property("text").toString(), "Booked with, Key and Note take up to 200 characters each.");
+
+    draft.note = note->text();
+    editor->setDraft(draft);
+    QTest::keyClicks(note, "!"); // the field is full: nothing more goes in
+    EXPECT_EQ(editor->draft().note, QString(200, u'n'));
+    editor->primaryButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes()->hallSlots.size() == before + 1; },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(store->hallTimes()->hallSlots.last().note, QString(200, u'n'));
+}
+
 TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {
     signIn("ana@brindlecot.test");
     {

@@ -247,6 +247,32 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     settle();
     EXPECT_EQ(patches(), 0);
 
+    // Values no line run can have are refused with their reason, and Return sends nothing.
+    floor->setText(QStringLiteral("9.8"));
+    auto* refusal = find<QWidget>(inspector, "club-benchmark-values-error");
+    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+    const struct {
+        const char* target;
+        QString refusal;
+    } refused[] = {
+        {"1e9", "Lower is better here: the Target must be below the Floor."},
+        {"-1", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"0", "A time must be more than 0 s."},
+    };
+    for (const auto& r : refused) {
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, r.target);
+        EXPECT_FALSE(save->isEnabled()) << r.target;
+        EXPECT_TRUE(refusal->isVisibleTo(inspector)) << r.target;
+        EXPECT_EQ(refusal->property("text").toString(), r.refusal);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    settle();
+    EXPECT_EQ(patches(), 0);
+    target->setText(QStringLiteral("8"));
+    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+
     // Typing back the stored value disables Save again; a change enables it.
     floor->setText(QStringLiteral("9.8"));
     EXPECT_FALSE(save->isEnabled());

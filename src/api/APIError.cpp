@@ -64,6 +64,7 @@ constexpr CodeText kCodeTexts[] = {
     {u"InvalidDutyRole", 0, u"Choose a role for each line."},
     {u"TestDayRunning", 409, u"A Test Day is already running. Continue it, or finish it first."},
     {u"TestDayFinished", 409, u"This Test Day is already finished."},
+    {u"InvalidResult", 0, u"A result can\u2019t be negative, and a time must be more than 0 s."},
     {u"DutyAlreadyRewarded", 409,
      u"This duty was already rewarded, maybe by another Coach. It\u2019s under Rewarded now."},
     {u"DutyNotDone", 409, u"This duty isn\u2019t done yet. Reward it after its Event."},

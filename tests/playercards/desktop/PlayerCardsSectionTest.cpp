@@ -1,6 +1,7 @@
 // The desktop Player cards section: its texts and rules as tables, its screens offscreen by
 // identifier, and a coach's road through it against the development backend.
 #include "DesktopCardsFixture.h"
+#include "api/APIError.h"
 #include "design/BCAlert.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
@@ -440,6 +441,19 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
                         std::chrono::seconds(10)));
     settle();
     EXPECT_FALSE(sheet->alert());
+
+    // Another device may still send one: the backend refuses it with its own text.
+    for (const double value : {-5.0, -0.0, 0.0}) {
+        std::exception_ptr failure;
+        try {
+            testsupport::await(view->testDays()->saveResult(ResultEntry{first.id, timed->id, value}));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << value;
+        EXPECT_EQ(APIError::userMessage(failure),
+                  QString::fromUtf8("A result can’t be negative, and a time must be more than 0 s."));
+    }
 }
 
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {

@@ -1,9 +1,7 @@
 #include "playercards/BenchmarkValueText.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>

@@ -51,6 +51,9 @@ struct HallSlotDraft {
     QString keyHolder;
     QString note;
 
+    // The most characters of bookedWith, keyHolder and note the server keeps.
+    static constexpr qsizetype longestText = 200;
+
     static HallSlotDraft from(const HallTimes::Slot& slot) {
         return {slot.hallSectionId, slot.teamId,       slot.weekday,
                 slot.startTime,     slot.endTime,      slot.seasonStartsOn,

@@ -1,6 +1,7 @@
 #include "playercards/BenchmarkValueText.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -210,6 +211,37 @@ std::optional<double> valueFrom(const QString& typed, const QString& unit) {
         }
     }
     return strictNumber(text);
+}
+
+namespace {
+
+bool benchmarkValueTextIsTime(const QString& unit) {
+    return unit == QLatin1String("s");
+}
+
+} // namespace
+
+std::optional<QString> resultRefusal(double value, const QString& unit, double floor, double target) {
+    if (value < 0)
+        return QString::fromUtf8("A result can’t be negative.");
+    if (value == 0 && benchmarkValueTextIsTime(unit))
+        return QStringLiteral("A time must be more than 0 s.");
+    const double limit = 10 * std::max(std::abs(floor), std::abs(target));
+    if (limit > 0 && value > limit)
+        return QStringLiteral("Enter a result up to ") + formatValue(limit, unit) + QLatin1Char('.');
+    return std::nullopt;
+}
+
+std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, double floor, double target) {
+    if (floor < 0 || target < 0)
+        return QString::fromUtf8("Floor and Target can’t be negative.");
+    if ((floor == 0 || target == 0) && benchmarkValueTextIsTime(unit))
+        return QStringLiteral("A time must be more than 0 s.");
+    if (higherIsBetter && !(target > floor))
+        return QStringLiteral("Higher is better here: the Target must be above the Floor.");
+    if (!higherIsBetter && !(target < floor))
+        return QStringLiteral("Lower is better here: the Target must be below the Floor.");
+    return std::nullopt;
 }
 
 } // namespace PlayerCards

@@ -24,4 +24,14 @@ QString formatChange(double change, const QString& unit);
 // 90 seconds when the unit is "s"; a comma counts as the decimal point).
 std::optional<double> valueFrom(const QString& text, const QString& unit);
 
+// Why `value` can't be a result of a benchmark in `unit` with this floor and target: a
+// negative number, a time of zero, or more than ten times the larger of floor and target
+// (a slip such as "1e9"). None when it can be.
+std::optional<QString> resultRefusal(double value, const QString& unit, double floor, double target);
+
+// Why a floor and target can't stand for a benchmark in `unit`: negative, a time of zero,
+// or the target not beyond the floor in the better direction (`higherIsBetter`). None when
+// they can.
+std::optional<QString> boundsRefusal(bool higherIsBetter, const QString& unit, double floor, double target);
+
 } // namespace PlayerCards

@@ -210,10 +210,20 @@ DesktopHallSlotEditor::DesktopHallSlotEditor(AppStore& store, HallTimes hallTime
     m_keyHolder = new QLineEdit(m_draft.keyHolder, this);
     m_note = new QLineEdit(m_draft.note, this);
     m_note->setPlaceholderText(tr("e.g. closed in school holidays"));
+    m_note->setObjectName(QStringLiteral("hallSlot-note"));
+    m_bookedWith->setObjectName(QStringLiteral("hallSlot-bookedWith"));
+    m_keyHolder->setObjectName(QStringLiteral("hallSlot-keyHolder"));
+    // The server keeps up to this many characters of each.
+    for (QLineEdit* field : {m_bookedWith, m_keyHolder, m_note})
+        field->setMaxLength(int(HallSlotDraft::longestText));
     third->addRow(tr("Booked with"), m_bookedWith);
     third->addRow(tr("Key"), m_keyHolder);
     third->addRow(tr("Note"), m_note);
     form()->addLayout(third);
+    auto* limit = hallEditorFooter(tr("Booked with, Key and Note: up to %1 characters each.")
+                                       .arg(HallSlotDraft::longestText));
+    limit->setObjectName(QStringLiteral("hallSlot-textLimit"));
+    form()->addWidget(limit);
 
     primaryButton()->setText(m_slot ? tr("Save") : tr("Add Hall Time"));
     connect(primaryButton(), &QPushButton::clicked, this, [this] { save(); });

@@ -10,6 +10,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -91,6 +92,13 @@ IssueFineSheet::IssueFineSheet(AppStore& store, QWidget* parent) : BCSheet(tr("I
     m_quantityBox->setObjectName(QStringLiteral("fine-quantity"));
     m_quantityBox->setRange(1, 999);
     connect(m_quantityBox, &QSpinBox::valueChanged, this, [this](int value) { setQuantity(value); });
+    // A typed quantity out of range stays on screen: the totals and Issue wait until it is mended.
+    BC::onShownSpinValue(m_quantityBox, this, [this](std::optional<int> value) {
+        if (m_quantityShown == value.has_value())
+            return;
+        m_quantityShown = value.has_value();
+        scheduleRefresh();
+    });
     quantityLayout->addWidget(m_quantityBox);
     auto* rows = new QWidget(m_quantitySection);
     m_quantityRows = new QVBoxLayout(rows);
@@ -192,7 +200,8 @@ bool IssueFineSheet::hasChanges() const {
 }
 
 bool IssueFineSheet::canIssue() const {
-    return selectedItem().has_value() && !m_memberIDs.isEmpty();
+    const auto item = selectedItem();
+    return item && !m_memberIDs.isEmpty() && (!item->unitLabel || m_quantityShown);
 }
 
 qint64 IssueFineSheet::perPersonCents() const {
@@ -282,7 +291,12 @@ void IssueFineSheet::refresh() {
         delete row->widget();
         delete row;
     }
-    if (item && item->unitLabel) {
+    if (item && item->unitLabel && !m_quantityShown) {
+        auto* refused = fineSheetText(BC::spinRangeText(*m_quantityBox), [] { return BC::Typography::footnote(); },
+                                      BC::Colors::danger, nullptr);
+        refused->setObjectName(QStringLiteral("fine-quantity-error"));
+        m_quantityRows->addWidget(refused);
+    } else if (item && item->unitLabel) {
         m_quantityBox->blockSignals(true);
         m_quantityBox->setValue(int(m_quantity));
         m_quantityBox->blockSignals(false);
@@ -471,6 +485,10 @@ EditFineSheet::EditFineSheet(AppStore& store, FineBoard::Fine fine, QWidget* par
         m_quantityBox->setValue(int(std::clamp<qint64>(m_quantity, 1, 999)));
         m_quantityBox->setAccessibleName(tr("Quantity (%1)").arg(*m_fine.unitLabel));
         connect(m_quantityBox, &QSpinBox::valueChanged, this, [this](int value) { setQuantity(value); });
+        BC::onShownSpinValue(m_quantityBox, this, [this](std::optional<int> value) {
+            m_quantityShown = value.has_value();
+            refresh();
+        });
         layout->addWidget(clubui::valueRow(tr("Quantity (%1)").arg(*m_fine.unitLabel), QString()));
         layout->addWidget(m_quantityBox);
         auto* totalRow = new QHBoxLayout;
@@ -526,18 +544,18 @@ void EditFineSheet::setNote(const QString& note) {
 void EditFineSheet::refresh() {
     m_form->setEnabled(!m_saving);
     cancelButton()->setEnabled(!m_saving);
-    setConfirmEnabled(hasChanges() && !m_saving);
+    setConfirmEnabled(hasChanges() && m_quantityShown && !m_saving);
     setConfirmPending(m_saving);
     confirmButton()->setTitle(m_saving ? tr("Saving…") : tr("Save"));
     setDismissRefused(m_saving);
     if (m_total)
-        m_total->setText(totalText());
+        m_total->setText(m_quantityShown ? totalText() : BC::spinRangeText(*m_quantityBox));
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }
 
 void EditFineSheet::save() {
-    if (m_saving || !hasChanges())
+    if (m_saving || !hasChanges() || !m_quantityShown)
         return;
     m_saving = true;
     m_error.reset();

@@ -56,6 +56,8 @@ private:
     std::optional<QString> m_itemID;
     QSet<QString> m_memberIDs;
     qint64 m_quantity = 1;
+    // False while the quantity box shows text that is no quantity in range.
+    bool m_quantityShown = true;
     std::optional<QString> m_eventID;
     QString m_note;
     bool m_saving = false;
@@ -100,6 +102,7 @@ private:
     AppStore& m_store;
     FineBoard::Fine m_fine;
     qint64 m_quantity;
+    bool m_quantityShown = true;
     QString m_note;
     bool m_saving = false;
     std::optional<QString> m_error;

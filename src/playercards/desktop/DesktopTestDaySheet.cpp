@@ -171,6 +171,13 @@ void DesktopTestDayValueField::commit(const QString& typed) {
                           QLatin1Char('.'));
             return;
         }
+        // A negative time, a zero time or a slip such as "1e9" would stand as a record.
+        if (const auto refusal =
+                PlayerCards::resultRefusal(*value, m_benchmark.unit, m_benchmark.floor, m_benchmark.teamTarget)) {
+            if (m_onError)
+                m_onError(*refusal);
+            return;
+        }
         if (m_saved && *m_saved == *value)
             return;
     }

@@ -89,6 +89,13 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
     m_target = new QLineEdit(addSheetNumber(m_custom.target));
     m_target->setObjectName(QStringLiteral("club-add-benchmark-target"));
     custom->addRow(tr("Target"), m_target);
+    m_valueError = new BCTextLabel(
+        tr("Enter Floor and Target as numbers, such as 12.5."), [] { return BC::Typography::body(); },
+        BC::Desktop::Colors::danger);
+    m_valueError->setObjectName(QStringLiteral("club-add-benchmark-value-error"));
+    m_valueError->setTextFormat(Qt::PlainText);
+    m_valueError->setWordWrap(true);
+    custom->addRow(m_valueError);
     outer->addWidget(m_customBox);
 
     m_errorLabel = new BCTextLabel(
@@ -135,15 +142,20 @@ DesktopAddClubBenchmarkSheet::DesktopAddClubBenchmarkSheet(std::shared_ptr<ClubB
         m_custom.direction = PlayerCards::Direction(m_direction->itemData(index).toInt());
         refresh();
     });
-    // Text that is no finite number leaves the value as it was.
+    // Text that is no finite number ("12½") leaves the value as it was and holds the add back,
+    // so what is saved is what the field shows.
     connect(m_floor, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (const auto value = ClubValueField::parse(text))
+        const auto value = ClubValueField::parse(text);
+        if (value)
             m_custom.floor = *value;
+        m_floorTyped = value.has_value();
         refresh();
     });
     connect(m_target, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (const auto value = ClubValueField::parse(text))
+        const auto value = ClubValueField::parse(text);
+        if (value)
             m_custom.target = *value;
+        m_targetTyped = value.has_value();
         refresh();
     });
     // The store's groups and catalogue may still arrive while the sheet is open.
@@ -177,7 +189,7 @@ bool DesktopAddClubBenchmarkSheet::isValid(const ClubBenchmarks::Definition& cus
 }
 
 bool DesktopAddClubBenchmarkSheet::canAdd() const {
-    return !m_saving && selectedGroup() && (m_catalogKey || isValid(m_custom));
+    return !m_saving && selectedGroup() && (m_catalogKey || (m_floorTyped && m_targetTyped && isValid(m_custom)));
 }
 
 void DesktopAddClubBenchmarkSheet::chooseGroup(const QString& groupID) {
@@ -238,6 +250,7 @@ void DesktopAddClubBenchmarkSheet::refresh() {
     if (choice >= 0)
         m_choice->setCurrentIndex(choice);
     m_customBox->setVisible(!m_catalogKey);
+    m_valueError->setVisible(!(m_floorTyped && m_targetTyped));
     m_errorLabel->setText(m_error.value_or(QString()));
     m_errorLabel->setVisible(m_error.has_value());
     m_add->setEnabled(canAdd());

@@ -44,6 +44,9 @@ private:
     std::optional<QString> m_catalogKey;
     ClubBenchmarks::Definition m_custom;
     bool m_saving = false;
+    // False while the Floor or Target field shows text that is no number.
+    bool m_floorTyped = true;
+    bool m_targetTyped = true;
     std::optional<QString> m_error;
 
     QComboBox* m_group = nullptr;
@@ -57,5 +60,6 @@ private:
     QLineEdit* m_floor = nullptr;
     QLineEdit* m_target = nullptr;
     BCTextLabel* m_errorLabel = nullptr;
+    BCTextLabel* m_valueError = nullptr;
     QPushButton* m_add = nullptr;
 };

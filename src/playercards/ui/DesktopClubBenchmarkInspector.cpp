@@ -166,7 +166,16 @@ bool DesktopClubBenchmarkInspector::canSave() const {
     const auto benchmark = cellBenchmark();
     const auto f = floor();
     const auto t = target();
-    return benchmark && f && t && !(*f == benchmark->floor && *t == benchmark->target);
+    return benchmark && f && t && !(*f == benchmark->floor && *t == benchmark->target) && !valuesRefusal();
+}
+
+std::optional<QString> DesktopClubBenchmarkInspector::valuesRefusal() const {
+    const auto benchmark = cellBenchmark();
+    const auto f = floor();
+    const auto t = target();
+    if (!benchmark || !f || !t)
+        return std::nullopt;
+    return PlayerCards::boundsRefusal(benchmark->direction == PlayerCards::Direction::higher, benchmark->unit, *f, *t);
 }
 
 void DesktopClubBenchmarkInspector::loadValues() {
@@ -180,7 +189,7 @@ void DesktopClubBenchmarkInspector::save() {
     const auto benchmark = cellBenchmark();
     const auto f = floor();
     const auto t = target();
-    if (!groupIndex() || !m_row || !benchmark || !f || !t)
+    if (!groupIndex() || !m_row || !benchmark || !f || !t || valuesRefusal())
         return;
     m_run([store = m_benchmarks, b = *benchmark, f = *f, t = *t]() -> QCoro::Task<void> {
         co_await store->updateValues(b, f, t);
@@ -208,6 +217,11 @@ void DesktopClubBenchmarkInspector::removeTeam(const QString& teamID) {
 void DesktopClubBenchmarkInspector::updateSaveButton() {
     if (m_save)
         m_save->setEnabled(canSave());
+    if (m_refusal) {
+        const auto refusal = valuesRefusal();
+        m_refusal->setText(refusal.value_or(QString()));
+        m_refusal->setVisible(refusal.has_value());
+    }
 }
 
 void DesktopClubBenchmarkInspector::rebuild() {
@@ -269,6 +283,7 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     m_floor = nullptr;
     m_target = nullptr;
     m_save = nullptr;
+    m_refusal = nullptr;
     if (!isEditable()) {
         auto* floorValue = inspectorText(PlayerCards::formatValue(benchmark.floor, benchmark.unit),
                                          BC::Typography::body(), BC::Desktop::Colors::text);
@@ -316,6 +331,9 @@ QWidget* DesktopClubBenchmarkInspector::valuesSection(const ClubBenchmarks::Benc
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     row->addWidget(m_save);
     form->addRow(footer);
+    m_refusal = inspectorText(QString(), BC::Typography::callout(), BC::Desktop::Colors::danger);
+    m_refusal->setObjectName(QStringLiteral("club-benchmark-values-error"));
+    form->addRow(m_refusal);
     updateSaveButton();
     return box;
 }

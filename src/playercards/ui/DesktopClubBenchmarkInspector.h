@@ -15,6 +15,7 @@
 
 class AppStore;
 class ClubBenchmarkStore;
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -53,6 +54,8 @@ public:
     std::optional<ClubBenchmarks::Benchmark> cellBenchmark() const;
     bool isEditable() const;
     bool canSave() const;
+    // Why the typed Floor and Target can't be saved (negative, a zero time, the wrong way round).
+    std::optional<QString> valuesRefusal() const;
     std::optional<double> floor() const;
     std::optional<double> target() const;
 
@@ -83,4 +86,5 @@ private:
     QPointer<ClubValueField> m_floor;
     QPointer<ClubValueField> m_target;
     QPointer<QPushButton> m_save;
+    QPointer<QLabel> m_refusal;
 };

@@ -12,6 +12,7 @@
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCSpinEntry.h"
 #include "design/BCTextField.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
@@ -193,8 +194,21 @@ DutyRewardSheet::DutyRewardSheet(DutyRewards::Duty duty, Give give, QWidget* par
     m_stepper->setFont(BC::Typography::label());
     m_stepper->setMinimumHeight(44);
     connect(m_stepper, &QSpinBox::valueChanged, this, [this](int value) { setAmount(value); });
+    // A typed amount out of range stays on screen, so the sheet gives nothing until it is mended.
+    BC::onShownSpinValue(m_stepper, this, [this](std::optional<int> value) {
+        m_amountShown = value.has_value();
+        if (value)
+            setAmount(*value);
+        else
+            refresh();
+    });
     m_amountLayout->addWidget(m_stepper, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_column->addWidget(m_amountBox);
+    m_amountError = dutySheetText(BC::spinRangeText(*m_stepper), [] { return BC::Typography::footnote(); },
+                                  BC::Colors::danger, body);
+    m_amountError->setObjectName(QStringLiteral("duty-reward-amount-error"));
+    m_amountError->setVisible(false);
+    m_column->addWidget(m_amountError);
 
     // Note.
     m_noteField = new BCTextField(QStringLiteral("Note"), QString(), QStringLiteral("Thanks for helping out!"),
@@ -262,7 +276,7 @@ void DutyRewardSheet::setNote(const QString& note) {
 }
 
 void DutyRewardSheet::submit() {
-    if (m_giving)
+    if (m_giving || !m_amountShown)
         return;
     m_giving = true;
     m_error.reset();
@@ -311,12 +325,15 @@ void DutyRewardSheet::arrangeAmount() {
     int wide = 0;
     for (DutyRewardChoiceButton* chip : m_chips)
         wide += chip->sizeHint().width() + 8;
-    m_stepper->setPrefix(QString());
-    wide += m_stepper->sizeHint().width();
+    // Measured without the label: setting a prefix rewrites the shown text, which would wipe
+    // what is being typed, so the prefix is only set when it changes.
+    wide += m_stepper->sizeHint().width() - m_stepper->fontMetrics().horizontalAdvance(m_stepper->prefix());
     const bool narrow = wide > m_amountBox->width() && m_amountBox->width() > 0;
     m_amountLayout->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_amountLayout->setSpacing(narrow ? 12 : 8);
-    m_stepper->setPrefix(narrow ? QStringLiteral("Amount: ") : QString());
+    const QString prefix = narrow ? QStringLiteral("Amount: ") : QString();
+    if (m_stepper->prefix() != prefix)
+        m_stepper->setPrefix(prefix);
 }
 
 void DutyRewardSheet::refresh() {
@@ -338,9 +355,16 @@ void DutyRewardSheet::refresh() {
     if (m_stepper->value() != m_amount)
         m_stepper->setValue(int(m_amount));
     BCAccessible::setValue(m_stepper, dutySheetRewardText(m_kind, m_amount));
-    m_giveButton->setTitle(giveTitle(m_kind, m_amount, large));
-    BCAccessible::setLabel(m_giveButton, QStringLiteral("Give ") + dutySheetRewardText(m_kind, m_amount) +
-                                             QStringLiteral(" to ") + m_duty.member.name);
+    m_amountError->setVisible(!m_amountShown);
+    m_giveButton->setEnabled(m_amountShown);
+    if (m_amountShown) {
+        m_giveButton->setTitle(giveTitle(m_kind, m_amount, large));
+        BCAccessible::setLabel(m_giveButton, QStringLiteral("Give ") + dutySheetRewardText(m_kind, m_amount) +
+                                                 QStringLiteral(" to ") + m_duty.member.name);
+    } else {
+        m_giveButton->setTitle(QStringLiteral("Give"));
+        BCAccessible::setLabel(m_giveButton, QStringLiteral("Give to ") + m_duty.member.name);
+    }
     m_giveButton->setPending(m_giving);
     cancelButton()->setEnabled(!m_giving);
     setDismissRefused(m_giving);

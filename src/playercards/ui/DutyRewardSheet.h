@@ -90,6 +90,8 @@ private:
     Give m_give;
     PlayerCards::RewardKind m_kind = PlayerCards::RewardKind::teamPoints;
     qint64 m_amount = 5;
+    // False while the stepper shows text that is no amount in range.
+    bool m_amountShown = true;
     QString m_note;
     bool m_giving = false;
     std::optional<QString> m_error;
@@ -104,6 +106,7 @@ private:
     QBoxLayout* m_chipRow = nullptr;
     QList<DutyRewardChoiceButton*> m_chips;
     QSpinBox* m_stepper = nullptr;
+    BCTextLabel* m_amountError = nullptr;
     BCTextField* m_noteField = nullptr;
     BCBanner* m_banner = nullptr;
     QVBoxLayout* m_bannerSlot = nullptr;

@@ -375,6 +375,10 @@ void TestDayScreen::commit(const QString& memberID) {
         m_actionError = QStringLiteral("Enter a number, like ") + editText(b.teamTarget) + QLatin1Char('.');
         return;
     }
+    if (const auto refusal = PlayerCards::resultRefusal(*parsed, b.unit, b.floor, b.teamTarget)) {
+        m_actionError = *refusal;
+        return;
+    }
     if (saved && *parsed == *saved) {
         m_drafts.remove(memberID);
         refreshRow(memberID);

@@ -2,6 +2,7 @@
 // catalogue, the hall grid's geometry, the hall editors' rules and the referee texts.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "club/FineMoney.h"
 #include "club/RefereeTexts.h"
 #include "club/desktop/DesktopClubHallTimesView.h"
 #include "club/desktop/DesktopHallEditors.h"
@@ -10,8 +11,10 @@
 #include "club/desktop/DesktopRefereesView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineRow.h"
+#include "club/ui/FineSheets.h"
 #include "club/ui/TeamFinesView.h"
 #include "design/BCBadge.h"
+#include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCRows.h"
 #include "design/BCTextLabel.h"
@@ -25,6 +28,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -132,6 +136,117 @@ TEST_F(ClubScreensTest, FinesFilterAndMemberRowsReadAsTheBoardSays) {
 
     FineBoard::MemberTotal member{"u1", std::nullopt, std::nullopt, 0, 0, 0, 3};
     EXPECT_EQ(MemberTotalRow::spokenSummary(member, "EUR"), "all settled");
+}
+
+// A quantity typed out of range stays in the box, so the sheet counts no total on the one
+// before and issues nothing until the box holds a quantity.
+TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    TeamFinesView fines(*store);
+    fines.resize(700, 900);
+    fines.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard().has_value(); }, std::chrono::seconds(10)));
+    const qsizetype before = store->fineBoard()->fines.size();
+    QSet<QString> earlier;
+    for (const FineBoard::Fine& fine : store->fineBoard()->fines)
+        earlier.insert(fine.id);
+    fines.openIssueSheet();
+    auto* issue = qobject_cast<IssueFineSheet*>(fines.presented().data());
+    ASSERT_TRUE(issue);
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineCatalogLoaded() && store->rosterLoaded(); },
+                        std::chrono::seconds(10)));
+    std::optional<FineCatalogItem> serves;
+    for (const FineCatalogItem& item : issue->activeItems())
+        if (item.unitLabel)
+            serves = item;
+    ASSERT_TRUE(serves);
+    issue->setItemID(serves->id);
+    QStringList chosen;
+    for (const TeamMember& member : issue->members())
+        if (member.role != u"COACH" && chosen.size() < 2 && !member.user.isUnclaimed) {
+            issue->toggle(member.userId);
+            chosen << member.userId;
+        }
+    ASSERT_EQ(chosen.size(), 2);
+    settle();
+    auto* box = find<QSpinBox>(issue, "fine-quantity");
+    const auto typeQuantity = [&](const char* text) {
+        box->setFocus();
+        box->selectAll();
+        if (*text)
+            QTest::keyClicks(box, text);
+        else
+            QTest::keyClick(box, Qt::Key_Backspace);
+        settle();
+    };
+    typeQuantity("12");
+    EXPECT_EQ(find<QWidget>(issue, "fine-total")->property("text").toString(),
+              currencyText(2 * 12 * serves->defaultAmountCents, "EUR"));
+    // QSpinBox takes no minus sign in a box from 1: "-0" shows "0".
+    for (const auto& [typed, shown] : {std::pair{"0", "0"}, std::pair{"-0", "0"}, std::pair{"", ""}}) {
+        typeQuantity(typed);
+        EXPECT_EQ(box->text(), shown);
+        EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-total").isEmpty()) << typed;
+        EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-per-person").isEmpty()) << typed;
+        EXPECT_EQ(find<QWidget>(issue, "fine-quantity-error")->property("text").toString(),
+                  "Enter a number from 1 to 999.");
+        EXPECT_FALSE(issue->confirmButton()->isEnabled()) << typed;
+        EXPECT_FALSE(issue->canIssue()) << typed;
+    }
+    typeQuantity("3");
+    EXPECT_TRUE(testsupport::ui::findAll(issue, "fine-quantity-error").isEmpty());
+    ASSERT_TRUE(issue->confirmButton()->isEnabled());
+    issue->confirmButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard()->fines.size() == before + 2; },
+                        std::chrono::seconds(10)));
+    for (const FineBoard::Fine& fine : store->fineBoard()->fines)
+        if (!earlier.contains(fine.id))
+            EXPECT_EQ(fine.quantity, 3);
+}
+
+// A hall time's texts stop at the server's limit, which the sheet names; a longer one that
+// reaches the server (as another device may send it) is refused as too long, not as times
+// out of order.
+TEST_F(ClubScreensTest, AHallTimesNoteStopsAtItsLimitAndItsRefusalSaysSo) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopClubHallTimesView halls(*store, [] { return QStringLiteral("2026-03-11"); });
+    halls.resize(1200, 900);
+    halls.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes().has_value(); }, std::chrono::seconds(10)));
+    const qsizetype before = store->hallTimes()->hallSlots.size();
+    halls.addHallTime();
+    auto* editor = qobject_cast<DesktopHallSlotEditor*>(halls.presented().data());
+    ASSERT_TRUE(editor);
+    HallSlotDraft draft = editor->draft();
+    draft.hallSectionId = store->hallTimes()->halls.first().sections.first().id;
+    draft.weekday = 0;
+    draft.startTime = "06:00";
+    draft.endTime = "07:00";
+    editor->setDraft(draft);
+    EXPECT_EQ(find<QWidget>(editor, "hallSlot-textLimit")->property("text").toString(),
+              "Booked with, Key and Note: up to 200 characters each.");
+    auto* note = find<QLineEdit>(editor, "hallSlot-note");
+    note->setFocus();
+    QTest::keyClicks(note, QString(250, u'n'));
+    EXPECT_EQ(note->text(), QString(200, u'n'));
+    EXPECT_EQ(editor->draft().note, QString(200, u'n'));
+
+    HallSlotDraft longer = editor->draft();
+    longer.note = QString(201, u'n');
+    editor->setDraft(longer);
+    editor->primaryButton()->click();
+    auto* error = find<QWidget>(editor, "hallSheet-error");
+    ASSERT_TRUE(waitFor([&] { settle(); return error->isVisibleTo(editor); }, std::chrono::seconds(10)));
+    EXPECT_EQ(error->property("text").toString(), "Booked with, Key and Note take up to 200 characters each.");
+
+    draft.note = note->text();
+    editor->setDraft(draft);
+    QTest::keyClicks(note, "!"); // the field is full: nothing more goes in
+    EXPECT_EQ(editor->draft().note, QString(200, u'n'));
+    editor->primaryButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->hallTimes()->hallSlots.size() == before + 1; },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(store->hallTimes()->hallSlots.last().note, QString(200, u'n'));
 }
 
 TEST_F(ClubScreensTest, APlayerReadsTheCatalogueAndACoachEditsIt) {

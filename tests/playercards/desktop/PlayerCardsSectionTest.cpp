@@ -1,7 +1,9 @@
 // The desktop Player cards section: its texts and rules as tables, its screens offscreen by
 // identifier, and a coach's road through it against the development backend.
 #include "DesktopCardsFixture.h"
+#include "api/APIError.h"
 #include "design/BCAlert.h"
+#include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/CrestImage.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
@@ -378,6 +380,80 @@ TEST_F(PlayerCardsSectionTest, ReturnInAValueFieldSavesOnlyAndFinishWaitsForSave
     EXPECT_GT(finish, save);
     ASSERT_TRUE(waitFor([&] { settle(); return find<QPushButton>(view.get(), "mac-start-test-day")->text() == "Start Test Day"; },
                         std::chrono::seconds(10)));
+}
+
+// A time of zero or below, or a slip far beyond the benchmark, is no result: it is refused
+// with its reason and never sent, where it would stand as a personal best.
+TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    std::optional<Benchmark> timed;
+    const TestDay running = *view->testDays()->testDay();
+    for (const auto& progress : running.benchmarks)
+        if (progress.benchmark.unit == "s" && progress.benchmark.direction == Direction::lower)
+            timed = progress.benchmark;
+    ASSERT_TRUE(timed);
+    auto* picker = sheet->findChild<QComboBox*>();
+    ASSERT_TRUE(picker);
+    const int index = picker->findData(timed->id);
+    ASSERT_GE(index, 0);
+    picker->setFocus();
+    for (int step = 0; step < picker->count() && picker->currentIndex() != index; ++step)
+        QTest::keyClick(picker, picker->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(picker->currentIndex(), index);
+    const Member first = view->testDays()->testDay()->attendees.first();
+    DesktopTestDayValueField* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(first.id)) != nullptr; }, std::chrono::seconds(10)));
+    const QString limit = PlayerCards::formatValue(10 * std::max(timed->floor, timed->teamTarget), "s");
+    const struct {
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"-5", QString::fromUtf8("A result can’t be negative.")},
+        {"-0", "A time must be more than 0 s."},
+        {"0", "A time must be more than 0 s."},
+        {"1e9", "Enter a result up to " + limit + "."},
+    };
+    const qsizetype from = mark();
+    for (const auto& c : cases) {
+        field->field()->setFocus();
+        field->field()->selectAll();
+        QTest::keyClicks(field->field(), c.typed);
+        QTest::keyClick(field->field(), Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(sheet->alert()) << c.typed;
+        EXPECT_EQ(sheet->alert()->informativeText(), c.refusal) << c.typed;
+        EXPECT_EQ(field->field()->text(), c.typed);
+        sheet->alert()->close();
+        settle();
+    }
+    EXPECT_EQ(counting->count(from, "PUT", "/results"), 0);
+    field->field()->selectAll();
+    QTest::keyClicks(field->field(), "9");
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return sheet->savesInFlight() == 0 && counting->count(from, "PUT", "/results") == 1; },
+                        std::chrono::seconds(10)));
+    settle();
+    EXPECT_FALSE(sheet->alert());
+
+    // Another device may still send one: the backend refuses it with its own text.
+    for (const double value : {-5.0, -0.0, 0.0}) {
+        std::exception_ptr failure;
+        try {
+            testsupport::await(view->testDays()->saveResult(ResultEntry{first.id, timed->id, value}));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << value;
+        EXPECT_EQ(APIError::userMessage(failure),
+                  QString::fromUtf8("A result can’t be negative, and a time must be more than 0 s."));
+    }
 }
 
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {

@@ -247,6 +247,32 @@ TEST_F(ClubBenchmarksViewTest, InspectorSavesOnceAndRefusesNonFiniteValues) {
     settle();
     EXPECT_EQ(patches(), 0);
 
+    // Values no line run can have are refused with their reason, and Return sends nothing.
+    floor->setText(QStringLiteral("9.8"));
+    auto* refusal = find<QWidget>(inspector, "club-benchmark-values-error");
+    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+    const struct {
+        const char* target;
+        QString refusal;
+    } refused[] = {
+        {"1e9", "Lower is better here: the Target must be below the Floor."},
+        {"-1", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"0", "A time must be more than 0 s."},
+    };
+    for (const auto& r : refused) {
+        target->setFocus();
+        target->selectAll();
+        QTest::keyClicks(target, r.target);
+        EXPECT_FALSE(save->isEnabled()) << r.target;
+        EXPECT_TRUE(refusal->isVisibleTo(inspector)) << r.target;
+        EXPECT_EQ(refusal->property("text").toString(), r.refusal);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    settle();
+    EXPECT_EQ(patches(), 0);
+    target->setText(QStringLiteral("8"));
+    EXPECT_FALSE(refusal->isVisibleTo(inspector));
+
     // Typing back the stored value disables Save again; a change enables it.
     floor->setText(QStringLiteral("9.8"));
     EXPECT_FALSE(save->isEnabled());
@@ -397,17 +423,24 @@ TEST_F(ClubBenchmarksViewTest, AddSheetValidatesAndAddsToTheChosenGroup) {
         {"Block jump", "12", "10", 1, true},
         {"   ", "0", "10", 0, false},
         {"Block jump", "10", "10", 0, false},
-        {"Block jump", "nan", "10", 0, false}, // "nan" leaves the floor at 10
-        {"Block jump", "0", "inf", 0, true},   // "inf" leaves the target at 10
+        // Text that is no number is refused, not read as the value before it.
+        {"Block jump", "nan", "10", 0, false},
+        {"Block jump", "0", "inf", 0, false},
+        {"Block jump", "0", "12\u00BD", 0, false},
     };
+    auto* refused = find<QWidget>(sheet, "club-add-benchmark-value-error");
     for (const auto& c : cases) {
         name->setText(c.name);
         floor->setText(c.floor);
-        target->setText(c.target);
+        target->clear();
+        QTest::keyClicks(target, c.target);
         direction->setCurrentIndex(c.direction);
+        const bool numbers = !c.floor.contains("nan") && !c.target.contains("inf") && !c.target.contains(u'\u00BD');
         EXPECT_EQ(add->isEnabled(), c.valid) << c.name.toStdString() << " " << c.floor.toStdString() << " "
                                              << c.target.toStdString() << " " << c.direction;
+        EXPECT_EQ(refused->isVisibleTo(sheet), !numbers) << c.target.toStdString();
     }
+    EXPECT_EQ(refused->property("text").toString(), "Enter Floor and Target as numbers, such as 12.5.");
     // Only two sections and two ways of recording for a custom benchmark.
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-section")->count(), 2);
     EXPECT_EQ(find<QComboBox>(sheet, "club-add-benchmark-source")->count(), 2);

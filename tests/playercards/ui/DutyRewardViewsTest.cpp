@@ -24,6 +24,7 @@
 #include <QPromise>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,45 @@ TEST_F(DutyRewardPartsTest, ARowShowsTheButtonTheChipOrNeitherByStatus) {
     EXPECT_FALSE(open.iconTile()->isVisible());
     EXPECT_GT(open.rewardButton()->y(), beside);
     EXPECT_EQ(open.rewardButton()->x(), 16);
+}
+
+// A typed amount out of range is shown, so the sheet says why it gives nothing and the button
+// neither names nor gives the amount it held before.
+TEST_F(DutyRewardPartsTest, ATypedAmountOutOfRangeIsRefusedNotReplaced) {
+    // QSpinBox takes no minus sign in a box from 1: "-0" shows "0".
+    for (const auto& [typed, shown] : {std::pair{"0", "0"}, std::pair{"-0", "0"}, std::pair{"\b", ""}}) {
+        HeldGive give;
+        DutyRewardSheet sheet(dutyOf(DutyRewards::Status::open), give.operation());
+        sheet.show();
+        settle();
+        auto* stepper = find<QSpinBox>(&sheet, "duty-reward-stepper");
+        auto* refused = find<QWidget>(&sheet, "duty-reward-amount-error");
+        stepper->setFocus();
+        stepper->selectAll();
+        if (typed == std::string("\b"))
+            QTest::keyClick(stepper, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(stepper, typed);
+        EXPECT_EQ(stepper->text(), shown);
+        EXPECT_TRUE(refused->isVisible()) << typed;
+        EXPECT_EQ(refused->property("text").toString(), "Enter a number from 1 to 100.");
+        EXPECT_FALSE(sheet.giveButton()->isEnabled()) << typed;
+        EXPECT_FALSE(sheet.giveButton()->title().contains("+5")) << typed;
+        sheet.giveButton()->click();
+        QTest::keyClick(stepper, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(give.calls, 0) << typed;
+
+        stepper->selectAll();
+        QTest::keyClicks(stepper, "7");
+        EXPECT_FALSE(refused->isVisible());
+        EXPECT_EQ(sheet.giveButton()->title(), "Give +7 Team Points");
+        sheet.giveButton()->click();
+        ASSERT_TRUE(waitFor([&] { return give.calls == 1; }));
+        EXPECT_EQ(give.amount, 7);
+        give.answer();
+        settle();
+    }
 }
 
 TEST_F(DutyRewardPartsTest, TheSheetsChoicesAndLimits) {

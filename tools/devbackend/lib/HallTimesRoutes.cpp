@@ -390,9 +390,12 @@ private:
             draft.weekday > 6 || !hallRouteIsTime(draft.startTime) || !hallRouteIsTime(draft.endTime) ||
             HallGrid::minutes(draft.endTime) <= HallGrid::minutes(draft.startTime) ||
             !hallRouteIsDay(draft.seasonStartsOn) || !hallRouteIsDay(draft.seasonEndsOn) ||
-            draft.seasonEndsOn < draft.seasonStartsOn || draft.bookedWith.size() > kHallTextLimit ||
-            draft.keyHolder.size() > kHallTextLimit || draft.note.size() > kHallTextLimit)
+            draft.seasonEndsOn < draft.seasonStartsOn)
             return DevBackend::error(400, QStringLiteral("InvalidHallSlot"));
+        // Its own code: the time-order text would send the user to the wrong fields.
+        if (draft.bookedWith.size() > kHallTextLimit || draft.keyHolder.size() > kHallTextLimit ||
+            draft.note.size() > kHallTextLimit)
+            return DevBackend::error(400, QStringLiteral("HallSlotTextTooLong"));
         for (const HallTimes::Slot& other : state.hallSlots) {
             if (other.id == ownId || other.hallSectionId != draft.hallSectionId || other.weekday != draft.weekday)
                 continue;

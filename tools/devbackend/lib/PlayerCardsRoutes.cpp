@@ -1097,6 +1097,9 @@ void PlayerCardsArea::addTestDayRoutes(DevBackend& backend) {
         Benchmark* bm = entry ? findBenchmark(*cards, entry->benchmarkId) : nullptr;
         if (!bm || (entry->value && !std::isfinite(*entry->value)))
             return DevBackend::error(400, QStringLiteral("InvalidBody"));
+        // A negative result or a time of zero would stand as everyone's record.
+        if (entry->value && (*entry->value < 0 || (*entry->value == 0 && bm->unit == u"s")))
+            return DevBackend::error(400, QStringLiteral("InvalidResult"));
         found->entries.removeIf([&](const TestDay::Entry& e) {
             return e.memberId == entry->memberId && e.benchmarkId == entry->benchmarkId;
         });

@@ -148,7 +148,8 @@ TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
     ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard().has_value(); }, std::chrono::seconds(10)));
     const qsizetype before = store->fineBoard()->fines.size();
     QSet<QString> earlier;
-    for (const FineBoard::Fine& fine : store->fineBoard()->fines)
+    const FineBoard shownBefore = *store->fineBoard();
+    for (const FineBoard::Fine& fine : shownBefore.fines)
         earlier.insert(fine.id);
     fines.openIssueSheet();
     auto* issue = qobject_cast<IssueFineSheet*>(fines.presented().data());
@@ -199,9 +200,12 @@ TEST_F(ClubScreensTest, AnIssuedFineCountsTheQuantityTheBoxShows) {
     issue->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { settle(); return store->fineBoard()->fines.size() == before + 2; },
                         std::chrono::seconds(10)));
-    for (const FineBoard::Fine& fine : store->fineBoard()->fines)
-        if (!earlier.contains(fine.id))
+    const FineBoard shownAfter = *store->fineBoard();
+    for (const FineBoard::Fine& fine : shownAfter.fines) {
+        if (!earlier.contains(fine.id)) {
             EXPECT_EQ(fine.quantity, 3);
+        }
+    }
 }
 
 // A hall time's texts stop at the server's limit, which the sheet names; a longer one that

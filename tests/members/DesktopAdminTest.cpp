@@ -473,10 +473,12 @@ TEST_F(DesktopAdmin, FineBoardTextsKeepApartAtTheLargestTextSize) {
         } else {
             EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
         }
-        for (QLabel* other : texts)
-            if (other != label)
+        for (QLabel* other : texts) {
+            if (other != label) {
                 EXPECT_FALSE(shown(label).intersects(shown(other)))
                     << label->text().toStdString() << " / " << other->text().toStdString();
+            }
+        }
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }

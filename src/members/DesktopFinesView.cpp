@@ -292,6 +292,9 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_empty = new BCEmptyState(QString(), QString(), QStringLiteral("eurosign.circle"));
     m_empty->setObjectName(QStringLiteral("macFines-empty"));
     m_tableArea->addWidget(m_empty);
+    // The table scrolls its rows and takes what room is left: at large text sizes the cards
+    // above it keep their heights (the empty state's own minimum had squeezed them).
+    m_tableArea->setMinimumHeight(120);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
     auto* side = new QScrollArea;

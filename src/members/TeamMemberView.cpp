@@ -19,7 +19,9 @@
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMessageBox>
@@ -41,6 +43,13 @@ BCTextLabel* memberPageText(const QString& text, std::function<QFont()> font, BC
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
+}
+
+// A combo box of the inspector's column narrows with it (its text elides) rather than
+// widening the column to its longest item at large text sizes.
+void memberPageNarrowCombo(QComboBox* combo) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(6);
 }
 
 } // namespace
@@ -150,7 +159,19 @@ void TeamMemberView::apply(const Model& model) {
     if (m_built && *m_built == model)
         return;
     m_built = model;
+    // A save rebuilds the sections: the control that was used keeps the focus (lost with its
+    // old widget, the focus moved on and the page scrolled after it).
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && m_body->isAncestorOf(focused) && !focused->objectName().isEmpty())
+        m_keptFocus = focused->objectName();
     rebuild(model);
+    // While the save runs its control is disabled; it takes the focus back once it is done.
+    if (!m_keptFocus.isEmpty())
+        if (auto* again = m_body->findChild<QWidget*>(m_keptFocus); !again || again->isEnabled()) {
+            if (again)
+                again->setFocus();
+            m_keptFocus.clear();
+        }
 }
 
 void TeamMemberView::rebuild(const Model& model) {
@@ -226,6 +247,7 @@ void TeamMemberView::rebuild(const Model& model) {
         m_birthYear = new QComboBox;
         m_birthYear->setObjectName(QStringLiteral("member-birth-year"));
         m_birthYear->setAccessibleName(QStringLiteral("Birth year"));
+        memberPageNarrowCombo(m_birthYear);
         m_birthYear->addItem(QStringLiteral("Not recorded"));
         for (const qint64 year : birthYears(m_store.now().date().year(), member.birthYear))
             m_birthYear->addItem(QString::number(year), year);
@@ -362,6 +384,7 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
     auto* primary = new QComboBox;
     primary->setObjectName(QStringLiteral("member-primary-position"));
     primary->setAccessibleName(QStringLiteral("Primary position"));
+    memberPageNarrowCombo(primary);
     primary->addItem(QStringLiteral("None"));
     for (const QString& code : positionCodes())
         primary->addItem(positionName(code), code);
@@ -388,8 +411,11 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
     alsoLayout->addWidget(memberPageText(QStringLiteral("Positions ") + member.displayName() +
                                              QStringLiteral(" can cover this season when the team needs it."),
                                          [] { return BC::Typography::footnote(); }, BC::Colors::muted));
-    auto* chips = new QHBoxLayout;
+    // Three to a line, so that the chips keep to the inspector's column at every text size.
+    constexpr int chipsPerLine = 3;
+    auto* chips = new QGridLayout;
     chips->setSpacing(8);
+    int chipCount = 0;
     const std::optional<QString> position = member.position;
     for (const QString& code : positionCodes()) {
         if (position == code)
@@ -408,9 +434,10 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
         chip->setObjectName(QStringLiteral("member-secondary-") + code);
         chip->setAccessibleName(positionName(code));
         chip->setProperty("selected", selected);
-        chips->addWidget(chip);
+        chips->addWidget(chip, chipCount / chipsPerLine, chipCount % chipsPerLine);
+        ++chipCount;
     }
-    chips->addStretch(1);
+    chips->setColumnStretch(chipsPerLine, 1);
     alsoLayout->addLayout(chips);
     layout->addWidget(also);
     if (model.memberWriting)

@@ -92,6 +92,7 @@ private:
     BCButton* m_remove = nullptr;
     QComboBox* m_birthYear = nullptr;
     QWidget* m_body = nullptr;
+    QString m_keptFocus; // the control used, by name, across rebuilds
     // Kept across redraws: it holds the e-mail being typed.
     MemberEmailSection* m_emailSection = nullptr;
     QWidget* m_qrSection = nullptr;

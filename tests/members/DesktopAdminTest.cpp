@@ -449,6 +449,40 @@ TEST_F(DesktopAdmin, FineRowsAndAmountsGrowWithTheTextSize) {
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
+// At the largest text size the fine board's texts beside its table (title, summary cards,
+// totals, catalogue) each get the height they need and none lies over another.
+TEST_F(DesktopAdmin, FineBoardTextsKeepApartAtTheLargestTextSize) {
+    signInAs("COACH");
+    serveFines();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopFinesView view(*store);
+    view.resize(1100, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    view.setOwedOnly(false);
+    settle();
+    QList<QLabel*> texts;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty() && !view.table()->isAncestorOf(label))
+            texts.append(label);
+    ASSERT_FALSE(texts.isEmpty());
+    const auto shown = [&](QLabel* label) { return QRect(label->mapTo(&view, QPoint(0, 0)), label->size()); };
+    for (QLabel* label : texts) {
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+        } else {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+        for (QLabel* other : texts) {
+            if (other != label) {
+                EXPECT_FALSE(shown(label).intersects(shown(other)))
+                    << label->text().toStdString() << " / " << other->text().toStdString();
+            }
+        }
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
 TEST_F(DesktopAdmin, ClubTeamsAdministratorsAndRefusals) {
     signIn(storetest::bootstrapBody({storetest::team("t1", "COACH")}, QString("t1"), storetest::user("u1", QString("ADMIN"))));
     const QJsonObject club{{"organization", QJsonObject{{"id", "o"}, {"name", "Club"}}},

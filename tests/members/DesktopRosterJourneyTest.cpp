@@ -5,6 +5,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopGuestsView.h"
 #include "members/DesktopRosterView.h"
@@ -13,7 +14,12 @@
 #include "store/AppStore.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -144,6 +150,66 @@ TEST_F(DesktopRosterJourney, TheNewCoachOfTheHandOverTakesOverTheClub) {
     signIn(QStringLiteral("ben@brindlecot.test"));
     EXPECT_TRUE(store->isClubAdministrator());
     EXPECT_TRUE(store->canManageClub());
+}
+
+// The inspector keeps to its column at every text size, its values read whole, and a save
+// leaves it where it was scrolled to.
+TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcrossASave) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility1,
+                            BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopRosterView roster(*store);
+        roster.resize(1100, 700);
+        roster.show();
+        roster.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&roster));
+        ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
+                            kRosterJourneyWait));
+        settle();
+        int row = -1;
+        for (int r = 0; r < roster.table()->model()->rowCount() && row < 0; ++r) {
+            roster.table()->selectRow(r);
+            settle();
+            if (roster.memberPage() && roster.memberPage()->findChild<QComboBox*>("member-birth-year"))
+                row = r;
+        }
+        ASSERT_GE(row, 0);
+        QWidget* pane = roster.findChild<QWidget*>("macRoster-inspectorPane");
+        QWidget* page = roster.memberPage();
+        EXPECT_GE(pane->width(), 320);
+        EXPECT_LE(pane->width(), 440);
+        EXPECT_LE(page->width(), pane->width());
+        EXPECT_LE(page->minimumSizeHint().width(), 440);
+        for (QLabel* value : page->findChildren<QLabel*>("value")) {
+            EXPECT_LE(value->heightForWidth(value->width()), value->height()) << value->text().toStdString();
+            EXPECT_LE(value->mapTo(pane, value->rect().topRight()).x(), pane->width()) << value->text().toStdString();
+        }
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const int kept = bar->value();
+        auto* year = page->findChild<QComboBox*>("member-birth-year");
+        const bool down = year->currentIndex() + 1 < year->count();
+        const qint64 chosen = year->itemData(year->currentIndex() + (down ? 1 : -1)).toLongLong();
+        year->setFocus();
+        QTest::keyClick(year, down ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            for (const TeamMember& m : store->teamMembers())
+                if (m.userId == qobject_cast<TeamMemberView*>(roster.memberPage())->memberID())
+                    return store->rosterWrites().isEmpty() && m.birthYear == chosen;
+            return false;
+        }, kRosterJourneyWait));
+        settle();
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), kept);
+        EXPECT_EQ(QApplication::focusWidget(), page->findChild<QComboBox*>("member-birth-year"));
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 class BCButton;
@@ -38,7 +39,8 @@ public:
     };
     static Face face(SquadSlotState::Kind kind);
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width * 7 / 5; }
+    // A stacked layout asks at its whole width; the slot is never wider than its own.
+    int heightForWidth(int width) const override { return std::min(width, maximumWidth()) * 7 / 5; }
     QSize sizeHint() const override { return QSize(112, 157); }
 
 protected:

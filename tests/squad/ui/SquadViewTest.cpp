@@ -18,6 +18,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QTest>
@@ -407,4 +408,33 @@ TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
               "to your collection.");
     EXPECT_EQ(confirmationMessage(home, played, std::nullopt, {}), "Your team will see this card for Tuesday training.");
     EXPECT_EQ(confirmationMessage(std::nullopt, ace, std::nullopt, {}), "Your team will see this card for the next training.");
+}
+
+// At the large text sizes the next-training card stacks its slot over its words, and the
+// words stand right under the slot (not a screen further down), inside the card.
+TEST_F(SquadScreenTest, TheNextTrainingCardShowsItsWordsAtLargeText) {
+    signIn(playerEmail());
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto size : {BC::DynamicTypeSize::accessibility1, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        SquadView view(*store);
+        view.resize(900, 1000);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                            std::chrono::seconds(10)));
+        settle();
+        QWidget* card = find(&view, "squad-matchday");
+        QWidget* slot = find(card, "squad-card-slot");
+        const int slotBottom = slot->mapTo(card, QPoint(0, slot->height())).y();
+        EXPECT_LE(find(card, "squad-next-training")->mapTo(card, QPoint(0, 0)).y(), slotBottom + 32);
+        for (const char* name : {"squad-next-training", "squad-headline"}) {
+            auto* label = find<QLabel>(card, name);
+            EXPECT_TRUE(label->isVisible()) << name;
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << name;
+            const QRect shown(label->mapTo(card, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(card->rect().contains(shown)) << name;
+        }
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }

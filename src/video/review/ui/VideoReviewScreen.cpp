@@ -293,6 +293,7 @@ VideoReviewScreen::VideoReviewScreen(AppStore& store, QString reviewID, QWidget*
     m_results->setObjectName(QStringLiteral("reviewResults"));
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_results->setFrameShape(QFrame::NoFrame);
+    BCKit::useSoftSelection(m_results); // the rows' own text colours read on it
     m_results->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_results, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> chosen = m_results->selectedItems();

@@ -4,9 +4,11 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCAlert.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "scouting/ui/ScoutVideoModel.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/VideoReviewRequests.h"
 #include "video/review/ui/DesktopVideoReviewsView.h"
@@ -16,6 +18,7 @@
 #include "video/review/ui/VideoReviewScreen.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -195,6 +198,35 @@ TEST_F(VideoReviewEndToEndTest, DemoReviewsHoldPinsHiddenResultsAndNotes) {
     EXPECT_THROW(await(VideoReviewRequests::updateVideoReview(&store->api(), demo.id, blank)), APIError);
     const VideoReviewInput foreign{"x", {"nope"}, {}};
     EXPECT_THROW(await(VideoReviewRequests::updateVideoReview(&store->api(), demo.id, foreign)), APIError);
+}
+
+// The selected result row's texts (time, outcome, match, marks) read on the selection fill
+// in both appearances.
+TEST_F(VideoReviewEndToEndTest, TheSelectedResultRowReadsInBothAppearances) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    for (const char* appearance : {"light", "dark"}) {
+        SCOPED_TRACE(appearance);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+        VideoReviewScreen screen(*store, QStringLiteral("review-demo-1"), nullptr, new ScriptedPlaybackEngine);
+        screen.resize(1400, 900);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        ASSERT_TRUE(waitFor([&] { settle(); return screen.results()->count() > 0; }, std::chrono::seconds(10)));
+        QListWidget* results = screen.results();
+        QListWidgetItem* item = results->item(0);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(item).center());
+        ASSERT_TRUE(waitFor([&] { settle(); return item->isSelected(); }, std::chrono::seconds(10)));
+        results->setFocus();
+        settle();
+        QWidget* row = results->itemWidget(item);
+        ASSERT_TRUE(row);
+        const QList<QLabel*> labels = row->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (QLabel* label : labels)
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_GE(testsupport::ui::textContrast(label), 4.5) << label->text().toStdString();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 } // namespace

@@ -111,7 +111,8 @@ public:
             if (event.hallClosure)
                 continue;
             const QString day = event.date.toUTC().date().toString(Qt::ISODate);
-            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, QStringLiteral("Main Hall"),
+            // The closed place is the training's own hall of the club's plan.
+            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, event.location.value_or(QString()),
                                                 QStringLiteral("Floor repairs"), day, day};
         }
     }

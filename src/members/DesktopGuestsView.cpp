@@ -66,6 +66,20 @@ TaskKeeper& guestsTasks() {
     return keeper;
 }
 
+// A row action's failure: a guest the server no longer has is missing from the guest list
+// here, not from an event.
+QString guestsActionMessage(std::exception_ptr failure) {
+    const QString message = APIError::userMessage(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        if (error.isServer() && error.code() == u"GuestNotFound")
+            return QStringLiteral("That guest isn\u2019t on your guest list any more. Refresh and try again.");
+    } catch (...) {
+    }
+    return message;
+}
+
 BCTextLabel* guestsText(const QString& text, BCTextLabel::FontFunction font, BCColor colour) {
     auto* label = new BCTextLabel(text, std::move(font), colour);
     label->setTextFormat(Qt::PlainText);
@@ -458,7 +472,7 @@ QCoro::Task<void> DesktopGuestsView::runRemoval(QPointer<DesktopGuestsView> self
         co_return;
     if (failure) {
         if (!storesupport::isCancelled(failure))
-            self->m_actionError = APIError::userMessage(failure);
+            self->m_actionError = guestsActionMessage(failure);
         co_return;
     }
     co_await load(self, store);
@@ -480,7 +494,7 @@ QCoro::Task<void> DesktopGuestsView::runConversion(QPointer<DesktopGuestsView> s
         co_return;
     if (failure) {
         if (!storesupport::isCancelled(failure))
-            self->m_actionError = APIError::userMessage(failure);
+            self->m_actionError = guestsActionMessage(failure);
         co_return;
     }
     co_await load(self, store);
@@ -511,7 +525,7 @@ QCoro::Task<void> DesktopGuestsView::runPosition(QPointer<DesktopGuestsView> sel
     if (failure) {
         self->m_pool = self->m_pool.value()->settingPosition(guest.position, guest.id);
         if (!storesupport::isCancelled(failure))
-            self->m_actionError = APIError::userMessage(failure);
+            self->m_actionError = guestsActionMessage(failure);
         co_return;
     }
     self->m_pool = self->m_pool.value()->settingPosition(saved, guest.id);

@@ -161,3 +161,28 @@ TEST(DevBackendPlanner, ACoachPlansATrainingWithTheLibrary) {
     EXPECT_EQ(player->blocks(), coach->blocks());
     EXPECT_THROW(await(playerAPI->send(base, "PUT", QByteArray(R"({"blocks":[]})"))), APIError);
 }
+
+TEST(DevBackendPlanner, AGuestAddedByNameIsOnTheBenchByThatName) {
+    PrintedLines printed;
+    DevBackend::Options options;
+    options.print = [&printed](const QString& line) { printed.lines << line; };
+    DevBackend backend(options);
+    const DemoTeam& team = backend.world().teams.first();
+    QString training;
+    for (const Event& event : backend.world().events)
+        if (training.isEmpty() && event.teamId == team.id && event.type == u"TRAINING" &&
+            event.date > QDateTime::currentDateTimeUtc())
+            training = event.id;
+    ASSERT_FALSE(training.isEmpty());
+    auto coachAPI = plannerSignedIn(backend, printed, DemoWorld::coachEmail);
+    const HTTPResult added = await(coachAPI->send(QStringLiteral("events/") + training + QStringLiteral("/guests"),
+                                                  QStringLiteral("POST"), QByteArray(R"({"name":"Lena Park"})")));
+    ASSERT_EQ(added.status / 100, 2) << added.data.toStdString();
+
+    auto coach = plannerFor(coachAPI, training, team.id);
+    await(coach->loadParticipants());
+    const auto bench = coach->participants();
+    EXPECT_TRUE(std::any_of(bench.begin(), bench.end(), [](const PlannerContracts::Participant& p) {
+        return p.name == QStringLiteral("Lena Park");
+    }));
+}

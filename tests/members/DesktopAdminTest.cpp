@@ -330,6 +330,34 @@ TEST_F(DesktopAdmin, RosterForAMemberAndAFailedFirstLoad) {
     EXPECT_EQ(view.model().subtitle, "3 members");
 }
 
+TEST_F(DesktopAdmin, AGuestGoneFromThePoolIsMissingFromTheGuestListNotFromAnEvent) {
+    signInAs("COACH");
+    QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},
+                                  {"addedAt", "2026-01-01T00:00:00Z"}}};
+    transport->on("GET", storetest::kApi + "teams/t1/guests", [&](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"guests", guests}, {"organizationGuests", QJsonArray{}}});
+    });
+    const auto gone = [](const HTTPRequest&) { return FakeReply::json(404, QJsonObject{{"error", "GuestNotFound"}}); };
+    transport->on("POST", storetest::kApi + "teams/t1/members", gone);
+    transport->on("DELETE", storetest::kApi + "teams/t1/guests/g1", gone);
+    DesktopGuestsView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopGuestsView::Content::loaded; }));
+    settle();
+    struct Case {
+        const char* button;
+        const char* confirm;
+    };
+    for (const Case& c : {Case{"mac-guest-convert-g1", "Make team member"}, Case{"mac-guest-remove-g1", "Remove"}}) {
+        SCOPED_TRACE(c.button);
+        view.findChild<QAbstractButton*>(c.button)->click();
+        BCAlert::button(qobject_cast<QMessageBox*>(view.presented().data()), c.confirm)->click();
+        ASSERT_TRUE(waitFor([&] { return view.model().actionError.has_value(); }));
+        EXPECT_EQ(*view.model().actionError,
+                  QString::fromUtf8("That guest isn’t on your guest list any more. Refresh and try again."));
+    }
+}
+
 TEST_F(DesktopAdmin, GuestPoolFollowsItsTeamAndSavesPositions) {
     signInAs("COACH");
     QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},

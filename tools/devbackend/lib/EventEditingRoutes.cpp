@@ -111,7 +111,8 @@ public:
             if (event.hallClosure)
                 continue;
             const QString day = event.date.toUTC().date().toString(Qt::ISODate);
-            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, QStringLiteral("Main Hall"),
+            // The closed place is the training's own hall of the club's plan.
+            event.hallClosure = HallClosureNote{QStringLiteral("closure-") + event.id, event.location.value_or(QString()),
                                                 QStringLiteral("Floor repairs"), day, day};
         }
     }
@@ -283,25 +284,52 @@ public:
                 return DevBackend::error(400, QStringLiteral("InvalidMember"));
             if (body->guestUserId.isEmpty())
                 return addUnclaimedPlayer(*b, *team, call);
-            const auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {
+            // The guest is an event's guest place, or only in the team's guest pool.
+            auto* pools = dynamic_cast<GuestPools*>(b->area(QStringLiteral("invitations")));
+            const std::optional<GuestPoolMember> pooled =
+                pools ? pools->pooled(team->id, body->guestUserId) : std::nullopt;
+            auto found = std::find_if(team->members.begin(), team->members.end(), [&](const TeamMember& m) {
                 return m.userId == body->guestUserId && m.status == u"GUEST";
             });
-            if (found == team->members.end())
+            if (found == team->members.end() && !pooled)
                 return DevBackend::error(404, QStringLiteral("GuestNotFound"));
-            if (body->jerseyNumber) {
-                const qint64 number = body->jerseyNumber->toLongLong();
+            std::optional<qint64> jersey;
+            if (body->jerseyNumber && !body->jerseyNumber->trimmed().isEmpty()) {
+                jersey = body->jerseyNumber->toLongLong();
                 for (const TeamMember& m : team->members)
-                    if (m.jerseyNumber == number)
+                    if (m.jerseyNumber == jersey)
                         return DevBackend::error(409, QStringLiteral("JerseyNumberTaken"));
-                found->jerseyNumber = number;
             }
+            if (found == team->members.end()) {
+                TeamMember place;
+                place.userId = body->guestUserId;
+                place.id = team->id + u'-' + place.userId;
+                place.role = QStringLiteral("PLAYER");
+                place.user.id = place.userId;
+                place.user.name = pooled->name;
+                place.position = pooled->position;
+                place.secondaryPositions = QList<QString>();
+                team->members.append(place);
+                found = team->members.end() - 1;
+            }
+            if (jersey)
+                found->jerseyNumber = jersey;
+            // A guest who signs in with an account of their own keeps it: only a guest
+            // without one gets a place to claim.
+            const DemoPerson* person = b->world().person(found->userId);
             found->status = QStringLiteral("ACTIVE");
             found->user.isGuest = false;
-            found->user.isUnclaimed = true;
+            found->user.isUnclaimed = person == nullptr;
+            if (person) {
+                found->user.email = person->email;
+                found->user.emailVerified = person->emailVerified;
+            }
             if (body->name)
                 found->user.name = body->name;
             if (body->position)
                 found->position = body->position;
+            if (pools)
+                pools->leavePool(team->id, found->userId);
             return DevBackend::reply(APIContracts::MemberMutation{*found}, 201);
         });
     }

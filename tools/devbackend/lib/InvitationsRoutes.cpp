@@ -141,9 +141,20 @@ QString invitationToken() {
     return token;
 }
 
-class InvitationsArea : public AreaWith<InvitationsState> {
+class InvitationsArea : public AreaWith<InvitationsState>, public GuestPools {
 public:
     QString name() const override { return QStringLiteral("invitations"); }
+
+    std::optional<GuestPoolMember> pooled(const QString& teamId, const QString& guestId) const override {
+        for (const PoolGuest& entry : state.guestPool)
+            if (entry.teamId == teamId && entry.guest.id == guestId)
+                return entry.guest;
+        return std::nullopt;
+    }
+
+    void leavePool(const QString& teamId, const QString& guestId) override {
+        state.guestPool.removeIf([&](const PoolGuest& e) { return e.teamId == teamId && e.guest.id == guestId; });
+    }
 
     void seed(DemoWorld& world, const QDateTime& now) override {
         seedGuest(world, now);

@@ -1,6 +1,6 @@
 // The league as the league service would publish it: the first team plays in a league of
-// ten teams, twice against each, one matchday a week around the demo day; the matches before
-// the day have results. The table, the team's fixtures and every match of the season follow
+// ten teams, one matchday a week around the demo day, and meets on each matchday the opponent
+// its calendar has then; the matches before the day have results. The table, the team's fixtures and every match of the season follow
 // from them. A coach may remove the link, and link the team again through the season's
 // league catalogue: any team of a catalogue league, with the zones the coach chose.
 #include "Routes.h"
@@ -74,9 +74,34 @@ TeamLeague::Match::Result leagueResult(const QString& matchId, bool homeWins) {
     return homeWins ? TeamLeague::Match::Result{3, loserSets, sets} : TeamLeague::Match::Result{loserSets, 3, sets};
 }
 
+// The first team's match on the calendar: the league plays it on that day, at that time.
+struct LeagueCalendarGame {
+    QDate day;
+    QDateTime startsAt;
+    int opponent = 0; // index in kLeagueTeams
+    bool home = true;
+};
+
+QList<LeagueCalendarGame> leagueCalendarGames(const DemoWorld& world, const QTimeZone& zone) {
+    QList<LeagueCalendarGame> games;
+    for (const Event& event : world.events) {
+        if (event.teamId != u"team-first" || event.type != u"GAME")
+            continue;
+        for (int i = 1; i < kLeagueTeamCount; ++i) {
+            const QString name = QString::fromLatin1(kLeagueTeams[i]);
+            if (event.title.endsWith(QStringLiteral(" vs. ") + name))
+                games.append({event.date.toTimeZone(zone).date(), event.date, i,
+                              event.location != name + QStringLiteral(" Arena")});
+        }
+    }
+    return games;
+}
+
 // The whole season: a double round robin by the circle method, matchday d on the Saturday
-// of week d around the demo day.
-QList<TeamLeague::Match> leagueSeason(const QString& ownName, const QDateTime& now) {
+// of week d around the demo day. On a day the calendar has a match of the own team, the own
+// team meets that opponent at that time (the two teams trade their pairings that matchday).
+QList<TeamLeague::Match> leagueSeason(const QString& ownName, const QDateTime& now,
+                                      const QList<LeagueCalendarGame>& calendar = {}) {
     QList<TeamLeague::Match> matches;
     const QDate today = now.date();
     const QDate firstSaturday = today.addDays(6 - today.dayOfWeek()).addDays(-7 * 9);
@@ -89,17 +114,30 @@ QList<TeamLeague::Match> leagueSeason(const QString& ownName, const QDateTime& n
         QList<int> order{circle.first()};
         for (int i = 0; i < kLeagueTeamCount - 1; ++i)
             order << circle.at(1 + (i + day) % (kLeagueTeamCount - 1));
-        const QDateTime start(firstSaturday.addDays(7 * round), QTime(17, 0), Qt::UTC);
+        const QDate saturday = firstSaturday.addDays(7 * round);
+        const QDateTime start(saturday, QTime(17, 0), Qt::UTC);
+        const auto game = std::find_if(calendar.cbegin(), calendar.cend(),
+                                       [&](const LeagueCalendarGame& g) { return g.day == saturday; });
+        if (game != calendar.cend()) {
+            // The own team is always first in the order, so its opponent is the last.
+            const qsizetype at = order.indexOf(game->opponent);
+            order.swapItemsAt(at, kLeagueTeamCount - 1);
+        }
         for (int pair = 0; pair < kLeagueTeamCount / 2; ++pair) {
             int home = order.at(pair);
             int away = order.at(kLeagueTeamCount - 1 - pair);
             if ((round >= kLeagueTeamCount - 1) != (pair % 2 == 1))
                 std::swap(home, away);
+            const bool own = game != calendar.cend() && pair == 0;
+            if (own) {
+                home = game->home ? 0 : game->opponent;
+                away = game->home ? game->opponent : 0;
+            }
             TeamLeague::Match match;
             match.id = QStringLiteral("sams-match-%1-%2").arg(round + 1).arg(pair);
             match.matchNumber = ++number;
             match.matchday = round + 1;
-            match.startsAt = start.addSecs(3600 * pair);
+            match.startsAt = own ? game->startsAt : start.addSecs(3600 * pair);
             match.hasTime = true;
             match.home = leagueTeam(home, ownName);
             match.away = leagueTeam(away, ownName);
@@ -191,7 +229,7 @@ public:
     }
 
     TeamLeague leagueOf(const DemoWorld& world, const DemoTeam& team, const QString& accountId,
-                        const QDateTime& now) const {
+                        const QDateTime& now, const QTimeZone& zone) const {
         TeamLeague league;
         league.canManage = world.isCoach(team.id, accountId);
         const LeagueTeamLink* made = linkOf(team.id);
@@ -209,7 +247,7 @@ public:
                                            r.promotionPlaces, r.playoffPlaces, r.relegationPlaces};
         }
         // Every catalogue league plays the same demo season; the linked team is the own one.
-        const QList<TeamLeague::Match> season = leagueSeason(ownName, now);
+        const QList<TeamLeague::Match> season = leagueSeason(ownName, now, leagueCalendarGames(world, zone));
         league.table = leagueTable(season, ownName);
         for (TeamLeague::Row& row : league.table) {
             row.isOwn = row.team.uuid == league.link->samsTeamUuid;
@@ -254,7 +292,7 @@ public:
             const DemoTeam* team = b->world().team(call.param(0));
             if (!team || !b->world().member(team->id, call.accountID))
                 return DevBackend::error(404, QStringLiteral("NotFound"));
-            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now(), b->zone()));
         });
         backend.on("DELETE", "teams/{}/league/link", [this, b](Call& call) {
             const DemoTeam* team = b->world().team(call.param(0));
@@ -263,7 +301,7 @@ public:
             if (!state.unlinked.contains(team->id))
                 state.unlinked.append(team->id);
             state.links.removeIf([team](const LeagueTeamLink& link) { return link.teamId == team->id; });
-            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now(), b->zone()));
         });
         backend.on("GET", "teams/{}/league/leagues", [b](Call& call) {
             const DemoTeam* team = b->world().team(call.param(0));
@@ -301,7 +339,7 @@ public:
             state.unlinked.removeAll(team->id);
             state.links.removeIf([team](const LeagueTeamLink& link) { return link.teamId == team->id; });
             state.links.append(LeagueTeamLink{team->id, *request});
-            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now()));
+            return DevBackend::reply(leagueOf(b->world(), *team, call.accountID, b->now(), b->zone()));
         });
     }
 };

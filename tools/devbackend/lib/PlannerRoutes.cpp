@@ -493,7 +493,8 @@ private:
             const DemoPerson* person = world.person(member.userId);
             Participant participant;
             participant.id = member.userId;
-            participant.name = person ? std::optional<QString>(person->name) : std::nullopt;
+            // A guest added by name has a place but no account of its own.
+            participant.name = person ? std::optional<QString>(person->name) : member.user.name;
             participant.position = world.eventPosition(event.id, member.userId);
             if (!participant.position)
                 participant.position = member.position;

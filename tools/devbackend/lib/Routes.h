@@ -2,6 +2,7 @@
 // The areas of the development backend, one file each. To add one, write its
 // `make…Area()` in a file of its own and list it in makeAreas() (Routes.cpp).
 #include "DevBackend.h"
+#include "events/GuestPool.h"
 
 #include <memory>
 #include <vector>
@@ -9,6 +10,14 @@
 namespace devbackend {
 
 std::vector<std::unique_ptr<Area>> makeAreas();
+
+// The teams' guest pools, kept by the invitations area: a guest made a team member leaves it.
+class GuestPools {
+public:
+    virtual ~GuestPools() = default;
+    virtual std::optional<GuestPoolMember> pooled(const QString& teamId, const QString& guestId) const = 0;
+    virtual void leavePool(const QString& teamId, const QString& guestId) = 0;
+};
 
 std::unique_ptr<Area> makeAccountArea();
 std::unique_ptr<Area> makeEventsArea();

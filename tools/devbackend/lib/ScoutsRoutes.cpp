@@ -149,13 +149,19 @@ public:
                 record.roster.append({ScoutPlayer{*member.jerseyNumber, member.id}, member.user.name, std::nullopt,
                                       member.position});
             }
+        // Our players carry their team member, so each finds their own touches.
+        QList<ScoutPlayer> ours;
+        for (const ScoutRosterEntry& entry : record.roster)
+            ours.append(entry.player);
         for (qint64 n = 1; numbers.size() < 6; ++n)
-            if (!numbers.contains(n))
+            if (!numbers.contains(n)) {
                 numbers.append(n);
+                ours.append(ScoutPlayer{n, std::nullopt});
+            }
         ScoutLineup home;
         ScoutLineup away;
         for (int i = 0; i < 6; ++i) {
-            home.slots_.append(ScoutPlayer{numbers[i], std::nullopt});
+            home.slots_.append(ours[i]);
             away.slots_.append(ScoutPlayer{20 + i, std::nullopt});
         }
         record.actions.append(ScoutingAction::startSet(home, away, ScoutSide::home));
@@ -164,7 +170,7 @@ public:
             serve.id = QUuid::fromString(
                 QStringLiteral("00000000-0000-4000-8000-%1").arg(qint64(seed) * 1000 + 10 + rally, 12, 10, QLatin1Char('0')));
             serve.side = ScoutSide::home;
-            serve.player = ScoutPlayer{numbers[rally % 6], std::nullopt};
+            serve.player = ours[rally % 6];
             serve.skill = ScoutSkill::serve;
             serve.quality = (rally + seed) % 3 == 0 ? ScoutQuality::perfect : ScoutQuality::positive;
             record.actions.append(ScoutingAction::touch(serve));

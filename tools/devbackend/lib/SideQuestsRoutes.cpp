@@ -176,7 +176,8 @@ private:
 
     SideQuests::Board board(const QString& team, const QString& user) const {
         SideQuests::Board answer;
-        answer.season = QStringLiteral("Season ") + QString::number(m_backend->now().date().year());
+        // The screens put "Season " before it themselves.
+        answer.season = QString::number(m_backend->now().date().year());
         const TeamSideQuests* rules = rulesOf(team);
         for (SideQuests::Quest quest : SideQuests::allQuests) {
             if (rules && !rules->settings.isOn(quest))

@@ -53,7 +53,7 @@ SquadHome::Rules rules() {
     rules.weeklyTokenCap = 40;
     rules.cardLockMinutes = 120;
     rules.attendanceTiers = QList<SquadAttendanceTier>{{1, 1.0}, {3, 1.5}, {6, 2.0}};
-    rules.aceServeTokens = 5;
+    rules.aceServeTokens = 10; // what the card itself promises
     rules.setterChoiceOptions = 2;
     return rules;
 }
@@ -265,7 +265,18 @@ public:
                 }
                 route.sessions.append(session);
             }
-            route.pairBonus = SquadRoute::PairBonus{SquadRoute::PairBonus::State::possible, 5};
+            // Two trainings attended this week earn it; it stays possible while enough are left.
+            qint64 attended = 0;
+            qint64 ahead = 0;
+            for (const SquadRoute::Session& session : route.sessions) {
+                attended += session.state == SquadRoute::Session::State::earned;
+                ahead += session.state == SquadRoute::Session::State::going ||
+                         session.state == SquadRoute::Session::State::open;
+            }
+            const auto pair = attended >= 2          ? SquadRoute::PairBonus::State::earned
+                              : attended + ahead >= 2 ? SquadRoute::PairBonus::State::possible
+                                                      : SquadRoute::PairBonus::State::unavailable;
+            route.pairBonus = SquadRoute::PairBonus{pair, route.rules.weeklyPairTokens};
             route.activity = held->activity.mid(0, 20);
             return DevBackend::reply(route);
         });

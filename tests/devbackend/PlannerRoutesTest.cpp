@@ -174,7 +174,7 @@ TEST(DevBackendPlanner, AGuestAddedByNameIsOnTheBenchByThatName) {
             event.date > QDateTime::currentDateTimeUtc())
             training = event.id;
     ASSERT_FALSE(training.isEmpty());
-    auto coachAPI = plannerSignedIn(backend, printed, DemoWorld::coachEmail);
+    auto coachAPI = signedInAPI(backend, printed, DemoWorld::coachEmail);
     const HTTPResult added = await(coachAPI->send(QStringLiteral("events/") + training + QStringLiteral("/guests"),
                                                   QStringLiteral("POST"), QByteArray(R"({"name":"Lena Park"})")));
     ASSERT_EQ(added.status / 100, 2) << added.data.toStdString();

@@ -222,9 +222,11 @@ TEST_F(VideoReviewEndToEndTest, TheSelectedResultRowReadsInBothAppearances) {
         ASSERT_TRUE(row);
         const QList<QLabel*> labels = row->findChildren<QLabel*>();
         ASSERT_FALSE(labels.isEmpty());
-        for (QLabel* label : labels)
-            if (label->isVisible() && !label->text().isEmpty())
+        for (QLabel* label : labels) {
+            if (label->isVisible() && !label->text().isEmpty()) {
                 EXPECT_GE(testsupport::ui::textContrast(label), 4.5) << label->text().toStdString();
+            }
+        }
     }
     BCEnvironment::instance().setPreferredAppearance(QString());
 }

@@ -113,6 +113,16 @@ DesktopDiagramInspector::DesktopDiagramInspector(DesktopDiagramState& state, Eve
     refresh();
 }
 
+DesktopDiagramInspector::~DesktopDiagramInspector() {
+    // A draft typed into a field still lands, but the change it makes must not come back to
+    // this view: its members go before its child fields do.
+    disconnect(&m_state, nullptr, this, nullptr);
+    disconnect(&m_state.editor(), nullptr, this, nullptr);
+    disconnect(&m_state.editor().planner(), nullptr, this, nullptr);
+    for (auto* field : findChildren<MetresField*>())
+        field->commitDraft();
+}
+
 QString DesktopDiagramInspector::layoutKey() const {
     const DiagramEditor& editor = m_state.editor();
     const TrainingPlannerStore& planner = editor.planner();

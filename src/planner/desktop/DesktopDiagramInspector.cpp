@@ -480,8 +480,11 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
     auto* keys = inspectorSection(QStringLiteral("Keyboard"), column);
     keys->setObjectName(QStringLiteral("diagramInspectorShortcuts"));
     auto* rows = new QFormLayout;
+    // Keys never break; where a row has no room left, its words go below its keys.
+    rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const auto& [keysText, action] : shortcuts) {
         auto* label = inspectorText(keysText, false, keys);
+        label->setWordWrap(false);
         label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         rows->addRow(label, inspectorText(action, true, keys));
     }

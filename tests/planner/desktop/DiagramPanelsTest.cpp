@@ -12,6 +12,7 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
@@ -262,6 +263,25 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     planner.store->suspend();
     EXPECT_FALSE(inspector.form()->isEnabled());
     EXPECT_TRUE(inspector.tabs()->isEnabled());
+}
+
+TEST(DesktopDiagramInspectorPanel, ShortcutRowsFitAtTheNarrowestColumn) {
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    // The court editor's inspector column is 260 to 360 wide.
+    for (const int width : {260, 300, 360}) {
+        SCOPED_TRACE(width);
+        inspector.resize(width, 900);
+        inspector.show();
+        testsupport::ui::settle();
+        auto* keys = inspector.findChild<QWidget*>("diagramInspectorShortcuts");
+        ASSERT_TRUE(keys);
+        const auto labels = keys->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels)
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
 }
 
 TEST(DesktopDiagramInspectorPanel, ADraftCommittedInTeardownNeverReachesTheDyingView) {

@@ -22,6 +22,8 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 #include "PlannerFixture.h"
+#include "support/ui/ViewFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -600,6 +602,20 @@ TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->text().startsWith("Shift-click")) << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains("hold Ctrl"));
+
+    // Narrower than its texts: every label still reads whole, the hint by its tool tip.
+    state.editor().select("m1", false);
+    for (const int width : {1400, 700, 520}) {
+        SCOPED_TRACE(width);
+        line.resize(width, 30);
+        line.show();
+        testsupport::ui::settle();
+        for (const QLabel* label : line.findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST(MetresFieldEntry, DraftsCommitOnceClamped) {

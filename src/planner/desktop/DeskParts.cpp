@@ -4,6 +4,7 @@
 #include "design/BCPaint.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/diagram/CourtSpace.h"
+#include "records/Positions.h"
 #include "reports/ui/WordFlow.h"
 
 #include <QHBoxLayout>
@@ -262,9 +263,11 @@ QString DeskDrillDiagram::discLabel(const DrillContent& content, const QList<Tra
                     return initials;
                 break;
             }
+        // The slot's position as the court's tag ("S", "OH"): a stored code does not fit the disc.
         for (const auto& slot : content.participantSlots)
             if (slot.id == *marker.participantSlotId)
-                return slot.position.value_or(QString());
+                return slot.position && *slot.position != u"UNIVERSAL" ? positionAbbreviation(*slot.position)
+                                                                       : QString();
     }
     return {};
 }

@@ -46,17 +46,20 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     editor->setTargetRadius(0.63);
     m_state = new DesktopDiagramState(std::move(editor), this);
     m_undo = new QUndoStack(this);
-    // The window's Undo and Redo for this editor: Ctrl+Z and Ctrl+Shift+Z anywhere in it.
-    QAction* undo = m_undo->createUndoAction(this);
-    undo->setObjectName(QStringLiteral("diagramUndo"));
-    undo->setShortcut(QKeySequence::Undo);
-    undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(undo);
-    QAction* redo = m_undo->createRedoAction(this);
-    redo->setObjectName(QStringLiteral("diagramRedo"));
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    redo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(redo);
+    // The window's Undo and Redo for this editor: Ctrl+Z and Ctrl+Shift+Z anywhere in it. They
+    // take the road the toolbar's buttons take, so keys and buttons step through one history.
+    m_undoAction = new QAction(QStringLiteral("Undo"), this);
+    m_undoAction->setObjectName(QStringLiteral("diagramUndo"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_undoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_undoAction, &QAction::triggered, this, [this] { m_state->undo(); });
+    addAction(m_undoAction);
+    m_redoAction = new QAction(QStringLiteral("Redo"), this);
+    m_redoAction->setObjectName(QStringLiteral("diagramRedo"));
+    m_redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    m_redoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_redoAction, &QAction::triggered, this, [this] { m_state->redo(); });
+    addAction(m_redoAction);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +112,7 @@ DesktopCourtEditor::DesktopCourtEditor(std::shared_ptr<TrainingPlannerStore> pla
     connect(m_state, &DesktopDiagramState::changed, this, &DesktopCourtEditor::layoutPanels);
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopCourtEditor::plannerChanged);
     connect(&m_state->editor(), &DiagramEditor::changed, this, &DesktopCourtEditor::editorChanged);
+    updateUndoActions();
     m_seenPhaseID = m_planner->selectedPhaseID();
     m_seenBlocks = m_planner->blocks();
     m_seenSelection = m_state->editor().selection();
@@ -127,6 +131,7 @@ DesktopCourtEditor::~DesktopCourtEditor() {
 
 // Keeps the selection valid when the phase or the plan changes.
 void DesktopCourtEditor::plannerChanged() {
+    updateUndoActions();
     const auto phase = m_planner->selectedPhaseID();
     const QList<TrainingBlock>& blocks = m_planner->blocks();
     const bool changed = phase != m_seenPhaseID || blocks != m_seenBlocks;
@@ -134,6 +139,12 @@ void DesktopCourtEditor::plannerChanged() {
     m_seenBlocks = blocks;
     if (changed)
         m_state->editor().pruneSelection();
+}
+
+void DesktopCourtEditor::updateUndoActions() {
+    const PlannerDraft draft = m_planner->draft();
+    m_undoAction->setEnabled(m_planner->canEdit() && !draft.undo.isEmpty());
+    m_redoAction->setEnabled(m_planner->canEdit() && !draft.redo.isEmpty());
 }
 
 // A marker or arrow selected: the inspector shows the Object tab.

@@ -113,6 +113,16 @@ DesktopDiagramInspector::DesktopDiagramInspector(DesktopDiagramState& state, Eve
     refresh();
 }
 
+DesktopDiagramInspector::~DesktopDiagramInspector() {
+    // A draft typed into a field still lands, but the change it makes must not come back to
+    // this view: its members go before its child fields do.
+    disconnect(&m_state, nullptr, this, nullptr);
+    disconnect(&m_state.editor(), nullptr, this, nullptr);
+    disconnect(&m_state.editor().planner(), nullptr, this, nullptr);
+    for (auto* field : findChildren<MetresField*>())
+        field->commitDraft();
+}
+
 QString DesktopDiagramInspector::layoutKey() const {
     const DiagramEditor& editor = m_state.editor();
     const TrainingPlannerStore& planner = editor.planner();
@@ -470,8 +480,11 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
     auto* keys = inspectorSection(QStringLiteral("Keyboard"), column);
     keys->setObjectName(QStringLiteral("diagramInspectorShortcuts"));
     auto* rows = new QFormLayout;
+    // Keys never break; where a row has no room left, its words go below its keys.
+    rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const auto& [keysText, action] : shortcuts) {
         auto* label = inspectorText(keysText, false, keys);
+        label->setWordWrap(false);
         label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         rows->addRow(label, inspectorText(action, true, keys));
     }

@@ -19,6 +19,7 @@ class DesktopDiagramInspector : public QWidget {
     Q_OBJECT
 public:
     DesktopDiagramInspector(DesktopDiagramState& state, Event event, QWidget* parent = nullptr);
+    ~DesktopDiagramInspector() override;
 
     // "Usually Setter"-style names of position codes.
     static QString positionTitle(const QString& code);

@@ -44,6 +44,26 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
     return label;
 }
 
+// The pill behind a row's length. The label on it is see-through and fills nothing itself
+// (filling it would leave whatever was on screen before under the text).
+class RunSheetLengthPill : public QWidget {
+public:
+    RunSheetLengthPill(QWidget* content, QWidget* parent) : QWidget(parent) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BC::Desktop::Colors::control.resolve());
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+};
+
 QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* cell = new QWidget(parent);
     auto* line = new QHBoxLayout(cell);
@@ -781,11 +801,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                                      entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        length->setAutoFillBackground(true);
-        QPalette pill = length->palette();
-        pill.setColor(QPalette::Window, BC::Desktop::Colors::control.resolve());
-        length->setPalette(pill);
-        line->addWidget(runSheetCell(length, runSheetLengthWidth, row));
+        line->addWidget(runSheetCell(new RunSheetLengthPill(length, row), runSheetLengthWidth, row));
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
         drillColumn->setContentsMargins(0, 0, 16, 0);

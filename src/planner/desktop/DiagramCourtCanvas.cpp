@@ -14,6 +14,7 @@
 #include "planner/store/TrainingPlannerStore.h"
 #include "records/Positions.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -854,6 +855,13 @@ void DiagramCourtCanvas::focusInEvent(QFocusEvent* event) {
 }
 
 void DiagramCourtCanvas::focusOutEvent(QFocusEvent* event) {
-    m_state.setCourtFocused(false);
+    // A menu opened over the court (the Diagram menu among them) takes the keyboard only
+    // for a moment and hands it back; its entries act on the court meanwhile.
+    // Other popups (the note editor) take the typing, so the court lets go for them.
+    const bool toMenu = (event->reason() == Qt::PopupFocusReason &&
+                         qobject_cast<QMenu*>(QApplication::activePopupWidget())) ||
+                        event->reason() == Qt::MenuBarFocusReason;
+    if (!toMenu)
+        m_state.setCourtFocused(false);
     QWidget::focusOutEvent(event);
 }

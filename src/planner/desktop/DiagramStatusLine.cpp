@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 
 namespace {
 
@@ -23,6 +24,28 @@ QString kindTitle(QString kind) {
             word = word.left(1).toUpper() + word.mid(1).toLower();
     return words.join(QLatin1Char(' '));
 }
+
+// The line's hint gives way first: where the line has no room for it, it ends in an
+// ellipsis and carries its whole text as the tool tip, instead of being cut mid-word.
+class DiagramStatusHint : public QLabel {
+public:
+    DiagramStatusHint(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setToolTip(elided() == text() ? QString() : text());
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter), elided());
+    }
+
+private:
+    QString elided() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+};
 
 } // namespace
 
@@ -81,11 +104,11 @@ DiagramStatusLine::DiagramStatusLine(DesktopDiagramState& state, QWidget* parent
     // The modifier keys by their Linux names.
     const QString shift = QKeySequence(Qt::SHIFT).toString(QKeySequence::NativeText).remove(QLatin1Char('+'));
     const QString ctrl = QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText).remove(QLatin1Char('+'));
-    auto* hint = new QLabel(shift + QStringLiteral("-click adds to the selection") + kDot + QStringLiteral("hold ") +
-                                ctrl + QStringLiteral(" while dragging to skip snapping"),
-                            this);
+    auto* hint = new DiagramStatusHint(shift + QStringLiteral("-click adds to the selection") + kDot +
+                                           QStringLiteral("hold ") + ctrl +
+                                           QStringLiteral(" while dragging to skip snapping"),
+                                       this);
     hint->setObjectName(QStringLiteral("diagramStatusHint"));
-    hint->setMinimumWidth(40);
     layout->addWidget(hint, 0);
 
     connect(&m_state.editor(), &DiagramEditor::changed, this, &DiagramStatusLine::refresh);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -356,7 +357,12 @@ void PlannerCourtView::layoutCourt() {
                 token->setMarker(marker, scale());
             token->setAttribute(Qt::WA_TransparentForMouseEvents, !dragsAllowed());
             const QPointF centre = frame.topLeft() + project(displayPoint(marker));
-            token->move((centre - QPointF(token->width() / 2.0, token->height() / 2.0)).toPoint());
+            QPoint at = (centre - QPointF(token->width() / 2.0, token->height() / 2.0)).toPoint();
+            // A marker may stand in the free zone past the lines, where the court meets the
+            // view's edge: it stays in sight at that edge instead of being cut away.
+            at.setX(std::clamp(at.x(), 0, std::max(0, width() - token->width())));
+            at.setY(std::clamp(at.y(), 0, std::max(0, height() - token->height())));
+            token->move(at);
             token->show();
             token->raise();
             kept.insert(marker.id);

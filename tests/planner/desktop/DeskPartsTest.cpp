@@ -113,9 +113,15 @@ TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
     DrillContent::Marker other{"m2", "participant", QString("s2"), {}, 0.2, 0.5, true};
     phase.markers = {setter, other};
     content.phases = {phase};
-    // A slot's position without a cast player; the cast player's initials; nothing else.
-    EXPECT_EQ(DeskDrillDiagram::discLabel(content, {}, setter), "SETTER");
+    // A slot's position tag without a cast player; the cast player's initials; nothing else.
+    EXPECT_EQ(DeskDrillDiagram::discLabel(content, {}, setter), "S");
     EXPECT_EQ(DeskDrillDiagram::discLabel(content, {}, other), "");
+    for (const auto& [position, tag] : {std::pair{"OUTSIDE", "OH"}, {"MIDDLE", "MB"}, {"OPPOSITE", "OPP"},
+                                        {"LIBERO", "L"}, {"UNIVERSAL", ""}}) {
+        DrillContent tagged = content;
+        tagged.participantSlots.first().position = QString(position);
+        EXPECT_EQ(DeskDrillDiagram::discLabel(tagged, {}, setter), tag) << position;
+    }
     TrainingBlock::Assignment cast{"s1", QString("p1"), QString("Ana Lima"), "MATCHED", QString("RELATED")};
     EXPECT_EQ(DeskDrillDiagram::discLabel(content, {cast}, setter), "AL");
 

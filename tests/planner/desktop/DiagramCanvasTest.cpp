@@ -2,12 +2,16 @@
 // markers, handles and the empty court, playback, the context menus and the selection bar.
 #include "PlannerFixture.h"
 #include "planner/desktop/DesktopCourtEditor.h"
+#include "design/BCPopover.h"
+#include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramSelectionBar.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -226,6 +230,51 @@ TEST(DiagramCourtCanvasGestures, ToolsArrowsBendsAndInk) {
     drag(open.court(), open.at({0.2, 0.2}), open.at({0.4, 0.3}));
     EXPECT_EQ(diagram.displayedPhase()->inkStrokes.size(), 1);
     EXPECT_EQ(open.editor.undoStack()->count(), 7) << "two places, cone, note, pass, bend, ink";
+}
+
+TEST(DiagramCourtCanvasFocus, TheDiagramMenuOpenedWithTheMouseActsOnTheSelectedPlayer) {
+    Planner planner(fullCourt());
+    plannertest::loadPlayers(planner, kPlayers);
+    QMainWindow window;
+    auto* editor = new DesktopCourtEditor(planner.store, Event(), [] {});
+    window.setCentralWidget(editor);
+    DiagramCommands commands(&window);
+    QMenu* menu = commands.menu();
+    QAction* title = window.menuBar()->addMenu(menu);
+    window.resize(1500, 850);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return QApplication::activeWindow() == &window; }));
+    editor->canvas()->place("u1");
+    const QString ann = *editor->state().editor().selection().begin();
+    editor->state().editor().clearSelection();
+    QApplication::processEvents();
+    auto* token = editor->canvas()->courtView()->findChild<QWidget*>(QStringLiteral("planner-marker-") + ann);
+    ASSERT_TRUE(token);
+    QTest::mouseClick(token, Qt::LeftButton, Qt::NoModifier, token->rect().center());
+    ASSERT_EQ(editor->state().editor().selection(), QSet<QString>{ann});
+    ASSERT_TRUE(editor->state().courtFocused());
+
+    bool shown = false;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] { shown = true; });
+    QTest::mouseClick(window.menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      window.menuBar()->actionGeometry(title).center());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return shown && menu->isVisible(); }));
+    QApplication::processEvents();
+    for (const QString& entry : {QStringLiteral("Run arrow"), QStringLiteral("Delete"), QStringLiteral("Move Right"),
+                                 QStringLiteral("Select All Players")})
+        EXPECT_TRUE(commands.item(entry)->isEnabled()) << entry.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(commands.item("Delete")).center());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !menu->isVisible(); }));
+    EXPECT_FALSE(editor->state().editor().marker(ann)) << "the menu's Delete removed the player";
+
+    // The note editor's popup takes the typing: the court's plain keys rest meanwhile.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return editor->state().courtFocused(); }));
+    editor->state().editor().addMarker(Marker{"n1", "note", {}, QString("Hi"), 0.5, 0.5, true}, 0.5, 0.5);
+    editor->openNoteEditor("n1");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return editor->notePopover() && editor->notePopover()->isVisible(); }));
+    EXPECT_FALSE(editor->state().courtFocused());
+    EXPECT_FALSE(commands.item("Delete")->isEnabled());
 }
 
 TEST(DiagramCourtCanvasPlayback, MarkersAnimateAndAClickStops) {

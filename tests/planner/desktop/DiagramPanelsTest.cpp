@@ -12,6 +12,7 @@
 #include "planner/desktop/DiagramThumbnail.h"
 #include "planner/desktop/DiagramToolbar.h"
 #include "planner/desktop/MetresField.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -261,6 +263,67 @@ TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {
     planner.store->suspend();
     EXPECT_FALSE(inspector.form()->isEnabled());
     EXPECT_TRUE(inspector.tabs()->isEnabled());
+}
+
+TEST(DesktopDiagramInspectorPanel, ShortcutRowsFitAtTheNarrowestColumn) {
+    Planner planner(threePhases());
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    // The court editor's inspector column is 260 to 360 wide.
+    for (const int width : {260, 300, 360}) {
+        SCOPED_TRACE(width);
+        inspector.resize(width, 900);
+        inspector.show();
+        testsupport::ui::settle();
+        auto* keys = inspector.findChild<QWidget*>("diagramInspectorShortcuts");
+        ASSERT_TRUE(keys);
+        const auto labels = keys->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const QLabel* label : labels)
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+    }
+}
+
+TEST(DesktopDiagramInspectorPanel, ADraftCommittedInTeardownNeverReachesTheDyingView) {
+    // Shown on its own, and as a panel inside a window: both tear their fields down differently.
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "inside a window" : "on its own");
+        Planner planner(threePhases());
+        plannertest::loadPlayers(planner, kPanelPlayers);
+        DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+        DiagramEditor& editor = state.editor();
+        ASSERT_TRUE(editor.placePlayer("u1", {}, true));
+        const QString ann = *editor.selection().begin();
+        auto window = std::make_unique<QWidget>();
+        auto* inspector = new DesktopDiagramInspector(state, Event(), nested ? window.get() : nullptr);
+        QWidget* shown = nested ? window.get() : inspector;
+        shown->resize(300, 900);
+        shown->show();
+        QApplication::processEvents();
+        auto* along = inspector->findChild<MetresField*>("diagramPositionAlong");
+        ASSERT_TRUE(along);
+        along->field()->clear();
+        QTest::keyClicks(along->field(), "9");
+        ASSERT_TRUE(along->draft());
+
+        // Anything bound to the inspector that hears the change while the inspector is no
+        // longer whole would run on a half-destroyed view.
+        int reachedDying = 0;
+        const QPointer<QWidget> watched(inspector);
+        const auto watch = [&] {
+            if (watched && !qobject_cast<DesktopDiagramInspector*>(watched.data()))
+                ++reachedDying;
+        };
+        QObject::connect(&editor, &DiagramEditor::changed, inspector, watch);
+        QObject::connect(planner.store.get(), &TrainingPlannerStore::changed, inspector, watch);
+        QObject::connect(&state, &DesktopDiagramState::changed, inspector, watch);
+        if (nested)
+            window.reset();
+        else
+            delete inspector;
+        EXPECT_EQ(reachedDying, 0);
+        EXPECT_DOUBLE_EQ(editor.marker(ann)->y * 18, 9.0) << "the typed distance still lands";
+    }
 }
 
 TEST(DesktopDiagramInspectorPanel, PhaseAndDrillTabsAndTransitionEntry) {

@@ -4,6 +4,7 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramCommands.h"
+#include "planner/desktop/DiagramCourtCanvas.h"
 #include "planner/desktop/DiagramCourtLayer.h"
 #include "planner/desktop/DiagramMarkerToken.h"
 #include "planner/desktop/DiagramPalette.h"
@@ -21,6 +22,8 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 #include "PlannerFixture.h"
+#include "support/ui/ViewFixture.h"
+#include "support/ui/TextChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -460,6 +463,65 @@ TEST(DesktopCourtEditorShell, LifecycleEscapeAndNotes) {
     EXPECT_FALSE(planner.store->onCommit);
 }
 
+TEST(DesktopCourtEditorShell, UndoKeysAndToolbarButtonsStepThroughOneHistory) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    Planner planner(block);
+    planner.transport->on("GET", "/api/mobile/events/e1/training-plan/participants?source=attending",
+                          [](const HTTPRequest&) {
+                              return FakeReply::json(200, QJsonObject{{"participants", QJsonArray()}});
+                          });
+    DesktopCourtEditor editor(planner.store, Event(), [] {});
+    DiagramEditor& diagram = editor.state().editor();
+    // One note placed before the editor is on screen, one after.
+    diagram.addMarker(DrillContent::Marker{"n1", "note", {}, QString("First"), 0, 0, true}, 0.3, 0.3);
+    editor.resize(1700, 600);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(testsupport::spinUntil([&] { return editor.canvas()->hasFocus(); }));
+    diagram.addMarker(DrillContent::Marker{"n2", "note", {}, QString("Second"), 0, 0, true}, 0.6, 0.6);
+
+    const auto button = [&](const QString& title) {
+        for (auto* candidate : editor.toolbarSlot()->findChildren<QToolButton*>())
+            if (candidate->accessibleName() == title)
+                return candidate;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    const auto notes = [&] {
+        QStringList ids;
+        const auto phase = planner.store->selectedPhase();
+        for (const auto& marker : phase->markers)
+            ids << marker.id;
+        return ids;
+    };
+    enum class Step { undoKeys, redoKeys, undoButton, redoButton };
+    const struct {
+        Step step;
+        QStringList after;
+    } steps[] = {
+        {Step::undoKeys, {"n1"}},         {Step::undoKeys, {}},         {Step::redoButton, {"n1"}},
+        {Step::redoKeys, {"n1", "n2"}},   {Step::undoButton, {"n1"}},   {Step::undoKeys, {}},
+        {Step::redoKeys, {"n1"}},
+    };
+    for (const auto& [step, after] : steps) {
+        switch (step) {
+        case Step::undoKeys:
+            QTest::keyClick(editor.canvas(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case Step::redoKeys:
+            QTest::keyClick(editor.canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case Step::undoButton:
+            QTest::mouseClick(button("Undo"), Qt::LeftButton);
+            break;
+        case Step::redoButton:
+            QTest::mouseClick(button("Redo"), Qt::LeftButton);
+            break;
+        }
+        EXPECT_EQ(notes(), after) << int(step);
+    }
+}
+
 TEST(DiagramToolbarCenterControls, ToolPickerOrPhaseControl) {
     TrainingBlock block = TrainingBlock::make(QString("Drill"));
     block.id = "B";
@@ -540,6 +602,20 @@ TEST(DiagramStatusLineTexts, SelectionCountsAndSnapping) {
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->text().startsWith("Shift-click")) << hint->text().toStdString();
     EXPECT_TRUE(hint->text().contains("hold Ctrl"));
+
+    // Narrower than its texts: every label still reads whole, the hint by its tool tip.
+    state.editor().select("m1", false);
+    for (const int width : {1400, 700, 520}) {
+        SCOPED_TRACE(width);
+        line.resize(width, 30);
+        line.show();
+        testsupport::ui::settle();
+        for (const QLabel* label : line.findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST(MetresFieldEntry, DraftsCommitOnceClamped) {

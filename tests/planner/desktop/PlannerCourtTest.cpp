@@ -140,6 +140,33 @@ TEST(PlannerCourtViewRules, ProjectionTapsDragsAndGlide) {
     EXPECT_FALSE(view.dragsAllowed());
 }
 
+TEST(PlannerCourtViewRules, MarkersInTheFreeZoneStayInSight) {
+    TrainingBlock block = TrainingBlock::make(QString("Drill"));
+    block.id = "B";
+    block.drillContent.phases.first().id = "P1";
+    // Just past each sideline and each end line, and as far out as the editor lets them go.
+    block.drillContent.phases.first().markers = {
+        Marker{"n1", "note", {}, QString("Wait here"), -0.05, 0.5, true},
+        Marker{"n2", "note", {}, QString("Feed"), 1.05, 0.5, true},
+        Marker{"c1", "cone", {}, {}, 0.5, -0.05, true},
+        Marker{"c2", "cone", {}, {}, 0.5, 1.05, true},
+        Marker{"n3", "note", {}, QString("Far"), -1.0 / 3.0, 7.0 / 6.0, true}};
+    Planner planner(block);
+    planner.store->setSelectedPhaseID(QString("P1"));
+    CourtInteraction interaction(planner.store);
+    PlannerCourtView view(planner.store, interaction, true);
+    view.resize(800, 300);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view.courtSize(), QSizeF(600, 300)) << "the court meets the view's top and bottom";
+    for (const QString id : {"n1", "n2", "c1", "c2", "n3"}) {
+        auto* token = view.findChild<PlannerCourtMarker*>("planner-marker-" + id);
+        ASSERT_TRUE(token) << id.toStdString();
+        EXPECT_TRUE(token->isVisible()) << id.toStdString();
+        EXPECT_TRUE(view.rect().contains(token->geometry())) << id.toStdString();
+    }
+}
+
 TEST(PlannerCourtViewRules, InkColoursAndTokenLabels) {
     EXPECT_EQ(PlannerCourtView::inkColour("#165DFC"), QColor(0x16, 0x5D, 0xFC));
     EXPECT_EQ(PlannerCourtView::inkColour("165DFC"), QColor(0x16, 0x5D, 0xFC));

@@ -139,6 +139,24 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     EXPECT_EQ(sheet->addField()->placeholderText(), "Add the first drill: type a name or pick one from Drills");
 }
 
+TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
+    const auto sheet = makeSheet();
+    const QImage window = sheet->window()->grab().toImage();
+    const QColor pill = BC::Desktop::Colors::control.resolve();
+    for (const QString& id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        SCOPED_TRACE(id.toStdString());
+        const auto lengths = testsupport::ui::findAll(sheet->row(id), "macRunSheetLength");
+        ASSERT_EQ(lengths.size(), 1);
+        auto* label = static_cast<QLabel*>(lengths.first());
+        // The pill's padding left of the text, halfway down: nothing of what was there before.
+        const QPoint padding = label->mapTo(sheet->window(), QPoint(3, label->height() / 2));
+        EXPECT_EQ(window.pixelColor(padding).rgb(), pill.rgb());
+        EXPECT_EQ(testsupport::ui::backgroundOf(window, QRect(label->mapTo(sheet->window(), QPoint(0, 0)),
+                                                              label->size())).rgb(),
+                  pill.rgb());
+    }
+}
+
 TEST_F(RunSheetTest, OpeningRowsAndTheSelection) {
     const auto sheet = makeSheet();
     sheet->open("A");

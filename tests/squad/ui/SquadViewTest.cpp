@@ -4,6 +4,7 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
@@ -18,6 +19,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QTest>
@@ -407,4 +409,28 @@ TEST_F(SquadTextsTest, CardRowsFollowTheTrainingAndTheAnswer) {
               "to your collection.");
     EXPECT_EQ(confirmationMessage(home, played, std::nullopt, {}), "Your team will see this card for Tuesday training.");
     EXPECT_EQ(confirmationMessage(std::nullopt, ace, std::nullopt, {}), "Your team will see this card for the next training.");
+}
+
+TEST_F(SquadTextsTest, ATileBadgeIsAFilledCapsuleThatLeavesTheTitleInLine) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* plain = new SquadTile("Side Quests", std::nullopt, new QWidget, new QWidget);
+    auto* counted = new SquadTile("Side Quests", 3, new QWidget, new QWidget);
+    row->addWidget(plain);
+    row->addWidget(counted);
+    window.resize(520, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    // The title's text is centred in its label: the same box in both tiles is the same line.
+    const auto titleBox = [](SquadTile* tile) {
+        QWidget* title = find(tile, "squad-tile-title");
+        return QRect(title->mapTo(tile, QPoint(0, 0)), title->size());
+    };
+    EXPECT_EQ(titleBox(counted), titleBox(plain));
+    QWidget* badge = find(counted, "squad-tile-badge");
+    const QImage shot = badge->grab().toImage();
+    // Beside the digit the capsule's own fill shows, not the tile's surface.
+    const QColor fill = shot.pixelColor(QPoint(2 * shot.devicePixelRatio(), shot.height() / 2));
+    EXPECT_EQ(fill.name(), BCKit::color(badge, BC::Colors::dangerSolid).name());
 }

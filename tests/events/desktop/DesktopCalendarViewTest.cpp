@@ -93,7 +93,7 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");
     show();
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
-    EXPECT_EQ(text("macCalendar-subtitle"), view->subtitle());
+    EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);

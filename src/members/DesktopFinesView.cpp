@@ -291,7 +291,15 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_tableArea->addWidget(m_table);
     m_empty = new BCEmptyState(QString(), QString(), QStringLiteral("eurosign.circle"));
     m_empty->setObjectName(QStringLiteral("macFines-empty"));
-    m_tableArea->addWidget(m_empty);
+    // The stack gives its page the table's whole height: the empty state sits in the middle of
+    // it at its own height, or its lines would be spread apart.
+    m_emptyPage = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(m_empty);
+    emptyColumn->addStretch(2);
+    m_tableArea->addWidget(m_emptyPage);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
     auto* side = new QScrollArea;
@@ -496,7 +504,7 @@ void DesktopFinesView::apply(const Model& model) {
         m_empty->messageLabel()->setText(model.owedOnly ? QStringLiteral("Every fine is paid or waived.")
                                                         : QStringLiteral("Fines your coach issues appear here."));
         m_empty->messageLabel()->setVisible(true);
-        m_tableArea->setCurrentWidget(m_empty);
+        m_tableArea->setCurrentWidget(m_emptyPage);
     } else {
         m_tableArea->setCurrentWidget(m_table);
     }

@@ -869,7 +869,9 @@ void DesktopCalendarView::render() {
     if (banner) {
         const PendingMatchRating& first = ratings.constFirst();
         m_bannerTitle->setText(QString::fromUtf8("Rate your match “") + first.event.title + QString::fromUtf8("”"));
+        // A coach's own rating is a reflection the team reads, not one for a coach.
         m_bannerMessage->setText(first.blocking ? QStringLiteral("Your responses wait for this rating.")
+                                 : coach        ? QString::fromUtf8("Your team sees your reflection; it takes a minute.")
                                                 : QString::fromUtf8("Your coach sees your rating; it takes a minute."));
     }
 

@@ -303,6 +303,18 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
               QString::fromUtf8("Rate Saturday’s match vs Falcons to respond to this training."));
 }
 
+// A coach's own rating is read by the team: the banner does not point the coach to a coach.
+TEST_F(DesktopCalendarViewTest, TheRatingBannerTellsACoachTheTeamSeesTheReflection) {
+    pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
+                                                        {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
+                                  {"blocking", false}}};
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->pendingMatchRatings().isEmpty(); }));
+    settle();
+    EXPECT_EQ(text("macCalendar-ratingMessage"), QString::fromUtf8("Your team sees your reflection; it takes a minute."));
+}
+
 class DesktopEventSummaryTest : public DesktopTest {};
 
 TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {

@@ -291,9 +291,17 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
     m_tableArea->addWidget(m_table);
     m_empty = new BCEmptyState(QString(), QString(), QStringLiteral("eurosign.circle"));
     m_empty->setObjectName(QStringLiteral("macFines-empty"));
-    m_tableArea->addWidget(m_empty);
+    // The stack gives its page the table's whole height: the empty state sits in the middle of
+    // it at its own height, or its lines would be spread apart.
+    m_emptyPage = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(m_emptyPage);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(m_empty);
+    emptyColumn->addStretch(2);
+    m_tableArea->addWidget(m_emptyPage);
     // The table scrolls its rows and takes what room is left: at large text sizes the cards
-    // above it keep their heights (the empty state's own minimum had squeezed them).
+    // above it keep their heights.
     m_tableArea->setMinimumHeight(120);
     column->addWidget(m_tableArea, 1);
     row->addLayout(column, 1);
@@ -499,7 +507,7 @@ void DesktopFinesView::apply(const Model& model) {
         m_empty->messageLabel()->setText(model.owedOnly ? QStringLiteral("Every fine is paid or waived.")
                                                         : QStringLiteral("Fines your coach issues appear here."));
         m_empty->messageLabel()->setVisible(true);
-        m_tableArea->setCurrentWidget(m_empty);
+        m_tableArea->setCurrentWidget(m_emptyPage);
     } else {
         m_tableArea->setCurrentWidget(m_table);
     }

@@ -125,6 +125,7 @@ private:
     QTableWidget* m_table = nullptr;
     BCDesktopTable* m_tableKit = nullptr;
     BCEmptyState* m_empty = nullptr;
+    QWidget* m_emptyPage = nullptr;
     QVBoxLayout* m_side = nullptr;
     QPointer<QWidget> m_presented;
     BCRender<Model> m_render;

@@ -327,6 +327,24 @@ TEST_F(AppStackTest, TheTeamAdministrationSectionsOpenTheirScreens) {
     }
 }
 
+// The stack shows a screen's subtitle under its title; the screen does not show it again.
+TEST_F(AppStackTest, ASectionsSubtitleShowsOnce) {
+    for (const DesktopSection section : {DesktopSection::calendar, DesktopSection::attendance, DesktopSection::videoReviews}) {
+        AppStack stack(store, [&] { return sectionScreen(section, store); });
+        SCOPED_TRACE(stack.topScreen()->objectName().toStdString());
+        stack.resize(1200, 800);
+        stack.show();
+        testsupport::ui::settle();
+        const QString subtitle = testsupport::ui::find<QLabel>(&stack, "appStack-subtitle")->text();
+        ASSERT_FALSE(subtitle.isEmpty());
+        int shown = 0;
+        for (QLabel* label : stack.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == subtitle)
+                ++shown;
+        EXPECT_EQ(shown, 1) << subtitle.toStdString();
+    }
+}
+
 TEST_F(AppStackTest, ThePlayerCardsSectionOpensItsWorkspace) {
     std::unique_ptr<QWidget> screen(sectionScreen(DesktopSection::playerCards, store));
     EXPECT_TRUE(qobject_cast<DesktopPlayerCardsView*>(screen.get()));

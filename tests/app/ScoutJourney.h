@@ -87,7 +87,8 @@ inline void typeKeys(QWidget* window, const QString& keys) {
 // Opens a button's pop-up menu and picks the item of that text, as a click on each does. The
 // menu runs its own loop: the pick is made from inside it.
 // With `last`, the last of several items of that text.
-inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = false) {
+// `titled`: the entry is the text followed by " · " and more (a match and its day).
+inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = false, bool titled = false) {
     bool picked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
@@ -97,7 +98,8 @@ inline bool pickFromMenu(QToolButton* button, const QString& text, bool last = f
         poll.stop();
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions())
-            if (action->text() == text && action->isEnabled() && (!chosen || last))
+            if ((titled ? action->text().startsWith(text + QStringLiteral(" · ")) : action->text() == text) &&
+                action->isEnabled() && (!chosen || last))
                 chosen = action;
         if (chosen) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());

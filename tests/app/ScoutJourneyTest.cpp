@@ -140,7 +140,7 @@ protected:
             return false;
         // The earliest match is the last of its name in the menu.
         if (shown<QToolButton>("reportScope")->text() != title &&
-            !pickFromMenu(shown<QToolButton>("reportScope"), title, true))
+            !pickFromMenu(shown<QToolButton>("reportScope"), title, true, true))
             return false;
         if (!waitFor([&] { return loaded() && shown<QToolButton>("reportScope")->text() == title; },
                      kStepWait))

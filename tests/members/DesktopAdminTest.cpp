@@ -10,6 +10,7 @@
 #include "design/BCButton.h"
 #include "design/BCBadge.h"
 #include "design/BCFeedback.h"
+#include "design/BCTextLabel.h"
 #include "members/DeletionPage.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopClubTeamsView.h"
@@ -448,6 +449,27 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_EQ(open->actions().size(), 5);
     std::unique_ptr<QMenu> gone(view.contextMenuFor("f9", nullptr));
     EXPECT_TRUE(gone->actions().isEmpty());
+}
+
+// In the tall table area the empty state keeps its description under its title.
+TEST_F(DesktopAdmin, TheFinesEmptyStateHoldsTogether) {
+    signInAs("COACH");
+    serveFines();
+    DesktopFinesView view(*store);
+    view.resize(1300, 900);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    view.setMineOnly(true);
+    settle();
+    ASSERT_TRUE(view.model().fines.isEmpty());
+    auto* empty = find<BCEmptyState>(&view, "macFines-empty");
+    ASSERT_TRUE(empty->isVisible());
+    const QRect title(empty->titleLabel()->mapTo(&view, QPoint(0, 0)), empty->titleLabel()->size());
+    const QRect message(empty->messageLabel()->mapTo(&view, QPoint(0, 0)), empty->messageLabel()->size());
+    EXPECT_GE(message.top(), title.bottom());
+    EXPECT_LE(message.top() - title.bottom(), 16);
+    // The description's label is no taller than its lines: its text is centred in it.
+    EXPECT_LE(message.height(), empty->messageLabel()->heightForWidth(message.width()) + 4);
 }
 
 TEST_F(DesktopAdmin, FineRowsAndAmountsGrowWithTheTextSize) {

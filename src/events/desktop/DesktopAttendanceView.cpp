@@ -94,9 +94,8 @@ DesktopAttendanceView::DesktopAttendanceView(AppStore& store, std::shared_ptr<QS
     outer->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
-    m_subtitle = historyText(QString(), BC::Typography::subheadline(), BC::Colors::muted, this);
-    m_subtitle->setAccessibleName(QStringLiteral("Subtitle"));
-    bar->addWidget(m_subtitle, 1);
+    // The subtitle is the window's, which the stack shows under the title.
+    bar->addStretch(1);
     m_countPicker = new QComboBox(this);
     m_countPicker->setAccessibleName(QStringLiteral("Trainings"));
     for (const int n : {5, 10, 20})
@@ -300,8 +299,7 @@ DesktopAttendanceView::GridModel DesktopAttendanceView::computeGrid() const {
 
 void DesktopAttendanceView::render() {
     m_renderQueued = false;
-    m_subtitle->setText(subtitle());
-    setProperty("navigationSubtitle", m_subtitle->text());
+    setProperty("navigationSubtitle", subtitle());
     m_countPicker->setCurrentIndex(m_countPicker->findData(m_count));
     m_refresh->setEnabled(!isLoading());
     m_loadingCapsule->setVisible(isLoading());

@@ -69,7 +69,6 @@ private:
     std::optional<GridModel> m_shownGrid;
 
     BCViewTasks* m_tasks = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QComboBox* m_countPicker = nullptr;
     QPushButton* m_refresh = nullptr;
     QStackedWidget* m_content = nullptr;

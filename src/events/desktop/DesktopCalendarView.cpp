@@ -489,14 +489,12 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // Toolbar: the subtitle, then the period, the type and the new event.
+    // Toolbar: the period, the type and the new event at its trailing end. The subtitle is
+    // the window's, which the stack shows under the title.
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
     bar->setSpacing(12);
-    m_subtitle = new BCTextLabel(QString(), [] { return BC::Typography::subheadline(); }, BC::Colors::muted, this);
-    m_subtitle->setObjectName(QStringLiteral("macCalendar-subtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    bar->addWidget(m_subtitle, 1);
+    bar->addStretch(1);
     m_period = new QWidget(this);
     m_period->setObjectName(QStringLiteral("macCalendar-period"));
     m_period->setAccessibleName(QStringLiteral("Period"));
@@ -858,8 +856,7 @@ void DesktopCalendarView::render() {
         setShowingPast(false);
         return;
     }
-    m_subtitle->setText(subtitle());
-    setProperty("navigationSubtitle", m_subtitle->text());
+    setProperty("navigationSubtitle", subtitle());
     m_period->setVisible(coach);
     m_upcomingButton->setChecked(!m_showingPast);
     m_pastButton->setChecked(m_showingPast);
@@ -872,7 +869,9 @@ void DesktopCalendarView::render() {
     if (banner) {
         const PendingMatchRating& first = ratings.constFirst();
         m_bannerTitle->setText(QString::fromUtf8("Rate your match “") + first.event.title + QString::fromUtf8("”"));
+        // A coach's own rating is a reflection the team reads, not one for a coach.
         m_bannerMessage->setText(first.blocking ? QStringLiteral("Your responses wait for this rating.")
+                                 : coach        ? QString::fromUtf8("Your team sees your reflection; it takes a minute.")
                                                 : QString::fromUtf8("Your coach sees your rating; it takes a minute."));
     }
 

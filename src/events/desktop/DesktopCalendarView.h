@@ -114,7 +114,6 @@ private:
 
     BCViewTasks* m_tasks = nullptr;
     DesktopCalendarTableModel* m_model = nullptr;
-    BCTextLabel* m_subtitle = nullptr;
     QWidget* m_period = nullptr;
     QPushButton* m_upcomingButton = nullptr;
     QPushButton* m_pastButton = nullptr;

@@ -92,6 +92,8 @@ QWidget* noteBlock(const QString& heading, const QString& text, const QString& n
 QString DesktopMatchPlanOutline::arrowsText(const MatchPlan::Card& card) {
     if (card.attackDirections.isEmpty())
         return tr("No arrows yet");
+    if (card.attackDirections.size() == 1)
+        return tr("1 arrow");
     return tr("%1 arrows").arg(card.attackDirections.size());
 }
 

@@ -397,10 +397,13 @@ MatchRatingSheet::MatchRatingSheet(AppStore& store, QString eventID, std::functi
     auto* privacyRow = new QHBoxLayout(privacy);
     privacyRow->setContentsMargins(0, 0, 0, 0);
     privacyRow->addStretch(1);
-    privacyRow->addWidget(new BCSymbolLabel(QStringLiteral("lock.fill"), [] { return BC::Typography::footnote(); },
-                                            BC::Colors::muted, privacy));
-    privacyRow->addWidget(new BCTextLabel(QStringLiteral("Only you and your coaches can see this rating."),
-                                          [] { return BC::Typography::footnote(); }, BC::Colors::muted, privacy));
+    m_privacySymbol = new BCSymbolLabel(QStringLiteral("lock.fill"), [] { return BC::Typography::footnote(); },
+                                        BC::Colors::muted, privacy);
+    privacyRow->addWidget(m_privacySymbol);
+    m_privacyText = new BCTextLabel(QStringLiteral("Only you and your coaches can see this rating."),
+                                    [] { return BC::Typography::footnote(); }, BC::Colors::muted, privacy);
+    m_privacyText->setObjectName(QStringLiteral("match-rating-privacy"));
+    privacyRow->addWidget(m_privacyText);
     privacyRow->addStretch(1);
     form->addWidget(privacy);
 
@@ -534,6 +537,11 @@ void MatchRatingSheet::refresh() {
     const auto all = m_store.matchRatings();
     const auto found = all.constFind(m_eventID);
     const bool loaded = found != all.cend();
+    // A coach's own rating is a reflection the whole team sees, as the ratings section says.
+    const bool coachView = loaded && found->playerRatings.has_value();
+    m_privacySymbol->setSymbol(coachView ? QStringLiteral("person.3.fill") : QStringLiteral("lock.fill"));
+    m_privacyText->setText(coachView ? QStringLiteral("Your team can see this rating.")
+                                     : QStringLiteral("Only you and your coaches can see this rating."));
     const auto errors = m_store.matchRatingErrors();
     const std::optional<QString> loadError =
         !loaded && errors.contains(m_eventID) ? std::optional(errors.value(m_eventID)) : std::nullopt;

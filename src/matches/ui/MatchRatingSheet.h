@@ -138,6 +138,8 @@ private:
     bool m_slidersBuilt = false;
     QPlainTextEdit* m_noteField = nullptr;
     BCTextLabel* m_counter = nullptr;
+    class BCSymbolLabel* m_privacySymbol = nullptr;
+    BCTextLabel* m_privacyText = nullptr;
     QWidget* m_errorHolder = nullptr;
     RecoveryView* m_errorView = nullptr;
     BCButton* m_submit = nullptr;

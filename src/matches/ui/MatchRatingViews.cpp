@@ -171,7 +171,7 @@ void DisciplineBar::applyTypeSize() {
     m_name->setMinimumWidth(column ? 0 : 82);
 }
 
-MatchRatingSummary::MatchRatingSummary(const MatchRating& rating, QWidget* parent) : QWidget(parent) {
+MatchRatingSummary::MatchRatingSummary(const MatchRating& rating, QWidget* parent, bool byCoach) : QWidget(parent) {
     setObjectName("match-rating-summary");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +191,7 @@ MatchRatingSummary::MatchRatingSummary(const MatchRating& rating, QWidget* paren
         if (const auto value = rating.value(d))
             bars->addWidget(new DisciplineBar(d, *value, this));
     column->addLayout(bars);
-    if (const QString line = matchratings::notRatedLine(rating); !line.isEmpty()) {
+    if (const QString line = byCoach ? QString() : matchratings::notRatedLine(rating); !line.isEmpty()) {
         auto* notRated = new BCTextLabel(line, [] { return BC::Typography::caption(); }, BC::Colors::subtle, this);
         notRated->setObjectName("match-rating-not-rated");
         column->addWidget(notRated);
@@ -245,5 +245,5 @@ MatchRatingCard::MatchRatingCard(AppStore* store, const MatchRatings::Entry& ent
     badge->setObjectName("rating-card-visibility");
     header->addWidget(badge, 0, Qt::AlignVCenter);
     column->addLayout(header);
-    column->addWidget(new MatchRatingSummary(entry.rating, surface));
+    column->addWidget(new MatchRatingSummary(entry.rating, surface, entry.role == QLatin1String("COACH")));
 }

@@ -47,7 +47,8 @@ private:
 class MatchRatingSummary : public QWidget {
     Q_OBJECT
 public:
-    explicit MatchRatingSummary(const MatchRating& rating, QWidget* parent = nullptr);
+    // A coach is offered no disciplines: their rating lists none as not rated.
+    explicit MatchRatingSummary(const MatchRating& rating, QWidget* parent = nullptr, bool byCoach = false);
 };
 
 // A visibility of a rating card: its badge text, image and tone.

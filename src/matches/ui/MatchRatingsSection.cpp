@@ -133,7 +133,7 @@ void MatchRatingsSection::rebuild() {
             edit->setAccessibleName(QStringLiteral("Edit your rating"));
             row->addWidget(edit);
             inner->addLayout(row);
-            inner->addWidget(new MatchRatingSummary(*ratings->viewer.rating, card));
+            inner->addWidget(new MatchRatingSummary(*ratings->viewer.rating, card, coachView));
         }
         column->addWidget(titled(QStringLiteral("Your rating"), card));
     }

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportSentenceBar.h"
 
+#include "base/DateFieldFormat.h"
 #include "reports/ReportTasks.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -305,7 +306,8 @@ void ReportSentenceBar::fill(const QString& id, QMenu* menu) {
             menu->addSection(tr("Matches"));
             for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
                 const QString eventId = it->eventId;
-                entry(it->title, scope.eventID == eventId,
+                // A team meets an opponent more than once a season: the day tells the titles apart.
+                entry(it->title + QStringLiteral(" · ") + dayMonthText(it->date), scope.eventID == eventId,
                       [this, eventId] { chooseScope(ReportStore::Scope::match(eventId)); });
             }
         }

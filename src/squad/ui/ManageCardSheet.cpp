@@ -54,7 +54,12 @@ QString manageExpires(const QDateTime& expiresAt, const QDateTime& now) {
 // A pressable row: its children only draw.
 class ManageRowButton : public QAbstractButton {
 public:
-    explicit ManageRowButton(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
+    explicit ManageRowButton(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        // A button's own policy makes its hint, the texts unwrapped, its least width: the row
+        // would push the sheet wider than itself.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(100, 44); }
 
 protected:

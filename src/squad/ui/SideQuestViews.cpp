@@ -120,6 +120,17 @@ double markerX(double width, double goal, double count) {
     return 16 + (width - 32) * std::min(count / goal, 1.0);
 }
 
+QFont stepPointsFont(const QFont& caption) {
+    // A pixel-sized font reports its point size as -1.
+    QFont small = caption;
+    if (caption.pixelSize() > 0)
+        small.setPixelSize(std::max(1, qRound(caption.pixelSize() * 0.9)));
+    else
+        small.setPointSizeF(std::max(1.0, caption.pointSizeF() * 0.9));
+    small.setWeight(QFont::DemiBold);
+    return small;
+}
+
 } // namespace SideQuestTexts
 
 // --- Track -------------------------------------------------------------------------
@@ -148,9 +159,7 @@ void SideQuestTrack::paintEvent(QPaintEvent*) {
     fill.setColorAt(1, QColor(99, 69, 255));
     capsule(16, filled, fill);
     const QFont caption = BC::Typography::caption();
-    QFont small = caption;
-    small.setPointSizeF(std::max(1.0, caption.pointSizeF() * 0.9));
-    small.setWeight(QFont::DemiBold);
+    const QFont small = SideQuestTexts::stepPointsFont(caption);
     for (const SideQuests::Step& step : m_progress.steps) {
         const double x = SideQuestTexts::markerX(width(), goal, double(step.at));
         double y = 34 - 26;

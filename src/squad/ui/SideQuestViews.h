@@ -39,6 +39,9 @@ QString unlocked(const QDateTime& date, const QDateTime& now);
 // Where a count sits on the track of a given width.
 double goal(const SideQuests::Progress& progress);
 double markerX(double width, double goal, double count);
+// The step's Team Points under its count: a little smaller than the caption, whichever unit
+// the caption's size is in.
+QFont stepPointsFont(const QFont& caption);
 } // namespace SideQuestTexts
 
 class SideQuestTrack : public QWidget {

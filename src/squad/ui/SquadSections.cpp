@@ -1,6 +1,7 @@
 #include "squad/ui/SquadSections.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
@@ -29,6 +30,19 @@ BCTextLabel* sectionLabel(const QString& text, BCTextLabel::FontFunction font, B
         label->setFontAdjustment([weight](QFont& f) { f.setWeight(weight); });
     return label;
 }
+
+// The tile's count: white on the danger colour, no taller than the title line beside it so
+// that a tile with a count keeps its title level with the others.
+class SquadTileBadge : public BCBadge {
+public:
+    SquadTileBadge(qint64 count, QWidget* parent) : BCBadge(parent, true) {
+        setColors(BC::Colors::onAction, BC::Colors::dangerSolid);
+        setTextOnly(QString::number(count), true, 8);
+        setAccessibleName(QString::number(count));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    }
+    bool hasHeightForWidth() const override { return false; }
+};
 
 // A capsule with an optional symbol and a text.
 class SquadChip : public QWidget {
@@ -219,13 +233,8 @@ SquadTile::SquadTile(const QString& title, std::optional<qint64> badge, QWidget*
     titleRow->addWidget(titleLabel);
     titleRow->addStretch(1);
     if (badge) {
-        auto* count = sectionLabel(QString::number(*badge), [] { return BC::Typography::footnote(); },
-                                   BC::Colors::onAction, surface, QFont::Bold);
+        auto* count = new SquadTileBadge(*badge, surface);
         count->setObjectName(QStringLiteral("squad-tile-badge"));
-        count->setAlignment(Qt::AlignCenter);
-        count->setMinimumSize(24, 24);
-        count->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; padding: 0 6px;")
-                                 .arg(BCKit::color(this, BC::Colors::dangerSolid).name()));
         titleRow->addWidget(count);
     }
     column->addLayout(titleRow);

@@ -93,7 +93,7 @@ TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
     signIn("PLAYER");
     show();
     EXPECT_EQ(view->subtitle(), "2 events in the next two weeks need your response");
-    EXPECT_EQ(text("macCalendar-subtitle"), view->subtitle());
+    EXPECT_EQ(view->property("navigationSubtitle").toString(), view->subtitle());
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-period")->isVisibleTo(view.get()));
     EXPECT_FALSE(find<QWidget>(view.get(), "macCalendar-newEvent")->isVisibleTo(view.get()));
     ASSERT_EQ(view->table()->model()->rowCount(), 3);
@@ -301,6 +301,18 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerOpensTheSheetOfTheMatch) {
     ASSERT_TRUE(waitFor([&] { settle(); return view->summary() && find<QLabel>(view.get(), "macEventSummary-lock")->isVisibleTo(view.get()); }));
     EXPECT_EQ(text("macEventSummary-lock"),
               QString::fromUtf8("Rate Saturday’s match vs Falcons to respond to this training."));
+}
+
+// A coach's own rating is read by the team: the banner does not point the coach to a coach.
+TEST_F(DesktopCalendarViewTest, TheRatingBannerTellsACoachTheTeamSeesTheReflection) {
+    pendingRatings = {QJsonObject{{"event", QJsonObject{{"id", "m1"}, {"title", "U18 vs. Falcons"},
+                                                        {"date", "2026-02-28T18:00:00Z"}, {"teamId", "t1"}}},
+                                  {"blocking", false}}};
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { settle(); return !store->pendingMatchRatings().isEmpty(); }));
+    settle();
+    EXPECT_EQ(text("macCalendar-ratingMessage"), QString::fromUtf8("Your team sees your reflection; it takes a minute."));
 }
 
 class DesktopEventSummaryTest : public DesktopTest {};

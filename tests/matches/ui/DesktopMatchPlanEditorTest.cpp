@@ -121,6 +121,11 @@ TEST_F(DesktopPlanEditor, TheOutlineListsWhatEachReaderMaySee) {
 
     const MatchPlan plan = *store->matchPlans().value("m1").plan;
     EXPECT_EQ(DesktopMatchPlanOutline::arrowsText(plan.cards[0]), "No arrows yet");
+    MatchPlan::Card drawn = plan.cards[0];
+    drawn.attackDirections.resize(1);
+    EXPECT_EQ(DesktopMatchPlanOutline::arrowsText(drawn), "1 arrow");
+    drawn.attackDirections.resize(3);
+    EXPECT_EQ(DesktopMatchPlanOutline::arrowsText(drawn), "3 arrows");
     EXPECT_EQ(DesktopMatchPlanOutline::cardTitle(plan.cards[1]), plan.cards[1].playerSummary());
     EXPECT_EQ(DesktopMatchPlanOutline::listedSections(plan, false).size(), 1) << "a reader sees written sections only";
 

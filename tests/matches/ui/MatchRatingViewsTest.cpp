@@ -112,6 +112,20 @@ TEST_F(MatchRatingViewTest, ACachedRatingOpensPrefilledWithoutARequest) {
     EXPECT_EQ(sheet->overall(), 4);
 }
 
+// The sheet words who sees the rating as the ratings section does: a coach's reflection is
+// the team's to read.
+TEST_F(MatchRatingViewTest, TheSheetSaysWhoSeesTheRating) {
+    MatchRatings player = ratingsOf({MatchRating::Discipline::serving});
+    cache(player);
+    auto sheet = openSheet();
+    EXPECT_EQ(find<BCTextLabel>(sheet.get(), "match-rating-privacy")->text(), "Only you and your coaches can see this rating.");
+    MatchRatings coach = ratingsOf({});
+    coach.playerRatings = QList<MatchRatings::Entry>{};
+    cache(coach);
+    settle();
+    EXPECT_EQ(find<BCTextLabel>(sheet.get(), "match-rating-privacy")->text(), "Your team can see this rating.");
+}
+
 TEST_F(MatchRatingViewTest, StarsEnableTheSubmitAndTheSaveSendsTrimmedNotesAndNullsOnce) {
     cache(ratingsOf({MatchRating::Discipline::serving, MatchRating::Discipline::passing}));
     int submitted = 0;
@@ -298,6 +312,7 @@ TEST_F(RatingsSectionTest, ACoachSeesTheOverviewCountAndReflectionsAndASaveShows
     auto* overview = find<QAbstractButton>(section.get(), "match-self-ratings");
     EXPECT_EQ(MatchRatingsSection::submittedText(served), "0 of 0 submitted");
     EXPECT_EQ(findAll(section.get(), "match-rating-card-").size(), 2);
+    EXPECT_TRUE(findAll(section.get(), "match-rating-not-rated").isEmpty()) << "a coach is offered no disciplines";
     EXPECT_EQ(find<BCButton>(section.get(), "match-rating-open")->variant(), BCButton::Variant::secondary);
     QSignalSpy requested(section.get(), &MatchRatingsSection::selfRatingsRequested);
     overview->click();

@@ -24,8 +24,9 @@ QJsonObject barSeason(const QString& source = QStringLiteral("default")) {
     return {{"name", "2026/27"}, {"startsOn", "2026-07-01"}, {"endsOn", "2027-06-30"}, {"source", source}};
 }
 
-QJsonObject barMatch(const QString& id) {
-    return {{"eventId", id}, {"title", "Home vs " + id}, {"date", "2026-10-01T18:00:00Z"}, {"status", "counted"},
+// Both matches have the same title, as a team meeting one opponent twice a season has.
+QJsonObject barMatch(const QString& id, const QString& day) {
+    return {{"eventId", id}, {"title", "Home vs Falcons"}, {"date", day + "T18:00:00Z"}, {"status", "counted"},
             {"candidateCount", 1}};
 }
 
@@ -64,7 +65,7 @@ protected:
                                {"scope", "season"},
                                {"season", barSeason(source)},
                                {"canChooseScouts", canChoose},
-                               {"matches", QJsonArray{barMatch("e1"), barMatch("e2")}},
+                               {"matches", QJsonArray{barMatch("e1", "2026-10-01"), barMatch("e2", "2026-10-08")}},
                                {"players", QJsonArray{barLine("p7", "Ana", 7), barLine("g", "Guest & Co", std::nullopt)}},
                                {"total", QJsonObject{{"sets", 1}, {"total", 2}, {"qualities", QJsonObject{}}}}};
             return FakeReply::json(200, report);
@@ -201,20 +202,21 @@ TEST_F(ReportSentenceBarTest, PlayersGroupingAndScope) {
     pick("sentenceGroup", "rotation");
     EXPECT_EQ(reports->sentence().groupBy, Sentence::Group::rotation);
 
-    // Matches last first, then the season dates for a coach of a season not set by the league.
+    // Matches last first, each with its day, then the season dates for a coach of a season not set by the league.
     pick("sentenceWho", "everyone");
     pick("sentenceGroup", "player");
     // The picks reload the report: wait until the menu shows its answer, as a user would.
     testsupport::spinUntil([&] { return entries(bar->menu("reportScope")).contains("Season Dates…"); });
     EXPECT_EQ(entries(bar->menu("reportScope")),
-              QStringList({"✓Season 2026/27", "§Matches", "Home vs e2", "Home vs e1", "—", "Season Dates…"}));
+              QStringList({"✓Season 2026/27", "§Matches", "Home vs Falcons · Oct 8", "Home vs Falcons · Oct 1", "—",
+                           "Season Dates…"}));
     pick("reportScope", "Season Dates…");
     EXPECT_EQ(seasonDates, 1);
     reports->setSetNumber(3);
-    pick("reportScope", "Home vs e1");
+    pick("reportScope", "Home vs Falcons · Oct 1");
     EXPECT_EQ(reports->scope(), ReportStore::Scope::match("e1"));
     EXPECT_FALSE(reports->setNumber());
-    EXPECT_EQ(find<QToolButton>(bar.get(), "reportScope")->text(), "Home vs e1");
+    EXPECT_EQ(find<QToolButton>(bar.get(), "reportScope")->text(), "Home vs Falcons");
     pick("reportScope", "Season 2026/27");
     EXPECT_TRUE(reports->scope().isSeason());
 }

@@ -6,6 +6,7 @@
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 #include "squad/ui/SideQuestArt.h"
 #include "squad/ui/SideQuestViews.h"
 #include "support/Await.h"
@@ -77,6 +78,13 @@ TEST_F(SideQuestTextsTest, CardsTracksAndPacksSayWhatIsLeft) {
     EXPECT_EQ(SideQuestTexts::markerX(332, 10, 0), 16.0);
     EXPECT_EQ(SideQuestTexts::markerX(332, 10, 5), 166.0);
     EXPECT_EQ(SideQuestTexts::markerX(332, 10, 40), 316.0) << "capped at the end of the rail";
+
+    QFont pixels = BC::Typography::caption();
+    pixels.setPixelSize(20);
+    EXPECT_EQ(SideQuestTexts::stepPointsFont(pixels).pixelSize(), 18);
+    QFont points = pixels;
+    points.setPointSizeF(10);
+    EXPECT_DOUBLE_EQ(SideQuestTexts::stepPointsFont(points).pointSizeF(), 9.0);
 
     EXPECT_EQ(SideQuestReveal::nextText(0, 3), QString::fromUtf8("Next pack · 2 left"));
     EXPECT_EQ(SideQuestReveal::nextText(1, 3), QString::fromUtf8("Next pack · 1 left"));

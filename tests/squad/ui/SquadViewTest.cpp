@@ -3,7 +3,9 @@
 // tile, which counts only the packs still to open.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
@@ -19,7 +21,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -437,4 +444,94 @@ TEST_F(SquadScreenTest, TheNextTrainingCardShowsItsWordsAtLargeText) {
         }
     }
     BCEnvironment::instance().setTypeSize(before);
+}
+
+TEST_F(SquadTextsTest, ATileBadgeIsAFilledCapsuleThatLeavesTheTitleInLine) {
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* plain = new SquadTile("Side Quests", std::nullopt, new QWidget, new QWidget);
+    auto* counted = new SquadTile("Side Quests", 3, new QWidget, new QWidget);
+    row->addWidget(plain);
+    row->addWidget(counted);
+    window.resize(520, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    // The title's text is centred in its label: the same box in both tiles is the same line.
+    const auto titleBox = [](SquadTile* tile) {
+        QWidget* title = find(tile, "squad-tile-title");
+        return QRect(title->mapTo(tile, QPoint(0, 0)), title->size());
+    };
+    EXPECT_EQ(titleBox(counted), titleBox(plain));
+    QWidget* badge = find(counted, "squad-tile-badge");
+    const QImage shot = badge->grab().toImage();
+    // Beside the digit the capsule's own fill shows, not the tile's surface.
+    const QColor fill = shot.pixelColor(QPoint(2 * shot.devicePixelRatio(), shot.height() / 2));
+    EXPECT_EQ(fill.name(), BCKit::color(badge, BC::Colors::dangerSolid).name());
+}
+
+// The card sheet at its own width: no sideways scrolling, the training's date whole and each
+// row's Use inside the sheet.
+TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {
+    // Every hand also holds the cards with the longest effects.
+    devbackend::Area* area = backend->area("squad");
+    ASSERT_TRUE(area);
+    QJsonObject state = area->save().toObject();
+    QJsonArray wallets = state.value("wallets").toArray();
+    for (qsizetype i = 0; i < wallets.size(); ++i) {
+        QJsonObject wallet = wallets.at(i).toObject();
+        QJsonArray cards = wallet.value("cards").toArray();
+        if (cards.isEmpty())
+            continue;
+        for (const char* type : {"ACE_SERVE", "LIBERO_LIFELINE"}) {
+            QJsonObject card = cards.first().toObject();
+            card["id"] = QString("long-") + type;
+            card["type"] = type;
+            card["status"] = "INVENTORY";
+            cards.append(card);
+        }
+        wallet["cards"] = cards;
+        wallets[i] = wallet;
+    }
+    state["wallets"] = wallets;
+    area->load(state);
+    signIn(playerEmail());
+    SquadView view(*store);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.model().state == SquadView::Model::State::loaded; },
+                        std::chrono::seconds(10)));
+    if (!findAll(&view, "squad-going").isEmpty()) {
+        find<BCButton>(&view, "squad-going")->click();
+        ASSERT_TRUE(waitFor([&] { settle(); return !view.goingPending() && findAll(&view, "squad-going").isEmpty(); },
+                            std::chrono::seconds(10)));
+    }
+    ASSERT_TRUE(store->squad() && store->squad()->nextTraining && !store->squad()->cards.isEmpty());
+    ManageCardSheet sheet(*store);
+    sheet.now = [] { return kSquadNow; };
+    sheet.rebuild();
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const auto usable = [&] {
+        for (BCTextLabel* label : sheet.findChildren<BCTextLabel*>())
+            if (label->text() == u"Use" && label->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { settle(); return usable(); }));
+    auto* scroll = sheet.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    const QRect inside(QPoint(0, 0), scroll->viewport()->size());
+    int uses = 0;
+    for (BCTextLabel* label : scroll->widget()->findChildren<BCTextLabel*>()) {
+        const QRect box(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+        EXPECT_LE(box.right(), inside.right()) << label->text().toStdString();
+        EXPECT_LE(label->geometry().bottom(), label->parentWidget()->rect().bottom()) << label->text().toStdString();
+        if (label->text() == u"Use")
+            ++uses;
+        if (label->text() == shortWeekdayDayMonthShortTimeText(store->squad()->nextTraining->date, QLocale()))
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "the date is whole";
+    }
+    EXPECT_GT(uses, 0);
 }

@@ -359,7 +359,10 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
             teamRow->addWidget(badge);
         }
         teamRow->addStretch(1);
-        m_table->setItem(r, 1, new QTableWidgetItem(row.team.name));
+        // The cell widget draws the name: the item under it only speaks it.
+        auto* teamItem = new QTableWidgetItem;
+        teamItem->setData(Qt::AccessibleTextRole, row.team.name);
+        m_table->setItem(r, 1, teamItem);
         m_table->setCellWidget(r, 1, team);
         const auto number = [&](int column, const QString& text, const QString& spoken = {}) {
             auto* item = new QTableWidgetItem(text);
@@ -398,6 +401,8 @@ QWidget* DesktopLeagueView::matchdayBox(const TeamLeague& league) {
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(0);
     auto* header = new QHBoxLayout;
+    // A nested layout takes the box's zero spacing unless it has its own.
+    header->setSpacing(8);
     if (shown) {
         auto* title = LeagueUI::text(QStringLiteral("Matchday ") + QString::number(*shown), BC::Typography::headline,
                                      BC::Colors::ink, false);

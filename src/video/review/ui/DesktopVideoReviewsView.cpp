@@ -56,9 +56,7 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     outer->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(20, 8, 20, 8);
-    auto* subtitle = new BCTextLabel(QStringLiteral("Prepare Rallies and Touches to watch with the team"),
-                                     [] { return BC::Typography::callout(); }, BC::Desktop::Colors::textSecondary, this);
-    bar->addWidget(subtitle);
+    // The subtitle is the window's, which the stack shows under the title.
     bar->addStretch(1);
     m_new = new QToolButton(this);
     m_new->setObjectName(QStringLiteral("videoReviewNew"));

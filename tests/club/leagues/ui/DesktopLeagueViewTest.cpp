@@ -181,6 +181,18 @@ TEST_F(DesktopLeagueViewTest, OnlyAReadyLeagueGetsTheDesktopLayout) {
     EXPECT_EQ(screen->table()->height(), int(3 * 31.5 + 34));
     EXPECT_EQ(findAll(screen, "league-desktop-next-opponent").size(), 1) << "the next opponent alone";
     EXPECT_TRUE(screen->samsMenuButton()->isVisibleTo(screen));
+    // The team cell's widget draws the name; the item under it only speaks it, or the name
+    // would be drawn twice.
+    for (int r = 0; r < screen->table()->rowCount(); ++r) {
+        const QTableWidgetItem* team = screen->table()->item(r, 1);
+        EXPECT_TRUE(team->text().isEmpty()) << r;
+        EXPECT_EQ(team->data(Qt::AccessibleTextRole).toString(), served.table.at(r).team.name);
+        EXPECT_TRUE(screen->table()->cellWidget(r, 1));
+    }
+    // The matchday's date stands apart from its title.
+    QWidget* title = find(screen, "league-desktop-matchday-title");
+    QWidget* day = find(screen, "league-desktop-matchday-date");
+    EXPECT_GE(day->x() - title->geometry().right(), 6);
 
     TeamLeague unlinked;
     unlinked.canManage = false;

@@ -530,8 +530,9 @@ TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {
         EXPECT_LE(label->geometry().bottom(), label->parentWidget()->rect().bottom()) << label->text().toStdString();
         if (label->text() == u"Use")
             ++uses;
-        if (label->text() == shortWeekdayDayMonthShortTimeText(store->squad()->nextTraining->date, QLocale()))
+        if (label->text() == shortWeekdayDayMonthShortTimeText(store->squad()->nextTraining->date, QLocale())) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << "the date is whole";
+        }
     }
     EXPECT_GT(uses, 0);
 }

@@ -3,6 +3,7 @@
 #include "design/BCBadge.h"
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
@@ -53,7 +54,7 @@ constexpr double kStackedMinHeight = 58;
 
 // One option: its label (symbol or pending mark, then title) on the option style's shape. Its
 // focus ring lies outside the shape (drawn by an ancestor, see BCShadowSource).
-class BCRSVPOption : public QAbstractButton, public BCShadowSource {
+class BCRSVPOption : public QAbstractButton, public BCFocusRingSource {
 public:
     BCRSVPOption(ResponseStatus status, QWidget* parent) : QAbstractButton(parent), m_status(status) {
         setText(title(status));
@@ -139,15 +140,6 @@ protected:
         BCShadowPainter::follow(this, event);
         return QAbstractButton::event(event);
     }
-
-public:
-    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
-    double shadowRadius() const override { return BC::Radius::control; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override {
-        if (hasFocus() && isVisible())
-            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
-    }
-    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 protected:
     void changeEvent(QEvent* event) override {

@@ -2,6 +2,7 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 
@@ -74,7 +75,7 @@ protected:
 // The menu layout: a picker drawn like the segment row (inset capsule, design type that
 // follows the text size) with the control's title at the leading edge, the chosen option and
 // an up-down chevron at the trailing edge. Its list uses the same font.
-class BCMenuPicker : public QComboBox, public BCShadowSource {
+class BCMenuPicker : public QComboBox, public BCFocusRingSource {
 public:
     BCMenuPicker(const QString& title, QWidget* parent) : QComboBox(parent), m_title(title) {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -131,15 +132,6 @@ protected:
         BCShadowPainter::follow(this, event);
         return QComboBox::event(event);
     }
-
-public:
-    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
-    double shadowRadius() const override { return BC::Radius::control; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override {
-        if (hasFocus() && isVisible())
-            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
-    }
-    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 private:
     static constexpr double kPad = BC::Space::s3_5;

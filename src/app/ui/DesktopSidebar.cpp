@@ -6,6 +6,7 @@
 #include "design/BCBadge.h"
 #include "design/BCBrand.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
@@ -32,7 +33,7 @@ void passClicks(QWidget* w) {
 
 // A section row: as tall as its symbol, title and badge at the text size in effect, the
 // selection and hover drawn as fills and the keyboard focus as the ring outside the row.
-class DesktopSidebarRow : public QToolButton, public BCShadowSource {
+class DesktopSidebarRow : public QToolButton, public BCFocusRingSource {
 public:
     explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) {}
 
@@ -42,14 +43,6 @@ public:
     }
     int heightForWidth(int width) const override {
         return layout() ? std::max(30, layout()->totalHeightForWidth(width)) : 30;
-    }
-
-    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
-    double shadowRadius() const override { return BC::Radius::control; }
-    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override {
-        if (hasFocus() && isVisible())
-            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
     }
 
 protected:

@@ -4,6 +4,7 @@
 #include "design/BCBadge.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFocusRingSource.h"
 #include "design/BCIcon.h"
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
@@ -110,7 +111,7 @@ protected:
     }
 };
 
-class SquadHandCard : public QAbstractButton, public BCShadowSource {
+class SquadHandCard : public QAbstractButton, public BCFocusRingSource {
 public:
     SquadHandCard(const SquadHome::Card& card, const QDateTime& now, std::function<void()> onTap, QWidget* parent)
         : QAbstractButton(parent) {
@@ -148,15 +149,6 @@ public:
         });
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
-
-    // The keyboard focus: the ring outside the card, which draws nothing of its own.
-    QList<BC::ShadowLayer> shadowLayers() const override { return {}; }
-    double shadowRadius() const override { return BC::Radius::control; }
-    void paintOutside(QPainter& painter, const QRectF& rect) const override {
-        if (hasFocus() && isVisible())
-            BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(this));
-    }
-    QMargins outsideReach() const override { return QMargins(4, 4, 4, 4); }
 
 protected:
     bool event(QEvent* event) override {

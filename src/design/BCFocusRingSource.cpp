@@ -1,0 +1,11 @@
+#include "design/BCFocusRingSource.h"
+
+#include "design/BCEnvironment.h"
+
+#include <QWidget>
+
+void BCFocusRingSource::paintOutside(QPainter& painter, const QRectF& rect) const {
+    const auto* widget = dynamic_cast<const QWidget*>(this);
+    if (widget && widget->hasFocus() && widget->isVisible())
+        BC::paintFocusRing(painter, rect, BC::Radius::control, BCEnvironment::instance().colorScheme(widget));
+}

@@ -1,8 +1,11 @@
-// Hostile bytes into the squad, league and match-rating decoders and the answers derived
-// from them: a DecodeError is fine, anything else is a bug.
+// Hostile bytes into the squad, league and match-rating decoders, the replies of opening,
+// choosing and activating cards, and the answers derived from them: a DecodeError is fine,
+// anything else is a bug.
 #include "club/leagues/TeamLeague.h"
 #include "matches/MatchRatings.h"
+#include "squad/CardDefinition.h"
 #include "squad/SideQuests.h"
+#include "squad/SquadContracts.h"
 #include "squad/SquadRoute.h"
 #include "squad/SquadSlotState.h"
 
@@ -58,5 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ratings.viewer.rating)
             (void)ratings.viewer.rating->disciplineSummary();
     });
+    // A card's kind comes from the server: the sheet shows its catalogue entry.
+    const auto showCard = [](const std::optional<QString>& kind) { (void)CardDefinition::fromKind(kind); };
+    tryDecode<APIContracts::PackPurchase>(bytes, [&](const APIContracts::PackPurchase& purchase) {
+        if (purchase.card)
+            showCard(purchase.card->type);
+    });
+    tryDecode<APIContracts::PackChoice>(bytes, [&](const APIContracts::PackChoice& choice) { showCard(choice.card.type); });
+    tryDecode<APIContracts::CardActivation>(bytes, [](const APIContracts::CardActivation&) {});
+    showCard(QString::fromUtf8(bytes));
     return 0;
 }

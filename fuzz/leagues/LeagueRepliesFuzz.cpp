@@ -1,14 +1,16 @@
-// Hostile bytes into the league decoders (the league answer, the catalogue, a league's teams)
-// and everything the league screens derive from a decoded value: a DecodeError is fine,
-// anything else is a bug.
+// Hostile bytes into the league decoders (the league answer, the catalogue, a league's teams,
+// the team leaderboard) and everything the league screens derive from a decoded value: a
+// DecodeError is fine, anything else is a bug.
 #include "club/leagues/LeagueDates.h"
 #include "club/leagues/LeagueLinking.h"
 #include "club/leagues/LeagueSearch.h"
+#include "club/leagues/RankMetric.h"
 #include "club/leagues/TeamLeague.h"
 
 #include <QLocale>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tryDecode<LeagueLinking::Teams>(bytes, [](const LeagueLinking::Teams& teams) {
         for (const TeamLeague::TeamRef& team : teams.teams)
             useTeam(team);
+    });
+    tryDecode<Leaderboard>(bytes, [](const Leaderboard& board) {
+        for (const RankMetric metric : RankMetrics::allCases)
+            for (const RankMetrics::Ranked& ranked : RankMetrics::ranked(metric, board.leaderboard)) {
+                if (ranked.rank < 1 || ranked.rank > board.leaderboard.size())
+                    std::abort();
+                (void)RankMetrics::valueText(metric, ranked.entry);
+            }
     });
     return 0;
 }

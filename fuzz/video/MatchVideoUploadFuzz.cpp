@@ -1,9 +1,12 @@
-// Hostile bytes into the match video job file and the upload replies: the first byte
-// picks the decoder, the rest is the body. A DecodeError (or the store's own refusal of
+// Hostile bytes into the match video job file, the upload replies (the video, its part
+// addresses, a resumable upload session, a host's offset), a local video's drawings file
+// and the local video access state: the first byte picks the decoder, the rest is the body. A DecodeError (or the store's own refusal of
 // a part layout) is fine; anything else is a bug. A decoded job must survive being
 // written and read back unchanged, and its derived progress stays within 0 … 1.
 #include "api/APIError.h"
 #include "api/URLError.h"
+#include "video/LocalVideoDraft.h"
+#include "video/LocalVideoGrant.h"
 #include "video/MatchVideo.h"
 #include "video/MatchVideoBodies.h"
 #include "video/MatchVideoJob.h"
@@ -58,6 +61,15 @@ void checkOffset(QByteArrayView body) {
     }
 }
 
+// What decoded writes again and reads.
+template <class T> void rewriteReadsBack(const T& value, coding::Context context) {
+    try {
+        (void)coding::decode<T>(coding::encode(value, context), context);
+    } catch (const coding::DecodeError&) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
-        switch (data[0] % 4) {
+        switch (data[0] % 7) {
         case 0:
             checkJob(body);
             break;
@@ -77,6 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3:
             checkOffset(body);
+            break;
+        case 4:
+            rewriteReadsBack(coding::decode<MatchVideoUploadSession>(body, coding::wire()), coding::wire());
+            break;
+        case 5:
+            rewriteReadsBack(coding::decode<LocalVideoDraft>(body, coding::file()), coding::file());
+            break;
+        case 6:
+            rewriteReadsBack(coding::decode<LocalVideoAccessState>(body, coding::file()), coding::file());
             break;
         }
     } catch (const coding::DecodeError&) {

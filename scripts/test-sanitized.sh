@@ -5,13 +5,24 @@
 #   scripts/test-sanitized.sh                  the whole suite
 #   scripts/test-sanitized.sh store api        only these ctest entries (and their programs)
 #   scripts/test-sanitized.sh store -- -V      what follows -- goes to ctest
+#   scripts/test-sanitized.sh --dry-run NAME…  the programs each named entry needs, from the
+#                                              build folder as it is; nothing is configured
+#                                              or built
+#
+# An entry's programs are found in its command (the test program itself, or the one an
+# X server or a network namespace runs): every word of it that the build makes.
 #
 # $JOBS bounds the build's parallel jobs, $TEST_JOBS the tests run at once (default: every
 # core for both).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD_DIR:-$root/build-asan}"
+build="$(realpath -m "${BUILD_DIR:-$root/build-asan}")"
 
+dry_run=0
+if [ "${1:-}" = "--dry-run" ]; then
+  dry_run=1
+  shift
+fi
 tests=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   tests+=("$1")
@@ -49,6 +60,65 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # draws through OpenGL; the normal suite still does.
 export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
 
+# Prints "<entry><TAB><program>…" for every ctest entry of the configured build folder: the
+# generated test files are read by CMake itself, with add_test() only printing its command.
+entry_commands() {
+  local lister
+  lister="$(mktemp "${TMPDIR:-/tmp}/test-entries.XXXXXX.cmake")"
+  cat >"$lister" <<'CMAKE'
+function(add_test name)
+  message("${name}\t${ARGN}")
+endfunction()
+function(set_tests_properties)
+endfunction()
+macro(subdirs dir)
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/${dir}/CTestTestfile.cmake")
+    include("${CMAKE_CURRENT_LIST_DIR}/${dir}/CTestTestfile.cmake")
+  endif()
+endmacro()
+include("${BUILD}/CTestTestfile.cmake")
+CMAKE
+  cmake -DBUILD="$build" -P "$lister" 2>&1
+  local status=$?
+  rm -f "$lister"
+  return $status
+}
+
+# The build outputs (relative to the build folder) that the named entries run; fails for
+# a name that is no ctest entry.
+entry_targets() {
+  local commands name line found word relative
+  commands="$(entry_commands)" || { echo "test-sanitized: cannot read the ctest entries of $build" >&2; return 1; }
+  for name in "$@"; do
+    found=0
+    while IFS=$'\t' read -r entry line; do
+      [ "$entry" = "$name" ] || continue
+      found=1
+      local words=()
+      IFS=';' read -r -a words <<<"$line"
+      local outputs=()
+      for word in "${words[@]}"; do
+        case "$word" in
+          "$build"/*) relative="${word#"$build"/}" ;;
+          *) continue ;;
+        esac
+        # Only what the build makes: an entry's output files (a screenshot) are left out.
+        ninja -C "$build" -t query "$relative" >/dev/null 2>&1 && outputs+=("$relative")
+      done
+      printf '%s\t%s\n' "$name" "${outputs[*]}"
+    done <<<"$commands"
+    if [ "$found" -eq 0 ]; then
+      echo "test-sanitized: no ctest entry is named $name" >&2
+      return 1
+    fi
+  done
+}
+
+if [ "$dry_run" -eq 1 ]; then
+  entry_targets "${tests[@]}"
+  exit
+fi
+
 jobs=()
 if [ -n "${JOBS:-}" ]; then
   jobs=(-j "$JOBS")
@@ -64,11 +134,15 @@ else
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Develop}" \
     -DBC_SANITIZE=ON -DBC_BUILD_BENCH=OFF >/dev/null
+  mapping="$(entry_targets "${tests[@]}")" || exit 1
   targets=()
-  for name in "${tests[@]}"; do
-    targets+=("test_$name")
-  done
-  cmake --build "$build" "${jobs[@]}" --target "${targets[@]}"
+  while IFS=$'\t' read -r _ outputs; do
+    for output in $outputs; do
+      targets+=("$output")
+    done
+  done <<<"$mapping"
+  # An entry that runs only a script needs nothing built.
+  [ ${#targets[@]} -eq 0 ] || cmake --build "$build" "${jobs[@]}" --target "${targets[@]}"
   pattern="$(IFS='|'; echo "${tests[*]}")"
   selection=(-R "^($pattern)\$")
 fi

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The sanitized test run builds what each named ctest entry runs, found in the entry's
+# command: the test program, the program an X server or a network namespace runs, nothing
+# for an entry that runs a script; a name that is no entry is refused. Read from this
+# build folder with --dry-run, which configures and builds nothing.
+# Usage: test-sanitized-targets.sh <project root> <build folder>
+set -euo pipefail
+root="$1"
+build="$2"
+expected="$(printf '%s\t%s\n' \
+  video_player_xvfb tests/video/test_video_player \
+  video_review_ui_xvfb tests/video/review/test_video_review_ui \
+  app_smoke_xvfb tests/app/app_smoke \
+  scouting_remote_dnssd tests/scouting/remote/test_scouting_remote \
+  store_awaits_guarded '' \
+  store tests/store/test_store)"
+got="$(BUILD_DIR="$build" "$root/scripts/test-sanitized.sh" --dry-run \
+  video_player_xvfb video_review_ui_xvfb app_smoke_xvfb scouting_remote_dnssd store_awaits_guarded store)"
+if [ "$got" != "$expected" ]; then
+  echo "the entries map to other programs:" >&2
+  diff <(echo "$expected") <(echo "$got") >&2 || true
+  exit 1
+fi
+if BUILD_DIR="$build" "$root/scripts/test-sanitized.sh" --dry-run store no_such_entry >/dev/null 2>&1; then
+  echo "a name that is no ctest entry was taken" >&2
+  exit 1
+fi
+echo "each entry maps to the programs it runs"

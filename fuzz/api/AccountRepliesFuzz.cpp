@@ -2,10 +2,11 @@
 // or claim link landing, the claimed place, the e-mail, takeover and claim answers, the
 // session tokens (also the keyring item), the sign-in service's session, failure and
 // configuration, an error reply, the deletion summary, the takeover offer, notification and
-// language preferences and a notification's route. The first byte picks the reply, the rest
-// is the body. A DecodeError (or the APIError of an error reply) is fine; anything else is a
-// bug, and what decodes writes again and reads. Replies the client reads through a small
-// wrapper of its own are mirrored here, field for field.
+// language preferences, a notification's route, the first team's creation and a push
+// registration. The first byte picks the reply, the rest is the body. A DecodeError (or the
+// APIError of an error reply) is fine; anything else is a bug, and what decodes writes again
+// and reads. Replies the client reads through a small wrapper of its own are mirrored here,
+// field for field.
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "api/MobileAPI.h"
@@ -67,6 +68,18 @@ struct AccountReplyIdentity {
     static constexpr auto coding = coding::fields(coding::field("user", &AccountReplyIdentity::user));
 };
 
+// The answers of creating the first team and of registering for push notifications.
+struct AccountReplyCreated {
+    QString organizationId;
+    QString teamId;
+    static constexpr auto coding = coding::fields(coding::field("organizationId", &AccountReplyCreated::organizationId),
+                                                  coding::field("teamId", &AccountReplyCreated::teamId));
+};
+struct AccountReplyRegistration {
+    bool registered = false;
+    static constexpr auto coding = coding::fields(coding::field("registered", &AccountReplyRegistration::registered));
+};
+
 template <class T> void accountReplyRoundTrip(QByteArrayView body) {
     T value;
     try {
@@ -83,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 20) {
+    switch (data[0] % 22) {
     case 0:
         accountReplyRoundTrip<WebSignIn::Inspection>(body);
         break;
@@ -158,8 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 18:
         accountReplyRoundTrip<NotificationRoute>(body);
         break;
-    default:
+    case 19:
         accountReplyRoundTrip<PendingPlayerQRClaim>(body);
+        break;
+    case 20:
+        accountReplyRoundTrip<AccountReplyCreated>(body);
+        break;
+    default:
+        accountReplyRoundTrip<AccountReplyRegistration>(body);
         break;
     }
     return 0;

@@ -1,6 +1,8 @@
-// Hostile bytes into the match-plan replies of starting and copying a plan: the first
-// byte picks the reply, the rest is the body. A DecodeError is fine; anything else is a
-// bug, and what decodes writes again and reads.
+// Hostile bytes into the match-plan replies of starting and copying a plan, and into the
+// plan's copy kept on this computer: the first byte picks the reply or file, the rest is
+// the body. A DecodeError is fine; anything else is a bug, and what decodes writes again
+// and reads.
+#include "matches/MatchPlanCache.h"
 #include "matches/MatchPlanContracts.h"
 
 #include <cstddef>
@@ -8,14 +10,14 @@
 
 namespace {
 
-template <class T> void matchPlanReplyRoundTrip(QByteArrayView body) {
+template <class T> void matchPlanReplyRoundTrip(QByteArrayView body, coding::Context context = coding::wire()) {
     T value;
     try {
-        value = coding::decode<T>(body, coding::wire());
+        value = coding::decode<T>(body, context);
     } catch (const coding::DecodeError&) {
         return;
     }
-    (void)coding::decode<T>(coding::encode(value, coding::wire()), coding::wire());
+    (void)coding::decode<T>(coding::encode(value, context), context);
 }
 
 } // namespace
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0:
         matchPlanReplyRoundTrip<MatchPlanContracts::Opponents>(body);
         break;
@@ -40,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 4:
         matchPlanReplyRoundTrip<MatchPlanContracts::CardResult>(body);
         break;
-    default:
+    case 5:
         matchPlanReplyRoundTrip<MatchPlanContracts::Deleted>(body);
+        break;
+    default:
+        matchPlanReplyRoundTrip<MatchPlanCache::Entry>(body, coding::file());
         break;
     }
     return 0;

@@ -1,6 +1,7 @@
-// Hostile bytes into the roster, member, invite-link, Player QR and deletion reply
-// decoders and the answers derived from them: a DecodeError is fine, anything else is a bug.
+// Hostile bytes into the roster, member, invite-link, Player QR, deletion, birth year and
+// e-mail reply decoders and the answers derived from them: a DecodeError is fine, anything else is a bug.
 #include "api/contracts/MemberContracts.h"
+#include "api/contracts/RequestBodies.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tryDecode<APIContracts::Deleted>(bytes, [](const auto&) {});
     tryDecode<APIContracts::TeamDeleted>(bytes, [](const auto&) {});
     tryDecode<APIContracts::RoleMade>(bytes, [](const auto&) {});
+    // A member's birth year and e-mail address are answered in the form they were sent.
+    tryDecode<BirthYearBody>(bytes, [](const auto&) {});
+    tryDecode<MemberEmailBody>(bytes, [](const auto&) {});
     return 0;
 }

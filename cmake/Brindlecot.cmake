@@ -109,14 +109,29 @@ function(bc_bench name)
   endif()
 endfunction()
 
-# bc_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target, built only with
-# -DBC_FUZZ=ON and clang (see scripts/fuzz.sh).
+# bc_fuzz(<name> SOURCES ... [LIBS ...]): a libFuzzer target with -DBC_FUZZ=ON and clang
+# (see scripts/fuzz.sh). In the normal build with tests (and BC_FUZZ_SEEDS) it is built
+# without libFuzzer instead, so that it keeps compiling, and the test fuzz_<name>_seeds runs
+# it once over its seeds (fuzz/<area>/corpus/<name>/, or the area's corpus/ when it has no
+# folder of its own).
 function(bc_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target fuzz_${name})
   if(NOT BC_FUZZ)
+    if(NOT BC_BUILD_TESTS OR NOT BC_FUZZ_SEEDS)
+      return()
+    endif()
+    add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
+    if(IS_DIRECTORY "${corpus}/${name}")
+      set(corpus "${corpus}/${name}")
+    endif()
+    add_test(NAME ${target}_seeds COMMAND ${target} "${corpus}")
+    set_tests_properties(${target}_seeds PROPERTIES LABELS fuzz TIMEOUT 120
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
     return()
   endif()
-  set(target fuzz_${name})
   if(NOT TARGET fuzz_all)
     add_custom_target(fuzz_all)
   endif()

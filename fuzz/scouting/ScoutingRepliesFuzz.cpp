@@ -1,12 +1,13 @@
 // Hostile bytes into the scouting replies: the private drafts and their publication, a
 // player's own touches, the scouted matches, the published scouts and a scout with its
-// statistics, Rally Call availability, and a Rally Check with the result of an answer. The
-// first byte picks the reply, the rest is the body. A DecodeError is fine; anything else is
+// statistics, Rally Call availability, a Rally Check with the result of an answer, and a
+// message of the match updates' socket. The first byte picks the reply, the rest is the body. A DecodeError is fine; anything else is
 // a bug, and what decodes writes again and reads (replies that are only read: their parts).
 #include "scouting/PlayerMatchScout.h"
 #include "scouting/PlayerMatchStatistics.h"
 #include "scouting/PlayerMatchTouches.h"
 #include "scouting/RallyCheck.h"
+#include "scouting/library/MatchUpdates.h"
 #include "scouting/services/PrivateMatchScout.h"
 #include "scouting/services/RallyCall.h"
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 11) {
+    switch (data[0] % 12) {
     case 0:
         if (const auto list = scoutingReplyDecode<PrivateDrafts::DraftList>(body))
             for (const PrivateMatchScout& draft : list->drafts)
@@ -76,8 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto answered = scoutingReplyDecode<RallyCheck::AnswerResult>(body))
             scoutingReplyRewrite(answered->rally);
         break;
-    default:
+    case 10:
         scoutingReplyRoundTrip<RallyCheck::SettingsPayload>(body);
+        break;
+    default:
+        (void)MatchUpdates::classify(body.toByteArray());
         break;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Hostile bytes into the match video job file, the upload replies (the video, its part
-// addresses, a resumable upload session, a host's offset), a local video's drawings file
-// and the local video access state: the first byte picks the decoder, the rest is the body. A DecodeError (or the store's own refusal of
+// addresses, a resumable upload session, a host's offset), a local video's drawings file,
+// the local video access state and the expiry in a stream link's token: the first byte
+// picks the decoder, the rest is the body. A DecodeError (or the store's own refusal of
 // a part layout) is fine; anything else is a bug. A decoded job must survive being
 // written and read back unchanged, and its derived progress stays within 0 … 1.
 #include "api/APIError.h"
@@ -11,6 +12,9 @@
 #include "video/MatchVideoBodies.h"
 #include "video/MatchVideoJob.h"
 #include "video/MatchVideoStore.h"
+#include "video/VideoStreamSession.h"
+
+#include <QUrlQuery>
 
 #include <cstddef>
 #include <cstdint>
@@ -77,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
-        switch (data[0] % 7) {
+        switch (data[0] % 8) {
         case 0:
             checkJob(body);
             break;
@@ -99,6 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6:
             rewriteReadsBack(coding::decode<LocalVideoAccessState>(body, coding::file()), coding::file());
             break;
+        case 7: {
+            QUrl link(QStringLiteral("https://stream.example.test/video/index.m3u8"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("token"), QString::fromUtf8(body));
+            link.setQuery(query);
+            (void)VideoStreamSession::tokenExpiry(link);
+            break;
+        }
         }
     } catch (const coding::DecodeError&) {
     }

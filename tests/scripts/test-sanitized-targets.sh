@@ -7,15 +7,22 @@
 set -euo pipefail
 root="$1"
 build="$2"
-expected="$(printf '%s\t%s\n' \
-  video_player_xvfb tests/video/test_video_player \
-  video_review_ui_xvfb tests/video/review/test_video_review_ui \
-  app_smoke_xvfb tests/app/app_smoke \
-  scouting_remote_dnssd tests/scouting/remote/test_scouting_remote \
-  store_awaits_guarded '' \
-  store tests/store/test_store)"
-got="$(BUILD_DIR="$build" "$root/scripts/test-sanitized.sh" --dry-run \
-  video_player_xvfb video_review_ui_xvfb app_smoke_xvfb scouting_remote_dnssd store_awaits_guarded store)"
+table=()
+# The entries on an X server exist where xvfb-run is installed.
+if command -v xvfb-run >/dev/null; then
+  table+=(video_player_xvfb tests/video/test_video_player
+    video_review_ui_xvfb tests/video/review/test_video_review_ui
+    app_smoke_xvfb tests/app/app_smoke)
+fi
+table+=(scouting_remote_dnssd tests/scouting/remote/test_scouting_remote
+  store_awaits_guarded ''
+  store tests/store/test_store)
+expected="$(printf '%s\t%s\n' "${table[@]}")"
+names=()
+for ((i = 0; i < ${#table[@]}; i += 2)); do
+  names+=("${table[i]}")
+done
+got="$(BUILD_DIR="$build" "$root/scripts/test-sanitized.sh" --dry-run "${names[@]}")"
 if [ "$got" != "$expected" ]; then
   echo "the entries map to other programs:" >&2
   diff <(echo "$expected") <(echo "$got") >&2 || true

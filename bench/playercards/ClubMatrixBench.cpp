@@ -4,7 +4,7 @@
 // the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain".
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/ClubBenchmarks.h"
-#include "playercards/ui/DesktopClubBenchmarkMatrix.h"
+#include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

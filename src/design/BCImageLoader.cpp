@@ -1,11 +1,10 @@
 #include "design/BCImageLoader.h"
 
-#include "api/URLSessionTransport.h"
+#include "api/HTTPTransport.h"
+#include "api/OffMainThread.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -15,20 +14,14 @@ QPointer<BCImageLoader>& sharedLoader() {
 }
 } // namespace
 
-BCImageLoader::BCImageLoader(QNetworkAccessManager* network, QObject* parent) : QObject(parent), m_network(network) {}
-
-BCImageLoader::BCImageLoader(QNetworkAccessManager* network, QUrl apiOrigin, QObject* parent)
-    : QObject(parent), m_network(network), m_apiOrigin(std::move(apiOrigin)) {}
+BCImageLoader::BCImageLoader(std::shared_ptr<HTTPTransport> transport, Rule fetches, QObject* parent)
+    : QObject(parent), m_transport(std::move(transport)), m_fetches(std::move(fetches)) {}
 
 BCImageLoader* BCImageLoader::shared() { return sharedLoader(); }
 void BCImageLoader::setShared(BCImageLoader* loader) { sharedLoader() = loader; }
 
-bool BCImageLoader::isAllowed(const QUrl& url) {
-    return URLSessionTransport::isSendableURL(url);
-}
-
 bool BCImageLoader::fetches(const QUrl& url) const {
-    return URLSessionTransport::isServerGivenURLAllowed(url, m_apiOrigin);
+    return m_fetches && m_fetches(url);
 }
 
 std::optional<QImage> BCImageLoader::cached(const QUrl& url) const {
@@ -37,15 +30,29 @@ std::optional<QImage> BCImageLoader::cached(const QUrl& url) const {
     return std::nullopt;
 }
 
+QImage BCImageLoader::decode(const QByteArray& data, int longest) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // A picture far larger than it is ever shown is scaled as it is read, so its full size
+    // never reaches the cache (or the caller).
+    const QSize stored = reader.size();
+    if (stored.isValid() && (stored.width() > longest || stored.height() > longest))
+        reader.setScaledSize(stored.scaled(longest, longest, Qt::KeepAspectRatio).expandedTo({1, 1}));
+    return reader.read();
+}
+
 QCoro::Task<QImage> BCImageLoader::load(QUrl url) {
     if (auto hit = cached(url))
         co_return *hit;
     if (!fetches(url))
         throw std::runtime_error("image URL refused");
-    if (!m_network)
+    // The transport is shared: it outlives this loader while the request runs.
+    const std::shared_ptr<HTTPTransport> transport = m_transport;
+    if (!transport)
         throw std::runtime_error("no network");
-    // The manager belongs to whoever gave it; the transport only borrows it.
-    URLSessionTransport transport(std::shared_ptr<QNetworkAccessManager>(m_network.data(), [](QNetworkAccessManager*) {}));
     HTTPRequest request;
     request.url = url;
     request.timeout = std::chrono::seconds(30);
@@ -54,21 +61,18 @@ QCoro::Task<QImage> BCImageLoader::load(QUrl url) {
     const QPointer<BCImageLoader> self = this; // the loader may go while we wait
     HTTPResult result;
     try {
-        result = co_await transport.send(request);
+        result = co_await transport->send(request);
     } catch (...) {
         throw std::runtime_error("image download failed");
     }
     if (result.status != 200)
         throw std::runtime_error("image download failed");
-    QBuffer buffer;
-    buffer.setData(result.data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    // Named first: g++ 12 mishandles a capturing lambda made inside the co_await.
+    auto work = [data = std::move(result.data)]() { return decode(data, largestSide); };
+    QImage image = co_await offMainThread(std::move(work));
     if (image.isNull())
         throw std::runtime_error("not an image");
     if (self)
-        self->m_cache.insert(url, new QImage(image));
+        self->m_cache.insert(url, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     co_return image;
 }

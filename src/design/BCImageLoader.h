@@ -1,41 +1,54 @@
 #pragma once
-// Loads remote pictures (avatars, photos) on a network manager it is given, through the
-// application's transport (redirects followed hop by hop under the same rules). Only https
-// URLs are fetched; plain http only to this machine, and only while the API origin is on
-// this machine too (the development backend). Anything else fails without a request.
-// Decoded images are cached by URL; answers are capped in size.
+// Loads remote pictures (avatars, photos) through a transport and a URL rule the
+// application gives it: it fetches only what the rule allows, and answers are capped in
+// size. Pictures are decoded on the worker pool, scaled down while decoding so that no
+// side exceeds what any view shows, and kept in a cache bounded by their decoded bytes.
 #include <QCache>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
 
-class QNetworkAccessManager;
+class HTTPTransport;
 
 class BCImageLoader : public QObject {
     Q_OBJECT
 public:
-    // `apiOrigin`: the backend the picture URLs come from; none refuses every plain http URL.
-    explicit BCImageLoader(QNetworkAccessManager* network, QObject* parent = nullptr);
-    BCImageLoader(QNetworkAccessManager* network, QUrl apiOrigin, QObject* parent = nullptr);
+    // Whether a URL may be fetched at all (its scheme and host against the backend's origin).
+    using Rule = std::function<bool(const QUrl&)>;
+
+    BCImageLoader(std::shared_ptr<HTTPTransport> transport, Rule fetches, QObject* parent = nullptr);
 
     // The loader views use; none until the application (or a test) sets one.
     static BCImageLoader* shared();
     static void setShared(BCImageLoader* loader);
 
-    // The shape every picture URL must have: https, or http to this machine.
-    static bool isAllowed(const QUrl& url);
-    // Whether this loader fetches `url`, given its API origin.
+    // Whether this loader fetches `url`.
     bool fetches(const QUrl& url) const;
     static constexpr qint64 maxBytes = 10 * 1024 * 1024;
+    // The longest side a picture is decoded at, in pixels: the largest avatar or card photo
+    // at twice its size, with room to spare.
+    static constexpr int largestSide = 1024;
+    // What the decoded pictures may hold in memory together.
+    static constexpr qint64 cacheBytes = 64 * 1024 * 1024;
 
-    // The decoded image; throws std::runtime_error when it cannot be had.
+    // The decoded image; throws std::runtime_error when it cannot be had. The decode runs
+    // off the calling thread; the image is handed back on it.
     QCoro::Task<QImage> load(QUrl url);
     std::optional<QImage> cached(const QUrl& url) const;
+    // The decoded bytes the cache holds now.
+    qint64 cachedBytes() const { return m_cache.totalCost(); }
+
+    // `data` as an image, scaled down to `longest` pixels on its longer side; null when
+    // it is no picture. Safe on any thread.
+    static QImage decode(const QByteArray& data, int longest);
 
 private:
-    QPointer<QNetworkAccessManager> m_network;
-    QUrl m_apiOrigin;
-    QCache<QUrl, QImage> m_cache{64};
+    std::shared_ptr<HTTPTransport> m_transport;
+    Rule m_fetches;
+    QCache<QUrl, QImage> m_cache{cacheBytes};
 };

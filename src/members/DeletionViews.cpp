@@ -565,7 +565,7 @@ std::optional<Team> DeleteTeamView::team() const {
 bool DeleteTeamView::permitted() const {
     const auto boot = m_store.bootstrap();
     const std::optional<Team> shown = team();
-    return boot && shown && shown->isCoach(boot->user);
+    return boot && shown && shown->isCoach(boot->user.role);
 }
 
 bool DeleteTeamView::isClubsOnlyTeam() const {

@@ -11,7 +11,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
-#include "members/DesktopStatePages.h"
+#include "design/views/DesktopStatePages.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

@@ -13,7 +13,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "design/views/ShareMenuButton.h"
-#include "members/DesktopStatePages.h"
+#include "design/views/DesktopStatePages.h"
 #include "members/LinkQRPicture.h"
 #include "members/PositionLabels.h"
 #include "store/AppStore.h"

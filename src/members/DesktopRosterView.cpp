@@ -12,7 +12,7 @@
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "members/AddPlayerSheet.h"
-#include "members/DesktopStatePages.h"
+#include "design/views/DesktopStatePages.h"
 #include "members/TeamMemberView.h"
 #include "records/Positions.h"
 #include "store/AppStore.h"

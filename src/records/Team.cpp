@@ -1,9 +1,7 @@
 #include "records/Team.h"
 
-#include "api/contracts/Account.h"
-
-bool Team::isCoach(const Account& account) const {
-    if (account.role && *account.role == u"ADMIN")
+bool Team::isCoach(const std::optional<QString>& accountRole) const {
+    if (accountRole && *accountRole == u"ADMIN")
         return true;
     return membership.role == u"COACH" && membership.status == u"ACTIVE";
 }

@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-struct Account;
-
 struct Team {
     struct Membership {
         // Upper-case role word ("COACH" for a coach) and state ("ACTIVE" while in force).
@@ -26,9 +24,9 @@ struct Team {
     Membership membership;
     bool operator==(const Team&) const = default;
 
-    // Coach when the account's role is "ADMIN", or the membership is an active "COACH" one.
-    // Exact, case-sensitive comparisons.
-    bool isCoach(const Account& account) const;
+    // Coach when the account's role (`Account::role`) is "ADMIN", or the membership is an
+    // active "COACH" one. Exact, case-sensitive comparisons.
+    bool isCoach(const std::optional<QString>& accountRole) const;
 
     static constexpr auto coding = coding::fields(coding::field("id", &Team::id), coding::field("name", &Team::name),
                                                   coding::field("membership", &Team::membership));

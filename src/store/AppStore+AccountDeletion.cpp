@@ -64,7 +64,7 @@ QCoro::Task<void> AppStore::completeAccountDeletion() {
 
 QCoro::Task<void> AppStore::deleteTeam(Team team, std::optional<QString> clubName, QString code) {
     const auto boot = bootstrap();
-    if (!boot || !team.isCoach(boot->user))
+    if (!boot || !team.isCoach(boot->user.role))
         throw APIError::accessDenied();
     const QString path = QStringLiteral("teams/") + pathID(team.id);
     const MobileAPI::StringBody body = deletionCodeBody(code);
@@ -95,7 +95,7 @@ Team coachedTeam(const std::optional<APIContracts::Bootstrap>& boot, const QStri
         throw APIError::accessDenied();
     for (const Team& team : boot->teams)
         if (team.id == teamID) {
-            if (!team.isCoach(boot->user))
+            if (!team.isCoach(boot->user.role))
                 throw APIError::accessDenied();
             return team;
         }

@@ -25,7 +25,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
             bool keep = true;
             const auto boot = bootstrap();
             const QString type = detail.event.type;
-            if (boot && team && team->isCoach(boot->user) &&
+            if (boot && team && team->isCoach(boot->user.role) &&
                 (type == QLatin1String("TRAINING") || type == QLatin1String("GAME"))) {
                 const QString accountID = boot->user.id;
                 const QString activeTeamID = team->id;
@@ -36,7 +36,7 @@ QCoro::Task<void> AppStore::loadEventDetail(QString eventID) {
                     bool verified = false;
                     if (fresh.user.id == accountID)
                         for (const Team& t : fresh.teams)
-                            if (t.id == activeTeamID && t.isCoach(fresh.user))
+                            if (t.id == activeTeamID && t.isCoach(fresh.user.role))
                                 verified = true;
                     if (verified)
                         co_await guarded(m_localVideos->recordGrant(accountID, activeTeamID, detail.event.id, detail.event.title));

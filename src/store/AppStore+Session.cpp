@@ -134,7 +134,7 @@ QCoro::Task<void> AppStore::loadBootstrap() {
 QCoro::Task<void> AppStore::installBootstrap(APIContracts::Bootstrap boot) {
     QSet<QString> coachTeamIDs;
     for (const Team& team : boot.teams)
-        if (team.isCoach(boot.user))
+        if (team.isCoach(boot.user.role))
             coachTeamIDs.insert(team.id);
     // A readable item that can't be written fails the install: it may still be bound to
     // another account.
@@ -217,7 +217,7 @@ bool AppStore::isCoach() const {
     if (!boot)
         return false;
     const auto team = activeTeam();
-    return team && team->isCoach(boot->user);
+    return team && team->isCoach(boot->user.role);
 }
 
 QCoro::Task<void> AppStore::authenticate(std::function<QCoro::Task<void>()> operation) {

@@ -15,6 +15,8 @@
 // tables, meta types) in every file that includes the store. The build generates their
 // definitions from the header's BC_STATE lines (bc_store_state in cmake/Brindlecot.cmake),
 // through BC_STATE_DEFINE below, and compiles them once.
+#include "base/BindingReserve.h"
+
 #include <QBindable>
 #include <QObject>
 #include <QProperty>
@@ -43,14 +45,8 @@ void edit(Property& property, Edit&& change) {
     property.notify();
 }
 
-// Qt 6.4 keeps the binding data of an object's properties in one table, which grows
-// when a binding first reads a property. Announcing a change holds a pointer into that
-// table while the bindings re-evaluate, so a binding that first read another property
-// then made the announcement read freed memory. Every property takes its entry when the
-// store is made, and the table never grows afterwards.
-struct Reserve {
-    Reserve(QObject* owner, QUntypedPropertyData* property) { owner->bindingStorage()->bindingData(property, true); }
-};
+// Every property of the store takes its binding entry when the store is made.
+using Reserve = BindingReserve;
 
 } // namespace storestate
 

@@ -2,12 +2,17 @@
 #include "design/BCAvatar.h"
 #include "design/BCImageLoader.h"
 #include "support/Await.h"
+#include "support/api/FakeTransport.h"
+#include "support/ui/PictureLoaders.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QBuffer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,7 +122,7 @@ TEST_F(AvatarTest, LoaderRefusesUnsafeUrls) {
                         {"http://cdn.example.com/a.png", false}, {"file:///etc/passwd", false},
                         {"ftp://example.com/a.png", false},      {"", false}};
     for (const auto& r : rows)
-        EXPECT_EQ(BCImageLoader::isAllowed(QUrl(QString::fromLatin1(r.url))), r.allowed) << r.url;
+        EXPECT_EQ(URLSessionTransport::isSendableURL(QUrl(QString::fromLatin1(r.url))), r.allowed) << r.url;
 }
 
 TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
@@ -130,9 +135,10 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
     QNetworkAccessManager network;
     const auto url = [&](const char* path) { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)); };
     // Plain http to this machine only for a development backend on this machine.
-    BCImageLoader loader(&network, url(""));
-    BCImageLoader againstARealServer(&network, QUrl(QStringLiteral("https://api.example.test")));
-    EXPECT_THROW(testsupport::await(againstARealServer.load(url("/wide.png"))), std::runtime_error);
+    const auto owned = testsupport::ui::pictureLoader(&network, url(""));
+    BCImageLoader& loader = *owned;
+    const auto againstARealServer = testsupport::ui::pictureLoader(&network, QUrl(QStringLiteral("https://api.example.test")));
+    EXPECT_THROW(testsupport::await(againstARealServer->load(url("/wide.png"))), std::runtime_error);
 
     BCAvatar photo(QStringLiteral("Anna"), url("/wide.png"), AvatarSize::md, false, nullptr, &loader);
     BCAvatar junk(QStringLiteral("Anna"), url("/junk.png"), AvatarSize::md, false, nullptr, &loader);
@@ -148,6 +154,73 @@ TEST_F(AvatarTest, PhotoLoadsFromTheServerAndFailuresKeepTheInitials) {
     EXPECT_FALSE(junk.hasPhoto());
     EXPECT_FALSE(missing.hasPhoto());
     EXPECT_THROW(testsupport::await(loader.load(QUrl(QStringLiteral("file:///etc/hostname")))), std::runtime_error);
+}
+
+// Pictures far larger than any view shows, from the in-memory transport.
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    std::shared_ptr<testsupport::FakeTransport> transport = std::make_shared<testsupport::FakeTransport>();
+    BCImageLoader loader{transport, [](const QUrl& url) { return url.scheme() == u"https"; }};
+    static QUrl address(int i) { return QUrl(QStringLiteral("https://cdn.example.test/huge-%1.png").arg(i)); }
+};
+
+TEST_F(PictureLoaderTest, AHugePictureArrivesScaledAndTheCacheStaysWithinItsBytes) {
+    // 1,600 × 1,200 pixels in a few KiB: 7.3 MiB once decoded at full size.
+    const QByteArray huge = pngBytes({1600, 1200}, QColor(0x11, 0x66, 0xCC));
+    transport->on("GET", "/huge-*", [&](const HTTPRequest&) { return testsupport::FakeReply::text(200, huge); });
+    const QImage first = testsupport::await(loader.load(address(0)));
+    EXPECT_EQ(first.size(), QSize(BCImageLoader::largestSide, BCImageLoader::largestSide * 3 / 4));
+    EXPECT_EQ(first.pixel(10, 10) & 0xFFFFFF, 0x1166CCu);
+    EXPECT_EQ(loader.cachedBytes(), first.sizeInBytes());
+
+    // More pictures than the bytes allow: the oldest make room, whatever their number.
+    const qint64 fitting = BCImageLoader::cacheBytes / first.sizeInBytes();
+    for (int i = 1; i <= fitting + 4; ++i)
+        testsupport::await(loader.load(address(i)));
+    EXPECT_LE(loader.cachedBytes(), BCImageLoader::cacheBytes);
+    EXPECT_FALSE(loader.cached(address(0))) << "the first went for the later ones";
+    EXPECT_TRUE(loader.cached(address(fitting + 4)));
+}
+
+TEST_F(PictureLoaderTest, TheDecodeRunsOffTheMainThreadAndALoaderThatWentTakesNothing) {
+    const QByteArray picture = pngBytes({1200, 600}, QColor(0x22, 0xAA, 0x44));
+    transport->on("GET", "/huge-*", [&](const HTTPRequest&) { return testsupport::FakeReply::text(200, picture); });
+    // One worker, kept busy until released: a decode can only wait for it.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore busy;
+    QSemaphore started;
+    pool->start([&] {
+        started.release();
+        busy.acquire();
+    });
+    started.acquire();
+
+    std::optional<QImage> delivered;
+    QThread* deliveredOn = nullptr;
+    auto owned = std::make_unique<BCImageLoader>(transport, [](const QUrl&) { return true; });
+    QPointer<BCImageLoader> gone = owned.get();
+    auto keep = [](BCImageLoader* from, QUrl url, std::optional<QImage>& out, QThread*& thread) -> QCoro::Task<void> {
+        out = co_await from->load(url);
+        thread = QThread::currentThread();
+    };
+    auto waiting = keep(&loader, address(1), delivered, deliveredOn);
+    std::optional<QImage> forTheDead;
+    QThread* unused = nullptr;
+    auto orphan = keep(owned.get(), address(2), forTheDead, unused);
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return transport->requests.size() == 2; }));
+    testsupport::ui::settle();
+    EXPECT_FALSE(delivered) << "the main thread went on while the picture waits for its decode";
+    owned.reset(); // the second requester goes while its picture is decoded
+    busy.release();
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return delivered.has_value() && forTheDead.has_value(); }));
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_EQ(deliveredOn, QThread::currentThread()) << "handed back on the main thread";
+    EXPECT_EQ(delivered->size(), QSize(BCImageLoader::largestSide, BCImageLoader::largestSide / 2));
+    EXPECT_TRUE(loader.cached(address(1)));
+    EXPECT_FALSE(gone);
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(DevBackendTest, TheCoachSignsInWithThePrintedCodeAndReadsTheSeason) {
     EXPECT_FALSE(boot.currentSessionId.isEmpty());
     ASSERT_EQ(boot.teams.size(), 2);
     for (const Team& team : boot.teams)
-        EXPECT_TRUE(team.isCoach(boot.user)) << team.id.toStdString();
+        EXPECT_TRUE(team.isCoach(boot.user.role)) << team.id.toStdString();
     ASSERT_TRUE(boot.initialTeam());
 
     // A code works once.
@@ -279,7 +279,7 @@ TEST_F(DevBackendTest, APlayerSeesOnlyHerOwnTeamsAndNoCoachLists) {
     const auto boot = signIn(kira, QStringLiteral("kira@brindlecot.test"));
     ASSERT_EQ(boot.teams.size(), 1);
     EXPECT_EQ(boot.teams.first().id, "team-u18");
-    EXPECT_FALSE(boot.teams.first().isCoach(boot.user));
+    EXPECT_FALSE(boot.teams.first().isCoach(boot.user.role));
     for (const Event& event : allEvents(*kira.api))
         EXPECT_EQ(event.teamId, "team-u18");
 

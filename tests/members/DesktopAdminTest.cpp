@@ -14,7 +14,7 @@
 #include "members/DeletionPage.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopClubTeamsView.h"
-#include "members/DesktopFinesView.h"
+#include "club/desktop/DesktopFinesView.h"
 #include "members/DesktopGuestsView.h"
 #include "members/DesktopRosterView.h"
 #include "members/InviteLinkSection.h"

@@ -1,6 +1,5 @@
 #include "records/Team.h"
 #include "records/TeamMember.h"
-#include "api/contracts/Account.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -8,13 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Account accountWithRole(std::optional<QString> role) {
-    Account account;
-    account.id = QStringLiteral("a1");
-    account.role = std::move(role);
-    return account;
-}
 
 QDateTime at(qint64 msecs) {
     return QDateTime::fromMSecsSinceEpoch(1'760'000'000'000 + msecs, Qt::UTC);
@@ -47,7 +39,7 @@ TEST(Team, CoachRule) {
     for (const Row& row : rows) {
         SCOPED_TRACE((row.role + "/" + row.status + "/" + row.accountRole.value_or("-")).toStdString());
         const Team team{"t1", "U18", {row.role, row.status, std::nullopt}};
-        EXPECT_EQ(team.isCoach(accountWithRole(row.accountRole)), row.coach);
+        EXPECT_EQ(team.isCoach(row.accountRole), row.coach);
     }
 }
 

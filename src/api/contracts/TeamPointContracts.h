@@ -1,7 +1,7 @@
 #pragma once
+#include "api/contracts/PointAward.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "base/coding/Coding.h"
-#include "squad/PointAward.h"
 
 #include <QList>
 #include <QString>

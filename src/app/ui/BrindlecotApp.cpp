@@ -52,7 +52,10 @@ BrindlecotApp::BrindlecotApp(const BundleSettings& settings, Overrides overrides
         // Pictures come over the same session, under the same origin rule as every
         // other server-given link.
         m_session = session;
-        m_images = std::make_unique<BCImageLoader>(session.get(), *apiOrigin);
+        const QUrl pictureOrigin = *apiOrigin;
+        m_images = std::make_unique<BCImageLoader>(
+            std::make_shared<URLSessionTransport>(session),
+            [pictureOrigin](const QUrl& url) { return URLSessionTransport::isServerGivenURLAllowed(url, pictureOrigin); });
         BCImageLoader::setShared(m_images.get());
         auto api = std::make_shared<MobileAPI>(*apiOrigin, settings.webOrigin(), tokens,
                                                std::make_shared<URLSessionTransport>(session));

@@ -1,5 +1,6 @@
 #include "design/views/AvatarView.h"
 
+#include "api/URLSessionTransport.h"
 #include "design/BCImageLoader.h"
 #include "design/BCViewTasks.h"
 #include "store/AppStore.h"
@@ -40,7 +41,7 @@ std::optional<QUrl> AvatarView::pictureURL(const AppStore* store, const std::opt
     if (!chosen)
         chosen = AppStore::pictureURL(image);
     // Never a file, a relative text or another scheme.
-    if (chosen && !BCImageLoader::isAllowed(*chosen))
+    if (chosen && !URLSessionTransport::isSendableURL(*chosen))
         return std::nullopt;
     return chosen;
 }

@@ -3,10 +3,10 @@
 // first award while the store holds none for the attendee, else a correction with a reason.
 // Points come from the presets or, above 4, from a typed number. A saved award turns the
 // sheet into a confirmation of what the server saved, Squad Card bonus included.
+#include "api/contracts/PointAward.h"
 #include "api/contracts/TrainingPlayer.h"
 #include "design/BCRender.h"
 #include "design/BCSheet.h"
-#include "squad/PointAward.h"
 
 #include <QCoroTask>
 #include <QPointer>

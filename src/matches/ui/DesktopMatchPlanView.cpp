@@ -134,15 +134,25 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_fromScout->setObjectName(QStringLiteral("matchPlanFromScout"));
     bar->addWidget(m_fromScout);
     loadedColumn->addWidget(m_toolbar);
-    m_split = new QSplitter(Qt::Horizontal);
-    m_split->setChildrenCollapsible(false);
-    loadedColumn->addWidget(m_split, 1);
+    // The outline keeps its width; the detail takes what the outline and the inspector leave.
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    loadedColumn->addLayout(columns, 1);
     m_outlineScroll = new QScrollArea;
+    m_outlineScroll->setObjectName(QStringLiteral("matchPlanOutlineColumn"));
     m_outlineScroll->setWidgetResizable(true);
     m_outlineScroll->setFrameShape(QFrame::NoFrame);
-    m_outlineScroll->setMinimumWidth(220);
-    m_outlineScroll->setMaximumWidth(320);
-    m_split->addWidget(m_outlineScroll);
+    m_outlineScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_outlineScroll->setFixedWidth(200);
+    columns->addWidget(m_outlineScroll);
+    m_outlineDivider = new QFrame;
+    m_outlineDivider->setFrameShape(QFrame::VLine);
+    columns->addWidget(m_outlineDivider);
+    m_split = new QSplitter(Qt::Horizontal);
+    m_split->setChildrenCollapsible(false);
+    m_split->installEventFilter(this);
+    columns->addWidget(m_split, 1);
     // The detail column: the failed-action notice, the offline notice, then the detail.
     auto* detailColumn = new QWidget;
     auto* detailLayout = new QVBoxLayout(detailColumn);
@@ -178,7 +188,7 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(m_detailHost, 1);
     m_split->addWidget(detailColumn);
-    m_split->setStretchFactor(1, 1);
+    m_split->setStretchFactor(0, 1);
     m_states->addWidget(m_loaded);
 
     m_editingNotifier = m_editingCard.addNotifier([this] {
@@ -261,12 +271,29 @@ void DesktopMatchPlanView::apply(const Model& model) {
         m_evidence->setMinimumWidth(280);
         m_evidence->setMaximumWidth(380);
         m_split->addWidget(m_evidence);
-        m_split->setSizes({qMax(0, m_split->width() - 320), 320});
+        m_split->setStretchFactor(1, 0);
+        m_inspectorUnsized = true;
+        sizeInspector();
     } else if (!model.showsInspector && m_evidence) {
         delete m_evidence;
     }
     if (m_evidence)
         m_evidence->setFocus(model.focus);
+}
+
+void DesktopMatchPlanView::sizeInspector() {
+    // A page the stack has not shown yet has no width of its own: size the inspector at
+    // the first real one, so the detail is not left with what a default width spares.
+    if (!m_inspectorUnsized || !m_evidence || !m_split->isVisible() || m_split->width() <= 0)
+        return;
+    m_inspectorUnsized = false;
+    m_split->setSizes({qMax(0, m_split->width() - 320), 320});
+}
+
+bool DesktopMatchPlanView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_split && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        sizeInspector();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopMatchPlanView::runAction(Operation operation) {
@@ -511,6 +538,7 @@ void DesktopMatchPlanView::refreshContent() {
     m_outlineScroll->setWidget(outline);
     // The outline gives the editor the whole width while a card is edited.
     m_outlineScroll->setVisible(!editing);
+    m_outlineDivider->setVisible(!editing);
     showDetail(*read, plan);
 }
 

@@ -27,6 +27,7 @@ class BCViewTasks;
 class DesktopMatchPlanSectionEditor;
 class DesktopScoutEvidence;
 class MatchPlanCardEditor;
+class QFrame;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -107,8 +108,12 @@ signals:
     // Title and subtitle changed: the host shows them in its navigation bar.
     void titlesChanged(const QString& title, const QString& subtitle);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void apply(const Model& model);
+    void sizeInspector();
     void scheduleContent();
     void refreshToolbar(const MatchPlanContracts::Read* read);
     void showDetail(const MatchPlanContracts::Read& read, const MatchPlan& plan);
@@ -143,6 +148,8 @@ private:
     QWidget* m_offline = nullptr;
     BCTextLabel* m_offlineText = nullptr;
     QScrollArea* m_outlineScroll = nullptr;
+    QFrame* m_outlineDivider = nullptr;
+    bool m_inspectorUnsized = false;
     QWidget* m_detailHost = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     QPointer<DesktopMatchPlanSectionEditor> m_sectionEditor;

@@ -81,6 +81,8 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
     m_editorID = id;
     // A new match gets a new editor: the previous one goes with all its state.
     if (m_editor) {
+        // It lives on until the event loop deletes it: nothing it says reaches the header.
+        disconnect(m_editor, nullptr, this, nullptr);
         m_editor->hide();
         m_editor->deleteLater();
     }
@@ -100,6 +102,10 @@ void DesktopMatchPlansView::showEditor(const std::optional<QString>& id) {
         setProperty("navigationTitle", title);
         setProperty("navigationSubtitle", subtitle);
     });
+    // The editor drew its first titles while it was built, before anyone listened.
+    const DesktopMatchPlanView::Model first = m_editor->model();
+    setProperty("navigationTitle", first.title);
+    setProperty("navigationSubtitle", first.subtitle);
     m_row->addWidget(m_editor, 1);
 }
 

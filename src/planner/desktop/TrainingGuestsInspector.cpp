@@ -462,8 +462,21 @@ TrainingGuestsSummary::TrainingGuestsSummary(AppStore& app, QString eventID, std
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [app = &m_app, id = m_eventID](CancellationToken) {
         return guestsSummaryQuietLoad(app, id);
-    }, m_eventID);
+    }, answersKey());
+    // The server counts the places from the answers: once the store holds other answers for
+    // this training (an answer saved, a guest added or removed), the card asks again.
+    for (auto signal : {&AppStore::attendeesChanged, &AppStore::noResponseChanged})
+        connect(&m_app, signal, this, [this] { m_tasks->setKey(QStringLiteral("load"), answersKey()); });
     render();
+}
+
+QString TrainingGuestsSummary::answersKey() const {
+    QStringList answers;
+    for (const Attendee& attendee : m_app.attendees().value(m_eventID))
+        answers << attendee.user.id + QLatin1Char(':') + QString::number(int(attendee.status));
+    answers.sort();
+    return m_eventID + QLatin1Char('|') + answers.join(QLatin1Char(',')) + QLatin1Char('|') +
+           QString::number(m_app.noResponse().value(m_eventID).size());
 }
 
 QString TrainingGuestsSummary::summaryLine(const GuestInvitationSheet& sheet) {

@@ -80,6 +80,8 @@ public:
 
 private:
     void render();
+    // The answers the store holds for the training, as a key of the sheet's load.
+    QString answersKey() const;
 
     AppStore& m_app;
     const QString m_eventID;

@@ -3,9 +3,9 @@
 // match scouts, the scouts that can't be filtered and why, and the chosen filter and
 // result. Every edit changes the review at once and sends the whole review 0.8 s after
 // the last edit. Main thread only; held by shared_ptr so a save in flight keeps it.
+#include "base/BindingReserve.h"
 #include "base/async/Cancellation.h"
 #include "scouting/PlayerMatchScout.h"
-#include "store/StoreState.h"
 #include "video/review/VideoReviewEngine.h"
 
 #include <QCoro/QCoroTask>
@@ -37,7 +37,7 @@ Q_SIGNALS:                                                                      
                                                                                                \
 private:                                                                                       \
     Q_OBJECT_BINDABLE_PROPERTY(VideoReviewStore, Type, m_##name, &VideoReviewStore::name##Changed) \
-    storestate::Reserve m_##name##Reserved{this, &m_##name};
+    BindingReserve m_##name##Reserved{this, &m_##name};
 
 class VideoReviewStore : public QObject, public std::enable_shared_from_this<VideoReviewStore> {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // picture server for the views that load photos.
 #include "design/BCImageLoader.h"
 #include "store/StoreFixture.h"
+#include "support/ui/PictureLoaders.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QBuffer>
@@ -85,7 +86,7 @@ struct PictureServer {
 
     PictureServer() {
         port = server.listen(QHostAddress::LocalHost);
-        loader = std::make_unique<BCImageLoader>(&network, url(""));
+        loader = testsupport::ui::pictureLoader(&network, url(""));
     }
     void serve(const QString& path, QByteArray png) {
         server.route(path, [png] { return QHttpServerResponse("image/png", png); });

@@ -11,6 +11,7 @@
 #include "design/BCTextLabel.h"
 #include "matches/ui/DesktopMatchList.h"
 #include "matches/ui/DesktopMatchPlanView.h"
+#include "matches/ui/DesktopMatchPlanSectionEditor.h"
 #include "matches/ui/DesktopMatchPlansView.h"
 #include "matches/ui/DesktopMyMatchesView.h"
 #include "matches/ui/DesktopScoutEvidence.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace storetest;
@@ -175,13 +178,14 @@ protected:
         };
         await(store->loadEvents());
     }
-    static QJsonObject planRead(const QString& id, bool shared, bool canManage = true) {
+    static QJsonObject planRead(const QString& id, bool shared, bool canManage = true,
+                                const QString& date = "2026-03-07T15:00:00Z") {
         QJsonObject plan{{"id", "p-" + id},
                          {"eventId", id},
                          {"teamId", "t1"},
                          {"opponent", QJsonObject{{"id", "o1"}, {"name", "Falcons"}}},
                          {"matchNumber", "12"},
-                         {"event", QJsonObject{{"id", id}, {"title", "vs. Falcons"}, {"date", "2026-03-07T15:00:00Z"}}},
+                         {"event", QJsonObject{{"id", id}, {"title", "vs. Falcons"}, {"date", date}}},
                          {"sections", QJsonArray{}},
                          {"cards", QJsonArray{}},
                          {"createdAt", "2026-03-01T10:00:00Z"},
@@ -255,6 +259,85 @@ TEST_F(DesktopMatchScreens, TheMatchPlansListSelectsTheNextMatchAndLoadsItsStatu
     settle();
     EXPECT_NE(view->editor(), first);
     EXPECT_EQ(view->editor()->eventID(), "m2");
+}
+
+TEST_F(DesktopMatchScreens, AnotherMatchBringsItsOwnTitlesToTheHeader) {
+    // Both plans are in the store before the second is chosen: the statuses load them.
+    reads.insert("m1", planRead("m1", false, true, "2026-03-07T15:00:00Z"));
+    reads.insert("m2", planRead("m2", true, true, "2026-03-14T16:00:00Z"));
+    signIn();
+    auto* view = new DesktopMatchPlansView(*store, &host);
+    view->resize(host.size());
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return view->editor() && view->editor()->model().state == DesktopMatchPlanView::State::loaded; }));
+    ASSERT_TRUE(waitFor([&] { return store->matchPlans().contains("m2"); }));
+    settle();
+    const auto subtitleOf = [&](const QString& id) {
+        return DesktopMatchPlanView::subtitleText(*store->matchPlans().value(id).plan, true);
+    };
+    EXPECT_EQ(view->property("navigationSubtitle").toString().toStdString(), subtitleOf("m1").toStdString());
+
+    QListWidget* list = view->list()->list();
+    QListWidgetItem* second = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::AccessibleTextRole).toString() == "vs. Tigers")
+            second = list->item(i);
+    ASSERT_TRUE(second);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
+    ASSERT_TRUE(waitFor([&] { return view->editor() && view->editor()->eventID() == "m2"; }));
+    settle();
+    EXPECT_NE(subtitleOf("m1"), subtitleOf("m2"));
+    EXPECT_EQ(view->property("navigationSubtitle").toString().toStdString(), subtitleOf("m2").toStdString());
+    EXPECT_EQ(view->property("navigationTitle").toString(), "Match plan vs Falcons");
+}
+
+TEST_F(DesktopMatchScreens, AtFullWidthTheOutlineKeeps200AndTheDetailFillsTheRest) {
+    QJsonObject read = planRead("m1", false);
+    QJsonObject plan = read["plan"].toObject();
+    plan["sections"] = QJsonArray{QJsonObject{{"key", "general"},
+                                              {"text", "Serve deep to their libero and keep the middle busy on every rally."},
+                                              {"revision", 1},
+                                              {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    QJsonArray arrows;
+    for (int i = 0; i < 3; ++i)
+        arrows.append(QJsonObject{{"id", QString("a%1").arg(i)},
+                                  {"from", QJsonObject{{"x", 0.2}, {"y", 0.1 * i}}},
+                                  {"to", QJsonObject{{"x", 0.7}, {"y", 0.8}}},
+                                  {"emphasis", "main"}});
+    plan["cards"] = QJsonArray{QJsonObject{{"id", "c1"},
+                                           {"label", "Their opposite"},
+                                           {"players", QJsonArray{QJsonObject{{"id", "pc1"}, {"jerseyNumber", 9}}}},
+                                           {"notes", "Hits the line when the block closes late; high ball to zone 4."},
+                                           {"block", "Line"},
+                                           {"attackDirections", arrows},
+                                           {"revision", 2},
+                                           {"updatedAt", "2026-03-01T10:00:00Z"}}};
+    read["plan"] = plan;
+    reads.insert("m1", read);
+    signIn();
+    host.resize(1440, 900);
+    auto* view = new DesktopMatchPlansView(*store, &host);
+    view->resize(host.size());
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return view->editor() && view->editor()->sectionEditor(); }));
+    ASSERT_TRUE(waitFor([&] { return view->editor()->inspector(); }));
+    settle();
+    DesktopMatchPlanView* editor = view->editor();
+    auto* outline = find<QWidget>(editor, "matchPlanOutlineColumn");
+    const int inspector = editor->inspector()->width();
+    EXPECT_EQ(outline->width(), 200);
+    EXPECT_GE(inspector, 280);
+    EXPECT_LE(inspector, 380);
+    // The detail is what the outline and the inspector leave, less a divider each.
+    const int rest = editor->width() - 200 - inspector;
+    EXPECT_GE(editor->sectionEditor()->width(), rest - 12) << editor->sectionEditor()->width() << " of " << rest;
+
+    QTest::mouseClick(find<QWidget>(editor->outline(), "matchPlanCard-c1"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !testsupport::ui::findAll(editor, "matchPlanCardPane").isEmpty(); }));
+    auto* scroll = find<QScrollArea>(editor, "matchPlanCardScroll");
+    EXPECT_GE(scroll->width(), rest - 12);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the card fits its column";
+    EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 TEST_F(DesktopMatchScreens, TheSelectedMatchRowReadsInBothAppearances) {

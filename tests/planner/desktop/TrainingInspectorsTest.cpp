@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -648,6 +649,53 @@ TEST_F(TrainingInspectorTest, TheGuestsPageRemindsCopiesAndSumsUp) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), "Come along https://example.test/g/e");
     EXPECT_TRUE(findAll(&page, "training-copy-guest-error").isEmpty());
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(TrainingInspectorTest, TheGuestsCardFollowsAnswersAndAddedGuests) {
+    signInAs("COACH");
+    // The server counts the places from the answers it holds.
+    transport->on("GET", kApi + "events/e1/guest-invitation", [&](const HTTPRequest&) {
+        qint64 members = 0, guests = 0;
+        for (const Person& p : people)
+            if (p.status == QString("YES"))
+                ++(p.guest ? guests : members);
+        return FakeReply::json(200, QJsonObject{{"places", QJsonObject{{"maxPlayers", 14}, {"teamMembersGoing", members},
+                                                                       {"guestsGoing", guests},
+                                                                       {"openPlaces", 14 - members - guests}}},
+                                                {"draft", QJsonObject{{"maxPlayers", 14}, {"message", "Come along"}}},
+                                                {"candidates", QJsonArray{}}});
+    });
+    transport->on("POST", kApi + "events/e1/guests", [&](const HTTPRequest&) {
+        people.append({"g7", QString("Ida"), QString("YES"), {}, true});
+        return FakeReply::json(200, QJsonObject{{"rsvp", QJsonObject{{"status", "YES"}, {"userId", "g7"}}}});
+    });
+    auto page = openAttendance([] {});
+    const auto line = [&] {
+        const auto labels = findAll(page.get(), "training-guests-summary-line");
+        for (QWidget* w : labels)
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisibleTo(page.get()))
+                return label->text();
+        return QString();
+    };
+    ASSERT_TRUE(waitFor([&] { settle(); return line().startsWith("2 of 14 spots taken"); })) << line().toStdString();
+
+    // Cem goes: the card counts him once the server has his answer.
+    find<QToolButton>(page.get(), "training-attendance-u4-YES")->click();
+    ASSERT_TRUE(queueDrained(*page));
+    EXPECT_TRUE(waitFor([&] { settle(); return line().startsWith("3 of 14 spots taken"); })) << line().toStdString();
+
+    // A guest added here takes a place too.
+    find<QToolButton>(page.get(), "training-attendance-add-guest")->click();
+    settle();
+    TrainingGuestEditor* editor = page->guestEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(waitFor([&] { settle(); return !editor->isLoadingGuests(); }));
+    auto* name = find<QLineEdit>(editor, "training-guest-name");
+    name->setFocus();
+    QTest::keyClicks(name, "Ida");
+    find<QPushButton>(editor, "training-guest-save")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !page->addingGuest(); }));
+    EXPECT_TRUE(waitFor([&] { settle(); return line().startsWith("4 of 14 spots taken"); })) << line().toStdString();
 }
 
 TEST_F(TrainingInspectorTest, TheGuestsPageButtonsReadInTheDarkAppearance) {

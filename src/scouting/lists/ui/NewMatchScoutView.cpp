@@ -46,7 +46,7 @@ QWidget* newScoutSection(const QString& header, const QString& footer, QLayout* 
 QCoro::Task<QList<TeamMember>> newScoutMembers(AppStore* store) {
     const auto team = store->activeTeam();
     const auto boot = store->bootstrap();
-    if (!team || !boot || !team->isCoach(boot->user))
+    if (!team || !boot || !team->isCoach(boot->user.role))
         co_return QList<TeamMember>();
     const auto segment = percentEncodePathSegment(team->id);
     if (!segment)

@@ -14,9 +14,9 @@
 #include "design/RecoveryView.h"
 #include "playercards/ui/DutyIconTile.h"
 #include "support/Await.h"
-#include "playercards/ui/DutyRewardRow.h"
-#include "playercards/ui/DutyRewardSheet.h"
-#include "playercards/ui/DutyRewardsView.h"
+#include "squad/ui/DutyRewardRow.h"
+#include "squad/ui/DutyRewardSheet.h"
+#include "squad/ui/DutyRewardsView.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "playercards/ui/DutyRewardSheet.h"
+#include "squad/ui/DutyRewardSheet.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"

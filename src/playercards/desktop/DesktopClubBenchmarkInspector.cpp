@@ -1,4 +1,4 @@
-#include "playercards/ui/DesktopClubBenchmarkInspector.h"
+#include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
 #include "design/BCAvatar.h"
 #include "design/BCTextLabel.h"

@@ -1,4 +1,4 @@
-#include "members/DesktopStatePages.h"
+#include "design/views/DesktopStatePages.h"
 
 #include "design/BCFeedback.h"
 

@@ -1,4 +1,4 @@
-#include "playercards/ui/DutyRewardRow.h"
+#include "squad/ui/DutyRewardRow.h"
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"

@@ -1,4 +1,4 @@
-#include "playercards/ui/DutyRewardsView.h"
+#include "squad/ui/DutyRewardsView.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -8,8 +8,8 @@
 #include "design/BCViewTasks.h"
 #include "design/RecoveryView.h"
 #include "design/ScreenContent.h"
-#include "playercards/ui/DutyRewardRow.h"
-#include "playercards/ui/DutyRewardSheet.h"
+#include "squad/ui/DutyRewardRow.h"
+#include "squad/ui/DutyRewardSheet.h"
 #include "store/AppStore.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "playercards/ui/DesktopClubBenchmarksView.h"
+#include "playercards/desktop/DesktopClubBenchmarksView.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
@@ -10,9 +10,9 @@
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/services/ClubBenchmarkStore.h"
-#include "playercards/ui/DesktopAddClubBenchmarkSheet.h"
-#include "playercards/ui/DesktopClubBenchmarkInspector.h"
-#include "playercards/ui/DesktopClubBenchmarkMatrix.h"
+#include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/desktop/DesktopClubBenchmarkInspector.h"
+#include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

@@ -1,4 +1,4 @@
-#include "members/DesktopFinesView.h"
+#include "club/desktop/DesktopFinesView.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -16,7 +16,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
-#include "members/DesktopStatePages.h"
+#include "design/views/DesktopStatePages.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 

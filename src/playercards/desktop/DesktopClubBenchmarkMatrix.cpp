@@ -1,4 +1,4 @@
-#include "playercards/ui/DesktopClubBenchmarkMatrix.h"
+#include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"

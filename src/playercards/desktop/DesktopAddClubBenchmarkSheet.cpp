@@ -1,11 +1,11 @@
-#include "playercards/ui/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "playercards/services/ClubBenchmarkStore.h"
-#include "playercards/ui/DesktopClubBenchmarkInspector.h"
+#include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 #include "store/StoreSupport.h"
 
 #include <QBoxLayout>

@@ -603,6 +603,52 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
     EXPECT_EQ(confirmed, QStringList{"123456"});
 }
 
+// The code sheet opens on the short "Sending you a code…"; then the line naming the address
+// wraps and a refused code shows its error. At the normal and the largest text size the
+// header, the code box, the error, the resend hint and the button each get the height
+// they need and none lies over another.
+TEST_F(DesktopAdmin, DeletionCodeSheetKeepsItsErrorAndResendHintClearOfTheField) {
+    signInAs("COACH");
+    transport->on("POST", storetest::kApi + "account/deletion-code", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", "a.rather.long.address@example.test"}});
+    });
+    transport->on("DELETE", storetest::kApi + "account",
+                  [](const HTTPRequest&) { return FakeReply::json(400, QJsonObject{{"error", "InvalidDeletionCode"}}); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QWidget host;
+        host.resize(900, 700);
+        host.show();
+        auto* sheet = new ConfirmDeletionSheet(
+            *store, "Delete account", "delete your account",
+            [this](QString code) -> QCoro::Task<void> { co_await store->deleteAccount(code); }, &host);
+        sheet->open();
+        ASSERT_TRUE(waitFor([&] { return sheet->email().has_value(); }));
+        auto* field = testsupport::ui::find<QLineEdit>(sheet, "deletion-code");
+        QTest::keyClicks(field, "123456");
+        sheet->submit();
+        ASSERT_TRUE(waitFor([&] { return sheet->error().has_value() && !sheet->deleting(); }));
+        settle();
+        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
+        auto* header = testsupport::ui::find<QLabel>(sheet, "deletion-code-header");
+        auto* error = testsupport::ui::find<QLabel>(sheet, "deletion-code-error");
+        ASSERT_TRUE(error->isVisible());
+        EXPECT_GE(header->height(), header->heightForWidth(header->width()));
+        EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+        EXPECT_GE(field->height(), field->sizeHint().height());
+        const QList<QWidget*> parts{header, field->parentWidget(), error, sheet->resendButton(), sheet->deleteButton()};
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(shown(parts[i]).bottom(), sheet->height()) << i;
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(shown(parts[i]).intersects(shown(parts[j]))) << i << " / " << j;
+        }
+        sheet->setDismissRefused(false);
+        delete sheet;
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
 TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {
     signInAs("COACH");
     transport->on("GET", storetest::kApi + "account", [](const HTTPRequest&) {

@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -353,6 +355,33 @@ TEST_F(NotificationsTest, PermissionCardAndAFirstFailedLoadShowOnlyTheRecoveryVi
     testsupport::await(store->refreshNotificationAuthorization());
     settle();
     EXPECT_FALSE(v->permissionCard()->isVisibleTo(v.get()));
+}
+
+// The desktop's own permission on a session bus where no notification server answers
+// (the suite's private bus): "Turn on notifications" turns the card into the one for
+// notifications that are off, and a second look at the screen keeps it.
+TEST_F(NotificationsTest, TurningOnWithoutANotificationServerShowsTheDeniedCard) {
+    const QString server = QStringLiteral("org.freedesktop.Notifications");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && (bus.interface()->isServiceRegistered(server) ||
+                              bus.interface()->activatableServiceNames().value().contains(server)))
+        GTEST_SKIP() << "a notification server answers on this bus";
+    store->setNotificationPermission(makeDesktopNotificationPermission());
+    signIn();
+    auto v = make();
+    ASSERT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
+    EXPECT_EQ(v->permissionTitle()->text(), "Get reminders on this computer");
+    EXPECT_EQ(v->permissionButton()->text(), "Turn on notifications");
+    QTest::mouseClick(v->permissionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return v->permissionTitle()->text() == "Notifications are off for Brindlecot"; }));
+    EXPECT_EQ(store->notificationAuthorization(), NotificationAuthorization::denied);
+    EXPECT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
+    EXPECT_EQ(v->permissionButton()->text(), "Open Settings");
+
+    v.reset();
+    auto again = make();
+    settle();
+    EXPECT_EQ(again->permissionTitle()->text(), "Notifications are off for Brindlecot");
 }
 
 } // namespace

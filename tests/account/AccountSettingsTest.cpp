@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace accounttest;
 using testsupport::ui::settle;
@@ -55,6 +57,7 @@ TEST(FullWidthRowStyle, InsetsContentAndSpansTheCard) {
     EXPECT_EQ(row->height(), 20 + 24);
     EXPECT_EQ(text->x(), 16);
     EXPECT_EQ(text->y(), 12);
+    EXPECT_EQ(text->width(), 400 - 32); // the content spans the row inside its insets
 }
 
 // ---- Web sign-in -------------------------------------------------------------------------
@@ -382,6 +385,41 @@ TEST_F(NotificationsTest, TurningOnWithoutANotificationServerShowsTheDeniedCard)
     auto again = make();
     settle();
     EXPECT_EQ(again->permissionTitle()->text(), "Notifications are off for Brindlecot");
+}
+
+// Every toggle's indicator stands in one column at the list's trailing edge, at the normal
+// and the largest text size, however long the kind's title and description are.
+TEST_F(NotificationsTest, TheTogglesIndicatorsStandInOneColumn) {
+    licences = QJsonArray{QJsonObject{{"id", "l1"}, {"level", "C"}, {"state", "VALID"}}};
+    signIn();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        auto v = make();
+        ASSERT_TRUE(waitFor([&] { return v->shownKinds().size() == 11; }));
+        settle();
+        std::optional<QRect> first;
+        for (NotificationKind kind : v->shownKinds()) {
+            QCheckBox* toggle = v->toggle(kind);
+            SCOPED_TRACE(toggle->objectName().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(toggle);
+            const QRect indicator = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+            const QRect shown(toggle->mapTo(v.get(), indicator.topLeft()), indicator.size());
+            ASSERT_FALSE(shown.isEmpty());
+            if (!first) {
+                first = shown;
+                continue;
+            }
+            EXPECT_EQ(shown.left(), first->left());
+            EXPECT_EQ(shown.right(), first->right());
+        }
+        // The column is the rows' trailing edge, 16 in from the list's side.
+        QCheckBox* toggle = v->toggle(NotificationKind::rsvpReminder);
+        QWidget* row = toggle->parentWidget()->parentWidget();
+        EXPECT_EQ(toggle->mapTo(row, QPoint(toggle->width(), 0)).x(), row->width() - 16);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace

@@ -132,6 +132,33 @@ TEST(DesktopRosterRules, SearchSortAndLeaderboard) {
     EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "Bo", byName)), QStringList{}); // marks count
 }
 
+// Marks count however a name or a search is written: the precomposed letter (U+00EB) and
+// "e" + U+0308 find each other, and the plain letter finds neither.
+TEST(DesktopRosterRules, ASearchTreatsBothFormsOfAMarkAlike) {
+    const QString precomposed = QString::fromUtf8("Zo\u00eb Park");
+    const QString decomposed = QStringLiteral("Zoe") + QChar(0x0308) + QStringLiteral(" Park");
+    const QList<TeamMember> members{adminDecoded(adminMember("pre", precomposed)),
+                                    adminDecoded(adminMember("dec", decomposed)),
+                                    adminDecoded(adminMember("plain", "Zoe Lind"))};
+    const QList<desktoproster::SortComparator> byName{{}};
+    struct Case {
+        QString search;
+        QStringList found;
+    };
+    for (const Case& c : {Case{"zoe", {"plain"}},
+                          Case{"ZOE", {"plain"}},
+                          Case{QString::fromUtf8("zo\u00eb"), {"dec", "pre"}},
+                          Case{QStringLiteral("zoe") + QChar(0x0308), {"dec", "pre"}},
+                          Case{QString::fromUtf8("ZO\u00cb"), {"dec", "pre"}},
+                          Case{"zo", {"dec", "plain", "pre"}},
+                          Case{"park", {"dec", "pre"}}}) {
+        SCOPED_TRACE(c.search.toStdString());
+        QStringList found = adminRowIDs(desktoproster::rows(members, std::nullopt, c.search, byName));
+        found.sort();
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST(DesktopAdminTexts, GuestsFinesClubAndDeletion) {
     GuestPoolMember guest;
     guest.attendedTrainings = 0;

@@ -94,10 +94,17 @@ QString DeviceRow::symbolName(const DeviceSession& session, bool isCurrent) {
         return QStringLiteral("ipad");
     if (name == u"iPhone")
         return QStringLiteral("iphone");
+    // What a desktop of this program calls itself: the device of its user agent, the name
+    // it gives when the host has none, and the development backend's.
+    if (name == u"Desktop" || name == u"Linux computer" || name == u"Linux desktop")
+        return QStringLiteral("laptopcomputer");
     if (session.platform == u"WEB")
         return QStringLiteral("globe");
     if (session.platform == u"ANDROID")
         return QStringLiteral("smartphone");
+    // A desktop named after its host is known by its platform.
+    if (session.platform == u"DESKTOP" || session.platform == u"LINUX")
+        return QStringLiteral("laptopcomputer");
     return QStringLiteral("iphone");
 }
 

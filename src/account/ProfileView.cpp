@@ -167,6 +167,7 @@ ProfileView::ProfileView(AppStore& store, Open open, QWidget* parent)
     auto* appearance = profileCard();
     m_darkMode = new QCheckBox(tr("Dark Mode"));
     m_darkMode->setObjectName(QStringLiteral("profile-dark-mode-toggle"));
+    m_darkMode->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed); // as wide as its text: no dead click area
     connect(m_darkMode, &QCheckBox::clicked, this, [](bool on) {
         // The switch never writes "system" back.
         BCEnvironment::instance().setPreferredAppearance(on ? QStringLiteral("dark") : QStringLiteral("light"));

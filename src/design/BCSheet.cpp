@@ -3,6 +3,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
+#include "design/BCWindowHeight.h"
 
 #include <QBoxLayout>
 #include <QAbstractSpinBox>
@@ -35,6 +36,9 @@ BCSheet::BCSheet(const QString& title, QWidget* parent)
     m_body = new QVBoxLayout;
     outer->addLayout(m_body, 1);
     connect(m_cancel, &BCButton::activated, this, &BCSheet::reject);
+    // Texts that wrap (a message after a send, a larger text size) make the sheet taller
+    // rather than push its fields under one another.
+    BCWindowHeight::follow(this);
 }
 
 void BCSheet::setTitle(const QString& title) {

@@ -99,8 +99,7 @@ NewCoachSheet::NewCoachSheet(AppStore& store, AccountDeletionSummary::TeamRef te
     m_body = new QVBoxLayout(body);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(16);
-    column->addWidget(body);
-    column->addStretch(1);
+    column->addWidget(body, 1);
     m_make = new BCButton(QString(), QString(), BCButton::Variant::primary, BCButton::Size::large, true, false,
                           [this] { handOver(); });
     m_make->setObjectName(QStringLiteral("make-coach"));
@@ -245,6 +244,7 @@ void NewCoachSheet::refresh() {
             auto* rows = new QVBoxLayout(list);
             rows->setContentsMargins(0, 0, 0, 0);
             rows->setSpacing(0);
+            int shownHeight = 0; // of the first rows, which the sheet shows without scrolling
             for (const TeamMember& member : candidates) {
                 const bool selected = m_selected && *m_selected == member.userId;
                 if (selected)
@@ -254,10 +254,24 @@ void NewCoachSheet::refresh() {
                 const QString userID = member.userId;
                 connect(row, &QAbstractButton::clicked, this, [this, userID] { select(userID); });
                 rows->addWidget(row);
+                if (rows->count() <= 4)
+                    shownHeight += row->sizeHint().height();
             }
-            m_body->addWidget(list);
+            // A team's whole list can be taller than the screen: it scrolls, and each row
+            // keeps the height its name and position need.
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QStringLiteral("new-coach-list"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->viewport()->setAutoFillBackground(false);
+            scroll->setWidget(list);
+            scroll->setMinimumHeight(shownHeight);
+            m_body->addWidget(scroll, 1);
         }
     }
+    if (m_body->stretch(m_body->count() - 1) == 0)
+        m_body->addStretch(1);
     m_make->setVisible(chosen.has_value());
     if (chosen)
         m_make->setText(QStringLiteral("Make ") + firstName(*chosen) + QStringLiteral(" coach"));

@@ -110,9 +110,12 @@ QList<Row> rows(const QList<TeamMember>& members, const std::optional<Leaderboar
                 entries.insert(entry.id, &entry);
     QList<Row> shown;
     QList<RosterSortKeys> keys;
+    // Marks count: a name stored with a combining mark ("e" + U+0308) is compared in its
+    // composed form, so "zoe" finds neither way of writing "Zoë".
+    const QString wanted = search.normalized(QString::NormalizationForm_C);
     for (const TeamMember& member : members) {
         const QString name = rowName(member);
-        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+        if (!wanted.isEmpty() && !name.normalized(QString::NormalizationForm_C).contains(wanted, Qt::CaseInsensitive))
             continue;
         Row row{member, std::nullopt, std::nullopt};
         if (const Leaderboard::Entry* entry = entries.value(member.userId)) {

@@ -25,8 +25,9 @@ public:
     virtual QCoro::Task<bool> requestAuthorization(int options) = 0;
 };
 
-// The session-bus form: authorised while a notification server runs, otherwise not
-// determined (a server may still start later). Without a session bus: not determined.
+// The session-bus form: authorised while a notification server runs. Otherwise not
+// determined until a request finds no server to answer (none running, none the bus can
+// start, or no session bus at all); from then on denied, until a server runs.
 std::shared_ptr<NotificationPermission> makeDesktopNotificationPermission();
 
 // A permission whose status a test sets.

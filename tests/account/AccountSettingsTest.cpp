@@ -13,11 +13,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 using namespace accounttest;
 using testsupport::ui::settle;
@@ -53,6 +57,7 @@ TEST(FullWidthRowStyle, InsetsContentAndSpansTheCard) {
     EXPECT_EQ(row->height(), 20 + 24);
     EXPECT_EQ(text->x(), 16);
     EXPECT_EQ(text->y(), 12);
+    EXPECT_EQ(text->width(), 400 - 32); // the content spans the row inside its insets
 }
 
 // ---- Web sign-in -------------------------------------------------------------------------
@@ -353,6 +358,68 @@ TEST_F(NotificationsTest, PermissionCardAndAFirstFailedLoadShowOnlyTheRecoveryVi
     testsupport::await(store->refreshNotificationAuthorization());
     settle();
     EXPECT_FALSE(v->permissionCard()->isVisibleTo(v.get()));
+}
+
+// The desktop's own permission on a session bus where no notification server answers
+// (the suite's private bus): "Turn on notifications" turns the card into the one for
+// notifications that are off, and a second look at the screen keeps it.
+TEST_F(NotificationsTest, TurningOnWithoutANotificationServerShowsTheDeniedCard) {
+    const QString server = QStringLiteral("org.freedesktop.Notifications");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && (bus.interface()->isServiceRegistered(server) ||
+                              bus.interface()->activatableServiceNames().value().contains(server)))
+        GTEST_SKIP() << "a notification server answers on this bus";
+    store->setNotificationPermission(makeDesktopNotificationPermission());
+    signIn();
+    auto v = make();
+    ASSERT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
+    EXPECT_EQ(v->permissionTitle()->text(), "Get reminders on this computer");
+    EXPECT_EQ(v->permissionButton()->text(), "Turn on notifications");
+    QTest::mouseClick(v->permissionButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return v->permissionTitle()->text() == "Notifications are off for Brindlecot"; }));
+    EXPECT_EQ(store->notificationAuthorization(), NotificationAuthorization::denied);
+    EXPECT_TRUE(v->permissionCard()->isVisibleTo(v.get()));
+    EXPECT_EQ(v->permissionButton()->text(), "Open Settings");
+
+    v.reset();
+    auto again = make();
+    settle();
+    EXPECT_EQ(again->permissionTitle()->text(), "Notifications are off for Brindlecot");
+}
+
+// Every toggle's indicator stands in one column at the list's trailing edge, at the normal
+// and the largest text size, however long the kind's title and description are.
+TEST_F(NotificationsTest, TheTogglesIndicatorsStandInOneColumn) {
+    licences = QJsonArray{QJsonObject{{"id", "l1"}, {"level", "C"}, {"state", "VALID"}}};
+    signIn();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        auto v = make();
+        ASSERT_TRUE(waitFor([&] { return v->shownKinds().size() == 11; }));
+        settle();
+        std::optional<QRect> first;
+        for (NotificationKind kind : v->shownKinds()) {
+            QCheckBox* toggle = v->toggle(kind);
+            SCOPED_TRACE(toggle->objectName().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(toggle);
+            const QRect indicator = toggle->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+            const QRect shown(toggle->mapTo(v.get(), indicator.topLeft()), indicator.size());
+            ASSERT_FALSE(shown.isEmpty());
+            if (!first) {
+                first = shown;
+                continue;
+            }
+            EXPECT_EQ(shown.left(), first->left());
+            EXPECT_EQ(shown.right(), first->right());
+        }
+        // The column is the rows' trailing edge, 16 in from the list's side.
+        QCheckBox* toggle = v->toggle(NotificationKind::rsvpReminder);
+        QWidget* row = toggle->parentWidget()->parentWidget();
+        EXPECT_EQ(toggle->mapTo(row, QPoint(toggle->width(), 0)).x(), row->width() - 16);
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace

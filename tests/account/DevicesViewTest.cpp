@@ -76,7 +76,13 @@ TEST(DeviceText, SymbolsStatusesAndNames) {
                           Case{decoded("3", "WEB", QString("   ")), "globe", "Web browser"},
                           Case{decoded("4", "IOS", std::nullopt), "iphone", "Unnamed device"},
                           Case{decoded("5", "ANDROID", QString("Pixel")), "smartphone", "Pixel"},
-                          Case{decoded("6", "LINUX", QString(" Desk ")), "iphone", " Desk "}}) {
+                          Case{decoded("6", "LINUX", QString(" Desk ")), "laptopcomputer", " Desk "},
+                          // Desktops of this program: by the names they give, else by platform.
+                          Case{decoded("7", "DESKTOP", QString("workbench")), "laptopcomputer", "workbench"},
+                          Case{decoded("8", "IOS", QString("Desktop")), "laptopcomputer", "Desktop"},
+                          Case{decoded("9", "IOS", QString("Linux computer")), "laptopcomputer", "Linux computer"},
+                          Case{decoded("10", "WEB", QString("Linux desktop")), "laptopcomputer", "Linux desktop"},
+                          Case{decoded("11", "OTHER", QString("Kettle")), "iphone", "Kettle"}}) {
         EXPECT_EQ(DeviceRow::symbolName(c.session), c.symbol) << c.session.id.toStdString();
         EXPECT_EQ(c.session.displayName(), c.shown);
         // The session of this computer is always drawn as a computer.

@@ -132,6 +132,33 @@ TEST(DesktopRosterRules, SearchSortAndLeaderboard) {
     EXPECT_EQ(adminRowIDs(desktoproster::rows(members, board, "Bo", byName)), QStringList{}); // marks count
 }
 
+// Marks count however a name or a search is written: the precomposed letter (U+00EB) and
+// "e" + U+0308 find each other, and the plain letter finds neither.
+TEST(DesktopRosterRules, ASearchTreatsBothFormsOfAMarkAlike) {
+    const QString precomposed = QString::fromUtf8("Zo\u00eb Park");
+    const QString decomposed = QStringLiteral("Zoe") + QChar(0x0308) + QStringLiteral(" Park");
+    const QList<TeamMember> members{adminDecoded(adminMember("pre", precomposed)),
+                                    adminDecoded(adminMember("dec", decomposed)),
+                                    adminDecoded(adminMember("plain", "Zoe Lind"))};
+    const QList<desktoproster::SortComparator> byName{{}};
+    struct Case {
+        QString search;
+        QStringList found;
+    };
+    for (const Case& c : {Case{"zoe", {"plain"}},
+                          Case{"ZOE", {"plain"}},
+                          Case{QString::fromUtf8("zo\u00eb"), {"dec", "pre"}},
+                          Case{QStringLiteral("zoe") + QChar(0x0308), {"dec", "pre"}},
+                          Case{QString::fromUtf8("ZO\u00cb"), {"dec", "pre"}},
+                          Case{"zo", {"dec", "plain", "pre"}},
+                          Case{"park", {"dec", "pre"}}}) {
+        SCOPED_TRACE(c.search.toStdString());
+        QStringList found = adminRowIDs(desktoproster::rows(members, std::nullopt, c.search, byName));
+        found.sort();
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST(DesktopAdminTexts, GuestsFinesClubAndDeletion) {
     GuestPoolMember guest;
     guest.attendedTrainings = 0;
@@ -601,6 +628,52 @@ TEST_F(DesktopAdmin, DeletionCodeSheetCountsDownOnTheStoreClock) {
     QTest::keyClick(testsupport::ui::find<QLineEdit>(&sheet, "deletion-code"), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !confirmed.isEmpty(); }));
     EXPECT_EQ(confirmed, QStringList{"123456"});
+}
+
+// The code sheet opens on the short "Sending you a code…"; then the line naming the address
+// wraps and a refused code shows its error. At the normal and the largest text size the
+// header, the code box, the error, the resend hint and the button each get the height
+// they need and none lies over another.
+TEST_F(DesktopAdmin, DeletionCodeSheetKeepsItsErrorAndResendHintClearOfTheField) {
+    signInAs("COACH");
+    transport->on("POST", storetest::kApi + "account/deletion-code", [](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"email", "a.rather.long.address@example.test"}});
+    });
+    transport->on("DELETE", storetest::kApi + "account",
+                  [](const HTTPRequest&) { return FakeReply::json(400, QJsonObject{{"error", "InvalidDeletionCode"}}); });
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        QWidget host;
+        host.resize(900, 700);
+        host.show();
+        auto* sheet = new ConfirmDeletionSheet(
+            *store, "Delete account", "delete your account",
+            [this](QString code) -> QCoro::Task<void> { co_await store->deleteAccount(code); }, &host);
+        sheet->open();
+        ASSERT_TRUE(waitFor([&] { return sheet->email().has_value(); }));
+        auto* field = testsupport::ui::find<QLineEdit>(sheet, "deletion-code");
+        QTest::keyClicks(field, "123456");
+        sheet->submit();
+        ASSERT_TRUE(waitFor([&] { return sheet->error().has_value() && !sheet->deleting(); }));
+        settle();
+        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
+        auto* header = testsupport::ui::find<QLabel>(sheet, "deletion-code-header");
+        auto* error = testsupport::ui::find<QLabel>(sheet, "deletion-code-error");
+        ASSERT_TRUE(error->isVisible());
+        EXPECT_GE(header->height(), header->heightForWidth(header->width()));
+        EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+        EXPECT_GE(field->height(), field->sizeHint().height());
+        const QList<QWidget*> parts{header, field->parentWidget(), error, sheet->resendButton(), sheet->deleteButton()};
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(shown(parts[i]).bottom(), sheet->height()) << i;
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(shown(parts[i]).intersects(shown(parts[j]))) << i << " / " << j;
+        }
+        sheet->setDismissRefused(false);
+        delete sheet;
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(DesktopAdmin, DeleteAccountPageHoldsBackASoleCoach) {

@@ -213,3 +213,57 @@ TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcross
 }
 
 } // namespace
+
+// The hand-over sheet opens while the team loads; the list then holds every candidate.
+// At the normal and the largest text size each row keeps the height its name and
+// position need, the two never lie over each other, and a list taller than the sheet
+// scrolls to its last candidate.
+TEST_F(DesktopRosterJourney, TheNewCoachListKeepsEachNameAboveItsPosition) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const Team team = store->bootstrap()->teams.first();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DeleteAccountView page(*store);
+        page.resize(800, 900);
+        page.show();
+        ASSERT_TRUE(waitFor([&] { return page.summary().has_value(); }, kRosterJourneyWait));
+        settle();
+        auto* hand = page.findChild<BCButton*>(QStringLiteral("hand-over-") + team.id);
+        ASSERT_TRUE(hand);
+        hand->click();
+        QPointer<NewCoachSheet> sheet = qobject_cast<NewCoachSheet*>(page.presented().data());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { return sheet->members().has_value(); }, kRosterJourneyWait));
+        settle();
+        QList<QAbstractButton*> rows;
+        for (QAbstractButton* row : sheet->findChildren<QAbstractButton*>())
+            if (row->objectName().startsWith(QStringLiteral("coach-candidate-")))
+                rows.append(row);
+        ASSERT_GE(rows.size(), 2);
+        for (QAbstractButton* row : rows) {
+            SCOPED_TRACE(row->objectName().toStdString());
+            EXPECT_GE(row->height(), row->heightForWidth(row->width()));
+            const QList<QLabel*> texts = row->findChildren<QLabel*>();
+            QList<QLabel*> lines;
+            for (QLabel* label : texts)
+                if (!label->text().isEmpty())
+                    lines.append(label);
+            ASSERT_EQ(lines.size(), 2); // the name and the position
+            for (QLabel* line : lines)
+                EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->text().toStdString();
+            EXPECT_LE(lines[0]->geometry().bottom(), lines[1]->geometry().top());
+        }
+        // The last candidate can be brought into view and is then inside the list.
+        auto* list = sheet->findChild<QScrollArea*>(QStringLiteral("new-coach-list"));
+        ASSERT_TRUE(list);
+        list->ensureWidgetVisible(rows.last(), 0, 0);
+        settle();
+        const QRect last(rows.last()->mapTo(list->viewport(), QPoint(0, 0)), rows.last()->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(last));
+        EXPECT_LE(list->mapTo(sheet, QPoint(0, list->height())).y(), sheet->height());
+        sheet->close();
+        settle();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}

@@ -4,6 +4,7 @@
 #include "base/async/TaskKeeper.h"
 #include "club/RefereeTexts.h"
 #include "design/BCTextLabel.h"
+#include "design/BCWindowHeight.h"
 #include "store/AppStore.h"
 #include "store/StoreSupport.h"
 
@@ -499,6 +500,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     setMinimumSize(420, 380);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    m_form = form;
     m_holderKind = new QComboBox(this);
     m_holderKind->setObjectName(QStringLiteral("licence-holderKind"));
     m_holderKind->addItem(tr("Club member"), false);
@@ -555,6 +557,7 @@ DesktopLicenceSheet::DesktopLicenceSheet(std::optional<RefereeLicences::Licence>
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
     buttons->addWidget(m_confirm);
     outer->addLayout(buttons);
+    BCWindowHeight::follow(this);
 
     QDate twoYears = QDate::currentDate().addYears(2);
     if (m_licence) {
@@ -636,14 +639,15 @@ std::optional<RefereeLicenceInput> DesktopLicenceSheet::input() const {
 
 void DesktopLicenceSheet::refresh() {
     m_holderKind->setCurrentIndex(m_byName ? 1 : 0);
-    m_person->setVisible(!m_byName);
+    // Whole rows come and go: a field hidden on its own would leave its label standing.
+    m_form->setRowVisible(m_person, !m_byName);
     m_person->setCurrentIndex(m_holderId ? std::max(0, m_person->findData(*m_holderId)) : 0);
-    m_name->setVisible(m_byName);
-    m_email->setVisible(m_byName);
+    m_form->setRowVisible(m_name, m_byName);
+    m_form->setRowVisible(m_email, m_byName);
     m_levelPicker->setCurrentIndex(m_level ? std::max(0, m_levelPicker->findData(int(*m_level))) : 0);
     const bool scorer = m_level == RefereeLicenceLevel::scorer;
-    m_expiresToggle->setVisible(scorer);
-    m_validUntil->setVisible(!scorer || m_expires);
+    m_form->setRowVisible(m_expiresToggle, scorer);
+    m_form->setRowVisible(m_validUntil, !scorer || m_expires);
     m_confirm->setEnabled(canSave());
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -144,6 +145,7 @@ private:
     QComboBox* m_person = nullptr;
     QComboBox* m_levelPicker = nullptr;
     QLineEdit* m_number = nullptr;
+    QFormLayout* m_form = nullptr;
     QCheckBox* m_expiresToggle = nullptr;
     QDateEdit* m_validUntil = nullptr;
     BCTextLabel* m_errorLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "base/DateFieldFormat.h"
 
+#include "design/BCWindowHeight.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/desktop/DesktopCardsSupport.h"
@@ -81,6 +82,8 @@ DesktopTestDayCorrectionSheet::DesktopTestDayCorrectionSheet(TestDayResultsStore
     connect(m_save, &QPushButton::clicked, this, &DesktopTestDayCorrectionSheet::save);
     buttons->addWidget(m_save);
     outer->addLayout(buttons);
+    // The rows arrive with the results and the notes wrap: the sheet grows to hold them.
+    BCWindowHeight::follow(this);
     if (m_results)
         connect(m_results, &TestDayResultsStore::resultsChanged, this, &DesktopTestDayCorrectionSheet::rebuild);
     rebuild();

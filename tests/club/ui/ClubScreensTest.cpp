@@ -8,6 +8,7 @@
 #include "club/desktop/DesktopHallEditors.h"
 #include "club/desktop/DesktopHallGridPanel.h"
 #include "club/desktop/DesktopHallLists.h"
+#include "club/desktop/DesktopRefereeSheets.h"
 #include "club/desktop/DesktopRefereesView.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineRow.h"
@@ -23,6 +24,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -430,6 +434,88 @@ TEST_F(ClubScreensTest, TheLicenceRegisterShowsLevelAndStateAsPillsAndSortsByWir
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(states, sorted);
     EXPECT_TRUE(states.contains("VALID") && states.contains("REFRESHER_DUE"));
+}
+
+// The licence sheet shows a label only with its field: "Person" for a club member, "Name"
+// and "Email" for a name only, "Valid until" unless a scorer's licence does not expire.
+// At the normal and the largest text size each shown field has its height and its row
+// lies clear of the others.
+TEST_F(ClubScreensTest, TheLicenceSheetShowsEachLabelWithItsField) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    DesktopRefereesView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return store->refereeLicences().has_value(); }));
+    ASSERT_FALSE(store->refereeLicences()->people.isEmpty());
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        view.openLicenceSheet(std::nullopt);
+        QPointer<DesktopLicenceSheet> sheet = qobject_cast<DesktopLicenceSheet*>(view.presented().data());
+        ASSERT_TRUE(sheet);
+        auto* form = sheet->findChild<QFormLayout*>();
+        ASSERT_TRUE(form);
+        auto* kind = find<QComboBox>(sheet, "licence-holderKind");
+        auto* level = find<QComboBox>(sheet, "licence-level");
+        struct Step {
+            int holderKind; // 0 club member, 1 name only
+            RefereeLicenceLevel level;
+            QStringList shown;
+            QStringList hidden;
+        };
+        const QList<Step> steps{
+            {0, RefereeLicenceLevel::b, {"Holder", "Person", "Level", "Valid until"}, {"Name", "Email"}},
+            {1, RefereeLicenceLevel::b, {"Holder", "Name", "Email", "Level", "Valid until"}, {"Person"}},
+            {1, RefereeLicenceLevel::scorer, {"Holder", "Name", "Email", "Level"}, {"Person", "Valid until"}},
+            {0, RefereeLicenceLevel::c, {"Holder", "Person", "Level", "Valid until"}, {"Name", "Email"}},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.shown.join(", ").toStdString());
+            kind->setFocus();
+            QTest::keyClick(kind, step.holderKind == 0 ? Qt::Key_Up : Qt::Key_Down);
+            level->setFocus();
+            QTest::keyClick(level, Qt::Key_Home);
+            while (level->currentData().toInt() != int(step.level) && level->currentIndex() + 1 < level->count())
+                QTest::keyClick(level, Qt::Key_Down);
+            // A scorer's licence that does not expire has no date.
+            auto* expires = sheet->findChild<QCheckBox*>();
+            ASSERT_TRUE(expires);
+            if (step.level == RefereeLicenceLevel::scorer && expires->isChecked())
+                QTest::mouseClick(expires, Qt::LeftButton, {}, QPoint(4, expires->height() / 2));
+            settle();
+            QStringList seen;
+            QList<QRect> rows;
+            for (int r = 0; r < form->rowCount(); ++r) {
+                auto* label = qobject_cast<QLabel*>(form->itemAt(r, QFormLayout::LabelRole)
+                                                        ? form->itemAt(r, QFormLayout::LabelRole)->widget()
+                                                        : nullptr);
+                QLayoutItem* fieldItem = form->itemAt(r, QFormLayout::FieldRole);
+                QWidget* field = fieldItem ? fieldItem->widget() : nullptr;
+                ASSERT_TRUE(field);
+                if (label) {
+                    // A label stands only beside its field.
+                    EXPECT_EQ(label->isVisible(), field->isVisible()) << label->text().toStdString();
+                    if (label->isVisible())
+                        seen << label->text();
+                }
+                if (field->isVisible()) {
+                    EXPECT_GE(field->height(), field->sizeHint().height()) << r;
+                    rows << field->geometry().united(label && label->isVisible() ? label->geometry() : field->geometry());
+                }
+            }
+            for (const QString& text : step.shown)
+                EXPECT_TRUE(seen.contains(text)) << text.toStdString();
+            for (const QString& text : step.hidden)
+                EXPECT_FALSE(seen.contains(text)) << text.toStdString();
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                for (qsizetype j = i + 1; j < rows.size(); ++j)
+                    EXPECT_FALSE(rows[i].intersects(rows[j])) << i << " / " << j;
+        }
+        sheet->reject();
+        ASSERT_TRUE(waitFor([&] { settle(); return !sheet || !sheet->isVisible(); }));
+        delete sheet.data();
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 TEST_F(ClubScreensTest, TheLicenceRegisterStartsByNameAscendingAndTheNameHeaderReversesIt) {

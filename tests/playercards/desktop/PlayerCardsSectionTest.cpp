@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -577,4 +578,54 @@ TEST_F(PlayerCardsSectionTest, CrestChosenRefusedCancelledAndRemoved) {
     EXPECT_TRUE(counting->contentTypes.contains("crest=image/png"));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(cards.settings()->crestImage->startsWith("/api/mobile/teams/"));
+}
+
+// The correction sheet of a player with results: at the normal and the largest text size
+// every value field is as tall as it asks to be, and no name, field or note lies over
+// another.
+TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    const TestDayResults grid = *view->results()->results();
+    QString player;
+    for (const auto& row : grid.rows)
+        if (player.isEmpty() && testdayresults::hasResults(grid, row.member.id))
+            player = row.member.id;
+    ASSERT_FALSE(player.isEmpty());
+    DesktopPlayerCardResults* results = view->resultsPage();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        results->correct(player);
+        QPointer<DesktopTestDayCorrectionSheet> sheet = results->correctionSheet();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible(); }));
+        const auto shown = [&](const QWidget* w) { return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size()); };
+        QList<QWidget*> parts;
+        for (QLineEdit* field : sheet->findChildren<QLineEdit*>()) {
+            EXPECT_GE(field->height(), field->sizeHint().height()) << field->accessibleName().toStdString();
+            parts << field;
+        }
+        ASSERT_FALSE(parts.isEmpty());
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            } else {
+                EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+            }
+            parts << label;
+        }
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(shown(parts[i]).bottom(), sheet->height()) << i;
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(shown(parts[i]).intersects(shown(parts[j]))) << i << " / " << j;
+        }
+        sheet->close();
+        ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }));
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }

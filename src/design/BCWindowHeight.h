@@ -1,0 +1,15 @@
+#pragma once
+// Keeps a window at least as tall as its layout needs at the window's width.
+//
+// Qt raises a window's minimum size to its layout's minimum, which leaves out text that
+// wraps: once a wrapped text gets longer (a message shown after a send, a bigger text
+// size, a narrower window), the window stays short and the layout pushes its fields
+// under one another. A window that follows this grows (and may not be shrunk) to the
+// height its layout needs for its current width, and never below `floor`.
+class QWidget;
+
+namespace BCWindowHeight {
+void follow(QWidget* window, int floor = 0);
+// The height the window's layout needs at `width` (0 without a layout).
+int needed(const QWidget* window, int width);
+} // namespace BCWindowHeight

@@ -117,10 +117,11 @@ TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoa
         // A stored session always begins with one refresh of its tokens.
         EXPECT_EQ(backend->refreshCount - refreshesBefore, c.stored ? 1 : 0);
         EXPECT_EQ(store().authError().value_or(QString()), c.error);
-        if (c.ends == RootView::Screen::main)
+        if (c.ends == RootView::Screen::main) {
             EXPECT_TRUE(mainView());
-        if (c.ends == RootView::Screen::signIn)
+        } else {
             EXPECT_TRUE(app->mainWindow()->findChild<SignInView*>());
+        }
     }
     backend->refuseRefresh = false;
 }

@@ -1,5 +1,5 @@
 // The baseline of the start-up benchmark: an empty widget window of the main window's
-// size that reports its first paint and quits, as the application does under the same
+// size that reports the end of its first paint and quits, as the application does under the same
 // variable. Under BRINDLECOT_BENCH_HOLD it prints "held" once the paint has ended and
 // waits for its input to close before it quits, so that what it holds can be read.
 #include <QApplication>
@@ -27,9 +27,10 @@ protected:
         if (m_seen)
             return;
         m_seen = true;
-        std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, [] {
+        // Once this paint pass has ended and its pixels are flushed, as the application does.
+        QTimer::singleShot(0, qApp, [started = m_started] {
+            std::printf("first-paint-ms %lld\n", static_cast<long long>(started.elapsed()));
+            std::fflush(stdout);
             holdAfterPaint();
             QApplication::quit();
         });

@@ -1,14 +1,20 @@
 // Start-up, each program started as its own process in the same run:
-// - signed out: process start to the first painted main window (the application pointed at
-//   a loopback origin where nothing answers, so it shows its real root view);
-// - signed in: process start to the calendar painted with its events, the session stored
-//   and the development backend serving the demo club on loopback, in this process;
-// - the baseline: an empty widget window of the same size.
-// The ratios are printed after the run, of the means per case and of the medians of the
-// interleaved rounds (the fairer on a busy machine); the goals are at most 1.3 signed out
-// against the empty window, and at most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE
-// set, the requests of the last signed-in start are listed, with when each arrived and
-// was answered.
+// - signed out: process start to the end of the first paint of the main window (the
+//   application pointed at a loopback origin where nothing answers, so it shows its real
+//   root view, first the loading screen);
+// - signed out, the sign-in view: process start to the end of the sign-in view's first
+//   paint, the first screen a user can act on;
+// - signed in: process start to the end of the paint of the calendar with its events, the
+//   session stored and the development backend serving the demo club on loopback, in this
+//   process;
+// - the baseline: an empty widget window of the same size, to the end of its first paint.
+// Each start is timed here twice: to the line the program prints once that paint has ended
+// ("painted": what a user waits for) and to its exit ("exited": teardown included, which
+// pulls every ratio towards 1). The ratios are printed after the run, of the means per case
+// and of the medians of the interleaved rounds (the fairer on a busy machine); the goals are
+// at most 1.3 signed out and at most 2 for the sign-in view against the empty window, and at
+// most 2 signed in against signed out. With BRINDLECOT_BENCH_TRACE set, the requests of the
+// last signed-in start are listed, with when each arrived and was answered.
 // Memory: each program is held still once its window (or the calendar) has painted, and
 // its resident set (VmRSS), proportional set (Pss) and the shared objects it maps are read
 // from /proc here, the same way for all three; the goal is at most 1.8 signed in against
@@ -36,7 +42,15 @@
 
 namespace {
 
-std::map<std::string, double> g_mean; // seconds per start, by case
+// One start: seconds from the process start to the end of the paint it reports, and to
+// its exit.
+struct Start {
+    double painted = -1;
+    double exited = -1;
+    bool ok() const { return painted >= 0 && exited >= 0; }
+};
+
+std::map<std::string, Start> g_mean; // mean seconds per start, by case
 
 // The development backend, noting when each request arrived and was answered.
 class TracedBackend : public devbackend::DevBackend {
@@ -72,16 +86,23 @@ QProcessEnvironment environmentWith(const QMap<QString, QString>& values) {
 }
 
 // Starts the program and lets this thread's loop run (the backend answers meanwhile)
-// until it reported its paint and quit. Wall seconds of the whole process, or -1.
-double startOnce(const QString& program, const QProcessEnvironment& environment) {
+// until it reported its paint and quit.
+Start startOnce(const QString& program, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
+    QElapsedTimer timer;
+    QByteArray printed;
+    Start start;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        printed += process.readAllStandardOutput();
+        if (start.painted < 0 && printed.contains("first-paint-ms"))
+            start.painted = double(timer.nsecsElapsed()) / 1e9;
+    });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
     timer.start();
     process.start(program, {});
     loop.exec();
@@ -89,30 +110,38 @@ double startOnce(const QString& program, const QProcessEnvironment& environment)
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
-        return -1;
+        return {};
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !process.readAllStandardOutput().contains("first-paint-ms"))
-        return -1;
-    return seconds;
+    printed += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !printed.contains("first-paint-ms"))
+        return {};
+    if (start.painted < 0) // the line came with the end of the output
+        start.painted = seconds;
+    start.exited = seconds;
+    return start;
 }
 
-template <class Start>
-void run(benchmark::State& state, const char* name, Start start) {
-    double total = 0;
+// The benchmark's time of an iteration is the time to the paint; "exited_ms" is the mean
+// time to the exit.
+template <class StartOne>
+void run(benchmark::State& state, const char* name, StartOne startOne) {
+    Start total{0, 0};
     int count = 0;
     for (auto _ : state) {
-        const double seconds = start();
-        if (seconds < 0) {
+        const Start start = startOne();
+        if (!start.ok()) {
             state.SkipWithError("the program did not report its paint");
             return;
         }
-        state.SetIterationTime(seconds);
-        total += seconds;
+        state.SetIterationTime(start.painted);
+        total.painted += start.painted;
+        total.exited += start.exited;
         ++count;
     }
-    if (count > 0)
-        g_mean[name] = total / count;
+    if (count > 0) {
+        g_mean[name] = Start{total.painted / count, total.exited / count};
+        state.counters["exited_ms"] = total.exited / count * 1e3;
+    }
 }
 
 TracedBackend& backend() {
@@ -128,6 +157,15 @@ void BM_StartupEmptyWindow(benchmark::State& state) {
 void BM_StartupSignedOut(benchmark::State& state) {
     const QProcessEnvironment environment = environmentWith({});
     run(state, "signedOut", [&] { return startOnce(QStringLiteral(BC_BRINDLECOT_PATH), environment); });
+}
+
+QProcessEnvironment signInViewEnvironment() {
+    return environmentWith({{"BRINDLECOT_EXIT_AFTER_FIRST_PAINT", "signIn"}});
+}
+
+void BM_StartupSignInView(benchmark::State& state) {
+    const QProcessEnvironment environment = signInViewEnvironment();
+    run(state, "signInView", [&] { return startOnce(QStringLiteral(BC_BRINDLECOT_PATH), environment); });
 }
 
 // The environment of one signed-in start: a session of its own (the start renews its
@@ -155,10 +193,10 @@ std::optional<QProcessEnvironment> signedInEnvironment(const QMap<QString, QStri
     return environmentWith(values);
 }
 
-// One signed-in start. Wall seconds, or -1.
-double startSignedIn() {
+// One signed-in start.
+Start startSignedIn() {
     const std::optional<QProcessEnvironment> environment = signedInEnvironment();
-    return environment ? startOnce(QStringLiteral(BC_SIGNED_IN_PATH), *environment) : -1;
+    return environment ? startOnce(QStringLiteral(BC_SIGNED_IN_PATH), *environment) : Start{};
 }
 
 void BM_StartupSignedInCalendar(benchmark::State& state) {
@@ -168,23 +206,26 @@ void BM_StartupSignedInCalendar(benchmark::State& state) {
             std::fprintf(stderr, "  %s\n", line.toUtf8().constData());
 }
 
-// The three starts in turn, round after round: on a loaded machine the medians of the
-// rounds compare them fairer than the means of three runs one after another.
-std::map<std::string, std::vector<double>> g_rounds;
+// The starts in turn, round after round: on a loaded machine the medians of the rounds
+// compare them fairer than the means of runs one after another.
+std::map<std::string, std::vector<Start>> g_rounds;
 
 void BM_StartupInterleaved(benchmark::State& state) {
     const QProcessEnvironment signedOut = environmentWith({});
+    const QProcessEnvironment signInView = signInViewEnvironment();
     for (auto _ : state) {
-        const double empty = startOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), signedOut);
-        const double app = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signedOut);
-        const double signedIn = startSignedIn();
-        if (empty < 0 || app < 0 || signedIn < 0) {
+        const Start empty = startOnce(QStringLiteral(BC_EMPTY_WINDOW_PATH), signedOut);
+        const Start app = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signedOut);
+        const Start signIn = startOnce(QStringLiteral(BC_BRINDLECOT_PATH), signInView);
+        const Start signedIn = startSignedIn();
+        if (!empty.ok() || !app.ok() || !signIn.ok() || !signedIn.ok()) {
             state.SkipWithError("a program did not report its paint");
             return;
         }
-        state.SetIterationTime(empty + app + signedIn);
+        state.SetIterationTime(empty.painted + app.painted + signIn.painted + signedIn.painted);
         g_rounds["empty"].push_back(empty);
         g_rounds["signedOut"].push_back(app);
+        g_rounds["signInView"].push_back(signIn);
         g_rounds["signedIn"].push_back(signedIn);
     }
 }
@@ -280,14 +321,19 @@ void BM_HeldAfterPaint(benchmark::State& state) {
 
 BENCHMARK(BM_StartupEmptyWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedOut)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartupSignInView)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupSignedInCalendar)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_StartupInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_HeldAfterPaint)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void printRatio(const char* what, const char* over, const char* under) {
-    if (g_mean.count(over) && g_mean.count(under) && g_mean[under] > 0)
-        std::printf("%s: %.2f (%.1f ms vs %.1f ms)\n", what, g_mean[over] / g_mean[under], g_mean[over] * 1e3,
-                    g_mean[under] * 1e3);
+    if (!g_mean.count(over) || !g_mean.count(under) || g_mean[under].painted <= 0)
+        return;
+    const Start a = g_mean[over];
+    const Start b = g_mean[under];
+    std::printf("%s: painted %.2f (%.1f ms vs %.1f ms), exited %.2f (%.1f ms vs %.1f ms)\n", what,
+                a.painted / b.painted, a.painted * 1e3, b.painted * 1e3, a.exited / b.exited, a.exited * 1e3,
+                b.exited * 1e3);
 }
 
 double median(std::vector<double> values) {
@@ -295,14 +341,31 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+std::vector<double> field(const std::vector<Start>& starts, double Start::*member) {
+    std::vector<double> values;
+    for (const Start& start : starts)
+        values.push_back(start.*member);
+    return values;
+}
+
 void printMedianRatio(const char* what, const char* over, const char* under) {
     if (!g_rounds.count(over) || !g_rounds.count(under))
         return;
-    const double a = median(g_rounds[over]);
-    const double b = median(g_rounds[under]);
-    if (b > 0)
-        std::printf("%s, medians of %zu rounds: %.2f (%.1f ms vs %.1f ms)\n", what, g_rounds[over].size(), a / b,
-                    a * 1e3, b * 1e3);
+    const std::vector<Start>& a = g_rounds[over];
+    const std::vector<Start>& b = g_rounds[under];
+    for (auto [name, member] : {std::pair{"painted", &Start::painted}, std::pair{"exited", &Start::exited}}) {
+        const double top = median(field(a, member));
+        const double bottom = median(field(b, member));
+        // The same round's ratios, lowest, median and highest.
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            ratios.push_back(a[i].*member / (b[i].*member));
+        std::sort(ratios.begin(), ratios.end());
+        if (bottom > 0 && !ratios.empty())
+            std::printf("%s, %s, medians of %zu rounds: %.2f (%.1f ms vs %.1f ms); per round %.2f / %.2f / %.2f\n",
+                        what, name, a.size(), top / bottom, top * 1e3, bottom * 1e3, ratios.front(),
+                        median(ratios), ratios.back());
+    }
 }
 
 void printHeld() {
@@ -335,9 +398,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatio("signed out, first window / empty window", "signedOut", "empty");
+    printRatio("signed out, sign-in view / empty window", "signInView", "empty");
     printRatio("signed in, calendar painted / empty window", "signedIn", "empty");
     printRatio("signed in, calendar painted / signed out first window", "signedIn", "signedOut");
     printMedianRatio("signed out / empty window", "signedOut", "empty");
+    printMedianRatio("sign-in view / empty window", "signInView", "empty");
     printMedianRatio("signed in / empty window", "signedIn", "empty");
     printMedianRatio("signed in / signed out", "signedIn", "signedOut");
     printHeld();

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRgba64>
 #include <algorithm>
+#include <array>
+#include <thread>
 
 namespace BC {
 QMargins rowMargins() { return {16, 12, 16, 12}; }
@@ -158,34 +160,93 @@ void BCSurface::resizeEvent(QResizeEvent* event) {
 
 // ---- BCCanvas ------------------------------------------------------------------------
 
+namespace {
+
+// The 8-bit value x 256 of each 16-bit channel value, worked out once for the dithering.
+const std::array<quint16, 65536>& canvasScaledChannels() {
+    static const auto table = [] {
+        std::array<quint16, 65536> scaled{};
+        for (int v = 0; v < 65536; ++v)
+            scaled[size_t(v)] = quint16((qint64(v) * 255 * 256 + 32767) / 65535);
+        return scaled;
+    }();
+    return table;
+}
+
+// Rows [first, end) of the background: the canvas colour, the scheme's wash, then ordered
+// (4 x 4 Bayer) dithering from 16 to 8 bits a channel (the soft wash otherwise falls into
+// visible bands of equal colour). `deep` and `out` are the whole images' pixels; the wash
+// is painted on a view of the whole image clipped to the rows, so each pixel is worked out
+// from the same coordinates whichever rows are rendered together.
+void canvasRenderRows(uchar* deep, qsizetype deepLine, uchar* out, qsizetype outLine, QSize pixels, int first,
+                      int end, BCColorScheme scheme) {
+    QImage band(deep + first * deepLine, pixels.width(), end - first, deepLine, QImage::Format_RGBA64_Premultiplied);
+    band.fill(BC::Colors::canvas.resolve(scheme));
+    {
+        QImage whole(deep, pixels.width(), pixels.height(), deepLine, QImage::Format_RGBA64_Premultiplied);
+        QPainter p(&whole);
+        p.setClipRect(QRect(0, first, pixels.width(), end - first));
+        BC::paintGradient(p, QRectF(QPointF(0, 0), QSizeF(pixels)), BC::Gradients::wash(scheme));
+    }
+    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const std::array<quint16, 65536>& scaled = canvasScaledChannels();
+    for (int y = first; y < end; ++y) {
+        const auto* in = reinterpret_cast<const QRgba64*>(deep + y * deepLine);
+        auto* line = reinterpret_cast<QRgb*>(out + y * outLine);
+        const int* thresholds = bayer[y & 3];
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int t = thresholds[x & 3] * 16 + 8; // threshold in 1/256 of an 8-bit step
+            const auto channel = [t, &scaled](quint16 v) { return std::min(255, (int(scaled[v]) + t) >> 8); };
+            const QRgba64 c = in[x].unpremultiplied();
+            line[x] = qRgb(channel(c.red()), channel(c.green()), channel(c.blue()));
+        }
+    }
+}
+
+// Backgrounds painted by canvases alive: a screen that replaces another of the same size
+// takes its background as it is. An entry no canvas holds any more goes.
+struct CanvasBackground {
+    QImage image;
+    BCColorScheme scheme;
+};
+
+QList<CanvasBackground>& canvasBackgrounds() {
+    static QList<CanvasBackground> held;
+    return held;
+}
+
+void canvasDropUnheld() {
+    canvasBackgrounds().removeIf([](const CanvasBackground& entry) { return entry.image.isDetached(); });
+}
+
+} // namespace
+
 BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) { setProperty("bc.paintsBackground", true); }
+
+BCCanvas::~BCCanvas() {
+    m_background = QImage();
+    canvasDropUnheld();
+}
 
 QImage BCCanvas::renderBackground(QSize pixels, BCColorScheme scheme) {
     if (pixels.isEmpty())
         return {};
     QImage deep(pixels, QImage::Format_RGBA64_Premultiplied);
-    deep.fill(BC::Colors::canvas.resolve(scheme));
-    {
-        QPainter p(&deep);
-        BC::paintGradient(p, QRectF(QPointF(0, 0), QSizeF(pixels)), BC::Gradients::wash(scheme));
-    }
-    // Ordered (4 x 4 Bayer) dithering from 16 to 8 bits a channel: the soft wash otherwise
-    // falls into visible bands of equal colour.
-    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     QImage out(pixels, QImage::Format_RGB32);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgba64*>(deep.constScanLine(y));
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            const int t = bayer[y & 3][x & 3] * 16 + 8; // threshold in 1/256 of an 8-bit step
-            const auto channel = [t](quint16 v) {
-                const int scaled = int((qint64(v) * 255 * 256 + 32767) / 65535); // 8-bit value x 256
-                return std::min(255, (scaled + t) >> 8);
-            };
-            const QRgba64 c = in[x].unpremultiplied();
-            line[x] = qRgb(channel(c.red()), channel(c.green()), channel(c.blue()));
-        }
-    }
+    uchar* deepBits = deep.bits();
+    uchar* outBits = out.bits();
+    const qsizetype deepLine = deep.bytesPerLine();
+    const qsizetype outLine = out.bytesPerLine();
+    // The lower half on a second thread: about a tenth of a signed-out start is this image.
+    const int split = pixels.height() >= 64 && std::thread::hardware_concurrency() > 1 ? pixels.height() / 2 : 0;
+    std::thread lower;
+    if (split > 0)
+        lower = std::thread([=] {
+            canvasRenderRows(deepBits, deepLine, outBits, outLine, pixels, split, pixels.height(), scheme);
+        });
+    canvasRenderRows(deepBits, deepLine, outBits, outLine, pixels, 0, split > 0 ? split : pixels.height(), scheme);
+    if (lower.joinable())
+        lower.join();
     return out;
 }
 
@@ -194,8 +255,19 @@ void BCCanvas::paintEvent(QPaintEvent* event) {
     const double dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (m_background.size() != pixels || m_backgroundScheme != scheme) {
-        m_background = renderBackground(pixels, scheme);
-        m_background.setDevicePixelRatio(dpr);
+        m_background = QImage();
+        canvasDropUnheld();
+        QList<CanvasBackground>& held = canvasBackgrounds();
+        const auto found = std::find_if(held.cbegin(), held.cend(), [&](const CanvasBackground& entry) {
+            return entry.scheme == scheme && entry.image.size() == pixels && entry.image.devicePixelRatio() == dpr;
+        });
+        if (found != held.cend()) {
+            m_background = found->image;
+        } else {
+            m_background = renderBackground(pixels, scheme);
+            m_background.setDevicePixelRatio(dpr);
+            held.append(CanvasBackground{m_background, scheme});
+        }
         m_backgroundScheme = scheme;
     }
     QPainter p(this);

@@ -66,6 +66,7 @@ class BCCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit BCCanvas(QWidget* parent = nullptr);
+    ~BCCanvas() override;
 
     // The background as painted, in device pixels, for `size` and `scheme`.
     static QImage renderBackground(QSize pixels, BCColorScheme scheme);

@@ -64,23 +64,66 @@ private:
     std::function<void()> m_atFirstPaint;
 };
 
-TEST_F(ShellTest, TheWindowPaintsBeforeTheStoredSessionIsReadAndThenRestoresIt) {
+// The next start of the program: the stored session is read (and its requests go out)
+// while the window is built, yet the window's first paint is the loading screen; the start
+// then ends where it always did.
+TEST_F(ShellTest, TheStoredSessionIsReadBeforeTheFirstPaintWhichStillShowsTheLoadingScreen) {
     signIn(coach());
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
     app.reset();
+    const std::optional<QByteArray> session = tokens->item;
+    ASSERT_TRUE(session);
 
-    // The next start of the program, with the session stored.
-    const int readsBefore = tokens->loads;
-    std::optional<int> readsAtFirstPaint;
-    StartOrderPaintProbe probe([&] { readsAtFirstPaint = tokens->loads; });
-    beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
-    launch();
-    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
-    app->mainWindow()->removeEventFilter(&probe);
-    ASSERT_TRUE(readsAtFirstPaint.has_value());
-    EXPECT_EQ(*readsAtFirstPaint, readsBefore);
-    EXPECT_GT(tokens->loads, readsBefore);
-    EXPECT_TRUE(mainView());
+    struct Case {
+        const char* name;
+        bool stored;
+        bool refused; // the service refuses the stored refresh token
+        RootView::Screen ends;
+        QString error;
+    };
+    const QList<Case> cases{
+        {"a stored session", true, false, RootView::Screen::main, {}},
+        {"nothing stored", false, false, RootView::Screen::signIn, {}},
+        {"a refresh token the service refuses", true, true, RootView::Screen::signIn,
+         QStringLiteral("Your session has expired. Please sign in again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        tokens->item = c.stored ? session : std::nullopt;
+        backend->refuseRefresh = c.refused;
+        const int readsBefore = tokens->loads;
+        const int refreshesBefore = backend->refreshCount;
+        std::optional<int> readsAtFirstPaint;
+        std::optional<RootView::Screen> screenAtFirstPaint;
+        QString shownAtFirstPaint;
+        StartOrderPaintProbe probe([&] {
+            readsAtFirstPaint = tokens->loads;
+            screenAtFirstPaint = app->rootView()->screen();
+            QWidget* shown = app->rootView()->currentScreen();
+            shownAtFirstPaint = shown && shown->isVisible() ? shown->objectName() : QString();
+        });
+        beforeShow = [&probe](BrindlecotApp& started) { started.mainWindow()->installEventFilter(&probe); };
+        launch();
+        ASSERT_TRUE(waitFor([&] { return root().screen() == c.ends && !store().authenticating(); },
+                            std::chrono::seconds(10)))
+            << store().authError().value_or("").toStdString();
+        app->mainWindow()->removeEventFilter(&probe);
+        beforeShow = nullptr;
+        ASSERT_TRUE(readsAtFirstPaint.has_value());
+        EXPECT_GT(*readsAtFirstPaint, readsBefore);
+        EXPECT_EQ(screenAtFirstPaint, RootView::Screen::loading);
+        EXPECT_EQ(shownAtFirstPaint, "rootView-loading");
+        // A stored session always begins with one refresh of its tokens.
+        EXPECT_EQ(backend->refreshCount - refreshesBefore, c.stored ? 1 : 0);
+        EXPECT_EQ(store().authError().value_or(QString()), c.error);
+        if (c.ends == RootView::Screen::main) {
+            EXPECT_TRUE(mainView());
+        } else {
+            EXPECT_TRUE(app->mainWindow()->findChild<SignInView*>());
+        }
+    }
+    backend->refuseRefresh = false;
 }
 
 TEST_F(ShellTest, SignInToReadyThenEverySectionTeamSwitchAndSettings) {

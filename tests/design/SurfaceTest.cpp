@@ -1,9 +1,12 @@
 #include "design/BCAccessible.h"
 #include "design/BCSurface.h"
+#include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -82,6 +85,65 @@ TEST_F(SurfaceTest, CanvasSwitchesColourAndWash) {
     EXPECT_LT(dark.pixelColor(200, 150).red(), 0x30);
     // The dark wash tints the top trailing corner towards indigo.
     EXPECT_GT(dark.pixelColor(399, 0).blue(), dark.pixelColor(200, 150).blue());
+}
+
+// The canvas background the plain way, in one pass: the canvas colour, the wash painted at
+// 16 bits a channel, then 4 x 4 ordered dithering to 8.
+QImage surfaceReferenceBackground(QSize pixels, BCColorScheme scheme) {
+    QImage deep(pixels, QImage::Format_RGBA64_Premultiplied);
+    deep.fill(BC::Colors::canvas.resolve(scheme));
+    {
+        QPainter p(&deep);
+        BC::paintGradient(p, QRectF(QPointF(0, 0), QSizeF(pixels)), BC::Gradients::wash(scheme));
+    }
+    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    QImage out(pixels, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgba64 c = deep.pixelColor(x, y).rgba64().unpremultiplied();
+            const int t = bayer[y & 3][x & 3] * 16 + 8;
+            const auto channel = [t](quint16 v) {
+                return std::min(255, (int((qint64(v) * 255 * 256 + 32767) / 65535) + t) >> 8);
+            };
+            out.setPixel(x, y, qRgb(channel(c.red()), channel(c.green()), channel(c.blue())));
+        }
+    return out;
+}
+
+TEST_F(SurfaceTest, CanvasBackgroundIsTheWashDitheredPixelForPixel) {
+    // A full window, sizes split unevenly between the halves rendered side by side, and
+    // images too small to split.
+    const QSize sizes[] = {{1440, 870}, {801, 1201}, {333, 64}, {97, 63}, {3, 1}};
+    for (BCColorScheme scheme : {BCColorScheme::light, BCColorScheme::dark})
+        for (QSize size : sizes) {
+            SCOPED_TRACE(testing::Message() << int(scheme) << " " << size.width() << "x" << size.height());
+            const QImage rendered = BCCanvas::renderBackground(size, scheme);
+            const QImage reference = surfaceReferenceBackground(size, scheme);
+            ASSERT_EQ(rendered.size(), size);
+            EXPECT_TRUE(rendered.convertToFormat(QImage::Format_RGB32) == reference);
+        }
+}
+
+TEST_F(SurfaceTest, CanvasesOfOneSizePaintTheBackgroundOfTheirScheme) {
+    auto& env = BCEnvironment::instance();
+    env.setPreferredAppearance(QStringLiteral("light"));
+    BCCanvas first;
+    first.resize(400, 300);
+    const QImage light = first.grab().toImage();
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    // A second canvas of the same size, and the first again, now dark.
+    BCCanvas second;
+    second.resize(400, 300);
+    const QImage dark = second.grab().toImage();
+    EXPECT_FALSE(dark == light);
+    EXPECT_TRUE(first.grab().toImage() == dark);
+    env.setPreferredAppearance(QStringLiteral("light"));
+    EXPECT_TRUE(second.grab().toImage() == light);
+    // One of another size paints its own.
+    BCCanvas wider;
+    wider.resize(401, 300);
+    EXPECT_TRUE(wider.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                BCCanvas::renderBackground(QSize(401, 300), BCColorScheme::light));
 }
 
 TEST_F(SurfaceTest, SectionHeaderTitleIsAHeadingAtTheLeadingEdge) {

@@ -28,20 +28,31 @@ QUrl appMainLinkArgument(const QStringList& arguments) {
     return {};
 }
 
-// For the start-up benchmarks: reports the first paint asked for and quits.
+// For the start-up benchmarks: reports the end of the first paint asked for and quits.
 class FirstPaint : public QObject {
 public:
-    FirstPaint(QElapsedTimer started, bool calendarRows) : m_started(started), m_calendarRows(calendarRows) {}
+    enum class Target { window, signIn, calendarRows };
+
+    FirstPaint(QElapsedTimer started, Target target) : m_started(started), m_target(target) {}
+
+    static Target targetFor(const QString& value) {
+        if (value == u"calendar")
+            return Target::calendarRows;
+        if (value == u"signIn")
+            return Target::signIn;
+        return Target::window;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_seen && (!m_calendarRows || isCalendarWithRows(watched))) {
+        if (event->type() == QEvent::Paint && !m_seen && isTarget(watched)) {
             m_seen = true;
-            std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
-            std::fflush(stdout);
-            // After this paint has ended. Held, the process stays as it is until its input
-            // closes, so that the benchmark can read what it holds.
-            QTimer::singleShot(0, qApp, [] {
+            // Once this paint pass has ended and its pixels are flushed. Held, the process
+            // stays as it is until its input closes, so that the benchmark can read what it
+            // holds.
+            QTimer::singleShot(0, qApp, [started = m_started] {
+                std::printf("first-paint-ms %lld\n", static_cast<long long>(started.elapsed()));
+                std::fflush(stdout);
                 if (qEnvironmentVariableIsSet("BRINDLECOT_BENCH_HOLD")) {
                     std::printf("held\n");
                     std::fflush(stdout);
@@ -55,6 +66,21 @@ protected:
     }
 
 private:
+    bool isTarget(QObject* watched) const {
+        switch (m_target) {
+        case Target::window:
+            return true;
+        case Target::signIn:
+            for (QObject* object = watched; object; object = object->parent())
+                if (object->inherits("SignInView"))
+                    return true;
+            return false;
+        case Target::calendarRows:
+            return isCalendarWithRows(watched);
+        }
+        return false;
+    }
+
     static bool isCalendarWithRows(QObject* watched) {
         const auto* table = qobject_cast<QAbstractItemView*>(watched->parent());
         return table && table->viewport() == watched && table->objectName() == u"macCalendar-table" &&
@@ -62,7 +88,7 @@ private:
     }
 
     QElapsedTimer m_started;
-    bool m_calendarRows = false;
+    Target m_target = Target::window;
     bool m_seen = false;
 };
 
@@ -114,10 +140,12 @@ int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& v
         });
         std::unique_ptr<FirstPaint> firstPaint;
         if (benchmark) {
-            const bool calendar = qEnvironmentVariable("BRINDLECOT_EXIT_AFTER_FIRST_PAINT") == u"calendar";
-            firstPaint = std::make_unique<FirstPaint>(started, calendar);
-            // The calendar's table is a widget deep inside the window: watch every paint.
-            if (calendar)
+            const FirstPaint::Target target =
+                FirstPaint::targetFor(qEnvironmentVariable("BRINDLECOT_EXIT_AFTER_FIRST_PAINT"));
+            firstPaint = std::make_unique<FirstPaint>(started, target);
+            // The calendar's table and the sign-in view are widgets deep inside the window:
+            // watch every paint.
+            if (target != FirstPaint::Target::window)
                 app.installEventFilter(firstPaint.get());
             else
                 brindlecot.mainWindow()->installEventFilter(firstPaint.get());

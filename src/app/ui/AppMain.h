@@ -4,8 +4,9 @@
 // graph, the windows). A second start hands its link to the running instance.
 //
 // With BRINDLECOT_EXIT_AFTER_FIRST_PAINT set (the start-up benchmarks), it prints
-// "first-paint-ms <ms since `started`>" once the main window has painted (or, with the
-// value "calendar", once the calendar has painted rows of events) and quits.
+// "first-paint-ms <ms since `started`>" once the main window's first paint has ended (with
+// the value "signIn", the sign-in view's; with "calendar", the paint of the calendar's rows
+// of events) and quits.
 #include "app/ui/BrindlecotApp.h"
 
 #include <QElapsedTimer>

@@ -144,8 +144,9 @@ void BrindlecotApp::buildMainWindow() {
     m_root = new RootView(*m_store, *m_sceneStorage);
     connect(m_root, &RootView::openSettings, this, &BrindlecotApp::openSettings);
     m_main->setCentralWidget(m_root);
-    // The window paints before the stored session is read.
-    m_root->startAfterFirstPaint();
+    // The stored session is read and its requests start while the window is built; the
+    // window's first paint is the loading screen's all the same.
+    m_root->holdScreenUntilFirstPaint();
 }
 
 void BrindlecotApp::show() {

@@ -151,35 +151,34 @@ void RootView::registerStart() {
     });
 }
 
-void RootView::startAfterFirstPaint(std::chrono::milliseconds fallback) {
+void RootView::holdScreenUntilFirstPaint(std::chrono::milliseconds fallback) {
     QWidget* top = window();
-    if (m_startPending || top == this || top->isVisible())
+    if (m_screenHeld || top == this || top->isVisible())
         return;
-    m_tasks->remove(QStringLiteral("start"));
-    m_startWindow = top;
-    m_startPending = true;
-    m_startFallback = fallback;
+    m_firstPaintWindow = top;
+    m_screenHeld = true;
+    m_screenFallback = fallback;
     top->installEventFilter(this);
 }
 
-void RootView::beginStart() {
-    if (!m_startPending)
+void RootView::releaseScreen() {
+    if (!m_screenHeld)
         return;
-    m_startPending = false;
-    if (m_startWindow)
-        m_startWindow->removeEventFilter(this);
-    m_startWindow = nullptr;
-    registerStart(); // starts at once while the view shows, else when it next shows
+    m_screenHeld = false;
+    if (m_firstPaintWindow)
+        m_firstPaintWindow->removeEventFilter(this);
+    m_firstPaintWindow = nullptr;
+    refreshScreen();
 }
 
 bool RootView::eventFilter(QObject* watched, QEvent* event) {
-    if (m_startPending && watched == m_startWindow) {
+    if (m_screenHeld && watched == m_firstPaintWindow) {
         if (event->type() == QEvent::Show)
             // A window that is never exposed is never painted.
-            QTimer::singleShot(m_startFallback, this, &RootView::beginStart);
+            QTimer::singleShot(m_screenFallback, this, &RootView::releaseScreen);
         else if (event->type() == QEvent::Paint)
             // After this paint has ended.
-            QMetaObject::invokeMethod(this, &RootView::beginStart, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &RootView::releaseScreen, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -206,6 +205,9 @@ DesktopRootView* RootView::macRootView() const {
 }
 
 void RootView::refreshScreen() {
+    // Until the window's first paint has ended it shows the loading screen.
+    if (m_hasScreen && m_screenHeld)
+        return;
     const Screen next = screenFor(m_store, m_offlineScoutGrant.has_value());
     if (m_hasScreen && next == m_screen)
         return;

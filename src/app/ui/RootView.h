@@ -59,11 +59,12 @@ public:
     // The window became active.
     void windowActivated();
 
-    // The store starts once this view's window has painted (or `fallback` after the
-    // window shows, should no paint come) instead of when the view shows: the window
-    // appears before the stored session is read and the secret store's libraries load.
+    // The window's first paint shows the loading screen: the screen of a later phase is
+    // built once that paint has ended (or `fallback` after the window shows, should no
+    // paint come). The store still starts when the view shows, so that the stored session
+    // is read and the first requests are under way while the window is built and painted.
     // Call while the view is in its window and not yet shown.
-    void startAfterFirstPaint(std::chrono::milliseconds fallback = std::chrono::milliseconds(500));
+    void holdScreenUntilFirstPaint(std::chrono::milliseconds fallback = std::chrono::milliseconds(500));
 
 signals:
     void openSettings();
@@ -74,7 +75,7 @@ protected:
 
 private:
     void registerStart();
-    void beginStart();
+    void releaseScreen();
     void refreshScreen();
     void refreshClaimSheet();
     void claimSheetDismissed();
@@ -89,10 +90,10 @@ private:
 
     AppStore& m_store;
     QSettings& m_sceneStorage;
-    // The window whose first paint starts the store, while it has not.
-    QPointer<QWidget> m_startWindow;
-    bool m_startPending = false;
-    std::chrono::milliseconds m_startFallback{500};
+    // The window whose first paint lets the phase's screen show, while it has not.
+    QPointer<QWidget> m_firstPaintWindow;
+    bool m_screenHeld = false;
+    std::chrono::milliseconds m_screenFallback{500};
     AppNavigator m_navigator;
     AppTab m_selection = AppTab::home;
     std::optional<QUrl> m_pendingInvitation;

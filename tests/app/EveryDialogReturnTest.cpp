@@ -16,7 +16,7 @@
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "members/AddPlayerSheet.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
-#include "playercards/ui/DutyRewardSheet.h"
+#include "scouting/lists/ui/NewMatchScoutView.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
@@ -136,6 +136,32 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
              QTest::keyClicks(field, QStringLiteral("6"));
          }},
         {"New hall", [&] { return new DesktopHallEditor(*store, std::nullopt); }, "Add Hall", typeInto("North Hall")},
+        {"Team benchmark values",
+         [&] {
+             PlayerCards::Benchmark benchmark;
+             benchmark.id = QStringLiteral("b1");
+             benchmark.name = QStringLiteral("Jump reach");
+             benchmark.unit = QStringLiteral("cm");
+             benchmark.floor = 30;
+             benchmark.teamTarget = 50;
+             return new DesktopBenchmarkOverrideSheet(benchmark, std::nullopt,
+                                                      [](PlayerCards::OverrideChange) -> QCoro::Task<void> { co_return; });
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<DesktopBenchmarkOverrideSheet*>(dialog);
+             sheet->targetField()->selectAll();
+             QTest::keyClicks(sheet->targetField(), QStringLiteral("55"));
+         }},
+        {"New match scout",
+         [&] { return new NewMatchScoutView(*store, match->id, std::nullopt, [](const MatchScoutDraft&) {}); }, "Create",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] {
+                 settle();
+                 QAbstractButton* create = everyDialogButton(dialog, QStringLiteral("Create"));
+                 return create && create->isEnabled();
+             }));
+         }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

@@ -1,11 +1,13 @@
 // Sheets and dialogs of the program with a confirming button, against the development backend
 // as its coach: once what the sheet needs is filled in, Return typed in a field presses the
 // confirming button, as a click would. (Sheets whose only text is a multi-line one, such as
-// the guests' invitation and an answer's reason, keep Return for the new line.)
+// the guests' invitation, an answer's reason and an edited fine's note, keep Return for the
+// new line.)
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"
 #include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopRefereeSheets.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
@@ -162,6 +164,8 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                  return create && create->isEnabled();
              }));
          }},
+        {"Refereed match", [&] { return new DesktopRefereedMatchSheet(*store, std::nullopt, {}, {}); }, "Add",
+         [&](QDialog* dialog) { static_cast<DesktopRefereedMatchSheet*>(dialog)->setTitle(QStringLiteral("Cup final")); }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

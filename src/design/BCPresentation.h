@@ -6,6 +6,7 @@
 //   QProperty<std::optional<Member>> m_editing;
 //   BCPresentation<Member> m_sheet{this, &m_editing, [this](const Member& m) { return makeSheet(m); }};
 #include <QBindable>
+#include <QByteArray>
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -23,8 +24,13 @@ public:
     // Closes the open dialog without reporting back.
     void dismiss();
     // The control that had the keyboard in the host's window when the dialog opened; it gets
-    // it back when the dialog closes.
+    // it back when the dialog closes. When a render rebuilt it meanwhile, the control standing
+    // in its place (same identifier, else same accessible name and kind) gets it, else the
+    // window's first control.
     QWidget* opener() const { return m_opener; }
+    // The control of `window` that stands in for one with these marks, or its first control.
+    static QWidget* focusTarget(QWidget* window, const QString& objectName, const QString& accessibleName,
+                                const QByteArray& className);
 
 signals:
     // The dialog closed by itself (user, accept, reject): the owner resets its state.
@@ -36,6 +42,13 @@ private:
     QPointer<QWidget> m_host;
     QPointer<QDialog> m_dialog;
     QPointer<QWidget> m_opener;
+    // What finds the opener's successor once a render has replaced it.
+    QPointer<QWidget> m_openerWindow;
+    QString m_openerName;
+    QString m_openerAccessibleName;
+    QByteArray m_openerClass;
+    bool m_hasOpener = false;
+    QMetaObject::Connection m_openerWatch;
     bool m_closing = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include "api/APIError.h"
 #include "api/MobileAPI.h"
+#include "records/Positions.h"
 
 QString PlayerInsights::Comparison::text() const {
-    const QString group = position.toLower();
+    // The server sends the position's code ("LIBERO"); people read its name.
+    const QString group = positionName(position).toLower();
     if (groupSize == 1)
         return QStringLiteral("Only ") + group + QStringLiteral(" on this team");
     QString suffix = QStringLiteral("th");

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -327,6 +329,82 @@ TEST_F(ViewFoundationTest, FocusReturnsToTheOpenerWhenASheetCloses) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         EXPECT_TRUE(testsupport::ui::waitFor([&] { return opener->hasFocus(); }))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    }
+}
+
+// A render that rebuilds the opener while the sheet is open, or just after it closes, leaves
+// the keyboard with the control standing in its place: the one of the same identifier, else
+// the one of the same accessible name, else the window's first control.
+TEST_F(ViewFoundationTest, FocusGoesToTheRebuiltOpenerWhenASheetCloses) {
+    enum class Rebuild { whileOpen, afterClose };
+    struct Case {
+        const char* name;
+        QString id;
+        QString accessibleName;
+        QString successorId;            // what the rebuilt control is called
+        QString successorAccessibleName;
+        Rebuild when;
+        bool toSuccessor; // else the first control
+    };
+    const QList<Case> cases{
+        {"same identifier", "edit-member", "Edit Ana", "edit-member", "Edit Ana", Rebuild::whileOpen, true},
+        {"same identifier, renamed", "edit-member", "Edit Ana", "edit-member", "Edit Ana Lund", Rebuild::whileOpen, true},
+        {"same accessible name", {}, "Edit Ana", {}, "Edit Ana", Rebuild::whileOpen, true},
+        {"nothing like it", "edit-member", "Edit Ana", "remove-member", "Remove Ana", Rebuild::whileOpen, false},
+        {"rebuilt by the render after the close", "edit-member", "Edit Ana", "edit-member", "Edit Ana",
+         Rebuild::afterClose, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* first = new BCButton(QStringLiteral("First"), QString(), BCButtonStyle::Variant::secondary,
+                                   BCButtonStyle::Size::medium);
+        first->setObjectName(QStringLiteral("first"));
+        layout->addWidget(first);
+        auto* row = new QWidget(&window);
+        auto* rowLayout = new QVBoxLayout(row);
+        layout->addWidget(row);
+        QProperty<bool> open{false};
+        QPointer<BCButton> successor;
+        const auto build = [&](const QString& id, const QString& accessibleName) {
+            auto* button = new BCButton(QStringLiteral("Edit"), QString(), BCButtonStyle::Variant::secondary,
+                                        BCButtonStyle::Size::medium, row);
+            button->setObjectName(id);
+            button->setAccessibleName(accessibleName);
+            button->setAction([&] { open = true; });
+            rowLayout->addWidget(button);
+            return button;
+        };
+        QPointer<BCButton> opener = build(c.id, c.accessibleName);
+        const auto rebuild = [&] {
+            delete opener;
+            successor = build(c.successorId, c.successorAccessibleName);
+        };
+        BCFlagPresentation sheet(&window, &open, [&] {
+            auto* s = new BCSheet(QStringLiteral("Edit"));
+            s->setContent(new QLineEdit);
+            if (c.when == Rebuild::afterClose)
+                QObject::connect(s, &QDialog::accepted, &window, [&] { QTimer::singleShot(0, &window, rebuild); });
+            return s;
+        });
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QPointer<BCSheet> shown = qobject_cast<BCSheet*>(sheet.current());
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        if (c.when == Rebuild::whileOpen) {
+            rebuild();
+            testsupport::ui::settle(); // the render shows what it built
+        }
+        shown->accept();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The window's focus: the control that has the keyboard whenever the window is active.
+        EXPECT_TRUE(testsupport::ui::waitFor(
+            [&] { return successor && window.focusWidget() == (c.toSuccessor ? successor.data() : first); }))
+            << (window.focusWidget() ? window.focusWidget()->objectName().toStdString() : "no focus");
     }
 }
 

@@ -478,6 +478,38 @@ TEST_F(DesktopAdmin, FineBoardFiltersAndCoachMenu) {
     EXPECT_TRUE(gone->actions().isEmpty());
 }
 
+// A fine's status pill in the table is drawn at its own size at the cell's leading edge, not
+// stretched over the whole cell the table sizes its widget to.
+TEST_F(DesktopAdmin, FineStatusPillsKeepTheirOwnSizeInTheirCells) {
+    signInAs("COACH");
+    serveFines();
+    DesktopFinesView view(*store);
+    view.resize(1300, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopFinesView::Content::loaded; }));
+    view.setOwedOnly(false);
+    settle();
+    const QList<QWidget*> pills = testsupport::ui::findAll(view.table(), "fine-status");
+    ASSERT_FALSE(pills.isEmpty());
+    for (QWidget* pill : pills) {
+        const QSize own = pill->sizeHint();
+        ASSERT_GT(pill->width(), own.width() + 8) << "the cell is wider than the pill";
+        // What the pill paints, on nothing: every painted pixel lies within its own size.
+        QImage painted(pill->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        pill->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect inked;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (qAlpha(painted.pixel(x, y)) > 0)
+                    inked |= QRect(x, y, 1, 1);
+        EXPECT_FALSE(inked.isEmpty());
+        EXPECT_LE(inked.width(), own.width() + 1);
+        EXPECT_LE(inked.height(), own.height() + 1);
+        EXPECT_LE(inked.left(), 8) << "at the cell's leading edge";
+    }
+}
+
 // In the tall table area the empty state keeps its description under its title.
 TEST_F(DesktopAdmin, TheFinesEmptyStateHoldsTogether) {
     signInAs("COACH");

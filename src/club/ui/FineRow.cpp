@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -67,15 +68,21 @@ void FineStatusBadge::paintEvent(QPaintEvent*) {
     const QColor tint = m_look.tint.resolve(BCEnvironment::instance().colorScheme(this));
     QColor fill = tint;
     fill.setAlphaF(0.14);
-    p.fillPath(BC::roundedRect(QRectF(rect()), height() / 2.0), fill);
+    // The pill at its own size, at the leading edge and in the middle of what it is given: a
+    // table sizes its cell widget to the whole cell, and the pill was stretched over it.
+    const QSize own = sizeHint().boundedTo(size());
+    const QRect pill = QStyle::alignedRect(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, own, rect());
+    p.fillPath(BC::roundedRect(QRectF(pill), pill.height() / 2.0), fill);
     QFont font = BC::Typography::caption();
     font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);
     const int icon = metrics.height();
-    p.drawPixmap(QRect(10, (height() - icon) / 2, icon, icon), BCIcon::pixmap(m_look.symbol, icon, tint));
+    p.drawPixmap(QRect(pill.left() + 10, pill.top() + (pill.height() - icon) / 2, icon, icon),
+                 BCIcon::pixmap(m_look.symbol, icon, tint));
     p.setFont(font);
     p.setPen(tint);
-    p.drawText(QRect(10 + icon + 4, 0, width() - icon - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, m_look.title);
+    p.drawText(QRect(pill.left() + 10 + icon + 4, pill.top(), pill.width() - icon - 24, pill.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, m_look.title);
 }
 
 std::optional<QString> FineRow::statusDetail(const FineBoard::Fine& fine) {

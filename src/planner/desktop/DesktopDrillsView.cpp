@@ -538,9 +538,16 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     middleColumn->setContentsMargins(0, 0, 0, 0);
     m_filterBar = new QWidget(middle);
     m_filterBar->setObjectName(QStringLiteral("macDrillsFilterBar"));
-    auto* filterRow = new QHBoxLayout(m_filterBar);
-    filterRow->setContentsMargins(16, 10, 16, 10);
-    filterRow->setSpacing(8);
+    auto* filterLines = new QVBoxLayout(m_filterBar);
+    filterLines->setContentsMargins(16, 10, 16, 10);
+    filterLines->setSpacing(6);
+    m_filterRow = new QHBoxLayout;
+    m_filterRow->setSpacing(8);
+    filterLines->addLayout(m_filterRow);
+    m_sortLine = new QHBoxLayout;
+    m_sortLine->addStretch(1);
+    filterLines->addLayout(m_sortLine);
+    m_filterBar->installEventFilter(this);
     middleColumn->addWidget(m_filterBar);
     m_clear = new QPushButton(QStringLiteral("Clear"), this);
     m_clear->setObjectName(QStringLiteral("macDrillsClear"));
@@ -549,6 +556,10 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("macDrillsSort"));
     m_sort->setAccessibleName(QStringLiteral("Sort"));
+    // As wide as its longest choice, whenever the choices change: squeezed by the filters
+    // beside it, it showed a few letters.
+    m_sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_sort->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         DrillCatalog catalog = m_library->catalog();
         catalog.sort = static_cast<DrillCatalog::Sort>(index);
@@ -726,7 +737,8 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    QLayout* row = m_filterBar->layout();
+    QHBoxLayout* row = m_filterRow;
+    m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
             diagramwidgets::discard(widget);
@@ -760,7 +772,7 @@ void DesktopDrillCatalog::rebuildFilters() {
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
     m_clear->setVisible(filtered);
     row->addWidget(m_clear);
-    static_cast<QHBoxLayout*>(row)->addStretch(1);
+    row->addStretch(1);
     const QSignalBlocker blocker(m_sort);
     m_sort->clear();
     m_sort->addItem(m_library->upcoming() ? QStringLiteral("Fits tonight, then most used") : QStringLiteral("Most used"));
@@ -768,7 +780,33 @@ void DesktopDrillCatalog::rebuildFilters() {
     m_sort->addItem(QStringLiteral("Recently run"));
     m_sort->addItem(QStringLiteral("Name"));
     m_sort->setCurrentIndex(int(catalog.sort));
-    row->addWidget(m_sort);
+    placeSort();
+}
+
+void DesktopDrillCatalog::placeSort() {
+    // The filters' own width, without the sort box.
+    int filters = 0;
+    int shown = 0;
+    for (int i = 0; i < m_filterRow->count(); ++i)
+        if (QWidget* widget = m_filterRow->itemAt(i)->widget(); widget && widget != m_sort && !widget->isHidden()) {
+            filters += widget->sizeHint().width();
+            ++shown;
+        }
+    const int room = m_filterBar->contentsRect().width() - m_filterBar->layout()->contentsMargins().left() -
+                     m_filterBar->layout()->contentsMargins().right();
+    const bool fits = filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
+    QHBoxLayout* target = fits ? m_filterRow : m_sortLine;
+    if (target->indexOf(m_sort) >= 0)
+        return;
+    m_filterRow->removeWidget(m_sort);
+    m_sortLine->removeWidget(m_sort);
+    target->addWidget(m_sort);
+}
+
+bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_filterBar && event->type() == QEvent::Resize)
+        placeSort();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopDrillCatalog::rebuildGrid() {

@@ -19,6 +19,7 @@ class BCViewTasks;
 class DesktopDrillGrid;
 class DrillLibraryStore;
 class QComboBox;
+class QHBoxLayout;
 class QDialog;
 class QMenu;
 class QLineEdit;
@@ -122,12 +123,17 @@ public:
     // A coach's menu of a category row: "Rename…" and "Archive"; empty for others.
     QMenu* categoryMenuFor(const PlannerContracts::DrillCategory& category);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleRefresh();
     void refresh();
     void rebuildSources();
     void rebuildCategories();
     void rebuildFilters();
+    // The sort box ends the filters' line when it fits there, else takes a line of its own.
+    void placeSort();
     void rebuildGrid();
     void rebuildDetail();
 
@@ -144,6 +150,8 @@ private:
     QLineEdit* m_categoryName = nullptr;
     QPointer<QMessageBox> m_archiveCategory;
     QWidget* m_filterBar = nullptr;
+    QHBoxLayout* m_filterRow = nullptr;
+    QHBoxLayout* m_sortLine = nullptr;
     QPushButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
     QStackedWidget* m_middle = nullptr;

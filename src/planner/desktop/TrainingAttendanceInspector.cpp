@@ -6,6 +6,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCBadge.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
@@ -30,6 +31,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -37,6 +39,23 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The toast's card, painted in the colours of the scheme it is shown in: a style sheet fixed
+// them when it was built, and pinned the Undo button inside to that appearance's palette.
+class AttendanceInspectorToast : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        painter.setPen(QPen(BC::Colors::line.resolve(scheme), 1));
+        painter.setBrush(BC::Colors::raised.resolve(scheme));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
 
 QWidget* attendanceInspectorProgress(const QString& text, QWidget* parent) {
     auto* line = new QWidget(parent);
@@ -206,10 +225,8 @@ TrainingAttendanceInspector::TrainingAttendanceInspector(AppStore& app, QString 
     m_reasonField->installEventFilter(this);
     connect(m_reasonField, &QLineEdit::returnPressed, this, [this] { commitReason(); });
 
-    m_toast = new QFrame(this);
+    m_toast = new AttendanceInspectorToast(this);
     m_toast->setObjectName(QStringLiteral("training-attendance-toast"));
-    m_toast->setStyleSheet(QStringLiteral("#training-attendance-toast{background:%1;border:1px solid %2;border-radius:12px;}")
-                               .arg(BC::Colors::raised.resolve().name(), BC::Colors::line.resolve().name()));
     auto* shadow = new QGraphicsDropShadowEffect(m_toast);
     shadow->setColor(QColor(0, 0, 0, 31));
     shadow->setBlurRadius(8);

@@ -1,5 +1,6 @@
 #include "planner/desktop/TrainingInspectorParts.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/PlannerTasks.h"
@@ -91,6 +92,30 @@ const ResponseSegmentLook& responseSegmentLook(ResponseStatus status) {
     return looks[int(status)];
 }
 
+// One answer of the segments, its glyph and fill painted in the scheme it is shown in: a
+// style sheet fixed them in the appearance the row was built in.
+class ResponseSegmentButton : public QToolButton {
+public:
+    ResponseSegmentButton(BCColor ink, BCColor fill, QWidget* parent) : QToolButton(parent), m_ink(ink), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(shape, m_fill.resolve(scheme));
+        painter.setFont(font());
+        painter.setPen(m_ink.resolve(scheme));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    BCColor m_ink;
+    BCColor m_fill;
+};
+
 } // namespace
 
 TrainingAttendanceNotice::Retry TrainingAttendanceNotice::plainRetry(std::function<void()> action) {
@@ -106,7 +131,8 @@ ResponseSegments::ResponseSegments(const QString& memberID, std::optional<Respon
     for (ResponseStatus option : ResponseStatuses::allCases) {
         const ResponseSegmentLook& look = responseSegmentLook(option);
         const bool chosen = status == option;
-        auto* button = new QToolButton(this);
+        auto* button = new ResponseSegmentButton(chosen ? look.colour : BC::Colors::subtle,
+                                                 chosen ? look.fill : BCColor::fixed(0x000000, 0), this);
         button->setObjectName("training-attendance-" + memberID + "-" + ResponseStatuses::rawValue(option));
         button->setText(QString::fromUtf8(chosen ? look.selected : look.outline));
         button->setToolTip(ResponseStatuses::label(option));
@@ -116,10 +142,6 @@ ResponseSegments::ResponseSegments(const QString& memberID, std::optional<Respon
         button->setAutoRaise(true);
         button->setFixedSize(28, 22);
         button->setFont(BC::Typography::labelSm());
-        const QColor ink = chosen ? look.colour.resolve() : BC::Colors::subtle.resolve();
-        const QColor fill = chosen ? look.fill.resolve() : QColor(Qt::transparent);
-        button->setStyleSheet(QStringLiteral("QToolButton{border:none;border-radius:6px;color:%1;background:%2;}")
-                                  .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
         connect(button, &QToolButton::clicked, this, [button, chosen, select, option] {
             button->setChecked(chosen); // the owner redraws with the new answer
             if (select)
@@ -139,7 +161,7 @@ void ResponseSegments::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(path, BC::Colors::inset.resolve());
+    painter.fillPath(path, BC::Colors::inset.resolve(BCEnvironment::instance().colorScheme(this)));
 }
 
 QVBoxLayout* traininginspector::inspectorScrollPage(QWidget* host) {

@@ -57,6 +57,8 @@ BenchmarkChip::BenchmarkChip(const Benchmark& benchmark, bool selected, QWidget*
     setAccessibleName(benchmark.name);
     setObjectName(QStringLiteral("benchmark-chip-") + benchmark.id);
     setCursor(Qt::PointingHandCursor);
+    // The strip scrolls rather than squeezing a chip below its name.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     BCAccessible::setSelected(this, selected);
 }
 
@@ -70,9 +72,15 @@ void BenchmarkChip::setSelected(bool selected) {
 
 QSize BenchmarkChip::sizeHint() const {
     const QFont font = BC::Typography::labelSm();
-    const QFontMetrics metrics(font);
-    const int iconWidth = int(std::ceil(BCIcon::boxSize(font.pixelSize()))) + 6;
-    return {28 + iconWidth + metrics.horizontalAdvance(text()), std::max(36, metrics.height() + 16)};
+    const QFontMetricsF metrics(font);
+    // The name's advance is fractional: rounded down, its last letter was cut.
+    const double box = BCIcon::boxSize(font.pixelSize());
+    const int width = int(std::ceil(28 + box + 6 + metrics.horizontalAdvance(text())));
+    return {width, std::max(36, int(std::ceil(metrics.height())) + 16)};
+}
+
+QSize BenchmarkChip::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void BenchmarkChip::paintEvent(QPaintEvent*) {

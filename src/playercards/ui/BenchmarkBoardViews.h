@@ -34,6 +34,7 @@ public:
     void setSelected(bool selected);
     QString symbol() const { return m_symbol; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -52,10 +52,15 @@ void LeaderboardRows::setRows(QList<RankMetrics::Ranked> ranked, RankMetric metr
     fill();
 }
 
-// One height for all rows: the tallest of a plain row, a row with medals and a guest's row.
+// One height for all rows: the tallest of a plain row, a row with medals, a guest's row and
+// the viewer's, whose avatar wears a ring.
 void LeaderboardRows::measure() {
     int height = 0;
     bool marked = false, guest = false;
+    const auto probe = [&](qsizetype i) {
+        RankingRow row(m_store, m_ranked.at(i).entry, m_ranked.at(i).rank, m_viewerIndex == i, m_metric);
+        height = std::max(height, row.sizeHint().height());
+    };
     for (qsizetype i = 0; i < m_ranked.size(); ++i) {
         const Leaderboard::Entry& entry = m_ranked.at(i).entry;
         const bool hasMarks = !RankingRow::marks(entry).isEmpty();
@@ -64,11 +69,12 @@ void LeaderboardRows::measure() {
             continue;
         marked = marked || hasMarks;
         guest = guest || isGuest;
-        RankingRow probe(m_store, entry, m_ranked.at(i).rank, m_viewerIndex == i, m_metric);
-        height = std::max(height, probe.sizeHint().height());
+        probe(i);
         if (marked && guest)
             break;
     }
+    if (m_viewerIndex)
+        probe(*m_viewerIndex);
     m_rowHeight = std::max(height, 1);
     updateGeometry();
 }

@@ -7,6 +7,7 @@
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "records/Positions.h"
 
 #include <QBoxLayout>
 #include <QLocale>
@@ -184,7 +185,8 @@ QString PlayerComparisonView::footnote(const QString& teamName) {
 }
 
 QString PlayerComparisonView::spokenComparison(const PlayerInsights::Comparison& comparison) {
-    return comparison.position + QStringLiteral(": ") + comparison.text() + QStringLiteral(", ranked by total points");
+    return positionName(comparison.position) + QStringLiteral(": ") + comparison.text() +
+           QStringLiteral(", ranked by total points");
 }
 
 PlayerComparisonView::PlayerComparisonView(const PlayerInsights& insights, const QString& teamName, QWidget* parent)
@@ -201,7 +203,9 @@ PlayerComparisonView::PlayerComparisonView(const PlayerInsights& insights, const
         row->setObjectName(QStringLiteral("player-comparison-row"));
         auto* line = new QHBoxLayout(row);
         line->setSpacing(12);
-        line->addWidget(insightsLabel(comparison->position, [] { return BC::Typography::body(); }, BC::Colors::ink, row), 1);
+        line->addWidget(insightsLabel(positionName(comparison->position), [] { return BC::Typography::body(); },
+                                      BC::Colors::ink, row),
+                        1);
         auto* value = insightsLabel(comparison->text(), [] { return BC::Typography::body(); }, BC::Colors::muted, row);
         value->setObjectName(QStringLiteral("player-comparison-value"));
         line->addWidget(value);

@@ -11,6 +11,7 @@
 #include "design/BrindleTokens.h"
 #include "design/views/AvatarView.h"
 #include "players/ui/PlayerViewTasks.h"
+#include "records/Positions.h"
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "store/AppStore.h"
 
@@ -55,7 +56,7 @@ PlayerPeekView::Model PlayerPeekView::compute(const AppStore& store, const Playe
     model.name = selection.entry.name;
     QStringList subtitle;
     if (insights && insights->player.position)
-        subtitle << *insights->player.position;
+        subtitle << positionName(*insights->player.position);
     subtitle << selection.teamName;
     model.subtitle = subtitle.join(QStringLiteral(" \u00B7 "));
     if (loading) {
@@ -74,7 +75,7 @@ PlayerPeekView::Model PlayerPeekView::compute(const AppStore& store, const Playe
         if (const auto& comparison = insights->positionComparison) {
             model.comparison = Model::Comparison::shown;
             model.comparisonLines = {comparison->text(), QStringLiteral("Ranked by total points among active ") +
-                                                             comparison->position.toLower() + u's'};
+                                                             positionName(comparison->position).toLower() + u's'};
             if (comparison->tied)
                 model.comparisonLines << QStringLiteral("Tied players share a rank.");
         } else if (player.totalPoints > 0 && player.position) {

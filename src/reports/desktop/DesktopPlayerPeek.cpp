@@ -12,6 +12,7 @@
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
+#include "records/Positions.h"
 #include "reports/ReportTasks.h"
 #include "store/AppStore.h"
 
@@ -44,49 +45,57 @@ bool isViewer(const AppStore& store, const QString& id) {
     return boot && boot->user.id == id;
 }
 
-// Points per session as bars, with three day marks under them.
-class SessionBars : public QWidget {
-public:
-    SessionBars(QList<PlayerInsights::ScoringSession> sessions, QWidget* parent)
-        : QWidget(parent), m_sessions(std::move(sessions)) {
-        setFixedHeight(130);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QFont font = BC::Typography::caption();
-        const double labels = QFontMetricsF(font).height() + 4;
-        const double chart = height() - labels;
-        qint64 top = 1;
-        for (const auto& session : m_sessions)
-            top = std::max(top, session.points);
-        const double slot = m_sessions.isEmpty() ? width() : double(width()) / m_sessions.size();
-        const QColor fill = BCKit::color(this, BC::Colors::actionSolid);
-        for (qsizetype i = 0; i < m_sessions.size(); ++i) {
-            const double h = std::max(0.0, chart * double(std::max<qint64>(0, m_sessions.at(i).points)) / double(top));
-            QPainterPath bar;
-            bar.addRoundedRect(QRectF(i * slot + slot * 0.15, chart - h, slot * 0.7, h), 6, 6);
-            painter.fillPath(bar, fill);
-        }
-        painter.setFont(font);
-        painter.setPen(BCKit::color(this, BC::Desktop::Colors::textSecondary));
-        QList<qsizetype> marks{0, m_sessions.size() / 2, m_sessions.size() - 1};
-        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-        for (qsizetype i : marks) {
-            if (i < 0 || i >= m_sessions.size())
-                continue;
-            const QString text = dayMonthText(m_sessions.at(i).date);
-            painter.drawText(QRectF(i * slot - 30 + slot / 2, chart + 2, 60, labels), Qt::AlignHCenter | Qt::AlignTop, text);
-        }
-    }
-
-private:
-    QList<PlayerInsights::ScoringSession> m_sessions;
-};
-
 } // namespace
+
+DesktopPeekSessionBars::DesktopPeekSessionBars(QList<PlayerInsights::ScoringSession> sessions, QWidget* parent)
+    : QWidget(parent), m_sessions(std::move(sessions)) {
+    setFixedHeight(130);
+}
+
+QList<DesktopPeekSessionBars::Mark> DesktopPeekSessionBars::marks() const {
+    const QFont font = BC::Typography::caption();
+    const QFontMetricsF metrics(font);
+    const double labels = metrics.height() + 4;
+    const double chart = height() - labels;
+    const double slot = m_sessions.isEmpty() ? width() : double(width()) / m_sessions.size();
+    QList<qsizetype> indexes{0, m_sessions.size() / 2, m_sessions.size() - 1};
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    QList<Mark> marks;
+    for (qsizetype i : indexes) {
+        if (i < 0 || i >= m_sessions.size())
+            continue;
+        const QString text = dayMonthText(m_sessions.at(i).date);
+        // As wide as the text, centred under its bar but kept inside the chart: a fixed 60
+        // points cut longer dates, and the first and last mark ran past the edges.
+        const double width = std::ceil(metrics.horizontalAdvance(text));
+        const double left = std::clamp(i * slot + slot / 2 - width / 2, 0.0, std::max(0.0, double(this->width()) - width));
+        marks.append({text, QRectF(left, chart + 2, width, metrics.height())});
+    }
+    return marks;
+}
+
+void DesktopPeekSessionBars::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = BC::Typography::caption();
+    const double labels = QFontMetricsF(font).height() + 4;
+    const double chart = height() - labels;
+    qint64 top = 1;
+    for (const auto& session : m_sessions)
+        top = std::max(top, session.points);
+    const double slot = m_sessions.isEmpty() ? width() : double(width()) / m_sessions.size();
+    const QColor fill = BCKit::color(this, BC::Colors::actionSolid);
+    for (qsizetype i = 0; i < m_sessions.size(); ++i) {
+        const double h = std::max(0.0, chart * double(std::max<qint64>(0, m_sessions.at(i).points)) / double(top));
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(i * slot + slot * 0.15, chart - h, slot * 0.7, h), 6, 6);
+        painter.fillPath(bar, fill);
+    }
+    painter.setFont(font);
+    painter.setPen(BCKit::color(this, BC::Desktop::Colors::textSecondary));
+    for (const Mark& mark : marks())
+        painter.drawText(mark.rect, Qt::AlignHCenter | Qt::AlignTop, mark.text);
+}
 
 QList<PlayerInsights::ScoringSession> DesktopPlayerPeek::recentSessions(const PlayerInsights& insights) {
     QList<PlayerInsights::ScoringSession> sessions = insights.scoringSessions;
@@ -106,7 +115,7 @@ DesktopPlayerPeek::Model DesktopPlayerPeek::compute(const AppStore& store, const
     model.name = entry.name;
     QStringList subline;
     if (insights && insights->player.position)
-        subline << *insights->player.position;
+        subline << positionName(*insights->player.position);
     subline << selection.teamName;
     model.subline = subline.join(QStringLiteral(" \u00b7 "));
     const QLocale locale;
@@ -123,7 +132,7 @@ DesktopPlayerPeek::Model DesktopPlayerPeek::compute(const AppStore& store, const
         if (const auto& comparison = insights->positionComparison) {
             model.comparison = comparison->text();
             model.comparisonCaption = QStringLiteral("Ranked by total points among active ") +
-                                      comparison->position.toLower() + u's';
+                                      positionName(comparison->position).toLower() + u's';
         }
     }
     model.convertible = entry.isGuest.value_or(false) && store.isCoach();
@@ -311,7 +320,7 @@ void DesktopPlayerPeek::apply(const Model& model) {
         if (!model.sessions.isEmpty()) {
             m_column->addWidget(peekLabel(QStringLiteral("Points per session"), [] { return BC::Typography::headline(); },
                                           BC::Desktop::Colors::text, parent));
-            auto* chart = new SessionBars(model.sessions, parent);
+            auto* chart = new DesktopPeekSessionBars(model.sessions, parent);
             chart->setObjectName(QStringLiteral("peekChart"));
             chart->setAccessibleName(model.chartLabel);
             m_column->addWidget(chart);

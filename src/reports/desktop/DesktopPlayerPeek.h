@@ -25,6 +25,24 @@ struct PlayerPeekLoad {
 };
 QCoro::Task<std::optional<PlayerPeekLoad>> loadPlayerPeek(AppStore* store, PlayerPeekSelection selection);
 
+// Points per session as bars, with three day marks under them.
+class DesktopPeekSessionBars : public QWidget {
+    Q_OBJECT
+public:
+    DesktopPeekSessionBars(QList<PlayerInsights::ScoringSession> sessions, QWidget* parent = nullptr);
+    struct Mark {
+        QString text;
+        QRectF rect; // where it is drawn: as wide as the text, under its bar, inside the chart
+    };
+    QList<Mark> marks() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<PlayerInsights::ScoringSession> m_sessions;
+};
+
 class DesktopPlayerPeek : public QWidget {
     Q_OBJECT
 public:

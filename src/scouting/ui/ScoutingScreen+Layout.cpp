@@ -2,6 +2,7 @@
 // entry bar, and how each follows the workspace.
 #include "design/BCDivider.h"
 #include "design/BCAccessible.h"
+#include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCSpring.h"
 #include "design/BCSymbolLabel.h"
@@ -19,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -27,6 +30,39 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The failure line and the set-end warnings paint their fills in the scheme they are shown
+// in: a style sheet fixed the colours of the appearance they were built in.
+class ScoutScreenFailureLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), 10, 10);
+            painter.fillPath(shape, BCKit::color(this, BC::Assets::notGoing));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+class ScoutScreenSetEndWarning : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(shape, BCKit::color(this, BC::Colors::warning.withOpacity(0.15)));
+    }
+};
 
 QToolButton* screenToolButton(const QString& title, const QString& symbol, const QString& id, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -175,14 +211,13 @@ void ScoutingScreen::buildContent(QVBoxLayout* column) {
         rightColumn->addStretch(1);
     }
     rightColumn->addWidget(new BCDivider(right));
-    m_failure = new QLabel(right);
+    m_failure = new ScoutScreenFailureLabel(right);
     m_failure->setObjectName(QStringLiteral("scoutFailure"));
     m_failure->setTextFormat(Qt::PlainText);
     m_failure->setWordWrap(true);
     m_failure->setFont(BC::font(BC::TextStyle::footnote, QFont::DemiBold));
     m_failure->setContentsMargins(10, 4, 10, 4);
-    m_failure->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 10px; }")
-                                 .arg(BC::Assets::notGoing.resolve().name()));
+    setScoutLabelColor(m_failure, BCColor::fixed(0xFFFFFF, 1));
     rightColumn->addWidget(m_failure);
     m_warnings = new QWidget(right);
     auto* warnings = new QVBoxLayout(m_warnings);
@@ -348,10 +383,8 @@ void ScoutingScreen::rebuildWarnings() {
     for (QWidget* w : old)
         w->deleteLater();
     for (const SetEndIssue& issue : issues) {
-        auto* row = new QFrame(m_warnings);
+        auto* row = new ScoutScreenSetEndWarning(m_warnings);
         row->setObjectName(QStringLiteral("scoutSetEndWarning"));
-        row->setStyleSheet(QStringLiteral("QFrame#scoutSetEndWarning { background: %1; border-radius: 12px; }")
-                               .arg(BC::Colors::warning.withOpacity(0.15).resolve().name(QColor::HexArgb)));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 6, 10, 6);
         layout->setSpacing(8);

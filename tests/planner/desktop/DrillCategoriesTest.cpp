@@ -5,7 +5,10 @@
 #include "design/BCAlert.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -117,6 +120,38 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     ASSERT_TRUE(waitFor([&] { settle(); return !labels(library->categories()).contains("Team picks"); }));
     EXPECT_FALSE(library->catalog().categoryIDs.contains(ownID));
     EXPECT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillsCategory-" + ownID); }));
+}
+
+// The sort box above the drills shows its whole choice, whichever is chosen and however
+// narrow the section: it is as wide as its longest choice and its indicator.
+TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    auto* sort = find<QComboBox>(&catalog, "macDrillsSort");
+    ASSERT_GT(sort->count(), 1);
+    QList<QToolButton*> filters;
+    for (auto* button : catalog.findChildren<QToolButton*>())
+        if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible())
+            filters << button;
+    ASSERT_FALSE(filters.isEmpty());
+    // Wide, it ends the filters' line; narrow, it takes a line under them.
+    for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{900, false}}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 800);
+        settle();
+        EXPECT_EQ(sort->geometry().top() < filters.first()->geometry().bottom(), besideFilters);
+        for (int i = 0; i < sort->count(); ++i) {
+            QStyleOptionComboBox option;
+            option.initFrom(sort);
+            option.currentText = sort->itemText(i);
+            const QRect field =
+                sort->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, sort);
+            EXPECT_GE(field.width(), sort->fontMetrics().horizontalAdvance(sort->itemText(i)))
+                << sort->itemText(i).toStdString() << " in " << sort->width();
+        }
+        EXPECT_LE(sort->geometry().right(), sort->parentWidget()->rect().right());
+    }
 }
 
 TEST_F(DrillCategoriesTest, MembersFilterButDoNotEdit) {

@@ -726,6 +726,56 @@ TEST_F(TrainingInspectorTest, TheGuestsPageButtonsReadInTheDarkAppearance) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+// The attendance page built in light and then switched to dark paints the dark colours: the
+// toast's card, the chosen answers' fills and glyphs, and the Undo button's text on the card.
+TEST_F(TrainingInspectorTest, TheAttendancePageFollowsASwitchToTheDarkAppearance) {
+    signInAs("COACH");
+    auto page = openAttendance();
+    page->select(ResponseStatus::notGoing, entry(*page, "u3"));
+    page->cancelReason();
+    ASSERT_TRUE(queueDrained(*page));
+    auto* toast = find<QWidget>(page.get(), "training-attendance-toast");
+    ASSERT_TRUE(waitFor([&] { return toast->isVisible(); }));
+
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    const auto shown = [&](QWidget* w) {
+        QWidget* window = w->window();
+        return window->grab().toImage().copy(QRect(w->mapTo(window, QPoint()), w->size()));
+    };
+    const QImage card = shown(toast);
+    EXPECT_EQ(testsupport::ui::backgroundOf(card, card.rect().adjusted(4, 4, -4, -4)),
+              BC::Colors::raised.resolve(BCColorScheme::dark));
+    auto* undo = find<QPushButton>(page.get(), "training-attendance-undo");
+    EXPECT_GE(testsupport::ui::textContrast(undo, 2), 4.5);
+
+    struct Case {
+        const char* id;
+        BCColor fill;
+        BCColor ink;
+    };
+    const QList<Case> cases{{"training-attendance-u2-YES", BC::Colors::successSurface, BC::Colors::success},
+                            {"training-attendance-u3-NO", BC::Colors::dangerSurface, BC::Colors::danger},
+                            {"training-attendance-u2-NO", BC::Colors::inset, BC::Colors::subtle}};
+    for (const Case& c : cases) {
+        const QImage segment = shown(find<QToolButton>(page.get(), c.id));
+        EXPECT_EQ(testsupport::ui::backgroundOf(segment, segment.rect()), c.fill.resolve(BCColorScheme::dark)) << c.id;
+        // The glyph: the pixel farthest from the fill is nearer the dark ink than the light one.
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor fill = c.fill.resolve(BCColorScheme::dark);
+        QColor glyph = fill;
+        for (int y = 0; y < segment.height(); ++y)
+            for (int x = 0; x < segment.width(); ++x)
+                if (distance(segment.pixelColor(x, y), fill) > distance(glyph, fill))
+                    glyph = segment.pixelColor(x, y);
+        EXPECT_LT(distance(glyph, c.ink.resolve(BCColorScheme::dark)), distance(glyph, c.ink.resolve(BCColorScheme::light)))
+            << c.id;
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
 TEST_F(TrainingInspectorTest, TheDetailsPageShowsWhatTheTrainingHasAndTheCoachesLinks) {
     signInAs("COACH");
     struct Case {

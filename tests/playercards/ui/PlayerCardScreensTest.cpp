@@ -6,10 +6,12 @@
 
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCIcon.h"
 #include "design/BCSheet.h"
 #include "design/BCTextLabel.h"
 #include "playercards/services/PlayerCardStore.h"
 #include "playercards/services/TestDayStore.h"
+#include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkBoardsLens.h"
 #include "playercards/ui/MyCardLens.h"
 #include "playercards/ui/MyCardBenchmarksSection.h"
@@ -287,6 +289,25 @@ TEST_F(PlayerCardScreensTest, MyCardShowsTheCardAndItsSectionsInTheRanksScreen) 
     EXPECT_EQ(lens->version(), ranks.cardVersion());
     EXPECT_EQ(lens->cards(), cards);
     EXPECT_TRUE(lens->findChild<PlayerCardArt*>("my-player-card"));
+}
+
+// The benchmark chips above the boards show their whole names, however narrow the screen:
+// the strip scrolls, the chips keep their size ("Passes into baske" was cut).
+TEST_F(PlayerCardScreensTest, TheBenchmarkChipsShowTheirWholeNames) {
+    RanksView ranks(*store);
+    ranks.resize(340, 900);
+    ranks.show();
+    ranks.setLens(RanksLens::benchmarks);
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.boardsLens() && ranks.boardsLens()->chips().size() > 2; }, kLong));
+    settle();
+    for (BenchmarkChip* chip : ranks.boardsLens()->chips()) {
+        const QFont font = BC::Typography::labelSm();
+        const double icon = BCIcon::boxSize(font.pixelSize());
+        // What the chip paints its name into, as wide as the name needs.
+        const double room = chip->width() - 28 - icon - 6;
+        EXPECT_GE(room, QFontMetricsF(font).horizontalAdvance(chip->text())) << chip->text().toStdString();
+        EXPECT_GE(chip->height(), chip->sizeHint().height()) << chip->text().toStdString();
+    }
 }
 
 TEST_F(PlayerCardScreensTest, TeamBenchmarksArchiveAndAddFromTheCatalogue) {

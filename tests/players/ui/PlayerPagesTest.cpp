@@ -3,6 +3,7 @@
 // (pick, crop, share, remove) on the signed-in player's own page.
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include "design/BCAvatar.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
@@ -16,6 +17,7 @@
 #include "players/ui/PlayerPage.h"
 #include "players/ui/PlayerPeekView.h"
 #include "players/ui/RanksView.h"
+#include "records/Positions.h"
 #include "store/AppStore.h"
 #include "support/Await.h"
 #include "support/ui/FileDialogDriver.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -426,6 +429,46 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_EQ(viewer->geometry(), rows->rowRect(150));
 }
 
+// The viewer's row, ringed, is as tall as its avatar and the ring: the rows' one height was
+// measured on rows without the ring, which cut it at the top and bottom.
+TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
+    QTemporaryDir support;
+    AppStore board(support.path());
+    Team team;
+    team.id = "team";
+    team.name = "First Team";
+    board.setActiveTeam(team);
+    APIContracts::Bootstrap boot;
+    boot.user.id = "member-3";
+    board.setBootstrap(boot);
+    Leaderboard entries;
+    for (int i = 0; i < 6; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        e.name = "Player " + QString::number(i);
+        e.totalPoints = 100 - i;
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    RanksView ranks(board);
+    ranks.resize(600, 900);
+    ranks.show();
+    settle();
+    auto* row = find<RankingRow>(&ranks, "leaderboard-row-member-3");
+    const QList<BCAvatar*> avatars = row->findChildren<BCAvatar*>();
+    ASSERT_EQ(avatars.size(), 1);
+    BCAvatar* avatar = avatars.first();
+    ASSERT_GT(avatar->sizeHint().height(), int(avatar->diameter())) << "the viewer's avatar has its ring";
+    // Every widget between the avatar and the row holds the whole avatar, so nothing cuts it.
+    for (QWidget* holder = avatar->parentWidget(); holder; holder = holder->parentWidget()) {
+        const QRect inHolder(avatar->mapTo(holder, QPoint(0, 0)), avatar->sizeHint());
+        EXPECT_TRUE(holder->rect().contains(inHolder)) << holder->metaObject()->className();
+        if (holder == row)
+            break;
+    }
+    EXPECT_GE(avatar->height(), avatar->sizeHint().height());
+}
+
 TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     const auto [email, userID] = player();
     signIn(email);
@@ -483,11 +526,24 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
         if (w->objectName() == "ranks-peek")
             sheet = w;
     ASSERT_TRUE(waitFor([&] { settle(); return !findAll(sheet, "peekOpenPlayerPage").isEmpty(); }, std::chrono::seconds(10)));
+    // Positions read as their names, as everywhere else, never as the server's codes.
+    for (BCTextLabel* label : sheet->findChildren<BCTextLabel*>())
+        for (const QString& code : positionCodes())
+            EXPECT_FALSE(label->text().contains(QRegularExpression("\\b" + code + "\\b"))) << label->text().toStdString();
     // The scoring sessions open inside the sheet and lead back to the peek.
     qobject_cast<QAbstractButton*>(findAll(sheet, "peekScoringHistory").first())->click();
     settle();
     ASSERT_EQ(testsupport::ui::findAllExact(sheet, "scoring-history").size(), 1);
     EXPECT_TRUE(testsupport::ui::findAllExact(sheet, "scoring-history").first()->isVisible());
+    // Each session's date shows whole beside its title ("24 De" was cut).
+    const QList<QWidget*> dates = testsupport::ui::findAllExact(sheet, "scoring-session-date");
+    EXPECT_FALSE(dates.isEmpty());
+    for (QWidget* w : dates) {
+        auto* date = qobject_cast<BCTextLabel*>(w);
+        ASSERT_TRUE(date);
+        EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(date->text()))
+            << date->text().toStdString();
+    }
     // The page says what it is, not only the way back.
     auto* pageTitle = testsupport::ui::findAllExact(sheet, "ranks-peek-title").value(0);
     ASSERT_TRUE(pageTitle);

@@ -8,7 +8,11 @@
 #include "reports/desktop/DesktopRanksView.h"
 #include "design/BCAvatar.h"
 #include "design/BCEnvironment.h"
+#include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 #include "design/views/AvatarView.h"
+#include "records/Positions.h"
+#include "reports/desktop/DesktopPlayerPeek.h"
 #include "reports/desktop/DesktopReportsView.h"
 #include "reports/ui/CountedMatchScoutSheet.h"
 #include "scouting/library/MyReportsStore.h"
@@ -16,7 +20,9 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
@@ -162,6 +168,17 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
                         std::chrono::seconds(10)));
     EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);
+    // The chart's day marks show whole inside the chart, and the position reads as its name.
+    auto* chart = find<DesktopPeekSessionBars>(ranks.peek(), "peekChart");
+    const QFontMetricsF marks(BC::Typography::caption());
+    EXPECT_FALSE(chart->marks().isEmpty());
+    for (const auto& mark : chart->marks()) {
+        EXPECT_TRUE(QRectF(chart->rect()).contains(mark.rect)) << mark.text.toStdString();
+        EXPECT_GE(mark.rect.width(), marks.horizontalAdvance(mark.text)) << mark.text.toStdString();
+    }
+    const QString subline = find<BCTextLabel>(ranks.peek(), "peekSubline")->text();
+    for (const QString& code : positionCodes())
+        EXPECT_FALSE(subline.contains(QRegularExpression("\\b" + code + "\\b"))) << subline.toStdString();
 
     // A guest's peek offers no conversion to a player.
     const auto board = store->leaderboard();

@@ -9,6 +9,7 @@
 #include "scouting/ui/ScoutingUiKit.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "support/ui/TextChecks.h"
 #include "scouting/remote/InMemoryScoutingRemoteNetwork.h"
 #include "scouting/remote/RemotePhone.h"
 #include "scouting/remote/ScoutingRemoteHost.h"
@@ -658,6 +659,42 @@ TEST_F(ScoutingScreenTest, DeletingTheScoutLeavesTheScreen) {
     EXPECT_EQ(dismissed, 1);
     EXPECT_GE(video->stops, 1);
     EXPECT_FALSE(workspace->failure());
+}
+
+// A screen shown in light and switched to dark paints its set-end warning and its failure line
+// in the dark colours.
+TEST_F(ScoutingScreenTest, TheWarningAndTheFailureFollowASwitchToTheDarkAppearance) {
+    show(open(newDraft(setEndOverrunRecord())));
+    workspace->awardPoint(ScoutSide::home);
+    workspace->bindableFailure().setValue(QStringLiteral("Choose the player first."));
+    settle();
+    QWidget* row = nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>("scoutSetEndWarning"))
+        if (w->isVisibleTo(screen))
+            row = w;
+    ASSERT_TRUE(row);
+    auto* failure = testsupport::ui::find<QLabel>(screen, "scoutFailure");
+    ASSERT_TRUE(failure->isVisibleTo(screen));
+
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    const QImage shot = window->grab().toImage();
+    const auto area = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    // The warning's tint over what is under it: its corner, outside the rounded shape, shows that.
+    const QRect warning = area(row);
+    const QColor under = shot.pixelColor(warning.topLeft());
+    const QColor tint = BC::Colors::warning.resolve(BCColorScheme::dark);
+    const QColor expected = QColor::fromRgbF(under.redF() * 0.85f + tint.redF() * 0.15f,
+                                             under.greenF() * 0.85f + tint.greenF() * 0.15f,
+                                             under.blueF() * 0.85f + tint.blueF() * 0.15f);
+    const QColor painted = testsupport::ui::backgroundOf(shot, warning.adjusted(4, 4, -4, -4));
+    EXPECT_TRUE(near(painted, expected)) << painted.name().toStdString() << " " << expected.name().toStdString();
+    const QColor fill = testsupport::ui::backgroundOf(shot, area(failure).adjusted(4, 2, -4, -2));
+    EXPECT_EQ(fill, BC::Assets::notGoing.resolve(BCColorScheme::dark)) << fill.name().toStdString();
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(ScoutingScreenTest, SetEndWarningRowsReviewAndKeep) {

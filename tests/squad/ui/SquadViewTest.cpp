@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -472,6 +473,50 @@ TEST_F(SquadTextsTest, ATileBadgeIsAFilledCapsuleThatLeavesTheTitleInLine) {
 
 // The card sheet at its own width: no sideways scrolling, the training's date whole and each
 // row's Use inside the sheet.
+// The squad reloads while the pack question is open and rebuilds the screen under it: when
+// the question closes, the keyboard is on the new Packs tile, where the person left it.
+TEST_F(SquadScreenTest, TheKeyboardGoesBackToThePacksTileRebuiltWhileTheQuestionWasOpen) {
+    devbackend::Area* area = backend->area("squad");
+    ASSERT_TRUE(area);
+    const auto setBalances = [area](qint64 balance) {
+        QJsonObject state = area->save().toObject();
+        QJsonArray wallets = state.value("wallets").toArray();
+        for (qsizetype i = 0; i < wallets.size(); ++i) {
+            QJsonObject wallet = wallets.at(i).toObject();
+            wallet["tokenBalance"] = balance;
+            wallets[i] = wallet;
+        }
+        state["wallets"] = wallets;
+        area->load(state);
+    };
+    setBalances(500);
+    signIn(playerEmail());
+    SquadView view(*store);
+    view.resize(900, 1000);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(waitFor([&] { settle(); return !findAll(&view, "squad-open-pack").isEmpty(); }, std::chrono::seconds(10)));
+    QPointer<SquadTile> tile = find<SquadTile>(&view, "squad-open-pack");
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Space);
+    QPointer<QMessageBox> question;
+    ASSERT_TRUE(waitFor([&] {
+        question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return question && question->isVisible();
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(question));
+
+    setBalances(480);
+    testsupport::await(view.refresh());
+    ASSERT_TRUE(waitFor([&] { settle(); return !tile && !findAll(&view, "squad-open-pack").isEmpty(); }));
+    ASSERT_EQ(store->squad()->tokenBalance, 480);
+
+    QTest::keyClick(question, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !question; }));
+    EXPECT_TRUE(waitFor([&] { return view.focusWidget() == find<SquadTile>(&view, "squad-open-pack"); }))
+        << (view.focusWidget() ? view.focusWidget()->objectName().toStdString() : "no focus");
+}
+
 TEST_F(SquadScreenTest, ThePickACardSheetFitsItsWidth) {
     // Every hand also holds the cards with the longest effects.
     devbackend::Area* area = backend->area("squad");

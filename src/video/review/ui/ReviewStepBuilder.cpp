@@ -11,7 +11,41 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+
+namespace {
+
+// The outcome card's rim and the connectors' bars, painted in the scheme they are shown in: a
+// style sheet fixed the colour of the appearance they were built in.
+class ReviewStepBuilderRim : public QFrame {
+public:
+    ReviewStepBuilderRim(BCColor color, double radius, bool filled, QWidget* parent)
+        : QFrame(parent), m_color(color), m_radius(radius), m_filled(filled) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        if (m_filled) {
+            shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+            painter.fillPath(shape, BCKit::color(this, m_color));
+            return;
+        }
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        painter.setPen(QPen(BCKit::color(this, m_color), 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    BCColor m_color;
+    double m_radius;
+    bool m_filled;
+};
+
+} // namespace
 
 ReviewFilter ReviewStepBuilder::addingStep(ReviewFilter filter) {
     const std::optional<ReviewFilter::Step> last =
@@ -72,10 +106,8 @@ ReviewStepBuilder::ReviewStepBuilder(QWidget* parent) : QWidget(parent) {
     m_ends = ends->findChild<BCTextLabel*>();
     column->addWidget(ends);
 
-    auto* outcomeCard = new QFrame(this);
+    auto* outcomeCard = new ReviewStepBuilderRim(BC::Colors::line, 12, false, this);
     outcomeCard->setObjectName(QStringLiteral("reviewOutcomeCard"));
-    outcomeCard->setStyleSheet(QStringLiteral("QFrame#reviewOutcomeCard { border: 1px solid %1; border-radius: 12px; }")
-                                   .arg(BCKit::color(this, BC::Colors::line).name(QColor::HexArgb)));
     auto* outcomeColumn = new QVBoxLayout(outcomeCard);
     outcomeColumn->setContentsMargins(12, 12, 12, 12);
     outcomeColumn->setSpacing(8);
@@ -124,9 +156,9 @@ QWidget* ReviewStepBuilder::connector(const QString& text) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 0, 0, 0);
     line->setSpacing(6);
-    auto* bar = new QFrame(row);
+    auto* bar = new ReviewStepBuilderRim(BC::Colors::lineStrong, 0, true, row);
+    bar->setObjectName(QStringLiteral("reviewStepLinkBar"));
     bar->setFixedSize(2, 16);
-    bar->setStyleSheet(QStringLiteral("background: %1;").arg(BCKit::color(this, BC::Colors::lineStrong).name(QColor::HexArgb)));
     line->addWidget(bar);
     auto* label = new BCTextLabel(text, [] { return BC::font(BC::TextStyle::caption, QFont::DemiBold); },
                                   BC::Colors::muted, row);

@@ -12,9 +12,11 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -32,32 +34,96 @@ QString stepCardTeamText(ReviewFilter::Team team) {
     return {};
 }
 
+// A chip: the code bold in its colour, the name beside it; filled when chosen. Painted in the
+// scheme it is shown in, as a style sheet had fixed the colours of the one it was built in.
+class StepCardChip : public QPushButton {
+public:
+    explicit StepCardChip(QWidget* parent) : QPushButton(parent) {
+        setCheckable(true);
+        setFlat(true);
+        setMinimumHeight(28);
+        setMinimumWidth(10);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        f.setPixelSize(12);
+        setFont(f);
+    }
+
+    void setFace(const QString& code, const QString& name, bool selected, BCColor codeColor) {
+        m_code = code;
+        m_name = name;
+        m_codeColor = codeColor;
+        setText(code + QStringLiteral("  ") + name);
+        setChecked(selected);
+        BCKit::setSelected(this, selected);
+        setAccessibleName(name);
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 8, std::max(28, metrics.height() + 4)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool selected = isChecked();
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(shape, BCKit::color(this, selected ? BC::Colors::actionSolid : BC::Colors::inset));
+        const QRect inner = rect().adjusted(4, 2, -4, -2);
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics boldMetrics(bold);
+        const QFontMetrics metrics(font());
+        const QString gap = QStringLiteral("  ");
+        const int codeWidth = boldMetrics.horizontalAdvance(m_code);
+        const int nameRoom = std::max(0, inner.width() - codeWidth - metrics.horizontalAdvance(gap));
+        const QString name = metrics.elidedText(m_name, Qt::ElideRight, nameRoom);
+        const int width = std::min(inner.width(), codeWidth + metrics.horizontalAdvance(gap + name));
+        QRect line(inner.left() + (inner.width() - width) / 2, inner.top(), width, inner.height());
+        p.setFont(bold);
+        p.setPen(selected ? QColor(Qt::white) : BCKit::color(this, m_codeColor));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, m_code);
+        line.setLeft(line.left() + codeWidth);
+        p.setFont(font());
+        p.setPen(selected ? QColor(Qt::white) : BCKit::color(this, BC::Colors::ink));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, gap + name);
+    }
+
+private:
+    QString m_code;
+    QString m_name;
+    BCColor m_codeColor = BC::Colors::ink;
+};
+
 QPushButton* stepCardChip(const QString& objectName, QWidget* parent) {
-    auto* chip = new QPushButton(parent);
+    auto* chip = new StepCardChip(parent);
     chip->setObjectName(objectName);
-    chip->setCheckable(true);
-    chip->setFlat(true);
-    chip->setMinimumHeight(28);
-    chip->setMinimumWidth(10);
-    chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    chip->setCursor(Qt::PointingHandCursor);
     return chip;
 }
 
-// Chip faces: the code bold and monospaced, the name beside it; filled when chosen.
-void stepCardStyleChip(QPushButton* chip, const QString& code, const QString& name, bool selected, QColor codeColor) {
-    chip->setText(code + QStringLiteral("  ") + name);
-    chip->setChecked(selected);
-    BCKit::setSelected(chip, selected);
-    chip->setAccessibleName(name);
-    const QColor fill = BCKit::color(chip, selected ? BC::Colors::actionSolid : BC::Colors::inset);
-    const QColor text = selected ? QColor(Qt::white) : BCKit::color(chip, BC::Colors::ink);
-    const QColor codeShown = selected ? QColor(Qt::white) : codeColor;
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                                       " padding: 2px 4px; font-size: 12px; }")
-                            .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb)));
-    chip->setProperty("codeColor", codeShown);
+void stepCardStyleChip(QPushButton* chip, const QString& code, const QString& name, bool selected, BCColor codeColor) {
+    static_cast<StepCardChip*>(chip)->setFace(code, name, selected, codeColor);
 }
+
+// The step's number, white on a circle of the action colour.
+class StepCardBadge : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BCKit::color(this, BC::Colors::actionSolid));
+        p.drawEllipse(QRectF(rect()));
+    }
+};
 
 } // namespace
 
@@ -119,10 +185,9 @@ StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> play
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    m_badge = new QWidget(this);
+    m_badge = new StepCardBadge(this);
+    m_badge->setObjectName(QStringLiteral("reviewStepBadge"));
     m_badge->setFixedSize(20, 20);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                               .arg(BCKit::color(this, BC::Colors::actionSolid).name()));
     auto* badgeLayout = new QHBoxLayout(m_badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     m_badgeText = new BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::caption, QFont::Bold); },
@@ -240,12 +305,12 @@ void StepCard::refresh() {
     for (std::size_t i = 0; i < kStepCardSkills.size(); ++i) {
         const ScoutSkill skill = kStepCardSkills[i];
         stepCardStyleChip(m_skillChips.at(qsizetype(i)), rawValue(skill), RallyTexts::skillName(skill),
-                          m_step.skills.contains(skill), BCKit::color(this, BC::Colors::ink));
+                          m_step.skills.contains(skill), BC::Colors::ink);
     }
     for (std::size_t i = 0; i < kStepCardQualities.size(); ++i) {
         const ScoutQuality quality = kStepCardQualities[i];
         stepCardStyleChip(m_qualityChips.at(qsizetype(i)), rawValue(quality), qualityWord(quality, m_step.skills),
-                          m_step.qualities.contains(quality), BCKit::color(this, RallyTexts::qualityColor(quality)));
+                          m_step.qualities.contains(quality), RallyTexts::qualityColor(quality));
     }
     m_summary->setText(summary(m_step));
 }

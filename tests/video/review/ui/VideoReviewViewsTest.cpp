@@ -15,6 +15,7 @@
 #include "video/review/ui/StepCard.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -271,6 +272,55 @@ TEST_F(ReviewViewsTest, StepBuilderAddsRemovesAndLinksSteps) {
     EXPECT_EQ(written.last().outcome, ReviewFilter::Outcome::weScore);
     builder.showsPicker()->selectionChanged(int(ReviewFilter::Shows::touches));
     EXPECT_EQ(written.last().shows, ReviewFilter::Shows::touches);
+}
+
+// A step builder built in light and switched to dark paints its cards, chips, badges, rims and
+// connector bars as one built in dark does.
+TEST_F(ReviewViewsTest, TheStepBuilderFollowsASwitchToTheDarkAppearance) {
+    ReviewFilter filter = ReviewFilter::make(QStringLiteral("Chain"));
+    ReviewFilter::Step step;
+    step.skills = {ScoutSkill::attack};
+    step.qualities = {ScoutQuality::perfect};
+    filter.steps = {step, ReviewFilter::Step{}};
+    std::vector<std::unique_ptr<QWidget>> windows;
+    const auto build = [&] {
+        auto window = std::make_unique<QWidget>();
+        auto* builder = new ReviewStepBuilder(window.get());
+        builder->setFilter(filter, {}, {});
+        window->resize(460, 1100);
+        builder->resize(460, 1100);
+        window->show();
+        settle();
+        windows.push_back(std::move(window));
+        return builder;
+    };
+    const auto shown = [](QWidget* w) {
+        QWidget* window = w->window();
+        return window->grab().toImage().copy(QRect(w->mapTo(window, QPoint()), w->size()));
+    };
+    const QStringList ids{"reviewOutcomeCard", "reviewStepLinkBar", "reviewStepBadge", "reviewSkill-A",
+                          "reviewSkill-S", "reviewQuality-0", "reviewQuality-5"};
+    const auto first = [](ReviewStepBuilder* builder, const QString& id) {
+        const QList<QWidget*> all = testsupport::ui::findAllExact(builder, id);
+        return all.isEmpty() ? nullptr : all.first();
+    };
+    ReviewStepBuilder* switched = build();
+    QMap<QString, QImage> light;
+    for (const QString& id : ids) {
+        ASSERT_TRUE(first(switched, id)) << id.toStdString();
+        light[id] = shown(first(switched, id));
+    }
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    ReviewStepBuilder* fresh = build();
+    for (const QString& id : ids) {
+        const QImage dark = shown(first(fresh, id));
+        if (id != "reviewStepBadge") { // the action colour is the same in both
+            EXPECT_NE(light[id], dark) << id.toStdString(); // the case tells the appearances apart
+        }
+        EXPECT_EQ(shown(first(switched, id)), dark) << id.toStdString();
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(ReviewViewsTest, PlayerBarFollowsThePlayerAndItsFailure) {

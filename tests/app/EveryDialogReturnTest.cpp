@@ -1,0 +1,215 @@
+// Sheets and dialogs of the program with a confirming button, against the development backend
+// as its coach: once what the sheet needs is filled in, Return typed in a field presses the
+// confirming button, as a click would. (Sheets whose only text is a multi-line one, such as
+// the guests' invitation, an answer's reason and an edited fine's note, keep Return for the
+// new line.)
+#include "support/devbackend/DevBackendViewTest.h"
+
+#include "api/contracts/TrainingPlayer.h"
+#include "club/desktop/DesktopHallEditors.h"
+#include "club/desktop/DesktopRefereeSheets.h"
+#include "club/ui/FineCatalogView.h"
+#include "club/ui/FineSheets.h"
+#include "design/BCButton.h"
+#include "design/BCSheet.h"
+#include "events/ui/AddGuestView.h"
+#include "events/ui/EventEditorView.h"
+#include "events/ui/PointAwardSheet.h"
+#include "matches/ui/MatchPlanEditSheets.h"
+#include "members/AddPlayerSheet.h"
+#include "playercards/desktop/DesktopBenchmarkSheets.h"
+#include "scouting/lists/ui/NewMatchScoutView.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::ui::settle;
+using testsupport::ui::waitFor;
+
+namespace {
+
+const QDateTime kEveryDialogNow(QDate(2026, 11, 11), QTime(10, 0), Qt::UTC);
+
+class EveryDialogTest : public devbackendtest::DevBackendViewTest {
+protected:
+    EveryDialogTest() : DevBackendViewTest(kEveryDialogNow) {}
+
+    // The first event of the first team of this type from today on.
+    const Event* nextEvent(const QString& type) const {
+        const auto& world = backend->world();
+        for (const Event& event : world.events)
+            if (event.type == type && event.teamId == world.teams.first().id && event.date >= kEveryDialogNow)
+                return &event;
+        return nullptr;
+    }
+};
+
+// The field Return is typed in: the focused one, else the sheet's first line field, else its
+// first choice box.
+QWidget* everyDialogField(QDialog* dialog) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && dialog->isAncestorOf(focused) &&
+        (qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused) ||
+         qobject_cast<QComboBox*>(focused)))
+        return focused;
+    for (auto* line : dialog->findChildren<QLineEdit*>())
+        if (line->isVisible() && line->isEnabled())
+            return line;
+    for (auto* box : dialog->findChildren<QComboBox*>())
+        if (box->isVisible() && box->isEnabled())
+            return box;
+    return nullptr;
+}
+
+QAbstractButton* everyDialogButton(QDialog* dialog, const QString& text) {
+    QAbstractButton* found = nullptr;
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && (button->text() == text || button->accessibleName() == text))
+            found = button;
+    return found;
+}
+
+} // namespace
+
+TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const Event* training = nextEvent(QStringLiteral("TRAINING"));
+    const Event* match = nextEvent(QStringLiteral("GAME"));
+    ASSERT_TRUE(training && match);
+    const auto& team = backend->world().teams.first();
+    const TeamMember* player = nullptr;
+    for (const TeamMember& member : team.members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE")
+            player = &member;
+    ASSERT_TRUE(player);
+
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        QString confirm;                   // the button Return presses
+        std::function<void(QDialog*)> fill; // what makes the button enabled, typed as a person would
+    };
+    const auto typeInto = [](const char* text) {
+        return [text](QDialog* dialog) {
+            QWidget* field = everyDialogField(dialog);
+            ASSERT_TRUE(field);
+            QTest::keyClicks(field, QString::fromUtf8(text));
+        };
+    };
+    const QList<Case> cases{
+        {"Add player", [&] { return new AddPlayerSheet(*store); }, "Add", typeInto("Mia Lund")},
+        {"New event", [&] { return EventEditorView::openNewEvent(*store, nullptr); }, "Save", typeInto("Extra session")},
+        {"Add guest", [&] { return new AddGuestView(*store, *training); }, "Add", typeInto("Ada")},
+        {"Issue fine", [&] { return new IssueFineSheet(*store); }, "Issue",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<IssueFineSheet*>(dialog);
+             ASSERT_TRUE(waitFor([&] { settle(); return !sheet->activeItems().isEmpty() && !sheet->members().isEmpty(); }));
+             sheet->setItemID(sheet->activeItems().first().id);
+             sheet->toggle(sheet->members().first().user.id);
+         }},
+        {"Add fine to the catalogue", [&] { return new FineCatalogItemEditor(*store, std::nullopt); }, "Save",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<FineCatalogItemEditor*>(dialog);
+             QTest::keyClicks(sheet->titleField(), QStringLiteral("Late"));
+             QTest::keyClicks(sheet->amountField(), QStringLiteral("5"));
+         }},
+        {"Match plan number",
+         [&] { return new MatchPlanNumberSheet(*store, match->id, std::nullopt); }, "Save", typeInto("7")},
+        {"Award Team Points",
+         [&] {
+             return new PointAwardSheet(*store, training->id, TrainingPlayer{player->userId, QStringLiteral("Ana"), 0});
+         },
+         "Award 6 Team Points",
+         [&](QDialog* dialog) {
+             QAbstractButton* more = everyDialogButton(dialog, QStringLiteral("More than 4 points"));
+             ASSERT_TRUE(more);
+             more->click();
+             settle();
+             QWidget* field = everyDialogField(dialog);
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("6"));
+         }},
+        {"New hall", [&] { return new DesktopHallEditor(*store, std::nullopt); }, "Add Hall", typeInto("North Hall")},
+        {"Team benchmark values",
+         [&] {
+             PlayerCards::Benchmark benchmark;
+             benchmark.id = QStringLiteral("b1");
+             benchmark.name = QStringLiteral("Jump reach");
+             benchmark.unit = QStringLiteral("cm");
+             benchmark.floor = 30;
+             benchmark.teamTarget = 50;
+             return new DesktopBenchmarkOverrideSheet(benchmark, std::nullopt,
+                                                      [](PlayerCards::OverrideChange) -> QCoro::Task<void> { co_return; });
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<DesktopBenchmarkOverrideSheet*>(dialog);
+             sheet->targetField()->selectAll();
+             QTest::keyClicks(sheet->targetField(), QStringLiteral("55"));
+         }},
+        {"New match scout",
+         [&] { return new NewMatchScoutView(*store, match->id, std::nullopt, [](const MatchScoutDraft&) {}); }, "Create",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] {
+                 settle();
+                 QAbstractButton* create = everyDialogButton(dialog, QStringLiteral("Create"));
+                 return create && create->isEnabled();
+             }));
+         }},
+        {"Refereed match", [&] { return new DesktopRefereedMatchSheet(*store, std::nullopt, {}, {}); }, "Add",
+         [&](QDialog* dialog) { static_cast<DesktopRefereedMatchSheet*>(dialog)->setTitle(QStringLiteral("Cup final")); }},
+        {"Custom benchmark",
+         [&] {
+             return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},
+                                               [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
+         },
+         "Save", typeInto("Wall passes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+        QPointer<QDialog> dialog = c.open();
+        ASSERT_TRUE(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (!dialog->isVisible())
+            dialog->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        settle();
+        if (c.fill)
+            c.fill(dialog);
+        settle();
+        QAbstractButton* confirm = everyDialogButton(dialog, c.confirm);
+        QStringList shownButtons;
+        for (auto* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                shownButtons << button->text() + u'/' + button->accessibleName() + (button->isEnabled() ? "" : "(off)");
+        ASSERT_TRUE(confirm) << "no button " << c.confirm.toStdString() << " among " << shownButtons.join(", ").toStdString();
+        ASSERT_TRUE(confirm->isEnabled()) << c.confirm.toStdString() << " stays disabled; " << shownButtons.join(", ").toStdString();
+        QWidget* field = everyDialogField(dialog);
+        ASSERT_TRUE(field) << "no field; the focus is on "
+                           << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        field->setFocus();
+        int pressed = 0;
+        QObject::connect(confirm, &QAbstractButton::clicked, dialog, [&] { ++pressed; });
+        // Nothing else than the confirming button may answer: the save itself is not what is checked.
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(pressed, 1);
+        settle();
+        }();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                if (auto* sheet = qobject_cast<BCSheet*>(d))
+                    sheet->setDismissRefused(false);
+                d->done(QDialog::Rejected);
+            }
+        settle();
+    }
+}

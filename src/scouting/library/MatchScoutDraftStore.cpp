@@ -159,13 +159,17 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        if (isSetAsideName(name)) {
+            m_unreadable.append({path, QStringLiteral("The file was set aside."), true});
+            continue;
+        }
         std::optional<MatchScoutDraft> known = remembered(path);
         if (!known) {
             std::optional<QByteArray> bytes;
             try {
                 bytes = readWholeFile(path);
             } catch (const FileError& error) {
-                m_unreadable.append({path, error.message});
+                setAside(path, error.message);
                 continue;
             }
             if (!bytes)
@@ -175,7 +179,7 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
                 try {
                     decoded = coding::decode<MatchScoutDraft>(*bytes, coding::file());
                 } catch (const coding::DecodeError& error) {
-                    m_unreadable.append({path, QString::fromUtf8(error.what())});
+                    setAside(path, QString::fromUtf8(error.what()));
                     continue;
                 }
             }
@@ -194,6 +198,23 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
     }
     sortNewestFirst(out);
     return out;
+}
+
+void MatchScoutDraftStore::setAside(const QString& path, const QString& reason) const {
+    QString aside;
+    try {
+        aside = setDamagedFileAside(path, m_now());
+    } catch (const FileError&) {
+        m_unreadable.append({path, reason, false});
+        return;
+    }
+    // Its journals continue only that file: kept with it.
+    for (const auto& journal : {&DraftJournal::journalPath, &DraftJournal::nextJournalPath})
+        if (QFileInfo::exists(journal(path)))
+            QFile::rename(journal(path), journal(aside));
+    if (m_journaled)
+        m_journaled->entries.erase(path);
+    m_unreadable.append({aside, reason, true});
 }
 
 QList<MatchScoutDraft> MatchScoutDraftStore::drafts(const QString& teamID, const QString& eventID) const {

@@ -121,11 +121,20 @@ std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
     case JsonFile<PlannerDraft>::Status::Ok:
         return file.value;
     case JsonFile<PlannerDraft>::Status::Undecodable:
-        throw *file.error;
     case JsonFile<PlannerDraft>::Status::Unreadable:
         break;
     }
-    throw FileError(m_path, file.message);
+    // Trying again cannot mend it: it goes out of the way, kept for the user, and the
+    // next write starts a new draft. Where it cannot be moved, the failure stands.
+    QString aside;
+    try {
+        aside = setDamagedFileAside(m_path, QDateTime::currentDateTimeUtc());
+    } catch (const FileError&) {
+        if (file.error)
+            throw *file.error;
+        throw FileError(m_path, file.message);
+    }
+    throw PlannerDraftSetAside(aside);
 }
 
 QByteArray FilePlannerDraftStorage::encode(const PlannerDraft& draft) { return coding::encode(draft, coding::file()); }

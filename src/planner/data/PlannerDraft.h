@@ -23,11 +23,20 @@ struct PlannerDraft {
         coding::field("base", &PlannerDraft::base));
 };
 
+// Thrown by load() when the stored draft could not be read or decoded and was set aside
+// beside the drafts, so that the next write starts afresh; `keptAt` is where it is now.
+struct PlannerDraftSetAside : std::exception {
+    explicit PlannerDraftSetAside(QString keptAt) : keptAt(std::move(keptAt)) {}
+    QString keptAt;
+    const char* what() const noexcept override { return "The local draft was set aside."; }
+};
+
 // Where the planner store keeps its draft.
 class PlannerDraftStorage {
 public:
     virtual ~PlannerDraftStorage() = default;
-    // None when nothing was stored; throws when the stored draft can't be read or decoded.
+    // None when nothing was stored; throws when the stored draft can't be read or decoded
+    // (PlannerDraftSetAside when it was moved out of the way).
     virtual std::optional<PlannerDraft> load() = 0;
     // Replaces the stored draft; throws when it can't be written.
     virtual void save(const PlannerDraft& draft) = 0;

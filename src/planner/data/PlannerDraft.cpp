@@ -130,6 +130,9 @@ QList<PlannerSnapshot> plannerReadList(const QJsonValue& items, const QList<Plan
             out.append(pool.mid(first, count));
         } else
             out.append(plannerReadSnapshot(item, pool, current));
+        // A history is at most a few hundred steps; a list beyond any is no change of ours.
+        if (out.size() > 4096)
+            plannerUnfit("The change holds too long a list.");
     }
     return out;
 }

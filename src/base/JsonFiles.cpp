@@ -156,6 +156,27 @@ void removeWriteLeftoversOf(const QString& path) {
         removeLeftoversIn(dir, names);
 }
 
+QString setDamagedFileAside(const QString& path, const QDateTime& now) {
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged-") +
+                                             now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString aside = stem + (attempt > 1 ? u'-' + QString::number(attempt) : QString()) + suffix;
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::rename(path, aside))
+            break;
+        QFile::setPermissions(aside, userOnlyFileAccess);
+        return aside;
+    }
+    throw FileError(path, QStringLiteral("The damaged file could not be set aside"));
+}
+
+bool isSetAsideName(const QString& fileName) {
+    return fileName.contains(QLatin1String(".damaged-"));
+}
+
 std::optional<QByteArray> readWholeFile(const QString& path) {
     QFile file(path);
     if (!file.exists())

@@ -4,6 +4,7 @@
 #include "base/coding/Coding.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <exception>
@@ -50,6 +51,13 @@ bool openUserOnlyFile(QFile& file, QIODevice::OpenMode mode);
 void removeWriteLeftovers(const QString& folder, const QString& suffix);
 // The leftovers of the file at `path`.
 void removeWriteLeftoversOf(const QString& path);
+
+// A damaged file is set aside beside itself as "<base>.damaged-<UTC yyyyMMdd-HHmmss>.<suffix>"
+// ("-2", "-3"… when taken), so that nothing reads it as what it was and the user can still
+// have it; it is made 0600. Returns the new path; throws FileError when it cannot be renamed.
+QString setDamagedFileAside(const QString& path, const QDateTime& now);
+// Whether a file name is that of a file set aside as damaged.
+bool isSetAsideName(const QString& fileName);
 
 // The file's bytes; none when it does not exist. Throws FileError when it
 // exists but cannot be read.

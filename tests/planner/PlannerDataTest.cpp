@@ -4,6 +4,8 @@
 #include "planner/data/PlannerDraft.h"
 #include "planner/diagram/CourtSpace.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -226,10 +228,166 @@ TEST(PlannerDraftFile, NamesLoadsAndSaves) {
     writeFileAtomically(storage.path(), R"({"current":{"blocks":[]},"undo":[],"redo":[],"dirty":false,"base":null})");
     EXPECT_FALSE(storage.load()->base.has_value());
     writeFileAtomically(storage.path(), R"({"current":{"blocks":[]},"undo":[],"redo":[]})");
-    EXPECT_THROW(storage.load(), coding::DecodeError);
-    EXPECT_TRUE(readWholeFile(storage.path())->contains("redo")); // left as it was
+    // One that does not decode is set aside, kept as it was, and the next write starts afresh.
+    try {
+        storage.load();
+        ADD_FAILURE() << "an undecodable draft was taken";
+    } catch (const PlannerDraftSetAside& aside) {
+        EXPECT_FALSE(QFileInfo::exists(storage.path()));
+        EXPECT_TRUE(QFileInfo(aside.keptAt).fileName().contains(".damaged-"));
+        EXPECT_EQ(readWholeFile(aside.keptAt).value_or(QByteArray()),
+                  QByteArray(R"({"current":{"blocks":[]},"undo":[],"redo":[]})"));
+    }
+    EXPECT_FALSE(storage.load().has_value());
 
     // A name longer than the file system allows fails the write; nothing claims it saved.
     FilePlannerDraftStorage tooLong(dir.path(), "https://api.example.test", "a", "t", QString(300, 'e'));
     EXPECT_THROW(tooLong.save(draft), FileError);
+}
+
+namespace {
+
+// A plan of `count` blocks, each with a few phases of markers (the size of a real one).
+QList<TrainingBlock> plannerJournalBlocks(int count) {
+    QList<TrainingBlock> blocks;
+    for (int b = 0; b < count; ++b) {
+        TrainingBlock block = TrainingBlock::make(QStringLiteral("Block %1").arg(b));
+        block.durationMin = 10;
+        for (int m = 0; m < 10; ++m)
+            block.drillContent.participantSlots.append(
+                {QStringLiteral("slot-%1-%2").arg(b).arg(m), QStringLiteral("OUTSIDE"), std::nullopt});
+        blocks.append(block);
+    }
+    return blocks;
+}
+
+// What the planner store does on a commit: the plan before goes on the undo list.
+PlannerDraft plannerJournalCommit(PlannerDraft draft, const std::function<void(QList<TrainingBlock>&)>& change) {
+    draft.undo.append(draft.current);
+    if (draft.undo.size() > 100)
+        draft.undo.removeFirst();
+    draft.redo.clear();
+    change(draft.current.blocks);
+    draft.dirty = true;
+    return draft;
+}
+
+} // namespace
+
+// Each kind of change the planner makes to its draft reads back the same from its journal
+// line, and a commit's line holds about one block, whatever the history's length.
+TEST(PlannerDraftChange, EveryKindOfChangeReadsBackTheSameAndACommitIsSmall) {
+    PlannerDraft draft;
+    draft.current.blocks = plannerJournalBlocks(8);
+    draft.base = draft.current;
+    for (int i = 0; i < 100; ++i)
+        draft = plannerJournalCommit(draft, [i](QList<TrainingBlock>& b) { b[i % 8].durationMin = 11 + i; });
+    struct Step {
+        const char* name;
+        std::function<PlannerDraft(PlannerDraft)> change;
+    };
+    const QList<Step> steps{
+        {"a commit at the undo limit (the oldest goes)",
+         [](PlannerDraft d) { return plannerJournalCommit(d, [](auto& b) { b[3].title = QStringLiteral("Serve"); }); }},
+        {"undo", [](PlannerDraft d) { d.redo.append(d.current); d.current = d.undo.takeLast(); return d; }},
+        {"undo again", [](PlannerDraft d) { d.redo.append(d.current); d.current = d.undo.takeLast(); return d; }},
+        {"redo", [](PlannerDraft d) { d.undo.append(d.current); d.current = d.redo.takeLast(); return d; }},
+        {"a block added", [](PlannerDraft d) { return plannerJournalCommit(d, [](auto& b) { b.append(TrainingBlock::make()); }); }},
+        {"a block moved to the front", [](PlannerDraft d) { return plannerJournalCommit(d, [](auto& b) { b.move(5, 0); }); }},
+        {"a block deleted", [](PlannerDraft d) { return plannerJournalCommit(d, [](auto& b) { b.removeAt(2); }); }},
+        {"saved on the server", [](PlannerDraft d) { d.base = d.current; d.dirty = false; return d; }},
+        {"the server's plan taken, history kept", [](PlannerDraft d) {
+             d.current.blocks = plannerJournalBlocks(2);
+             d.base = d.current;
+             return d;
+         }},
+        {"no server plan", [](PlannerDraft d) { d.base.reset(); d.undo.clear(); return d; }},
+    };
+    for (const Step& step : steps) {
+        const PlannerDraft next = step.change(draft);
+        const QByteArray change = PlannerDraftChange::encode(draft, next);
+        EXPECT_FALSE(change.contains('\n')) << step.name;
+        EXPECT_EQ(PlannerDraftChange::apply(draft, change), next) << step.name;
+        draft = next;
+    }
+    // A commit of one block in a long history.
+    PlannerDraft history;
+    history.current.blocks = plannerJournalBlocks(8);
+    for (int i = 0; i < 100; ++i)
+        history = plannerJournalCommit(history, [i](QList<TrainingBlock>& b) { b[i % 8].durationMin = 11 + i; });
+    const PlannerDraft next = plannerJournalCommit(history, [](auto& b) { b[0].durationMin = 90; });
+    const QByteArray change = PlannerDraftChange::encode(history, next);
+    const QByteArray oneBlock = coding::encode(next.current.blocks[0], coding::file());
+    EXPECT_LT(change.size(), oneBlock.size() + 200);
+    EXPECT_GT(FilePlannerDraftStorage::encode(next).size(), 50 * change.size());
+    // A change read against another draft than its own is refused, never half applied.
+    EXPECT_ANY_THROW(PlannerDraftChange::apply(PlannerDraft{}, change));
+}
+
+// Commits are appended to the journal, not written whole: the file stays as it was until the
+// journal is folded, a fresh reader finds every change, and a reader takes the journal in
+// (written whole again). A journal cut off, damaged or of an older file is passed over.
+TEST(PlannerDraftFile, CommitsGoToTheJournalAndAReaderFindsEachOne) {
+    QTemporaryDir dir;
+    const auto storageAt = [&] {
+        return FilePlannerDraftStorage(dir.path(), "https://api.example.test", "a", "t1", "e1");
+    };
+    FilePlannerDraftStorage storage = storageAt();
+    PlannerDraft draft;
+    draft.current.blocks = plannerJournalBlocks(8);
+    draft.base = draft.current;
+    storage.save(draft); // as a draft stored before: the whole file, no journal
+    EXPECT_EQ(storage.load(), draft);
+    const PlannerDraft stored = draft;
+    const QByteArray whole = readWholeFile(storage.path()).value_or(QByteArray());
+    const QString journal = FilePlannerDraftStorage::journalPath(storage.path());
+    QList<PlannerDraft> kept;
+    for (int i = 0; i < 10; ++i) {
+        draft = plannerJournalCommit(draft, [i](QList<TrainingBlock>& b) { b[i % 8].durationMin = 20 + i; });
+        bool answered = false;
+        storage.saveInBackground(draft, [&](std::exception_ptr failure) {
+            EXPECT_FALSE(failure);
+            answered = true;
+        });
+        storage.waitForBackgroundWrites();
+        kept.append(draft);
+        EXPECT_TRUE(readWholeFile(storage.path()) == whole) << "commit " << i << " rewrote the whole file";
+        // What a run killed now would find.
+        QTemporaryDir copy;
+        const FilePlannerDraftStorage there(copy.path(), "https://api.example.test", "a", "t1", "e1");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(there.path()).absolutePath()));
+        ASSERT_TRUE(QFile::copy(storage.path(), there.path()));
+        ASSERT_TRUE(QFile::copy(journal, FilePlannerDraftStorage::journalPath(there.path())));
+        EXPECT_EQ(FilePlannerDraftStorage(copy.path(), "https://api.example.test", "a", "t1", "e1").load(), draft)
+            << "commit " << i;
+    }
+    EXPECT_LT(QFileInfo(journal).size(), whole.size());
+    const QByteArray text = readWholeFile(journal).value_or(QByteArray());
+    const auto rewrite = [&](const QByteArray& bytes) {
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    struct Case {
+        const char* name;
+        QByteArray journal;
+        PlannerDraft expected;
+    };
+    QByteArray damaged = text;
+    damaged[damaged.lastIndexOf('\n', damaged.size() - 2) + 3] ^= 1;
+    const QList<Case> cases{
+        {"the last line cut off", text.left(text.size() - 30), kept[8]},
+        {"the last line damaged", damaged, kept[8]},
+        {"a journal of another file", FilePlannerDraftStorage::journalHeader("older") + text.mid(text.indexOf('\n') + 1),
+         stored},
+    };
+    for (const Case& c : cases) {
+        writeFileAtomically(storage.path(), whole);
+        rewrite(c.journal);
+        FilePlannerDraftStorage reader = storageAt();
+        EXPECT_EQ(reader.load(), c.expected) << c.name;
+        // Taken in: the whole file holds it, and the journal is gone.
+        EXPECT_FALSE(QFileInfo::exists(journal)) << c.name;
+        EXPECT_EQ(reader.load(), c.expected) << c.name;
+    }
 }

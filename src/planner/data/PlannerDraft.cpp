@@ -3,6 +3,15 @@
 #include "base/FileNames.h"
 #include "base/JsonFiles.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
 #include <QDir>
 #include <QHash>
 #include <memory>
@@ -13,6 +22,237 @@
 #include <QWaitCondition>
 
 namespace {
+
+using PlannerSnapshot = PlannerContracts::Snapshot;
+
+// undo, current, redo, base: what a change's numbers point at.
+QList<PlannerSnapshot> plannerChangePool(const PlannerDraft& draft) {
+    QList<PlannerSnapshot> pool = draft.undo;
+    pool.append(draft.current);
+    pool.append(draft.redo);
+    if (draft.base)
+        pool.append(*draft.base);
+    return pool;
+}
+
+// The place of `snapshot` in the pool, looked for at `hint` first; -1 when new.
+qsizetype plannerFindSnapshot(const QList<PlannerSnapshot>& pool, const PlannerSnapshot& snapshot, qsizetype hint) {
+    if (hint >= 0 && hint < pool.size() && pool[hint] == snapshot)
+        return hint;
+    for (qsizetype i = 0; i < pool.size(); ++i)
+        if (pool[i] == snapshot)
+            return i;
+    return -1;
+}
+
+QJsonValue plannerNewSnapshot(const PlannerSnapshot& snapshot, const PlannerSnapshot& current) {
+    QJsonArray blocks;
+    for (qsizetype j = 0; j < snapshot.blocks.size(); ++j) {
+        const TrainingBlock& block = snapshot.blocks[j];
+        qsizetype found = j < current.blocks.size() && current.blocks[j] == block ? j : -1;
+        for (qsizetype k = 0; found < 0 && k < current.blocks.size(); ++k)
+            if (current.blocks[k] == block)
+                found = k;
+        blocks.append(found >= 0 ? QJsonValue(double(found)) : coding::encodeJson(block, coding::file()));
+    }
+    return QJsonObject{{QStringLiteral("blocks"), blocks}};
+}
+
+QJsonValue plannerSnapshotItem(const QList<PlannerSnapshot>& pool, const PlannerSnapshot& snapshot, qsizetype hint,
+                               const PlannerSnapshot& current) {
+    const qsizetype at = plannerFindSnapshot(pool, snapshot, hint);
+    return at >= 0 ? QJsonValue(double(at)) : plannerNewSnapshot(snapshot, current);
+}
+
+// A list as runs of the pool ([first, count]) and new snapshots.
+QJsonArray plannerSnapshotList(const QList<PlannerSnapshot>& pool, const QList<PlannerSnapshot>& list,
+                               qsizetype hint, const PlannerSnapshot& current) {
+    QJsonArray out;
+    qsizetype runStart = -1;
+    qsizetype runLength = 0;
+    const auto endRun = [&] {
+        if (runLength > 0)
+            out.append(QJsonArray{double(runStart), double(runLength)});
+        runLength = 0;
+    };
+    for (const PlannerSnapshot& snapshot : list) {
+        const qsizetype at = plannerFindSnapshot(pool, snapshot, hint);
+        if (at >= 0 && runLength > 0 && at == runStart + runLength)
+            ++runLength;
+        else {
+            endRun();
+            if (at >= 0) {
+                runStart = at;
+                runLength = 1;
+            } else
+                out.append(plannerNewSnapshot(snapshot, current));
+        }
+        hint = at >= 0 ? at + 1 : hint;
+    }
+    endRun();
+    return out;
+}
+
+[[noreturn]] void plannerUnfit(const char* why) { throw std::runtime_error(why); }
+
+qsizetype plannerIndex(const QJsonValue& value, qsizetype size) {
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 0 || number >= double(size) || number != double(qsizetype(number)))
+        plannerUnfit("The change points at nothing.");
+    return qsizetype(number);
+}
+
+PlannerSnapshot plannerReadSnapshot(const QJsonValue& item, const QList<PlannerSnapshot>& pool,
+                                    const PlannerSnapshot& current) {
+    if (item.isDouble())
+        return pool[plannerIndex(item, pool.size())];
+    if (!item.isObject() || !item.toObject().value(QLatin1String("blocks")).isArray())
+        plannerUnfit("The change holds no snapshot.");
+    PlannerSnapshot out;
+    for (const QJsonValue& block : item.toObject().value(QLatin1String("blocks")).toArray())
+        out.blocks.append(block.isDouble() ? current.blocks[plannerIndex(block, current.blocks.size())]
+                                           : coding::decodeJson<TrainingBlock>(block, coding::file()));
+    return out;
+}
+
+QList<PlannerSnapshot> plannerReadList(const QJsonValue& items, const QList<PlannerSnapshot>& pool,
+                                       const PlannerSnapshot& current) {
+    if (!items.isArray())
+        plannerUnfit("The change holds no list.");
+    QList<PlannerSnapshot> out;
+    for (const QJsonValue& item : items.toArray()) {
+        if (item.isArray()) {
+            const QJsonArray run = item.toArray();
+            if (run.size() != 2)
+                plannerUnfit("The change holds a broken run.");
+            const qsizetype first = plannerIndex(run[0], pool.size());
+            const qsizetype count = plannerIndex(run[1], pool.size() - first + 1);
+            out.append(pool.mid(first, count));
+        } else
+            out.append(plannerReadSnapshot(item, pool, current));
+        // A history is at most a few hundred steps; a list beyond any is no change of ours.
+        if (out.size() > 4096)
+            plannerUnfit("The change holds too long a list.");
+    }
+    return out;
+}
+
+QByteArray plannerChecksum(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+}
+
+const QByteArray plannerJournalMark = QByteArrayLiteral("brindlecot-planner-journal 1 ");
+
+bool plannerSyncFolder(const QString& file) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+QByteArray PlannerDraftChange::encode(const PlannerDraft& before, const PlannerDraft& after) {
+    const QList<PlannerSnapshot> pool = plannerChangePool(before);
+    const qsizetype currentAt = before.undo.size();
+    QJsonObject change;
+    change.insert(QStringLiteral("undo"), plannerSnapshotList(pool, after.undo, 0, before.current));
+    change.insert(QStringLiteral("current"), plannerSnapshotItem(pool, after.current, currentAt, before.current));
+    change.insert(QStringLiteral("redo"), plannerSnapshotList(pool, after.redo, currentAt + 1, before.current));
+    change.insert(QStringLiteral("base"), after.base ? plannerSnapshotItem(pool, *after.base, pool.size() - 1,
+                                                                           before.current)
+                                                     : QJsonValue());
+    change.insert(QStringLiteral("dirty"), after.dirty);
+    return QJsonDocument(change).toJson(QJsonDocument::Compact);
+}
+
+PlannerDraft PlannerDraftChange::apply(const PlannerDraft& before, QByteArrayView change) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(change.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        plannerUnfit("The change is not a JSON object.");
+    const QJsonObject object = document.object();
+    const QList<PlannerSnapshot> pool = plannerChangePool(before);
+    PlannerDraft after;
+    after.undo = plannerReadList(object.value(QLatin1String("undo")), pool, before.current);
+    after.current = plannerReadSnapshot(object.value(QLatin1String("current")), pool, before.current);
+    after.redo = plannerReadList(object.value(QLatin1String("redo")), pool, before.current);
+    const QJsonValue base = object.value(QLatin1String("base"));
+    if (!base.isNull())
+        after.base = plannerReadSnapshot(base, pool, before.current);
+    if (!object.value(QLatin1String("dirty")).isBool())
+        plannerUnfit("The change holds no dirty flag.");
+    after.dirty = object.value(QLatin1String("dirty")).toBool();
+    return after;
+}
+
+QByteArray FilePlannerDraftStorage::journalHeader(QByteArrayView fileBytes) {
+    return plannerJournalMark + QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+QByteArray FilePlannerDraftStorage::journalLine(QByteArrayView change) {
+    return plannerChecksum(change) + ' ' + change.toByteArray() + '\n';
+}
+
+std::optional<QList<QByteArray>> FilePlannerDraftStorage::journalChanges(QByteArrayView journal,
+                                                                         QByteArrayView fileBytes) {
+    const QByteArray expected = journalHeader(fileBytes);
+    if (!journal.startsWith(expected))
+        return std::nullopt;
+    QList<QByteArray> out;
+    for (qsizetype at = expected.size(); at < journal.size();) {
+        const qsizetype end = journal.indexOf('\n', at);
+        if (end < 0)
+            break; // cut off before its end
+        const QByteArrayView text = journal.sliced(at, end - at);
+        if (text.size() < 17 || text.at(16) != ' ' || plannerChecksum(text.sliced(17)) != text.first(16))
+            break;
+        out.append(text.sliced(17).toByteArray());
+        at = end + 1;
+    }
+    return out;
+}
+
+namespace {
+
+// What the writer last left on disk for a file: the draft, the hash of the whole file the
+// journal continues, and how long the journal is.
+struct PlannerWritten {
+    PlannerDraft draft;
+    QByteArray fileBytesHeader; // the journal's first line
+    int changes = 0;
+};
+
+// Writes the whole file, synced, then drops its journal.
+PlannerWritten plannerWriteWhole(const QString& path, const PlannerDraft& draft) {
+    const QByteArray bytes = FilePlannerDraftStorage::encode(draft);
+    writeFileAtomically(path, bytes);
+    // The new file is on disk before the journal that led to it goes.
+    plannerSyncFolder(path);
+    QFile::remove(FilePlannerDraftStorage::journalPath(path));
+    return PlannerWritten{draft, FilePlannerDraftStorage::journalHeader(bytes), 0};
+}
+
+// Appends the change from what was written to `draft`, synced; throws FileError.
+void plannerAppend(const QString& path, PlannerWritten& written, const PlannerDraft& draft) {
+    const QByteArray line = FilePlannerDraftStorage::journalLine(PlannerDraftChange::encode(written.draft, draft));
+    QFile journal(FilePlannerDraftStorage::journalPath(path));
+    const bool starting = written.changes == 0;
+    if (!openUserOnlyFile(journal, starting ? QIODevice::WriteOnly | QIODevice::Truncate
+                                            : QIODevice::WriteOnly | QIODevice::Append))
+        throw FileError(journal.fileName(), journal.errorString());
+    const QByteArray text = starting ? written.fileBytesHeader + line : line;
+    if (journal.write(text) != text.size() || !journal.flush() || ::fdatasync(journal.handle()) != 0)
+        throw FileError(journal.fileName(), journal.errorString());
+    journal.close();
+    if (starting && !plannerSyncFolder(journal.fileName()))
+        throw FileError(journal.fileName(), QStringLiteral("The folder could not be synced"));
+    written.draft = draft;
+    ++written.changes;
+}
 
 // Writes draft files on a thread of its own. Each file has at most one write running
 // and one waiting; a newer draft replaces the waiting one, so a burst of commits ends in
@@ -43,6 +283,16 @@ public:
             m_idle.wait(&m_mutex);
     }
 
+    // What the file holds now, as read or written whole outside the writer (none: unknown,
+    // the next write is whole). Call with no write of the file running.
+    void know(const QString& path, std::optional<PlannerWritten> written) {
+        QMutexLocker lock(&m_mutex);
+        if (written)
+            m_written.insert(path, std::move(*written));
+        else
+            m_written.remove(path);
+    }
+
 private:
     struct Job {
         PlannerDraft draft;
@@ -66,11 +316,28 @@ private:
                 job = std::move(*found);
                 m_waiting.erase(found);
             }
+            std::optional<PlannerWritten> written;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (const auto found = m_written.constFind(path); found != m_written.cend())
+                    written = *found;
+            }
             std::exception_ptr failure;
             try {
-                writeFileAtomically(path, FilePlannerDraftStorage::encode(job.draft));
+                if (written && written->changes < FilePlannerDraftStorage::foldAfterChanges)
+                    plannerAppend(path, *written, job.draft);
+                else
+                    written = plannerWriteWhole(path, job.draft);
             } catch (...) {
                 failure = std::current_exception();
+                written.reset(); // the next write is whole again
+            }
+            {
+                QMutexLocker lock(&m_mutex);
+                if (written)
+                    m_written.insert(path, *written);
+                else
+                    m_written.remove(path);
             }
             job.draft = PlannerDraft(); // the bytes go here, not on the receiving thread
             if (job.done)
@@ -83,6 +350,7 @@ private:
     QWaitCondition m_idle;
     QHash<QString, Job> m_waiting;
     QSet<QString> m_busy;
+    QHash<QString, PlannerWritten> m_written;
     std::unique_ptr<QObject> m_receiver; // answers are queued to it
     QThreadPool m_pool;
 };
@@ -114,25 +382,73 @@ FilePlannerDraftStorage::FilePlannerDraftStorage(const QString& appSupport, cons
 std::optional<PlannerDraft> FilePlannerDraftStorage::load() {
     waitForBackgroundWrites();
     removeWriteLeftoversOf(m_path); // copies of the draft an interrupted write left
-    auto file = readJsonFile<PlannerDraft>(m_path, coding::file());
-    switch (file.status) {
-    case JsonFile<PlannerDraft>::Status::Missing:
-        return std::nullopt;
-    case JsonFile<PlannerDraft>::Status::Ok:
-        return file.value;
-    case JsonFile<PlannerDraft>::Status::Undecodable:
-        throw *file.error;
-    case JsonFile<PlannerDraft>::Status::Unreadable:
-        break;
+    DraftWriter::shared().know(m_path, std::nullopt);
+    std::optional<QByteArray> bytes;
+    std::optional<PlannerDraft> draft;
+    QString failure;
+    std::optional<coding::DecodeError> undecodable;
+    try {
+        bytes = readWholeFile(m_path);
+        if (!bytes) {
+            QFile::remove(journalPath(m_path)); // continues no file
+            return std::nullopt;
+        }
+        draft = coding::decode<PlannerDraft>(*bytes, coding::file());
+    } catch (const FileError& error) {
+        failure = error.message;
+    } catch (const coding::DecodeError& error) {
+        failure = QString::fromUtf8(error.what());
+        undecodable = error;
     }
-    throw FileError(m_path, file.message);
+    if (!draft) {
+        // Trying again cannot mend it: it goes out of the way with its journal, kept for the
+        // user, and the next write starts a new draft. Where it cannot be moved, the failure stands.
+        QString aside;
+        try {
+            aside = setDamagedFileAside(m_path, QDateTime::currentDateTimeUtc());
+        } catch (const FileError&) {
+            if (undecodable)
+                throw *undecodable;
+            throw FileError(m_path, failure);
+        }
+        if (QFileInfo::exists(journalPath(m_path)))
+            QFile::rename(journalPath(m_path), journalPath(aside));
+        throw PlannerDraftSetAside(aside);
+    }
+    // The changes written since the whole file, up to the first that does not fit.
+    int replayed = 0;
+    std::optional<QByteArray> journal;
+    try {
+        journal = readWholeFile(journalPath(m_path));
+    } catch (const FileError&) {
+    }
+    if (const auto changes = journal ? journalChanges(*journal, *bytes) : std::nullopt)
+        for (const QByteArray& change : *changes) {
+            try {
+                draft = PlannerDraftChange::apply(*draft, change);
+                ++replayed;
+            } catch (...) {
+                break;
+            }
+        }
+    if (replayed == 0 && !journal) {
+        DraftWriter::shared().know(m_path, PlannerWritten{*draft, journalHeader(*bytes), 0});
+        return draft;
+    }
+    // Taken in: written whole, so that the next change starts a fresh journal.
+    try {
+        DraftWriter::shared().know(m_path, plannerWriteWhole(m_path, *draft));
+    } catch (const FileError&) {
+    }
+    return draft;
 }
 
 QByteArray FilePlannerDraftStorage::encode(const PlannerDraft& draft) { return coding::encode(draft, coding::file()); }
 
 void FilePlannerDraftStorage::save(const PlannerDraft& draft) {
     waitForBackgroundWrites();
-    writeFileAtomically(m_path, encode(draft));
+    DraftWriter::shared().know(m_path, std::nullopt);
+    DraftWriter::shared().know(m_path, plannerWriteWhole(m_path, draft));
 }
 
 void FilePlannerDraftStorage::saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) {

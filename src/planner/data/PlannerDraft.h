@@ -1,7 +1,8 @@
 #pragma once
 // A training's planner state on this computer: the plan as edited, its undo and redo
 // history, whether edits are unsynced and the server plan they started from. One JSON
-// file per server, account, team and training, written whole and atomically.
+// file per server, account, team and training, written whole and atomically, and beside
+// it a journal of the changes since (<file>.journal), taken in when the file is read.
 #include "planner/data/PlannerContracts.h"
 
 #include <QList>
@@ -23,11 +24,32 @@ struct PlannerDraft {
         coding::field("base", &PlannerDraft::base));
 };
 
+// One change of a draft as a line of compact JSON, for the draft's journal: each snapshot
+// of the draft after it (the history, the plan, the server's) is one of the draft before
+// (by its place in undo, current, redo and base, in that order), or the blocks of a new
+// one, each a block of the plan before (by its place) or written out. A commit gives a
+// change of about one block, whatever the length of the history.
+namespace PlannerDraftChange {
+QByteArray encode(const PlannerDraft& before, const PlannerDraft& after);
+// `before` with `change` applied; throws (coding::DecodeError, std::runtime_error) when
+// the text does not fit `before` or is not a change.
+PlannerDraft apply(const PlannerDraft& before, QByteArrayView change);
+} // namespace PlannerDraftChange
+
+// Thrown by load() when the stored draft could not be read or decoded and was set aside
+// beside the drafts, so that the next write starts afresh; `keptAt` is where it is now.
+struct PlannerDraftSetAside : std::exception {
+    explicit PlannerDraftSetAside(QString keptAt) : keptAt(std::move(keptAt)) {}
+    QString keptAt;
+    const char* what() const noexcept override { return "The local draft was set aside."; }
+};
+
 // Where the planner store keeps its draft.
 class PlannerDraftStorage {
 public:
     virtual ~PlannerDraftStorage() = default;
-    // None when nothing was stored; throws when the stored draft can't be read or decoded.
+    // None when nothing was stored; throws when the stored draft can't be read or decoded
+    // (PlannerDraftSetAside when it was moved out of the way).
     virtual std::optional<PlannerDraft> load() = 0;
     // Replaces the stored draft; throws when it can't be written.
     virtual void save(const PlannerDraft& draft) = 0;
@@ -51,12 +73,23 @@ public:
     // Waits for a background write of the same file first.
     std::optional<PlannerDraft> load() override;
     void save(const PlannerDraft& draft) override;
-    // Encodes and writes on a writer thread, one write of a file at a time.
+    // Writes on a writer thread, one write of a file at a time: the change from the draft
+    // last written as a line of the journal (synced), or, once the journal is long, the
+    // whole file, after which the journal goes.
     void saveInBackground(const PlannerDraft& draft, std::function<void(std::exception_ptr)> done) override;
     // Waits until no background write of this file runs or waits.
     void waitForBackgroundWrites() const;
     // The encoded draft as the file holds it.
     static QByteArray encode(const PlannerDraft& draft);
+    static QString journalPath(const QString& draftPath) { return draftPath + QStringLiteral(".journal"); }
+    // A journal's first line names the SHA-256 of the file it continues; each line after
+    // it is a checksum, a space and a change. Reading stops at the first damaged line.
+    static QByteArray journalHeader(QByteArrayView fileBytes);
+    static QByteArray journalLine(QByteArrayView change);
+    // The changes of `journal` when it continues the file of these bytes; none otherwise.
+    static std::optional<QList<QByteArray>> journalChanges(QByteArrayView journal, QByteArrayView fileBytes);
+    // Changes after which the journal is folded into the whole file.
+    static constexpr int foldAfterChanges = 64;
 
 private:
     QString m_path;

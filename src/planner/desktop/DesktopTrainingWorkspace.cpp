@@ -196,6 +196,11 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_retrySync->setObjectName(QStringLiteral("plannerRetrySync"));
     connect(m_retrySync, &QPushButton::clicked, this, [this] { retrySave(); });
     banner->addWidget(m_retrySync);
+    // A notice that asks nothing of the user (a damaged draft set aside) is only acknowledged.
+    m_dismissNotice = new QPushButton(QStringLiteral("OK"), m_syncBanner);
+    m_dismissNotice->setObjectName(QStringLiteral("plannerDismissNotice"));
+    connect(m_dismissNotice, &QPushButton::clicked, this, [this] { m_planner->dismissDraftNotice(); });
+    banner->addWidget(m_dismissNotice);
     frame->addWidget(m_syncBanner);
     m_content->addWidget(m_frame);
     m_editorHost = new QWidget(m_content);
@@ -691,11 +696,15 @@ void DesktopTrainingWorkspace::refresh() {
     refreshInspector();
     refreshLayout();
     const std::optional<QString> problem = m_planner->localError() ? m_planner->localError() : m_planner->syncError();
-    m_syncBanner->setVisible(problem.has_value());
+    const std::optional<QString> notice = problem ? std::nullopt : m_planner->draftNotice();
+    m_syncBanner->setVisible(problem.has_value() || notice.has_value());
     m_syncTitle->setText(QString::fromUtf8("⚠ ") + (m_planner->localError() ? QStringLiteral("Not saved on this device")
-                                                                            : QStringLiteral("Not synced")));
-    m_syncText->setText(problem.value_or(QString()));
+                                                    : notice                 ? QStringLiteral("Local draft set aside")
+                                                                             : QStringLiteral("Not synced")));
+    m_syncText->setText(problem ? *problem : notice.value_or(QString()));
+    m_retrySync->setVisible(problem.has_value());
     m_retrySync->setEnabled(m_planner->saveState() != TrainingPlannerStore::SaveState::syncing);
+    m_dismissNotice->setVisible(notice.has_value());
 }
 
 void DesktopTrainingWorkspace::refreshToolbar() {

@@ -201,6 +201,7 @@ private:
     QLabel* m_syncText = nullptr;
     QLabel* m_syncTitle = nullptr;
     class QPushButton* m_retrySync = nullptr;
+    class QPushButton* m_dismissNotice = nullptr;
     QWidget* m_inspectorHeader = nullptr;
     QToolButton* m_sidebarBack = nullptr;
     QList<LocalVideoGrant> m_recordingGrants;

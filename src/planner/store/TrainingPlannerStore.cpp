@@ -6,6 +6,7 @@
 #include "api/contracts/RetryableError.h"
 #include "base/async/Sleep.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -186,6 +187,11 @@ QCoro::Task<void> TrainingPlannerStore::runLoad(std::shared_ptr<TrainingPlannerS
                     draft.redo = stored->redo;
                 }
             }
+        } catch (const PlannerDraftSetAside& aside) {
+            self->m_draftNotice = QStringLiteral("The local draft couldn’t be read. It was set aside and is kept at ") +
+                                  QDir::toNativeSeparators(aside.keptAt) +
+                                  QStringLiteral(". The plan from the server is shown, and your next change is "
+                                                 "saved on this device again.");
         } catch (...) {
             self->m_localError =
                 QStringLiteral("The local draft couldn’t be read. ") + APIError::userMessage(std::current_exception());

@@ -53,6 +53,9 @@ public:
     std::optional<QString> error() const { return m_error.value(); }
     std::optional<QString> localError() const { return m_localError.value(); }
     std::optional<QString> syncError() const { return m_syncError.value(); }
+    // Told once the plan is shown: the local draft was damaged and set aside (where it is kept).
+    std::optional<QString> draftNotice() const { return m_draftNotice.value(); }
+    void dismissDraftNotice() { m_draftNotice = std::nullopt; }
     std::optional<QString> operationError() const { return m_operationError.value(); }
     void setOperationError(std::optional<QString> text) { m_operationError = std::move(text); }
     bool busy() const { return m_busy.value(); }
@@ -219,6 +222,8 @@ private:
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_localError,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_syncError,
+                               &TrainingPlannerStore::changed)
+    Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_draftNotice,
                                &TrainingPlannerStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY(TrainingPlannerStore, std::optional<QString>, m_operationError,
                                &TrainingPlannerStore::changed)

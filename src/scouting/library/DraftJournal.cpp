@@ -44,6 +44,15 @@ struct DraftJournal::PathState {
     bool folderUnsynced = false;
     bool failed = false;
     quint64 lastAppended = 0; // not yet synced
+    std::optional<MatchScoutDraft> latest; // after the last change appended, when known
+
+    // A fold running on the fold thread.
+    quint64 folding = 0;
+    quint64 foldAgain = 0;           // a fold asked for meanwhile: folds `latest` once this one lands
+    QList<QByteArray> sinceFold;     // lines appended since, until the next journal's header is known
+    QByteArray nextHash;             // the new file's: the next journal continues it
+    std::unique_ptr<QFile> next;
+    bool nextFolderUnsynced = false;
 };
 
 std::optional<DraftJournal::Stamp> DraftJournal::stampOf(const QString& path) {
@@ -69,7 +78,8 @@ QByteArray DraftJournal::line(QByteArrayView change) {
     return out;
 }
 
-std::optional<QList<QByteArray>> DraftJournal::changes(QByteArrayView journal, QByteArrayView draftFileHash) {
+std::optional<QList<QByteArray>> DraftJournal::changes(QByteArrayView journal, QByteArrayView draftFileHash,
+                                                       QList<qsizetype>* lineEnds) {
     const QByteArray expected = header(draftFileHash);
     if (!journal.startsWith(expected))
         return std::nullopt;
@@ -87,6 +97,8 @@ std::optional<QList<QByteArray>> DraftJournal::changes(QByteArrayView journal, Q
             break;
         out.append(change.toByteArray());
         at = end + 1;
+        if (lineEnds)
+            lineEnds->append(at);
     }
     return out;
 }
@@ -96,6 +108,7 @@ DraftJournal::DraftJournal(QObject* parent) : QObject(parent) {
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(std::chrono::seconds(10));
     connect(&m_quiet, &QTimer::timeout, this, &DraftJournal::quiet);
+    m_foldThread = std::thread([this] { runFolds(); });
     m_thread = std::thread([this] { run(); });
 }
 
@@ -106,7 +119,14 @@ DraftJournal::~DraftJournal() {
     }
     m_wake.notify_all();
     if (m_thread.joinable())
-        m_thread.join();
+        m_thread.join(); // after every fold has ended
+    {
+        std::lock_guard lock(m_mutex);
+        m_foldsStopping = true;
+    }
+    m_foldWake.notify_all();
+    if (m_foldThread.joinable())
+        m_foldThread.join();
 }
 
 quint64 DraftJournal::push(Step step) {
@@ -123,24 +143,30 @@ quint64 DraftJournal::push(Step step) {
 }
 
 quint64 DraftJournal::begin(const QString& draftPath, const QByteArray& draftFileBytes) {
-    return push(Step{Step::Kind::begin, 0, draftPath, draftFileBytes, std::nullopt, std::nullopt});
+    return push(Step{Step::Kind::begin, 0, draftPath, draftFileBytes, std::nullopt, std::nullopt, {}, 0});
+}
+
+quint64 DraftJournal::resume(const QString& draftPath, const QByteArray& draftFileBytes, const QString& journalFile,
+                             qsizetype keptLength) {
+    return push(Step{Step::Kind::resume, 0, draftPath, draftFileBytes, std::nullopt, std::nullopt, journalFile,
+                     keptLength});
 }
 
 quint64 DraftJournal::append(const QString& draftPath, const QByteArray& change) {
-    return push(Step{Step::Kind::append, 0, draftPath, change, std::nullopt, std::nullopt});
+    return push(Step{Step::Kind::append, 0, draftPath, change, std::nullopt, std::nullopt, {}, 0});
 }
 
 quint64 DraftJournal::appendChange(const QString& draftPath, const MatchScoutDraft& before,
                                    const MatchScoutDraft& after) {
-    return push(Step{Step::Kind::append, 0, draftPath, {}, after, before});
+    return push(Step{Step::Kind::append, 0, draftPath, {}, after, before, {}, 0});
 }
 
 quint64 DraftJournal::fold(const QString& draftPath, const MatchScoutDraft& draft) {
-    return push(Step{Step::Kind::fold, 0, draftPath, {}, draft, std::nullopt});
+    return push(Step{Step::Kind::fold, 0, draftPath, {}, draft, std::nullopt, {}, 0});
 }
 
 quint64 DraftJournal::remove(const QString& draftPath) {
-    return push(Step{Step::Kind::remove, 0, draftPath, {}, std::nullopt, std::nullopt});
+    return push(Step{Step::Kind::remove, 0, draftPath, {}, std::nullopt, std::nullopt, {}, 0});
 }
 
 quint64 DraftJournal::finishedThrough() const {
@@ -150,7 +176,69 @@ quint64 DraftJournal::finishedThrough() const {
 
 void DraftJournal::waitFor(quint64 sequence) {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_finished >= sequence; });
+    m_done.wait(lock, [&] {
+        return m_finished >= sequence && (m_foldsRunning.empty() || *m_foldsRunning.begin() > sequence);
+    });
+}
+
+void DraftJournal::tell(FoldNews news) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_news.push_back(std::move(news));
+    }
+    m_wake.notify_all();
+}
+
+void DraftJournal::runFolds() {
+    while (true) {
+        FoldJob job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_foldWake.wait(lock, [&] { return m_foldsStopping || !m_foldJobs.empty(); });
+            if (m_foldJobs.empty())
+                return;
+            job = std::move(m_foldJobs.front());
+            m_foldJobs.pop_front();
+        }
+        QByteArray bytes;
+        try {
+            bytes = coding::encode(job.draft, coding::file());
+        } catch (const std::exception& error) {
+            tell({FoldNews::Kind::dropped, job.sequence, job.path, {}, {}, QString::fromUtf8(error.what())});
+            continue;
+        }
+        job.draft = MatchScoutDraft();
+        // The worker starts the next journal; the new file may replace the old one only then.
+        tell({FoldNews::Kind::bytesKnown, job.sequence, job.path, hashOf(bytes), {}, {}});
+        bool go = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_foldWake.wait(lock, [&] { return m_foldAnswers.contains(job.sequence); });
+            go = m_foldAnswers[job.sequence];
+            m_foldAnswers.erase(job.sequence);
+        }
+        if (!go)
+            continue;
+        try {
+            writeFileAtomically(job.path, bytes, [this, &job] {
+                if (beforeWrite)
+                    beforeWrite(job.path);
+            });
+            // The new file must be on disk before the journal that led to it goes.
+            if (!syncFolder(job.path))
+                throw FileError(job.path, QStringLiteral("The folder could not be synced"));
+        } catch (const FileError& error) {
+            tell({FoldNews::Kind::dropped, job.sequence, job.path, {}, {}, error.message});
+            continue;
+        } catch (const std::exception& error) {
+            tell({FoldNews::Kind::dropped, job.sequence, job.path, {}, {}, QString::fromUtf8(error.what())});
+            continue;
+        } catch (...) {
+            tell({FoldNews::Kind::dropped, job.sequence, job.path, {}, {}, QStringLiteral("The file could not be written")});
+            continue;
+        }
+        tell({FoldNews::Kind::landed, job.sequence, job.path, hashOf(bytes), stampOf(job.path).value_or(Stamp{}), {}});
+    }
 }
 
 void DraftJournal::waitForAll() {
@@ -164,43 +252,195 @@ void DraftJournal::waitForAll() {
 
 void DraftJournal::run() {
     std::map<QString, PathState> paths;
-    while (true) {
-        std::deque<Step> steps;
+    const auto fail = [&](const QString& path, PathState& state, const QString& message, quint64 sequence) {
+        state.failed = true;
+        state.file.reset();
+        state.next.reset();
+        emit failed(path, message, sequence);
+    };
+    const auto answerFold = [&](quint64 sequence, bool go) {
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || !m_steps.empty(); });
-            if (m_steps.empty() && m_stopping)
-                break;
-            steps.swap(m_steps);
+            std::lock_guard lock(m_mutex);
+            m_foldAnswers[sequence] = go;
         }
-        // The group: every step taken at once, the appends synced together.
-        quint64 last = 0;
-        const auto fail = [&](const QString& path, PathState& state, const QString& message, quint64 sequence) {
-            state.failed = true;
-            state.file.reset();
-            emit failed(path, message, sequence);
-        };
-        const auto syncAppends = [&] {
-            for (auto& [path, state] : paths) {
-                if (!state.lastAppended)
-                    continue;
-                const quint64 sequence = state.lastAppended;
-                state.lastAppended = 0;
-                if (!state.file)
-                    continue;
-                if (::fdatasync(state.file->handle()) != 0)
-                    fail(path, state, QStringLiteral("The journal could not be synced"), sequence);
-                else if (state.folderUnsynced) {
-                    if (syncFolder(path + QStringLiteral(".journal")))
-                        state.folderUnsynced = false;
-                    else
-                        fail(path, state, QStringLiteral("The folder could not be synced"), sequence);
+        m_foldWake.notify_all();
+    };
+    const auto handOver = [&](const QString& path, PathState& state, const MatchScoutDraft& draft, quint64 sequence) {
+        state.folding = sequence;
+        state.foldAgain = 0;
+        state.sinceFold.clear();
+        state.nextHash.clear();
+        state.next.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            m_foldsRunning.insert(sequence);
+            m_foldJobs.push_back(FoldJob{sequence, path, draft});
+        }
+        m_foldWake.notify_all();
+    };
+    const auto foldEnded = [&](PathState& state) {
+        const quint64 sequence = std::exchange(state.folding, 0);
+        state.sinceFold.clear();
+        state.nextHash.clear();
+        {
+            std::lock_guard lock(m_mutex);
+            m_foldsRunning.erase(sequence);
+            m_blocked = false;
+        }
+        m_done.notify_all();
+    };
+    // The fold asked for while another ran: of the newest draft, now that the journal continues the file.
+    const auto refold = [&](const QString& path, PathState& state, quint64 sequence) {
+        if (!state.failed && state.latest) {
+            handOver(path, state, *state.latest, sequence);
+            return;
+        }
+        emit foldDropped(path, QStringLiteral("An earlier change could not be kept"), sequence);
+        {
+            std::lock_guard lock(m_mutex);
+            m_foldsRunning.erase(sequence);
+        }
+        m_done.notify_all();
+    };
+    // Opens a journal file that continues the file of `hash`, its header written.
+    const auto startJournal = [&](const QString& file, const QByteArray& hash) {
+        auto opened = std::make_unique<QFile>(file);
+        if (!openUserOnlyFile(*opened, QIODevice::WriteOnly | QIODevice::Truncate))
+            throw StepFailure{opened->errorString()};
+        const QByteArray top = header(hash);
+        if (opened->write(top) != top.size())
+            throw StepFailure{opened->errorString()};
+        return opened;
+    };
+    const auto writeLine = [](QFile& file, const QByteArray& text) {
+        if (file.write(text) != text.size() || !file.flush())
+            throw StepFailure{file.errorString()};
+    };
+    const auto syncAppends = [&] {
+        for (auto& [path, state] : paths) {
+            if (!state.lastAppended)
+                continue;
+            const quint64 sequence = state.lastAppended;
+            state.lastAppended = 0;
+            if (!state.file)
+                continue;
+            if (::fdatasync(state.file->handle()) != 0 || (state.next && ::fdatasync(state.next->handle()) != 0))
+                fail(path, state, QStringLiteral("The journal could not be synced"), sequence);
+            else if (state.folderUnsynced || state.nextFolderUnsynced) {
+                if (syncFolder(path))
+                    state.folderUnsynced = state.nextFolderUnsynced = false;
+                else
+                    fail(path, state, QStringLiteral("The folder could not be synced"), sequence);
+            }
+        }
+    };
+    const auto hear = [&](FoldNews& news) {
+        PathState& state = paths[news.path];
+        if (state.folding != news.sequence) {
+            if (news.kind == FoldNews::Kind::bytesKnown)
+                answerFold(news.sequence, false);
+            return;
+        }
+        switch (news.kind) {
+        case FoldNews::Kind::bytesKnown: {
+            bool go = !state.failed;
+            if (go && !state.sinceFold.isEmpty()) {
+                // What came since the fold was asked for is in the next journal before the new file lands.
+                try {
+                    auto next = startJournal(nextJournalPath(news.path), news.hash);
+                    for (const QByteArray& text : std::as_const(state.sinceFold))
+                        writeLine(*next, text);
+                    if (::fdatasync(next->handle()) != 0 || !syncFolder(news.path))
+                        throw StepFailure{QStringLiteral("The journal could not be synced")};
+                    state.next = std::move(next);
+                } catch (const StepFailure&) {
+                    QFile::remove(nextJournalPath(news.path));
+                    go = false;
                 }
             }
-        };
-        for (Step& step : steps) {
+            state.sinceFold.clear();
+            answerFold(news.sequence, go);
+            if (go)
+                state.nextHash = news.hash;
+            else {
+                const quint64 again = state.foldAgain;
+                emit foldDropped(news.path, QStringLiteral("The next journal could not be started"), news.sequence);
+                foldEnded(state);
+                if (again)
+                    refold(news.path, state, again);
+            }
+            break;
+        }
+        case FoldNews::Kind::landed: {
+            // The new file is in place: the old journal is of no more use, the next one takes its name.
+            state.file.reset();
+            QFile::remove(journalPath(news.path));
+            const QByteArray next = QFile::encodeName(nextJournalPath(news.path));
+            const QByteArray named = QFile::encodeName(journalPath(news.path));
+            if (QFileInfo::exists(nextJournalPath(news.path))) {
+                if (::rename(next.constData(), named.constData()) != 0 || !syncFolder(news.path))
+                    fail(news.path, state, QStringLiteral("The journal could not be renamed"), news.sequence);
+                else if (!state.failed)
+                    state.file = std::move(state.next);
+            }
+            state.next.reset();
+            state.baseHash = news.hash;
+            const quint64 again = state.foldAgain;
+            emit folded(news.path, news.stamp, news.sequence); // before a waiter is let go
+            foldEnded(state);
+            if (again)
+                refold(news.path, state, again);
+            break;
+        }
+        case FoldNews::Kind::dropped: {
+            state.next.reset();
+            QFile::remove(nextJournalPath(news.path));
+            const quint64 again = state.foldAgain;
+            emit foldDropped(news.path, news.message, news.sequence);
+            foldEnded(state);
+            if (again)
+                refold(news.path, state, again);
+            break;
+        }
+        }
+    };
+
+    while (true) {
+        std::deque<Step> steps;
+        std::deque<FoldNews> news;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] {
+                return !m_news.empty() || (!m_steps.empty() && !m_blocked) ||
+                       (m_stopping && m_steps.empty() && m_foldsRunning.empty());
+            });
+            if (m_news.empty() && m_steps.empty() && m_stopping && m_foldsRunning.empty())
+                break;
+            news.swap(m_news);
+            if (!m_blocked)
+                steps.swap(m_steps);
+        }
+        for (FoldNews& told : news)
+            hear(told);
+        if (steps.empty())
+            continue;
+        // The group: every step taken at once, the appends synced together.
+        quint64 last = 0;
+        while (!steps.empty()) {
+            Step& step = steps.front();
             PathState& state = paths[step.path];
             const QString journal = journalPath(step.path);
+            if (state.folding && step.kind != Step::Kind::append &&
+                !(step.kind == Step::Kind::fold && !state.failed)) {
+                // Waits until the fold of its draft ends; the rest keep their order behind it.
+                std::lock_guard lock(m_mutex);
+                m_blocked = true;
+                while (!steps.empty()) {
+                    m_steps.push_front(std::move(steps.back()));
+                    steps.pop_back();
+                }
+                break;
+            }
             if (step.kind != Step::Kind::append)
                 syncAppends();
             try {
@@ -209,7 +449,27 @@ void DraftJournal::run() {
                     state.file.reset();
                     state.baseHash = hashOf(step.bytes);
                     state.failed = false;
+                    state.latest.reset();
+                    QFile::remove(nextJournalPath(step.path));
                     break;
+                case Step::Kind::resume: {
+                    state.file.reset();
+                    state.failed = false;
+                    state.latest.reset();
+                    state.baseHash = hashOf(step.bytes);
+                    // The other journal continues another file; the one taken in takes the journal's name.
+                    const QString other = step.journalFile == journal ? nextJournalPath(step.path) : journal;
+                    QFile::remove(other);
+                    if (step.journalFile != journal && !QFile::rename(step.journalFile, journal))
+                        throw StepFailure{QStringLiteral("The journal could not be renamed")};
+                    auto file = std::make_unique<QFile>(journal);
+                    if (!openUserOnlyFile(*file, QIODevice::ReadWrite) || !file->resize(step.keptLength) ||
+                        !file->seek(step.keptLength))
+                        throw StepFailure{file->errorString()};
+                    state.file = std::move(file);
+                    state.folderUnsynced = true;
+                    break;
+                }
                 case Step::Kind::append: {
                     if (state.failed || state.baseHash.isEmpty()) {
                         emit failed(step.path, QStringLiteral("An earlier change could not be kept"), step.sequence);
@@ -217,25 +477,47 @@ void DraftJournal::run() {
                     }
                     if (step.before && step.draft)
                         step.bytes = DraftChange::encode(*step.before, *step.draft);
+                    state.latest = step.draft;
                     if (beforeWrite)
                         beforeWrite(journal);
                     if (!state.file) {
-                        auto file = std::make_unique<QFile>(journal);
-                        if (!openUserOnlyFile(*file, QIODevice::WriteOnly | QIODevice::Truncate))
-                            throw StepFailure{file->errorString()};
-                        const QByteArray top = header(state.baseHash);
-                        if (file->write(top) != top.size())
-                            throw StepFailure{file->errorString()};
-                        state.file = std::move(file);
+                        state.file = startJournal(journal, state.baseHash);
                         state.folderUnsynced = true;
                     }
                     const QByteArray text = line(step.bytes);
-                    if (state.file->write(text) != text.size() || !state.file->flush())
-                        throw StepFailure{state.file->errorString()};
+                    writeLine(*state.file, text);
+                    if (state.folding) {
+                        // While the whole file is written: the next journal holds the change too.
+                        if (state.nextHash.isEmpty())
+                            state.sinceFold.append(text);
+                        else {
+                            if (!state.next) {
+                                state.next = startJournal(nextJournalPath(step.path), state.nextHash);
+                                state.nextFolderUnsynced = true;
+                            }
+                            writeLine(*state.next, text);
+                        }
+                    }
                     state.lastAppended = step.sequence;
                     break;
                 }
                 case Step::Kind::fold: {
+                    if (state.folding) {
+                        state.latest = step.draft; // folded once the running fold lands
+                        {
+                            std::lock_guard lock(m_mutex);
+                            m_foldsRunning.erase(state.foldAgain); // the newer one folds it too
+                            m_foldsRunning.insert(step.sequence);
+                        }
+                        state.foldAgain = step.sequence;
+                        break;
+                    }
+                    if (!state.failed && !state.baseHash.isEmpty()) {
+                        // Every change up to this draft is in the journal: written aside.
+                        state.latest = step.draft;
+                        handOver(step.path, state, *step.draft, step.sequence);
+                        break;
+                    }
                     const QByteArray bytes = coding::encode(*step.draft, coding::file());
                     try {
                         // Synced before it replaces the old file.
@@ -251,15 +533,18 @@ void DraftJournal::run() {
                         throw StepFailure{QStringLiteral("The folder could not be synced")};
                     state.file.reset();
                     QFile::remove(journal);
+                    QFile::remove(nextJournalPath(step.path));
                     state.baseHash = hashOf(bytes);
                     state.failed = false;
                     state.lastAppended = 0;
+                    state.latest = step.draft;
                     emit folded(step.path, stampOf(step.path).value_or(Stamp{}), step.sequence);
                     break;
                 }
                 case Step::Kind::remove:
                     state.file.reset();
                     QFile::remove(journal);
+                    QFile::remove(nextJournalPath(step.path));
                     if (QFileInfo::exists(step.path) && !QFile::remove(step.path))
                         throw StepFailure{QStringLiteral("Could not remove the file")};
                     paths.erase(step.path);
@@ -273,13 +558,16 @@ void DraftJournal::run() {
                 fail(step.path, paths[step.path], QStringLiteral("The change could not be kept"), step.sequence);
             }
             last = step.sequence;
+            steps.pop_front();
         }
         syncAppends();
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = std::max(m_finished, last);
+        if (last) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_finished = std::max(m_finished, last);
+            }
+            m_done.notify_all();
+            emit finished(last);
         }
-        m_done.notify_all();
-        emit finished(last);
     }
 }

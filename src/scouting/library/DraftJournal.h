@@ -7,6 +7,14 @@
 //
 // Implicitly shared values (the drafts of a step) are only read on the worker.
 //
+// A fold writes the whole file on a thread of its own while changes go on being
+// appended: to the old journal, and, once the new file's bytes are known, also to
+// a next journal (<draft>.json.journal.next) that continues the new file. The new
+// file takes the old one's place only after that journal is on disk; then the old
+// journal goes and the next one takes its name. A process killed at any point
+// leaves a file and a journal beside it that continues it, holding every change
+// reported kept.
+//
 // A journal file is a header line naming the SHA-256 of the draft file it
 // continues, then one line per change: a checksum, a space and the change. A
 // journal whose header does not match the draft file beside it is old (its
@@ -22,8 +30,10 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 class DraftJournal : public QObject {
@@ -39,10 +49,14 @@ public:
     static std::optional<Stamp> stampOf(const QString& path);
 
     static QString journalPath(const QString& draftPath) { return draftPath + QStringLiteral(".journal"); }
+    // The journal of a fold still being written; read first when it continues the file.
+    static QString nextJournalPath(const QString& draftPath) { return draftPath + QStringLiteral(".journal.next"); }
     static QByteArray hashOf(QByteArrayView fileBytes);
     // The changes of a journal that continue the draft file whose hash is given,
     // up to the first damaged line; none when the journal continues another file.
-    static std::optional<QList<QByteArray>> changes(QByteArrayView journal, QByteArrayView draftFileHash);
+    // `lineEnds` gets the offset just past each change's line.
+    static std::optional<QList<QByteArray>> changes(QByteArrayView journal, QByteArrayView draftFileHash,
+                                                    QList<qsizetype>* lineEnds = nullptr);
     static QByteArray header(QByteArrayView draftFileHash);
     static QByteArray line(QByteArrayView change);
 
@@ -54,16 +68,24 @@ public:
     // The next change appended to `draftPath` starts a fresh journal that
     // continues the draft file of these bytes (hashed on the worker).
     quint64 begin(const QString& draftPath, const QByteArray& draftFileBytes);
+    // Changes go on at the end of `journalFile` (either journal name of the draft),
+    // which continues the draft file of these bytes; it is cut back to its first
+    // `keptLength` bytes (what was taken in) and takes the journal's name.
+    quint64 resume(const QString& draftPath, const QByteArray& draftFileBytes, const QString& journalFile,
+                   qsizetype keptLength);
     quint64 append(const QString& draftPath, const QByteArray& change);
     // The change from `before` to `after` (DraftChange), made on the worker: the
     // cost of comparing and encoding stays off the thread that asks.
     quint64 appendChange(const QString& draftPath, const MatchScoutDraft& before, const MatchScoutDraft& after);
-    // Writes the whole draft file (atomically, synced), then drops its journal.
+    // Writes the whole draft file (atomically, synced), then drops its journal. When
+    // every change up to `draft` is in the journal, the file is written beside the
+    // changes that follow, and the step is finished as soon as it is handed over.
     quint64 fold(const QString& draftPath, const MatchScoutDraft& draft);
     quint64 remove(const QString& draftPath);
 
     // Every step up to this number has finished (done, or failed and reported).
     quint64 finishedThrough() const;
+    // Also waits for the folds asked for up to `sequence` to be written or given up.
     void waitFor(quint64 sequence);
     void waitForAll();
 
@@ -79,31 +101,58 @@ Q_SIGNALS:
     void finished(quint64 through);
     void failed(const QString& draftPath, const QString& message, quint64 sequence);
     void folded(const QString& draftPath, DraftJournal::Stamp stamp, quint64 sequence);
+    // A fold whose file could not be written; the journal still holds every change.
+    void foldDropped(const QString& draftPath, const QString& message, quint64 sequence);
     void quiet();
 
 private:
     struct Step {
-        enum class Kind { begin, append, fold, remove } kind;
+        enum class Kind { begin, resume, append, fold, remove } kind;
         quint64 sequence = 0;
         QString path;
         QByteArray bytes;
         std::optional<MatchScoutDraft> draft;  // fold: the draft; append: the draft after the change
         std::optional<MatchScoutDraft> before; // append: the draft the change starts from
+        QString journalFile;                   // resume
+        qsizetype keptLength = 0;              // resume
+    };
+    // What the fold thread tells the worker.
+    struct FoldNews {
+        enum class Kind { bytesKnown, landed, dropped } kind;
+        quint64 sequence = 0;
+        QString path;
+        QByteArray hash;
+        Stamp stamp;
+        QString message;
+    };
+    struct FoldJob {
+        quint64 sequence = 0;
+        QString path;
+        MatchScoutDraft draft;
     };
     struct PathState;
 
     quint64 push(Step step);
     void run();
-    void runGroup(std::deque<Step>& steps);
+    void runFolds();
+    void tell(FoldNews news);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
+    std::condition_variable m_foldWake;
     std::deque<Step> m_steps;
+    std::deque<FoldNews> m_news;
+    std::deque<FoldJob> m_foldJobs;
+    std::map<quint64, bool> m_foldAnswers; // sequence → the new file may take the old one's place
+    std::set<quint64> m_foldsRunning;
+    bool m_blocked = false; // the first step waits for a fold of its draft to end
     quint64 m_next = 0;
     quint64 m_finished = 0;
     bool m_stopping = false;
+    bool m_foldsStopping = false;
     QTimer m_quiet;
+    std::thread m_foldThread;
     std::thread m_thread; // last: started once everything above exists
 };
 

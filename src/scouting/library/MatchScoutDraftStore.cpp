@@ -159,13 +159,17 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        if (isSetAsideName(name)) {
+            m_unreadable.append({path, QStringLiteral("The file was set aside."), true});
+            continue;
+        }
         std::optional<MatchScoutDraft> known = remembered(path);
         if (!known) {
             std::optional<QByteArray> bytes;
             try {
                 bytes = readWholeFile(path);
             } catch (const FileError& error) {
-                m_unreadable.append({path, error.message});
+                setAside(path, error.message);
                 continue;
             }
             if (!bytes)
@@ -175,7 +179,7 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
                 try {
                     decoded = coding::decode<MatchScoutDraft>(*bytes, coding::file());
                 } catch (const coding::DecodeError& error) {
-                    m_unreadable.append({path, QString::fromUtf8(error.what())});
+                    setAside(path, QString::fromUtf8(error.what()));
                     continue;
                 }
             }
@@ -194,6 +198,23 @@ QList<MatchScoutDraft> MatchScoutDraftStore::listFolder(const QString& folder) c
     }
     sortNewestFirst(out);
     return out;
+}
+
+void MatchScoutDraftStore::setAside(const QString& path, const QString& reason) const {
+    QString aside;
+    try {
+        aside = setDamagedFileAside(path, m_now());
+    } catch (const FileError&) {
+        m_unreadable.append({path, reason, false});
+        return;
+    }
+    // Its journals continue only that file: kept with it.
+    for (const auto& journal : {&DraftJournal::journalPath, &DraftJournal::nextJournalPath})
+        if (QFileInfo::exists(journal(path)))
+            QFile::rename(journal(path), journal(aside));
+    if (m_journaled)
+        m_journaled->entries.erase(path);
+    m_unreadable.append({aside, reason, true});
 }
 
 QList<MatchScoutDraft> MatchScoutDraftStore::drafts(const QString& teamID, const QString& eventID) const {
@@ -262,25 +283,42 @@ std::optional<MatchScoutDraft> MatchScoutDraftStore::readDraft(const QString& pa
                                                                const MatchScoutDraft& decoded) const {
     MatchScoutDraft draft = decoded;
     int replayed = 0;
-    QByteArray hash;
+    QString takenFrom;
+    qsizetype keptLength = 0;
+    // The journal of a fold cut short continues the new file once that is in place; the
+    // journal continues the old one until then. A journal that continues neither is
+    // older than the file: its changes are in it.
+    const QString nextJournal = DraftJournal::nextJournalPath(path);
     const QString journalFile = DraftJournal::journalPath(path);
-    if (QFileInfo::exists(journalFile)) {
-        hash = DraftJournal::hashOf(bytes);
+    QByteArray hash;
+    for (const QString& candidate : {nextJournal, journalFile}) {
+        if (!QFileInfo::exists(candidate))
+            continue;
+        if (hash.isEmpty())
+            hash = DraftJournal::hashOf(bytes);
         std::optional<QByteArray> journal;
         try {
-            journal = readWholeFile(journalFile);
+            journal = readWholeFile(candidate);
         } catch (const FileError&) {
         }
-        // A journal that does not continue this file is older than it: its changes are in the file.
-        if (const auto changes = journal ? DraftJournal::changes(*journal, hash) : std::nullopt)
-            for (const QByteArray& change : *changes) {
-                try {
-                    draft = DraftChange::apply(draft, change);
-                    ++replayed;
-                } catch (...) {
-                    break; // a change that does not fit ends what can be taken in
-                }
+        if (!journal)
+            continue;
+        QList<qsizetype> lineEnds;
+        const auto changes = DraftJournal::changes(*journal, hash, &lineEnds);
+        if (!changes)
+            continue;
+        takenFrom = candidate;
+        keptLength = DraftJournal::header(hash).size();
+        for (qsizetype i = 0; i < changes->size(); ++i) {
+            try {
+                draft = DraftChange::apply(draft, changes->at(i));
+                ++replayed;
+                keptLength = lineEnds.at(i);
+            } catch (...) {
+                break; // a change that does not fit ends what can be taken in
             }
+        }
+        break;
     }
     if (m_journaled) {
         auto& entry = m_journaled->entries[path];
@@ -288,6 +326,8 @@ std::optional<MatchScoutDraft> MatchScoutDraftStore::readDraft(const QString& pa
         entry.draft = draft;
         entry.stamp = DraftJournal::stampOf(path);
         if (replayed > 0) {
+            // Changes go on in the journal they were read from while the whole file is written.
+            m_journaled->journal->resume(path, bytes, takenFrom, keptLength);
             m_journaled->fold(path, entry);
             m_journaled->replayed.append(draft);
         }
@@ -354,6 +394,16 @@ void MatchScoutDraftStore::useJournal() {
                          found->second.folding = 0;
                          found->second.stamp = stamp;
                      });
+    QObject::connect(journal, &DraftJournal::foldDropped, journal,
+                     [weak](const QString& path, const QString&, quint64 sequence) {
+                         const auto state = weak.lock();
+                         if (!state)
+                             return;
+                         // The file stays as it was; the journal beside it still holds every change.
+                         const auto found = state->entries.find(path);
+                         if (found != state->entries.end() && found->second.folding == sequence)
+                             found->second.folding = 0;
+                     });
     QObject::connect(journal, &DraftJournal::quiet, journal, [weak] {
         if (const auto state = weak.lock())
             state->foldAll();
@@ -403,6 +453,7 @@ MatchScoutDraft MatchScoutDraftStore::writeChecked(MatchScoutDraft copy) const {
     // A journal left beside the file continued the old file: it is not taken in
     // (its header names the old file), and goes.
     QFile::remove(DraftJournal::journalPath(path));
+    QFile::remove(DraftJournal::nextJournalPath(path));
     rememberDecode(path, bytes, copy);
     remember(path, copy, bytes);
     return copy;
@@ -488,14 +539,16 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
     if (found == m_journaled->entries.end())
         return writeChecked(std::move(copy)); // a new file is written whole
     Journaled::Entry& entry = found->second;
-    if (entry.needsFold || entry.changes >= foldAfterChanges) {
-        entry.draft = copy;
+    if (entry.needsFold) {
+        entry.draft = copy; // the journal cannot go on: the whole file holds the change
         m_journaled->fold(path, entry);
         return copy;
     }
     m_journaled->lastStep = m_journaled->journal->appendChange(path, entry.draft, copy);
     entry.draft = copy;
-    ++entry.changes;
+    // Once long, the journal is folded aside while changes go on being appended.
+    if (++entry.changes >= foldAfterChanges)
+        m_journaled->fold(path, entry);
     return copy;
 }
 
@@ -550,6 +603,7 @@ void MatchScoutDraftStore::remove(const MatchScoutDraft& draft) const {
         m_journaled->journal->waitFor(m_journaled->lastStep);
     }
     QFile::remove(DraftJournal::journalPath(path));
+    QFile::remove(DraftJournal::nextJournalPath(path));
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw FileError(path, QStringLiteral("Could not remove the file"));
     removeWriteLeftoversOf(path);

@@ -36,10 +36,14 @@ public:
     };
 
     // A draft file that is kept but cannot be used (unreadable, undecodable,
-    // misnamed or of another account).
+    // misnamed or of another account). One that cannot be read or decoded is set
+    // aside beside the drafts (its journal with it), so that the match's server copy
+    // can take its place; `path` is then where it is kept, and every listing names it
+    // until the user removes it.
     struct Unreadable {
         QString path;
         QString reason;
+        bool setAside = false;
         bool operator==(const Unreadable&) const = default;
     };
 
@@ -102,6 +106,8 @@ private:
     QString accountFolder() const;
     QString eventFolder(const QString& teamID, const QString& eventID) const;
     QList<MatchScoutDraft> listFolder(const QString& folder) const;
+    // Sets a damaged draft file aside and records it (as it is, when that fails).
+    void setAside(const QString& path, const QString& reason) const;
     std::optional<MatchScoutDraft> storedCopy(const QString& path) const;
     void ensureFolder(const QString& folder) const;
     void writeFile(const QString& path, const QByteArray& bytes) const;

@@ -74,14 +74,33 @@ QString openingReason(std::exception_ptr error) {
 }
 
 QString unreadableDraftsText(const QList<MatchScoutDraftStore::Unreadable>& files) {
-    if (files.isEmpty())
-        return {};
-    if (files.size() == 1)
-        return QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
-               QDir::toNativeSeparators(files.first().path) + u'.';
-    return QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files are kept in ")
-               .arg(files.size()) +
-           QDir::toNativeSeparators(QFileInfo(files.first().path).absolutePath()) + u'.';
+    QList<MatchScoutDraftStore::Unreadable> kept;
+    QList<MatchScoutDraftStore::Unreadable> setAside;
+    for (const auto& file : files)
+        (file.setAside ? setAside : kept).append(file);
+    QStringList lines;
+    if (kept.size() == 1)
+        lines << QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
+                     QDir::toNativeSeparators(kept.first().path) + u'.';
+    else if (kept.size() > 1)
+        lines << QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files are kept in ")
+                         .arg(kept.size()) +
+                     QDir::toNativeSeparators(QFileInfo(kept.first().path).absolutePath()) + u'.';
+    // A damaged file no longer stands in the way of the match's other scouts or the server's copy.
+    if (setAside.size() == 1)
+        lines << QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside and is "
+                                   "kept at ") +
+                     QDir::toNativeSeparators(setAside.first().path) +
+                     QString::fromUtf8(". The server’s copy, if there is one, shows in its place. Delete the file "
+                                       "once you no longer need it.");
+    else if (setAside.size() > 1)
+        lines << QString::fromUtf8("%1 scouts saved on this computer can’t be read. Their files were set aside and "
+                                   "are kept in ")
+                         .arg(setAside.size()) +
+                     QDir::toNativeSeparators(QFileInfo(setAside.first().path).absolutePath()) +
+                     QString::fromUtf8(". The server’s copies, if there are any, show in their place. Delete the "
+                                       "files once you no longer need them.");
+    return lines.join(u' ');
 }
 
 } // namespace scoutlists

@@ -13,6 +13,9 @@
 #include "support/ManualClock.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +225,68 @@ TEST_F(TrainingWorkspaceTest, TheLibraryAddsADrillAndOpensItsCourt) {
     EXPECT_EQ(planner->blocks().last().title, drillName);
     workspace.closeDiagramEditor();
     EXPECT_FALSE(workspace.findChild<DesktopCourtEditor*>() && workspace.findChild<DesktopCourtEditor*>()->isVisible());
+}
+
+// A draft on this computer that cannot be read is set aside beside the drafts and named; the
+// server's plan shows, the notice asks for nothing retrying could mend, and the next edit
+// is kept on this computer again.
+TEST_F(TrainingWorkspaceTest, ADamagedLocalDraftIsSetAsideAndTheServersPlanShows) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    const FilePlannerDraftStorage where(store->matchScoutRoot(), store->api().baseURL().toString(),
+                                        store->bootstrap()->user.id, store->activeTeam()->id, training.id);
+    const QByteArray damaged("{\"current\": {\"blocks\": [");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(where.path()).absolutePath()));
+    {
+        QFile file(where.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    DesktopPlannerView view(*store, planner, training, [] {});
+    view.resize(1200, 800);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.state() == "workspace"; }, std::chrono::seconds(10)));
+    DesktopTrainingWorkspace& workspace = *view.workspace();
+
+    const QDir folder = QFileInfo(where.path()).dir();
+    const QStringList aside = folder.entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << folder.entryList(QDir::Files).join(' ').toStdString();
+    const QString kept = folder.filePath(aside.first());
+    EXPECT_TRUE(aside.first().startsWith(QFileInfo(where.path()).completeBaseName() + ".damaged-"));
+    EXPECT_TRUE(aside.first().endsWith(".json"));
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), damaged);
+    EXPECT_EQ(keptFile.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+
+    EXPECT_TRUE(find<QWidget>(&workspace, "plannerSyncBanner")->isVisible());
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerSyncTitle")->text(), QString::fromUtf8("⚠ Local draft set aside"));
+    EXPECT_EQ(workspace.findChild<QLabel*>("plannerSyncTitle")->parentWidget()->findChildren<QLabel*>().value(1)->text(),
+              QString::fromUtf8("The local draft couldn’t be read. It was set aside and is kept at ") +
+                  QDir::toNativeSeparators(kept) +
+                  QString::fromUtf8(". The plan from the server is shown, and your next change is saved on this "
+                                    "device again."));
+    EXPECT_FALSE(find<QPushButton>(&workspace, "plannerRetrySync")->isVisible()) << "retrying cannot mend it";
+    EXPECT_EQ(find<QLabel>(&workspace, "plannerSaveStatus")->text(), "Saved");
+    EXPECT_FALSE(planner->localError());
+
+    // The next edit is kept in a new draft, and the notice goes once acknowledged.
+    const QString first = planner->blocks().isEmpty() ? QString() : planner->blocks().first().id;
+    if (first.isEmpty())
+        planner->addBlock(QStringLiteral("Warm-up"));
+    else
+        planner->setDuration(17, first);
+    FilePlannerDraftStorage reader(store->matchScoutRoot(), store->api().baseURL().toString(),
+                                   store->bootstrap()->user.id, store->activeTeam()->id, training.id);
+    const auto stored = reader.load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->current, planner->draft().current);
+    auto* ok = find<QPushButton>(&workspace, "plannerDismissNotice");
+    ASSERT_TRUE(ok->isVisible());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return !find<QWidget>(&workspace, "plannerSyncBanner")->isVisible(); }));
 }
 
 TEST_F(TrainingWorkspaceTest, ThePreviewHasNoWayBackAndTheAttendanceLineFollowsAnswers) {

@@ -9,10 +9,14 @@
 #include "scouting/library/DraftChange.h"
 #include "scouting/library/DraftJournal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -261,6 +265,145 @@ TEST_F(DraftJournalTest, AChangeThatCannotBeEncodedIsReportedAndTheNextWriteKeep
     store.journal()->waitForAll();
     EXPECT_EQ(fresh(), draft);
     EXPECT_EQ(reported.size(), 1);
+}
+
+namespace {
+
+// Holds the journal's whole-file writes (a fold) just before the new file takes the old
+// one's place, until let go.
+struct DraftJournalFoldGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool letGo = false;
+
+    void hold(const QString& path) {
+        if (!path.endsWith(QLatin1String(".json")))
+            return; // a change of the journal
+        std::unique_lock lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return letGo; });
+        holding = false;
+    }
+    bool held() {
+        std::lock_guard lock(mutex);
+        return holding;
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
+};
+
+// The files a kill would leave, copied into `into` under the same names: `files` maps a
+// name under `from`'s folder of the draft to the name it takes there.
+void copyDraftFiles(const QString& draftPath, const QString& from, const QString& into,
+                    const QList<std::pair<QString, QString>>& files) {
+    const QString relative = QDir(from).relativeFilePath(QFileInfo(draftPath).absolutePath());
+    const QString folder = QDir(into).filePath(relative);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [name, as] : files) {
+        QFile::remove(QDir(folder).filePath(as));
+        ASSERT_TRUE(QFile::copy(QFileInfo(draftPath).dir().filePath(name), QDir(folder).filePath(as)))
+            << name.toStdString();
+    }
+}
+
+} // namespace
+
+// A whole-file write of the draft (after many changes, and when a crash's journal is taken
+// in at start) runs while the coach types on: every change typed meanwhile is kept at once,
+// and a kill at any point of the write finds each of them. Copies of the folder while the
+// write is held stand for a kill before the new file is in place, right after it took the
+// old one's place, and after the old journal went.
+TEST_F(DraftJournalTest, ChangesTypedWhileTheWholeFileIsWrittenAreKeptAtEveryPoint) {
+    struct Case {
+        const char* name;
+        bool afterACrash;
+    };
+    for (const Case& c : {Case{"a journal grown long", false}, Case{"a crash's journal taken in at start", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const auto store = std::make_unique<MatchScoutDraftStore>(
+            folder.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"), [this] { return clock; });
+        MatchScoutDraft draft = store->create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+        const QString path = store->fileURL(draft);
+        auto gate = std::make_shared<DraftJournalFoldGate>();
+        const auto letGo = qScopeGuard([gate] { gate->release(); });
+        store->useJournal();
+        store->journal()->beforeWrite = [gate](const QString& file) { gate->hold(file); };
+        qint64 typed = 0;
+        if (c.afterACrash) {
+            // A journal of three changes, as a run killed before folding it left it.
+            QByteArray journal = DraftJournal::header(DraftJournal::hashOf(fileBytes(path)));
+            for (int i = 0; i < 3; ++i) {
+                MatchScoutDraft next = draft;
+                typeOne(next, ++typed);
+                journal += DraftJournal::line(DraftChange::encode(draft, next));
+                draft = next;
+            }
+            QFile file(DraftJournal::journalPath(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(journal);
+            file.close();
+            const auto listed = store->drafts("t1", "e1"); // taken in, and folded
+            ASSERT_EQ(listed, QList<MatchScoutDraft>{draft});
+        } else {
+            for (int i = 0; i < MatchScoutDraftStore::foldAfterChanges; ++i) {
+                typeOne(draft, ++typed);
+                draft = store->write(draft);
+            }
+        }
+        ASSERT_TRUE(testsupport::spinUntil([&] { return gate->held(); })) << "no whole-file write";
+        const MatchScoutDraft folded = draft;
+        for (int i = 0; i < 5; ++i) {
+            typeOne(draft, ++typed);
+            clock = clock.addSecs(1);
+            draft = store->write(draft);
+        }
+        const quint64 last = store->lastJournalStep();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return store->journal()->finishedThrough() >= last; }))
+            << "the changes typed during the write wait in memory";
+
+        // The new file is the folded draft, written whole (its bytes wait unnamed until renamed).
+        const QString name = QFileInfo(path).fileName();
+        const QString newFile = name + QStringLiteral(".new");
+        QFile written(QFileInfo(path).dir().filePath(newFile));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(coding::encode(folded, coding::file()));
+        written.close();
+        const QString journal = name + QStringLiteral(".journal");
+        const QString next = journal + QStringLiteral(".next");
+        ASSERT_TRUE(QFileInfo::exists(QFileInfo(path).dir().filePath(next)));
+        const QList<std::pair<const char*, QList<std::pair<QString, QString>>>> kills{
+            {"before the new file is in place", {{name, name}, {journal, journal}, {next, next}}},
+            {"right after it took the old one's place", {{newFile, name}, {journal, journal}, {next, next}}},
+            {"after the old journal went", {{newFile, name}, {next, next}}},
+        };
+        for (const auto& [when, files] : kills) {
+            QTemporaryDir killed;
+            copyDraftFiles(path, folder.path(), killed.path(), files);
+            MatchScoutDraftStore reopened(killed.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
+            EXPECT_EQ(reopened.drafts("t1", "e1"), QList<MatchScoutDraft>{draft}) << when;
+            EXPECT_TRUE(reopened.unreadable().isEmpty()) << when;
+        }
+
+        QFile::remove(written.fileName());
+        gate->release();
+        store->journal()->waitForAll();
+        EXPECT_EQ(fileBytes(path), coding::encode(folded, coding::file()));
+        EXPECT_FALSE(QFileInfo::exists(DraftJournal::nextJournalPath(path)));
+        MatchScoutDraftStore reopened(folder.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"));
+        EXPECT_EQ(reopened.drafts("t1", "e1"), QList<MatchScoutDraft>{draft});
+        // Typing goes on in the journal that continues the new file.
+        typeOne(draft, ++typed);
+        draft = store->write(draft);
+        store->journal()->waitForAll();
+        EXPECT_EQ(fileBytes(path), coding::encode(folded, coding::file()));
+        EXPECT_EQ(reopened.drafts("t1", "e1"), QList<MatchScoutDraft>{draft});
+    }
 }
 
 // The child types changes as fast as it can and reports each change the journal

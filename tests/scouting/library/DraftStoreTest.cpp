@@ -94,10 +94,22 @@ TEST_F(DraftStoreTest, ListingsKeepAndReportFilesTheyCannotUse) {
 
     EXPECT_EQ(store.drafts("t1", "e1"), (QList<MatchScoutDraft>{newer, older}));
     EXPECT_EQ(store.unreadable().size(), 3);
+    // The broken file is set aside beside the drafts, and named by every listing after.
+    const QString aside = QFileInfo(broken).dir().filePath(QFileInfo(broken).completeBaseName() +
+                                                           ".damaged-" + clock.toString("yyyyMMdd-HHmmss") + ".json");
+    EXPECT_FALSE(QFileInfo::exists(broken));
+    EXPECT_EQ(bytes(aside), QByteArray(R"({"id":"not a draft"})"));
+    EXPECT_TRUE(std::any_of(store.unreadable().cbegin(), store.unreadable().cend(),
+                            [&](const auto& u) { return u.path == aside && u.setAside; }));
     EXPECT_EQ(store.allDrafts().size(), 2);
-    EXPECT_TRUE(QFileInfo::exists(broken));
+    EXPECT_EQ(store.unreadable().size(), 3);
+    EXPECT_TRUE(std::any_of(store.unreadable().cbegin(), store.unreadable().cend(),
+                            [&](const auto& u) { return u.path == aside && u.setAside; }));
 
     // Writing over a file that does not decode fails and leaves it as it was.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"id":"not a draft"})");
+    f.close();
     MatchScoutDraft over = newer;
     over.id = *parseUuidStrict(QFileInfo(broken).completeBaseName());
     EXPECT_THROW(store.write(over), coding::DecodeError);

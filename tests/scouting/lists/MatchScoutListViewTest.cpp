@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,25 +100,66 @@ TEST_F(MatchScoutListViewTest, SectionsListPrivateAndTeamScoutsOnce) {
     EXPECT_EQ(reviews->property("scoutIDs").toStringList(), (QStringList{"s-app-1", "s-app-2"}));
 }
 
-// A scout file that can no longer be read is named with where it is kept, and left untouched.
-TEST_F(MatchScoutListViewTest, AnUnreadableScoutFileIsShownAndKept) {
-    const MatchScoutDraft good = localDraft();
-    const QString broken = QFileInfo(scouts().store().fileURL(good)).absolutePath() + "/" +
-                           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".json";
-    {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"id\": ");
+// A scout file that can no longer be read is set aside beside the drafts, and named with
+// where it is kept; it no longer hides the server's copy of that scout, nor the match's
+// other sections. Cut short, or not JSON at all.
+TEST_F(MatchScoutListViewTest, ADamagedScoutFileIsSetAsideAndTheMatchShowsAsUsual) {
+    for (const QByteArray& damaged : {QByteArray("{\"id\": "), QByteArray("\x00\x17garbage", 9)}) {
+        SCOPED_TRACE(damaged.toStdString());
+        const MatchScoutDraft good = localDraft();
+        // The server keeps a copy of the damaged scout, and the team has a published one.
+        const MatchScoutDraft lost = scouts().store().create("t1", "e1", libfx::scoutRecord(3), std::nullopt,
+                                                             std::nullopt);
+        server.make(lost.id, "t1", "e1", lost.document());
+        published = {teamScout("s-app-2", PlayerMatch::Source::app)};
+        const QString broken = scouts().store().fileURL(lost);
+        const QDir folder = QFileInfo(broken).dir();
+        {
+            QFile file(broken);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+        showList();
+        QStringList shownIDs;
+        for (ScoutDraftRow* row : draftRows())
+            shownIDs << row->draft().id.toString();
+        EXPECT_EQ(shownIDs.size(), 2);
+        EXPECT_TRUE(shownIDs.contains(good.id.toString()));
+        EXPECT_TRUE(shownIDs.contains(lost.id.toString())) << "the server's copy takes the damaged file's place";
+        EXPECT_TRUE(find<QWidget>(view.get(), "scoutTeamScouts")->isVisibleTo(view.get()));
+        EXPECT_EQ(teamRows().size(), 1);
+        EXPECT_TRUE(find<QWidget>(view.get(), "scoutVideoReviews")->isVisibleTo(view.get()));
+        EXPECT_FALSE(find<QWidget>(view.get(), "scoutTeamError")->isVisibleTo(view.get()));
+
+        // Kept beside the drafts under a name that says so, the user's alone, never listed as a draft.
+        const QStringList aside = folder.entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << folder.entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_TRUE(aside.first().startsWith(QFileInfo(broken).completeBaseName() + ".damaged-"));
+        EXPECT_TRUE(aside.first().endsWith(".json"));
+        const QString kept = folder.filePath(aside.first());
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), damaged);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const QString told =
+            QString::fromUtf8("A scout saved on this computer can’t be read. Its file was set aside and is kept at ") +
+            QDir::toNativeSeparators(kept) +
+            QString::fromUtf8(". The server’s copy, if there is one, shows in its place. Delete the file once you "
+                              "no longer need it.");
+        auto* line = find<BCTextLabel>(view.get(), "scoutUnreadableDrafts");
+        EXPECT_TRUE(line->isVisibleTo(view.get()));
+        EXPECT_EQ(line->text(), told);
+        // Said again when the match is shown again, until the user removes the file.
+        showList();
+        EXPECT_EQ(draftRows().size(), 2);
+        EXPECT_EQ(find<BCTextLabel>(view.get(), "scoutUnreadableDrafts")->text(), told);
+        view.reset();
+        for (const QString& name : folder.entryList(QDir::Files))
+            QFile::remove(folder.filePath(name));
+        server.drafts.clear();
     }
-    showList();
-    ASSERT_EQ(draftRows().size(), 1);
-    auto* line = find<BCTextLabel>(view.get(), "scoutUnreadableDrafts");
-    EXPECT_TRUE(line->isVisibleTo(view.get()));
-    EXPECT_EQ(line->text(), QString::fromUtf8("A scout saved on this computer can’t be read. Its file is kept at ") +
-                                QDir::toNativeSeparators(broken) + ".");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("{\"id\": "));
 }
 
 TEST_F(MatchScoutListViewTest, TeamScoutsThatFailShowTheirLineAndKeepThePrivateScouts) {

@@ -413,9 +413,9 @@ QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) con
     switch (index.column()) {
     case date: {
         if (role == Qt::DisplayRole) {
+            // Both lines are formatted in the system's zone: no conversion to local time first.
             const QLocale locale;
-            const QDateTime local = event.date.toLocalTime();
-            return shortWeekdayDayMonthText(local, locale) + QChar(u'\n') + shortTimeText(local, locale);
+            return shortWeekdayDayMonthText(event.date, locale) + QChar(u'\n') + shortTimeText(event.date, locale);
         }
         break;
     }

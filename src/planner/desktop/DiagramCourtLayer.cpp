@@ -5,6 +5,7 @@
 #include "planner/store/DiagramEditor.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -49,6 +50,72 @@ QPainterPath polyline(const QList<QPointF>& points) {
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
     return path;
+}
+
+// The ink of a phase as drawn: its strokes' points on the canvas, which one is selected, and
+// the colour.
+struct DiagramInkLook {
+    struct Stroke {
+        QList<QPointF> points;
+        bool selected = false;
+        bool operator==(const Stroke&) const = default;
+    };
+    QList<Stroke> strokes;
+    QRgba64 colour;
+    bool operator==(const DiagramInkLook&) const = default;
+};
+
+// Ink strokes run to thousands of points and stroking them is most of a paint, while a drag
+// moves everything but them: they are drawn once into an image per look, and the image after.
+// Where the painter scales or places the canvas off whole pixels, they are drawn as they are.
+template <typename PenFor>
+void paintDiagramInk(QPainter& painter, DiagramInkLook& look, const PenFor& penFor) {
+    if (look.strokes.isEmpty())
+        return;
+    const QTransform place = painter.deviceTransform();
+    const bool whole = place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
+                       place.dy() == std::round(place.dy());
+    const auto strokeAll = [&](QPainter& p) {
+        for (const auto& stroke : look.strokes)
+            p.strokePath(polyline(stroke.points), penFor(stroke.selected));
+    };
+    if (!whole) {
+        strokeAll(painter);
+        return;
+    }
+    struct Kept {
+        DiagramInkLook look;
+        QImage image;
+        QPoint at;
+    };
+    static QList<Kept> kept; // the last few looks: a canvas and its thumbnails
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i].look == look) {
+            if (i > 0)
+                kept.move(i, 0);
+            painter.drawImage(kept.first().at, kept.first().image);
+            return;
+        }
+    }
+    QRectF reach;
+    double widest = 0;
+    for (const auto& stroke : look.strokes) {
+        reach |= QPolygonF(stroke.points).boundingRect();
+        widest = std::max(widest, penFor(stroke.selected).widthF());
+    }
+    const QRect bounds = reach.adjusted(-widest - 2, -widest - 2, widest + 2, widest + 2).toAlignedRect();
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-bounds.topLeft());
+        strokeAll(p);
+    }
+    painter.drawImage(bounds.topLeft(), image);
+    kept.prepend({std::move(look), std::move(image), bounds.topLeft()});
+    if (kept.size() > 3)
+        kept.removeLast();
 }
 
 QFont captionBold() {
@@ -159,14 +226,18 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
 
     // 4. Ink, then movement paths.
     if (showsPaths) {
+        DiagramInkLook look;
+        look.colour = colour(inkLine).rgba64();
         for (const auto& stroke : phase.inkStrokes) {
             if (stroke.points.size() < 2)
                 continue;
             QList<QPointF> points;
+            points.reserve(stroke.points.size());
             for (const auto& p : stroke.points)
                 points.append(projection.viewPoint(p));
-            painter.strokePath(polyline(points), inkPen(editor->selectedInkID() == stroke.id));
+            look.strokes.append({std::move(points), editor->selectedInkID() == stroke.id});
         }
+        paintDiagramInk(painter, look, inkPen);
         for (const auto& path : phase.movementPaths) {
             const QList<QPointF> points = drawnPoints(path);
             if (points.size() < 2)

@@ -232,6 +232,33 @@ TEST(DiagramCourtCanvasGestures, ToolsArrowsBendsAndInk) {
     EXPECT_EQ(open.editor.undoStack()->count(), 7) << "two places, cone, note, pass, bend, ink";
 }
 
+// The court shows its ink as it is now: a stroke drawn, taken back, drawn again and selected.
+TEST(DiagramCourtCanvasGestures, TheCourtShowsTheInkAsItIsAfterUndoRedoAndSelection) {
+    OpenEditor open(fullCourt());
+    DiagramEditor& diagram = open.diagram();
+    const auto painted = [&] {
+        QApplication::processEvents();
+        return open.court()->grab().toImage();
+    };
+    const QImage bare = painted();
+    diagram.setTool(DiagramEditor::Tool::draw);
+    drag(open.court(), open.at({0.2, 0.2}), open.at({0.4, 0.3}));
+    ASSERT_EQ(diagram.displayedPhase()->inkStrokes.size(), 1);
+    const QImage inked = painted();
+    EXPECT_NE(inked, bare);
+    open.editor.undoStack()->undo();
+    ASSERT_TRUE(diagram.displayedPhase()->inkStrokes.isEmpty());
+    EXPECT_EQ(painted(), bare) << "the stroke taken back still shows";
+    open.editor.undoStack()->redo();
+    EXPECT_EQ(painted(), inked);
+    diagram.setTool(DiagramEditor::Tool::select);
+    diagram.selectInk(diagram.displayedPhase()->inkStrokes.first().id);
+    const QImage selected = painted();
+    EXPECT_NE(selected, inked) << "a selected stroke is drawn wider and dashed";
+    diagram.clearSelection();
+    EXPECT_EQ(painted(), inked);
+}
+
 TEST(DiagramCourtCanvasFocus, TheDiagramMenuOpenedWithTheMouseActsOnTheSelectedPlayer) {
     Planner planner(fullCourt());
     plannertest::loadPlayers(planner, kPlayers);

@@ -52,45 +52,39 @@ QPainterPath polyline(const QList<QPointF>& points) {
     return path;
 }
 
-// The ink of a phase as drawn: its strokes' points on the canvas, which one is selected, and
-// the colour.
-struct DiagramInkLook {
-    struct Stroke {
-        QList<QPointF> points;
-        bool selected = false;
-        bool operator==(const Stroke&) const = default;
-    };
-    QList<Stroke> strokes;
-    QRgba64 colour;
-    bool operator==(const DiagramInkLook&) const = default;
+// Polylines as drawn: their points on the canvas and their pens.
+struct DiagramKeptStroke {
+    QList<QPointF> points;
+    QPen pen;
+    bool operator==(const DiagramKeptStroke&) const = default;
 };
 
-// Ink strokes run to thousands of points and stroking them is most of a paint, while a drag
-// moves everything but them: they are drawn once into an image per look, and the image after.
-// Where the painter scales or places the canvas off whole pixels, they are drawn as they are.
-template <typename PenFor>
-void paintDiagramInk(QPainter& painter, DiagramInkLook& look, const PenFor& penFor) {
-    if (look.strokes.isEmpty())
+// Ink strokes run to thousands of points and curved arrows to dozens, and stroking them is
+// most of a paint, while a drag moves one marker: each group of strokes is drawn once into an
+// image per look, and the image after. Where the painter scales or places the canvas off
+// whole pixels, they are drawn as they are.
+void paintKeptStrokes(QPainter& painter, QList<DiagramKeptStroke> strokes) {
+    if (strokes.isEmpty())
         return;
     const QTransform place = painter.deviceTransform();
     const bool whole = place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
                        place.dy() == std::round(place.dy());
     const auto strokeAll = [&](QPainter& p) {
-        for (const auto& stroke : look.strokes)
-            p.strokePath(polyline(stroke.points), penFor(stroke.selected));
+        for (const auto& stroke : strokes)
+            p.strokePath(polyline(stroke.points), stroke.pen);
     };
     if (!whole) {
         strokeAll(painter);
         return;
     }
     struct Kept {
-        DiagramInkLook look;
+        QList<DiagramKeptStroke> strokes;
         QImage image;
         QPoint at;
     };
-    static QList<Kept> kept; // the last few looks: a canvas and its thumbnails
+    static QList<Kept> kept; // the looks drawn last, most recent first, within a budget of bytes
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        if (kept[i].look == look) {
+        if (kept[i].strokes == strokes) {
             if (i > 0)
                 kept.move(i, 0);
             painter.drawImage(kept.first().at, kept.first().image);
@@ -99,9 +93,9 @@ void paintDiagramInk(QPainter& painter, DiagramInkLook& look, const PenFor& penF
     }
     QRectF reach;
     double widest = 0;
-    for (const auto& stroke : look.strokes) {
+    for (const auto& stroke : strokes) {
         reach |= QPolygonF(stroke.points).boundingRect();
-        widest = std::max(widest, penFor(stroke.selected).widthF());
+        widest = std::max(widest, stroke.pen.widthF());
     }
     const QRect bounds = reach.adjusted(-widest - 2, -widest - 2, widest + 2, widest + 2).toAlignedRect();
     QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -113,9 +107,16 @@ void paintDiagramInk(QPainter& painter, DiagramInkLook& look, const PenFor& penF
         strokeAll(p);
     }
     painter.drawImage(bounds.topLeft(), image);
-    kept.prepend({std::move(look), std::move(image), bounds.topLeft()});
-    if (kept.size() > 3)
-        kept.removeLast();
+    kept.prepend({std::move(strokes), std::move(image), bounds.topLeft()});
+    constexpr qsizetype budget = 24 * 1024 * 1024;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        bytes += kept[i].image.sizeInBytes();
+        if (bytes > budget && i > 0) {
+            kept.resize(i);
+            break;
+        }
+    }
 }
 
 QFont captionBold() {
@@ -226,8 +227,7 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
 
     // 4. Ink, then movement paths.
     if (showsPaths) {
-        DiagramInkLook look;
-        look.colour = colour(inkLine).rgba64();
+        QList<DiagramKeptStroke> ink;
         for (const auto& stroke : phase.inkStrokes) {
             if (stroke.points.size() < 2)
                 continue;
@@ -235,9 +235,9 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
             points.reserve(stroke.points.size());
             for (const auto& p : stroke.points)
                 points.append(projection.viewPoint(p));
-            look.strokes.append({std::move(points), editor->selectedInkID() == stroke.id});
+            ink.append({std::move(points), inkPen(editor->selectedInkID() == stroke.id)});
         }
-        paintDiagramInk(painter, look, inkPen);
+        paintKeptStrokes(painter, std::move(ink));
         for (const auto& path : phase.movementPaths) {
             const QList<QPointF> points = drawnPoints(path);
             if (points.size() < 2)
@@ -245,7 +245,7 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
             const bool selected = editor->selectedPathID() == path.id;
             const bool ball = path.kind == u"ball";
             const QColor tint = selected ? colour(accent) : colour(ball ? ballPath : runPath);
-            painter.strokePath(polyline(points), ball ? pen(tint, 3, {}, true) : pen(tint, 2.5, {7, 5}, true));
+            paintKeptStrokes(painter, {{points, ball ? pen(tint, 3, {}, true) : pen(tint, 2.5, {7, 5}, true)}});
             arrowHead(painter, points.last(), points[points.size() - 2], tint);
             const auto caption = path.displayLabel();
             const auto anchorPoint = pathHandlePoint(path);

@@ -232,8 +232,8 @@ TEST(DiagramCourtCanvasGestures, ToolsArrowsBendsAndInk) {
     EXPECT_EQ(open.editor.undoStack()->count(), 7) << "two places, cone, note, pass, bend, ink";
 }
 
-// The court shows its ink as it is now: a stroke drawn, taken back, drawn again and selected.
-TEST(DiagramCourtCanvasGestures, TheCourtShowsTheInkAsItIsAfterUndoRedoAndSelection) {
+// The court shows its ink and arrows as they are now: drawn, taken back, drawn again, selected.
+TEST(DiagramCourtCanvasGestures, TheCourtShowsInkAndArrowsAsTheyAreAfterUndoRedoAndSelection) {
     OpenEditor open(fullCourt());
     DiagramEditor& diagram = open.diagram();
     const auto painted = [&] {
@@ -257,6 +257,22 @@ TEST(DiagramCourtCanvasGestures, TheCourtShowsTheInkAsItIsAfterUndoRedoAndSelect
     EXPECT_NE(selected, inked) << "a selected stroke is drawn wider and dashed";
     diagram.clearSelection();
     EXPECT_EQ(painted(), inked);
+
+    // So does a run arrow: added, selected (drawn in the accent), let go, taken back.
+    DrillContent::MovementPath run;
+    run.id = QStringLiteral("run-1");
+    run.kind = QStringLiteral("run");
+    run.points = {{0.6, 0.6}, {0.8, 0.7}};
+    diagram.addPath(run);
+    const QImage withRun = painted();
+    EXPECT_NE(withRun, inked);
+    diagram.selectPath(run.id);
+    EXPECT_NE(painted(), withRun);
+    diagram.clearSelection();
+    EXPECT_EQ(painted(), withRun);
+    open.editor.undoStack()->undo();
+    ASSERT_TRUE(diagram.displayedPhase()->movementPaths.isEmpty());
+    EXPECT_EQ(painted(), inked) << "the arrow taken back still shows";
 }
 
 TEST(DiagramCourtCanvasFocus, TheDiagramMenuOpenedWithTheMouseActsOnTheSelectedPlayer) {

@@ -2,7 +2,8 @@
 // 24 players, 20 arrows of which 10 bent, two ink strokes of 2,000 points, ghosts on):
 // one paint into a 960×600 image, and a marker drag of 200 pointer moves (move, snap,
 // lay out, paint). Each against a plain QPainter drawing the same shapes from ready-made
-// points, without the model. Read the counters "paint/plain" and "drag/plain".
+// points, without the model. Read the counters "paint/plain" and "drag/plain", and "drag ms
+// per move" (the goal is at most 8).
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "planner/desktop/DesktopDiagramState.h"
@@ -244,6 +245,7 @@ void BM_DragMarker200Moves(benchmark::State& state) {
         setup.store->undo();
     }
     state.counters["drag/plain"] = plainNanos ? double(dragNanos) / double(plainNanos) : 0;
+    state.counters["drag ms per move"] = double(dragNanos) / 1e6 / (200.0 * double(state.iterations()));
 }
 BENCHMARK(BM_DragMarker200Moves)->Unit(benchmark::kMillisecond)->Iterations(2);
 

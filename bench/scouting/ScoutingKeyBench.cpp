@@ -26,7 +26,10 @@
 #include "scouting/voice/SpeechTranscriber.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -254,12 +257,34 @@ void BM_WorkspaceTouch(benchmark::State& state) {
     state.counters["touches"] = double(keyBenchTouchCount(ws.session()));
 }
 
-// One touch to screen: the keys "!" and Return, each decided by the key monitor,
-// then everything the change queued (redraw, draft kept, send pass) runs. No take-back.
+// Notes a paint of the widget it watches.
+class KeyBenchPaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// One touch to screen: the keys "#" and Return, each decided by the key monitor, then
+// everything the change queued runs, until the touch log has painted the touch. No take-back.
 void BM_TouchToScreen(benchmark::State& state) {
     const bool plain = state.range(1) == 1;
     KeyBenchScout scout(int(state.range(0)), !plain);
     scout.showScreen();
+    auto* log = scout.window->findChild<QAbstractItemView*>(QStringLiteral("scoutTouchLogList"));
+    if (!log) {
+        state.SkipWithError("no touch log on the screen");
+        return;
+    }
+    KeyBenchPaintWatch logPaints;
+    log->viewport()->installEventFilter(&logPaints);
+    QTimer wake; // a wait for a paint that never comes still ends
+    wake.start(100);
     const qsizetype before = keyBenchTouchCount(scout.workspace->session());
     std::chrono::steady_clock::duration spent{};
     std::chrono::nanoseconds cpu{};
@@ -267,11 +292,21 @@ void BM_TouchToScreen(benchmark::State& state) {
         keyBenchKeepSetOpen(state, *scout.workspace);
         const auto t0 = std::chrono::steady_clock::now();
         const auto c0 = keyBenchCpuNow();
+        logPaints.painted = false;
         keyBenchPress(scout.window.get(), Qt::Key_NumberSign, QStringLiteral("#"));
         keyBenchPress(scout.window.get(), Qt::Key_Return, QStringLiteral("\r"));
+        // Until the touch log has painted the touch: its paint runs inside the pass that
+        // sees it, so the pass's end is the paint's end.
+        const QDeadlineTimer stuck(std::chrono::seconds(5));
         QCoreApplication::processEvents();
+        while (!logPaints.painted && !stuck.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         spent += std::chrono::steady_clock::now() - t0;
         cpu += keyBenchCpuNow() - c0;
+        if (!logPaints.painted) {
+            state.SkipWithError("the touch log never painted the touch");
+            break;
+        }
     }
     (plain ? keyBenchFigures[state.range(0)].plainScreen : keyBenchFigures[state.range(0)].screen) =
         perTouchMs(spent, state.iterations());

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <cmath>
@@ -124,10 +125,20 @@ QString formatDateFields(const QDateTime& date, const char* skeleton, const QTim
 
 namespace {
 
-// The system's zone, built again only when its name changes.
+// The system's zone, built again only when its name changes. Asking for the name reads the
+// zone configuration from disk, so that is done at most once a second, and at once when TZ
+// changes; a table of dates formats many cells a paint.
 const QTimeZone& systemZone() {
     thread_local QByteArray id;
     thread_local QTimeZone zone;
+    thread_local QByteArray tz;
+    thread_local std::chrono::steady_clock::time_point asked;
+    const auto now = std::chrono::steady_clock::now();
+    QByteArray tzNow = qgetenv("TZ");
+    if (zone.isValid() && tzNow == tz && now - asked < std::chrono::seconds(1))
+        return zone;
+    asked = now;
+    tz = std::move(tzNow);
     const QByteArray current = QTimeZone::systemTimeZoneId();
     if (current != id || !zone.isValid()) {
         id = current;

@@ -268,18 +268,34 @@ void BCButton::animatePress(bool down) {
 // Width and height of the label row (indicator or symbol, then the title) wrapped at maxTextWidth.
 QSizeF BCButton::contentSize(double maxTextWidth) const {
     const QFont f = BCButtonStyle::labelFont(m_size);
-    const QFontMetricsF fm(f);
     const bool hasLead = m_pending || !m_systemImage.isEmpty();
     const double lead = hasLead ? BCIcon::boxSize(f.pixelSize()) : 0;
     const double gap = hasLead && !text().isEmpty() ? BCButtonStyle::symbolSpacing(m_size) : 0;
     double tw = 0, th = 0;
     if (!text().isEmpty()) {
-        const double avail = std::max(1.0, maxTextWidth - lead - gap);
-        const QRectF br = fm.boundingRect(QRectF(0, 0, avail, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text());
-        tw = br.width();
-        th = br.height();
+        const QSizeF box = textSize(f, std::max(1.0, maxTextWidth - lead - gap));
+        tw = box.width();
+        th = box.height();
     }
     return {lead + gap + tw, std::max(th, lead)};
+}
+
+QSizeF BCButton::textSize(const QFont& font, double width) const {
+    if (m_measuredTitle != text() || m_measuredFont != font) {
+        m_measuredTitle = text();
+        m_measuredFont = font;
+        for (MeasuredText& entry : m_measured)
+            entry = MeasuredText{};
+    }
+    for (const MeasuredText& entry : m_measured)
+        if (entry.width == width)
+            return entry.size;
+    const QSizeF size = QFontMetricsF(font)
+                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text())
+                            .size();
+    m_measured[m_nextMeasured] = MeasuredText{width, size};
+    m_nextMeasured = (m_nextMeasured + 1) % int(std::size(m_measured));
+    return size;
 }
 
 double BCButton::bodyHeightFor(double width) const {

@@ -126,6 +126,7 @@ protected:
 
 private:
     QSizeF contentSize(double maxTextWidth) const;
+    QSizeF textSize(const QFont& font, double width) const;
     double bodyHeightFor(double width) const;
     void refreshAccessibility();
     void placeIndicator();
@@ -143,4 +144,14 @@ private:
     QVariantAnimation* m_press;
     double m_pressProgress = 0;
     bool m_releasing = false;
+    // The last title boxes measured (a layout asks for the same widths again and again, and each
+    // answer shapes the whole title), for the font and title they were measured with.
+    struct MeasuredText {
+        double width = -1;
+        QSizeF size;
+    };
+    mutable QFont m_measuredFont;
+    mutable QString m_measuredTitle;
+    mutable MeasuredText m_measured[4];
+    mutable int m_nextMeasured = 0;
 };

@@ -157,22 +157,109 @@ QImage shadowMask(QSizeF size, double radius, double blur) {
     return mask;
 }
 
+namespace {
+// A drop shadow tinted once, kept small: a long or wide shape's blurred mask is the same along
+// its straight middle, so the mask of a shorter shape with one middle row (or column) stands for
+// it, and that row is stretched over the cut span when drawn.
+struct TintedShadow {
+    QImage image;
+    int pad = 0;
+    int splitX = -1, cutX = 0; // columns [0, splitX] as they are, splitX stretched by cutX, the rest shifted
+    int splitY = -1, cutY = 0;
+};
+
+// How many of the shape's rows (or columns) nearest an edge differ from its straight middle:
+// the corner's arc and the blur's reach (three box passes of half the blur each), with a margin.
+int shadowCornerSpan(double radius, double blur) {
+    return int(std::ceil(radius)) + 3 * int(std::round(blur / 2)) + 2;
+}
+
+TintedShadow tintedShadow(QSizeF size, double radius, double blur, const QColor& color) {
+    // Only the small tinted image is kept: shapes that differ in their straight middle share it.
+    static QCache<QString, QImage> cache(16 * 1024); // in KiB
+    const double r = clampedRadius(QRectF(QPointF(), size), radius);
+    const int span = shadowCornerSpan(r, blur);
+    const int keep = 2 * span + 1;
+    const int width = qRound(size.width()), height = qRound(size.height());
+    // Only long enough sides are cut; a whole number of rows keeps any fraction of the edge.
+    const int cutX = width > keep + 8 ? width - keep : 0;
+    const int cutY = height > keep + 8 ? height - keep : 0;
+    const QSizeF small(size.width() - cutX, size.height() - cutY);
+    TintedShadow shadow;
+    shadow.pad = int(std::ceil(blur * 1.5)) + 1; // as shadowMask() pads
+    if (cutX) {
+        shadow.splitX = shadow.pad + span;
+        shadow.cutX = cutX;
+    }
+    if (cutY) {
+        shadow.splitY = shadow.pad + span;
+        shadow.cutY = cutY;
+    }
+    const QString key = QStringLiteral("%1x%2r%3b%4c%5")
+                            .arg(small.width())
+                            .arg(small.height())
+                            .arg(r)
+                            .arg(blur)
+                            .arg(quint64(color.rgba64()), 0, 16);
+    if (QImage* hit = cache.object(key)) {
+        shadow.image = *hit;
+        return shadow;
+    }
+    const QImage mask = shadowMask(small, r, blur);
+    shadow.image = QImage(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.image.fill(Qt::transparent);
+    {
+        QPainter p(&shadow.image);
+        p.fillRect(shadow.image.rect(), color);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    cache.insert(key, new QImage(shadow.image), std::max<qsizetype>(1, shadow.image.sizeInBytes() / 1024));
+    return shadow;
+}
+
+// Pieces along one axis: [from, from + length) of the image drawn at `at` with `size`.
+struct ShadowSpan {
+    int from, length, at, size;
+};
+QList<ShadowSpan> shadowSpans(int extent, int split, int cut) {
+    if (split < 0)
+        return {{0, extent, 0, extent}};
+    return {{0, split, 0, split},
+            {split, 1, split, cut + 1},
+            {split + 1, extent - split - 1, split + 1 + cut, extent - split - 1}};
+}
+} // namespace
+
 void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
     for (const auto& layer : layers) {
         const auto* d = std::get_if<DropShadow>(&layer);
         if (!d || d->color.alpha() == 0)
             continue;
-        const QImage mask = shadowMask(rect.size(), radius, d->radius);
-        const int pad = (mask.width() - qRound(rect.width())) / 2;
-        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter p(&tinted);
-            p.fillRect(tinted.rect(), d->color);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(0, 0, mask);
+        const TintedShadow shadow = tintedShadow(rect.size(), radius, d->radius, d->color);
+        const QPointF origin(rect.left() - shadow.pad + d->x, rect.top() - shadow.pad + d->y);
+        if (shadow.splitX < 0 && shadow.splitY < 0) {
+            painter.drawImage(origin, shadow.image);
+            continue;
         }
-        painter.drawImage(QPointF(rect.left() - pad + d->x, rect.top() - pad + d->y), tinted);
+        // Pieces land on whole pixels, rounded as a whole image's place is.
+        const QPointF at(std::floor(origin.x() + 0.5), std::floor(origin.y() + 0.5));
+        const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false); // a stretched row repeats, unblended
+        for (const ShadowSpan& ys : shadowSpans(shadow.image.height(), shadow.splitY, shadow.cutY)) {
+            for (const ShadowSpan& xs : shadowSpans(shadow.image.width(), shadow.splitX, shadow.cutX)) {
+                const QRectF target(at.x() + xs.at, at.y() + ys.at, xs.size, ys.size);
+                if (!visible.isNull() && !visible.intersects(target))
+                    continue;
+                const QRect source(xs.from, ys.from, xs.length, ys.length);
+                if (xs.size == xs.length && ys.size == ys.length)
+                    painter.drawImage(target.topLeft(), shadow.image, source);
+                else
+                    painter.drawImage(target, shadow.image, source);
+            }
+        }
+        painter.restore();
     }
 }
 

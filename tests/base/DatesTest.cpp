@@ -168,6 +168,31 @@ TEST(ScreenTimes, HourAndMinutesInTheLocalesForm) {
 
 // Each kind of date text has one form per locale, whatever the screen: day and month in the
 // locale's order, the time without seconds.
+// The zone of the screen's times is the system's as it is now: a change of TZ shows at once,
+// although the zone is not looked up again for every date.
+TEST(ScreenTimes, FollowTheSystemZoneWhenTZChanges) {
+    const QByteArray before = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    const QDateTime instant(QDate(2026, 12, 17), QTime(18, 5), Qt::UTC);
+    const QLocale locale("en_GB");
+    struct Case {
+        const char* tz;
+        QString time;
+    };
+    const Case cases[] = {{"UTC", "18:05"}, {"Europe/Berlin", "19:05"}, {"America/New_York", "13:05"},
+                          {"Europe/Berlin", "19:05"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        qputenv("TZ", c.tz);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(shortTimeText(instant, locale), c.time);
+    }
+    if (had)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+}
+
 TEST(ScreenTimes, OneFormPerKindAndLocale) {
     const QDateTime evening(QDate(2026, 12, 17), QTime(19, 5, 42), Qt::LocalTime);
     const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' '); };

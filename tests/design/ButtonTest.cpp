@@ -210,6 +210,44 @@ TEST_F(ButtonTest, AnActionMayDeleteItsButton) {
 }
 
 // The static hourglass (reduce motion) is the size of the text beside it, at every text size.
+TEST_F(ButtonTest, AButtonMeasuresItsTitleAgainWhenTitleSizeOrTextSizeChange) {
+    auto& env = BCEnvironment::instance();
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* b = new BCButton(QStringLiteral("Save"), QStringLiteral("checkmark"), V::primary, S::large);
+    layout->addWidget(b);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QString longTitle = QStringLiteral("Save the changes to every player of the first team");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QString title;
+        S size;
+    };
+    const Step steps[] = {
+        {"a longer title", [&] { b->setTitle(longTitle); }, longTitle, S::large},
+        {"a small button", [&] { b->setButtonSize(S::small); }, longTitle, S::small},
+        {"a larger text size",
+         [&] { env.setTypeSize(BC::DynamicTypeSize::accessibility2); }, longTitle, S::small},
+        {"the short title again", [&] { b->setTitle(QStringLiteral("Save")); }, QStringLiteral("Save"), S::small},
+        {"the usual text size", [&] { env.setTypeSize(BC::DynamicTypeSize::large); }, QStringLiteral("Save"), S::small},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Measured before the change, at the widths a layout asks for.
+        for (int width : {120, 200, 600})
+            (void)b->heightForWidth(width);
+        (void)b->sizeHint();
+        step.change();
+        BCButton fresh(step.title, QStringLiteral("checkmark"), V::primary, step.size);
+        EXPECT_EQ(b->sizeHint(), fresh.sizeHint());
+        for (int width : {120, 200, 600})
+            EXPECT_EQ(b->heightForWidth(width), fresh.heightForWidth(width)) << width << " wide";
+    }
+}
+
 TEST_F(ButtonTest, ThePendingHourglassGrowsWithTheTextSize) {
     auto& env = BCEnvironment::instance();
     const auto drawnHeight = [] {

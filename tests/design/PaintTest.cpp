@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +116,112 @@ TEST(Shadows, DropsSpreadBelowAndOverlaysStayInside) {
     }
     EXPECT_GT(qAlpha(hl.pixel(0, 3)), 0);
     EXPECT_EQ(qAlpha(hl.pixel(0, 12)), 0);
+}
+
+// The drop shadows as one blurred mask of the whole shape, tinted and drawn in one piece: the
+// drawing a long shape's shadow must match, pixel for pixel up to rounding.
+QImage wholeMaskShadows(QSize canvasSize, const QRectF& shape, double radius, const QList<BC::ShadowLayer>& layers,
+                        const QRect& clip = QRect()) {
+    QImage img(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!clip.isNull())
+        p.setClipRect(clip);
+    for (const auto& layer : layers) {
+        const auto* d = std::get_if<BC::DropShadow>(&layer);
+        if (!d || d->color.alpha() == 0)
+            continue;
+        const QImage mask = BC::shadowMask(shape.size(), BC::clampedRadius(shape, radius), d->radius);
+        const int pad = (mask.width() - qRound(shape.width())) / 2;
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(d->color);
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        t.drawImage(0, 0, mask);
+        t.end();
+        p.drawImage(QPointF(shape.left() - pad + d->x, shape.top() - pad + d->y), tinted);
+    }
+    return img;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b, QPoint* where) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qAlpha(ra[x]) - qAlpha(rb[x])), std::abs(qRed(ra[x]) - qRed(rb[x])),
+                                    std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
+            if (d > worst) {
+                worst = d;
+                *where = {x, y};
+            }
+        }
+    }
+    return worst;
+}
+
+TEST(Shadows, LongAndWideShapesCastTheSameShadowAsOneWholeMask) {
+    struct Row {
+        const char* what;
+        QSize canvas;
+        QRectF shape;
+        double radius;
+        QList<BC::ShadowLayer> layers;
+        QRect clip;
+    };
+    const Row rows[] = {
+        {"a short card", {200, 160}, {40, 30, 100, 60}, 12, BC::Shadows::Light::raised(), {}},
+        {"a tall list", {260, 2400}, {40, 40, 180, 2300}, 16, BC::Shadows::Light::raised(), {}},
+        {"a tall list, dark overlay", {260, 2400}, {40, 40, 180, 2300}, 16, BC::Shadows::Dark::overlay(), {}},
+        {"a wide strip", {1800, 200}, {50, 60, 1700, 70}, 12, BC::Shadows::Light::overlay(), {}},
+        {"a long and wide page", {1400, 1600}, {60, 50, 1280, 1480}, 24, BC::Shadows::Light::raised(), {}},
+        {"a capsule", {900, 120}, {30, 30, 840, 44}, BC::Radius::full, BC::Shadows::Light::raised(), {}},
+        {"half-pixel sizes", {300, 1300}, {40.5, 30.5, 200.5, 1200.5}, 12, BC::Shadows::Light::raised(), {}},
+        {"a tall list seen through a band", {260, 2400}, {40, 40, 180, 2300}, 16, BC::Shadows::Light::raised(),
+         QRect(0, 1100, 260, 300)},
+        {"the bottom end seen through a band", {260, 2400}, {40, 40, 180, 2300}, 16, BC::Shadows::Dark::raised(),
+         QRect(0, 2250, 260, 150)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        QImage drawn(r.canvas, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!r.clip.isNull())
+                p.setClipRect(r.clip);
+            BC::paintDropShadows(p, r.shape, r.radius, r.layers);
+        }
+        const QImage whole = wholeMaskShadows(r.canvas, r.shape, r.radius, r.layers, r.clip);
+        QPoint where;
+        // Up to 2 of 255: a corner's edge pixels rasterised at another place round differently.
+        EXPECT_LE(largestChannelDifference(drawn, whole, &where), 2) << "at " << where.x() << "," << where.y();
+        EXPECT_GT(qAlpha(drawn.pixel(r.clip.isNull() ? QPoint(int(r.shape.center().x()), int(r.shape.bottom()) + 4)
+                                                    : r.clip.center())),
+                  0)
+            << "a shadow shows";
+    }
+}
+
+TEST(Shadows, AShapeThatGrowsCastsTheShadowOfItsNewSize) {
+    const QList<BC::ShadowLayer>& layers = BC::Shadows::Light::raised();
+    for (const QSizeF size : {QSizeF(180, 600), QSizeF(180, 900), QSizeF(180, 40), QSizeF(180, 900)}) {
+        SCOPED_TRACE(testing::Message() << size.height() << " tall");
+        const QRectF shape(QPointF(40, 40), size);
+        QImage drawn(260, 1000, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            BC::paintDropShadows(p, shape, 16, layers);
+        }
+        QPoint where;
+        EXPECT_LE(largestChannelDifference(drawn, wholeMaskShadows(drawn.size(), shape, 16, layers), &where), 1)
+            << "at " << where.x() << "," << where.y();
+    }
 }
 
 TEST(Shadows, MasksAreCachedPerSizeRadiusAndBlur) {

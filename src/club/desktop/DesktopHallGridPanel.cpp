@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHash>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QTimeZone>
 
 #include <cmath>
@@ -81,6 +83,30 @@ QFont hallGridPanelCaption(bool bold = false) {
         font.setWeight(QFont::DemiBold);
     return font;
 }
+
+// One paint's elided texts: the same team names and times come back in every lane, and
+// eliding shapes the whole text each time.
+class HallGridPanelElider {
+public:
+    explicit HallGridPanelElider(const QFont& font) : m_metrics(font) {}
+    const QString& operator()(const QString& text, double width) {
+        const Key key{text, width};
+        auto it = m_elided.constFind(key);
+        if (it == m_elided.cend())
+            it = m_elided.insert(key, m_metrics.elidedText(text, Qt::ElideRight, width));
+        return *it;
+    }
+
+private:
+    struct Key {
+        QString text;
+        double width;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text, key.width); }
+    QFontMetricsF m_metrics;
+    QHash<Key, QString> m_elided;
+};
 
 } // namespace
 
@@ -212,6 +238,14 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     const QColor text = C::text.resolve(scheme);
     const QFont caption = hallGridPanelCaption();
     const QFont captionBold = hallGridPanelCaption(true);
+    const QFont callout = BC::Typography::callout();
+    QFont calloutBold = callout;
+    calloutBold.setWeight(QFont::DemiBold);
+    HallGridPanelElider elideCaption(caption), elideCaptionBold(captionBold), elideCallout(callout),
+        elideCalloutBold(calloutBold);
+    // Dashed outlines of free time, stroked once per size and moved into place.
+    QHash<QPair<double, double>, QPainterPath> gapOutlines;
+    QList<QLineF> hourLines;
 
     p.setFont(caption);
     p.setPen(secondary);
@@ -236,40 +270,44 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
         for (const LaneRow& lane : day.lanes) {
             p.setPen(QPen(separator, 1));
             p.drawLine(QPointF(0, lane.rect.top() - 0.5), QPointF(width(), lane.rect.top() - 0.5));
-            QFont callout = BC::Typography::callout();
-            QFont calloutBold = callout;
-            calloutBold.setWeight(QFont::DemiBold);
             const QRectF label(12, lane.rect.top(), m_labelWidth - 24, lane.rect.height());
             p.setFont(calloutBold);
             p.setPen(text);
             p.drawText(label.adjusted(0, 0, 0, -lane.rect.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                       QFontMetricsF(calloutBold).elidedText(lane.hallName, Qt::ElideRight, label.width()));
+                       elideCalloutBold(lane.hallName, label.width()));
             p.setFont(callout);
             p.setPen(secondary);
             p.drawText(label.adjusted(0, lane.rect.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       QFontMetricsF(callout).elidedText(lane.sectionLine, Qt::ElideRight, label.width()));
+                       elideCallout(lane.sectionLine, label.width()));
             p.setPen(QPen(separator, 0.5));
+            // One call for the lane's hour lines: they never overlap, so they draw as one by one.
+            hourLines.clear();
             for (const auto& hour : m_layout.hours)
-                p.drawLine(QPointF(hour.first, lane.rect.top()), QPointF(hour.first, lane.rect.bottom()));
+                hourLines.append(QLineF(QPointF(hour.first, lane.rect.top()), QPointF(hour.first, lane.rect.bottom())));
+            p.drawLines(hourLines);
             for (const GapBlock& gap : lane.gaps) {
                 if (gap.rect.width() <= 0)
                     continue;
-                QPen dashed(C::textTertiary.resolve(scheme), 1.2);
-                dashed.setDashPattern({4 / 1.2, 3 / 1.2});
-                p.setPen(dashed);
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(BC::roundedRect(gap.rect.adjusted(0.6, 0.6, -0.6, -0.6), 8));
+                const QRectF outline = gap.rect.adjusted(0.6, 0.6, -0.6, -0.6);
+                QPainterPath& dashes = gapOutlines[qMakePair(outline.width(), outline.height())];
+                if (dashes.isEmpty()) {
+                    QPainterPathStroker stroker;
+                    stroker.setWidth(1.2);
+                    stroker.setDashPattern({4 / 1.2, 3 / 1.2});
+                    dashes = stroker.createStroke(BC::roundedRect(QRectF(QPointF(), outline.size()), 8));
+                }
+                p.fillPath(dashes.translated(outline.topLeft()), C::textTertiary.resolve(scheme));
                 p.save();
                 p.setClipRect(gap.rect, Qt::IntersectClip);
                 p.setFont(captionBold);
                 p.setPen(text);
                 const QRectF inner = gap.rect.adjusted(8, 0, -8, 0);
                 p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           QFontMetricsF(captionBold).elidedText(QObject::tr("Free"), Qt::ElideRight, inner.width()));
+                           elideCaptionBold(QObject::tr("Free"), inner.width()));
                 p.setFont(caption);
                 p.setPen(secondary);
                 p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           QFontMetricsF(caption).elidedText(gap.times, Qt::ElideRight, inner.width()));
+                           elideCaption(gap.times, inner.width()));
                 p.restore();
             }
             if (lane.closed) {
@@ -290,11 +328,11 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 p.setFont(captionBold);
                 p.setPen(text);
                 p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           QFontMetricsF(captionBold).elidedText(closed.title, Qt::ElideRight, inner.width()));
+                           elideCaptionBold(closed.title, inner.width()));
                 p.setFont(caption);
                 p.setPen(secondary);
                 p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           QFontMetricsF(caption).elidedText(closed.detail, Qt::ElideRight, inner.width()));
+                           elideCaption(closed.detail, inner.width()));
                 p.restore();
                 p.setPen(QPen(separator, 1));
                 p.setBrush(Qt::NoBrush);
@@ -318,10 +356,10 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 p.setFont(captionBold);
                 p.setPen(strong);
                 p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           QFontMetricsF(captionBold).elidedText(block.team, Qt::ElideRight, inner.width()));
+                           elideCaptionBold(block.team, inner.width()));
                 p.setFont(caption);
                 p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           QFontMetricsF(caption).elidedText(block.times, Qt::ElideRight, inner.width()));
+                           elideCaption(block.times, inner.width()));
                 p.restore();
             }
         }

@@ -166,9 +166,15 @@ private:
         QFontMetrics dayMetrics{QFont()};
         QFontMetrics timeMetrics{QFont()};
     };
+    // One line of the Date cell laid out once, drawn as drawText() draws a single line:
+    // centred on the line's height, clipped to the line where it reaches past it.
+    struct DateLine {
+        QString text;
+        mutable std::shared_ptr<QTextLayout> layout;
+    };
     struct DateLines {
-        QString day;
-        QString time;
+        DateLine day;
+        DateLine time;
         bool twoLines = false;
     };
     struct DateKey {
@@ -222,14 +228,58 @@ private:
         painter->setFont(fonts.day);
         painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                    : QPalette::Text));
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.day);
+        drawDateLine(painter, line, lines.day, fonts.day);
         if (lines.twoLines) {
             line = QRect(line.left(), line.bottom() + 1, line.width(), fonts.timeMetrics.height());
             painter->setFont(fonts.time);
             painter->setPen(BCDesktopTable::readable(option, BC::Colors::muted.resolve(BCEnvironment::instance().colorScheme(view))));
-            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, lines.time);
+            drawDateLine(painter, line, lines.time, fonts.time);
         }
         painter->restore();
+    }
+
+    // What drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text) draws for one line, with the
+    // line shaped at its first paint only.
+    static void drawDateLine(QPainter* painter, const QRect& rect, const DateLine& line, const QFont& font) {
+        if (line.text.isEmpty())
+            return;
+        if (painter->layoutDirection() == Qt::RightToLeft) { // the line goes to the right: the toolkit places it
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, line.text);
+            return;
+        }
+        if (!line.layout) {
+            QTextOption textOption;
+            textOption.setWrapMode(QTextOption::ManualWrap);
+            textOption.setAlignment(Qt::AlignLeft);
+            textOption.setFlags(QTextOption::IncludeTrailingSpaces);
+            textOption.setTextDirection(Qt::LeftToRight);
+            line.layout = std::make_shared<QTextLayout>(line.text, font, painter->device());
+            line.layout->setTextOption(textOption);
+            line.layout->setCacheEnabled(true);
+            line.layout->beginLayout();
+            QTextLine first = line.layout->createLine();
+            if (first.isValid()) {
+                first.setLineWidth(0x01000000);
+                first.setPosition(QPointF(0, 0));
+            }
+            line.layout->endLayout();
+        }
+        if (line.layout->lineCount() != 1) {
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, line.text);
+            return;
+        }
+        const QTextLine laid = line.layout->lineAt(0);
+        const qreal height = laid.ascent() + laid.descent();
+        const qreal top = (rect.height() - height) / 2;
+        const QRectF bounds(rect.x(), rect.y() + top, laid.naturalTextWidth(), height);
+        const bool clip = !QRectF(rect).contains(bounds);
+        if (clip) {
+            painter->save();
+            painter->setClipRect(rect, Qt::IntersectClip);
+        }
+        laid.draw(painter, QPointF(rect.x(), rect.y() + top));
+        if (clip)
+            painter->restore();
     }
 
     // The Date cell's two lines, elided to the width once.
@@ -242,10 +292,10 @@ private:
             m_dates.clear();
         const QStringList parts = text.split(QLatin1Char('\n'));
         DateLines lines;
-        lines.day = fonts.dayMetrics.elidedText(parts.value(0), Qt::ElideRight, width);
+        lines.day.text = fonts.dayMetrics.elidedText(parts.value(0), Qt::ElideRight, width);
         lines.twoLines = parts.size() > 1;
         if (lines.twoLines)
-            lines.time = fonts.timeMetrics.elidedText(parts.value(1), Qt::ElideRight, width);
+            lines.time.text = fonts.timeMetrics.elidedText(parts.value(1), Qt::ElideRight, width);
         return *m_dates.insert(key, lines);
     }
 
@@ -413,9 +463,9 @@ QVariant DesktopCalendarTableModel::data(const QModelIndex& index, int role) con
     switch (index.column()) {
     case date: {
         if (role == Qt::DisplayRole) {
+            // Both lines are formatted in the system's zone: no conversion to local time first.
             const QLocale locale;
-            const QDateTime local = event.date.toLocalTime();
-            return shortWeekdayDayMonthText(local, locale) + QChar(u'\n') + shortTimeText(local, locale);
+            return shortWeekdayDayMonthText(event.date, locale) + QChar(u'\n') + shortTimeText(event.date, locale);
         }
         break;
     }

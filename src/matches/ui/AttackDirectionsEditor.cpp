@@ -272,8 +272,14 @@ void AttackDirectionsEditor::refresh() {
     m_hint->setVisible(empty);
     m_rows->setVisible(!empty);
     m_limit->setVisible(m_model.atLimit());
-    // Chips and controls only change with the list or the selection, not during a stroke.
-    if (m_rowsBuilt && m_rowsDirections == m_model.directions() && m_rowsSelection == m_model.selectedID())
+    // Chips and controls show each arrow's number and emphasis and the selection: moving or
+    // re-aiming an arrow leaves them as they are.
+    const auto sameRows = [](const QList<EditorArrow>& a, const QList<EditorArrow>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const EditorArrow& x, const EditorArrow& y) {
+            return x.id == y.id && x.emphasis == y.emphasis;
+        });
+    };
+    if (m_rowsBuilt && sameRows(m_rowsDirections, m_model.directions()) && m_rowsSelection == m_model.selectedID())
         return;
     rebuildRows();
 }

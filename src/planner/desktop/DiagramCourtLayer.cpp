@@ -5,6 +5,7 @@
 #include "planner/store/DiagramEditor.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -49,6 +50,73 @@ QPainterPath polyline(const QList<QPointF>& points) {
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
     return path;
+}
+
+// Polylines as drawn: their points on the canvas and their pens.
+struct DiagramKeptStroke {
+    QList<QPointF> points;
+    QPen pen;
+    bool operator==(const DiagramKeptStroke&) const = default;
+};
+
+// Ink strokes run to thousands of points and curved arrows to dozens, and stroking them is
+// most of a paint, while a drag moves one marker: each group of strokes is drawn once into an
+// image per look, and the image after. Where the painter scales or places the canvas off
+// whole pixels, they are drawn as they are.
+void paintKeptStrokes(QPainter& painter, QList<DiagramKeptStroke> strokes) {
+    if (strokes.isEmpty())
+        return;
+    const QTransform place = painter.deviceTransform();
+    const bool whole = place.type() <= QTransform::TxTranslate && place.dx() == std::round(place.dx()) &&
+                       place.dy() == std::round(place.dy());
+    const auto strokeAll = [&](QPainter& p) {
+        for (const auto& stroke : strokes)
+            p.strokePath(polyline(stroke.points), stroke.pen);
+    };
+    if (!whole) {
+        strokeAll(painter);
+        return;
+    }
+    struct Kept {
+        QList<DiagramKeptStroke> strokes;
+        QImage image;
+        QPoint at;
+    };
+    static QList<Kept> kept; // the looks drawn last, most recent first, within a budget of bytes
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i].strokes == strokes) {
+            if (i > 0)
+                kept.move(i, 0);
+            painter.drawImage(kept.first().at, kept.first().image);
+            return;
+        }
+    }
+    QRectF reach;
+    double widest = 0;
+    for (const auto& stroke : strokes) {
+        reach |= QPolygonF(stroke.points).boundingRect();
+        widest = std::max(widest, stroke.pen.widthF());
+    }
+    const QRect bounds = reach.adjusted(-widest - 2, -widest - 2, widest + 2, widest + 2).toAlignedRect();
+    QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-bounds.topLeft());
+        strokeAll(p);
+    }
+    painter.drawImage(bounds.topLeft(), image);
+    kept.prepend({std::move(strokes), std::move(image), bounds.topLeft()});
+    constexpr qsizetype budget = 24 * 1024 * 1024;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        bytes += kept[i].image.sizeInBytes();
+        if (bytes > budget && i > 0) {
+            kept.resize(i);
+            break;
+        }
+    }
 }
 
 QFont captionBold() {
@@ -159,14 +227,17 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
 
     // 4. Ink, then movement paths.
     if (showsPaths) {
+        QList<DiagramKeptStroke> ink;
         for (const auto& stroke : phase.inkStrokes) {
             if (stroke.points.size() < 2)
                 continue;
             QList<QPointF> points;
+            points.reserve(stroke.points.size());
             for (const auto& p : stroke.points)
                 points.append(projection.viewPoint(p));
-            painter.strokePath(polyline(points), inkPen(editor->selectedInkID() == stroke.id));
+            ink.append({std::move(points), inkPen(editor->selectedInkID() == stroke.id)});
         }
+        paintKeptStrokes(painter, std::move(ink));
         for (const auto& path : phase.movementPaths) {
             const QList<QPointF> points = drawnPoints(path);
             if (points.size() < 2)
@@ -174,7 +245,7 @@ void DiagramCourtLayer::paint(QPainter& painter, BCColorScheme scheme) const {
             const bool selected = editor->selectedPathID() == path.id;
             const bool ball = path.kind == u"ball";
             const QColor tint = selected ? colour(accent) : colour(ball ? ballPath : runPath);
-            painter.strokePath(polyline(points), ball ? pen(tint, 3, {}, true) : pen(tint, 2.5, {7, 5}, true));
+            paintKeptStrokes(painter, {{points, ball ? pen(tint, 3, {}, true) : pen(tint, 2.5, {7, 5}, true)}});
             arrowHead(painter, points.last(), points[points.size() - 2], tint);
             const auto caption = path.displayLabel();
             const auto anchorPoint = pathHandlePoint(path);

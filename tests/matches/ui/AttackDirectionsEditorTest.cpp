@@ -8,6 +8,7 @@
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -209,10 +210,9 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     // A drag with the mouse on the court draws an arrow.
     auto* court = static_cast<AttackDirectionsCourt*>(find<QWidget>(&editor, "attackDirectionsEditor"));
     EXPECT_LE(court->width(), 360);
-    const QPointF o = court->origin();
-    const double s = court->side();
+    // The court's place as it is now: the rows below it come and go with the list.
     const auto courtAt = [&](double x, double y) {
-        return (o + Arrow::viewPoint(Point{x, y}, s)).toPoint();
+        return (court->origin() + Arrow::viewPoint(Point{x, y}, court->side())).toPoint();
     };
     QTest::mousePress(court, Qt::LeftButton, {}, courtAt(0.2, 0.2));
     QTest::mouseMove(court, courtAt(0.5, 0.8));
@@ -225,6 +225,21 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     EXPECT_EQ(chip->accessibleName(), "Arrow 1, main");
     EXPECT_TRUE(BCAccessible::isSelected(chip));
     EXPECT_EQ(chip->variant(), BCButton::Variant::outline);
+
+    // Re-aiming the arrow keeps its chip and the controls as they are: only the court follows.
+    const QPointer<BCButton> keptChip = chip;
+    const QPointer<BCButton> keptDelete = find<BCButton>(&editor, "deleteAttackDirection");
+    QTest::mousePress(court, Qt::LeftButton, {}, courtAt(0.5, 0.8));
+    for (int step = 1; step <= 5; ++step) {
+        QTest::mouseMove(court, courtAt(0.5 + 0.02 * step, 0.8));
+        settle();
+    }
+    QTest::mouseRelease(court, Qt::LeftButton, {}, courtAt(0.6, 0.8));
+    settle();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_NEAR(written[0].to.x, 0.6, 0.01) << "the arrow's end followed the pointer";
+    EXPECT_TRUE(keptChip && keptDelete) << "the chip and the controls were made again during the drag";
+    EXPECT_EQ(find<BCButton>(&editor, "attackDirectionChip-" + written[0].id)->title(), "1 Main");
 
     // Delete clears the selection and empties the list: the hint returns.
     find<BCButton>(&editor, "deleteAttackDirection")->click();

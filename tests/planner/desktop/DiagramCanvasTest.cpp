@@ -232,6 +232,49 @@ TEST(DiagramCourtCanvasGestures, ToolsArrowsBendsAndInk) {
     EXPECT_EQ(open.editor.undoStack()->count(), 7) << "two places, cone, note, pass, bend, ink";
 }
 
+// The court shows its ink and arrows as they are now: drawn, taken back, drawn again, selected.
+TEST(DiagramCourtCanvasGestures, TheCourtShowsInkAndArrowsAsTheyAreAfterUndoRedoAndSelection) {
+    OpenEditor open(fullCourt());
+    DiagramEditor& diagram = open.diagram();
+    const auto painted = [&] {
+        QApplication::processEvents();
+        return open.court()->grab().toImage();
+    };
+    const QImage bare = painted();
+    diagram.setTool(DiagramEditor::Tool::draw);
+    drag(open.court(), open.at({0.2, 0.2}), open.at({0.4, 0.3}));
+    ASSERT_EQ(diagram.displayedPhase()->inkStrokes.size(), 1);
+    const QImage inked = painted();
+    EXPECT_NE(inked, bare);
+    open.editor.undoStack()->undo();
+    ASSERT_TRUE(diagram.displayedPhase()->inkStrokes.isEmpty());
+    EXPECT_EQ(painted(), bare) << "the stroke taken back still shows";
+    open.editor.undoStack()->redo();
+    EXPECT_EQ(painted(), inked);
+    diagram.setTool(DiagramEditor::Tool::select);
+    diagram.selectInk(diagram.displayedPhase()->inkStrokes.first().id);
+    const QImage selected = painted();
+    EXPECT_NE(selected, inked) << "a selected stroke is drawn wider and dashed";
+    diagram.clearSelection();
+    EXPECT_EQ(painted(), inked);
+
+    // So does a run arrow: added, selected (drawn in the accent), let go, taken back.
+    DrillContent::MovementPath run;
+    run.id = QStringLiteral("run-1");
+    run.kind = QStringLiteral("run");
+    run.points = {{0.6, 0.6}, {0.8, 0.7}};
+    diagram.addPath(run);
+    const QImage withRun = painted();
+    EXPECT_NE(withRun, inked);
+    diagram.selectPath(run.id);
+    EXPECT_NE(painted(), withRun);
+    diagram.clearSelection();
+    EXPECT_EQ(painted(), withRun);
+    open.editor.undoStack()->undo();
+    ASSERT_TRUE(diagram.displayedPhase()->movementPaths.isEmpty());
+    EXPECT_EQ(painted(), inked) << "the arrow taken back still shows";
+}
+
 TEST(DiagramCourtCanvasFocus, TheDiagramMenuOpenedWithTheMouseActsOnTheSelectedPlayer) {
     Planner planner(fullCourt());
     plannertest::loadPlayers(planner, kPlayers);

@@ -620,7 +620,16 @@ void DesktopGuestsView::apply(const Model& model) {
             const QVariant data = position->itemData(index);
             changePosition(guest, data.isValid() ? std::optional<QString>(data.toString()) : std::nullopt);
         });
-        m_table->setCellWidget(i, 1, position);
+        // The combo box at its own size, at the cell's leading edge and in its middle: a table
+        // sizes its cell widget to the whole cell, and the box was stretched over it.
+        auto* positionCell = new QWidget;
+        positionCell->setObjectName(QStringLiteral("mac-guest-position-cell-") + guest.id);
+        auto* positionRow = new QHBoxLayout(positionCell);
+        positionRow->setContentsMargins(0, 0, 0, 0);
+        positionRow->addWidget(position, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        positionRow->addStretch(1);
+        positionCell->setFocusProxy(position);
+        m_table->setCellWidget(i, 1, positionCell);
 
         auto* came = new QTableWidgetItem(desktopguests::attendance(guest));
         came->setForeground(BC::Desktop::Colors::textSecondary.resolve(scheme));

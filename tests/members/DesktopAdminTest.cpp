@@ -386,6 +386,42 @@ TEST_F(DesktopAdmin, AGuestGoneFromThePoolIsMissingFromTheGuestListNotFromAnEven
     }
 }
 
+// A guest's position combo box stands at its own size at the cell's leading edge, in the
+// middle of the row, not stretched over the whole cell the table sizes its widget to.
+TEST_F(DesktopAdmin, TheGuestPositionBoxKeepsItsOwnSizeInItsCell) {
+    signInAs("COACH");
+    QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},
+                                  {"addedAt", "2026-01-01T00:00:00Z"}, {"emailUnsubscribed", true}},
+                      QJsonObject{{"id", "g2"}, {"name", "Ida"}, {"hasAccount", true}, {"attendedTrainings", 0},
+                                  {"addedAt", "2026-01-02T00:00:00Z"}, {"position", "LIBERO"}}};
+    transport->on("GET", storetest::kApi + "teams/t1/guests", [&](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonObject{{"guests", guests}, {"organizationGuests", QJsonArray{}}});
+    });
+    DesktopGuestsView view(*store);
+    view.resize(1200, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.model().content == DesktopGuestsView::Content::loaded; }));
+    settle();
+    auto* table = view.findChild<QTableWidget*>();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 2);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        QWidget* cellWidget = table->cellWidget(row, 1);
+        ASSERT_TRUE(cellWidget);
+        auto* box = qobject_cast<QComboBox*>(cellWidget);
+        if (!box)
+            box = cellWidget->findChild<QComboBox*>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->objectName().startsWith("mac-guest-position-g"));
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        const QRect shown(box->mapTo(table->viewport(), QPoint()), box->size());
+        EXPECT_EQ(shown.size(), box->sizeHint()) << "cell " << cell.width() << "x" << cell.height();
+        EXPECT_LE(shown.left() - cell.left(), 8) << "at the cell's leading edge";
+        EXPECT_LE(std::abs(shown.center().y() - cell.center().y()), 1) << "in the middle of the row";
+    }
+}
+
 TEST_F(DesktopAdmin, GuestPoolFollowsItsTeamAndSavesPositions) {
     signInAs("COACH");
     QJsonArray guests{QJsonObject{{"id", "g1"}, {"name", "Gia"}, {"hasAccount", false}, {"attendedTrainings", 1},

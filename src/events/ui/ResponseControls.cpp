@@ -84,7 +84,7 @@ ResponseControls::ResponseControls(AppStore& store, Event event, bool showsHeadi
                             return ratingBuilder()(target);
                         return new MatchRatingSheet(m_store, target.eventID, {});
                     }),
-      m_render(this, [this] { return compute(m_store, m_event, m_store.now()); },
+      m_render(this, [this] { return compute(m_store, currentEvent(), m_store.now()); },
                [this](const Model& model) { apply(model); }) {
     setObjectName("response-controls");
     auto* layout = new QVBoxLayout(this);
@@ -167,6 +167,18 @@ void ResponseControls::pick(ResponseStatus status) {
         previousReason = *c->reason;
     else if (auto d = details.constFind(m_event.id); d != details.cend() && d->viewerRsvp && d->viewerRsvp->reason)
         previousReason = *d->viewerRsvp->reason;
-    m_draft = ResponseDraft{QUuid::createUuid(), m_event.id, m_event.title, std::nullopt, std::nullopt,
-                            m_store.responseStatus(m_event), previousReason, status, false, std::nullopt};
+    const Event event = currentEvent();
+    m_draft = ResponseDraft{QUuid::createUuid(), event.id, event.title, std::nullopt, std::nullopt,
+                            m_store.responseStatus(event), previousReason, status, false, std::nullopt};
+}
+
+Event ResponseControls::currentEvent() const {
+    const auto details = m_store.details();
+    if (const auto detail = details.constFind(m_event.id); detail != details.cend())
+        return detail->event;
+    for (const QList<Event>& list : {m_store.events(), m_store.pastEvents()})
+        for (const Event& event : list)
+            if (event.id == m_event.id)
+                return event;
+    return m_event;
 }

@@ -55,6 +55,10 @@ public:
 
 private:
     void apply(const Model& model);
+    // The store's copy of the event as it is now; the one the control was made with until the
+    // store holds one. A rename or a move made while the control is on screen reaches the draft
+    // and the gate.
+    Event currentEvent() const;
 
     AppStore& m_store;
     Event m_event;

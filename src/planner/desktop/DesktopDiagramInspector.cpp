@@ -2,6 +2,7 @@
 
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DesktopDiagramState.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -267,9 +268,11 @@ void DesktopDiagramInspector::buildObjectTab(QVBoxLayout* column) {
             rows->addRow(QStringLiteral("Plays as"), playsAs);
             static_cast<QVBoxLayout*>(role->layout())->addLayout(rows);
             if (planner.isRelatedFit(m)) {
-                auto* fillIn = new QLabel(role);
-                fillIn->setText(QStringLiteral("Fills in on a related position"));
-                fillIn->setStyleSheet(QStringLiteral("color:#FF9500;"));
+                // The warning ink of the scheme it is shown in: a fixed orange read at 2:1 on the
+                // light inspector.
+                auto* fillIn = new BCTextLabel(QStringLiteral("Fills in on a related position"),
+                                               [] { return BC::Typography::footnote(); }, BC::Colors::warning, role);
+                fillIn->setObjectName(QStringLiteral("diagramRelatedFit"));
                 role->layout()->addWidget(fillIn);
             }
         } else if (m.kind == u"note") {

@@ -4,6 +4,7 @@
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/PlannerTasks.h"
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,23 @@ BCTextLabel* responseEditorText(const QString& text, BCTextLabel::FontFunction f
     label->setWordWrap(true);
     return label;
 }
+
+// A stock button whose title is drawn in the danger colour of the scheme it is shown in: a
+// style sheet fixed the colour of the appearance it was built in.
+class TrainingResponseEditorDangerButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::ButtonText,
+                                BC::Colors::danger.resolve(BCEnvironment::instance().colorScheme(this)));
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
 
 void responseEditorClear(QWidget* host) {
     for (QWidget* child : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -166,9 +186,8 @@ TrainingResponseEditor::TrainingResponseEditor(AppStore& app, ResponseDraft draf
     convert->setObjectName(QStringLiteral("training-convert-guest"));
     connect(convert, &QPushButton::clicked, this, [this] { confirmConversion(); });
     guest->addWidget(convert, 0, Qt::AlignLeft);
-    auto* remove = new QPushButton(QStringLiteral("Remove guest from training"), m_guestActions);
+    auto* remove = new TrainingResponseEditorDangerButton(QStringLiteral("Remove guest from training"), m_guestActions);
     remove->setObjectName(QStringLiteral("training-remove-guest"));
-    remove->setStyleSheet(QStringLiteral("color:%1;").arg(BC::Colors::danger.resolve().name()));
     connect(remove, &QPushButton::clicked, this, [this] { confirmRemoval(); });
     guest->addWidget(remove, 0, Qt::AlignLeft);
     m_guestActions->setVisible(m_draft.isGuest);

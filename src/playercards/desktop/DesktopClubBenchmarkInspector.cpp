@@ -1,6 +1,7 @@
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
 
 #include "design/BCAvatar.h"
+#include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
@@ -13,9 +14,12 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using ClubBenchmarks::Cell;
@@ -26,6 +30,33 @@ using ClubBenchmarks::TeamRef;
 using ClubBenchmarks::TeamStatus;
 
 namespace {
+
+// A label on a rounded fill painted in the scheme it is shown in: a style sheet fixed the fill
+// of the appearance it was built in.
+class ClubBenchmarkInspectorPill : public BCTextLabel {
+public:
+    ClubBenchmarkInspectorPill(const QString& text, QFont font, BCColor colour, BCColor fill, double radius)
+        : BCTextLabel(text, [font] { return font; }, colour), m_fill(fill), m_radius(radius) {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double radius = std::min(m_radius, height() / 2.0);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), radius, radius);
+            painter.fillPath(shape, BCKit::color(this, m_fill));
+        }
+        BCTextLabel::paintEvent(event);
+    }
+
+private:
+    BCColor m_fill;
+    double m_radius;
+};
 
 BCTextLabel* inspectorText(const QString& text, QFont font, BCColor colour) {
     auto* label = new BCTextLabel(
@@ -47,11 +78,6 @@ QString inspectorNumber(double value) {
 // Button and menu titles read "&" as a mnemonic; names show as written.
 QString literalTitle(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
-}
-
-QString rgbaOf(const BCColor& colour) {
-    const QColor c = colour.resolve();
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
 
 // A section: an optional header, rows, and an optional footer.
@@ -396,13 +422,13 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto* initials =
-            inspectorText(BCAvatar::initials(team.name),
-                          inspectorFont(BC::Typography::caption(), QFont::Bold), BC::Colors::accent);
+        auto* initials = new ClubBenchmarkInspectorPill(BCAvatar::initials(team.name),
+                                                        inspectorFont(BC::Typography::caption(), QFont::Bold),
+                                                        BC::Colors::accent, BC::Colors::accent.withOpacity(0.12), 14);
+        initials->setObjectName(QStringLiteral("club-group-team-initials"));
+        initials->setWordWrap(true);
         initials->setFixedSize(28, 28);
         initials->setAlignment(Qt::AlignCenter);
-        initials->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;")
-                                    .arg(rgbaOf(BC::Colors::accent.withOpacity(0.12))));
         layout->addWidget(initials);
         layout->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);
         for (const TeamStatus& status : statuses) {
@@ -412,12 +438,12 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
                 std::holds_alternative<TeamStatus::Hidden>(status.state) ? BC::Desktop::Colors::textSecondary
                 : std::holds_alternative<TeamStatus::Overrides>(status.state) ? BC::Colors::warning
                                                                               : BC::Colors::success;
-            auto* badge = inspectorText(ClubBenchmarkText::statusBadge(status.state),
-                                        inspectorFont(BC::Typography::caption(), QFont::DemiBold), colour);
+            auto* badge = new ClubBenchmarkInspectorPill(ClubBenchmarkText::statusBadge(status.state),
+                                                         inspectorFont(BC::Typography::caption(), QFont::DemiBold),
+                                                         colour, colour.withOpacity(0.14), 8);
             badge->setObjectName(QStringLiteral("club-group-team-badge"));
             badge->setWordWrap(false);
-            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 2px 6px;")
-                                     .arg(rgbaOf(colour.withOpacity(0.14))));
+            badge->setContentsMargins(6, 2, 6, 2);
             layout->addWidget(badge);
             break;
         }

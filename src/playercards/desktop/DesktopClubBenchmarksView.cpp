@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -20,6 +21,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -32,6 +34,23 @@ using ClubBenchmarks::Position;
 using ClubBenchmarks::Row;
 
 namespace {
+
+// The legend's override dot, in the warning colour of the scheme it is shown in: a style sheet
+// fixed the colour of the appearance it was built in.
+class ClubBenchmarksViewDot : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BCKit::color(this, BC::Colors::warning));
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
 
 TaskKeeper& clubBenchmarksTasks() {
     static TaskKeeper keeper;
@@ -175,10 +194,9 @@ DesktopClubBenchmarksView::DesktopClubBenchmarksView(AppStore& store, QWidget* p
     m_legend->setObjectName(QStringLiteral("club-benchmarks-legend"));
     m_legend->setWordWrap(false);
     legendRow->addWidget(m_legend);
-    auto* dot = new QWidget;
+    auto* dot = new ClubBenchmarksViewDot;
+    dot->setObjectName(QStringLiteral("club-benchmarks-override-dot"));
     dot->setFixedSize(6, 6);
-    const QColor warning = BC::Colors::warning.resolve();
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(warning.name()));
     legendRow->addWidget(dot);
     legendRow->addWidget(clubBenchmarksText(tr("A team overrides this value"), BC::Typography::callout(),
                                             BC::Desktop::Colors::textSecondary));

@@ -22,9 +22,27 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The reveal's rarity badge, filled in the scheme it is shown in: a style sheet fixed the
+// colour of the appearance it was built in.
+class PackSheetsRevealBadge : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const double radius = std::min(14.0, height() / 2.0);
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(shape, BCKit::color(this, BC::Colors::violetSurface));
+    }
+};
 
 BCTextLabel* packLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent,
                        QFont::Weight weight = QFont::Normal) {
@@ -55,7 +73,7 @@ PackRevealContent::PackRevealContent(CardDefinition card, QWidget* parent) : QWi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* badge = new QWidget(this);
+    auto* badge = new PackSheetsRevealBadge(this);
     badge->setObjectName(QStringLiteral("pack-reveal-badge"));
     auto* badgeRow = new QHBoxLayout(badge);
     badgeRow->setContentsMargins(12, 6, 12, 6);
@@ -67,8 +85,6 @@ PackRevealContent::PackRevealContent(CardDefinition card, QWidget* parent) : QWi
     badgeText->setWordWrap(false);
     badgeText->setObjectName(QStringLiteral("pack-reveal-badge-text"));
     badgeRow->addWidget(badgeText);
-    badge->setStyleSheet(QStringLiteral("#pack-reveal-badge { background: %1; border-radius: 14px; }")
-                             .arg(BCKit::color(this, BC::Colors::violetSurface).name()));
     column->addWidget(badge, 0, Qt::AlignHCenter);
     auto* art = new SquadCardArt(m_card, false);
     art->setObjectName(QStringLiteral("pack-reveal-card"));

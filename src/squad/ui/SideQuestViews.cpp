@@ -36,6 +36,22 @@
 
 namespace {
 
+// The quest's icon box, filled in the scheme it is shown in: a style sheet fixed the colour of
+// the appearance it was built in.
+class SideQuestViewsIconBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(shape, BCKit::color(this, BC::Colors::selected));
+    }
+};
+
 BCTextLabel* questLabel(const QString& text, BCTextLabel::FontFunction font, BCColor color, QWidget* parent,
                         QFont::Weight weight = QFont::Normal) {
     auto* label = new BCTextLabel(text, std::move(font), color, parent);
@@ -194,11 +210,9 @@ SideQuestCard::SideQuestCard(const SideQuests::Progress& progress, QWidget* pare
     column->setSpacing(12);
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    auto* iconBox = new QWidget(card);
+    auto* iconBox = new SideQuestViewsIconBox(card);
     iconBox->setObjectName(QStringLiteral("side-quest-icon"));
     iconBox->setFixedSize(36, 36);
-    iconBox->setStyleSheet(QStringLiteral("#side-quest-icon { background: %1; border-radius: 12px; }")
-                               .arg(BCKit::color(this, BC::Colors::selected).name()));
     auto* iconRow = new QHBoxLayout(iconBox);
     iconRow->setContentsMargins(0, 0, 0, 0);
     iconRow->addWidget(new BCSymbolLabel(SideQuestTexts::symbol(progress.quest), [] { return BC::Typography::body(); },

@@ -8,6 +8,7 @@
 #include "events/ui/ResponseControls.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace eventviewtest;
 using testsupport::await;
@@ -137,6 +138,63 @@ TEST_F(EventDetailViewTest, ATrainingShowsItsAnswerUnderAHeadingAndItsNotesWitho
         for (QLabel* label : controls->findChildren<QLabel*>())
             heading = heading || (label->text() == "Your response" && label->isVisibleTo(controls));
         EXPECT_TRUE(heading);
+    }
+}
+
+// The answer on an event's screen follows the store's current event: renamed in the store while
+// shown, a pick drafts the answer under the new title, on a training's card as on a match's
+// featured card. A blocking rating that then arrives turns a training's answer into the gate
+// at once, as on a control built at that moment.
+TEST_F(EventDetailViewTest, TheAnswerFollowsTheEventTheStoreHoldsNow) {
+    for (const char* type : {"TRAINING", "GAME"}) {
+        SCOPED_TRACE(type);
+        store->setDetails({});
+        store->setPendingMatchRatings({});
+        shown = event("e1", "t1", "2026-03-03T18:00:00Z", type);
+        auto view = open();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return shows(view.get(), shownCard()) && store->details().contains("e1") &&
+                   !store->loadingDetails().contains("e1");
+        }));
+        const auto controls = [&] { return find<ResponseControls>(view.get(), "response-controls"); };
+        ResponseControls* before = controls();
+        const QString oldTitle = store->details().value("e1").event.title;
+
+        Event renamed = store->details().value("e1").event;
+        renamed.title = "Serve practice";
+        store->editDetails([&](auto& map) { map[renamed.id].event = renamed; });
+        QList<Event> listed = store->events();
+        for (Event& e : listed)
+            if (e.id == renamed.id)
+                e.title = renamed.title;
+        store->setEvents(listed);
+        ASSERT_TRUE(waitFor([&] { settle(); return title(view.get()) == "Serve practice"; }));
+        ASSERT_EQ(controls(), before) << "the control on screen is the one that acts";
+
+        auto* options = find<BCRSVPGroup>(before, "response-options");
+        ASSERT_TRUE(waitFor([&] { settle(); return options->isVisible() && options->isEnabled(); }));
+        QTest::mouseClick(options->option(ResponseStatus::maybe), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { settle(); return before->draft().has_value(); }));
+        EXPECT_EQ(before->draft()->eventTitle, "Serve practice") << "not " << oldTitle.toStdString();
+        EXPECT_EQ(before->draft()->selected, ResponseStatus::maybe);
+        if (auto* sheet = before->presentedSheet())
+            sheet->reject();
+        ASSERT_TRUE(waitFor([&] { settle(); return !before->draft(); }));
+
+        if (QString(type) == "TRAINING") {
+            PendingMatchRating pending;
+            pending.event = {"m9", "U18 vs. Falcons", store->now().addDays(-1), std::nullopt, "t1"};
+            pending.blocking = true;
+            store->setPendingMatchRatings({pending});
+            ASSERT_TRUE(waitFor([&] { settle(); return !options->isVisible(); }));
+            EXPECT_TRUE(find<QWidget>(before, "match-rating-gate-view")->isVisible());
+            ResponseControls fresh(*store, renamed, true, view.get());
+            fresh.show();
+            settle();
+            EXPECT_EQ(find<QLabel>(before, "match-rating-gate-message")->text(),
+                      find<QLabel>(&fresh, "match-rating-gate-message")->text());
+        }
     }
 }
 

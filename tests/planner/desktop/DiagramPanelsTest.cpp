@@ -2,6 +2,7 @@
 // thumbnail and bench chip.
 #include "base/DateFieldFormat.h"
 #include "PlannerFixture.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSegmentedControl.h"
 #include "planner/desktop/DesktopBenchChip.h"
 #include "planner/desktop/DesktopDiagramInspector.h"
@@ -185,6 +186,37 @@ TEST(DesktopPhaseNavigatorPanel, RowsRenamingMenusAndBench) {
     QMenu none;
     EXPECT_FALSE(navigator.fillRowMenu(none, "P1"));
     EXPECT_FALSE(navigator.duplicateButton()->isEnabled());
+}
+
+// A player filling in on a related position is told so in words that read in both appearances,
+// also after a switch from light to dark.
+TEST(DesktopDiagramInspectorPanel, TheRelatedFitNoteReadsInBothAppearances) {
+    TrainingBlock block = threePhases();
+    block.drillContent.participantSlots = {{"S", QString("SETTER"), std::nullopt}};
+    block.drillContent.phases.first().markers = {Marker{"ms", "participant", QString("S"), {}, 0.5, 0.5, {}}};
+    block.playerAssignments = {{"S", QString("u1"), QString("Ann Ace"), "MATCHED", QString("RELATED")}};
+    Planner planner(block);
+    plannertest::loadPlayers(planner, kPanelPlayers);
+    DesktopDiagramState state(std::make_unique<DiagramEditor>(planner.store));
+    DesktopDiagramInspector inspector(state, Event());
+    inspector.resize(300, 900);
+    inspector.show();
+    state.editor().setSelection({"ms"});
+    QLabel* note = nullptr;
+    ASSERT_TRUE(testsupport::ui::waitFor([&] {
+        QApplication::processEvents();
+        for (QLabel* label : inspector.findChildren<QLabel*>())
+            if (label->text() == "Fills in on a related position" && label->isVisible())
+                note = label;
+        return note != nullptr;
+    }));
+    for (const char* scheme : {"light", "dark"}) {
+        SCOPED_TRACE(scheme);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+        testsupport::ui::settle();
+        EXPECT_GE(testsupport::ui::textContrast(note), 4.5);
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST(DesktopDiagramInspectorPanel, ObjectLayoutsAndLiveFields) {

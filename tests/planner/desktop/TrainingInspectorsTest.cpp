@@ -776,6 +776,50 @@ TEST_F(TrainingInspectorTest, TheAttendancePageFollowsASwitchToTheDarkAppearance
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+// A guest's response editor built in light and switched to dark draws "Remove guest from
+// training" as one built in dark does: in the dark danger colour.
+TEST_F(TrainingInspectorTest, TheGuestsRemoveButtonFollowsASwitchToTheDarkAppearance) {
+    signInAs("COACH");
+    people.append({"g2", QString("Gia"), QString("YES"), {}, true});
+    const auto removeButton = [&](TrainingAttendanceInspector& page) {
+        page.editResponse(entry(page, "g2"));
+        settle();
+        EXPECT_TRUE(page.responseEditor());
+        auto* button = find<QPushButton>(page.responseEditor(), "training-remove-guest");
+        EXPECT_TRUE(waitFor([&] { settle(); return button->isVisible(); }));
+        return button;
+    };
+    const auto shown = [](QWidget* w) {
+        QWidget* window = w->window();
+        return window->grab().toImage().copy(QRect(w->mapTo(window, QPoint()), w->size()));
+    };
+    auto page = openAttendance();
+    QPushButton* switched = removeButton(*page);
+    const QImage light = shown(switched);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    const QImage after = shown(switched);
+    page.reset();
+    auto fresh = openAttendance();
+    const QImage dark = shown(removeButton(*fresh));
+    EXPECT_NE(light, dark);
+    EXPECT_EQ(after, dark);
+    // The title: the pixel farthest from the button's fill is nearer the dark danger than the light one.
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor fill = testsupport::ui::backgroundOf(after, after.rect().adjusted(3, 3, -3, -3));
+    QColor glyph = fill;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (distance(after.pixelColor(x, y), fill) > distance(glyph, fill))
+                glyph = after.pixelColor(x, y);
+    EXPECT_LT(distance(glyph, BC::Colors::danger.resolve(BCColorScheme::dark)),
+              distance(glyph, BC::Colors::danger.resolve(BCColorScheme::light)))
+        << glyph.name().toStdString();
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
 TEST_F(TrainingInspectorTest, TheDetailsPageShowsWhatTheTrainingHasAndTheCoachesLinks) {
     signInAs("COACH");
     struct Case {

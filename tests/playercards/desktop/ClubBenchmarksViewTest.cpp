@@ -198,6 +198,43 @@ TEST_F(ClubBenchmarksViewTest, TheMatrixReadsInTheDarkAppearance) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+// A screen built in light and switched to dark paints the teams' initials and badges and the
+// legend's override dot as one built in dark does.
+TEST_F(ClubBenchmarksViewTest, TheBadgesAndTheLegendFollowASwitchToTheDarkAppearance) {
+    seedTwoGroups();
+    const auto parts = [&](DesktopClubBenchmarksView& view, bool select) {
+        if (select) // a selection builds the inspector anew
+            view.select({QStringLiteral("line-run"), 0});
+        settle();
+        QMap<QString, QImage> shown;
+        const auto shot = view.grab().toImage();
+        const auto add = [&](const QString& key, QWidget* part) {
+            shown[key] = shot.copy(QRect(part->mapTo(&view, QPoint()), part->size()));
+        };
+        add("dot", find<QWidget>(&view, "club-benchmarks-override-dot"));
+        for (const TeamRef& team : view.benchmarks()->list()->groups.first().teams) {
+            auto* row = find<QWidget>(view.inspector(), "club-group-team-" + team.id);
+            add("initials-" + team.id, find<QWidget>(row, "club-group-team-initials"));
+            add("badge-" + team.id, find<QWidget>(row, "club-group-team-badge"));
+        }
+        return shown;
+    };
+    DesktopClubBenchmarksView& first = open();
+    const QMap<QString, QImage> light = parts(first, true);
+    ASSERT_GE(light.size(), 3);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    const QMap<QString, QImage> switched = parts(first, false);
+    const std::unique_ptr<DesktopClubBenchmarksView> kept = std::move(screen);
+    const QMap<QString, QImage> dark = parts(open(), true);
+    for (auto it = dark.cbegin(); it != dark.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_NE(light.value(it.key()), it.value()); // the part tells the appearances apart
+        EXPECT_EQ(switched.value(it.key()), it.value());
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
 TEST_F(ClubBenchmarksViewTest, SearchFiltersRowsAndTheSelectionComesBack) {
     seedTwoGroups();
     auto& view = open();

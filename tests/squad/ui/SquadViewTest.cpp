@@ -11,6 +11,7 @@
 #include "design/BCTextLabel.h"
 #include "squad/ui/ManageCardSheet.h"
 #include "squad/ui/PackSheets.h"
+#include "squad/ui/SideQuestViews.h"
 #include "squad/ui/SquadArt.h"
 #include "squad/ui/SquadMatchday.h"
 #include "squad/ui/SquadRouteView.h"
@@ -31,6 +32,9 @@
 #include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <vector>
 
 using devbackend::DemoWorld;
 using testsupport::ui::find;
@@ -198,6 +202,48 @@ TEST_F(SquadTextsTest, ReducedMotionShowsTheCardAtRestAndNoSweep) {
     settle();
     EXPECT_FALSE(art.sweepRunning());
     EXPECT_EQ(art.shine(), -0.8);
+}
+
+// A quest card's icon box and a reveal's rarity badge built in light and then switched to dark
+// paint as the same parts built fresh in dark.
+TEST_F(SquadTextsTest, TheQuestIconAndTheRevealBadgeFollowASwitchToTheDarkAppearance) {
+    BCEnvironment::instance().setReduceMotion(true);
+    const CardDefinition rare = *CardDefinition::fromKind(QString("BONUS_PLUS_ONE_NEXT_SESSION"));
+    const SideQuests::Progress progress{SideQuests::Quest::helper, 1, {}, SideQuests::Step{3, 20, SideQuests::Medal::silver},
+                                        std::nullopt};
+    std::vector<std::unique_ptr<QWidget>> windows;
+    const auto build = [&] {
+        auto window = std::make_unique<QWidget>();
+        window->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(window.get());
+        column->addWidget(new SideQuestCard(progress));
+        column->addWidget(new PackRevealContent(rare));
+        window->resize(420, 900);
+        window->show();
+        settle();
+        QWidget* raw = window.get();
+        windows.push_back(std::move(window));
+        return raw;
+    };
+    const auto shown = [](QWidget* root, const char* id) {
+        QWidget* part = find(root, id);
+        return root->grab().toImage().copy(QRect(part->mapTo(root, QPoint()), part->size()));
+    };
+    const char* ids[] = {"side-quest-icon", "pack-reveal-badge"};
+    QWidget* switched = build();
+    std::map<std::string, QImage> light;
+    for (const char* id : ids)
+        light[id] = shown(switched, id);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    settle();
+    QWidget* fresh = build();
+    for (const char* id : ids) {
+        const QImage dark = shown(fresh, id);
+        EXPECT_NE(light[id], dark) << id; // the part tells the appearances apart
+        EXPECT_EQ(shown(switched, id), dark) << id;
+    }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+    BCEnvironment::instance().setReduceMotion(false);
 }
 
 TEST_F(SquadScreenTest, ThePlayersSquadShowsItsTilesAndLeadsOn) {

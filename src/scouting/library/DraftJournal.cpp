@@ -174,6 +174,13 @@ quint64 DraftJournal::finishedThrough() const {
     return m_finished;
 }
 
+void DraftJournal::waitForWritten(quint64 sequence) {
+    if (beforeWaitingForWrite)
+        beforeWaitingForWrite(sequence);
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_written >= sequence; });
+}
+
 void DraftJournal::waitFor(quint64 sequence) {
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] {
@@ -559,6 +566,11 @@ void DraftJournal::run() {
             }
             last = step.sequence;
             steps.pop_front();
+            {
+                std::lock_guard lock(m_mutex);
+                m_written = std::max(m_written, last);
+            }
+            m_done.notify_all();
         }
         syncAppends();
         if (last) {

@@ -85,6 +85,9 @@ public:
 
     // Every step up to this number has finished (done, or failed and reported).
     quint64 finishedThrough() const;
+    // Waits until the step's bytes are in the file (synced later, with its group) or it
+    // failed: a killed process no longer loses them. Not for steps behind a blocked one.
+    void waitForWritten(quint64 sequence);
     // Also waits for the folds asked for up to `sequence` to be written or given up.
     void waitFor(quint64 sequence);
     void waitForAll();
@@ -95,6 +98,8 @@ public:
     // Runs on the worker before each step's bytes reach the disk (tests: a
     // failing disk, a process killed mid-write). Set before the first step.
     std::function<void(const QString& path)> beforeWrite;
+    // Runs on the asking thread as it starts waiting in waitForWritten() (tests).
+    std::function<void(quint64 sequence)> beforeWaitingForWrite;
 
 Q_SIGNALS:
     // Queued to the thread the journal lives on.
@@ -149,6 +154,7 @@ private:
     bool m_blocked = false; // the first step waits for a fold of its draft to end
     quint64 m_next = 0;
     quint64 m_finished = 0;
+    quint64 m_written = 0; // every step up to it is in its file, or failed
     bool m_stopping = false;
     bool m_foldsStopping = false;
     QTimer m_quiet;

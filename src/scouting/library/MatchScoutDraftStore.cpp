@@ -542,9 +542,13 @@ MatchScoutDraft MatchScoutDraftStore::write(const MatchScoutDraft& draft) const 
     if (entry.needsFold) {
         entry.draft = copy; // the journal cannot go on: the whole file holds the change
         m_journaled->fold(path, entry);
+        m_journaled->journal->waitFor(m_journaled->lastStep); // the change is on disk once handed back
         return copy;
     }
     m_journaled->lastStep = m_journaled->journal->appendChange(path, entry.draft, copy);
+    // What is handed back is shown as kept: its change is in the journal file by then, so
+    // a killed process keeps it (the sync against a power cut follows with its group).
+    m_journaled->journal->waitForWritten(m_journaled->lastStep);
     entry.draft = copy;
     // Once long, the journal is folded aside while changes go on being appended.
     if (++entry.changes >= foldAfterChanges)

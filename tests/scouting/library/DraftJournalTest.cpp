@@ -406,6 +406,59 @@ TEST_F(DraftJournalTest, ChangesTypedWhileTheWholeFileIsWrittenAreKeptAtEveryPoi
     }
 }
 
+// What write() hands back is shown as kept: its change is in the journal file by then,
+// however far behind the journal's thread is (a slow sync of the changes before it), so a
+// process killed right after loses nothing shown. The journal's thread is held before each
+// change of the journal until the writer waits for it.
+TEST_F(DraftJournalTest, AChangeHandedBackIsInTheJournalFileWhenWriteReturns) {
+    MatchScoutDraft draft = plain().create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    const QString path = plain().fileURL(draft);
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        quint64 waitedFor = 0;
+        bool allOpen = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const auto letGo = qScopeGuard([gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->allOpen = true;
+        gate->changed.notify_all();
+    });
+    MatchScoutDraftStore store(base.path(), kOrigin, QStringLiteral("u1"), QStringLiteral("DEVICE-1"),
+                               [this] { return clock; });
+    store.useJournal();
+    DraftJournal* journal = store.journal();
+    std::atomic<int> appended = 0;
+    journal->beforeWrite = [gate, &appended](const QString& file) {
+        if (!file.endsWith(QLatin1String(".journal")))
+            return;
+        const int mine = ++appended;
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->allOpen || gate->waitedFor >= quint64(mine); });
+    };
+    journal->beforeWaitingForWrite = [gate](quint64) {
+        std::lock_guard lock(gate->mutex);
+        ++gate->waitedFor;
+        gate->changed.notify_all();
+    };
+    ASSERT_EQ(store.drafts("t1", "e1").size(), 1);
+    const QByteArray hash = DraftJournal::hashOf(fileBytes(path));
+    for (qint64 n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const MatchScoutDraft before = draft;
+        typeOne(draft, n);
+        draft = store.write(draft);
+        // What a process killed now leaves: the file and the journal beside it.
+        const auto changes = DraftJournal::changes(fileBytes(DraftJournal::journalPath(path)), hash);
+        ASSERT_TRUE(changes);
+        ASSERT_EQ(changes->size(), n);
+        EXPECT_EQ(DraftChange::apply(before, changes->last()).record, draft.record);
+    }
+    journal->waitForAll();
+    EXPECT_EQ(fresh(), draft);
+}
+
 // The child types changes as fast as it can and reports each change the journal
 // has kept; the parent kills it without warning once it has seen a random
 // number of reports. Each round starts from what the last one left.

@@ -25,8 +25,7 @@ std::optional<PlannerDraft> plannerJournalApply(const PlannerDraft& before, QByt
 }
 
 void plannerJournalCheckChange(const PlannerDraft& before, const PlannerDraft& after) {
-    // A history is at most a few hundred steps; the reader refuses lists past its limit.
-    if (after.undo.size() > 4096 || after.redo.size() > 4096)
+    if (after.undo.size() > PlannerDraftChange::listLimit || after.redo.size() > PlannerDraftChange::listLimit)
         std::abort();
     QByteArray again;
     QByteArray file;

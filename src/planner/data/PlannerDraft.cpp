@@ -109,9 +109,13 @@ PlannerSnapshot plannerReadSnapshot(const QJsonValue& item, const QList<PlannerS
     if (!item.isObject() || !item.toObject().value(QLatin1String("blocks")).isArray())
         plannerUnfit("The change holds no snapshot.");
     PlannerSnapshot out;
-    for (const QJsonValue& block : item.toObject().value(QLatin1String("blocks")).toArray())
+    qsizetype taken = 0;
+    for (const QJsonValue& block : item.toObject().value(QLatin1String("blocks")).toArray()) {
+        if (block.isDouble() && ++taken > current.blocks.size())
+            plannerUnfit("The change repeats the blocks of the plan.");
         out.blocks.append(block.isDouble() ? current.blocks[plannerIndex(block, current.blocks.size())]
                                            : coding::decodeJson<TrainingBlock>(block, coding::file()));
+    }
     return out;
 }
 
@@ -130,8 +134,7 @@ QList<PlannerSnapshot> plannerReadList(const QJsonValue& items, const QList<Plan
             out.append(pool.mid(first, count));
         } else
             out.append(plannerReadSnapshot(item, pool, current));
-        // A history is at most a few hundred steps; a list beyond any is no change of ours.
-        if (out.size() > 4096)
+        if (out.size() > PlannerDraftChange::listLimit)
             plannerUnfit("The change holds too long a list.");
     }
     return out;

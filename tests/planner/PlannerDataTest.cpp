@@ -367,6 +367,10 @@ TEST(PlannerDraftChange, AChangeThatWouldBuildMoreThanADraftHoldsIsRefused) {
         EXPECT_EQ(after.undo.size(), c.undo) << c.name;
         EXPECT_EQ(after.current.blocks.size(), c.blocks) << c.name;
     }
+    // A plan that holds the blocks before twice is written with the copies in full, and reads back.
+    PlannerDraft twice = before;
+    twice.current.blocks += before.current.blocks;
+    EXPECT_EQ(PlannerDraftChange::apply(before, PlannerDraftChange::encode(before, twice)), twice);
 }
 
 // Commits are appended to the journal, not written whole: the file stays as it was until the

@@ -47,12 +47,16 @@ qsizetype plannerFindSnapshot(const QList<PlannerSnapshot>& pool, const PlannerS
 
 QJsonValue plannerNewSnapshot(const PlannerSnapshot& snapshot, const PlannerSnapshot& current) {
     QJsonArray blocks;
+    qsizetype taken = 0;
     for (qsizetype j = 0; j < snapshot.blocks.size(); ++j) {
         const TrainingBlock& block = snapshot.blocks[j];
         qsizetype found = j < current.blocks.size() && current.blocks[j] == block ? j : -1;
         for (qsizetype k = 0; found < 0 && k < current.blocks.size(); ++k)
             if (current.blocks[k] == block)
                 found = k;
+        // A reader takes no more of the plan's blocks than it has: past that, copies are written out.
+        if (found >= 0 && ++taken > current.blocks.size())
+            found = -1;
         blocks.append(found >= 0 ? QJsonValue(double(found)) : coding::encodeJson(block, coding::file()));
     }
     return QJsonObject{{QStringLiteral("blocks"), blocks}};

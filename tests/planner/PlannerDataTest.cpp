@@ -324,6 +324,55 @@ TEST(PlannerDraftChange, EveryKindOfChangeReadsBackTheSameAndACommitIsSmall) {
     EXPECT_ANY_THROW(PlannerDraftChange::apply(PlannerDraft{}, change));
 }
 
+// A change builds lists and plans by pointing at the draft before; one that would make a
+// history longer than the store keeps, or a plan of more of the plan's blocks than it has,
+// is refused: a few bytes of a journal never make a draft file of megabytes.
+TEST(PlannerDraftChange, AChangeThatWouldBuildMoreThanADraftHoldsIsRefused) {
+    PlannerDraft before;
+    before.current.blocks = plannerJournalBlocks(3);
+    before.base = before.current; // the pool: current (0) and base (1)
+    const auto runs = [](int count) {
+        QJsonArray out;
+        for (int i = 0; i < count; ++i)
+            out.append(QJsonArray{0, 2});
+        return out;
+    };
+    const auto change = [](const QJsonValue& undo, const QJsonValue& current) {
+        return QJsonDocument(QJsonObject{{"undo", undo}, {"current", current}, {"redo", QJsonArray{}},
+                                         {"base", 1}, {"dirty", true}})
+            .toJson(QJsonDocument::Compact);
+    };
+    struct Case {
+        const char* name;
+        QByteArray change;
+        qsizetype undo; // -1: refused
+        qsizetype blocks;
+    };
+    QJsonArray pastLimit = runs(int(PlannerDraftChange::listLimit / 2));
+    pastLimit.append(0);
+    const QList<Case> cases{
+        {"a history at the limit", change(runs(int(PlannerDraftChange::listLimit / 2)), 0),
+         PlannerDraftChange::listLimit, 3},
+        {"a history one past it", change(pastLimit, 0), -1, 0},
+        {"a plan of its blocks moved", change(QJsonArray{}, QJsonObject{{"blocks", QJsonArray{2, 0, 1}}}), 0, 3},
+        {"a plan of more of its blocks than it has",
+         change(QJsonArray{}, QJsonObject{{"blocks", QJsonArray{0, 1, 2, 0}}}), -1, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.undo < 0) {
+            EXPECT_THROW(PlannerDraftChange::apply(before, c.change), std::runtime_error) << c.name;
+            continue;
+        }
+        const PlannerDraft after = PlannerDraftChange::apply(before, c.change);
+        EXPECT_EQ(after.undo.size(), c.undo) << c.name;
+        EXPECT_EQ(after.current.blocks.size(), c.blocks) << c.name;
+    }
+    // A plan that holds the blocks before twice is written with the copies in full, and reads back.
+    PlannerDraft twice = before;
+    twice.current.blocks += before.current.blocks;
+    EXPECT_EQ(PlannerDraftChange::apply(before, PlannerDraftChange::encode(before, twice)), twice);
+}
+
 // Commits are appended to the journal, not written whole: the file stays as it was until the
 // journal is folded, a fresh reader finds every change, and a reader takes the journal in
 // (written whole again). A journal cut off, damaged or of an older file is passed over.

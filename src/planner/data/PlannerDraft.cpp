@@ -47,12 +47,16 @@ qsizetype plannerFindSnapshot(const QList<PlannerSnapshot>& pool, const PlannerS
 
 QJsonValue plannerNewSnapshot(const PlannerSnapshot& snapshot, const PlannerSnapshot& current) {
     QJsonArray blocks;
+    qsizetype taken = 0;
     for (qsizetype j = 0; j < snapshot.blocks.size(); ++j) {
         const TrainingBlock& block = snapshot.blocks[j];
         qsizetype found = j < current.blocks.size() && current.blocks[j] == block ? j : -1;
         for (qsizetype k = 0; found < 0 && k < current.blocks.size(); ++k)
             if (current.blocks[k] == block)
                 found = k;
+        // A reader takes no more of the plan's blocks than it has: past that, copies are written out.
+        if (found >= 0 && ++taken > current.blocks.size())
+            found = -1;
         blocks.append(found >= 0 ? QJsonValue(double(found)) : coding::encodeJson(block, coding::file()));
     }
     return QJsonObject{{QStringLiteral("blocks"), blocks}};
@@ -109,9 +113,13 @@ PlannerSnapshot plannerReadSnapshot(const QJsonValue& item, const QList<PlannerS
     if (!item.isObject() || !item.toObject().value(QLatin1String("blocks")).isArray())
         plannerUnfit("The change holds no snapshot.");
     PlannerSnapshot out;
-    for (const QJsonValue& block : item.toObject().value(QLatin1String("blocks")).toArray())
+    qsizetype taken = 0;
+    for (const QJsonValue& block : item.toObject().value(QLatin1String("blocks")).toArray()) {
+        if (block.isDouble() && ++taken > current.blocks.size())
+            plannerUnfit("The change repeats the blocks of the plan.");
         out.blocks.append(block.isDouble() ? current.blocks[plannerIndex(block, current.blocks.size())]
                                            : coding::decodeJson<TrainingBlock>(block, coding::file()));
+    }
     return out;
 }
 
@@ -130,8 +138,7 @@ QList<PlannerSnapshot> plannerReadList(const QJsonValue& items, const QList<Plan
             out.append(pool.mid(first, count));
         } else
             out.append(plannerReadSnapshot(item, pool, current));
-        // A history is at most a few hundred steps; a list beyond any is no change of ours.
-        if (out.size() > 4096)
+        if (out.size() > PlannerDraftChange::listLimit)
             plannerUnfit("The change holds too long a list.");
     }
     return out;

@@ -30,6 +30,11 @@ struct PlannerDraft {
 // one, each a block of the plan before (by its place) or written out. A commit gives a
 // change of about one block, whatever the length of the history.
 namespace PlannerDraftChange {
+// What a change may build from references to the draft before: an undo or redo list of
+// at most this many snapshots (the store keeps 100 steps of history), and a new snapshot
+// of at most as many blocks of the plan before as it holds. A few bytes never stand for
+// a draft far larger than any the planner writes.
+inline constexpr qsizetype listLimit = 256;
 QByteArray encode(const PlannerDraft& before, const PlannerDraft& after);
 // `before` with `change` applied; throws (coding::DecodeError, std::runtime_error) when
 // the text does not fit `before` or is not a change.

@@ -103,6 +103,25 @@ std::optional<QList<QByteArray>> DraftJournal::changes(QByteArrayView journal, Q
     return out;
 }
 
+std::optional<DraftJournal::TakenIn> DraftJournal::takeIn(QByteArrayView journal, QByteArrayView draftFileHash,
+                                                           const MatchScoutDraft& draft) {
+    QList<qsizetype> lineEnds;
+    const auto found = changes(journal, draftFileHash, &lineEnds);
+    if (!found)
+        return std::nullopt;
+    TakenIn out{draft, 0, header(draftFileHash).size()};
+    for (qsizetype i = 0; i < found->size(); ++i) {
+        try {
+            out.draft = DraftChange::apply(out.draft, found->at(i));
+        } catch (...) {
+            break; // a change that does not fit ends what can be taken in
+        }
+        ++out.replayed;
+        out.keptLength = lineEnds.at(i);
+    }
+    return out;
+}
+
 DraftJournal::DraftJournal(QObject* parent) : QObject(parent) {
     qRegisterMetaType<DraftJournal::Stamp>();
     m_quiet.setSingleShot(true);

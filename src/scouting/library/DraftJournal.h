@@ -58,6 +58,17 @@ public:
     static std::optional<QList<QByteArray>> changes(QByteArrayView journal, QByteArrayView draftFileHash,
                                                     QList<qsizetype>* lineEnds = nullptr);
     static QByteArray header(QByteArrayView draftFileHash);
+    // What a reader takes in of a journal that continues the draft file whose hash is
+    // given: its changes applied to `draft` up to the first that does not fit, and how
+    // many bytes of the journal hold them (what resume() keeps). None when the journal
+    // continues another file.
+    struct TakenIn {
+        MatchScoutDraft draft;
+        int replayed = 0;
+        qsizetype keptLength = 0;
+    };
+    static std::optional<TakenIn> takeIn(QByteArrayView journal, QByteArrayView draftFileHash,
+                                         const MatchScoutDraft& draft);
     static QByteArray line(QByteArrayView change);
 
     explicit DraftJournal(QObject* parent = nullptr);

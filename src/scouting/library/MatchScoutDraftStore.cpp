@@ -303,21 +303,13 @@ std::optional<MatchScoutDraft> MatchScoutDraftStore::readDraft(const QString& pa
         }
         if (!journal)
             continue;
-        QList<qsizetype> lineEnds;
-        const auto changes = DraftJournal::changes(*journal, hash, &lineEnds);
-        if (!changes)
+        auto taken = DraftJournal::takeIn(*journal, hash, draft);
+        if (!taken)
             continue;
         takenFrom = candidate;
-        keptLength = DraftJournal::header(hash).size();
-        for (qsizetype i = 0; i < changes->size(); ++i) {
-            try {
-                draft = DraftChange::apply(draft, changes->at(i));
-                ++replayed;
-                keptLength = lineEnds.at(i);
-            } catch (...) {
-                break; // a change that does not fit ends what can be taken in
-            }
-        }
+        draft = std::move(taken->draft);
+        replayed = taken->replayed;
+        keptLength = taken->keptLength;
         break;
     }
     if (m_journaled) {

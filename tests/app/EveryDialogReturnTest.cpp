@@ -17,6 +17,11 @@
 #include "events/ui/PointAwardSheet.h"
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "members/AddPlayerSheet.h"
+#include "members/DeletionPage.h"
+#include "members/DeletionViews.h"
+#include "reports/ReportStore.h"
+#include "reports/ui/ReportSeasonSheet.h"
+#include "squad/ui/DutyRewardSheet.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "support/ui/ViewFixture.h"
@@ -71,7 +76,8 @@ QWidget* everyDialogField(QDialog* dialog) {
 QAbstractButton* everyDialogButton(QDialog* dialog, const QString& text) {
     QAbstractButton* found = nullptr;
     for (auto* button : dialog->findChildren<QAbstractButton*>())
-        if (button->isVisible() && (button->text() == text || button->accessibleName() == text))
+        if (button->isVisible() &&
+            (button->text() == text || button->accessibleName() == text || button->objectName() == text))
             found = button;
     return found;
 }
@@ -95,7 +101,13 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         std::function<QDialog*()> open;
         QString confirm;                   // the button Return presses
         std::function<void(QDialog*)> fill; // what makes the button enabled, typed as a person would
+        std::function<bool()> done = {};    // what the pressed button did, where the sheet reports it
+        std::function<QWidget*(QDialog*)> keyTarget = {}; // where Return is typed, if not in a field
     };
+    bool sheetDone = false;
+    QString sheetResult;
+    const auto sheetClosed = [](QPointer<QDialog>* dialog) { return [dialog] { return !*dialog || !(*dialog)->isVisible(); }; };
+    QPointer<QDialog> current;
     const auto typeInto = [](const char* text) {
         return [text](QDialog* dialog) {
             QWidget* field = everyDialogField(dialog);
@@ -166,6 +178,69 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          }},
         {"Refereed match", [&] { return new DesktopRefereedMatchSheet(*store, std::nullopt, {}, {}); }, "Add",
          [&](QDialog* dialog) { static_cast<DesktopRefereedMatchSheet*>(dialog)->setTitle(QStringLiteral("Cup final")); }},
+        {"Edit event",
+         [&] { return new EventEditorView(*store, EventDraft(*store->activeTeam(), *training, kEveryDialogNow)); }, "Save",
+         [&](QDialog* dialog) {
+             QWidget* field = everyDialogField(dialog);
+             ASSERT_TRUE(field);
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("Long session"));
+         },
+         [&] { return sheetClosed(&current)(); }},
+        {"Deletion code",
+         [&] {
+             return new ConfirmDeletionSheet(*store, QStringLiteral("Delete account"), QStringLiteral("delete your account"),
+                                             [&](QString code) -> QCoro::Task<void> {
+                                                 sheetResult = code;
+                                                 co_return;
+                                             });
+         },
+         "Delete account",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<ConfirmDeletionSheet*>(dialog);
+             ASSERT_TRUE(waitFor([&] { settle(); return sheet->email().has_value(); }));
+             QTest::keyClicks(everyDialogField(dialog), QStringLiteral("123456"));
+         },
+         [&] { return sheetResult == u"123456"; }},
+        {"Report season",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(team.id, &store->api(), Report::Kind::serve, nullptr);
+             return new ReportSeasonSheet(reports, kEveryDialogNow.date());
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] {
+                 settle();
+                 QAbstractButton* save = everyDialogButton(dialog, QStringLiteral("Save"));
+                 return save && save->isEnabled();
+             }));
+         },
+         [&] { return sheetClosed(&current)(); }},
+        {"Duty reward",
+         [&] {
+             DutyRewards::Duty duty;
+             duty.id = QStringLiteral("d1");
+             duty.title = QStringLiteral("Scoreboard");
+             duty.at = kEveryDialogNow;
+             duty.member = {player->userId, QStringLiteral("Ana")};
+             return new DutyRewardSheet(duty, [&](PlayerCards::RewardKind, qint64 amount, QString note) -> QCoro::Task<void> {
+                 sheetDone = true;
+                 sheetResult = QString::number(amount) + u' ' + note;
+                 co_return;
+             });
+         },
+         "duty-reward-give",
+         [&](QDialog* dialog) {
+             QAbstractButton* five = everyDialogButton(dialog, QStringLiteral("+5"));
+             ASSERT_TRUE(five);
+             QTest::mouseClick(five, Qt::LeftButton);
+             auto* note = dialog->findChild<QWidget*>(QStringLiteral("duty-reward-note"));
+             QLineEdit* field = note ? note->findChild<QLineEdit*>() : nullptr;
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("Well done"));
+         },
+         [&] { return sheetDone && sheetResult == u"5 Well done"; }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},
@@ -175,14 +250,29 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        sheetDone = false;
+        sheetResult.clear();
         [&] {
         QPointer<QDialog> dialog = c.open();
+        current = dialog;
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         if (!dialog->isVisible())
             dialog->open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         settle();
+        const auto target = [&]() -> QWidget* { return c.keyTarget ? c.keyTarget(dialog) : everyDialogField(dialog); };
+        // Before anything is filled in, a disabled confirming button ignores Return.
+        if (QAbstractButton* early = everyDialogButton(dialog, c.confirm); early && !early->isEnabled()) {
+            if (QWidget* field = target()) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Return);
+                settle();
+                ASSERT_TRUE(dialog && dialog->isVisible()) << "Return closed the sheet with its button disabled";
+                EXPECT_FALSE(sheetDone);
+                EXPECT_TRUE(sheetResult.isEmpty());
+            }
+        }
         if (c.fill)
             c.fill(dialog);
         settle();
@@ -193,15 +283,18 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                 shownButtons << button->text() + u'/' + button->accessibleName() + (button->isEnabled() ? "" : "(off)");
         ASSERT_TRUE(confirm) << "no button " << c.confirm.toStdString() << " among " << shownButtons.join(", ").toStdString();
         ASSERT_TRUE(confirm->isEnabled()) << c.confirm.toStdString() << " stays disabled; " << shownButtons.join(", ").toStdString();
-        QWidget* field = everyDialogField(dialog);
+        QWidget* field = target();
         ASSERT_TRUE(field) << "no field; the focus is on "
                            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         field->setFocus();
         int pressed = 0;
         QObject::connect(confirm, &QAbstractButton::clicked, dialog, [&] { ++pressed; });
-        // Nothing else than the confirming button may answer: the save itself is not what is checked.
+        // Nothing else than the confirming button may answer.
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(pressed, 1);
+        if (c.done) {
+            EXPECT_TRUE(waitFor([&] { settle(); return c.done(); })) << "the confirming action did not happen; " << sheetResult.toStdString();
+        }
         settle();
         }();
         for (QWidget* w : QApplication::topLevelWidgets())

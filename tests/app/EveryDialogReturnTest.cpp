@@ -8,6 +8,9 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "club/desktop/DesktopHallEditors.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/services/ClubBenchmarkStore.h"
+#include "support/Await.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
@@ -108,6 +111,19 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     QString sheetResult;
     const auto sheetClosed = [](QPointer<QDialog>* dialog) { return [dialog] { return !*dialog || !(*dialog)->isVisible(); }; };
     QPointer<QDialog> current;
+    // The line field of this name, typed into as a person would.
+    const auto typeIn = [](const char* objectName, const char* text) {
+        return [objectName, text](QDialog* dialog) {
+            auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(objectName));
+            ASSERT_TRUE(line) << objectName;
+            line->setFocus();
+            QTest::keyClicks(line, QString::fromUtf8(text));
+        };
+    };
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
+    testsupport::await(clubBenchmarks->load());
     const auto typeInto = [](const char* text) {
         return [text](QDialog* dialog) {
             QWidget* field = everyDialogField(dialog);
@@ -241,6 +257,42 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
              QTest::keyClicks(field, QStringLiteral("Well done"));
          },
          [&] { return sheetDone && sheetResult == u"5 Well done"; }},
+        {"Licence",
+         [&] {
+             return new DesktopLicenceSheet(std::nullopt, {}, [&](RefereeLicenceInput input) -> QCoro::Task<void> {
+                 sheetDone = true;
+                 sheetResult = input.holderName.value_or(QString());
+                 co_return;
+             });
+         },
+         "licence-save",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<DesktopLicenceSheet*>(dialog);
+             sheet->setByName(true);
+             sheet->setLevel(RefereeLicenceLevel::c);
+             settle();
+             typeIn("licence-name", "Mia Lund")(dialog);
+         },
+         [&] { return sheetDone && sheetResult == u"Mia Lund"; }},
+        {"Hall slot",
+         [&] {
+             const HallTimes plan = *store->hallTimes();
+             return new DesktopHallSlotEditor(*store, plan, std::nullopt,
+                                              HallGrid::Period::week(QStringLiteral("2026-11-09")));
+         },
+         "hallSheet-primary", typeIn("hallSlot-bookedWith", "City office"), [&] { return sheetClosed(&current)(); }},
+        {"Hall closure",
+         [&] {
+             const HallTimes plan = *store->hallTimes();
+             return new DesktopHallClosureEditor(*store, plan, std::nullopt, QStringLiteral("2026-11-20"));
+         },
+         // The first press asks the backend which trainings the closure meets.
+         "hallSheet-primary", typeIn("closure-reason", "Floor works"),
+         [&] { return current && static_cast<DesktopHallClosureEditor*>(current.data())->preview().has_value(); }},
+        {"Club benchmark",
+         [&] { return new DesktopAddClubBenchmarkSheet(clubBenchmarks, std::nullopt); },
+         "club-add-benchmark-add", typeIn("club-add-benchmark-name", "Wall passes"),
+         [&] { return sheetClosed(&current)(); }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

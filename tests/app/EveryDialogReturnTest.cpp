@@ -21,6 +21,7 @@
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "members/AddPlayerSheet.h"
 #include "members/DeletionPage.h"
+#include "members/DesktopClubTeamsView.h"
 #include "members/DeletionViews.h"
 #include "reports/ReportStore.h"
 #include "reports/ui/ReportSeasonSheet.h"
@@ -120,6 +121,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
             QTest::keyClicks(line, QString::fromUtf8(text));
         };
     };
+    std::unique_ptr<DesktopClubTeamsView> clubTeams;
     testsupport::await(store->loadHallTimes());
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
@@ -293,6 +295,21 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          [&] { return new DesktopAddClubBenchmarkSheet(clubBenchmarks, std::nullopt); },
          "club-add-benchmark-add", typeIn("club-add-benchmark-name", "Wall passes"),
          [&] { return sheetClosed(&current)(); }},
+        {"New team",
+         [&] {
+             clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
+             clubTeams->resize(900, 600);
+             clubTeams->show();
+             clubTeams->newTeam();
+             return qobject_cast<QDialog*>(clubTeams->presented().data());
+         },
+         "macClubTeams-create", typeIn("macClubTeams-newTeamName", "U14 Girls"),
+         [&] {
+             for (const auto& t : backend->world().teams)
+                 if (t.name == u"U14 Girls")
+                     return true;
+             return false;
+         }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

@@ -300,6 +300,8 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
              clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
              clubTeams->resize(900, 600);
              clubTeams->show();
+             // The list shows before a person reaches for New team.
+             EXPECT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
              clubTeams->newTeam();
              return qobject_cast<QDialog*>(clubTeams->presented().data());
          },

@@ -86,6 +86,15 @@ QAbstractButton* everyDialogButton(QDialog* dialog, const QString& text) {
     return found;
 }
 
+// The first member row of the New coach sheet (a button named by the member alone).
+QAbstractButton* newCoachRow(QDialog* dialog) {
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().isEmpty() && !button->accessibleName().isEmpty() &&
+            button->objectName() != u"make-coach")
+            return button;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
@@ -318,6 +327,16 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                                                [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
          },
          "Save", typeInto("Wall passes")},
+        // Last: it hands the team over to another coach.
+        {"New coach",
+         [&] { return new NewCoachSheet(*store, {team.id, store->activeTeam()->name}); }, "make-coach",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] { settle(); return newCoachRow(dialog) != nullptr; }));
+             QTest::mouseClick(newCoachRow(dialog), Qt::LeftButton);
+         },
+         [&] { return sheetClosed(&current)(); },
+         // No field: Return on the chosen member's row.
+         [&](QDialog* dialog) -> QWidget* { return newCoachRow(dialog); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,10 @@
 #include "api/contracts/TrainingPlayer.h"
 #include "club/desktop/DesktopHallEditors.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/desktop/DesktopClubBenchmarksView.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "support/Await.h"
 #include "club/ui/FineCatalogView.h"
@@ -131,6 +134,8 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         };
     };
     std::unique_ptr<DesktopClubTeamsView> clubTeams;
+    std::unique_ptr<DesktopClubBenchmarksView> clubBenchmarksView;
+    std::unique_ptr<DesktopDrillCatalog> drills;
     testsupport::await(store->loadHallTimes());
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
@@ -321,6 +326,27 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                      return true;
              return false;
          }},
+        {"New club group",
+         [&] {
+             clubBenchmarksView = std::make_unique<DesktopClubBenchmarksView>(*store);
+             clubBenchmarksView->resize(900, 600);
+             clubBenchmarksView->show();
+             clubBenchmarksView->showNewGroup();
+             return clubBenchmarksView->findChild<QDialog*>(QStringLiteral("club-benchmarks-new-group"));
+         },
+         "club-benchmarks-new-group-add", typeIn("club-benchmarks-new-group-name", "Juniors"),
+         [&] { return sheetClosed(&current)(); }},
+        {"New drill category",
+         [&] {
+             drills = std::make_unique<DesktopDrillCatalog>(
+                 *store, DrillLibraryStore::make(&store->api(), team.id, [] {}));
+             drills->resize(900, 600);
+             drills->show();
+             drills->beginNewCategory();
+             return drills->nameDialog();
+         },
+         "macDrillsCategoryConfirm", typeIn("macDrillsCategoryNameField", "Footwork"),
+         [&] { return sheetClosed(&current)(); }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

@@ -12,7 +12,10 @@
 #include "planner/store/DrillLibraryStore.h"
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 #include "playercards/desktop/DesktopClubBenchmarksView.h"
+#include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
 #include "playercards/services/ClubBenchmarkStore.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "matches/ui/StartMatchPlanSheet.h"
 #include "support/Await.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
@@ -140,6 +143,10 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
     testsupport::await(clubBenchmarks->load());
+    TestDayResultsStore testDays(&store->api(), team.id, nullptr);
+    testsupport::await(testDays.load());
+    ASSERT_TRUE(testDays.results() && !testDays.results()->rows.isEmpty()) << "the demo team has no Test Day results";
+    const PlayerCards::Member tested = testDays.results()->rows.first().member;
     const auto typeInto = [](const char* text) {
         return [text](QDialog* dialog) {
             QWidget* field = everyDialogField(dialog);
@@ -347,6 +354,24 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          },
          "macDrillsCategoryConfirm", typeIn("macDrillsCategoryNameField", "Footwork"),
          [&] { return sheetClosed(&current)(); }},
+        {"Test Day correction",
+         [&] {
+             return new DesktopTestDayCorrectionSheet(&testDays, tested, [&]() -> QCoro::Task<void> {
+                 sheetDone = true;
+                 co_return;
+             });
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             QWidget* field = everyDialogField(dialog);
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("42"));
+         },
+         [&] { return sheetDone; }},
+        {"Start match plan", [&] { return new StartMatchPlanSheet(*store, match->id); }, "Start",
+         typeIn("matchPlanNewOpponent", "Rivals")},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

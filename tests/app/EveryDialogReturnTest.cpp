@@ -30,7 +30,9 @@
 #include "members/DesktopClubTeamsView.h"
 #include "members/DeletionViews.h"
 #include "reports/ReportStore.h"
+#include "reports/desktop/MyReportViews.h"
 #include "reports/ui/ReportSeasonSheet.h"
+#include "scouting/library/MyReportsStore.h"
 #include "squad/ui/DutyRewardSheet.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
@@ -139,6 +141,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     std::unique_ptr<DesktopClubTeamsView> clubTeams;
     std::unique_ptr<DesktopClubBenchmarksView> clubBenchmarksView;
     std::unique_ptr<DesktopDrillCatalog> drills;
+    std::unique_ptr<SaveMyReportMenu> saveReport;
     testsupport::await(store->loadHallTimes());
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
@@ -372,6 +375,27 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          [&] { return sheetDone; }},
         {"Start match plan", [&] { return new StartMatchPlanSheet(*store, match->id); }, "Start",
          typeIn("matchPlanNewOpponent", "Rivals")},
+        {"Save as My Report",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(team.id, &store->api(), Report::Kind::serve, nullptr);
+             auto mine = std::make_shared<MyReportsStore>(team.id, &store->api());
+             saveReport = std::make_unique<SaveMyReportMenu>(*store, reports, mine, std::nullopt,
+                                                             [&](const MyReport& saved) {
+                                                                 sheetDone = true;
+                                                                 sheetResult = saved.name;
+                                                             });
+             saveReport->show();
+             return saveReport->askName();
+         },
+         "myReportNameConfirm",
+         [&](QDialog* dialog) {
+             auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("myReportName"));
+             ASSERT_TRUE(line);
+             line->setFocus();
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(line, QStringLiteral("Serve check"));
+         },
+         [&] { return sheetDone && sheetResult == u"Serve check"; }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},

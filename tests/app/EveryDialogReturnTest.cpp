@@ -1,8 +1,11 @@
 // Sheets and dialogs of the program with a confirming button, against the development backend
 // as its coach: once what the sheet needs is filled in, Return typed in a field presses the
-// confirming button, as a click would. (Sheets whose only text is a multi-line one, such as
-// the guests' invitation, an answer's reason and an edited fine's note, keep Return for the
-// new line.)
+// confirming button, as a click would; with the button disabled, Return leaves the sheet open.
+// Sheets whose only text is a multi-line one keep Return for the new line:
+// - the guests' invitation: its message;
+// - an answer's reason and an edited fine's note: their text boxes;
+// - the match rating: its notes;
+// - a typed rally call: its words.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"

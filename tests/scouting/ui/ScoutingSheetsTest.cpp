@@ -142,8 +142,9 @@ TEST_F(ScoutingScreenTest, SetSetupStartsTheSetWithReturnInTheOpponentsNumbers) 
     QTest::keyClick(last, Qt::Key_Return);
     settle();
     EXPECT_FALSE(screen->currentSheet());
+    const auto current = *workspace->session().state().current;
     QList<qint64> away;
-    for (const auto& p : workspace->session().state().current->away.lineup.slots_)
+    for (const auto& p : current.away.lineup.slots_)
         away.append(p.number);
     EXPECT_EQ(away, (QList<qint64>{11, 12, 13, 14, 15, 16}));
 }

@@ -87,6 +87,15 @@ PlayerEmailView::PlayerEmailView(AppStore& store, QWidget* parent)
         m_emailField->setText(boot->user.pendingEmail.value_or(boot->user.email.value_or(QString())));
     connect(m_emailField, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_codeField, &QLineEdit::textChanged, this, [this] { refresh(); });
+    // Return in a field presses the button of its step, as a click would.
+    const auto pressOnReturn = [this](QLineEdit* field, BCButton* button) {
+        connect(field, &QLineEdit::returnPressed, button, [this, button] {
+            if (button->isVisibleTo(this) && button->isEnabled())
+                button->click();
+        });
+    };
+    pressOnReturn(m_emailField, m_send);
+    pressOnReturn(m_codeField, m_confirm);
     AccountWatch::follow(this, store, {&AppStore::bootstrapChanged}, [this] {
         m_heading->setText(tr("You’re in, %1.").arg(displayName(m_store)));
     });

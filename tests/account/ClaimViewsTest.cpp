@@ -394,6 +394,43 @@ TEST_F(PlayerEmailTest, HeadingNamesAndSendingTrimsAndShowsTheServersAddress) {
     EXPECT_TRUE(v->sendButton()->isVisibleTo(&*v));
 }
 
+TEST_F(PlayerEmailTest, ReturnInEitherFieldPressesItsButton) {
+    signInUnverified(storetest::user("u1", std::nullopt, false));
+    int sends = 0;
+    QString verified;
+    transport->on("POST", storetest::kApi + "auth/email", [&](const HTTPRequest&) {
+        ++sends;
+        return FakeReply::json(200, QJsonObject{{"pendingEmail", "mila@example.test"}});
+    });
+    transport->on("POST", storetest::kApi + "auth/email/verify", [&](const HTTPRequest& r) {
+        verified = FakeTransport::bodyObject(r).value("code").toString();
+        return storetest::offline();
+    });
+    Shown<PlayerEmailView> v(*store);
+    QLineEdit* email = v->emailField();
+    email->setFocus();
+    QTest::keyClick(email, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(email, Qt::Key_Backspace);
+    // An empty field: its button is off, and Return does nothing.
+    QTest::keyClick(email, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sends, 0);
+    QTest::keyClicks(email, "mila@example.test");
+    QTest::keyClick(email, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return v->confirmingEmail().has_value(); }));
+    settle();
+    EXPECT_EQ(sends, 1);
+    QLineEdit* code = v->codeField();
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(verified.isEmpty());
+    QTest::keyClicks(code, "123456");
+    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !verified.isEmpty(); }));
+    EXPECT_EQ(verified, "123456");
+}
+
 TEST_F(PlayerEmailTest, AFailedVerificationStillClosesWhenTheReloadShowsTheAddressConfirmed) {
     signInUnverified(storetest::user("u1", std::nullopt, false));
     transport->on("POST", storetest::kApi + "auth/email",

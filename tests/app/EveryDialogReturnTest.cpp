@@ -1,13 +1,25 @@
 // Sheets and dialogs of the program with a confirming button, against the development backend
 // as its coach: once what the sheet needs is filled in, Return typed in a field presses the
-// confirming button, as a click would. (Sheets whose only text is a multi-line one, such as
-// the guests' invitation, an answer's reason and an edited fine's note, keep Return for the
-// new line.)
+// confirming button, as a click would; with the button disabled, Return leaves the sheet open.
+// Sheets whose only text is a multi-line one keep Return for the new line:
+// - the guests' invitation: its message;
+// - an answer's reason and an edited fine's note: their text boxes;
+// - the match rating: its notes;
+// - a typed rally call: its words.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"
 #include "club/desktop/DesktopHallEditors.h"
 #include "club/desktop/DesktopRefereeSheets.h"
+#include "planner/desktop/DesktopDrillsView.h"
+#include "planner/store/DrillLibraryStore.h"
+#include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
+#include "playercards/desktop/DesktopClubBenchmarksView.h"
+#include "playercards/desktop/DesktopTestDayCorrectionSheet.h"
+#include "playercards/services/ClubBenchmarkStore.h"
+#include "playercards/services/TestDayResultsStore.h"
+#include "matches/ui/StartMatchPlanSheet.h"
+#include "support/Await.h"
 #include "club/ui/FineCatalogView.h"
 #include "club/ui/FineSheets.h"
 #include "design/BCButton.h"
@@ -17,6 +29,14 @@
 #include "events/ui/PointAwardSheet.h"
 #include "matches/ui/MatchPlanEditSheets.h"
 #include "members/AddPlayerSheet.h"
+#include "members/DeletionPage.h"
+#include "members/DesktopClubTeamsView.h"
+#include "members/DeletionViews.h"
+#include "reports/ReportStore.h"
+#include "reports/desktop/MyReportViews.h"
+#include "reports/ui/ReportSeasonSheet.h"
+#include "scouting/library/MyReportsStore.h"
+#include "squad/ui/DutyRewardSheet.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
 #include "support/ui/ViewFixture.h"
@@ -71,9 +91,19 @@ QWidget* everyDialogField(QDialog* dialog) {
 QAbstractButton* everyDialogButton(QDialog* dialog, const QString& text) {
     QAbstractButton* found = nullptr;
     for (auto* button : dialog->findChildren<QAbstractButton*>())
-        if (button->isVisible() && (button->text() == text || button->accessibleName() == text))
+        if (button->isVisible() &&
+            (button->text() == text || button->accessibleName() == text || button->objectName() == text))
             found = button;
     return found;
+}
+
+// The first member row of the New coach sheet (a button named by the member alone).
+QAbstractButton* newCoachRow(QDialog* dialog) {
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().isEmpty() && !button->accessibleName().isEmpty() &&
+            button->objectName() != u"make-coach")
+            return button;
+    return nullptr;
 }
 
 } // namespace
@@ -95,7 +125,34 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         std::function<QDialog*()> open;
         QString confirm;                   // the button Return presses
         std::function<void(QDialog*)> fill; // what makes the button enabled, typed as a person would
+        std::function<bool()> done = {};    // what the pressed button did, where the sheet reports it
+        std::function<QWidget*(QDialog*)> keyTarget = {}; // where Return is typed, if not in a field
     };
+    bool sheetDone = false;
+    QString sheetResult;
+    const auto sheetClosed = [](QPointer<QDialog>* dialog) { return [dialog] { return !*dialog || !(*dialog)->isVisible(); }; };
+    QPointer<QDialog> current;
+    // The line field of this name, typed into as a person would.
+    const auto typeIn = [](const char* objectName, const char* text) {
+        return [objectName, text](QDialog* dialog) {
+            auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(objectName));
+            ASSERT_TRUE(line) << objectName;
+            line->setFocus();
+            QTest::keyClicks(line, QString::fromUtf8(text));
+        };
+    };
+    std::unique_ptr<DesktopClubTeamsView> clubTeams;
+    std::unique_ptr<DesktopClubBenchmarksView> clubBenchmarksView;
+    std::unique_ptr<DesktopDrillCatalog> drills;
+    std::unique_ptr<SaveMyReportMenu> saveReport;
+    testsupport::await(store->loadHallTimes());
+    ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
+    auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
+    testsupport::await(clubBenchmarks->load());
+    TestDayResultsStore testDays(&store->api(), team.id, nullptr);
+    testsupport::await(testDays.load());
+    ASSERT_TRUE(testDays.results() && !testDays.results()->rows.isEmpty()) << "the demo team has no Test Day results";
+    const PlayerCards::Member tested = testDays.results()->rows.first().member;
     const auto typeInto = [](const char* text) {
         return [text](QDialog* dialog) {
             QWidget* field = everyDialogField(dialog);
@@ -166,23 +223,224 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
          }},
         {"Refereed match", [&] { return new DesktopRefereedMatchSheet(*store, std::nullopt, {}, {}); }, "Add",
          [&](QDialog* dialog) { static_cast<DesktopRefereedMatchSheet*>(dialog)->setTitle(QStringLiteral("Cup final")); }},
+        {"Edit event",
+         [&] { return new EventEditorView(*store, EventDraft(*store->activeTeam(), *training, kEveryDialogNow)); }, "Save",
+         [&](QDialog* dialog) {
+             QWidget* field = everyDialogField(dialog);
+             ASSERT_TRUE(field);
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("Long session"));
+         },
+         [&] { return sheetClosed(&current)(); }},
+        {"Deletion code",
+         [&] {
+             return new ConfirmDeletionSheet(*store, QStringLiteral("Delete account"), QStringLiteral("delete your account"),
+                                             [&](QString code) -> QCoro::Task<void> {
+                                                 sheetResult = code;
+                                                 co_return;
+                                             });
+         },
+         "Delete account",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<ConfirmDeletionSheet*>(dialog);
+             ASSERT_TRUE(waitFor([&] { settle(); return sheet->email().has_value(); }));
+             QTest::keyClicks(everyDialogField(dialog), QStringLiteral("123456"));
+         },
+         [&] { return sheetResult == u"123456"; }},
+        {"Report season",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(team.id, &store->api(), Report::Kind::serve, nullptr);
+             return new ReportSeasonSheet(reports, kEveryDialogNow.date());
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] {
+                 settle();
+                 QAbstractButton* save = everyDialogButton(dialog, QStringLiteral("Save"));
+                 return save && save->isEnabled();
+             }));
+         },
+         [&] { return sheetClosed(&current)(); }},
+        {"Duty reward",
+         [&] {
+             DutyRewards::Duty duty;
+             duty.id = QStringLiteral("d1");
+             duty.title = QStringLiteral("Scoreboard");
+             duty.at = kEveryDialogNow;
+             duty.member = {player->userId, QStringLiteral("Ana")};
+             return new DutyRewardSheet(duty, [&](PlayerCards::RewardKind, qint64 amount, QString note) -> QCoro::Task<void> {
+                 sheetDone = true;
+                 sheetResult = QString::number(amount) + u' ' + note;
+                 co_return;
+             });
+         },
+         "duty-reward-give",
+         [&](QDialog* dialog) {
+             QAbstractButton* five = everyDialogButton(dialog, QStringLiteral("+5"));
+             ASSERT_TRUE(five);
+             QTest::mouseClick(five, Qt::LeftButton);
+             auto* note = dialog->findChild<QWidget*>(QStringLiteral("duty-reward-note"));
+             QLineEdit* field = note ? note->findChild<QLineEdit*>() : nullptr;
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClicks(field, QStringLiteral("Well done"));
+         },
+         [&] { return sheetDone && sheetResult == u"5 Well done"; }},
+        {"Licence",
+         [&] {
+             return new DesktopLicenceSheet(std::nullopt, {}, [&](RefereeLicenceInput input) -> QCoro::Task<void> {
+                 sheetDone = true;
+                 sheetResult = input.holderName.value_or(QString());
+                 co_return;
+             });
+         },
+         "licence-save",
+         [&](QDialog* dialog) {
+             auto* sheet = static_cast<DesktopLicenceSheet*>(dialog);
+             sheet->setByName(true);
+             sheet->setLevel(RefereeLicenceLevel::c);
+             settle();
+             typeIn("licence-name", "Mia Lund")(dialog);
+         },
+         [&] { return sheetDone && sheetResult == u"Mia Lund"; }},
+        {"Hall slot",
+         [&] {
+             const HallTimes plan = *store->hallTimes();
+             return new DesktopHallSlotEditor(*store, plan, std::nullopt,
+                                              HallGrid::Period::week(QStringLiteral("2026-11-09")));
+         },
+         "hallSheet-primary", typeIn("hallSlot-bookedWith", "City office"), [&] { return sheetClosed(&current)(); }},
+        {"Hall closure",
+         [&] {
+             const HallTimes plan = *store->hallTimes();
+             return new DesktopHallClosureEditor(*store, plan, std::nullopt, QStringLiteral("2026-11-20"));
+         },
+         // The first press asks the backend which trainings the closure meets.
+         "hallSheet-primary", typeIn("closure-reason", "Floor works"),
+         [&] { return current && static_cast<DesktopHallClosureEditor*>(current.data())->preview().has_value(); }},
+        {"Club benchmark",
+         [&] { return new DesktopAddClubBenchmarkSheet(clubBenchmarks, std::nullopt); },
+         "club-add-benchmark-add", typeIn("club-add-benchmark-name", "Wall passes"),
+         [&] { return sheetClosed(&current)(); }},
+        {"New team",
+         [&] {
+             clubTeams = std::make_unique<DesktopClubTeamsView>(*store);
+             clubTeams->resize(900, 600);
+             clubTeams->show();
+             // The list shows before a person reaches for New team.
+             EXPECT_TRUE(waitFor([&] { settle(); return store->club().has_value(); }));
+             clubTeams->newTeam();
+             return qobject_cast<QDialog*>(clubTeams->presented().data());
+         },
+         "macClubTeams-create", typeIn("macClubTeams-newTeamName", "U14 Girls"),
+         [&] {
+             for (const auto& t : backend->world().teams)
+                 if (t.name == u"U14 Girls")
+                     return true;
+             return false;
+         }},
+        {"New club group",
+         [&] {
+             clubBenchmarksView = std::make_unique<DesktopClubBenchmarksView>(*store);
+             clubBenchmarksView->resize(900, 600);
+             clubBenchmarksView->show();
+             clubBenchmarksView->showNewGroup();
+             return clubBenchmarksView->findChild<QDialog*>(QStringLiteral("club-benchmarks-new-group"));
+         },
+         "club-benchmarks-new-group-add", typeIn("club-benchmarks-new-group-name", "Juniors"),
+         [&] { return sheetClosed(&current)(); }},
+        {"New drill category",
+         [&] {
+             drills = std::make_unique<DesktopDrillCatalog>(
+                 *store, DrillLibraryStore::make(&store->api(), team.id, [] {}));
+             drills->resize(900, 600);
+             drills->show();
+             drills->beginNewCategory();
+             return drills->nameDialog();
+         },
+         "macDrillsCategoryConfirm", typeIn("macDrillsCategoryNameField", "Footwork"),
+         [&] { return sheetClosed(&current)(); }},
+        {"Test Day correction",
+         [&] {
+             return new DesktopTestDayCorrectionSheet(&testDays, tested, [&]() -> QCoro::Task<void> {
+                 sheetDone = true;
+                 co_return;
+             });
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             QWidget* field = everyDialogField(dialog);
+             ASSERT_TRUE(field);
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("42"));
+         },
+         [&] { return sheetDone; }},
+        {"Start match plan", [&] { return new StartMatchPlanSheet(*store, match->id); }, "Start",
+         typeIn("matchPlanNewOpponent", "Rivals")},
+        {"Save as My Report",
+         [&] {
+             auto reports = std::make_shared<ReportStore>(team.id, &store->api(), Report::Kind::serve, nullptr);
+             auto mine = std::make_shared<MyReportsStore>(team.id, &store->api());
+             saveReport = std::make_unique<SaveMyReportMenu>(*store, reports, mine, std::nullopt,
+                                                             [&](const MyReport& saved) {
+                                                                 sheetDone = true;
+                                                                 sheetResult = saved.name;
+                                                             });
+             saveReport->show();
+             return saveReport->askName();
+         },
+         "myReportNameConfirm",
+         [&](QDialog* dialog) {
+             auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("myReportName"));
+             ASSERT_TRUE(line);
+             line->setFocus();
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(line, QStringLiteral("Serve check"));
+         },
+         [&] { return sheetDone && sheetResult == u"Serve check"; }},
         {"Custom benchmark",
          [&] {
              return new DesktopBenchmarkEditor(QStringLiteral("New benchmark"), PlayerCards::Definition{},
                                                [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
          },
          "Save", typeInto("Wall passes")},
+        // Last: it hands the team over to another coach.
+        {"New coach",
+         [&] { return new NewCoachSheet(*store, {team.id, store->activeTeam()->name}); }, "make-coach",
+         [&](QDialog* dialog) {
+             ASSERT_TRUE(waitFor([&] { settle(); return newCoachRow(dialog) != nullptr; }));
+             QTest::mouseClick(newCoachRow(dialog), Qt::LeftButton);
+         },
+         [&] { return sheetClosed(&current)(); },
+         // No field: Return on the chosen member's row.
+         [&](QDialog* dialog) -> QWidget* { return newCoachRow(dialog); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        sheetDone = false;
+        sheetResult.clear();
         [&] {
         QPointer<QDialog> dialog = c.open();
+        current = dialog;
         ASSERT_TRUE(dialog);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         if (!dialog->isVisible())
             dialog->open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         settle();
+        const auto target = [&]() -> QWidget* { return c.keyTarget ? c.keyTarget(dialog) : everyDialogField(dialog); };
+        // Before anything is filled in, a disabled confirming button ignores Return.
+        if (QAbstractButton* early = everyDialogButton(dialog, c.confirm); early && !early->isEnabled()) {
+            if (QWidget* field = target()) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Return);
+                settle();
+                ASSERT_TRUE(dialog && dialog->isVisible()) << "Return closed the sheet with its button disabled";
+                EXPECT_FALSE(sheetDone);
+                EXPECT_TRUE(sheetResult.isEmpty());
+            }
+        }
         if (c.fill)
             c.fill(dialog);
         settle();
@@ -193,15 +451,18 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                 shownButtons << button->text() + u'/' + button->accessibleName() + (button->isEnabled() ? "" : "(off)");
         ASSERT_TRUE(confirm) << "no button " << c.confirm.toStdString() << " among " << shownButtons.join(", ").toStdString();
         ASSERT_TRUE(confirm->isEnabled()) << c.confirm.toStdString() << " stays disabled; " << shownButtons.join(", ").toStdString();
-        QWidget* field = everyDialogField(dialog);
+        QWidget* field = target();
         ASSERT_TRUE(field) << "no field; the focus is on "
                            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         field->setFocus();
         int pressed = 0;
         QObject::connect(confirm, &QAbstractButton::clicked, dialog, [&] { ++pressed; });
-        // Nothing else than the confirming button may answer: the save itself is not what is checked.
+        // Nothing else than the confirming button may answer.
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(pressed, 1);
+        if (c.done) {
+            EXPECT_TRUE(waitFor([&] { settle(); return c.done(); })) << "the confirming action did not happen; " << sheetResult.toStdString();
+        }
         settle();
         }();
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -116,6 +116,39 @@ TEST_F(ScoutingScreenTest, SetSetupStartsWithPlaceholdersAndTheLibero) {
     EXPECT_EQ(current.home.lineup.slots_.at(5).number, 7);
 }
 
+TEST_F(ScoutingScreenTest, SetSetupStartsTheSetWithReturnInTheOpponentsNumbers) {
+    show(open(newDraft()));
+    auto* sheet = qobject_cast<ScoutSetupSheet*>(screen->currentSheet());
+    ASSERT_TRUE(sheet);
+    for (int p = 1; p <= 6; ++p)
+        choose(find<QComboBox>(sheet, "scoutLineup-home-" + QString::number(p)), "#" + QString::number(p) + " P" +
+                                                                                     QString::number(p));
+    auto* knows = find<QCheckBox>(sheet, "scoutKnowsOpponent");
+    knows->setFocus();
+    QTest::keyClick(knows, Qt::Key_Space);
+    settle();
+    for (int p = 1; p <= 5; ++p)
+        QTest::keyClicks(sheet->opponentFields()->field(p), QString::number(10 + p));
+    // One number missing: Return leaves the sheet as it is.
+    QLineEdit* last = sheet->opponentFields()->field(6);
+    ASSERT_TRUE(knows->isChecked());
+    ASSERT_FALSE(find<BCButton>(sheet, "scoutStartSet")->isEnabled());
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(screen->currentSheet(), sheet);
+    EXPECT_EQ(log(), "");
+    QTest::keyClicks(last, "16");
+    QTest::keyClick(last, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(screen->currentSheet());
+    const auto current = *workspace->session().state().current;
+    QList<qint64> away;
+    for (const auto& p : current.away.lineup.slots_)
+        away.append(p.number);
+    EXPECT_EQ(away, (QList<qint64>{11, 12, 13, 14, 15, 16}));
+}
+
 TEST_F(ScoutingScreenTest, SetSetupPrefillsFromTheLastSetsStart) {
     struct Case {
         QList<qint64> away; // the opponent's lineup the last set started with

@@ -134,7 +134,7 @@ QPalette BCEnvironment::palette(BCColorScheme scheme, bool accentTint) {
     p.setColor(QPalette::Mid, button.darker(130));
     p.setColor(QPalette::Dark, button.darker(160));
     p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    const QColor disabled = D::textTertiary.resolve(scheme);
+    const QColor disabled = D::textDisabled.resolve(scheme);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
     return p;

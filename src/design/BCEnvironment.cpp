@@ -186,6 +186,28 @@ void bcEnvironmentReleaseTab(QWidget* widget) {
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
         plain->setTabChangesFocus(true);
 }
+// A combo box is as wide as its items, also those a screen puts in after it first showed (a
+// list that loads): Qt measures them only at the first show by default, so a combo box shown
+// empty cut every item later put in. One that elides by design sets its own policy.
+void bcEnvironmentFitCombo(QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget);
+        combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+// A combo box that elides its current text (narrower than it) carries the whole text as its
+// tool tip, for as long as it is cut; a tool tip the screen set stays.
+const char* const kElidedTip = "bc.elidedTip";
+void bcEnvironmentTipCombo(QComboBox* combo) {
+    const bool cut = !BCStockStyle::comboTextFits(combo);
+    const bool ours = combo->property(kElidedTip).toBool();
+    if (cut && (ours || combo->toolTip().isEmpty())) {
+        combo->setToolTip(combo->currentText());
+        combo->setProperty(kElidedTip, true);
+    } else if (!cut && ours) {
+        combo->setToolTip(QString());
+        combo->setProperty(kElidedTip, false);
+    }
+}
 } // namespace
 
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
@@ -200,9 +222,16 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Polish:
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             bcEnvironmentReleaseTab(w);
+            bcEnvironmentFitCombo(w);
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
             if (w->isWindow())
                 applyToWindow(w);
         }
+        break;
+    case QEvent::Resize:
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            bcEnvironmentTipCombo(combo);
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

@@ -113,8 +113,8 @@ inline constexpr BCColor sidebar = BCColor::paired(0xF5F6F9, 1, 0x18191D, 1);
 inline constexpr BCColor text = BCColor::paired(0x1D1D1F, 1, 0xF4F4F6, 1);
 inline constexpr BCColor textSecondary = BCColor::paired(0x67676E, 1, 0xA1A1A8, 1);
 // The quietest desktop text (captions, subtitles, placeholders): 4.5:1 on the window, the
-// pane and the sidebar in both appearances.
-inline constexpr BCColor textTertiary = BCColor::paired(0x707077, 1, 0x8E8E95, 1);
+// pane, the sidebar and a selected row's soft tint in both appearances.
+inline constexpr BCColor textTertiary = BCColor::paired(0x6B6B72, 1, 0x96969D, 1);
 // The text of a disabled control, which needs no contrast and must look unavailable.
 inline constexpr BCColor textDisabled = BCColor::paired(0x9A9AA1, 1, 0x75757C, 1);
 inline constexpr BCColor separator = BCColor::paired(0x000000, 0.102, 0xFFFFFF, 0.11);

@@ -16,12 +16,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdio>
 #include <optional>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -301,7 +304,15 @@ void Auditor::checkTexts(QWidget* window) {
             if (text.isEmpty())
                 continue;
             ++counts.texts;
-            int room = button->contentsRect().width();
+            // What the style leaves for the title (a button paints it over its whole rect,
+            // whatever its contents margins say).
+            int room = button->width() - 6;
+            if (auto* push = qobject_cast<QPushButton*>(button)) {
+                QStyleOptionButton option;
+                option.initFrom(push);
+                option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+                room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+            }
             if (!button->icon().isNull())
                 room -= button->iconSize().width() + 4;
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
@@ -317,9 +328,13 @@ void Auditor::checkTexts(QWidget* window) {
             else if (const QWidget* clip = clippingAncestor(button, window, QSize(needs, tall)))
                 fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            // A cell's text fits when its delegate's size for it (what it paints, as the
+            // columns are fitted by) fits the cell, or the cell carries it as its tool tip.
             QAbstractItemModel* model = view->model();
             if (!model)
                 continue;
+            const auto* table = qobject_cast<const QTableView*>(view);
+            const bool wraps = table && table->wordWrap();
             const QRect port = view->viewport()->rect();
             const int rows = std::min(model->rowCount(view->rootIndex()), 60);
             const int columns = model->columnCount(view->rootIndex());
@@ -327,26 +342,27 @@ void Auditor::checkTexts(QWidget* window) {
                 for (int column = 0; column < columns; ++column) {
                     const QModelIndex index = model->index(row, column, view->rootIndex());
                     const QRect cell = view->visualRect(index);
-                    if (!cell.intersects(port))
+                    if (!cell.intersects(port) || view->indexWidget(index))
                         continue;
                     const QString text = index.data(Qt::DisplayRole).toString();
                     if (text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
                         continue;
                     ++counts.texts;
-                    QFont font = view->font();
-                    if (const QVariant f = index.data(Qt::FontRole); f.isValid())
-                        font = f.value<QFont>();
-                    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-                    int room = cell.width() - margin;
-                    if (const QVariant icon = index.data(Qt::DecorationRole); icon.isValid() && !icon.isNull())
-                        room -= view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
-                    const QFontMetrics metrics(font);
-                    const QSize needs = metrics.size(0, text);
-                    if (needs.width() > room + 1 || needs.height() > cell.height() + 1)
+                    QStyleOptionViewItem option;
+                    option.initFrom(view->viewport());
+                    option.font = view->font();
+                    option.rect = cell;
+                    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+                    option.showDecorationSelected = true;
+                    if (wraps)
+                        option.features |= QStyleOptionViewItem::WrapText;
+                    option.widget = view;
+                    const QSize needs = view->itemDelegateForIndex(index)->sizeHint(option, index);
+                    if ((!wraps && needs.width() > cell.width() + 1) || needs.height() > cell.height() + 1)
                         fault(Check::text, view,
                               QStringLiteral("cell %1,%2 \"%3\" needs %4×%5, has %6×%7")
                                   .arg(row).arg(column).arg(shortText(text))
-                                  .arg(needs.width()).arg(needs.height()).arg(room).arg(cell.height()));
+                                  .arg(needs.width()).arg(needs.height()).arg(cell.width()).arg(cell.height()));
                 }
         }
     }
@@ -465,8 +481,20 @@ void Auditor::checkTab(QWidget* window) {
             fault(Check::tab, nullptr, QStringLiteral("Tab left no control with the focus"));
             break;
         }
+        struct FocusLog : QObject {
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+                    std::printf("   %s %s\n", e->type() == QEvent::FocusIn ? "in " : "out", qPrintable(describe(static_cast<QWidget*>(o))));
+                return false;
+            }
+        } log;
+        const bool debug = qEnvironmentVariableIsSet("BRINDLECOT_AUDIT_DEBUG") && from->objectName() == QLatin1String("macCalendar-table");
+        if (debug)
+            qApp->installEventFilter(&log);
         QTest::keyClick(from, Qt::Key_Tab);
         QCoreApplication::processEvents();
+        if (debug)
+            qApp->removeEventFilter(&log);
         QWidget* to = QApplication::focusWidget();
         if (to == first) {
             around = true;
@@ -474,6 +502,14 @@ void Auditor::checkTab(QWidget* window) {
         }
         if (to == from || !to) {
             fault(Check::tab, from, QStringLiteral("keeps Tab"));
+            if (qEnvironmentVariableIsSet("BRINDLECOT_AUDIT_DEBUG")) {
+                int n = 0;
+                for (QWidget* w = from->nextInFocusChain(); w != from && n < 8; w = w->nextInFocusChain())
+                    if (takesTab(w, window)) {
+                        std::printf("   next: %s\n", qPrintable(describe(w)));
+                        ++n;
+                    }
+            }
             // Go on from the next control, as if Tab had left it.
             qsizetype at = expected.indexOf(from);
             if (at < 0 || at + 1 >= expected.size())

@@ -31,8 +31,9 @@ void passClicks(QWidget* w) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// A section row: as tall as its symbol, title and badge at the text size in effect, the
-// selection and hover drawn as fills and the keyboard focus as the ring outside the row.
+// A section row (and the team switcher and the account row): as tall as its symbol, title
+// and badge at the text size in effect, the selection and hover drawn as fills and the
+// keyboard focus as the ring outside the row.
 class DesktopSidebarRow : public QToolButton, public BCFocusRingSource {
 public:
     explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) {}
@@ -124,7 +125,7 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     // The menu opens on a click rather than as the button's own menu: a tool button's menu
     // draws an indicator, and hiding it with a style sheet froze the button's palette in the
     // appearance it was made in (a white box in Dark).
-    m_switcher = new QToolButton(this);
+    m_switcher = new DesktopSidebarRow(this);
     m_switcher->setAutoRaise(true);
     m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu = new QMenu(m_switcher);
@@ -172,7 +173,7 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     layout->addWidget(scroll, 1);
 
     // Account row.
-    m_account = new QToolButton(this);
+    m_account = new DesktopSidebarRow(this);
     m_account->setAutoRaise(true);
     m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_account->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
@@ -190,7 +191,6 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
         return f;
     }, BC::Colors::ink, m_account);
     m_accountName->setTextFormat(Qt::PlainText);
-    m_accountName->setWordWrap(false);
     m_accountPosition = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, m_account);
     m_accountPosition->setTextFormat(Qt::PlainText);
     passClicks(m_accountName);

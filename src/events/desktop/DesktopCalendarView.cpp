@@ -118,6 +118,10 @@ protected:
         default:
             break;
         }
+        // The table is watched for its font, not edited: the item delegate's own filter would
+        // take its Tab and Escape for an editor's and keep the focus in it.
+        if (watched == parent())
+            return false;
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 

@@ -4,12 +4,14 @@
 #include "design/BCFonts.h"
 #include "design/BCStockStyle.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
@@ -194,6 +197,27 @@ void bcEnvironmentFitCombo(QWidget* widget) {
         combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
+// A button that holds a layout (a row of texts, a card) is as tall as what it holds at its
+// width: a button measures only its own title, and a minimum height given to it kept its
+// layout from setting one. That minimum stays as a floor.
+const char* const kLayoutFloor = "bc.layoutButtonFloor";
+void bcEnvironmentFitLayoutButton(QAbstractButton* button) {
+    QLayout* layout = button->layout();
+    if (!layout)
+        return;
+    QVariant floor = button->property(kLayoutFloor);
+    if (!floor.isValid()) {
+        floor = button->minimumHeight();
+        button->setProperty(kLayoutFloor, floor);
+    }
+    int needed = layout->totalMinimumSize().height();
+    if (layout->hasHeightForWidth() && button->width() > 0)
+        needed = std::max(needed, layout->totalHeightForWidth(button->width()));
+    const int height = std::max(floor.toInt(), needed);
+    if (button->minimumHeight() != height)
+        button->setMinimumHeight(height);
+}
+
 // A combo box that elides its current text (narrower than it) carries the whole text as its
 // tool tip, for as long as it is cut; a tool tip the screen set stays.
 const char* const kElidedTip = "bc.elidedTip";
@@ -223,6 +247,8 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             bcEnvironmentReleaseTab(w);
             bcEnvironmentFitCombo(w);
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                bcEnvironmentFitLayoutButton(button);
             if (auto* combo = qobject_cast<QComboBox*>(w))
                 connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
             if (w->isWindow())
@@ -232,6 +258,12 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
         if (auto* combo = qobject_cast<QComboBox*>(watched))
             bcEnvironmentTipCombo(combo);
+        else if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            bcEnvironmentFitLayoutButton(button);
+        break;
+    case QEvent::LayoutRequest:
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            bcEnvironmentFitLayoutButton(button);
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

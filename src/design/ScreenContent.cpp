@@ -4,7 +4,6 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 
-#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -224,17 +223,9 @@ StudioSurface* studioSurface(QWidget* content) {
 }
 
 QWidget* paddedRow(QWidget* row) {
-    if (QLayout* layout = row->layout()) {
+    if (QLayout* layout = row->layout())
         layout->setContentsMargins(16, 12, 16, 12);
-        // The row is as tall as what it holds: a row that is a button measures only its own
-        // text, and a minimum height it was given kept its layout from setting the minimum.
-        // That minimum stays as a floor.
-        if (auto* line = qobject_cast<QBoxLayout*>(layout);
-            line && row->minimumHeight() > 24 &&
-            (line->direction() == QBoxLayout::LeftToRight || line->direction() == QBoxLayout::RightToLeft))
-            line->addStrut(row->minimumHeight() - 24); // inside the padding
-        layout->setSizeConstraint(QLayout::SetMinimumSize);
-    } else
+    else
         row->setContentsMargins(16, 12, 16, 12);
     row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
     row->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -143,6 +143,5 @@ private:
 StudioSurface* studioSurface(QWidget* content);
 
 // Pads a row's content 16 points left and right and 12 above and below; the row takes
-// the full width with its content at the leading edge, and is never less tall than its
-// content (a minimum height it was given stays as a floor). Returns `row`.
+// the full width with its content at the leading edge. Returns `row`.
 QWidget* paddedRow(QWidget* row);

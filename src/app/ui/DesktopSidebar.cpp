@@ -127,7 +127,10 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     // appearance it was made in (a white box in Dark).
     m_switcher = new DesktopSidebarRow(this);
     m_switcher->setAutoRaise(true);
-    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed, as the section rows: a fixed row keeps its one-line height when its texts wrap.
+    QSizePolicy wrapping(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    m_switcher->setSizePolicy(wrapping);
     m_menu = new QMenu(m_switcher);
     connect(m_switcher, &QToolButton::clicked, this, [this] {
         m_menu->popup(m_switcher->mapToGlobal(QPoint(0, m_switcher->height())));
@@ -175,7 +178,7 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     // Account row.
     m_account = new DesktopSidebarRow(this);
     m_account->setAutoRaise(true);
-    m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_account->setSizePolicy(wrapping);
     m_account->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     auto* accountLayout = new QHBoxLayout(m_account);
     accountLayout->setContentsMargins(14, 10, 14, 10);

@@ -197,23 +197,36 @@ void bcEnvironmentFitCombo(QWidget* widget) {
         combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
-// A button that holds a layout (a row of texts, a card) is as tall as what it holds at its
-// width: a button measures only its own title, and a minimum height given to it kept its
-// layout from setting one. That minimum stays as a floor.
+// Whether `layout` (or a layout nested in it) places `widget`.
+bool bcEnvironmentLayoutPlaces(const QLayout* layout, const QWidget* widget) {
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || bcEnvironmentLayoutPlaces(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// A button that holds a layout (a row of texts, a card) and that a layout places is as tall
+// as what it holds at its width: a button measures only its own title, and a minimum height
+// given to it kept its layout from setting one. That minimum (the last one the screen set)
+// stays as a floor. A button the screen places itself keeps the height it was given.
 const char* const kLayoutFloor = "bc.layoutButtonFloor";
+const char* const kLayoutSet = "bc.layoutButtonSet";
 void bcEnvironmentFitLayoutButton(QAbstractButton* button) {
     QLayout* layout = button->layout();
-    if (!layout)
+    if (!layout || !button->parentWidget() || !bcEnvironmentLayoutPlaces(button->parentWidget()->layout(), button))
         return;
-    QVariant floor = button->property(kLayoutFloor);
-    if (!floor.isValid()) {
-        floor = button->minimumHeight();
-        button->setProperty(kLayoutFloor, floor);
-    }
+    const QVariant set = button->property(kLayoutSet);
+    if (!set.isValid() || set.toInt() != button->minimumHeight())
+        button->setProperty(kLayoutFloor, button->minimumHeight());
     int needed = layout->totalMinimumSize().height();
     if (layout->hasHeightForWidth() && button->width() > 0)
         needed = std::max(needed, layout->totalHeightForWidth(button->width()));
-    const int height = std::max(floor.toInt(), needed);
+    const int height = std::max(button->property(kLayoutFloor).toInt(), needed);
+    button->setProperty(kLayoutSet, height);
     if (button->minimumHeight() != height)
         button->setMinimumHeight(height);
 }

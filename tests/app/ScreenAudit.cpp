@@ -16,15 +16,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QGraphicsOpacityEffect>
 #include <QWheelEvent>
-#include <cstdio>
 #include <optional>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -53,7 +56,8 @@ QString Fault::line() const {
 }
 
 bool KnownFault::matches(const Fault& fault) const {
-    return fault.check == check && fault.screen.contains(screen) && fault.widget.contains(widget);
+    return fault.check == check && fault.state.contains(state) && fault.screen.contains(screen) &&
+           fault.widget.contains(widget);
 }
 
 void Counts::add(const Counts& other) {
@@ -301,7 +305,9 @@ void Auditor::checkTexts(QWidget* window) {
                 fault(Check::text, combo, QStringLiteral("needs %1 px, its field has %2").arg(needs).arg(field.width()));
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             const QString text = stripMnemonic(button->text());
-            if (text.isEmpty())
+            auto* tool = qobject_cast<QToolButton*>(button);
+            // An icon-only tool button's title is its accessible text, never drawn.
+            if (text.isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
                 continue;
             ++counts.texts;
             // What the style leaves for the title (a button paints it over its whole rect,
@@ -407,6 +413,14 @@ void Auditor::checkContrast(QWidget* window) {
         // Text of a disabled control needs no contrast (it is not content).
         if (!w->isEnabled())
             continue;
+        // A video review's result the coach hid stays in the list at half opacity, marked
+        // "Hidden": its dimming is how it shows as hidden.
+        bool hiddenResult = false;
+        for (const QWidget* p = w; p && !hiddenResult; p = p->parentWidget())
+            hiddenResult = p->objectName().startsWith(QLatin1String("reviewResult-")) &&
+                           qobject_cast<QGraphicsOpacityEffect*>(p->graphicsEffect());
+        if (hiddenResult)
+            continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (!label->text().trimmed().isEmpty())
                 sample(label, label->contentsRect(), label->font(), QString(), label->text(),
@@ -481,20 +495,8 @@ void Auditor::checkTab(QWidget* window) {
             fault(Check::tab, nullptr, QStringLiteral("Tab left no control with the focus"));
             break;
         }
-        struct FocusLog : QObject {
-            bool eventFilter(QObject* o, QEvent* e) override {
-                if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
-                    std::printf("   %s %s\n", e->type() == QEvent::FocusIn ? "in " : "out", qPrintable(describe(static_cast<QWidget*>(o))));
-                return false;
-            }
-        } log;
-        const bool debug = qEnvironmentVariableIsSet("BRINDLECOT_AUDIT_DEBUG") && from->objectName() == QLatin1String("macCalendar-table");
-        if (debug)
-            qApp->installEventFilter(&log);
         QTest::keyClick(from, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        if (debug)
-            qApp->removeEventFilter(&log);
         QWidget* to = QApplication::focusWidget();
         if (to == first) {
             around = true;
@@ -502,14 +504,6 @@ void Auditor::checkTab(QWidget* window) {
         }
         if (to == from || !to) {
             fault(Check::tab, from, QStringLiteral("keeps Tab"));
-            if (qEnvironmentVariableIsSet("BRINDLECOT_AUDIT_DEBUG")) {
-                int n = 0;
-                for (QWidget* w = from->nextInFocusChain(); w != from && n < 8; w = w->nextInFocusChain())
-                    if (takesTab(w, window)) {
-                        std::printf("   next: %s\n", qPrintable(describe(w)));
-                        ++n;
-                    }
-            }
             // Go on from the next control, as if Tab had left it.
             qsizetype at = expected.indexOf(from);
             if (at < 0 || at + 1 >= expected.size())
@@ -525,6 +519,20 @@ void Auditor::checkTab(QWidget* window) {
             break;
         }
         reached.insert(to);
+    }
+    // Shift+Tab leaves every table, list and text area as well.
+    for (QWidget* w : expected) {
+        if (!reached.contains(w) || !(qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
+                                      qobject_cast<QPlainTextEdit*>(w)))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != w)
+            continue;
+        QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() == w)
+            fault(Check::tab, w, QStringLiteral("keeps Shift+Tab"));
     }
     counts.focusStops += int(reached.size());
     if (!around)

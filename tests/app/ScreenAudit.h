@@ -32,10 +32,11 @@ struct Fault {
     QString line() const;
 };
 
-// A fault the audit still lets pass: its check, and parts of its screen and widget texts
-// (an empty part matches every one).
+// A fault the audit still lets pass: its check, and parts of its state, screen and widget
+// texts (an empty part matches every one).
 struct KnownFault {
     Check check;
+    QString state;
     QString screen;
     QString widget;
     const char* why;

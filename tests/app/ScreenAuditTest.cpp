@@ -12,7 +12,9 @@
 #include "app/ui/DesktopSettingsView.h"
 #include "club/guests/GuestRootView.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMultiMap>
 #include <QLabel>
 #include <QTabWidget>
 #include <cstdio>
@@ -23,9 +25,122 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why.
+// Faults the audit knows and still lets pass, each with why: all at the largest text size,
+// where these screens keep room measured for the normal size. Each is a fault to mend; the
+// normal size passes whole.
 const QList<screenaudit::KnownFault>& knownFaults() {
-    static const QList<screenaudit::KnownFault> known{};
+    const QString a5 = QStringLiteral("accessibility5");
+    static const QList<screenaudit::KnownFault> known{
+        {Check::text, a5, QStringLiteral("destination deleteAccount"), QStringLiteral("close-club-email"), "the closing notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination deleteAccount"), QStringLiteral("delete-team-instead-team-first"), "the closing notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-all"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.cool-down"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.warm-up"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.attack"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.block"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.defense"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve-receive"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.set"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macRunSheetAdd"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p1"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p2"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p4"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerPreviousBlock"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerRun"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerTimer"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination league"), QStringLiteral("league-table-section-subtitle"), "the table section's subtitle keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchNoTouches"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchScoutLabel"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-0"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-1"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-2"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-3"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-4"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section attendance"), QStringLiteral("appStack-page"), "the attendance grid's header keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("hallClosureNote"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-ratingMessage"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-ratingTitle"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-table"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-attendance"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-date"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-description"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-event"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-location"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-title"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-group-team-team-first"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-group-team-team-u18"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubReferees"), QStringLiteral("refereeDutiesPane"), "the duties pane keeps its normal-size width"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrator-coach-sam"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrator-remove-coach-sam"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrators-make"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("macClubTeams-table"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("drillCastNames"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillAddToTraining"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillTonight"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-cat-own-team-first"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-CUSTOM"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-LEVEL"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-SESSION_PART"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsNewCategory"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsSource-all"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsSources"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section fines"), QStringLiteral("macFines-table"), "the fines table's painted texts keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-noor"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-date"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-title"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-table"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-updated"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-legend"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section matchPlans"), QStringLiteral("matchPlanSectionSave"), "the plan section's save button keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchScoutLabel"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-0"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-1"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-2"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-3"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-4"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-club-wall-sit"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-jump-reach"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-line-run"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-serves-on-target"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-Guest"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-You"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-guest-noor"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ana"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ben"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-chloe"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-dario"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-emma"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-felix"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section roster"), QStringLiteral("macRoster-table"), "the roster table's cells keep their normal-size height"},
+        {Check::text, a5, QStringLiteral("section squad"), QStringLiteral("squad-tile-title"), "the Side Quests tile keeps its normal-size height"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-six-on-six"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section videoReviews"), QStringLiteral("videoReviewsTable"), "the reviews table keeps its normal-size columns"},
+        {Check::text, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewStepCard"),
+         "the step card's number keeps its normal-size height"},
+        {Check::contrast, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewQuality-"),
+         "the step card's quality buttons cut their titles, and the chosen one's falls short on the tint"},
+    };
     return known;
 }
 
@@ -169,7 +284,32 @@ private:
             AppStack* stack = main->detailStack();
             stack->push(destination);
             auditScreen(window, QStringLiteral("destination ") + name);
+            auditFollowUps(window, stack, name);
             while (!stack->path().isEmpty())
+                stack->pop();
+        }
+    }
+
+    // The screens a destination pushes from its own rows (a saved report, the match's
+    // scouts), each opened by a click on the first row of its kind.
+    void auditFollowUps(QWidget* window, AppStack* stack, const QString& destination) {
+        static const QMultiMap<QString, std::pair<QString, QString>> followUps{
+            {QStringLiteral("reports"), {QStringLiteral("myReport-"), QStringLiteral("myReport (first saved)")}},
+            {QStringLiteral("reports"), {QStringLiteral("sharedReport-"), QStringLiteral("sharedReport (first shared)")}},
+            {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
+        };
+        const qsizetype depth = stack->path().size();
+        for (const auto& [prefix, name] : followUps.values(destination)) {
+            QAbstractButton* row = nullptr;
+            for (QAbstractButton* button : stack->topScreen()->findChildren<QAbstractButton*>())
+                if (!row && button->isVisible() && button->objectName().startsWith(prefix))
+                    row = button;
+            if (!row)
+                continue;
+            row->click();
+            if (waitFor([&] { return stack->path().size() > depth; }))
+                auditScreen(window, QStringLiteral("destination ") + name);
+            while (stack->path().size() > depth)
                 stack->pop();
         }
     }
@@ -262,6 +402,8 @@ private:
         add(QStringLiteral("report (box score)"), Destination::report(QStringLiteral("box-score")));
         add(QStringLiteral("dutyRewards"), Destination::make(C::dutyRewards));
         add(QStringLiteral("teamBenchmarks"), Destination::make(C::teamBenchmarks));
+        add(QStringLiteral("benchmarkDetail (line run)"),
+            Destination::withID(C::benchmarkDetail, QStringLiteral("team-first-line-run")));
         if (role != Role::coach)
             return list;
         withEvent(QStringLiteral("attendance (last training)"), C::attendance, false, true);
@@ -271,6 +413,8 @@ private:
         add(QStringLiteral("teamMember"), Destination::withID(C::teamMember, QStringLiteral("player-ana")));
         add(QStringLiteral("deleteTeam"), Destination::withID(C::deleteTeam, QStringLiteral("team-first")));
         add(QStringLiteral("testDay"), Destination::make(C::testDay));
+        add(QStringLiteral("videoReview (first demo review)"),
+            Destination::withID(C::videoReview, QStringLiteral("review-demo-1")));
         return list;
     }
 

@@ -4,12 +4,14 @@
 #include "design/BCFonts.h"
 #include "design/BCStockStyle.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 const char* const kPreferredAppearance = "preferredAppearance";
@@ -134,7 +137,7 @@ QPalette BCEnvironment::palette(BCColorScheme scheme, bool accentTint) {
     p.setColor(QPalette::Mid, button.darker(130));
     p.setColor(QPalette::Dark, button.darker(160));
     p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    const QColor disabled = D::textTertiary.resolve(scheme);
+    const QColor disabled = D::textDisabled.resolve(scheme);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
     return p;
@@ -186,6 +189,62 @@ void bcEnvironmentReleaseTab(QWidget* widget) {
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
         plain->setTabChangesFocus(true);
 }
+// A combo box is as wide as its items, also those a screen puts in after it first showed (a
+// list that loads): Qt measures them only at the first show by default, so a combo box shown
+// empty cut every item later put in. One that elides by design sets its own policy.
+void bcEnvironmentFitCombo(QWidget* widget) {
+    if (auto* combo = qobject_cast<QComboBox*>(widget);
+        combo && combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+// Whether `layout` (or a layout nested in it) places `widget`.
+bool bcEnvironmentLayoutPlaces(const QLayout* layout, const QWidget* widget) {
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || bcEnvironmentLayoutPlaces(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// A button that holds a layout (a row of texts, a card) and that a layout places is as tall
+// as what it holds at its width: a button measures only its own title, and a minimum height
+// given to it kept its layout from setting one. That minimum (the last one the screen set)
+// stays as a floor. A button the screen places itself keeps the height it was given.
+const char* const kLayoutFloor = "bc.layoutButtonFloor";
+const char* const kLayoutSet = "bc.layoutButtonSet";
+void bcEnvironmentFitLayoutButton(QAbstractButton* button) {
+    QLayout* layout = button->layout();
+    if (!layout || !button->parentWidget() || !bcEnvironmentLayoutPlaces(button->parentWidget()->layout(), button))
+        return;
+    const QVariant set = button->property(kLayoutSet);
+    if (!set.isValid() || set.toInt() != button->minimumHeight())
+        button->setProperty(kLayoutFloor, button->minimumHeight());
+    int needed = layout->totalMinimumSize().height();
+    if (layout->hasHeightForWidth() && button->width() > 0)
+        needed = std::max(needed, layout->totalHeightForWidth(button->width()));
+    const int height = std::max(button->property(kLayoutFloor).toInt(), needed);
+    button->setProperty(kLayoutSet, height);
+    if (button->minimumHeight() != height)
+        button->setMinimumHeight(height);
+}
+
+// A combo box that elides its current text (narrower than it) carries the whole text as its
+// tool tip, for as long as it is cut; a tool tip the screen set stays.
+const char* const kElidedTip = "bc.elidedTip";
+void bcEnvironmentTipCombo(QComboBox* combo) {
+    const bool cut = !BCStockStyle::comboTextFits(combo);
+    const bool ours = combo->property(kElidedTip).toBool();
+    if (cut && (ours || combo->toolTip().isEmpty())) {
+        combo->setToolTip(combo->currentText());
+        combo->setProperty(kElidedTip, true);
+    } else if (!cut && ours) {
+        combo->setToolTip(QString());
+        combo->setProperty(kElidedTip, false);
+    }
+}
 } // namespace
 
 bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
@@ -200,9 +259,24 @@ bool BCEnvironment::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Polish:
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             bcEnvironmentReleaseTab(w);
+            bcEnvironmentFitCombo(w);
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                bcEnvironmentFitLayoutButton(button);
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                connect(combo, &QComboBox::currentTextChanged, combo, [combo] { bcEnvironmentTipCombo(combo); });
             if (w->isWindow())
                 applyToWindow(w);
         }
+        break;
+    case QEvent::Resize:
+        if (auto* combo = qobject_cast<QComboBox*>(watched))
+            bcEnvironmentTipCombo(combo);
+        else if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            bcEnvironmentFitLayoutButton(button);
+        break;
+    case QEvent::LayoutRequest:
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            bcEnvironmentFitLayoutButton(button);
         break;
     case QEvent::ThemeChange:
     case QEvent::ApplicationPaletteChange:

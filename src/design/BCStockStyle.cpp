@@ -436,6 +436,19 @@ void BCStockStyle::drawControl(ControlElement element, const QStyleOption* optio
         painter->restore();
         return;
     }
+    case CE_ComboBoxLabel:
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+            combo && !combo->editable && !combo->currentText.isEmpty()) {
+            QRect field = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+            if (!combo->currentIcon.isNull())
+                field.setLeft(field.left() + combo->iconSize.width() + 4);
+            const QFontMetrics metrics = widget ? widget->fontMetrics() : option->fontMetrics;
+            QStyleOptionComboBox elided = *combo;
+            elided.currentText = metrics.elidedText(combo->currentText, Qt::ElideRight, field.width() - 2);
+            QProxyStyle::drawControl(element, &elided, painter, widget);
+            return;
+        }
+        break;
     case CE_HeaderLabel:
         if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
             QStyleOptionHeader quiet = *header;
@@ -591,6 +604,23 @@ void BCStockStyle::drawComplexControl(ComplexControl control, const QStyleOption
         break;
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+bool BCStockStyle::comboTextFits(const QComboBox* combo) {
+    if (combo->isEditable() || combo->currentText().isEmpty())
+        return true;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    option.subControls = SC_All;
+    QRect field = combo->style()->subControlRect(CC_ComboBox, &option, SC_ComboBoxEditField, combo);
+    if (!option.currentIcon.isNull())
+        field.setLeft(field.left() + option.iconSize.width() + 4);
+    return combo->fontMetrics().horizontalAdvance(option.currentText) <= field.width() - 2;
 }
 
 QRect BCStockStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,

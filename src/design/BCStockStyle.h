@@ -6,10 +6,12 @@
 //
 // A widget that draws its own ring outside itself (a BCShadowSource) or sets the dynamic
 // property "bc.focusRing" to false gets none from the style. A tool button's menu indicator
-// is "chevron.down", or the symbol named by its "bc.menuIndicator" property.
+// is "chevron.down", or the symbol named by its "bc.menuIndicator" property. A combo box
+// narrower than its current text elides it.
 #include <QPointer>
 #include <QProxyStyle>
 
+class QComboBox;
 class QFocusFrame;
 
 class BCStockStyle : public QProxyStyle {
@@ -38,6 +40,9 @@ public:
     // The control whose focus the style rings for `focused` (itself, or the spin box or combo
     // box whose editor it is); null when the style draws no ring for it.
     static QWidget* ringedControl(QWidget* focused);
+
+    // Whether a combo box that is not editable shows its whole current text.
+    static bool comboTextFits(const QComboBox* combo);
 
 private:
     void followFocus(QWidget* now);

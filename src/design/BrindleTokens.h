@@ -69,7 +69,8 @@ inline constexpr BCColor thumb = BCColor::paired(0xFFFFFF, 1, 0x2A4170, 1);
 inline constexpr BCColor scrim = BCColor::paired(0x07142E, 0.478, 0x020612, 0.639);
 inline constexpr BCColor ink = BCColor::paired(0x07142E, 1, 0xF3F6FD, 1);
 inline constexpr BCColor muted = BCColor::paired(0x536380, 1, 0xA3B1D2, 1);
-inline constexpr BCColor subtle = BCColor::paired(0x8592AB, 1, 0x6E7FA6, 1);
+// The quietest text: still 4.5:1 on every surface, inset included, in both appearances.
+inline constexpr BCColor subtle = BCColor::paired(0x5F6B85, 1, 0x8696BE, 1);
 inline constexpr BCColor accent = BCColor::paired(0x1857F5, 1, 0x87EFFF, 1);
 inline constexpr BCColor onAction = BCColor::paired(0xFFFFFF, 1, 0xFFFFFF, 1);
 inline constexpr BCColor onLuminous = BCColor::paired(0xFFFFFF, 1, 0xFFFFFF, 1);
@@ -111,7 +112,11 @@ inline constexpr BCColor pane = BCColor::paired(0xFAFAFB, 1, 0x242427, 1);
 inline constexpr BCColor sidebar = BCColor::paired(0xF5F6F9, 1, 0x18191D, 1);
 inline constexpr BCColor text = BCColor::paired(0x1D1D1F, 1, 0xF4F4F6, 1);
 inline constexpr BCColor textSecondary = BCColor::paired(0x67676E, 1, 0xA1A1A8, 1);
-inline constexpr BCColor textTertiary = BCColor::paired(0x9A9AA1, 1, 0x75757C, 1);
+// The quietest desktop text (captions, subtitles, placeholders): 4.5:1 on the window, the
+// pane, the sidebar and a selected row's soft tint in both appearances.
+inline constexpr BCColor textTertiary = BCColor::paired(0x6B6B72, 1, 0x96969D, 1);
+// The text of a disabled control, which needs no contrast and must look unavailable.
+inline constexpr BCColor textDisabled = BCColor::paired(0x9A9AA1, 1, 0x75757C, 1);
 inline constexpr BCColor separator = BCColor::paired(0x000000, 0.102, 0xFFFFFF, 0.11);
 inline constexpr BCColor control = BCColor::paired(0xECECEF, 1, 0x38383C, 1);
 inline constexpr BCColor hover = BCColor::paired(0x000000, 0.039, 0xFFFFFF, 0.051);

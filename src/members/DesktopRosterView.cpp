@@ -30,6 +30,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 
 namespace desktoproster {
 
@@ -167,6 +168,32 @@ namespace {
 class DesktopRosterDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // What paint() draws, so that a column is made as wide as its cells.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* model = static_cast<const DesktopRosterModel*>(index.model());
+        const DesktopRosterModel::Column column = model->columnAt(index.column());
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (column == DesktopRosterModel::name) {
+            QFont font = BC::Typography::body();
+            font.setWeight(QFont::Medium);
+            double width = 6 + 24 + 6 + 10 + QFontMetricsF(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6;
+            if (index.data(DesktopRosterModel::coachRole).toBool())
+                width += QFontMetricsF(BC::Typography::caption()).horizontalAdvance(QStringLiteral("Coach")) + 10;
+            size.setWidth(int(std::ceil(width)));
+        } else if (column == DesktopRosterModel::positions) {
+            QFont font = BC::Typography::caption();
+            font.setWeight(QFont::DemiBold);
+            const QFontMetricsF metrics(font);
+            double width = 12;
+            if (const QString code = index.data(DesktopRosterModel::positionRole).toString(); !code.isEmpty())
+                width += std::max(22.0, metrics.horizontalAdvance(positionAbbreviation(code)) + 12) + 4;
+            for (const QString& secondaryCode : index.data(DesktopRosterModel::secondaryRole).toStringList())
+                width += metrics.horizontalAdvance(secondaryCode) + 4;
+            size.setWidth(int(std::ceil(width)));
+        }
+        return size;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* model = static_cast<const DesktopRosterModel*>(index.model());
@@ -701,6 +728,9 @@ void DesktopRosterView::apply(const Model& model) {
         if (section < 0)
             return;
         header->setSectionResizeMode(section, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+        // A column the user may widen starts as wide as its widest cell.
+        if (!fixed)
+            size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
         if (header->sectionSize(section) < size || fixed)
             header->resizeSection(section, size);
     };

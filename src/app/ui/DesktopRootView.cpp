@@ -3,11 +3,13 @@
 #include "app/ui/AppStack.h"
 #include "app/ui/DestinationScreens.h"
 #include "app/ui/DesktopSidebar.h"
+#include "design/BCEnvironment.h"
 #include "store/AppStore.h"
 
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString storageKey = QStringLiteral("macSection");
@@ -26,8 +28,6 @@ DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNa
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     m_sidebar = new DesktopSidebar(store, split);
-    m_sidebar->setMinimumWidth(220);
-    m_sidebar->setMaximumWidth(300);
     m_detail = new QWidget(split);
     m_detail->setObjectName(QStringLiteral("macRootView-detail"));
     auto* detailLayout = new QVBoxLayout(m_detail);
@@ -35,7 +35,16 @@ DesktopRootView::DesktopRootView(AppStore& store, QSettings& sceneStorage, AppNa
     split->addWidget(m_sidebar);
     split->addWidget(m_detail);
     split->setStretchFactor(1, 1);
-    split->setSizes({240, 1200});
+    // The sidebar widens with the text size, up to 1.6 times its width at the normal size,
+    // so that a section's title keeps whole words on its lines.
+    const auto fitSidebar = [this, split] {
+        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+        m_sidebar->setMinimumWidth(int(220 * grow));
+        m_sidebar->setMaximumWidth(int(300 * grow));
+        split->setSizes({int(240 * grow), 1200});
+    };
+    fitSidebar();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fitSidebar);
     layout->addWidget(split);
 
     connect(m_sidebar, &DesktopSidebar::selectionChanged, this, &DesktopRootView::selectionChanged);

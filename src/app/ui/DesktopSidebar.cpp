@@ -31,8 +31,9 @@ void passClicks(QWidget* w) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// A section row: as tall as its symbol, title and badge at the text size in effect, the
-// selection and hover drawn as fills and the keyboard focus as the ring outside the row.
+// A section row (and the team switcher and the account row): as tall as its symbol, title
+// and badge at the text size in effect, the selection and hover drawn as fills and the
+// keyboard focus as the ring outside the row.
 class DesktopSidebarRow : public QToolButton, public BCFocusRingSource {
 public:
     explicit DesktopSidebarRow(QWidget* parent) : QToolButton(parent) {}
@@ -124,9 +125,12 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     // The menu opens on a click rather than as the button's own menu: a tool button's menu
     // draws an indicator, and hiding it with a style sheet froze the button's palette in the
     // appearance it was made in (a white box in Dark).
-    m_switcher = new QToolButton(this);
+    m_switcher = new DesktopSidebarRow(this);
     m_switcher->setAutoRaise(true);
-    m_switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed, as the section rows: a fixed row keeps its one-line height when its texts wrap.
+    QSizePolicy wrapping(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    wrapping.setHeightForWidth(true);
+    m_switcher->setSizePolicy(wrapping);
     m_menu = new QMenu(m_switcher);
     connect(m_switcher, &QToolButton::clicked, this, [this] {
         m_menu->popup(m_switcher->mapToGlobal(QPoint(0, m_switcher->height())));
@@ -172,9 +176,9 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
     layout->addWidget(scroll, 1);
 
     // Account row.
-    m_account = new QToolButton(this);
+    m_account = new DesktopSidebarRow(this);
     m_account->setAutoRaise(true);
-    m_account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_account->setSizePolicy(wrapping);
     m_account->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     auto* accountLayout = new QHBoxLayout(m_account);
     accountLayout->setContentsMargins(14, 10, 14, 10);
@@ -190,7 +194,6 @@ DesktopSidebar::DesktopSidebar(AppStore& store, QWidget* parent)
         return f;
     }, BC::Colors::ink, m_account);
     m_accountName->setTextFormat(Qt::PlainText);
-    m_accountName->setWordWrap(false);
     m_accountPosition = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, m_account);
     m_accountPosition->setTextFormat(Qt::PlainText);
     passClicks(m_accountName);

@@ -52,8 +52,9 @@ DisclosureRow::DisclosureRow(const QString& title, std::optional<QString> subtit
     BCAccessible::setHidden(m_chevron);
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
 
-    // At least 32 high inside the padding.
-    setMinimumHeight(32 + 24);
+    // At least 32 high inside the padding, and as tall as its texts at the text size (a
+    // minimum height set on the row would keep its layout from setting one).
+    row->addStrut(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // The row is one target: its parts let clicks through to whatever encloses it.
     for (QWidget* child : findChildren<QWidget*>())

@@ -12,7 +12,9 @@
 #include "events/ui/EventViewSupport.h"
 #include "store/AppStore.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -345,12 +347,32 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         return cell;
     };
     const auto openTraining = [this](const QString& id) { emit destinationRequested(QStringLiteral("attendance"), id); };
+    // Columns as wide as their texts at the text size, never narrower than at the normal size.
+    const QFontMetrics captionMetrics(caption), bodyMetrics(BC::Typography::body()), buttonMetrics(QApplication::font());
+    QFont rateFont = BC::Typography::body();
+    rateFont.setWeight(QFont::DemiBold);
+    int dateWidth = 56;
+    for (const Event& training : model.trainings)
+        for (const QString& part : {QString::number(training.date.toLocalTime().date().day()),
+                                    abbreviatedMonthText(training.date, locale)})
+            dateWidth = std::max(dateWidth, buttonMetrics.horizontalAdvance(part) + 24);
+    const int markHeight = std::max(36, BC::Typography::callout().pixelSize() + 20);
+    const int rateWidth = std::max({80, QFontMetrics(rateFont).horizontalAdvance(QStringLiteral("100") + locale.percent()) + 16,
+                                    captionMetrics.horizontalAdvance(QStringLiteral("Attended")) + 16});
+    const int streakWidth = std::max({64, bodyMetrics.horizontalAdvance(QStringLiteral("00")) + 16,
+                                      captionMetrics.horizontalAdvance(QStringLiteral("Streak")) + 16});
+    int nameWidth = 220;
+    for (const auto& person : model.people)
+        nameWidth = std::max(nameWidth, 12 + 24 + 8 + bodyMetrics.horizontalAdvance(person.name) + 8 +
+                                            (person.isGuest ? QFontMetrics(BC::Typography::caption())
+                                                                      .horizontalAdvance(QStringLiteral("Guest")) + 8
+                                                            : 0));
 
     // Header.
     int row = 0;
     auto* player = historyText(QStringLiteral("Player"), caption, BC::Colors::muted, m_grid);
     player->setContentsMargins(12, 8, 0, 8);
-    m_gridLayout->addWidget(fixedCell(player, 220, Qt::AlignLeft), row, 0);
+    m_gridLayout->addWidget(fixedCell(player, nameWidth, Qt::AlignLeft), row, 0);
     for (int c = 0; c < model.trainings.size(); ++c) {
         const Event& training = model.trainings[c];
         const QDateTime local = training.date.toLocalTime();
@@ -358,7 +380,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
                                          abbreviatedMonthText(training.date, locale),
                                      m_grid);
         date->setFlat(true);
-        date->setFixedWidth(56);
+        date->setFixedWidth(dateWidth);
         date->setToolTip(training.title);
         date->setAccessibleName(training.title + QStringLiteral(", ") + historyShortDate(training.date) +
                                 QStringLiteral(". Open attendance"));
@@ -366,11 +388,11 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         connect(date, &QPushButton::clicked, this, [openTraining, id] { openTraining(id); });
         m_gridLayout->addWidget(date, row, c + 1, Qt::AlignCenter);
     }
-    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Attended"), caption, BC::Colors::muted, m_grid), 80,
-                                      Qt::AlignHCenter),
+    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Attended"), caption, BC::Colors::muted, m_grid),
+                                      rateWidth, Qt::AlignHCenter),
                             row, columns - 2);
-    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Streak"), caption, BC::Colors::muted, m_grid), 64,
-                                      Qt::AlignHCenter),
+    m_gridLayout->addWidget(fixedCell(historyText(QStringLiteral("Streak"), caption, BC::Colors::muted, m_grid),
+                                      streakWidth, Qt::AlignHCenter),
                             row, columns - 1);
     const auto divider = [this, columns](int at) {
         m_gridLayout->addWidget(new BCDivider(m_grid), at, 0, 1, columns);
@@ -393,7 +415,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
             m_gridLayout->addWidget(shade, row, 0, 1, columns);
         }
         auto* name = new QWidget(m_grid);
-        name->setFixedWidth(220);
+        name->setFixedWidth(nameWidth);
         auto* nameLayout = new QHBoxLayout(name);
         nameLayout->setContentsMargins(12, 0, 0, 0);
         nameLayout->setSpacing(8);
@@ -409,7 +431,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
             const auto look = desktopevents::markLook(mark);
             auto* cell = new QToolButton(m_grid);
             cell->setAutoRaise(true);
-            cell->setFixedSize(56, 36);
+            cell->setFixedSize(dateWidth, markHeight);
             cell->setIcon(BCIcon::icon(look.symbol, BC::Typography::callout().pixelSize(), historyMarkColor(mark).resolve()));
             cell->setAccessibleName(person.name + QStringLiteral(", ") + historyShortDate(model.trainings[c].date) +
                                     QStringLiteral(": ") + look.word);
@@ -421,17 +443,15 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         for (const auto& mark : model.marks[p])
             attended += mark == ResponseStatus::going ? 1 : 0;
         const double rate = model.trainings.isEmpty() ? 0.0 : double(attended) / double(model.trainings.size());
-        QFont rateFont = BC::Typography::body();
-        rateFont.setWeight(QFont::DemiBold);
         auto* rateText = historyText(locale.toString(qRound(rate * 100)) + locale.percent(), rateFont,
                                      rate < 0.6 ? BC::Colors::warning : BC::Colors::ink, m_grid);
         rateText->setAccessibleName(QStringLiteral("Attended ") + QString::number(attended) + QStringLiteral(" of ") +
                                     QString::number(model.trainings.size()));
-        m_gridLayout->addWidget(fixedCell(rateText, 80, Qt::AlignHCenter), row, columns - 2);
+        m_gridLayout->addWidget(fixedCell(rateText, rateWidth, Qt::AlignHCenter), row, columns - 2);
         const auto streak = model.streaks[p];
         auto* streakText = historyText(streak ? QString::number(*streak) : QString(QChar(0x2013)),
                                        BC::Typography::body(), BC::Colors::ink, m_grid);
-        m_gridLayout->addWidget(fixedCell(streakText, 64, Qt::AlignHCenter), row, columns - 1);
+        m_gridLayout->addWidget(fixedCell(streakText, streakWidth, Qt::AlignHCenter), row, columns - 1);
     }
     divider(++row);
 
@@ -439,16 +459,16 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     ++row;
     auto* attendedTitle = historyText(QStringLiteral("Attended"), BC::Typography::headline(), BC::Colors::ink, m_grid);
     attendedTitle->setContentsMargins(12, 8, 0, 8);
-    m_gridLayout->addWidget(fixedCell(attendedTitle, 220, Qt::AlignLeft), row, 0);
+    m_gridLayout->addWidget(fixedCell(attendedTitle, nameWidth, Qt::AlignLeft), row, 0);
     for (int c = 0; c < model.trainings.size(); ++c) {
         auto* going = historyText(locale.toString(model.going[c]), BC::Typography::body(), BC::Colors::muted, m_grid);
         going->setAccessibleName(QStringLiteral("Going count ") + model.trainings[c].id);
-        m_gridLayout->addWidget(fixedCell(going, 56, Qt::AlignHCenter), row, c + 1);
+        m_gridLayout->addWidget(fixedCell(going, dateWidth, Qt::AlignHCenter), row, c + 1);
     }
-    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid), 80,
-                                      Qt::AlignHCenter),
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid),
+                                      rateWidth, Qt::AlignHCenter),
                             row, columns - 2);
-    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid), 64,
-                                      Qt::AlignHCenter),
+    m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid),
+                                      streakWidth, Qt::AlignHCenter),
                             row, columns - 1);
 }

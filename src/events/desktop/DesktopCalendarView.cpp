@@ -67,6 +67,15 @@ QFont calendarDayFont(QFont font) {
     return font;
 }
 
+// The detail region under the table: at least 220 high, and never less than the summary it
+// shows needs at the text size (a fixed minimum squeezed it at the largest sizes; the page
+// scrolls instead).
+class CalendarDetailStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize minimumSizeHint() const override { return QStackedWidget::minimumSizeHint().expandedTo(QSize(0, 220)); }
+};
+
 // The cells of the table, drawn as the item style draws them but with each text laid out
 // once. The style lays out a cell's text several times on every paint (to place it, to
 // elide it and to draw it); here a cell's laid-out text is kept under everything its
@@ -118,6 +127,10 @@ protected:
         default:
             break;
         }
+        // The table is watched for its font, not edited: the item delegate's own filter would
+        // take its Tab and Escape for an editor's and keep the focus in it.
+        if (watched == parent())
+            return false;
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
@@ -712,8 +725,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     upperLayout->addWidget(m_region, 1);
 
     // The detail region.
-    m_detail = new QStackedWidget(split);
-    m_detail->setMinimumHeight(220);
+    m_detail = new CalendarDetailStack(split);
     m_noSelection = new BCEmptyState(QStringLiteral("No event selected"), std::nullopt, QStringLiteral("calendar"),
                                      nullptr, m_detail);
     m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 AttendanceFilters::AttendanceFilters(QList<AttendanceEntry> entries, bool showsNoResponse, AttendanceFilter selection,
                                      QWidget* parent)
@@ -85,7 +86,8 @@ void AttendanceFilters::rebuild() {
     } else {
         auto* scroll = new QScrollArea(this);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The chips keep their whole titles: a row wider than the screen scrolls across.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidgetResizable(true);
         auto* row = new QWidget(scroll);
@@ -98,6 +100,7 @@ void AttendanceFilters::rebuild() {
             chip->setFlat(true);
             chip->setMinimumHeight(44);
             chip->setFont(BC::Typography::subheadline());
+            chip->setSizePolicy(QSizePolicy::Fixed, chip->sizePolicy().verticalPolicy());
             const bool selected = f == m_selection;
             BCAccessible::setSelected(chip, selected);
             QPalette palette = chip->palette();
@@ -114,7 +117,7 @@ void AttendanceFilters::rebuild() {
         }
         chips->addStretch(1);
         scroll->setWidget(row);
-        scroll->setFixedHeight(row->sizeHint().height());
+        scroll->setFixedHeight(row->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
         m_content = scroll;
     }
     layout()->addWidget(m_content);

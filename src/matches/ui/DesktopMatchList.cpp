@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 
 #include <QListWidget>
@@ -90,6 +91,7 @@ DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget*
     // The rows draw their own coloured texts (muted dates), unreadable on the solid highlight.
     BCKit::useSoftSelection(m_list);
     column->addWidget(m_list, 1);
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopMatchList::colourHeaders);
     m_empty = new BCTextLabel(tr("No matches yet."), [] { return BC::Typography::body(); }, BC::Colors::muted, this);
     m_empty->setObjectName(QStringLiteral("matchListEmpty"));
     m_empty->setContentsMargins(12, 12, 12, 12);
@@ -136,8 +138,18 @@ void DesktopMatchList::setContent(const Content& content) {
     };
     for (const Section& section : content.sections)
         addSection(section.title, section.rows);
+    colourHeaders();
     m_syncing = false;
     syncSelection();
+}
+
+// The section headers take no selection, so the view would draw them in the disabled colour;
+// they are content and take the secondary text colour of the appearance in effect.
+void DesktopMatchList::colourHeaders() {
+    const QBrush secondary(BCKit::color(m_list, BC::Desktop::Colors::textSecondary));
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QListWidgetItem* item = m_list->item(i); item->flags() == Qt::NoItemFlags)
+            item->setForeground(secondary);
 }
 
 void DesktopMatchList::setSelection(const std::optional<QString>& id) {

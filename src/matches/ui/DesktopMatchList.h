@@ -67,6 +67,7 @@ signals:
 
 private:
     void syncSelection();
+    void colourHeaders();
 
     QString m_prefix;
     QListWidget* m_list;

@@ -181,7 +181,9 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     setWidgetResizable(true);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its columns (inline in an event, at large text), the sheet scrolls across
+    // rather than cutting its last columns off.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_seenSelection = m_planner->selectedBlockID();
 
     auto* content = new QWidget(this);

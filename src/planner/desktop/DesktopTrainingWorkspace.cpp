@@ -154,6 +154,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     m_split->addWidget(m_courtArea);
     m_inspector = new QWidget(m_split);
     m_inspector->setObjectName(QStringLiteral("plannerInlineInspector"));
+    m_inspector->installEventFilter(this);
     auto* inspector = new QVBoxLayout(m_inspector);
     inspector->setContentsMargins(0, 0, 0, 0);
     m_inspectorHeader = new QWidget(m_inspector);
@@ -264,7 +265,9 @@ QString DesktopTrainingWorkspace::goingSummary(const AppStore& app, const QStrin
     return QStringLiteral("Loading attendance\u2026");
 }
 
-int DesktopTrainingWorkspace::compactCourtMinimumHeight(int height) { return std::clamp(height - 180, 100, 450); }
+int DesktopTrainingWorkspace::compactCourtMinimumHeight(int height, int inspector) {
+    return std::clamp(height - std::max(180, inspector), 100, 450);
+}
 
 std::optional<TrainingBlock> DesktopTrainingWorkspace::selectedBlock() const { return m_planner->selectedBlock(); }
 
@@ -796,9 +799,13 @@ void DesktopTrainingWorkspace::refreshLayout() {
     const bool compact = isCompact();
     m_split->setOrientation(compact ? Qt::Vertical : Qt::Horizontal);
     if (compact) {
+        // The inspector keeps what its page needs at the text size (its search, filters and a
+        // few drills), never less than 180.
+        const int inspector = std::max(180, m_inspector->layout()->minimumSize().height());
         m_courtArea->setMinimumWidth(0);
-        m_courtArea->setMinimumHeight(compactCourtMinimumHeight(m_split->height()));
-        m_inspector->setMinimumSize(0, 180);
+        m_courtArea->setMinimumHeight(compactCourtMinimumHeight(m_split->height(), inspector));
+        if (m_inspector->minimumSize() != QSize(0, inspector))
+            m_inspector->setMinimumSize(0, inspector);
         m_inspector->setMaximumWidth(QWIDGETSIZE_MAX);
         m_courtArea->setObjectName(QStringLiteral("plannerCompactSession"));
     } else {
@@ -835,6 +842,12 @@ void DesktopTrainingWorkspace::scopeChanged() {
 void DesktopTrainingWorkspace::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     refreshLayout();
+}
+
+bool DesktopTrainingWorkspace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_inspector && event->type() == QEvent::LayoutRequest && isCompact())
+        QMetaObject::invokeMethod(this, [this] { refreshLayout(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopTrainingWorkspace::showEvent(QShowEvent* event) {

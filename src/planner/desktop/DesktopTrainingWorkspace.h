@@ -72,8 +72,9 @@ public:
     // "Loading attendance…".
     static QString goingSummary(const AppStore& app, const QString& eventID);
     static constexpr int compactBelow = 760;
-    // The court area's minimum height in the compact layout for the available height.
-    static int compactCourtMinimumHeight(int height);
+    // The court area's minimum height in the compact layout for the available height, when
+    // the inspector under it needs `inspector` (at least 180).
+    static int compactCourtMinimumHeight(int height, int inspector = 180);
     std::optional<TrainingBlock> selectedBlock() const;
     bool showsDiagramEditor() const;
     bool showsRunView() const;
@@ -127,6 +128,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The inspector's page asking for another size (its filters took another line).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

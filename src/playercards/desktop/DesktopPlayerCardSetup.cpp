@@ -2,6 +2,8 @@
 
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCViewTasks.h"
@@ -425,6 +427,11 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         },
         previewKey());
     m_render.flush();
+    // The table's items hold colours and icons of the appearance they were made in.
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] {
+        m_tableBenchmarks.reset();
+        fillTable(m_render.model());
+    });
 }
 
 DesktopPlayerCardSetup::~DesktopPlayerCardSetup() = default;
@@ -531,7 +538,7 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
                 m_table->setCellWidget(r, 1, cell);
             }
             auto* section = new QTableWidgetItem(title(b.section));
-            section->setForeground(BC::Desktop::Colors::textSecondary.resolve(BCColorScheme::light));
+            section->setForeground(BCKit::color(m_table, BC::Desktop::Colors::textSecondary));
             m_table->setItem(r, 2, section);
             m_table->setItem(r, 3, new QTableWidgetItem(title(b.direction)));
 

@@ -35,7 +35,9 @@ QSize WordFlow::minimumSize() const {
         if (!item->isEmpty())
             size = size.expandedTo(item->sizeHint());
     const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    size.setHeight(std::max(size.height(), m_laidOutHeight));
+    return size;
 }
 
 QSize WordFlow::sizeHint() const {
@@ -54,7 +56,16 @@ QSize WordFlow::sizeHint() const {
 
 void WordFlow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    const int height = arrange(rect, true);
+    if (height == m_laidOutHeight)
+        return;
+    m_laidOutHeight = height;
+    // After this layout pass: the new minimum reaches the layouts above.
+    QMetaObject::invokeMethod(this, [this] {
+        invalidate();
+        if (QWidget* owner = parentWidget())
+            owner->updateGeometry();
+    }, Qt::QueuedConnection);
 }
 
 int WordFlow::arrange(const QRect& rect, bool apply) const {

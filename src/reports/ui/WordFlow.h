@@ -1,7 +1,9 @@
 #pragma once
 // Lays its items out as words of a sentence: left to right at their ideal size, breaking
 // onto a new line where the width runs out, never compressing an item. Items of a line
-// are centred on the line's height.
+// are centred on the line's height. Its minimum height is that of the lines at the width it
+// was last given, so that a layout without height-for-width (a splitter, a scroll area)
+// leaves room for every line.
 #include <QLayout>
 #include <QList>
 
@@ -26,4 +28,5 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    int m_laidOutHeight = 0;
 };

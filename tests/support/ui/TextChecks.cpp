@@ -63,24 +63,34 @@ bool labelTextFits(const QLabel* label) {
     const QString text = label->text();
     if (text.isEmpty())
         return true;
-    const QFontMetrics metrics(label->font());
-    QSize needed;
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    bool fits = false;
     if (label->wordWrap()) {
-        QTextDocument document;
-        document.setDefaultFont(label->font());
-        document.setDocumentMargin(0);
-        if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-            document.setHtml(text);
-        else
-            document.setPlainText(text);
-        document.setTextWidth(room.width());
-        needed = QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+        // A wrapping label measures its own lines (a design label breaks a word wider than
+        // the line instead of cutting it): its text fits when the label is as tall as it
+        // asks to be at its width. A stock label cannot break a word: the widest one must fit.
+        fits = label->height() + 1 >= label->heightForWidth(label->width());
+        if (fits && !rich && !label->inherits("BCTextLabel")) {
+            const QFontMetrics metrics(label->font());
+            const int widest = metrics.boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, text).width();
+            fits = widest <= room.width() - 2 * label->margin() + 1;
+        }
     } else {
-        needed = metrics.size(Qt::TextSingleLine, text);
+        QSize needed;
+        if (rich) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(text);
+            needed = QSize(int(std::ceil(document.idealWidth())), int(std::ceil(document.size().height())));
+        } else {
+            needed = QFontMetrics(label->font()).size(Qt::TextExpandTabs, text);
+        }
+        needed += QSize(2 * label->margin(), 2 * label->margin());
+        fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
     }
-    if (needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1)
-        return true;
-    return label->toolTip() == text;
+    return fits || label->toolTip() == text;
 }
 
 } // namespace testsupport::ui

@@ -29,8 +29,9 @@ double textContrast(QWidget* widget, int inset = 0);
 // The same for `area` of `widget` (in its coordinates).
 double textContrast(QWidget* widget, const QRect& area);
 
-// True when the label shows its whole text in its rect: the text fits, or the label elides
-// by design and carries the whole text as its tool tip.
+// True when the label shows its whole text in its rect: the text fits (a wrapping label is
+// as tall as its own height for its width, and a stock one's widest word fits the line), or
+// the label elides by design and carries the whole text as its tool tip.
 bool labelTextFits(const QLabel* label);
 
 } // namespace testsupport::ui

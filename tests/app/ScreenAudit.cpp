@@ -1,0 +1,594 @@
+#include "ScreenAudit.h"
+
+#include "app/ui/AppStack.h"
+#include "support/ui/TextChecks.h"
+#include "support/ui/ViewFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QGraphicsOpacityEffect>
+#include <QWheelEvent>
+#include <optional>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace screenaudit {
+
+QString checkName(Check check) {
+    switch (check) {
+    case Check::tab:
+        return QStringLiteral("tab");
+    case Check::text:
+        return QStringLiteral("text");
+    case Check::contrast:
+        return QStringLiteral("contrast");
+    case Check::native:
+        return QStringLiteral("native");
+    case Check::title:
+        return QStringLiteral("title");
+    case Check::wheel:
+        return QStringLiteral("wheel");
+    }
+    return {};
+}
+
+QString Fault::line() const {
+    return QStringLiteral("[%1] %2 | %3 | %4: %5").arg(checkName(check), state, screen, widget, detail);
+}
+
+bool KnownFault::matches(const Fault& fault) const {
+    return fault.check == check && fault.state.contains(state) && fault.screen.contains(screen) &&
+           fault.widget.contains(widget);
+}
+
+void Counts::add(const Counts& other) {
+    screens.unite(other.screens);
+    screenStates += other.screenStates;
+    widgets += other.widgets;
+    focusStops += other.focusStops;
+    texts += other.texts;
+    contrastAreas += other.contrastAreas;
+    valueControls += other.valueControls;
+    pushedScreens += other.pushedScreens;
+}
+
+QString Counts::text() const {
+    return QStringLiteral("%1 screens, %2 screen states, %3 widgets checked (%4 Tab stops, %5 texts measured, "
+                          "%6 texts sampled for contrast, %7 value controls wheeled, %8 pushed titles)")
+        .arg(screens.size())
+        .arg(screenStates)
+        .arg(widgets)
+        .arg(focusStops)
+        .arg(texts)
+        .arg(contrastAreas)
+        .arg(valueControls)
+        .arg(pushedScreens);
+}
+
+namespace {
+
+QString shortText(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.size() > 40)
+        text = text.left(39) + QChar(0x2026);
+    return text;
+}
+
+QString visibleText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
+
+bool isViewport(const QWidget* w) {
+    auto* area = w && w->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
+// Every visible widget of the window (the window left out), in creation order.
+QList<QWidget*> shownWidgets(QWidget* window) {
+    QList<QWidget*> shown;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window && w->isVisible())
+            shown.append(w);
+    return shown;
+}
+
+// The part of `w` its ancestors let show, in window coordinates.
+QRect shownRect(const QWidget* w, const QWidget* window, const QRect& area) {
+    const QRect own = area & w->rect();
+    QRect rect(w->mapTo(window, own.topLeft()), own.size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        rect &= QRect(p->mapTo(window, QPoint()), p->size());
+    return rect & window->rect();
+}
+
+// Whether another widget lies over the middle of `area` of `w` (an overlay's scrim, a card):
+// what lies under it is not shown.
+bool covered(const QWidget* w, const QWidget* window, const QRect& area) {
+    const QPoint middle = w->mapTo(window, area.center());
+    const QWidget* top = window->childAt(middle);
+    if (!top)
+        return false;
+    return top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w);
+}
+
+// The ancestor that cuts `w` off. What a scrolling viewport hides is scrolled away, not
+// cut, in the directions its scroll bars can scroll; past it the page's own clipping is
+// the scroll area's.
+const QWidget* clippingAncestor(const QWidget* w, const QWidget* window, QSize needed) {
+    const QRect whole(w->mapTo(window, QPoint()), w->size());
+    // The shown span across and down, each clipped on its own (a rect below a viewport's
+    // edge intersects it in nothing, which says nothing of its width).
+    int left = whole.left(), right = whole.right() + 1, top = whole.top(), bottom = whole.bottom() + 1;
+    bool acrossCuts = true, downCuts = true;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (isViewport(p)) {
+            auto* area = static_cast<const QAbstractScrollArea*>(p->parentWidget());
+            // A direction the area never scrolls in (its bar always off, or nothing to scroll) cuts.
+            acrossCuts = acrossCuts && (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+                                        area->horizontalScrollBar()->maximum() == 0);
+            downCuts = downCuts && (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
+                                    area->verticalScrollBar()->maximum() == 0);
+        }
+        if (!acrossCuts && !downCuts)
+            return nullptr;
+        const QRect bounds(p->mapTo(window, QPoint()), p->size());
+        if (acrossCuts) {
+            left = std::max(left, bounds.left());
+            right = std::min(right, bounds.right() + 1);
+        }
+        if (downCuts) {
+            top = std::max(top, bounds.top());
+            bottom = std::min(bottom, bounds.bottom() + 1);
+        }
+        if (right - left + 1 < std::min(needed.width(), whole.width()) ||
+            bottom - top + 1 < std::min(needed.height(), whole.height()))
+            return p;
+    }
+    return nullptr;
+}
+
+// The text's size in its label, as the label lays it out at its width.
+QSize labelTextSize(const QLabel* label) {
+    if (label->wordWrap())
+        return QSize(label->width(), label->heightForWidth(label->width()));
+    return label->sizeHint();
+}
+
+bool isLargeText(const QFont& font) {
+    const QFontInfo info(font);
+    const int px = info.pixelSize();
+    return px >= 24 || (info.bold() && px * 3 >= 56); // 18 pt, or 14 pt bold
+}
+
+// A text without a letter or a digit, drawn in strokes a pixel thin or less ("—", "○", "·").
+bool isThinMarks(const QString& text) {
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            return false;
+    return !text.trimmed().isEmpty();
+}
+
+QString stripMnemonic(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0x1), QLatin1Char('&'));
+    return text;
+}
+
+} // namespace
+
+QString describe(const QWidget* widget) {
+    QStringList names;
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        const QString name = w->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            names.prepend(name);
+        if (names.size() == 3)
+            break;
+    }
+    QString text = names.join(QLatin1Char('/'));
+    text += QStringLiteral(" [%1]").arg(QString::fromLatin1(widget->metaObject()->className()));
+    const QString shown = visibleText(widget);
+    if (!shown.isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(shortText(shown));
+    return text;
+}
+
+void Auditor::fault(Check check, const QWidget* widget, const QString& detail) {
+    faults.append(Fault{check, m_state, m_screen, widget ? describe(widget) : QString(), detail});
+}
+
+void Auditor::audit(QWidget* window, const QString& state, const QString& screen) {
+    m_state = state;
+    m_screen = screen;
+    counts.screens.insert(screen);
+    ++counts.screenStates;
+    counts.widgets += int(shownWidgets(window).size());
+    checkNative(window);
+    checkTitles(window);
+    checkTexts(window);
+    checkContrast(window);
+    const int writesBefore = writes ? writes() : 0;
+    checkTab(window);
+    if (writes && writes() != writesBefore)
+        fault(Check::tab, nullptr, QStringLiteral("moving the focus wrote to the server %1 times").arg(writes() - writesBefore));
+    checkWheel(window);
+}
+
+void Auditor::checkNative(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->internalWinId())
+            continue;
+        bool video = false;
+        for (const QWidget* p = w; p && !video; p = p->parentWidget())
+            video = p->inherits("QVideoWidget");
+        if (!video)
+            fault(Check::native, w, QStringLiteral("a native child window"));
+    }
+}
+
+void Auditor::checkTitles(QWidget* window) {
+    for (AppStack* stack : window->findChildren<AppStack*>()) {
+        if (!stack->isVisible() || stack->path().isEmpty())
+            continue;
+        ++counts.pushedScreens;
+        auto* title = stack->findChild<QLabel*>(QStringLiteral("appStack-title"), Qt::FindDirectChildrenOnly);
+        if (!title)
+            title = stack->findChild<QLabel*>(QStringLiteral("appStack-title"));
+        if (!title || !title->isVisible() || title->text().trimmed().isEmpty())
+            fault(Check::title, stack->topScreen() ? stack->topScreen() : stack,
+                  QStringLiteral("the pushed screen has no navigation title"));
+    }
+}
+
+void Auditor::checkTexts(QWidget* window) {
+    for (QWidget* w : shownWidgets(window)) {
+        if (covered(w, window, w->rect()))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty())
+                continue;
+            ++counts.texts;
+            if (!testsupport::ui::labelTextFits(label)) {
+                const QSize needs = labelTextSize(label);
+                fault(Check::text, label,
+                      QStringLiteral("needs %1×%2, has %3×%4").arg(needs.width()).arg(needs.height()).arg(label->width()).arg(label->height()));
+                continue;
+            }
+            if (label->toolTip() == label->text())
+                continue;
+            if (const QWidget* clip = clippingAncestor(label, window, labelTextSize(label)))
+                fault(Check::text, label, QStringLiteral("cut off by %1").arg(describe(clip)));
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            const QString text = combo->currentText();
+            if (text.isEmpty() || combo->isEditable())
+                continue;
+            ++counts.texts;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = false;
+            option.frame = combo->hasFrame();
+            option.currentText = text;
+            option.currentIcon = combo->itemIcon(combo->currentIndex());
+            option.iconSize = combo->iconSize();
+            option.subControls = QStyle::SC_All;
+            QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            if (!option.currentIcon.isNull())
+                field.setLeft(field.left() + option.iconSize.width() + 4);
+            const int needs = combo->fontMetrics().horizontalAdvance(text);
+            if (needs > field.width() + 1 && combo->toolTip() != text)
+                fault(Check::text, combo, QStringLiteral("needs %1 px, its field has %2").arg(needs).arg(field.width()));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const QString text = stripMnemonic(button->text());
+            auto* tool = qobject_cast<QToolButton*>(button);
+            // An icon-only tool button's title is its accessible text, never drawn.
+            if (text.isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
+                continue;
+            ++counts.texts;
+            // What the style leaves for the title (a button paints it over its whole rect,
+            // whatever its contents margins say).
+            int room = button->width() - 6;
+            if (auto* push = qobject_cast<QPushButton*>(button)) {
+                QStyleOptionButton option;
+                option.initFrom(push);
+                option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+                room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+            }
+            if (!button->icon().isNull())
+                room -= button->iconSize().width() + 4;
+            if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+                room -= button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) + 4;
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            int needs = 0;
+            for (const QString& line : lines)
+                needs = std::max(needs, button->fontMetrics().horizontalAdvance(line));
+            const int tall = int(lines.size()) * button->fontMetrics().height();
+            if ((needs > room + 1 || tall > button->height() + 1) && button->toolTip() != button->text())
+                fault(Check::text, button,
+                      QStringLiteral("needs %1×%2, has %3×%4").arg(needs).arg(tall).arg(room).arg(button->height()));
+            else if (const QWidget* clip = clippingAncestor(button, window, QSize(needs, tall)))
+                fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            // A cell's text fits when its delegate's size for it (what it paints, as the
+            // columns are fitted by) fits the cell, or the cell carries it as its tool tip.
+            QAbstractItemModel* model = view->model();
+            if (!model)
+                continue;
+            const auto* table = qobject_cast<const QTableView*>(view);
+            const bool wraps = table && table->wordWrap();
+            const QRect port = view->viewport()->rect();
+            const int rows = std::min(model->rowCount(view->rootIndex()), 60);
+            const int columns = model->columnCount(view->rootIndex());
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < columns; ++column) {
+                    const QModelIndex index = model->index(row, column, view->rootIndex());
+                    const QRect cell = view->visualRect(index);
+                    if (!cell.intersects(port) || view->indexWidget(index))
+                        continue;
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.isEmpty() || index.data(Qt::ToolTipRole).toString() == text)
+                        continue;
+                    ++counts.texts;
+                    QStyleOptionViewItem option;
+                    option.initFrom(view->viewport());
+                    option.font = view->font();
+                    option.rect = cell;
+                    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+                    option.showDecorationSelected = true;
+                    if (wraps)
+                        option.features |= QStyleOptionViewItem::WrapText;
+                    option.widget = view;
+                    const QSize needs = view->itemDelegateForIndex(index)->sizeHint(option, index);
+                    if ((!wraps && needs.width() > cell.width() + 1) || needs.height() > cell.height() + 1)
+                        fault(Check::text, view,
+                              QStringLiteral("cell %1,%2 \"%3\" needs %4×%5, has %6×%7")
+                                  .arg(row).arg(column).arg(shortText(text))
+                                  .arg(needs.width()).arg(needs.height()).arg(cell.width()).arg(cell.height()));
+                }
+        }
+    }
+}
+
+void Auditor::checkContrast(QWidget* window) {
+    const QImage image = window->grab().toImage();
+    // For a person reading the faults: BRINDLECOT_AUDIT_SHOTS names a folder for the grabs.
+    if (const QString shots = qEnvironmentVariable("BRINDLECOT_AUDIT_SHOTS"); !shots.isEmpty()) {
+        QString name = m_state + QLatin1Char(' ') + m_screen;
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    const qreal ratio = image.devicePixelRatio();
+    const auto sample = [&](const QWidget* w, const QRect& area, const QFont& font, const QString& what,
+                            const QString& text, std::optional<QColor> declared) {
+        const QRect shown = shownRect(w, window, area);
+        // Only text shown whole in height: a line scrolled half away is read once scrolled in.
+        if (shown.height() < area.height() || shown.width() < std::min(area.width(), 40) || shown.height() < 4)
+            return;
+        if (covered(w, window, QRect(w->mapFrom(window, shown.topLeft()), shown.size())))
+            return;
+        ++counts.contrastAreas;
+        const QRect pixels(shown.topLeft() * ratio, shown.size() * ratio);
+        double contrast = testsupport::ui::textContrast(image, pixels);
+        // A text of thin marks only (a dash, a ring, dots) never paints a pixel in its whole
+        // colour: its colour against the sampled background is what it shows.
+        if (declared && isThinMarks(text))
+            contrast = testsupport::ui::contrastRatio(*declared, testsupport::ui::backgroundOf(image, pixels));
+        const double wanted = isLargeText(font) ? 3.0 : 4.5;
+        if (contrast + 0.005 < wanted) {
+            const QColor background = testsupport::ui::backgroundOf(image, pixels);
+            fault(Check::contrast, w,
+                  QStringLiteral("%1%2:1 on %3, wants %4:1")
+                      .arg(what.isEmpty() ? QString() : what + QStringLiteral(" "))
+                      .arg(contrast, 0, 'f', 2)
+                      .arg(background.name())
+                      .arg(wanted, 0, 'f', 1));
+        }
+    };
+    for (QWidget* w : shownWidgets(window)) {
+        // Text of a disabled control needs no contrast (it is not content).
+        if (!w->isEnabled())
+            continue;
+        // A video review's result the coach hid stays in the list at half opacity, marked
+        // "Hidden": its dimming is how it shows as hidden.
+        bool hiddenResult = false;
+        for (const QWidget* p = w; p && !hiddenResult; p = p->parentWidget())
+            hiddenResult = p->objectName().startsWith(QLatin1String("reviewResult-")) &&
+                           qobject_cast<QGraphicsOpacityEffect*>(p->graphicsEffect());
+        if (hiddenResult)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->text().trimmed().isEmpty())
+                sample(label, label->contentsRect(), label->font(), QString(), label->text(),
+                       label->palette().color(label->foregroundRole()));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (!button->text().trimmed().isEmpty())
+                sample(button, button->rect().adjusted(2, 2, -2, -2), button->font(), QString(), button->text(),
+                       std::nullopt);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (!combo->currentText().isEmpty())
+                sample(combo, combo->rect().adjusted(2, 2, -2, -2), combo->font(), QString(), combo->currentText(),
+                       std::nullopt);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal)
+                sample(edit, edit->rect().adjusted(2, 2, -2, -2), edit->font(), QString(), edit->text(), std::nullopt);
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            QAbstractItemModel* model = view->model();
+            if (!model)
+                continue;
+            const QRect port = view->viewport()->rect();
+            const int rows = std::min(model->rowCount(view->rootIndex()), 60);
+            const int columns = model->columnCount(view->rootIndex());
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < columns; ++column) {
+                    const QModelIndex index = model->index(row, column, view->rootIndex());
+                    const QRect cell = view->visualRect(index);
+                    if (!cell.intersects(port) || index.data(Qt::DisplayRole).toString().trimmed().isEmpty())
+                        continue;
+                    QFont font = view->font();
+                    if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+                        font = f.value<QFont>();
+                    std::optional<QColor> declared;
+                    if (const QVariant brush = index.data(Qt::ForegroundRole); brush.canConvert<QBrush>())
+                        declared = brush.value<QBrush>().color();
+                    const QString text = index.data().toString();
+                    sample(view->viewport(), cell.adjusted(1, 1, -1, -1), font,
+                           QStringLiteral("cell %1,%2 \"%3\"").arg(row).arg(column).arg(shortText(text)), text, declared);
+                }
+        }
+    }
+}
+
+namespace {
+bool takesTab(const QWidget* w, const QWidget* window) {
+    return w != window && w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+} // namespace
+
+void Auditor::checkTab(QWidget* window) {
+    QList<QWidget*> expected;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (takesTab(w, window))
+            expected.append(w);
+    if (expected.isEmpty())
+        return;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 1000))
+        fault(Check::tab, nullptr, QStringLiteral("the window does not become active"));
+    QWidget* first = expected.first();
+    first->setFocus(Qt::TabFocusReason);
+    testsupport::ui::settle();
+    if (QApplication::focusWidget() != first) {
+        fault(Check::tab, first, QStringLiteral("the window's first control takes no focus"));
+        return;
+    }
+    QSet<QWidget*> reached{first};
+    bool around = false;
+    for (int step = 0; step < 2 * expected.size() + 10; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        if (!from) {
+            fault(Check::tab, nullptr, QStringLiteral("Tab left no control with the focus"));
+            break;
+        }
+        QTest::keyClick(from, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* to = QApplication::focusWidget();
+        if (to == first) {
+            around = true;
+            break;
+        }
+        if (to == from || !to) {
+            fault(Check::tab, from, QStringLiteral("keeps Tab"));
+            // Go on from the next control, as if Tab had left it.
+            qsizetype at = expected.indexOf(from);
+            if (at < 0 || at + 1 >= expected.size())
+                break;
+            expected.at(at + 1)->setFocus(Qt::TabFocusReason);
+            to = expected.at(at + 1);
+        } else if (to->window() != window) {
+            fault(Check::tab, to, QStringLiteral("Tab moved the focus into another window"));
+            break;
+        }
+        if (reached.contains(to)) {
+            fault(Check::tab, to, QStringLiteral("Tab came back here before reaching the first control again"));
+            break;
+        }
+        reached.insert(to);
+    }
+    // Shift+Tab leaves every table, list and text area as well.
+    for (QWidget* w : expected) {
+        if (!reached.contains(w) || !(qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
+                                      qobject_cast<QPlainTextEdit*>(w)))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != w)
+            continue;
+        QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() == w)
+            fault(Check::tab, w, QStringLiteral("keeps Shift+Tab"));
+    }
+    counts.focusStops += int(reached.size());
+    if (!around)
+        fault(Check::tab, first, QStringLiteral("Tab from here never came back around"));
+    for (QWidget* w : expected)
+        if (!reached.contains(w) && takesTab(w, window))
+            fault(Check::tab, w, QStringLiteral("Tab never reaches it"));
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+namespace {
+QString valueOf(QWidget* w) {
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        return spin->text();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+        return QString::number(slider->value());
+    return {};
+}
+
+void wheelOver(QWidget* target, int notch) {
+    const QPointF local = QRectF(target->rect()).center();
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // sendEvent() would mark it as sent by the program, which Qt never hands on.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+void Auditor::checkWheel(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : shownWidgets(window)) {
+        const bool value = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
+        if (value && w->isEnabled())
+            controls.append(w);
+    }
+    for (QWidget* w : controls) {
+        ++counts.valueControls;
+        const QString before = valueOf(w);
+        const int writesBefore = writes ? writes() : 0;
+        for (int notch : {-120, 120, 120}) {
+            wheelOver(w, notch);
+            testsupport::ui::settle();
+            if (valueOf(w) != before) {
+                fault(Check::wheel, w, QStringLiteral("the wheel changed %1 to %2").arg(before, valueOf(w)));
+                break;
+            }
+        }
+        if (writes && writes() != writesBefore)
+            fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server %1 times").arg(writes() - writesBefore));
+    }
+}
+
+} // namespace screenaudit

@@ -1,0 +1,87 @@
+#pragma once
+// The audit of what a window shows now, widget by widget, with six checks:
+// - tab: Tab from the window's first control reaches every enabled focusable control and
+//   comes back around; no table, list or text area keeps it;
+// - text: no text is cut (a label's text fits its rectangle and no ancestor clips it, or it
+//   elides by design and carries its whole text as its tool tip; the same for the current
+//   text of a combo box, the text of a button and a table's cells);
+// - contrast: text against the background it is painted on (sampled from a grab of the
+//   window) reaches 4.5:1, or 3:1 for large text;
+// - native: no native child window other than video surfaces;
+// - title: every pushed screen has a navigation title;
+// - wheel: no combo box, spin box or slider changes under a wheel event delivered as the
+//   window system does, and nothing is written to the server meanwhile.
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace screenaudit {
+
+enum class Check { tab, text, contrast, native, title, wheel };
+QString checkName(Check check);
+
+struct Fault {
+    Check check;
+    QString state;  // "coach · dark · accessibility5"
+    QString screen; // "section calendar", "destination event (training)"
+    QString widget; // the widget's identifiers, innermost last
+    QString detail;
+    QString line() const;
+};
+
+// A fault the audit still lets pass: its check, and parts of its state, screen and widget
+// texts (an empty part matches every one).
+struct KnownFault {
+    Check check;
+    QString state;
+    QString screen;
+    QString widget;
+    const char* why;
+    bool matches(const Fault& fault) const;
+};
+
+struct Counts {
+    QSet<QString> screens;    // distinct screens audited
+    int screenStates = 0;     // screens audited, once per role, appearance and text size
+    int widgets = 0;          // visible widgets checked (once per screen state)
+    int focusStops = 0;       // controls Tab reached
+    int texts = 0;            // texts measured (labels, buttons, combo boxes, cells)
+    int contrastAreas = 0;    // texts sampled for contrast
+    int valueControls = 0;    // combo boxes, spin boxes and sliders given a wheel
+    int pushedScreens = 0;    // pushed screens whose title was checked
+    void add(const Counts& other);
+    QString text() const;
+};
+
+// "ranks-table [BCDesktopTable…]": the nearest identifiers from the window down and the class.
+QString describe(const QWidget* widget);
+
+class Auditor {
+public:
+    // How many requests that write (not GET) the backend has taken so far.
+    std::function<int()> writes;
+
+    // Audits `window` as it shows `screen` now. Scrolls its pages (the Tab check) and
+    // wheels over its value controls, so the window is left as a user would leave it.
+    void audit(QWidget* window, const QString& state, const QString& screen);
+
+    QList<Fault> faults;
+    Counts counts;
+
+private:
+    void fault(Check check, const QWidget* widget, const QString& detail);
+    void checkNative(QWidget* window);
+    void checkTitles(QWidget* window);
+    void checkTexts(QWidget* window);
+    void checkContrast(QWidget* window);
+    void checkTab(QWidget* window);
+    void checkWheel(QWidget* window);
+
+    QString m_state;
+    QString m_screen;
+};
+
+} // namespace screenaudit

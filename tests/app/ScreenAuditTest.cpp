@@ -1,0 +1,468 @@
+// The screen audit: the whole application against the development backend, offscreen,
+// signed in to the demo club as a coach, a player and a guest, in light and in dark, at the
+// normal and at the largest text size. In each of these states it opens every sidebar
+// section (the guest's tabs) and every destination a user of that role can push, and the
+// settings window, and audits each as it shows (ScreenAudit.h: Tab, cut text, contrast,
+// native windows, titles, the wheel). One test per role and appearance, so that each ctest
+// entry stays short; each prints its counts.
+#include "ScreenAudit.h"
+#include "ShellFixture.h"
+
+#include "app/ui/AppStack.h"
+#include "app/ui/DesktopSettingsView.h"
+#include "club/guests/GuestRootView.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QMultiMap>
+#include <QLabel>
+#include <QTabWidget>
+#include <cstdio>
+
+using namespace shelltest;
+using screenaudit::Check;
+using testsupport::ui::waitFor;
+
+namespace {
+
+// Faults the audit knows and still lets pass, each with why: all at the largest text size,
+// where these screens keep room measured for the normal size. Each is a fault to mend; the
+// normal size passes whole.
+const QList<screenaudit::KnownFault>& knownFaults() {
+    const QString a5 = QStringLiteral("accessibility5");
+    static const QList<screenaudit::KnownFault> known{
+        {Check::text, a5, QStringLiteral("destination deleteAccount"), QStringLiteral("close-club-email"), "the closing notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination deleteAccount"), QStringLiteral("delete-team-instead-team-first"), "the closing notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-all"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.cool-down"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.warm-up"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.attack"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.block"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.defense"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve-receive"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.set"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macRunSheetAdd"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p1"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p2"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p4"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerPreviousBlock"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerRun"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerTimer"), "the inline planner's filter chips and run sheet keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination league"), QStringLiteral("league-table-section-subtitle"), "the table section's subtitle keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchNoTouches"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchScoutLabel"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-0"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-1"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-2"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-3"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination match (last match)"), QStringLiteral("playerMatchStatisticsRow-4"), "the match statistics rows and notices keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section attendance"), QStringLiteral("appStack-page"), "the attendance grid's header keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("hallClosureNote"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-ratingMessage"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-ratingTitle"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macCalendar-table"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-attendance"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-date"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-description"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-event"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-location"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section calendar"), QStringLiteral("macEventSummary-title"), "the event summary under the table and the table's cells keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-benchmarks-matrix"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-group-team-team-first"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubBenchmarks"), QStringLiteral("club-group-team-team-u18"), "the benchmarks matrix keeps its normal-size cells"},
+        {Check::text, a5, QStringLiteral("section clubReferees"), QStringLiteral("refereeDutiesPane"), "the duties pane keeps its normal-size width"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrator-coach-sam"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrator-remove-coach-sam"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("clubAdministrators-make"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section clubTeams"), QStringLiteral("macClubTeams-table"), "the teams table and the administrators' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("drillCastNames"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillAddToTraining"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillTonight"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsCategory-cat-own-team-first"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-CUSTOM"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-LEVEL"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsFilter-SESSION_PART"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsNewCategory"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsSource-all"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section drills"), QStringLiteral("macDrillsSources"), "the drill catalogue's filter bar, sources and detail keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section fines"), QStringLiteral("macFines-table"), "the fines table's painted texts keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-noor"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-convert-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-link-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-lena"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-malik"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section guests"), QStringLiteral("mac-guest-remove-guest-walk-in"), "the guest rows' actions keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-date"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-title"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-table"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-updated"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-legend"), "the league table keeps its normal-size column widths and row height"},
+        {Check::text, a5, QStringLiteral("section matchPlans"), QStringLiteral("matchPlanSectionSave"), "the plan section's save button keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchScoutLabel"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-0"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-1"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-2"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-3"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section matches"), QStringLiteral("playerMatchStatisticsRow-4"), "the match statistics rows keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-benchmarks"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-club-wall-sit"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-jump-reach"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-line-run"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section playerCards"), QStringLiteral("player-card-target-team-first-serves-on-target"), "the benchmarks table and its target cells keep their normal-size widths"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-Guest"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-You"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-guest-noor"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ana"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ben"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-chloe"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-dario"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-emma"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-felix"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("section roster"), QStringLiteral("macRoster-table"), "the roster table's cells keep their normal-size height"},
+        {Check::text, a5, QStringLiteral("section squad"), QStringLiteral("squad-tile-title"), "the Side Quests tile keeps its normal-size height"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-six-on-six"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("section videoReviews"), QStringLiteral("videoReviewsTable"), "the reviews table keeps its normal-size columns"},
+        {Check::text, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewStepCard"),
+         "the step card's number keeps its normal-size height"},
+        {Check::contrast, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewQuality-"),
+         "the step card's quality buttons cut their titles, and the chosen one's falls short on the tint"},
+    };
+    return known;
+}
+
+void printTree(QWidget* w, int depth) {
+    if (!w->isVisible())
+        return;
+    auto* label = qobject_cast<QLabel*>(w);
+    std::printf("%*s%s [%s] %dx%d+%d+%d%s\n", depth * 2, "", qPrintable(w->objectName()), w->metaObject()->className(),
+                w->width(), w->height(), w->x(), w->y(),
+                label ? qPrintable(QStringLiteral(" \"") + label->text().left(30) + QStringLiteral("\"")) : "");
+    for (QObject* child : w->children())
+        if (auto* cw = qobject_cast<QWidget*>(child))
+            printTree(cw, depth + 1);
+}
+
+enum class Role { coach, player, guest };
+
+QString roleName(Role role) {
+    switch (role) {
+    case Role::coach:
+        return QStringLiteral("coach");
+    case Role::player:
+        return QStringLiteral("player");
+    case Role::guest:
+        return QStringLiteral("guest");
+    }
+    return {};
+}
+
+QString emailOf(Role role) {
+    switch (role) {
+    case Role::coach:
+        return QString::fromLatin1(devbackend::DemoWorld::coachEmail);
+    case Role::player:
+        return QStringLiteral("ana@brindlecot.test");
+    case Role::guest:
+        return QString::fromLatin1(devbackend::DemoWorld::guestEmail);
+    }
+    return {};
+}
+
+struct TypeSize {
+    BC::DynamicTypeSize size;
+    const char* name;
+};
+// The normal text size and the largest.
+const TypeSize kTypeSizes[] = {{BC::DynamicTypeSize::large, "large"},
+                               {BC::DynamicTypeSize::accessibility5, "accessibility5"}};
+
+class ScreenAudit : public ShellTest {
+protected:
+    // Audits every screen of `role` in `appearance` at both text sizes.
+    void auditRole(Role role, const QString& appearance) {
+        for (const TypeSize& size : kTypeSizes) {
+            SCOPED_TRACE(size.name);
+            auditState(role, appearance, size);
+            if (HasFatalFailure())
+                return;
+        }
+        report();
+    }
+
+private:
+    void auditState(Role role, const QString& appearance, const TypeSize& size) {
+        // A fresh start in the state: every screen is built in it, as after a restart.
+        app.reset();
+        BCEnvironment::instance().setPreferredAppearance(appearance);
+        BCEnvironment::instance().setTypeSize(size.size);
+        launch();
+        if (store().phase() != AppStore::Phase::ready) {
+            waitFor([&] { return store().phase() != AppStore::Phase::starting; }, std::chrono::seconds(10));
+            if (store().phase() != AppStore::Phase::ready)
+                signIn(emailOf(role));
+        }
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+        m_state = QStringLiteral("%1 · %2 · %3").arg(roleName(role), appearance, QString::fromLatin1(size.name));
+        m_auditor.writes = [this] { return writeCount(); };
+        QWidget* window = app->mainWindow();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        if (role == Role::guest)
+            auditGuest(window);
+        else
+            auditSections(role, window);
+        auditSettings();
+    }
+
+    int writeCount() const {
+        int count = 0;
+        for (const testsupport::ServerRequest& request : backend->requests)
+            if (request.method != QLatin1String("GET"))
+                ++count;
+        return count;
+    }
+
+    // Waits until the backend has answered everything and the window stops changing.
+    void waitQuiet(QWidget* window) {
+        QString last;
+        int same = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            testsupport::ui::settle();
+            QTest::qWait(40);
+            QString now = QString::number(backend->requests.size());
+            for (QWidget* w : window->findChildren<QWidget*>())
+                if (w->isVisible())
+                    now += QStringLiteral(";%1,%2,%3,%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+            same = now == last ? same + 1 : 0;
+            if (same >= 2)
+                return;
+            last = now;
+        }
+    }
+
+    void auditScreen(QWidget* window, const QString& screen) {
+        SCOPED_TRACE(screen.toStdString());
+        waitQuiet(window);
+        // For a person looking into a fault: the widgets of the screens whose name holds
+        // BRINDLECOT_AUDIT_TREE, with their geometry.
+        if (const QString tree = qEnvironmentVariable("BRINDLECOT_AUDIT_TREE"); !tree.isEmpty() && (m_state + screen).contains(tree))
+            printTree(window, 0);
+        m_auditor.audit(window, m_state, screen);
+    }
+
+    void auditSections(Role role, QWidget* window) {
+        DesktopRootView* main = mainView();
+        ASSERT_TRUE(main);
+        waitQuiet(window);
+        const QList<DesktopSection> sections = DesktopRootView::allowedSections(store());
+        ASSERT_FALSE(sections.isEmpty());
+        for (DesktopSection section : sections) {
+            main->select(section);
+            ASSERT_TRUE(waitFor([&] { return main->shown() == section; }));
+            auditScreen(window, QStringLiteral("section ") + DesktopSections::rawValue(section));
+        }
+        // The destinations, pushed on the calendar's stack.
+        main->select(DesktopSection::calendar);
+        ASSERT_TRUE(waitFor([&] { return main->shown() == DesktopSection::calendar; }));
+        for (const auto& [name, destination] : destinations(role)) {
+            AppStack* stack = main->detailStack();
+            stack->push(destination);
+            auditScreen(window, QStringLiteral("destination ") + name);
+            auditFollowUps(window, stack, name);
+            while (!stack->path().isEmpty())
+                stack->pop();
+        }
+    }
+
+    // The screens a destination pushes from its own rows (a saved report, the match's
+    // scouts), each opened by a click on the first row of its kind.
+    void auditFollowUps(QWidget* window, AppStack* stack, const QString& destination) {
+        static const QMultiMap<QString, std::pair<QString, QString>> followUps{
+            {QStringLiteral("reports"), {QStringLiteral("myReport-"), QStringLiteral("myReport (first saved)")}},
+            {QStringLiteral("reports"), {QStringLiteral("sharedReport-"), QStringLiteral("sharedReport (first shared)")}},
+            {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
+        };
+        const qsizetype depth = stack->path().size();
+        for (const auto& [prefix, name] : followUps.values(destination)) {
+            QAbstractButton* row = nullptr;
+            for (QAbstractButton* button : stack->topScreen()->findChildren<QAbstractButton*>())
+                if (!row && button->isVisible() && button->objectName().startsWith(prefix))
+                    row = button;
+            if (!row)
+                continue;
+            row->click();
+            if (waitFor([&] { return stack->path().size() > depth; }))
+                auditScreen(window, QStringLiteral("destination ") + name);
+            while (stack->path().size() > depth)
+                stack->pop();
+        }
+    }
+
+    void auditGuest(QWidget* window) {
+        ASSERT_TRUE(waitFor([&] { return root().screen() == RootView::Screen::guestRoot; }));
+        auto* guest = window->findChild<GuestRootView*>();
+        ASSERT_TRUE(guest);
+        waitQuiet(window);
+        // The greeting of a newly reached leaderboard stands over guest mode until the guest
+        // answers it.
+        if (guest->unlockCard()) {
+            auditScreen(window, QStringLiteral("guest ranks unlocked"));
+            guest->later();
+        }
+        for (int i = 0; i < guest->tabs()->count(); ++i) {
+            guest->tabs()->setCurrentIndex(i);
+            auditScreen(window, QStringLiteral("guest tab ") + guest->tabs()->tabText(i));
+        }
+        // The profile's pages, pushed on the Profile tab's stack.
+        guest->select(GuestRootView::GuestTab::profile);
+        auto* stack = qobject_cast<AppStack*>(guest->tabs()->currentWidget());
+        ASSERT_TRUE(stack);
+        for (const auto& [name, destination] : destinations(Role::guest)) {
+            stack->push(destination);
+            auditScreen(window, QStringLiteral("destination ") + name);
+            while (!stack->path().isEmpty())
+                stack->pop();
+        }
+    }
+
+    void auditSettings() {
+        app->openSettings();
+        QWidget* settings = app->settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        waitQuiet(settings);
+        if (auto* tabs = settings->findChild<QTabWidget*>(QStringLiteral("settings-tabs"))) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                auditScreen(settings, QStringLiteral("settings ") + tabs->tabText(i));
+            }
+        } else {
+            auditScreen(settings, QStringLiteral("settings"));
+        }
+        settings->close();
+        testsupport::ui::settle();
+    }
+
+    // The events of the demo club's first team a destination shows.
+    const Event* firstTeamEvent(bool match, bool past) const {
+        const QDateTime now = QDateTime::currentDateTime();
+        const Event* found = nullptr;
+        for (const Event& event : backend->world().events) {
+            if (event.teamId != QStringLiteral("team-first") || (event.type == QLatin1String("GAME")) != match)
+                continue;
+            if (past && event.date < now)
+                found = &event; // the latest past one
+            if (!past && event.date > now)
+                return &event; // the next one
+        }
+        return found;
+    }
+
+    QList<std::pair<QString, Destination>> destinations(Role role) const {
+        using C = Destination::Case;
+        QList<std::pair<QString, Destination>> list;
+        const auto add = [&](const QString& name, Destination destination) { list.append({name, std::move(destination)}); };
+        const auto withEvent = [&](const QString& name, C c, bool match, bool past) {
+            if (const Event* event = firstTeamEvent(match, past))
+                add(name, Destination::withID(c, event->id));
+        };
+        add(QStringLiteral("devices"), Destination::make(C::devices));
+        add(QStringLiteral("notifications"), Destination::make(C::notifications));
+        add(QStringLiteral("deleteAccount"), Destination::make(C::deleteAccount));
+        if (role == Role::guest)
+            return list;
+        withEvent(QStringLiteral("event (next training)"), C::event, false, false);
+        withEvent(QStringLiteral("event (last match)"), C::event, true, true);
+        withEvent(QStringLiteral("event (next match)"), C::event, true, false);
+        withEvent(QStringLiteral("match (last match)"), C::match, true, true);
+        add(QStringLiteral("ranks"), Destination::make(C::ranks));
+        add(QStringLiteral("roster"), Destination::make(C::roster));
+        add(QStringLiteral("playerPage"), Destination::withID(C::playerPage, QStringLiteral("player-ana")));
+        add(QStringLiteral("squadRoute"), Destination::make(C::squadRoute));
+        add(QStringLiteral("sideQuests"), Destination::make(C::sideQuests));
+        add(QStringLiteral("fines"), Destination::make(C::fines));
+        add(QStringLiteral("fineCatalog"), Destination::make(C::fineCatalog));
+        add(QStringLiteral("league"), Destination::make(C::league));
+        add(QStringLiteral("reports"), Destination::make(C::reports));
+        add(QStringLiteral("report (box score)"), Destination::report(QStringLiteral("box-score")));
+        add(QStringLiteral("dutyRewards"), Destination::make(C::dutyRewards));
+        add(QStringLiteral("teamBenchmarks"), Destination::make(C::teamBenchmarks));
+        add(QStringLiteral("benchmarkDetail (line run)"),
+            Destination::withID(C::benchmarkDetail, QStringLiteral("team-first-line-run")));
+        if (role != Role::coach)
+            return list;
+        withEvent(QStringLiteral("attendance (last training)"), C::attendance, false, true);
+        withEvent(QStringLiteral("trainingGroups (next training)"), C::trainingGroups, false, false);
+        withEvent(QStringLiteral("pointAwards (last training)"), C::pointAwards, false, true);
+        withEvent(QStringLiteral("matchPlan (next match)"), C::matchPlan, true, false);
+        add(QStringLiteral("teamMember"), Destination::withID(C::teamMember, QStringLiteral("player-ana")));
+        add(QStringLiteral("deleteTeam"), Destination::withID(C::deleteTeam, QStringLiteral("team-first")));
+        add(QStringLiteral("testDay"), Destination::make(C::testDay));
+        add(QStringLiteral("videoReview (first demo review)"),
+            Destination::withID(C::videoReview, QStringLiteral("review-demo-1")));
+        return list;
+    }
+
+    void report() {
+        QList<screenaudit::Fault> open;
+        QList<screenaudit::Fault> known;
+        for (const screenaudit::Fault& fault : m_auditor.faults) {
+            bool isKnown = false;
+            for (const screenaudit::KnownFault& k : knownFaults())
+                isKnown = isKnown || k.matches(fault);
+            (isKnown ? known : open).append(fault);
+        }
+        std::printf("Screen audit: %s\n", qPrintable(m_auditor.counts.text()));
+        std::printf("Screen audit: %d faults, %d of them known\n", int(m_auditor.faults.size()), int(known.size()));
+        for (const screenaudit::Fault& fault : known)
+            std::printf("  known %s\n", qPrintable(fault.line()));
+        for (const screenaudit::Fault& fault : open)
+            std::printf("  FAULT %s\n", qPrintable(fault.line()));
+        std::fflush(stdout);
+        EXPECT_TRUE(open.isEmpty()) << open.size() << " faults (listed above)";
+    }
+
+    screenaudit::Auditor m_auditor;
+    QString m_state;
+};
+
+TEST_F(ScreenAudit, CoachLight) {
+    auditRole(Role::coach, QStringLiteral("light"));
+}
+
+TEST_F(ScreenAudit, CoachDark) {
+    auditRole(Role::coach, QStringLiteral("dark"));
+}
+
+TEST_F(ScreenAudit, PlayerLight) {
+    auditRole(Role::player, QStringLiteral("light"));
+}
+
+TEST_F(ScreenAudit, PlayerDark) {
+    auditRole(Role::player, QStringLiteral("dark"));
+}
+
+TEST_F(ScreenAudit, GuestLight) {
+    auditRole(Role::guest, QStringLiteral("light"));
+}
+
+TEST_F(ScreenAudit, GuestDark) {
+    auditRole(Role::guest, QStringLiteral("dark"));
+}
+
+} // namespace

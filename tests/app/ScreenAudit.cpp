@@ -578,14 +578,23 @@ void Auditor::checkWheel(QWidget* window) {
         ++counts.valueControls;
         const QString before = valueOf(w);
         const int writesBefore = writes ? writes() : 0;
+        // A slider may move on its own (a playing video's position): only a move the slider
+        // took as the user's counts.
+        auto* slider = qobject_cast<QAbstractSlider*>(w);
+        int userMoves = 0;
+        QMetaObject::Connection moves;
+        if (slider)
+            moves = QObject::connect(slider, &QAbstractSlider::actionTriggered, [&userMoves](int) { ++userMoves; });
         for (int notch : {-120, 120, 120}) {
             wheelOver(w, notch);
             testsupport::ui::settle();
-            if (valueOf(w) != before) {
+            const bool changed = slider ? userMoves > 0 : valueOf(w) != before;
+            if (changed) {
                 fault(Check::wheel, w, QStringLiteral("the wheel changed %1 to %2").arg(before, valueOf(w)));
                 break;
             }
         }
+        QObject::disconnect(moves);
         if (writes && writes() != writesBefore)
             fault(Check::wheel, w, QStringLiteral("the wheel wrote to the server %1 times").arg(writes() - writesBefore));
     }

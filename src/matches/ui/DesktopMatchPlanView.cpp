@@ -2,6 +2,8 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCFeedback.h"
@@ -29,6 +31,8 @@
 #include <QStackedLayout>
 #include <QTimeZone>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QString DesktopMatchPlanView::subtitleText(const MatchPlan& plan, bool canManage, const QLocale& locale) {
     QStringList parts{formatDateFields(plan.event.date, "EEEdMMMjmm", QTimeZone::systemTimeZone(), locale)};
@@ -144,7 +148,13 @@ DesktopMatchPlanView::DesktopMatchPlanView(AppStore& store, QString eventID,
     m_outlineScroll->setWidgetResizable(true);
     m_outlineScroll->setFrameShape(QFrame::NoFrame);
     m_outlineScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_outlineScroll->setFixedWidth(200);
+    // 200 px at the normal text size, growing with larger text so the section titles stay whole.
+    const auto fitOutline = [outline = m_outlineScroll] {
+        const double grow = std::max(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0);
+        outline->setFixedWidth(int(200 * grow));
+    };
+    fitOutline();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_outlineScroll, fitOutline);
     columns->addWidget(m_outlineScroll);
     m_outlineDivider = new QFrame;
     m_outlineDivider->setFrameShape(QFrame::VLine);

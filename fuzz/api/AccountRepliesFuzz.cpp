@@ -7,6 +7,7 @@
 // APIError of an error reply) is fine; anything else is a bug, and what decodes writes again
 // and reads. Replies the client reads through a small wrapper of its own are mirrored here,
 // field for field.
+#include "../FuzzRoundTrip.h"
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "api/MobileAPI.h"
@@ -80,16 +81,6 @@ struct AccountReplyRegistration {
     static constexpr auto coding = coding::fields(coding::field("registered", &AccountReplyRegistration::registered));
 };
 
-template <class T> void accountReplyRoundTrip(QByteArrayView body) {
-    T value;
-    try {
-        value = coding::decode<T>(body, coding::wire());
-    } catch (const coding::DecodeError&) {
-        return;
-    }
-    (void)coding::decode<T>(coding::encode(value, coding::wire()), coding::wire());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,31 +89,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     switch (data[0] % 22) {
     case 0:
-        accountReplyRoundTrip<WebSignIn::Inspection>(body);
+        fuzzsupport::roundTrip<WebSignIn::Inspection>(body);
         break;
     case 1:
-        accountReplyRoundTrip<PlayerQRLanding>(body);
+        fuzzsupport::roundTrip<PlayerQRLanding>(body);
         break;
     case 2:
-        accountReplyRoundTrip<AccountReplyUser>(body); // a QR claim, a takeover, the bootstrap's account
+        fuzzsupport::roundTrip<AccountReplyUser>(body); // a QR claim, a takeover, the bootstrap's account
         break;
     case 3:
-        accountReplyRoundTrip<AccountReplyUserID>(body); // a claim link, "auth/me" of the session check
+        fuzzsupport::roundTrip<AccountReplyUserID>(body); // a claim link, "auth/me" of the session check
         break;
     case 4:
-        accountReplyRoundTrip<AccountReplyRequested>(body);
+        fuzzsupport::roundTrip<AccountReplyRequested>(body);
         break;
     case 5:
-        accountReplyRoundTrip<AccountReplyVerified>(body);
+        fuzzsupport::roundTrip<AccountReplyVerified>(body);
         break;
     case 6:
-        accountReplyRoundTrip<AccountReplyEmail>(body);
+        fuzzsupport::roundTrip<AccountReplyEmail>(body);
         break;
     case 7:
-        accountReplyRoundTrip<AccountReplyFeed>(body);
+        fuzzsupport::roundTrip<AccountReplyFeed>(body);
         break;
     case 8:
-        accountReplyRoundTrip<AccountReplyIdentity>(body);
+        fuzzsupport::roundTrip<AccountReplyIdentity>(body);
         break;
     case 9: {
         SessionTokens tokens;
@@ -147,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
     case 12:
-        accountReplyRoundTrip<SupabaseAuth::Configuration>(body);
+        fuzzsupport::roundTrip<SupabaseAuth::Configuration>(body);
         break;
     case 13:
         try {
@@ -157,28 +148,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
     case 14:
-        accountReplyRoundTrip<AccountDeletionSummary>(body);
+        fuzzsupport::roundTrip<AccountDeletionSummary>(body);
         break;
     case 15:
-        accountReplyRoundTrip<MemberTakeover>(body);
+        fuzzsupport::roundTrip<MemberTakeover>(body);
         break;
     case 16:
-        accountReplyRoundTrip<NotificationPreferences>(body);
+        fuzzsupport::roundTrip<NotificationPreferences>(body);
         break;
     case 17:
-        accountReplyRoundTrip<LanguagePreference>(body);
+        fuzzsupport::roundTrip<LanguagePreference>(body);
         break;
     case 18:
-        accountReplyRoundTrip<NotificationRoute>(body);
+        fuzzsupport::roundTrip<NotificationRoute>(body);
         break;
     case 19:
-        accountReplyRoundTrip<PendingPlayerQRClaim>(body);
+        fuzzsupport::roundTrip<PendingPlayerQRClaim>(body);
         break;
     case 20:
-        accountReplyRoundTrip<AccountReplyCreated>(body);
+        fuzzsupport::roundTrip<AccountReplyCreated>(body);
         break;
     default:
-        accountReplyRoundTrip<AccountReplyRegistration>(body);
+        fuzzsupport::roundTrip<AccountReplyRegistration>(body);
         break;
     }
     return 0;

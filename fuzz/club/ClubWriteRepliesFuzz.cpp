@@ -3,6 +3,7 @@
 // licences and duties, and a fine catalogue item. The first byte picks the reply, the rest
 // is the body. A DecodeError is fine; anything else is a bug, and what decodes writes again
 // and reads. The store's replies that only wrap a record are mirrored here, field for field.
+#include "../FuzzRoundTrip.h"
 #include "api/contracts/ClubOrganization.h"
 #include "club/FineContracts.h"
 #include "club/HallTimes.h"
@@ -54,16 +55,6 @@ struct ClubWriteLicence {
     static constexpr auto coding = coding::fields(coding::field("licence", &ClubWriteLicence::licence));
 };
 
-template <class T> void clubWriteReplyRoundTrip(QByteArrayView body) {
-    T value;
-    try {
-        value = coding::decode<T>(body, coding::wire());
-    } catch (const coding::DecodeError&) {
-        return;
-    }
-    (void)coding::decode<T>(coding::encode(value, coding::wire()), coding::wire());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,43 +63,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     switch (data[0] % 13) {
     case 0:
-        clubWriteReplyRoundTrip<ClubWriteHallSaved>(body);
+        fuzzsupport::roundTrip<ClubWriteHallSaved>(body);
         break;
     case 1:
-        clubWriteReplyRoundTrip<ClubWriteSlotSaved>(body);
+        fuzzsupport::roundTrip<ClubWriteSlotSaved>(body);
         break;
     case 2:
-        clubWriteReplyRoundTrip<ClubWriteClosureSaved>(body);
+        fuzzsupport::roundTrip<ClubWriteClosureSaved>(body);
         break;
     case 3:
-        clubWriteReplyRoundTrip<ClubWriteRemoved>(body);
+        fuzzsupport::roundTrip<ClubWriteRemoved>(body);
         break;
     case 4:
-        clubWriteReplyRoundTrip<ClubWriteSeriesLinked>(body);
+        fuzzsupport::roundTrip<ClubWriteSeriesLinked>(body);
         break;
     case 5:
-        clubWriteReplyRoundTrip<ClubWriteTeam>(body);
+        fuzzsupport::roundTrip<ClubWriteTeam>(body);
         break;
     case 6:
-        clubWriteReplyRoundTrip<ClubWriteAdministrator>(body);
+        fuzzsupport::roundTrip<ClubWriteAdministrator>(body);
         break;
     case 7:
-        clubWriteReplyRoundTrip<ClubWriteRefereeMatch>(body);
+        fuzzsupport::roundTrip<ClubWriteRefereeMatch>(body);
         break;
     case 8:
-        clubWriteReplyRoundTrip<ClubWriteLicence>(body);
+        fuzzsupport::roundTrip<ClubWriteLicence>(body);
         break;
     case 9:
-        clubWriteReplyRoundTrip<OwnRefereeLicenceList>(body);
+        fuzzsupport::roundTrip<OwnRefereeLicenceList>(body);
         break;
     case 10:
-        clubWriteReplyRoundTrip<OwnRefereeDutyList>(body);
+        fuzzsupport::roundTrip<OwnRefereeDutyList>(body);
         break;
     case 11:
-        clubWriteReplyRoundTrip<APIContracts::FineCatalogMutation>(body);
+        fuzzsupport::roundTrip<APIContracts::FineCatalogMutation>(body);
         break;
     default:
-        clubWriteReplyRoundTrip<APIContracts::FineCatalog>(body);
+        fuzzsupport::roundTrip<APIContracts::FineCatalog>(body);
         break;
     }
     return 0;

@@ -3,6 +3,7 @@
 // attendance, predefined guests, sessions and the hall-move options. The first byte picks the
 // reply, the rest is the body. A DecodeError is fine; anything else is a bug, and what
 // decodes writes again and reads.
+#include "../FuzzRoundTrip.h"
 #include "api/contracts/AttendanceContracts.h"
 #include "api/contracts/EventContracts.h"
 #include "api/contracts/PredefinedGuest.h"
@@ -23,16 +24,6 @@ struct EventReplyMoved {
     static constexpr auto coding = coding::fields(coding::field("id", &EventReplyMoved::id));
 };
 
-template <class T> void eventReplyRoundTrip(QByteArrayView body) {
-    T value;
-    try {
-        value = coding::decode<T>(body, coding::wire());
-    } catch (const coding::DecodeError&) {
-        return;
-    }
-    (void)coding::decode<T>(coding::encode(value, coding::wire()), coding::wire());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,46 +33,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace APIContracts;
     switch (data[0] % 14) {
     case 0:
-        eventReplyRoundTrip<EventMutation>(body);
+        fuzzsupport::roundTrip<EventMutation>(body);
         break;
     case 1:
-        eventReplyRoundTrip<EventPositionMutation>(body);
+        fuzzsupport::roundTrip<EventPositionMutation>(body);
         break;
     case 2:
-        eventReplyRoundTrip<EventReplyMoved>(body);
+        fuzzsupport::roundTrip<EventReplyMoved>(body);
         break;
     case 3:
-        eventReplyRoundTrip<GroupGeneration>(body);
+        fuzzsupport::roundTrip<GroupGeneration>(body);
         break;
     case 4:
-        eventReplyRoundTrip<GroupCandidates>(body);
+        fuzzsupport::roundTrip<GroupCandidates>(body);
         break;
     case 5:
-        eventReplyRoundTrip<PointMutation>(body);
+        fuzzsupport::roundTrip<PointMutation>(body);
         break;
     case 6:
-        eventReplyRoundTrip<PointAwards>(body);
+        fuzzsupport::roundTrip<PointAwards>(body);
         break;
     case 7:
-        eventReplyRoundTrip<MatchRatingMutation>(body);
+        fuzzsupport::roundTrip<MatchRatingMutation>(body);
         break;
     case 8:
-        eventReplyRoundTrip<PendingMatchRatings>(body);
+        fuzzsupport::roundTrip<PendingMatchRatings>(body);
         break;
     case 9:
-        eventReplyRoundTrip<Attendees>(body);
+        fuzzsupport::roundTrip<Attendees>(body);
         break;
     case 10:
-        eventReplyRoundTrip<CoachAttendance>(body);
+        fuzzsupport::roundTrip<CoachAttendance>(body);
         break;
     case 11:
-        eventReplyRoundTrip<PredefinedGuests>(body);
+        fuzzsupport::roundTrip<PredefinedGuests>(body);
         break;
     case 12:
-        eventReplyRoundTrip<Sessions>(body);
+        fuzzsupport::roundTrip<Sessions>(body);
         break;
     default:
-        eventReplyRoundTrip<HallMoveOptions>(body);
+        fuzzsupport::roundTrip<HallMoveOptions>(body);
         break;
     }
     return 0;

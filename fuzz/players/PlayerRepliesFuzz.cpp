@@ -2,6 +2,7 @@
 // or the team's cover addresses (the store's reply, mirrored field for field), the rest is
 // the body. A DecodeError is fine; anything else is a bug, and what decodes writes again and
 // reads.
+#include "../FuzzRoundTrip.h"
 #include "players/PlayerCover.h"
 
 #include <QMap>
@@ -15,16 +16,6 @@ struct PlayerRepliesCovers {
     static constexpr auto coding = coding::fields(coding::field("covers", &PlayerRepliesCovers::covers));
 };
 
-template <class T> void playerReplyRoundTrip(QByteArrayView body) {
-    T value;
-    try {
-        value = coding::decode<T>(body, coding::wire());
-    } catch (const coding::DecodeError&) {
-        return;
-    }
-    (void)coding::decode<T>(coding::encode(value, coding::wire()), coding::wire());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArrayView body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     if (data[0] % 2 == 0)
-        playerReplyRoundTrip<PlayerCoverResponse>(body);
+        fuzzsupport::roundTrip<PlayerCoverResponse>(body);
     else
-        playerReplyRoundTrip<PlayerRepliesCovers>(body);
+        fuzzsupport::roundTrip<PlayerRepliesCovers>(body);
     return 0;
 }

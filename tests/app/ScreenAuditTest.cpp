@@ -194,7 +194,12 @@ class ScreenAudit : public ShellTest {
 protected:
     // Audits every screen of `role` in `appearance` at both text sizes.
     void auditRole(Role role, const QString& appearance) {
+        // BRINDLECOT_AUDIT_SIZE keeps one text size ("large", "accessibility5") for a person
+        // looking into a fault.
+        const QString onlySize = qEnvironmentVariable("BRINDLECOT_AUDIT_SIZE");
         for (const TypeSize& size : kTypeSizes) {
+            if (!onlySize.isEmpty() && onlySize != QLatin1String(size.name))
+                continue;
             SCOPED_TRACE(size.name);
             auditState(role, appearance, size);
             if (HasFatalFailure())
@@ -257,6 +262,10 @@ private:
     }
 
     void auditScreen(QWidget* window, const QString& screen) {
+        // BRINDLECOT_AUDIT_SCREEN audits only the screens whose name holds it; the others are
+        // still opened on the way.
+        if (const QString only = qEnvironmentVariable("BRINDLECOT_AUDIT_SCREEN"); !only.isEmpty() && !screen.contains(only))
+            return;
         SCOPED_TRACE(screen.toStdString());
         waitQuiet(window);
         // For a person looking into a fault: the widgets of the screens whose name holds

@@ -2,6 +2,7 @@
 
 #include "design/BCComponentKit.h"
 #include "design/BCPaint.h"
+#include "design/BrindleTokens.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -180,6 +181,8 @@ void BCDesktopTable::fitRows() {
         return;
     auto* view = static_cast<QAbstractItemView*>(m_table);
     QHeaderView* columns = m_columns;
+    // Columns first: a row of wrapping cell widgets is as tall as its columns make it.
+    fitColumns();
     for (const auto& [column, minimum] : m_options.contentColumns) {
         if (column >= model->columnCount())
             continue;
@@ -188,9 +191,72 @@ void BCDesktopTable::fitRows() {
             columns->resizeSection(column, wanted);
     }
     for (int row = 0; row < model->rowCount(); ++row) {
-        const int wanted = m_options.fitRowsToContents ? std::max(height, view->sizeHintForRow(row)) : height;
+        const int wanted = m_options.fitRowsToContents ? std::max(height, rowContentHeight(row)) : height;
         if (rows->sectionSize(row) != wanted)
             rows->resizeSection(row, wanted);
+    }
+}
+
+int BCDesktopTable::rowContentHeight(int row) const {
+    int height = static_cast<QAbstractItemView*>(m_table)->sizeHintForRow(row);
+    // A cell widget whose text wraps needs the height its column's width gives it, which its
+    // size hint (taken at a width of its own choosing) does not tell.
+    const QAbstractItemModel* model = m_table->model();
+    const int grid = m_table->showGrid() ? 1 : 0; // a cell gives its grid line
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (m_table->isColumnHidden(column))
+            continue;
+        const QWidget* cell = m_table->indexWidget(model->index(row, column));
+        if (cell && cell->hasHeightForWidth())
+            height = std::max(height, cell->heightForWidth(m_table->columnWidth(column) - grid) + grid);
+    }
+    return height;
+}
+
+int BCDesktopTable::columnWidth(int column, int normal) const {
+    const double grown = BC::typeScale(BCEnvironment::instance().typeSize()) / BC::typeScale(BC::DynamicTypeSize::large);
+    if (grown <= 1 || !m_columns)
+        return normal;
+    QHeaderView* columns = m_columns;
+    const int needs = std::max(columns->sectionSizeHint(column),
+                               static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(column));
+    return std::max(normal, std::min(needs, int(std::ceil(normal * grown))));
+}
+
+void BCDesktopTable::setColumnWidths(QList<std::pair<int, int>> widths) {
+    m_options.columnWidths = std::move(widths);
+    fitRows();
+}
+
+void BCDesktopTable::fitColumns() {
+    if (!m_columns || !m_table->model())
+        return;
+    QHeaderView* header = m_columns;
+    const int count = m_table->model()->columnCount();
+    int stretched = -1;
+    if (header->stretchLastSection())
+        for (int visual = header->count() - 1; visual >= 0 && stretched < 0; --visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                stretched = header->logicalIndex(visual);
+    for (const auto& [column, normal] : m_options.columnWidths) {
+        if (column >= count)
+            continue;
+        const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
+        if (mode == QHeaderView::Stretch || mode == QHeaderView::ResizeToContents)
+            continue;
+        const int wanted = columnWidth(column, normal);
+        if (column == stretched) {
+            // The last column fills what the others leave, and never less than this.
+            header->resizeSection(column, wanted);
+            continue;
+        }
+        const int current = header->sectionSize(column);
+        const auto fitted = m_fittedWidths.constFind(column);
+        if (mode == QHeaderView::Interactive && fitted != m_fittedWidths.cend() && *fitted != current)
+            continue; // the user's width
+        if (current != wanted)
+            header->resizeSection(column, wanted);
+        m_fittedWidths.insert(column, wanted);
     }
 }
 

@@ -4,6 +4,7 @@
 // the selection is a soft tint on which every text colour stays readable, rows grow with the
 // text size, the sort indicator starts where the screen's order starts, and a reload keeps
 // the selected row (by its identifier) and the scroll position.
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,11 @@ public:
         bool fitRowsToContents = false;
         // Columns at least as wide as their header and cells (amounts), from a minimum width.
         QList<std::pair<int, int>> contentColumns = {};
+        // Columns and their widths at the normal text size. At a larger size such a column
+        // widens to what its header and cells need, by at most as much as the text grew, so
+        // that what fits at the normal size fits at every size (and what elides by design
+        // still elides). A width the user drags stays; a stretched column is left alone.
+        QList<std::pair<int, int>> columnWidths = {};
         // The column and direction the screen's order starts with; none without a sort.
         int sortColumn = -1;
         Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -56,8 +62,13 @@ public:
 
     // The height a row gets at the table's font: lines × line spacing + padding.
     int rowHeight() const;
-    // Sets the rows' heights again (after rows changed or their widgets did).
+    // Sets the columns' widths and the rows' heights again (after rows changed or their
+    // widgets did).
     void fitRows();
+    // Replaces the columns' normal-size widths (for tables whose columns change) and fits.
+    void setColumnWidths(QList<std::pair<int, int>> widths);
+    // The width `column` gets for a normal-size width of `normal` at the current text size.
+    int columnWidth(int column, int normal) const;
     // The selection's fill and text in `widget`'s appearance.
     static QColor selectionFill(const QWidget* widget);
     static QColor selectionText(const QWidget* widget);
@@ -76,6 +87,8 @@ private:
     void remember();
     void restore();
     void watchModel();
+    void fitColumns();
+    int rowContentHeight(int row) const;
 
     QTableView* m_table;
     Options m_options;
@@ -86,6 +99,8 @@ private:
     QPointer<QObject> m_model;
     int m_reloads = 0;
     bool m_applyingPalette = false;
+    // The widths this table gave its columns, to tell them from a width the user dragged.
+    QHash<int, int> m_fittedWidths;
     QVariant m_keptID;
     int m_keptScroll = 0;
     int m_keptHorizontalScroll = 0;

@@ -273,11 +273,10 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
-    m_tableKit = BCDesktopTable::install(m_table, {.sortColumn = 0, .sortOrder = Qt::AscendingOrder});
-    m_table->horizontalHeader()->resizeSection(0, 220);
-    m_table->horizontalHeader()->resizeSection(1, 260);
+    m_tableKit = BCDesktopTable::install(m_table, {.columnWidths = {{0, 220}, {1, 260}, {2, 80}},
+                                                   .sortColumn = 0,
+                                                   .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    m_table->horizontalHeader()->resizeSection(2, 80);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         sortBy(section == 0 ? desktopclub::SortKey::name
@@ -304,8 +303,14 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
 
     m_inspector = new QWidget;
     m_inspector->setObjectName(QStringLiteral("macClubTeams-inspectorPane"));
-    m_inspector->setMinimumWidth(260);
-    m_inspector->setMaximumWidth(380);
+    // 260 to 380 px at the normal text size, up to 1.6 times that with larger text.
+    const auto fitInspector = [inspector = m_inspector] {
+        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+        inspector->setMinimumWidth(int(260 * grow));
+        inspector->setMaximumWidth(int(380 * grow));
+    };
+    fitInspector();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_inspector, fitInspector);
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     m_administrators = new DesktopClubAdministrators(

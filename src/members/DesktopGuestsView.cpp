@@ -342,13 +342,13 @@ DesktopGuestsView::DesktopGuestsView(AppStore& store, QWidget* parent)
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(true);
     // A name over its e-mail note; the position menus and actions take their own height.
-    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2, .minimumRowHeight = 44, .fitRowsToContents = true});
-    m_table->horizontalHeader()->resizeSection(0, 220);
-    m_table->horizontalHeader()->resizeSection(1, 150);
-    m_table->horizontalHeader()->resizeSection(2, 140);
-    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
-    m_table->horizontalHeader()->resizeSection(3, 70);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The actions fill what the other columns leave, and at least their buttons' room.
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
+                                                   .minimumRowHeight = 44,
+                                                   .fitRowsToContents = true,
+                                                   .columnWidths = {{0, 220}, {1, 150}, {2, 140}, {3, 70}, {4, 320}}});
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Fixed);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
     loadedLayout->addWidget(m_table, 1);
     m_content->addWidget(loaded);

@@ -723,6 +723,7 @@ void DesktopRosterView::apply(const Model& model) {
     m_table->horizontalHeader()->setSortIndicator(m_model->sectionOf(sortColumn),
                                                   first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     QHeaderView* header = m_table->horizontalHeader();
+    QList<std::pair<int, int>> widths;
     const auto width = [&](DesktopRosterModel::Column column, int size, bool fixed) {
         const int section = m_model->sectionOf(column);
         if (section < 0)
@@ -731,8 +732,7 @@ void DesktopRosterView::apply(const Model& model) {
         // A column the user may widen starts as wide as its widest cell.
         if (!fixed)
             size = std::max(size, static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(section));
-        if (header->sectionSize(section) < size || fixed)
-            header->resizeSection(section, size);
+        widths.append({section, size});
     };
     width(DesktopRosterModel::jersey, 36, true);
     width(DesktopRosterModel::name, 240, false);
@@ -740,6 +740,8 @@ void DesktopRosterView::apply(const Model& model) {
     width(DesktopRosterModel::account, 140, false);
     width(DesktopRosterModel::sessions, 70, true);
     width(DesktopRosterModel::points, 70, true);
+    // At a larger text size the table widens them further as their texts need.
+    BCDesktopTable::of(m_table)->setColumnWidths(std::move(widths));
     m_inspector->setVisible(model.inspectorShown);
     showPage(model.inspectorShown ? model.inspected : std::nullopt);
 }

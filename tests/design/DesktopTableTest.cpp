@@ -210,6 +210,85 @@ TEST_F(DesktopTableTest, RowsGrowWithTheTextSize) {
     EXPECT_GE(table->rowHeight(4), 2 * lineHeight + options.rowPadding);
 }
 
+// The width a cell's painted text needs, as its delegate measures it at the table's font.
+int desktopTableCellNeeds(QTableView* table, int row, int column) {
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.font = table->font();
+    option.rect = table->visualRect(table->model()->index(row, column));
+    option.widget = table;
+    const QModelIndex index = table->model()->index(row, column);
+    return table->itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+TEST_F(DesktopTableTest, ColumnsAndRowsGrowWithTheTextSizeAndHoldTheirCells) {
+    // Columns of texts, of a cell widget whose text wraps, a text that elides by design, and
+    // a last column that fills the rest, each measured for the normal size.
+    auto* table = new QTableWidget(3, 4);
+    table->setHorizontalHeaderLabels({QStringLiteral("Day"), QStringLiteral("Fine"), QStringLiteral("Note"),
+                                      QStringLiteral("Actions")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
+    const QString note = QStringLiteral("A note much longer than its column holds at any size, read in full elsewhere");
+    for (int row = 0; row < 3; ++row) {
+        auto* day = new QTableWidgetItem(QStringLiteral("Tue 29"));
+        day->setData(Qt::UserRole, QString::number(row));
+        table->setItem(row, 0, day);
+        auto* fine = new BCTextLabel(QStringLiteral("Missed training without notice, the second time this month, "
+                                                    "after the reminder in the team chat"),
+                                     [] { return BC::Typography::body(); }, BC::Desktop::Colors::text);
+        fine->setWordWrap(true);
+        table->setCellWidget(row, 1, fine);
+        auto* noteItem = new QTableWidgetItem(note);
+        noteItem->setToolTip(note);
+        table->setItem(row, 2, noteItem);
+        if (row == 0)
+            continue; // a row as tall as its wrapping text alone
+        auto* actions = new QWidget;
+        auto* line = new QHBoxLayout(actions);
+        line->addWidget(new QPushButton(QStringLiteral("Make team member")));
+        line->addWidget(new QPushButton(QStringLiteral("Remove")));
+        table->setCellWidget(row, 3, actions);
+    }
+    TablePage page(table);
+    page.window.resize(900, 400);
+    const QList<std::pair<int, int>> widths{{0, 80}, {1, 240}, {2, 120}, {3, 300}};
+    BCDesktopTable::install(table, {.fitRowsToContents = true, .columnWidths = widths});
+    page.show();
+    // The normal size keeps the widths it was given.
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(table->columnWidth(column), widths.at(column).second) << column;
+    auto* fine = static_cast<QLabel*>(table->cellWidget(0, 1));
+    EXPECT_GE(fine->height(), fine->heightForWidth(fine->width()));
+    const int normalRow = table->rowHeight(0);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    const double grown = BC::typeScale(BC::DynamicTypeSize::accessibility5);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(table->columnWidth(column), header->sectionSizeHint(column));
+        EXPECT_LE(table->columnWidth(column), std::ceil(widths.at(column).second * grown));
+    }
+    EXPECT_GE(table->columnWidth(0), desktopTableCellNeeds(table, 0, 0));
+    // The elided note grows no more than the text did.
+    EXPECT_GT(table->columnWidth(2), 120);
+    EXPECT_LT(table->columnWidth(2), desktopTableCellNeeds(table, 0, 2));
+    // Every button gets its title's room, and the wrapping text its height.
+    for (QPushButton* button : table->cellWidget(1, 3)->findChildren<QPushButton*>())
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    EXPECT_GE(fine->height(), fine->heightForWidth(fine->width()));
+    EXPECT_GT(table->rowHeight(0), normalRow);
+
+    // A width the user drags stays through a change of text size.
+    header->resizeSection(1, 500);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+    EXPECT_EQ(table->columnWidth(1), 500);
+    EXPECT_EQ(table->columnWidth(0), 80);
+}
+
 TEST_F(DesktopTableTest, SecondaryTextReadsOnTheSelectionInBothAppearances) {
     for (const char* scheme : {"light", "dark"}) {
         SCOPED_TRACE(scheme);

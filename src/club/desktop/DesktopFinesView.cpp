@@ -254,17 +254,12 @@ DesktopFinesView::DesktopFinesView(AppStore& store, QWidget* parent)
                                                    .minimumRowHeight = 44,
                                                    .fitRowsToContents = true,
                                                    .contentColumns = {{4, 80}},
+                                                   .columnWidths = {{0, 70}, {1, 150}, {2, 190}, {3, 110}, {5, 150}},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::DescendingOrder});
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
-    header->resizeSection(0, 70);
-    header->resizeSection(1, 150);
-    header->resizeSection(2, 190);
-    header->resizeSection(3, 110);
     header->setSectionResizeMode(4, QHeaderView::Fixed);
-    header->resizeSection(4, 80);
-    header->resizeSection(5, 150);
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         if (section == 0)
             sortBy(desktopfines::SortKey::issuedAt);

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -156,8 +157,14 @@ QString DesktopRefereeDutiesPane::dutyStatus(const RefereeDuties& board, const R
 
 DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("refereeDutiesPane"));
-    setMinimumWidth(340);
-    setMaximumWidth(520);
+    // 340 to 520 px at the normal text size, up to 1.6 times that with larger text.
+    const auto fitWidth = [this] {
+        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+        setMinimumWidth(int(340 * grow));
+        setMaximumWidth(int(520 * grow));
+    };
+    fitWidth();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, fitWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -167,9 +174,9 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     header->addWidget(refereesText(tr("Referee duties"), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text));
     auto* note = refereesText(tr("· entered by hand, e.g. cup matches"), [] { return BC::Typography::body(); },
                               BC::Desktop::Colors::textSecondary);
-    note->setWordWrap(false);
-    header->addWidget(note);
-    header->addStretch(1);
+    // One line where it fits; under larger text it wraps beside the title.
+    note->setPrefersNaturalWidth(true);
+    header->addWidget(note, 1);
     m_openBadge = refereesText(QString(), [] {
         QFont f = BC::Typography::callout();
         f.setWeight(QFont::DemiBold);
@@ -401,13 +408,14 @@ DesktopRefereesView::DesktopRefereesView(AppStore& store, QWidget* parent) : QWi
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
     // Two-line names; the pills sit in rows that grow with the text.
-    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2, .fitRowsToContents = true,
-                                                   .sortColumn = m_sortColumn, .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->horizontalHeader()->setMinimumSectionSize(60);
-    for (const auto& [column, width] : {std::pair{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}})
-        m_table->setColumnWidth(column, width);
+    m_tableKit = BCDesktopTable::install(m_table, {.rowLines = 2,
+                                                   .fitRowsToContents = true,
+                                                   .columnWidths = {{1, 70}, {2, 120}, {3, 120}, {4, 120}, {5, 60}},
+                                                   .sortColumn = m_sortColumn,
+                                                   .sortOrder = m_sortOrder});
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {

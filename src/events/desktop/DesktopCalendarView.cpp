@@ -665,21 +665,19 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setMinimumSectionSize(60);
     // The Date cell's day over its time.
     BCDesktopTable::install(m_table, {.rowLines = 2,
                                       .rowPadding = 6,
                                       .minimumRowHeight = 40,
+                                      .columnWidths = {{0, 120}, {1, 260}, {2, 140}, {3, 70}, {4, 70}, {5, 80}, {6, 160}},
                                       .sortColumn = m_sort.key == desktopevents::CalendarSortKey::date
                                                         ? int(DesktopCalendarTableModel::date)
                                                         : int(DesktopCalendarTableModel::event),
                                       .sortOrder = m_sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
                                       .idRole = DesktopCalendarTableModel::idRole});
     auto* header = m_table->horizontalHeader();
-    header->setStretchLastSection(true);
-    const int widths[] = {120, 260, 140, 70, 70, 80};
-    for (int column = 0; column < 6; ++column)
-        header->resizeSection(column, widths[column]);
-    header->setMinimumSectionSize(60);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == DesktopCalendarTableModel::date)
             sortBy(desktopevents::CalendarSortKey::date);

@@ -6,6 +6,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTextLabel.h"
@@ -80,11 +81,12 @@ DesktopVideoReviewsView::DesktopVideoReviewsView(AppStore& store, QWidget* paren
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The title takes what the counts and the date leave, and wraps in it.
+    BCDesktopTable::install(m_table, {.fitRowsToContents = true,
+                                      .columnWidths = {{1, 70}, {2, 60}, {3, 140}},
+                                      .idRole = kReviewsIDRole});
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    m_table->setColumnWidth(1, 70);
-    m_table->setColumnWidth(2, 60);
-    m_table->setColumnWidth(3, 140);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (const auto id = selection())
@@ -240,6 +242,7 @@ void DesktopVideoReviewsView::askToDelete(const VideoReviewSummary& review) {
 
 void DesktopVideoReviewsView::apply(const Model& model) {
     const std::optional<QString> selected = selection();
+    const BCDesktopTable::Reload keep(BCDesktopTable::of(m_table));
     m_table->setRowCount(int(model.reviews.size()));
     for (int row = 0; row < model.reviews.size(); ++row) {
         const VideoReviewSummary& review = model.reviews.at(row);

@@ -88,6 +88,8 @@ BCDesktopTable::BCDesktopTable(QTableView* table, Options options)
     m_ring = new BCDesktopTableRing(table);
     m_ring->show();
     table->installEventFilter(this);
+    if (!options.wrapColumns.isEmpty())
+        table->viewport()->installEventFilter(this);
     applyPalette();
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { applyPalette(); });
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
@@ -258,6 +260,28 @@ void BCDesktopTable::fitColumns() {
             header->resizeSection(column, wanted);
         m_fittedWidths.insert(column, wanted);
     }
+    for (const int column : m_options.wrapColumns) {
+        const auto fitted = m_fittedWidths.constFind(column);
+        if (fitted == m_fittedWidths.cend() || header->sectionSize(column) != *fitted)
+            continue;
+        const int over = header->length() - m_table->viewport()->width();
+        if (over <= 0)
+            break;
+        // Lines break between words, never inside one.
+        const QAbstractItemModel* model = m_table->model();
+        int widestWord = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, column);
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : m_table->font());
+            for (const QString& word : index.data(Qt::DisplayRole).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+        }
+        const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 4;
+        const int narrower = std::min(*fitted, std::max({*fitted / 2, widestWord + margins, *fitted - over}));
+        header->resizeSection(column, narrower);
+        m_fittedWidths.insert(column, narrower);
+    }
 }
 
 QColor BCDesktopTable::selectionFill(const QWidget* widget) {
@@ -296,6 +320,12 @@ QColor BCDesktopTable::readable(const QStyleOptionViewItem& option, const QColor
 }
 
 bool BCDesktopTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize && !m_fittingToWidth) {
+        // Wrapping columns give room by what the table shows.
+        m_fittingToWidth = true;
+        fitRows();
+        m_fittingToWidth = false;
+    }
     if (watched == m_table) {
         switch (event->type()) {
         case QEvent::FocusIn:

@@ -33,6 +33,10 @@ public:
         // that what fits at the normal size fits at every size (and what elides by design
         // still elides). A width the user drags stays; a stretched column is left alone.
         QList<std::pair<int, int>> columnWidths = {};
+        // Those of these columns whose text wraps: when the columns outgrow the table, they
+        // give up room in this order (each down to half its width or its widest word, the
+        // rows growing with their lines) so that the columns after them stay in view.
+        QList<int> wrapColumns = {};
         // The column and direction the screen's order starts with; none without a sort.
         int sortColumn = -1;
         Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -99,6 +103,7 @@ private:
     QPointer<QObject> m_model;
     int m_reloads = 0;
     bool m_applyingPalette = false;
+    bool m_fittingToWidth = false;
     // The widths this table gave its columns, to tell them from a width the user dragged.
     QHash<int, int> m_fittedWidths;
     QVariant m_keptID;

@@ -273,7 +273,11 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
-    m_tableKit = BCDesktopTable::install(m_table, {.columnWidths = {{0, 220}, {1, 260}, {2, 80}},
+    // At a larger text size the coaches' and teams' names wrap before the member counts leave
+    // the view.
+    m_tableKit = BCDesktopTable::install(m_table, {.fitRowsToContents = true,
+                                                   .columnWidths = {{0, 220}, {1, 260}, {2, 80}},
+                                                   .wrapColumns = {1, 0},
                                                    .sortColumn = 0,
                                                    .sortOrder = Qt::AscendingOrder});
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
@@ -303,20 +307,22 @@ DesktopClubTeamsView::DesktopClubTeamsView(AppStore& store, QWidget* parent)
 
     m_inspector = new QWidget;
     m_inspector->setObjectName(QStringLiteral("macClubTeams-inspectorPane"));
-    // 260 to 380 px at the normal text size, up to 1.6 times that with larger text.
-    const auto fitInspector = [inspector = m_inspector] {
-        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
-        inspector->setMinimumWidth(int(260 * grow));
-        inspector->setMaximumWidth(int(380 * grow));
-    };
-    fitInspector();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_inspector, fitInspector);
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     m_administrators = new DesktopClubAdministrators(
         store, [this](const Club::Person& person) { confirmRemoval(person); },
         [this](std::function<QCoro::Task<void>()> operation) { run(std::move(operation)); });
     inspectorLayout->addWidget(m_administrators);
+    // At least 260 px, and as wide as the administrators' rows and actions need (no fixed
+    // minimum, which would hide theirs); at most 380 px at the normal text size, up to 1.6
+    // times that with larger text.
+    inspectorLayout->addItem(new QSpacerItem(260, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    const auto fitInspector = [inspector = m_inspector] {
+        const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+        inspector->setMaximumWidth(int(380 * grow));
+    };
+    fitInspector();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, m_inspector, fitInspector);
     split->addWidget(m_inspector);
     split->setStretchFactor(0, 1);
     split->setSizes({600, 300});

@@ -289,6 +289,34 @@ TEST_F(DesktopTableTest, ColumnsAndRowsGrowWithTheTextSizeAndHoldTheirCells) {
     EXPECT_EQ(table->columnWidth(0), 80);
 }
 
+TEST_F(DesktopTableTest, WrappingColumnsGiveRoomSoTheLastColumnStaysInView) {
+    auto* table = new QTableWidget(2, 3);
+    table->setHorizontalHeaderLabels({QStringLiteral("Team"), QStringLiteral("Coach"), QStringLiteral("Members")});
+    for (int row = 0; row < 2; ++row) {
+        auto* team = new QTableWidgetItem(QStringLiteral("First Team"));
+        team->setData(Qt::UserRole, QString::number(row));
+        table->setItem(row, 0, team);
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Sam Whitaker")));
+        auto* members = new QTableWidgetItem(QStringLiteral("10"));
+        members->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, 2, members);
+    }
+    TablePage page(table);
+    page.window.resize(620, 400);
+    BCDesktopTable::install(table, {.fitRowsToContents = true,
+                                    .columnWidths = {{0, 220}, {1, 260}, {2, 80}},
+                                    .wrapColumns = {1, 0}});
+    page.show();
+    EXPECT_EQ(table->columnWidth(1), 260);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    settle();
+    // The member counts end inside the table; the names wrap between words, never inside one.
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+    const QFontMetrics metrics(table->font());
+    EXPECT_GT(table->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Whitaker")));
+    EXPECT_GE(table->rowHeight(0), 2 * metrics.height());
+}
+
 TEST_F(DesktopTableTest, SecondaryTextReadsOnTheSelectionInBothAppearances) {
     for (const char* scheme : {"light", "dark"}) {
         SCOPED_TRACE(scheme);

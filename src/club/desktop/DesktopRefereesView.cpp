@@ -168,22 +168,34 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* header = new QHBoxLayout;
+    auto* header = new QGridLayout;
     header->setContentsMargins(16, 12, 16, 12);
-    header->setSpacing(6);
-    header->addWidget(refereesText(tr("Referee duties"), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text));
+    header->setHorizontalSpacing(6);
+    header->setVerticalSpacing(2);
+    auto* title = refereesText(tr("Referee duties"), [] { return BC::Typography::headline(); }, BC::Desktop::Colors::text);
     auto* note = refereesText(tr("· entered by hand, e.g. cup matches"), [] { return BC::Typography::body(); },
                               BC::Desktop::Colors::textSecondary);
-    // One line where it fits; under larger text it wraps beside the title.
     note->setPrefersNaturalWidth(true);
-    header->addWidget(note, 1);
     m_openBadge = refereesText(QString(), [] {
         QFont f = BC::Typography::callout();
         f.setWeight(QFont::DemiBold);
         return f;
     }, BC::Colors::danger);
     m_openBadge->setObjectName(QStringLiteral("refereeDuties-open"));
-    header->addWidget(m_openBadge);
+    // The note follows the title on its line; under the accessibility sizes it has a line of
+    // its own below them.
+    const auto arrangeHeader = [header, title, note, badge = m_openBadge] {
+        for (QWidget* w : {title, note, badge})
+            header->removeWidget(w);
+        const bool below = BCKit::accessibilitySize();
+        header->addWidget(title, 0, 0);
+        header->addWidget(note, below ? 1 : 0, below ? 0 : 1, 1, below ? 3 : 1);
+        header->addWidget(badge, 0, 2, Qt::AlignRight);
+        header->setColumnStretch(1, below ? 0 : 1);
+        header->setColumnStretch(2, below ? 1 : 0);
+    };
+    arrangeHeader();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, arrangeHeader);
     outer->addLayout(header);
     outer->addWidget(new BCDivider);
     auto* scroll = new QScrollArea(this);
@@ -202,6 +214,11 @@ DesktopRefereeDutiesPane::DesktopRefereeDutiesPane(AppStore& store, QWidget* par
     m_tasks = new BCViewTasks(this);
     m_tasks->task(QStringLiteral("load"), [s](CancellationToken) -> QCoro::Task<void> { co_await s->loadRefereeDuties(); });
     refresh();
+}
+
+QSize DesktopRefereeDutiesPane::sizeHint() const {
+    const QSize wanted = QWidget::sizeHint();
+    return {std::min(wanted.width(), std::max(minimumWidth(), 520)), wanted.height()};
 }
 
 void DesktopRefereeDutiesPane::scheduleRefresh() {
@@ -230,10 +247,11 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
         auto* part = refereesText(text, [big] { return big ? BC::Typography::title2() : BC::Typography::caption(); },
                                   big ? BC::Desktop::Colors::text : BC::Desktop::Colors::textSecondary);
         part->setAlignment(Qt::AlignHCenter);
-        part->setFixedWidth(44);
+        // A weekday never breaks; the column is 44 px or what a larger text needs.
+        part->setWordWrap(false);
         badgeColumn->addWidget(part);
     }
-    badgeColumn->addStretch(1);
+    badgeColumn->addItem(new QSpacerItem(44, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
     line->addLayout(badgeColumn);
     auto* details = new QVBoxLayout;
     details->setSpacing(6);
@@ -248,11 +266,12 @@ QWidget* DesktopRefereeDutiesPane::matchRow(const RefereeDuties& board, const Re
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
+    // At least 84 px, and never narrower than a role's longest word.
+    grid->setColumnMinimumWidth(0, 84);
     for (int i = 0; i < match.duties.size(); ++i) {
         const RefereeDuties::Duty& duty = match.duties[i];
         auto* role = refereesText(Referees::label(duty.role), [] { return BC::Typography::body(); },
                                   BC::Desktop::Colors::textSecondary);
-        role->setMinimumWidth(84);
         grid->addWidget(role, i, 0);
         grid->addWidget(refereesText(duty.minLevel ? Referees::label(*duty.minLevel) + u'+' : QString(),
                                      [] { return BC::Typography::caption(); }, BC::Colors::accent),

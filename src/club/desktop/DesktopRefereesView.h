@@ -22,6 +22,9 @@ public:
     explicit DesktopRefereeDutiesPane(AppStore& store, QWidget* parent = nullptr);
     static QString dutyStatus(const RefereeDuties& board, const RefereeDuties::Duty& duty);
     void confirmRemove(const RefereeDuties::Match& match);
+    // What its rows ask for, up to 520 px or its minimum: under larger text the licences
+    // beside it keep their share.
+    QSize sizeHint() const override;
 
 signals:
     void editRequested(const RefereeDuties::Match& match);

@@ -164,6 +164,11 @@ QString subtitle(const QList<TeamMember>& members, bool coach) {
 
 namespace {
 
+// A position's pill: 18 px tall, or its text's height and a little room.
+double rosterPillHeight(const QFont& caption) {
+    return std::max(18.0, std::ceil(QFontMetricsF(caption).height()) + 2);
+}
+
 // The name and positions cells: painted from the row's values, never built as widgets.
 class DesktopRosterDelegate : public QStyledItemDelegate {
 public:
@@ -250,7 +255,8 @@ public:
                 font.setWeight(QFont::DemiBold);
                 const QString abbreviation = positionAbbreviation(code);
                 const double w = std::max(22.0, QFontMetricsF(font).horizontalAdvance(abbreviation) + 12);
-                const QRectF pill(area.left(), area.center().y() - 9, w, 18);
+                const double h = rosterPillHeight(font);
+                const QRectF pill(area.left(), area.center().y() - h / 2, w, h);
                 painter->fillPath(BC::roundedRect(pill, BC::Radius::full), bg.resolve(scheme));
                 painter->setFont(font);
                 painter->setPen(fg.resolve(scheme));

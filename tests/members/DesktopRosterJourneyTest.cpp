@@ -6,6 +6,7 @@
 
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "members/DeletionViews.h"
 #include "members/DesktopGuestsView.h"
 #include "members/DesktopRosterView.h"
@@ -150,6 +151,51 @@ TEST_F(DesktopRosterJourney, TheNewCoachOfTheHandOverTakesOverTheClub) {
     signIn(QStringLiteral("ben@brindlecot.test"));
     EXPECT_TRUE(store->isClubAdministrator());
     EXPECT_TRUE(store->canManageClub());
+}
+
+// A position's pill is as tall as a line of its letters at every text size.
+TEST_F(DesktopRosterJourney, ThePositionPillsHoldTheirLettersAtEveryTextSize) {
+    signIn(QString::fromLatin1(devbackend::DemoWorld::coachEmail));
+    const auto before = BCEnvironment::instance().typeSize();
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        DesktopRosterView roster(*store);
+        roster.resize(1400, 800);
+        roster.show();
+        ASSERT_TRUE(waitFor([&] { return roster.model().content == DesktopRosterView::Content::loaded; },
+                            kRosterJourneyWait));
+        settle();
+        QTableView* table = roster.table();
+        const auto* model = static_cast<const DesktopRosterModel*>(table->model());
+        const int column = model->sectionOf(DesktopRosterModel::positions);
+        int row = -1;
+        for (int r = 0; r < model->rowCount() && row < 0; ++r)
+            if (!model->index(r, column).data(DesktopRosterModel::positionRole).toString().isEmpty() &&
+                !table->selectionModel()->isRowSelected(r))
+                row = r;
+        ASSERT_GE(row, 0);
+        table->scrollTo(model->index(row, column));
+        settle();
+        const QRect cell = table->visualRect(model->index(row, column));
+        const QImage image = table->viewport()->grab().toImage();
+        // What differs from the cell's own background: the pill and the letters.
+        const QColor plain = image.pixelColor(cell.right() - 2, cell.top() + 2);
+        int top = cell.bottom(), bottom = cell.top();
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - plain.red()) + std::abs(c.green() - plain.green()) +
+                        std::abs(c.blue() - plain.blue()) > 24) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        QFont letters = BC::Typography::caption();
+        letters.setWeight(QFont::DemiBold);
+        EXPECT_GE(bottom - top + 1, QFontMetrics(letters).height());
+    }
+    BCEnvironment::instance().setTypeSize(before);
 }
 
 // The inspector keeps to its column at every text size, its values read whole, and a save

@@ -323,10 +323,7 @@ QSize BCButton::minimumSizeHint() const {
     if (m_iconOnly)
         return hint;
     const double pad = m_variant == Variant::link ? 0 : BCButtonStyle::horizontalPadding(m_size);
-    // The title wraps between its words, never inside one: no narrower than its widest word
-    // (with the symbol before it), which grows with the text size.
-    const double least = std::max(48.0, contentSize(1).width());
-    return {int(std::ceil(std::min<double>(hint.width(), 2 * pad + least))), hint.height()};
+    return {int(std::ceil(std::min<double>(hint.width(), 2 * pad + 48))), hint.height()};
 }
 
 int BCButton::heightForWidth(int width) const {

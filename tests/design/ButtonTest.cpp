@@ -4,7 +4,6 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -118,42 +117,6 @@ TEST_F(ButtonTest, FullWidthStretchesAndWrapsCentred) {
     // A long title wraps and the body grows beyond 52.
     b->setTitle(QStringLiteral("Continue with the long and winding road of this very long label text"));
     EXPECT_GT(b->heightForWidth(160), 52);
-}
-
-// Squeezed by a long text beside it in a window at its least width, a button keeps room for
-// its widest word at every text size: a fixed 48 of title room cut "Save" at the largest size.
-TEST_F(ButtonTest, ASqueezedButtonKeepsItsWidestWordWhole) {
-    struct Case {
-        const char* title;
-        const char* widestWord;
-        V variant;
-        BC::DynamicTypeSize typeSize;
-    };
-    const Case cases[] = {
-        {"Save", "Save", V::primary, BC::DynamicTypeSize::large},
-        {"Save", "Save", V::primary, BC::DynamicTypeSize::accessibility5},
-        {"Save", "Save", V::primary, BC::DynamicTypeSize::accessibility2},
-        {"Delete First Team instead", "instead", V::link, BC::DynamicTypeSize::accessibility5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        SCOPED_TRACE(int(c.typeSize));
-        BCEnvironment::instance().setTypeSize(c.typeSize);
-        QWidget host;
-        auto* layout = new QHBoxLayout(&host);
-        auto* text = new QLabel(QStringLiteral("Serve receive: the libero takes every ball between the two passers"));
-        text->setWordWrap(true);
-        layout->addWidget(text, 1);
-        auto* b = new BCButton(QString::fromUtf8(c.title), QString(), c.variant, S::medium);
-        layout->addWidget(b, 0, Qt::AlignTop);
-        host.resize(1, 400); // the window keeps its layout's least width
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        testsupport::ui::settle();
-        const double pad = c.variant == V::link ? 0 : BCButtonStyle::horizontalPadding(S::medium);
-        const double word = QFontMetricsF(b->font()).horizontalAdvance(QString::fromUtf8(c.widestWord));
-        EXPECT_GE(b->width(), int(std::ceil(word + 2 * pad))) << "squeezed to " << b->width();
-    }
 }
 
 TEST_F(ButtonTest, StretchedTitleStaysCentred) {

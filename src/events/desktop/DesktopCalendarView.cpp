@@ -84,7 +84,7 @@ public:
     using QWidget::QWidget;
     QSize minimumSizeHint() const override {
         QSize size = QWidget::minimumSizeHint();
-        if (layout() && width() > 0)
+        if (layout() && testAttribute(Qt::WA_Resized)) // laid out: its width is known
             size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
         return size;
     }

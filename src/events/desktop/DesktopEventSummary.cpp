@@ -215,7 +215,7 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
 
 QSize DesktopEventSummary::minimumSizeHint() const {
     QSize size = QWidget::minimumSizeHint();
-    if (width() > 0)
+    if (testAttribute(Qt::WA_Resized)) // laid out: its width is known
         size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
     return size;
 }

@@ -227,7 +227,10 @@ QWidget* paddedRow(QWidget* row) {
         layout->setContentsMargins(16, 12, 16, 12);
     else
         row->setContentsMargins(16, 12, 16, 12);
-    row->setSizePolicy(QSizePolicy::Expanding, row->sizePolicy().verticalPolicy());
+    // Only the horizontal policy changes: a wrapping label keeps its height for its width.
+    QSizePolicy policy = row->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    row->setSizePolicy(policy);
     row->setMaximumWidth(QWIDGETSIZE_MAX);
     return row;
 }

@@ -4,6 +4,7 @@
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSurface.h"
 #include "design/BCTextLabel.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,13 +35,18 @@ BCTextLabel* deletionText(const QString& text, BCTextLabel::FontFunction font, B
     return label;
 }
 
-// A column at most 560 wide, centred in the full width.
+// A column at most 560 wide at the normal text size, centred in the full width. It widens with
+// larger text, so that an address or a team name in a closing note keeps to its line.
 QWidget* deletionColumn(QWidget* inner, int top, int bottom) {
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
-    inner->setMaximumWidth(560);
+    const auto fit = [inner] {
+        inner->setMaximumWidth(int(560 * std::max(1.0, BC::typeScale(BCEnvironment::instance().typeSize()))));
+    };
+    fit();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, inner, fit);
     inner->layout()->setContentsMargins(20, top, 20, bottom);
     line->addWidget(inner, 100);
     line->addStretch(1);

@@ -142,6 +142,25 @@ TEST_F(ScreenContentTest, AnEmptyStatesDescriptionShowsEveryLine) {
     EXPECT_GE(description->height(), description->heightForWidth(description->width()));
 }
 
+// A wrapped label padded as a row on a studio surface shows every line: padding it kept the
+// height of one line, the surface's layout no longer asking for its height at its width.
+TEST_F(ScreenContentTest, APaddedWrappedLabelOnASurfaceShowsEveryLine) {
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    auto* text = new BCTextLabel(QString("You have no touches in this Match Scout. ").repeated(4),
+                                 [] { return BC::Typography::body(); }, BC::Colors::ink);
+    layout->addWidget(studioSurface(paddedRow(text)));
+    layout->addStretch(1);
+    pane.resize(320, 700);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    settle();
+    EXPECT_GT(text->heightForWidth(text->width()), text->heightForWidth(1200)); // it wraps
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_EQ(text->contentsMargins(), QMargins(16, 12, 16, 12));
+    EXPECT_EQ(text->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+}
+
 } // namespace
 
 namespace {

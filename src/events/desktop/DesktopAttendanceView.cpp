@@ -368,9 +368,13 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
                                                                       .horizontalAdvance(QStringLiteral("Guest")) + 8
                                                             : 0));
 
+    // The name column, widened below to what its cells hold (the avatar grows with the text size).
+    QList<QWidget*> nameColumn;
+
     // Header.
     int row = 0;
     auto* player = historyText(QStringLiteral("Player"), caption, BC::Colors::muted, m_grid);
+    nameColumn << player;
     player->setContentsMargins(12, 8, 0, 8);
     m_gridLayout->addWidget(fixedCell(player, nameWidth, Qt::AlignLeft), row, 0);
     for (int c = 0; c < model.trainings.size(); ++c) {
@@ -426,6 +430,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
         if (person.isGuest)
             nameLayout->addWidget(historyText(QStringLiteral("Guest"), BC::Typography::caption(), BC::Colors::muted, name));
         m_gridLayout->addWidget(name, row, 0);
+        nameColumn << name;
         for (int c = 0; c < model.trainings.size(); ++c) {
             const auto mark = model.marks[p][c];
             const auto look = desktopevents::markLook(mark);
@@ -460,6 +465,7 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     auto* attendedTitle = historyText(QStringLiteral("Attended"), BC::Typography::headline(), BC::Colors::ink, m_grid);
     attendedTitle->setContentsMargins(12, 8, 0, 8);
     m_gridLayout->addWidget(fixedCell(attendedTitle, nameWidth, Qt::AlignLeft), row, 0);
+    nameColumn << attendedTitle;
     for (int c = 0; c < model.trainings.size(); ++c) {
         auto* going = historyText(locale.toString(model.going[c]), BC::Typography::body(), BC::Colors::muted, m_grid);
         going->setAccessibleName(QStringLiteral("Going count ") + model.trainings[c].id);
@@ -471,4 +477,10 @@ void DesktopAttendanceView::rebuildGrid(const GridModel& model) {
     m_gridLayout->addWidget(fixedCell(historyText(QString(), BC::Typography::body(), BC::Colors::ink, m_grid),
                                       streakWidth, Qt::AlignHCenter),
                             row, columns - 1);
+    int holds = nameWidth;
+    for (const QWidget* cell : std::as_const(nameColumn))
+        holds = std::max(holds, cell->sizeHint().width());
+    if (holds != nameWidth)
+        for (QWidget* cell : std::as_const(nameColumn))
+            cell->setFixedWidth(holds);
 }

@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -74,6 +75,34 @@ class CalendarDetailStack : public QStackedWidget {
 public:
     using QStackedWidget::QStackedWidget;
     QSize minimumSizeHint() const override { return QStackedWidget::minimumSizeHint().expandedTo(QSize(0, 220)); }
+};
+
+// The rating banner: never less tall than its texts need when they wrap at its width (large
+// text). The splitter above it asks only for minimum sizes, which count a wrapped text as one line.
+class CalendarBanner : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override {
+        QSize size = QWidget::minimumSizeHint();
+        if (layout() && testAttribute(Qt::WA_Resized)) // laid out: its width is known
+            size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
+        return size;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+};
+
+// The table region with the rating banner over it: at least 260 high, and never less than the
+// banner and the table region need.
+class CalendarUpperPane : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(QSize(0, 260)); }
 };
 
 // The cells of the table, drawn as the item style draws them but with each text laid out
@@ -594,14 +623,13 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
     split->setChildrenCollapsible(false);
     outer->addWidget(split, 1);
 
-    auto* upper = new QWidget(split);
-    upper->setMinimumHeight(260);
+    auto* upper = new CalendarUpperPane(split);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(0);
 
     // The rating banner.
-    m_banner = new QWidget(upper);
+    m_banner = new CalendarBanner(upper);
     m_banner->setObjectName(QStringLiteral("macCalendar-ratingBanner"));
     m_banner->setAutoFillBackground(true);
     {

@@ -8,16 +8,19 @@
 #include "events/desktop/DesktopEventModels.h"
 #include "events/desktop/MatchRatingSeam.h"
 #include "events/ui/EventViewSupport.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <algorithm>
 #include <array>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -104,9 +107,9 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
         summary->addWidget(description);
     }
-    auto* buttons = new QHBoxLayout;
+    // The links take a line each where they do not fit beside one another (large text).
+    auto* buttons = new WordFlow(8);
     buttons->setContentsMargins(0, 6, 0, 0);
-    buttons->setSpacing(8);
     const auto linkButton = [&](const QString& text, const QString& destination) {
         auto* button = new QPushButton(text, column);
         button->setFlat(true);
@@ -120,7 +123,6 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
     m_attendance = linkButton(QStringLiteral("Attendance"), QStringLiteral("attendance"));
     if (m_event.type == u"GAME")
         linkButton(QStringLiteral("Match plan"), QStringLiteral("matchPlan"));
-    buttons->addStretch(1);
     summary->addLayout(buttons);
     summary->addStretch(1);
     row->addWidget(column, 0, Qt::AlignTop);
@@ -209,6 +211,19 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         return summaryLoadDetail(store, id);
     });
     render();
+}
+
+QSize DesktopEventSummary::minimumSizeHint() const {
+    QSize size = QWidget::minimumSizeHint();
+    if (testAttribute(Qt::WA_Resized)) // laid out: its width is known
+        size.setHeight(std::max(size.height(), layout()->totalHeightForWidth(width())));
+    return size;
+}
+
+void DesktopEventSummary::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void DesktopEventSummary::showEvent(QShowEvent* event) {

@@ -40,12 +40,17 @@ public:
     void rateMatch();
     QDialog* ratingSheet() const { return m_ratingSheet; }
 
+    // Never less tall than the wrapped texts need at the pane's width: the splitter that holds
+    // the pane asks only for its minimum size, which counts each wrapped text as one line.
+    QSize minimumSizeHint() const override;
+
 signals:
     // A destination case name ("event", "attendance", "matchPlan") and the event's id.
     void destinationRequested(const QString& destination, const QString& eventID);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleRender();

@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/views/RichNoteEditor.h"
@@ -73,6 +74,11 @@ DesktopMatchPlanSectionEditor::DesktopMatchPlanSectionEditor(AppStore& store, QS
         m_save = new BCButton(tr("Save"), QString(), BCButton::Variant::primary, BCButton::Size::medium, false, false,
                               [this] { save(); });
         m_save->setObjectName(QStringLiteral("matchPlanSectionSave"));
+        // The title beside it gives way, not the one word of the button (at large text a
+        // button may otherwise shrink to 48 of title room).
+        const auto keepTitle = [save = m_save] { save->setMinimumWidth(save->sizeHint().width()); };
+        keepTitle();
+        BCKit::onTypeSizeChanged(m_save, keepTitle);
         header->addWidget(m_save, 0, Qt::AlignTop);
         auto* shortcut = new QShortcut(QKeySequence::Save, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);

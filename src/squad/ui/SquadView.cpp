@@ -366,7 +366,6 @@ QWidget* SquadView::tileGrid(const Model& model, QWidget* parent) {
     auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("squad-tiles"));
     auto* layout = new BCAdaptiveGridLayout(grid);
-    layout->setMinimumColumnWidth(150);
     layout->setColumnSpacing(12);
     layout->setRowSpacing(12);
 
@@ -460,5 +459,12 @@ QWidget* SquadView::tileGrid(const Model& model, QWidget* parent) {
         BCAccessible::setCombined(streak);
         layout->addWidget(streak);
     }
+    // Columns of 150 at the normal text size, and never narrower than the least a tile needs
+    // (its title beside its count): at larger sizes the tiles take fewer, wider columns.
+    int least = 150;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* tile = layout->itemAt(i)->widget())
+            least = std::max(least, tile->minimumSizeHint().width());
+    layout->setMinimumColumnWidth(least);
     return grid;
 }

@@ -49,6 +49,15 @@ BCTextLabel* statisticsLabel(const QString& text, BC::TextStyle style, QFont::We
     return label;
 }
 
+// A label that takes an equal share of its row whatever its text's width, and wraps within
+// that share: its height still follows its width (a bare Ignored policy drops that, and a
+// wrapped title kept the height of one line).
+void statisticsShareRow(QLabel* label) {
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(label->wordWrap());
+    label->setSizePolicy(policy);
+}
+
 } // namespace
 
 PlayerMatchStatisticsView::PlayerMatchStatisticsView(PlayerMatchStore& match, QWidget* parent)
@@ -144,7 +153,7 @@ void PlayerMatchStatisticsView::render() {
                                          StudioColors::primaryText, header);
             name->setObjectName(QStringLiteral("playerMatchStatisticsTeam-") + sideKey(side));
             name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            statisticsShareRow(name);
             headerLine->addWidget(name, 1);
         }
         tableRows->addWidget(header);
@@ -158,13 +167,13 @@ void PlayerMatchStatisticsView::render() {
             lineLayout->setContentsMargins(16, 12, 16, 12);
             auto* title = statisticsLabel(row.title, BC::TextStyle::footnote, QFont::Normal,
                                           StudioColors::secondaryText, line);
-            title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            statisticsShareRow(title);
             lineLayout->addWidget(title, 1, Qt::AlignBaseline);
             for (const QString& value : row.values) {
                 auto* text = statisticsLabel(value, BC::TextStyle::subheadline, QFont::Normal,
                                              StudioColors::primaryText, line);
                 text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                statisticsShareRow(text);
                 lineLayout->addWidget(text, 1, Qt::AlignBaseline);
             }
             line->setAccessibleName(row.title + QStringLiteral(", ") + row.values.join(QStringLiteral(", ")));

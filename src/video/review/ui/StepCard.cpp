@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
 
@@ -45,9 +46,12 @@ public:
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
-        QFont f = font();
-        f.setPixelSize(12);
-        setFont(f);
+        // 12 at the normal text size, following the text size.
+        setFont(BC::Typography::subheadline());
+        BCKit::onTypeSizeChanged(this, [this] {
+            setFont(BC::Typography::subheadline());
+            updateGeometry();
+        });
     }
 
     void setFace(const QString& code, const QString& name, bool selected, BCColor codeColor) {
@@ -99,6 +103,38 @@ private:
     QString m_name;
     BCColor m_codeColor = BC::Colors::ink;
 };
+
+// Places the chips in at most `most` columns, fewer where their titles would not fit `width`
+// (large text). Returns whether the arrangement changed.
+bool stepCardArrangeChips(QGridLayout* grid, const QList<QPushButton*>& chips, int most, int width) {
+    const int gap = grid->horizontalSpacing();
+    // The width of `columns` columns, each as wide as its widest chip.
+    const auto needed = [&](int columns) {
+        QList<int> widths(columns, 0);
+        for (qsizetype i = 0; i < chips.size(); ++i)
+            widths[i % columns] = std::max(widths[i % columns], chips.at(i)->sizeHint().width());
+        int sum = (columns - 1) * gap;
+        for (int w : widths)
+            sum += w;
+        return sum;
+    };
+    int columns = most;
+    while (columns > 1 && needed(columns) > width)
+        --columns;
+    bool changed = false;
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        const int index = grid->indexOf(chips.at(i));
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        if (index >= 0)
+            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        if (row == int(i) / columns && column == int(i) % columns)
+            continue;
+        grid->removeWidget(chips.at(i));
+        grid->addWidget(chips.at(i), int(i) / columns, int(i) % columns);
+        changed = true;
+    }
+    return changed;
+}
 
 QPushButton* stepCardChip(const QString& objectName, QWidget* parent) {
     auto* chip = new StepCardChip(parent);
@@ -187,13 +223,19 @@ StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> play
     auto* header = new QHBoxLayout;
     m_badge = new StepCardBadge(this);
     m_badge->setObjectName(QStringLiteral("reviewStepBadge"));
-    m_badge->setFixedSize(20, 20);
     auto* badgeLayout = new QHBoxLayout(m_badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     m_badgeText = new BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::caption, QFont::Bold); },
                                   BC::Colors::onAction, m_badge);
     m_badgeText->setAlignment(Qt::AlignCenter);
     badgeLayout->addWidget(m_badgeText);
+    // A circle of 20 at the normal text size, as tall as the number at larger ones.
+    const auto fitBadge = [this] {
+        const int side = std::max(20, QFontMetrics(m_badgeText->font()).height());
+        m_badge->setFixedSize(side, side);
+    };
+    fitBadge();
+    BCKit::onTypeSizeChanged(m_badge, fitBadge);
     BCKit::setHidden(m_badge);
     header->addWidget(m_badge);
     m_title = new BCTextLabel(QString(), [] { return BC::Typography::headline(); }, BC::Colors::ink, this);
@@ -236,9 +278,10 @@ StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> play
             next.skills = toggled(next.skills, skill);
             write(next);
         });
-        skills->addWidget(chip, int(i / 4), int(i % 4));
         m_skillChips.append(chip);
     }
+    m_skills = skills;
+    stepCardArrangeChips(m_skills, m_skillChips, 4, QWIDGETSIZE_MAX);
     column->addLayout(skills);
     auto* qualities = new QGridLayout;
     qualities->setSpacing(4);
@@ -250,10 +293,12 @@ StepCard::StepCard(int number, ReviewFilter::Step step, QList<ReviewPlayer> play
             next.qualities = toggled(next.qualities, quality);
             write(next);
         });
-        qualities->addWidget(chip, int(i / 3), int(i % 3));
         m_qualityChips.append(chip);
     }
+    m_qualities = qualities;
+    stepCardArrangeChips(m_qualities, m_qualityChips, 3, QWIDGETSIZE_MAX);
     column->addLayout(qualities);
+    BCKit::onTypeSizeChanged(this, [this] { arrangeChips(); });
     m_summary = new BCTextLabel(QString(), [] { return BC::Typography::caption(); }, BC::Colors::muted, this);
     m_summary->setObjectName(QStringLiteral("reviewStepSummary"));
     column->addWidget(m_summary);
@@ -313,6 +358,7 @@ void StepCard::refresh() {
                           m_step.qualities.contains(quality), RallyTexts::qualityColor(quality));
     }
     m_summary->setText(summary(m_step));
+    arrangeChips(); // the quality words follow the skills
 }
 
 void StepCard::rebuildMenu() {
@@ -345,6 +391,20 @@ void StepCard::rebuildMenu() {
             });
         }
     }
+}
+
+void StepCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    arrangeChips();
+}
+
+void StepCard::arrangeChips() {
+    if (!testAttribute(Qt::WA_Resized))
+        return; // not laid out yet: every chip stays in the first arrangement's columns
+    const QMargins margins = layout()->contentsMargins();
+    const int room = contentsRect().width() - margins.left() - margins.right();
+    stepCardArrangeChips(m_skills, m_skillChips, 4, room);
+    stepCardArrangeChips(m_qualities, m_qualityChips, 3, room);
 }
 
 void StepCard::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 
 class BCSegmentedControl;
 class BCTextLabel;
+class QGridLayout;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -51,10 +52,13 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The chips take fewer columns where their titles would not fit the card's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void rebuildMenu();
+    void arrangeChips();
     void write(const ReviewFilter::Step& step);
 
     int m_number;
@@ -69,6 +73,8 @@ private:
     BCSegmentedControl* m_team = nullptr;
     QPushButton* m_player = nullptr;
     QMenu* m_menu = nullptr;
+    QGridLayout* m_skills = nullptr;
+    QGridLayout* m_qualities = nullptr;
     QList<QPushButton*> m_skillChips;
     QList<QPushButton*> m_qualityChips;
     BCTextLabel* m_summary = nullptr;

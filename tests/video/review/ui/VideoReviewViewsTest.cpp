@@ -5,6 +5,7 @@
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
 #include "support/Await.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 #include "support/video/ScriptedPlaybackEngine.h"
 #include "video/player/TrainingVideoPlayback.h"
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using testsupport::ScriptedPlaybackEngine;
 using testsupport::ui::find;
@@ -218,6 +221,56 @@ TEST_F(ReviewViewsTest, StepCardMenuFollowsTheTeamAndChipsWriteTheStep) {
     EXPECT_FALSE(written->player);
     EXPECT_EQ(card.titleLabel()->text(), "Touch 2");
     EXPECT_FALSE(card.removeButton()->isHidden());
+}
+
+// At the normal and the largest text size, in both appearances, in a card as wide as the
+// builder's column: the chips' titles grow with the text and fit their chips (they take fewer
+// columns), the chosen quality's title reads on its fill, and the number fits its circle.
+TEST_F(ReviewViewsTest, AStepCardsChipsAndNumberHoldTheirTextsAtEveryTextSize) {
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5})
+        for (const char* appearance : {"light", "dark"}) {
+            SCOPED_TRACE(appearance);
+            SCOPED_TRACE(int(size));
+            BCEnvironment::instance().setTypeSize(size);
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            ReviewFilter::Step step;
+            step.skills = {ScoutSkill::reception};
+            auto* card = new StepCard(1, step, {}, {}, false);
+            layout->addWidget(card);
+            layout->addStretch(1);
+            window.resize(385, 1600);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QPushButton* chosen = card->qualityChip(ScoutQuality::poor);
+            chosen->click();
+            settle();
+            ASSERT_TRUE(chosen->isChecked());
+            QList<QPushButton*> chips;
+            for (const char* prefix : {"reviewSkill-", "reviewQuality-"})
+                for (QWidget* w : findAll(card, QString::fromLatin1(prefix)))
+                    chips << qobject_cast<QPushButton*>(w);
+            ASSERT_EQ(chips.size(), 13);
+            for (QPushButton* chip : chips) {
+                SCOPED_TRACE(chip->objectName().toStdString());
+                EXPECT_EQ(chip->font().pixelSize(), BC::Typography::subheadline().pixelSize());
+                QFont bold = chip->font();
+                bold.setBold(true);
+                const QString code = chip->text().section(QLatin1Char(' '), 0, 0);
+                const int title = QFontMetrics(bold).horizontalAdvance(code) +
+                                  chip->fontMetrics().horizontalAdvance(chip->text().mid(code.size()));
+                EXPECT_LE(title, chip->width() - 8) << chip->text().toStdString();
+                EXPECT_LE(chip->fontMetrics().height(), chip->height());
+            }
+            EXPECT_GE(testsupport::ui::textContrast(chosen, 3), 4.5);
+            const QWidget* badge = find<QWidget>(card, "reviewStepBadge");
+            const auto* number = badge->findChild<BCTextLabel*>();
+            ASSERT_TRUE(number);
+            EXPECT_TRUE(testsupport::ui::labelTextFits(number)) << badge->width() << "x" << badge->height();
+        }
+    BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
 TEST_F(ReviewViewsTest, StepBuilderAddsRemovesAndLinksSteps) {

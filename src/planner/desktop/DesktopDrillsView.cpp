@@ -3,11 +3,13 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -34,6 +36,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -362,6 +366,8 @@ void DesktopDrillDetail::rebuild() {
                                         QStringLiteral(" going"),
                                     drillsFont(BC::TextStyle::subheadline, QFont::DemiBold), true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
+        // Breaks onto a second line beside the badge when larger text leaves no room.
+        tonight->setWordWrap(true);
         row->addWidget(tonight);
         row->addStretch(1);
         if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
@@ -455,8 +461,9 @@ void DesktopDrillDetail::rebuild() {
         diagramwidgets::discard(bar);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("macDrillBottomBar"));
-    auto* barRow = new QHBoxLayout(bar);
+    auto* barRow = new QBoxLayout(QBoxLayout::LeftToRight, bar);
     barRow->setContentsMargins(14, 14, 14, 14);
+    m_bar = barRow;
     if (editable) {
         auto* archive = new QPushButton(BCIcon::icon(QStringLiteral("archivebox"), 14, BC::Desktop::Colors::danger),
                                         QStringLiteral("Archive"), bar);
@@ -476,6 +483,27 @@ void DesktopDrillDetail::rebuild() {
         barRow->addWidget(addButton);
     }
     layout()->addWidget(bar);
+    arrangeBar();
+}
+
+void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeBar();
+}
+
+void DesktopDrillDetail::arrangeBar() {
+    // Archive and Add side by side, or one above the other when larger text leaves no room.
+    if (!m_bar)
+        return;
+    int needs = m_bar->contentsMargins().left() + m_bar->contentsMargins().right();
+    int buttons = 0;
+    for (int i = 0; i < m_bar->count(); ++i)
+        if (QWidget* widget = m_bar->itemAt(i)->widget()) {
+            needs += widget->sizeHint().width();
+            ++buttons;
+        }
+    needs += std::max(0, buttons - 1) * m_bar->spacing();
+    m_bar->setDirection(needs <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 // --- Catalogue ----------------------------------------------------------------------------------
@@ -518,7 +546,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     columns->setSpacing(0);
     auto* sources = new QWidget(this);
     sources->setObjectName(QStringLiteral("macDrillsSources"));
-    sources->setFixedWidth(220);
+    m_sourcesColumn = sources;
+    // Its rows' new fonts or texts ask for a layout: the column's width follows them.
+    sources->installEventFilter(this);
     auto* sourceColumn = new QVBoxLayout(sources);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
                                         true, sources));
@@ -541,7 +571,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* filterLines = new QVBoxLayout(m_filterBar);
     filterLines->setContentsMargins(16, 10, 16, 10);
     filterLines->setSpacing(6);
-    m_filterRow = new QHBoxLayout;
+    m_filterRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_filterRow->setSpacing(8);
     filterLines->addLayout(m_filterRow);
     m_sortLine = new QHBoxLayout;
@@ -613,7 +643,6 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     middleColumn->addWidget(m_middle, 1);
     columns->addWidget(middle, 1);
     m_detailHost = new QWidget(this);
-    m_detailHost->setFixedWidth(360);
     new QVBoxLayout(m_detailHost);
     m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(m_detailHost);
@@ -621,7 +650,16 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, &DesktopDrillCatalog::fitColumns);
     refresh();
+}
+
+void DesktopDrillCatalog::fitColumns() {
+    // 220 and 360 px at the normal text size; with larger text the sources take the width
+    // their titles need and the detail grows, each up to 1.6 times, as the main sidebar does.
+    const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+    m_sourcesColumn->setFixedWidth(std::clamp(m_sourcesColumn->layout()->sizeHint().width(), 220, int(220 * grow)));
+    m_detailHost->setFixedWidth(int(360 * grow));
 }
 
 QString DesktopDrillCatalog::fitsLabel() const {
@@ -686,6 +724,7 @@ void DesktopDrillCatalog::refresh() {
     }
     rebuildSources();
     rebuildCategories();
+    fitColumns();
     rebuildFilters();
     m_middle->setCurrentWidget(m_pages.value(state()));
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
@@ -737,7 +776,7 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    QHBoxLayout* row = m_filterRow;
+    QBoxLayout* row = m_filterRow;
     m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
@@ -767,11 +806,11 @@ void DesktopDrillCatalog::rebuildFilters() {
             connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         }
         button->setMenu(menu);
-        row->addWidget(button);
+        row->addWidget(button, 0, Qt::AlignLeft);
     }
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
     m_clear->setVisible(filtered);
-    row->addWidget(m_clear);
+    row->addWidget(m_clear, 0, Qt::AlignLeft);
     row->addStretch(1);
     const QSignalBlocker blocker(m_sort);
     m_sort->clear();
@@ -794,8 +833,11 @@ void DesktopDrillCatalog::placeSort() {
         }
     const int room = m_filterBar->contentsRect().width() - m_filterBar->layout()->contentsMargins().left() -
                      m_filterBar->layout()->contentsMargins().right();
-    const bool fits = filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
-    QHBoxLayout* target = fits ? m_filterRow : m_sortLine;
+    // Larger text that leaves no room for the filters on one line sets them one under another.
+    const bool oneLine = filters + std::max(0, shown - 1) * m_filterRow->spacing() <= room;
+    m_filterRow->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool fits = oneLine && filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
+    QBoxLayout* target = fits ? m_filterRow : m_sortLine;
     if (target->indexOf(m_sort) >= 0)
         return;
     m_filterRow->removeWidget(m_sort);
@@ -806,6 +848,8 @@ void DesktopDrillCatalog::placeSort() {
 bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_filterBar && event->type() == QEvent::Resize)
         placeSort();
+    if (watched == m_sourcesColumn && event->type() == QEvent::LayoutRequest)
+        fitColumns();
     return QWidget::eventFilter(watched, event);
 }
 

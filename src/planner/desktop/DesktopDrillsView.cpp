@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,13 +67,42 @@ public:
         setText(m_full);
     }
 
+    // As the label measures it. The cards of a long grid repeat their texts (lengths,
+    // sources) and each card measures them again when built, so a text in a font is shaped
+    // once; the width of the hint is ignored by the size policy, its height holds.
+    QSize sizeHint() const override {
+        return measured(QStringLiteral("hint"), [this] { return QLabel::sizeHint(); });
+    }
+    QSize minimumSizeHint() const override {
+        return measured(QStringLiteral("minimum"), [this] { return QLabel::minimumSizeHint(); });
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        static QHash<QString, QString> elided;
+        const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
+        auto it = elided.constFind(key);
+        if (it == elided.constEnd()) {
+            if (elided.size() > 4096)
+                elided.clear();
+            it = elided.insert(key, fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        }
+        setText(*it);
     }
 
 private:
+    template <typename Measure>
+    QSize measured(const QString& kind, Measure measure) const {
+        static QHash<QString, QSize> sizes;
+        const QString key = kind + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f') + text();
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return *it;
+        if (sizes.size() > 4096)
+            sizes.clear();
+        return *sizes.insert(key, measure());
+    }
+
     QString m_full;
 };
 
@@ -669,7 +699,9 @@ QString DesktopDrillCatalog::fitsLabel() const {
            QString::number(m_library->participants().size()) + QStringLiteral(" going");
 }
 
-QString DesktopDrillCatalog::state() const {
+QString DesktopDrillCatalog::state() const { return state(m_library->visibleDrills()); }
+
+QString DesktopDrillCatalog::state(const QList<PlannerContracts::LibraryDrill>& visible) const {
     if (m_library->error())
         return QStringLiteral("error");
     if (!m_library->loaded())
@@ -677,7 +709,7 @@ QString DesktopDrillCatalog::state() const {
     if (!m_library->event())
         return QStringLiteral("noTrainings");
     if (!m_library->drills().isEmpty())
-        return m_library->visibleDrills().isEmpty() ? QStringLiteral("noMatch") : QStringLiteral("grid");
+        return visible.isEmpty() ? QStringLiteral("noMatch") : QStringLiteral("grid");
     return QStringLiteral("noDrills");
 }
 
@@ -726,10 +758,12 @@ void DesktopDrillCatalog::refresh() {
     rebuildCategories();
     fitColumns();
     rebuildFilters();
-    m_middle->setCurrentWidget(m_pages.value(state()));
+    // Filtered and sorted once for the page and the grid.
+    const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
+    m_middle->setCurrentWidget(m_pages.value(state(visible)));
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
-    rebuildGrid();
+    rebuildGrid(visible);
     rebuildDetail();
 }
 
@@ -853,31 +887,24 @@ bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void DesktopDrillCatalog::rebuildGrid() {
-    const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
+void DesktopDrillCatalog::rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible) {
     const std::optional<QString> selected = m_library->selectedDrillID();
     const bool showsFit = m_library->upcoming();
-    QStringList keyParts{selected.value_or(QString()), QString::number(showsFit)};
-    for (const auto& drill : visible)
-        keyParts << drill.id + QLatin1Char('\t') + drill.name + QLatin1Char('\t') + drill.sourceAndRunsText() +
-                        QLatin1Char('\t') + (drill.fit ? drill.fit->shortText() : QString());
-    const QString key = keyParts.join(QLatin1Char('\n'));
-    if (key == m_gridKey)
+    if (m_gridSet && selected == m_gridSelected && showsFit == m_gridShowsFit && visible == m_grid->drills())
         return;
-    m_gridKey = key;
+    m_gridSet = true;
+    m_gridSelected = selected;
+    m_gridShowsFit = showsFit;
     m_grid->setDrills(visible, selected, showsFit);
 }
 
 void DesktopDrillCatalog::rebuildDetail() {
     const std::optional<PlannerContracts::LibraryDrill> drill = m_library->selectedDrill();
-    QString key = drill ? drill->id : QString();
-    if (drill) {
-        // A new drill value (its categories edited) builds the pane again.
-        key += QLatin1Char('\n') + QString::fromUtf8(coding::encode(*drill, coding::wire()));
-    }
-    if (key == m_detailKey)
+    // A new drill value (its categories edited) builds the pane again.
+    if (m_detailSet && drill == m_detailDrill)
         return;
-    m_detailKey = key;
+    m_detailSet = true;
+    m_detailDrill = drill;
     diagramwidgets::discardItems(m_detailHost->layout());
     m_detail = nullptr;
     if (drill) {

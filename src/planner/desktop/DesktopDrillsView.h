@@ -141,7 +141,8 @@ private:
     void fitColumns();
     // The sort box ends the filters' line when it fits there, else takes a line of its own.
     void placeSort();
-    void rebuildGrid();
+    void rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible);
+    QString state(const QList<PlannerContracts::LibraryDrill>& visible) const;
     void rebuildDetail();
 
     AppStore& m_app;
@@ -169,8 +170,11 @@ private:
     DesktopDrillDetail* m_detail = nullptr;
     QString m_sourcesKey;
     QString m_filtersKey;
-    QString m_gridKey;
-    QString m_detailKey;
+    bool m_gridSet = false;
+    std::optional<QString> m_gridSelected;
+    bool m_gridShowsFit = false;
+    bool m_detailSet = false;
+    std::optional<PlannerContracts::LibraryDrill> m_detailDrill;
 };
 
 class DesktopDrillsView : public QWidget {

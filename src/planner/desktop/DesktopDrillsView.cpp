@@ -396,10 +396,10 @@ void DesktopDrillDetail::rebuild() {
                                         QStringLiteral(" going"),
                                     drillsFont(BC::TextStyle::subheadline, QFont::DemiBold), true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
-        // Breaks onto a second line beside the badge when larger text leaves no room.
+        // Takes the row beside the badge, and breaks onto a second line only when larger
+        // text leaves no room there.
         tonight->setWordWrap(true);
-        row->addWidget(tonight);
-        row->addStretch(1);
+        row->addWidget(tonight, 1);
         if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
             row->addWidget(badge);
         column->addLayout(row);

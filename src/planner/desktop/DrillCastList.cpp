@@ -53,8 +53,6 @@ DrillCastList::DrillCastList(QList<DrillPlacement::CastEntry> cast, QWidget* par
         auto* players = castListLabel(names, BC::TextStyle::callout, QFont::Normal,
                                       row.fillIn ? BC::Colors::warning : BC::Desktop::Colors::text, item);
         players->setObjectName(QStringLiteral("drillCastNames"));
-        // A long list of names goes on over more lines rather than widening the pane.
-        players->setWordWrap(true);
         line->addWidget(players, 1, Qt::AlignTop);
         QStringList spoken{role->text(), names};
         if (row.fillIn) {

@@ -202,8 +202,9 @@ TEST_F(LibraryPaletteTest, CastRowsKeepTheirTextsWholeAtLargeText) {
             EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << shown;
             EXPECT_LE(label->mapTo(pane.viewport(), QPoint(label->width(), 0)).x(), pane.viewport()->width()) << shown;
             // A role is one word: it keeps one line rather than breaking ("OP" over "P").
-            if (label->objectName() == "drillCastRole")
+            if (label->objectName() == "drillCastRole") {
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << shown;
+            }
         }
     }
 }

@@ -143,6 +143,8 @@ void BM_DrillsScreen2000(benchmark::State& state) {
         scrollThrough(&plain.area);
         plainScrollNanos += timer.nsecsElapsed();
 
+        // The keystroke comes once the scroll's last frame and what it queued are done.
+        QCoreApplication::processEvents();
         timer.restart();
         DrillCatalog query = setup.library->catalog();
         query.query = QStringLiteral("drill 1");

@@ -5,6 +5,7 @@
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 
+#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -112,9 +113,20 @@ double BCBadge::leadWidth() const {
 }
 
 QSizeF BCBadge::textSize(double maxWidth) const {
-    const QFontMetricsF fm(textFont());
-    const QRectF br = fm.boundingRect(QRectF(0, 0, std::max(1.0, maxWidth), 1e6), Qt::TextWordWrap, m_text);
-    return {std::max(br.width(), m_minTextWidth), std::max(br.height(), fm.height())};
+    // Measured once per font, text and width: a layout pass asks several times, and long
+    // lists show the same few badges on many rows.
+    static QHash<QString, QSizeF> measured;
+    const QFont font = textFont();
+    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(maxWidth, 'g', 17) + QLatin1Char('\x1f') + m_text;
+    auto it = measured.constFind(key);
+    if (it == measured.constEnd()) {
+        if (measured.size() > 4096)
+            measured.clear();
+        const QFontMetricsF fm(font);
+        const QRectF br = fm.boundingRect(QRectF(0, 0, std::max(1.0, maxWidth), 1e6), Qt::TextWordWrap, m_text);
+        it = measured.insert(key, QSizeF(br.width(), std::max(br.height(), fm.height())));
+    }
+    return {std::max(it->width(), m_minTextWidth), it->height()};
 }
 
 QSize BCBadge::sizeHint() const {

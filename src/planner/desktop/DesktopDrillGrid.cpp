@@ -38,13 +38,6 @@ QRect DesktopDrillGrid::cardRect(int index, int width) const {
     return {left, margin + row * (m_cardHeight + spacing), right - left, m_cardHeight};
 }
 
-QString DesktopDrillGrid::cardKey(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit) {
-    return drill.name + QLatin1Char('\t') + drill.durationAndPlayersText() + QLatin1Char('\t') +
-           drill.sourceAndRunsText() + QLatin1Char('\t') + (drill.fit ? drill.fit->shortText() : QString()) +
-           QLatin1Char('\t') + QString::number(selected) + QString::number(showsFit) + QLatin1Char('\t') +
-           QString::fromUtf8(coding::encode(drill.drillContent, coding::wire()));
-}
-
 void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected,
                                  bool showsFit) {
     m_drills = std::move(drills);
@@ -79,34 +72,56 @@ void DesktopDrillGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void DesktopDrillGrid::placeCards() {
+    // The rows in view first; the row above and below them once this frame has painted,
+    // so that a jump through the grid builds only what it shows.
+    place(false);
+    if (m_bandQueued)
+        return;
+    m_bandQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_bandQueued = false;
+        place(true);
+    }, Qt::QueuedConnection);
+}
+
+void DesktopDrillGrid::place(bool band) {
     const int width = this->width();
-    // The visible band of the grid and one row above and below it.
+    const int rowHeight = m_cardHeight + spacing;
     const QRect visible(0, m_area->verticalScrollBar()->value(), width, m_area->viewport()->height());
-    const QRect band = visible.adjusted(0, -(m_cardHeight + spacing), 0, m_cardHeight + spacing);
+    const QRect near = visible.adjusted(0, -rowHeight, 0, rowHeight);
+    const QRect built = band ? near : visible;
+    const auto rowOf = [&](int y) { return std::max(0, (y - margin) / rowHeight); };
+    const int firstBuilt = rowOf(built.top());
+    const int lastBuilt = rowOf(built.bottom());
     QSet<QString> kept;
     const int count = columns(width);
-    const int rowHeight = m_cardHeight + spacing;
-    const int firstRow = std::max(0, (band.top() - margin) / rowHeight);
-    const int lastRow = std::max(0, (band.bottom() - margin) / rowHeight);
-    for (int row = firstRow; row <= lastRow; ++row)
+    // Cards of the near rows stay while they show their drill as it is; the rows in view
+    // (or all near ones) get their missing cards.
+    for (int row = rowOf(near.top()); row <= rowOf(near.bottom()); ++row)
         for (int col = 0; col < count; ++col) {
             const int index = row * count + col;
             if (index >= m_drills.size())
                 break;
             const PlannerContracts::LibraryDrill& drill = m_drills[index];
             const bool selected = m_selected == drill.id;
-            const QString key = cardKey(drill, selected, m_showsFit);
             DesktopDrillCard* card = m_cards.value(drill.id);
-            if (card && m_cardKeys.value(drill.id) != key) {
-                diagramwidgets::discard(card);
-                card = nullptr;
+            if (card) {
+                const CardShown& shown = m_shown[drill.id];
+                if (shown.selected != selected || shown.showsFit != m_showsFit || !(shown.drill == drill)) {
+                    diagramwidgets::discard(card);
+                    m_cards.remove(drill.id);
+                    m_shown.remove(drill.id);
+                    card = nullptr;
+                }
             }
             if (!card) {
+                if (row < firstBuilt || row > lastBuilt)
+                    continue;
                 card = new DesktopDrillCard(drill, selected, m_showsFit, this);
                 const QString id = drill.id;
                 connect(card, &DesktopDrillCard::clicked, this, [this, id] { emit drillClicked(id); });
                 m_cards.insert(drill.id, card);
-                m_cardKeys.insert(drill.id, key);
+                m_shown.insert(drill.id, CardShown{drill, selected, m_showsFit});
             }
             card->setGeometry(cardRect(index, width));
             card->show();
@@ -118,7 +133,7 @@ void DesktopDrillGrid::placeCards() {
             continue;
         }
         diagramwidgets::discard(it.value());
-        m_cardKeys.remove(it.key());
+        m_shown.remove(it.key());
         it = m_cards.erase(it);
     }
 }

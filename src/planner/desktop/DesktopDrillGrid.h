@@ -1,8 +1,8 @@
 #pragma once
 // The Drills section's grid of drill cards, built lazily: only the cards of the rows in
 // (or one row next to) the visible part of its scroll area exist; scrolling makes the cards that
-// come into view and drops the ones that leave it. A new list of drills keeps the cards
-// whose drill looks the same.
+// come into view at once, those of the rows next to it after the paint, and drops the ones that
+// leave it. A new list of drills keeps the cards whose drill is the same.
 #include "planner/data/PlannerContracts.h"
 
 #include <QHash>
@@ -44,7 +44,9 @@ private:
     static int columns(int width);
     QRect cardRect(int index, int width) const;
     void placeCards();
-    static QString cardKey(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit);
+    // Places the cards of the rows near the view; builds the missing ones of the rows in
+    // view, and with `band` of the row above and below as well.
+    void place(bool band);
 
     QScrollArea* const m_area;
     QList<PlannerContracts::LibraryDrill> m_drills;
@@ -52,5 +54,12 @@ private:
     bool m_showsFit = false;
     int m_cardHeight = 190;
     QHash<QString, DesktopDrillCard*> m_cards;
-    QHash<QString, QString> m_cardKeys;
+    // What each built card shows.
+    struct CardShown {
+        PlannerContracts::LibraryDrill drill;
+        bool selected = false;
+        bool showsFit = false;
+    };
+    QHash<QString, CardShown> m_shown;
+    bool m_bandQueued = false;
 };

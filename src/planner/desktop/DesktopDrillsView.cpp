@@ -3,11 +3,13 @@
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCAlert.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
+#include "design/BrindleTokens.h"
 #include "planner/data/DrillPlacement.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -23,6 +25,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +37,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,13 +67,42 @@ public:
         setText(m_full);
     }
 
+    // As the label measures it. The cards of a long grid repeat their texts (lengths,
+    // sources) and each card measures them again when built, so a text in a font is shaped
+    // once; the width of the hint is ignored by the size policy, its height holds.
+    QSize sizeHint() const override {
+        return measured(QStringLiteral("hint"), [this] { return QLabel::sizeHint(); });
+    }
+    QSize minimumSizeHint() const override {
+        return measured(QStringLiteral("minimum"), [this] { return QLabel::minimumSizeHint(); });
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        static QHash<QString, QString> elided;
+        const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
+        auto it = elided.constFind(key);
+        if (it == elided.constEnd()) {
+            if (elided.size() > 4096)
+                elided.clear();
+            it = elided.insert(key, fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        }
+        setText(*it);
     }
 
 private:
+    template <typename Measure>
+    QSize measured(const QString& kind, Measure measure) const {
+        static QHash<QString, QSize> sizes;
+        const QString key = kind + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f') + text();
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return *it;
+        if (sizes.size() > 4096)
+            sizes.clear();
+        return *sizes.insert(key, measure());
+    }
+
     QString m_full;
 };
 
@@ -362,8 +396,10 @@ void DesktopDrillDetail::rebuild() {
                                         QStringLiteral(" going"),
                                     drillsFont(BC::TextStyle::subheadline, QFont::DemiBold), true, m_content);
         tonight->setObjectName(QStringLiteral("macDrillTonight"));
-        row->addWidget(tonight);
-        row->addStretch(1);
+        // Takes the row beside the badge, and breaks onto a second line only when larger
+        // text leaves no room there.
+        tonight->setWordWrap(true);
+        row->addWidget(tonight, 1);
         if (BCBadge* badge = FitBadge::make(m_drill.fit, false, true, m_content))
             row->addWidget(badge);
         column->addLayout(row);
@@ -455,8 +491,9 @@ void DesktopDrillDetail::rebuild() {
         diagramwidgets::discard(bar);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("macDrillBottomBar"));
-    auto* barRow = new QHBoxLayout(bar);
+    auto* barRow = new QBoxLayout(QBoxLayout::LeftToRight, bar);
     barRow->setContentsMargins(14, 14, 14, 14);
+    m_bar = barRow;
     if (editable) {
         auto* archive = new QPushButton(BCIcon::icon(QStringLiteral("archivebox"), 14, BC::Desktop::Colors::danger),
                                         QStringLiteral("Archive"), bar);
@@ -476,6 +513,27 @@ void DesktopDrillDetail::rebuild() {
         barRow->addWidget(addButton);
     }
     layout()->addWidget(bar);
+    arrangeBar();
+}
+
+void DesktopDrillDetail::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeBar();
+}
+
+void DesktopDrillDetail::arrangeBar() {
+    // Archive and Add side by side, or one above the other when larger text leaves no room.
+    if (!m_bar)
+        return;
+    int needs = m_bar->contentsMargins().left() + m_bar->contentsMargins().right();
+    int buttons = 0;
+    for (int i = 0; i < m_bar->count(); ++i)
+        if (QWidget* widget = m_bar->itemAt(i)->widget()) {
+            needs += widget->sizeHint().width();
+            ++buttons;
+        }
+    needs += std::max(0, buttons - 1) * m_bar->spacing();
+    m_bar->setDirection(needs <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 // --- Catalogue ----------------------------------------------------------------------------------
@@ -518,7 +576,9 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     columns->setSpacing(0);
     auto* sources = new QWidget(this);
     sources->setObjectName(QStringLiteral("macDrillsSources"));
-    sources->setFixedWidth(220);
+    m_sourcesColumn = sources;
+    // Its rows' new fonts or texts ask for a layout: the column's width follows them.
+    sources->installEventFilter(this);
     auto* sourceColumn = new QVBoxLayout(sources);
     sourceColumn->addWidget(drillsLabel(QStringLiteral("Drills"), drillsFont(BC::TextStyle::caption, QFont::DemiBold),
                                         true, sources));
@@ -541,7 +601,7 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     auto* filterLines = new QVBoxLayout(m_filterBar);
     filterLines->setContentsMargins(16, 10, 16, 10);
     filterLines->setSpacing(6);
-    m_filterRow = new QHBoxLayout;
+    m_filterRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_filterRow->setSpacing(8);
     filterLines->addLayout(m_filterRow);
     m_sortLine = new QHBoxLayout;
@@ -613,7 +673,6 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
     middleColumn->addWidget(m_middle, 1);
     columns->addWidget(middle, 1);
     m_detailHost = new QWidget(this);
-    m_detailHost->setFixedWidth(360);
     new QVBoxLayout(m_detailHost);
     m_detailHost->layout()->setContentsMargins(0, 0, 0, 0);
     columns->addWidget(m_detailHost);
@@ -621,7 +680,16 @@ DesktopDrillCatalog::DesktopDrillCatalog(AppStore& app, std::shared_ptr<DrillLib
 
     connect(m_library.get(), &DrillLibraryStore::changed, this, &DesktopDrillCatalog::scheduleRefresh);
     connect(&m_app, &AppStore::bootstrapChanged, this, &DesktopDrillCatalog::scheduleRefresh);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, &DesktopDrillCatalog::fitColumns);
     refresh();
+}
+
+void DesktopDrillCatalog::fitColumns() {
+    // 220 and 360 px at the normal text size; with larger text the sources take the width
+    // their titles need and the detail grows, each up to 1.6 times, as the main sidebar does.
+    const double grow = std::clamp(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0, 1.6);
+    m_sourcesColumn->setFixedWidth(std::clamp(m_sourcesColumn->layout()->sizeHint().width(), 220, int(220 * grow)));
+    m_detailHost->setFixedWidth(int(360 * grow));
 }
 
 QString DesktopDrillCatalog::fitsLabel() const {
@@ -631,7 +699,9 @@ QString DesktopDrillCatalog::fitsLabel() const {
            QString::number(m_library->participants().size()) + QStringLiteral(" going");
 }
 
-QString DesktopDrillCatalog::state() const {
+QString DesktopDrillCatalog::state() const { return state(m_library->visibleDrills()); }
+
+QString DesktopDrillCatalog::state(const QList<PlannerContracts::LibraryDrill>& visible) const {
     if (m_library->error())
         return QStringLiteral("error");
     if (!m_library->loaded())
@@ -639,7 +709,7 @@ QString DesktopDrillCatalog::state() const {
     if (!m_library->event())
         return QStringLiteral("noTrainings");
     if (!m_library->drills().isEmpty())
-        return m_library->visibleDrills().isEmpty() ? QStringLiteral("noMatch") : QStringLiteral("grid");
+        return visible.isEmpty() ? QStringLiteral("noMatch") : QStringLiteral("grid");
     return QStringLiteral("noDrills");
 }
 
@@ -686,11 +756,14 @@ void DesktopDrillCatalog::refresh() {
     }
     rebuildSources();
     rebuildCategories();
+    fitColumns();
     rebuildFilters();
-    m_middle->setCurrentWidget(m_pages.value(state()));
+    // Filtered and sorted once for the page and the grid.
+    const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
+    m_middle->setCurrentWidget(m_pages.value(state(visible)));
     if (auto* error = qobject_cast<BCEmptyState*>(m_pages.value(QStringLiteral("error"))))
         error->messageLabel()->setText(m_library->error().value_or(QString()));
-    rebuildGrid();
+    rebuildGrid(visible);
     rebuildDetail();
 }
 
@@ -737,7 +810,7 @@ void DesktopDrillCatalog::rebuildFilters() {
     if (key == m_filtersKey)
         return;
     m_filtersKey = key;
-    QHBoxLayout* row = m_filterRow;
+    QBoxLayout* row = m_filterRow;
     m_sortLine->removeWidget(m_sort);
     while (QLayoutItem* item = row->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != m_clear && widget != m_sort)
@@ -767,11 +840,11 @@ void DesktopDrillCatalog::rebuildFilters() {
             connect(action, &QAction::toggled, this, [this, id](bool on) { toggleCategory(id, on); });
         }
         button->setMenu(menu);
-        row->addWidget(button);
+        row->addWidget(button, 0, Qt::AlignLeft);
     }
     const bool filtered = !catalog.query.isEmpty() || !catalog.categoryIDs.isEmpty() || catalog.fitsOnly;
     m_clear->setVisible(filtered);
-    row->addWidget(m_clear);
+    row->addWidget(m_clear, 0, Qt::AlignLeft);
     row->addStretch(1);
     const QSignalBlocker blocker(m_sort);
     m_sort->clear();
@@ -794,8 +867,11 @@ void DesktopDrillCatalog::placeSort() {
         }
     const int room = m_filterBar->contentsRect().width() - m_filterBar->layout()->contentsMargins().left() -
                      m_filterBar->layout()->contentsMargins().right();
-    const bool fits = filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
-    QHBoxLayout* target = fits ? m_filterRow : m_sortLine;
+    // Larger text that leaves no room for the filters on one line sets them one under another.
+    const bool oneLine = filters + std::max(0, shown - 1) * m_filterRow->spacing() <= room;
+    m_filterRow->setDirection(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool fits = oneLine && filters + shown * m_filterRow->spacing() + m_sort->sizeHint().width() <= room;
+    QBoxLayout* target = fits ? m_filterRow : m_sortLine;
     if (target->indexOf(m_sort) >= 0)
         return;
     m_filterRow->removeWidget(m_sort);
@@ -806,34 +882,29 @@ void DesktopDrillCatalog::placeSort() {
 bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_filterBar && event->type() == QEvent::Resize)
         placeSort();
+    if (watched == m_sourcesColumn && event->type() == QEvent::LayoutRequest)
+        fitColumns();
     return QWidget::eventFilter(watched, event);
 }
 
-void DesktopDrillCatalog::rebuildGrid() {
-    const QList<PlannerContracts::LibraryDrill> visible = m_library->visibleDrills();
+void DesktopDrillCatalog::rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible) {
     const std::optional<QString> selected = m_library->selectedDrillID();
     const bool showsFit = m_library->upcoming();
-    QStringList keyParts{selected.value_or(QString()), QString::number(showsFit)};
-    for (const auto& drill : visible)
-        keyParts << drill.id + QLatin1Char('\t') + drill.name + QLatin1Char('\t') + drill.sourceAndRunsText() +
-                        QLatin1Char('\t') + (drill.fit ? drill.fit->shortText() : QString());
-    const QString key = keyParts.join(QLatin1Char('\n'));
-    if (key == m_gridKey)
+    if (m_gridSet && selected == m_gridSelected && showsFit == m_gridShowsFit && visible == m_grid->drills())
         return;
-    m_gridKey = key;
+    m_gridSet = true;
+    m_gridSelected = selected;
+    m_gridShowsFit = showsFit;
     m_grid->setDrills(visible, selected, showsFit);
 }
 
 void DesktopDrillCatalog::rebuildDetail() {
     const std::optional<PlannerContracts::LibraryDrill> drill = m_library->selectedDrill();
-    QString key = drill ? drill->id : QString();
-    if (drill) {
-        // A new drill value (its categories edited) builds the pane again.
-        key += QLatin1Char('\n') + QString::fromUtf8(coding::encode(*drill, coding::wire()));
-    }
-    if (key == m_detailKey)
+    // A new drill value (its categories edited) builds the pane again.
+    if (m_detailSet && drill == m_detailDrill)
         return;
-    m_detailKey = key;
+    m_detailSet = true;
+    m_detailDrill = drill;
     diagramwidgets::discardItems(m_detailHost->layout());
     m_detail = nullptr;
     if (drill) {

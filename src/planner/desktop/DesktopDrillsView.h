@@ -18,6 +18,7 @@ class AppStore;
 class BCViewTasks;
 class DesktopDrillGrid;
 class DrillLibraryStore;
+class QBoxLayout;
 class QComboBox;
 class QHBoxLayout;
 class QDialog;
@@ -72,8 +73,12 @@ public:
     void addToTraining();
     QMessageBox* archiveQuestion() const { return m_archive; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    void arrangeBar();
 
     AppStore& m_app;
     const std::shared_ptr<DrillLibraryStore> m_library;
@@ -83,6 +88,7 @@ private:
     bool m_added = false;
     QPointer<QMessageBox> m_archive;
     QWidget* m_content = nullptr;
+    QPointer<QBoxLayout> m_bar;
     QString m_shownKey;
 };
 
@@ -132,9 +138,11 @@ private:
     void rebuildSources();
     void rebuildCategories();
     void rebuildFilters();
+    void fitColumns();
     // The sort box ends the filters' line when it fits there, else takes a line of its own.
     void placeSort();
-    void rebuildGrid();
+    void rebuildGrid(const QList<PlannerContracts::LibraryDrill>& visible);
+    QString state(const QList<PlannerContracts::LibraryDrill>& visible) const;
     void rebuildDetail();
 
     AppStore& m_app;
@@ -149,8 +157,9 @@ private:
     QPointer<QDialog> m_nameDialog;
     QLineEdit* m_categoryName = nullptr;
     QPointer<QMessageBox> m_archiveCategory;
+    QWidget* m_sourcesColumn = nullptr;
     QWidget* m_filterBar = nullptr;
-    QHBoxLayout* m_filterRow = nullptr;
+    QBoxLayout* m_filterRow = nullptr;
     QHBoxLayout* m_sortLine = nullptr;
     QPushButton* m_clear = nullptr;
     QComboBox* m_sort = nullptr;
@@ -161,8 +170,11 @@ private:
     DesktopDrillDetail* m_detail = nullptr;
     QString m_sourcesKey;
     QString m_filtersKey;
-    QString m_gridKey;
-    QString m_detailKey;
+    bool m_gridSet = false;
+    std::optional<QString> m_gridSelected;
+    bool m_gridShowsFit = false;
+    bool m_detailSet = false;
+    std::optional<PlannerContracts::LibraryDrill> m_detailDrill;
 };
 
 class DesktopDrillsView : public QWidget {

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +29,11 @@ DrillCastList::DrillCastList(QList<DrillPlacement::CastEntry> cast, QWidget* par
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    // The roles' column: 52 px, or the widest role where larger text needs more.
+    int roleWidth = 52;
+    for (const DrillPlacement::CastRow& row : m_rows)
+        roleWidth = std::max(roleWidth, QFontMetrics(BC::font(BC::TextStyle::callout, QFont::DemiBold))
+                                            .horizontalAdvance(roleText(row.role)));
     bool first = true;
     for (const DrillPlacement::CastRow& row : m_rows) {
         if (!first)
@@ -41,7 +47,7 @@ DrillCastList::DrillCastList(QList<DrillPlacement::CastEntry> cast, QWidget* par
         auto* role = castListLabel(roleText(row.role), BC::TextStyle::callout, QFont::DemiBold,
                                    BC::Desktop::Colors::textSecondary, item);
         role->setObjectName(QStringLiteral("drillCastRole"));
-        role->setFixedWidth(52);
+        role->setFixedWidth(roleWidth);
         line->addWidget(role, 0, Qt::AlignTop);
         const QString names = namesText(row);
         auto* players = castListLabel(names, BC::TextStyle::callout, QFont::Normal,

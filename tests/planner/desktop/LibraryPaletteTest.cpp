@@ -4,6 +4,7 @@
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCSegmentedControl.h"
 #include "design/BCTextLabel.h"
@@ -11,14 +12,17 @@
 #include "planner/desktop/DesktopDrillsSidebar.h"
 #include "planner/desktop/DesktopSwapOffer.h"
 #include "planner/desktop/DrillCastList.h"
+#include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using plannertest::Planner;
@@ -168,6 +172,42 @@ void typeInto(QLineEdit* field, const QString& text) {
 }
 
 } // namespace
+
+// At every text size a cast list in a narrow pane keeps its roles and names whole: the
+// names go on over more lines, the roles' column widens for the widest role.
+TEST_F(LibraryPaletteTest, CastRowsKeepTheirTextsWholeAtLargeText) {
+    using DrillPlacement::CastEntry;
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        BCEnvironment::instance().setTypeSize(size);
+        // A narrow scrolling column, as the drill detail holds it.
+        QScrollArea pane;
+        pane.setFixedSize(360, 900);
+        pane.setWidgetResizable(true);
+        pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* list = new DrillCastList({CastEntry{"s1", "OPPOSITE", "p1", QString("Ana Kovač"), false, std::nullopt},
+                                        CastEntry{"s2", "OPPOSITE", "p2", QString("Emma Lindqvist"), false, std::nullopt},
+                                        CastEntry{"s3", "OPPOSITE", "p3", QString("Chloé Martin"), false, std::nullopt}},
+                                       content);
+        column->addWidget(list);
+        column->addStretch(1);
+        pane.setWidget(content);
+        pane.show();
+        testsupport::ui::settle();
+        const QList<QLabel*> texts = list->findChildren<QLabel*>();
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QLabel* label : texts) {
+            const std::string shown = label->text().toStdString() + " at size " + std::to_string(int(size));
+            EXPECT_TRUE(testsupport::ui::labelTextFits(label)) << shown;
+            EXPECT_LE(label->mapTo(pane.viewport(), QPoint(label->width(), 0)).x(), pane.viewport()->width()) << shown;
+            // A role is one word: it keeps one line rather than breaking ("OP" over "P").
+            if (label->objectName() == "drillCastRole") {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << shown;
+            }
+        }
+    }
+}
 
 TEST_F(LibraryPaletteTest, CastRowsNamesAndFillInNotes) {
     using DrillPlacement::CastEntry;

@@ -1,6 +1,7 @@
 // The planner screen, the training workspace with its toolbar and actions, and the drill
 // library reached from it, against the development backend on a loopback port.
 #include "events/desktop/DesktopEventModels.h"
+#include "design/BCEnvironment.h"
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
@@ -371,4 +372,37 @@ TEST_F(TrainingWorkspaceTest, TheDrillsSectionSearchesFiltersAndAddsADrillToTheN
     testsupport::await(planner->load());
     EXPECT_EQ(planner->blocks().last().title, QString(all.first().name));
     planner->suspend();
+}
+
+// At the largest text size a team drill's Archive and Add to the training do not fit side by
+// side in the detail: they stand one above the other, each whole.
+TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    view.resize(1800, 1000);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return view.catalog() && view.catalog()->state() == "grid"; },
+                        std::chrono::seconds(10)));
+    const auto library = view.library();
+    std::optional<QString> team;
+    for (const auto& drill : library->visibleDrills())
+        if (!team && drill.scope == "TEAM")
+            team = drill.id;
+    ASSERT_TRUE(team);
+    library->setSelectedDrillID(*team);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        DesktopDrillDetail* detail = view.catalog()->detail();
+        return detail && detail->canEdit() && detail->findChild<QPushButton*>("macDrillArchive") &&
+               detail->findChild<QPushButton*>("macDrillAddToTraining");
+    }));
+    auto* bar = view.catalog()->detail()->findChild<QWidget*>("macDrillBottomBar");
+    ASSERT_TRUE(bar);
+    for (const char* name : {"macDrillArchive", "macDrillAddToTraining"}) {
+        auto* button = bar->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+    }
 }

@@ -1,14 +1,18 @@
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 using ClubBenchmarks::Cell;
 using ClubBenchmarks::Column;
@@ -25,10 +29,16 @@ constexpr int kMatrixBandHeight = 30;
 constexpr int kMatrixColumnWidth = 170;
 constexpr int kMatrixNameWidth = 220;
 constexpr int kMatrixPadding = 12;
+constexpr int kMatrixHeaderHeight = 56;
 
 QFont matrixFont(QFont font, QFont::Weight weight) {
     font.setWeight(weight);
     return font;
+}
+
+// The width `text` takes in `font`, rounded up so that text measured to fit is never elided.
+int matrixTextWidth(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 // Draws `text` at `x` on the line's baseline and returns the x after it.
@@ -37,7 +47,7 @@ int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, c
     p.setFont(font);
     p.setPen(colour);
     const QFontMetrics metrics(font);
-    const int available = line.right() - x;
+    const int available = line.left() + line.width() - x;
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(available, 0));
     p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
                shown);
@@ -110,6 +120,50 @@ public:
         p->restore();
     }
 
+    // The room what paint() draws needs: the columns and rows are fitted to it.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const auto kind =
+            index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
+        const QFont body = BC::Typography::body();
+        const QFont strong = matrixFont(body, QFont::DemiBold);
+        int width = 0;
+        int height =
+            std::max(kMatrixRowHeight, std::max(QFontMetrics(body).height(), QFontMetrics(strong).height()) + 16);
+        switch (kind) {
+        case ClubBenchmarkMatrixModel::Kind::band: {
+            const QFont band = matrixFont(BC::Typography::callout(), QFont::DemiBold);
+            width = matrixTextWidth(band, index.data().toString());
+            height = std::max(kMatrixBandHeight, QFontMetrics(band).height() + 12);
+            break;
+        }
+        case ClubBenchmarkMatrixModel::Kind::message:
+            width = matrixTextWidth(body, index.data().toString());
+            height = std::max(kMatrixBandHeight, QFontMetrics(body).height() + 12);
+            break;
+        case ClubBenchmarkMatrixModel::Kind::header: {
+            const QStringList parts = index.data(Qt::UserRole).toStringList();
+            width = matrixTextWidth(strong, parts.value(0));
+            if (!parts.value(1).isEmpty())
+                width += 4 + matrixTextWidth(body, parts.value(1));
+            break;
+        }
+        case ClubBenchmarkMatrixModel::Kind::cell: {
+            const QVariant held = index.data(ClubBenchmarkMatrixModel::CellRole);
+            if (!held.isValid()) {
+                width = matrixTextWidth(body, QStringLiteral("Not tracked"));
+                break;
+            }
+            const Cell cell = held.value<Cell>();
+            const ClubBenchmarks::Benchmark& b = cell.benchmark;
+            width = matrixTextWidth(strong, ClubBenchmarkText::bareValue(b.target, b.unit)) + 4 +
+                    (cell.overridden ? 10 : 0) +
+                    matrixTextWidth(body, QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit));
+            break;
+        }
+        }
+        return {width + 2 * kMatrixPadding, height};
+    }
+
 private:
     DesktopClubBenchmarkMatrix* m_matrix;
 };
@@ -140,6 +194,23 @@ protected:
             drawMatrixText(*p, area.left(), bottom, lines[1], BC::Typography::callout(), secondary);
         }
         p->restore();
+    }
+
+public:
+    // The width a section's texts need.
+    static int textWidth(const QStringList& lines) {
+        if (lines.size() < 2)
+            return matrixTextWidth(matrixFont(BC::Typography::callout(), QFont::DemiBold), lines.value(0)) +
+                   2 * kMatrixPadding;
+        return std::max(matrixTextWidth(BC::Typography::headline(), lines[0]),
+                        matrixTextWidth(BC::Typography::callout(), lines[1])) +
+               2 * kMatrixPadding;
+    }
+    // The height the two lines need: each half of the area holds its line.
+    static int textHeight() {
+        const int line = std::max(QFontMetrics(BC::Typography::headline()).height(),
+                                  QFontMetrics(BC::Typography::callout()).height());
+        return std::max(kMatrixHeaderHeight, 2 * line + 12);
     }
 };
 
@@ -287,7 +358,7 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setHorizontalHeader(new ClubBenchmarkMatrixHeader(this));
     horizontalHeader()->setMinimumSectionSize(150);
     horizontalHeader()->setDefaultSectionSize(kMatrixColumnWidth);
-    horizontalHeader()->setFixedHeight(56);
+    horizontalHeader()->setFixedHeight(kMatrixHeaderHeight);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -301,17 +372,52 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // No style sheet: it would pin the table to the palette it was polished with, leaving a
     // light background under text that follows the appearance.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitToText(); });
 }
 
 void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {
     clearSpans();
     m_model->setMatrix(std::move(matrix), noRowsText);
-    setColumnWidth(0, kMatrixNameWidth);
-    for (const int row : m_model->spannedRows()) {
+    for (const int row : m_model->spannedRows())
         if (m_model->columnCount() > 1)
             setSpan(row, 0, 1, m_model->columnCount());
-        setRowHeight(row, kMatrixBandHeight);
+    fitToText();
+}
+
+void DesktopClubBenchmarkMatrix::fitToText() {
+    // The normal size's widths and heights, grown where the text size needs more.
+    const int columns = m_model->columnCount();
+    const int rows = m_model->rowCount();
+    QList<int> widths(columns, kMatrixColumnWidth);
+    if (columns > 0)
+        widths[0] = kMatrixNameWidth;
+    for (int c = 0; c < columns; ++c)
+        widths[c] = std::max(widths[c], ClubBenchmarkMatrixHeader::textWidth(
+                                            m_model->headerData(c, Qt::Horizontal, Qt::UserRole).toStringList()));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QList<int> spanned = m_model->spannedRows();
+    int cellHeight = kMatrixRowHeight;
+    int bandHeight = kMatrixBandHeight;
+    for (int r = 0; r < rows; ++r) {
+        const bool band = spanned.contains(r);
+        for (int c = 0; c < (band ? 1 : columns); ++c) {
+            const QSize needs = itemDelegate()->sizeHint(option, m_model->index(r, c));
+            if (band) {
+                bandHeight = std::max(bandHeight, needs.height());
+            } else {
+                widths[c] = std::max(widths[c], needs.width());
+                cellHeight = std::max(cellHeight, needs.height());
+            }
+        }
     }
+    for (int c = 0; c < columns; ++c)
+        setColumnWidth(c, widths[c]);
+    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), bandHeight));
+    verticalHeader()->setDefaultSectionSize(cellHeight);
+    for (int r = 0; r < rows; ++r)
+        setRowHeight(r, spanned.contains(r) ? bandHeight : cellHeight);
+    horizontalHeader()->setFixedHeight(ClubBenchmarkMatrixHeader::textHeight());
 }
 
 void DesktopClubBenchmarkMatrix::setHighlight(std::optional<Position> position, bool reveal) {

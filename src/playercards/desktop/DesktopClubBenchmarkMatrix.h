@@ -73,6 +73,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Columns and rows as wide and tall as their texts need at the text size.
+    void fitToText();
+
     ClubBenchmarkMatrixModel* m_model;
     std::optional<ClubBenchmarks::Position> m_highlight;
 };

@@ -227,6 +227,11 @@ TEST(CardSetupRules, HeightsHintsPreviewPlayersAndSettings) {
     const std::pair<qsizetype, int> heights[] = {{0, 140}, {4, 140}, {5, 164}, {16, 440}, {40, 440}};
     for (const auto& [count, height] : heights)
         EXPECT_EQ(cardsetup::tableHeight(count), height) << count;
+    // Rows twice as tall at a large text size: the bounds grow with them.
+    const std::tuple<int, int, int, int> grown[] = {
+        {2 * 52, 52, 36, 280}, {8 * 52, 52, 36, 468}, {40 * 52, 52, 36, 880}, {8 * 26, 26, 18, 242}};
+    for (const auto& [rows, row, header, height] : grown)
+        EXPECT_EQ(cardsetup::tableHeight(rows, row, header), height) << rows << " " << row;
     Benchmark own;
     Benchmark club;
     club.clubBenchmark = Benchmark::Inherited{};

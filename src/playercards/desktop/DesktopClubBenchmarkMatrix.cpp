@@ -5,6 +5,7 @@
 #include "playercards/ClubBenchmarkText.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <cmath>
+#include <optional>
 
 using ClubBenchmarks::Cell;
 using ClubBenchmarks::Column;
@@ -36,28 +38,68 @@ QFont matrixFont(QFont font, QFont::Weight weight) {
     return font;
 }
 
-// The width `text` takes in `font`, rounded up so that text measured to fit is never elided.
-int matrixTextWidth(const QFont& font, const QString& text) {
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
+// The matrix's fonts at the text size, and what each text measures in them: the columns are
+// fitted to every cell's texts, and painting a cell uses the same measure instead of shaping
+// its texts once more to elide and to place them.
+class ClubBenchmarkMatrixTexts {
+public:
+    enum Face { body, strong, band, headline, callout, faces };
 
-// Draws `text` at `x` on the line's baseline and returns the x after it.
-int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font,
-                   const QColor& colour) {
-    p.setFont(font);
-    p.setPen(colour);
-    const QFontMetrics metrics(font);
-    const int available = line.left() + line.width() - x;
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(available, 0));
-    p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               shown);
-    return x + metrics.horizontalAdvance(shown);
-}
+    ClubBenchmarkMatrixTexts() { reset(); }
+
+    void reset() {
+        m_fonts[body] = BC::Typography::body();
+        m_fonts[strong] = matrixFont(m_fonts[body], QFont::DemiBold);
+        m_fonts[callout] = BC::Typography::callout();
+        m_fonts[band] = matrixFont(m_fonts[callout], QFont::DemiBold);
+        m_fonts[headline] = BC::Typography::headline();
+        for (int f = 0; f < faces; ++f) {
+            m_metrics[f].emplace(m_fonts[f]);
+            m_advances[f].clear();
+        }
+    }
+    const QFont& font(Face face) const { return m_fonts[face]; }
+    const QFontMetricsF& metrics(Face face) const { return *m_metrics[face]; }
+    int height(Face face) const { return QFontMetrics(m_fonts[face]).height(); }
+    qreal advance(Face face, const QString& text) const {
+        auto found = m_advances[face].constFind(text);
+        if (found == m_advances[face].cend())
+            found = m_advances[face].insert(text, m_metrics[face]->horizontalAdvance(text));
+        return *found;
+    }
+    // The width `text` takes, rounded up so that text measured to fit is never elided.
+    int width(Face face, const QString& text) const { return int(std::ceil(advance(face, text))); }
+
+    // Draws `text` at `x` on the line's baseline and returns the x after it.
+    int draw(QPainter& p, int x, const QRect& line, const QString& text, Face face, const QColor& colour) const {
+        p.setFont(m_fonts[face]);
+        p.setPen(colour);
+        const int available = std::max(line.left() + line.width() - x, 0);
+        const qreal whole = advance(face, text);
+        const QRect room(x, line.top(), available, line.height());
+        if (whole <= available) {
+            p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, text);
+            return x + qRound(whole);
+        }
+        const QString shown = QFontMetrics(m_fonts[face]).elidedText(text, Qt::ElideRight, available);
+        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        return x + QFontMetrics(m_fonts[face]).horizontalAdvance(shown);
+    }
+
+private:
+    QFont m_fonts[faces];
+    std::optional<QFontMetricsF> m_metrics[faces];
+    mutable QHash<QString, qreal> m_advances[faces];
+};
 
 class ClubBenchmarkMatrixDelegate : public QStyledItemDelegate {
 public:
+    using Texts = ClubBenchmarkMatrixTexts;
+
     explicit ClubBenchmarkMatrixDelegate(DesktopClubBenchmarkMatrix* matrix)
         : QStyledItemDelegate(matrix), m_matrix(matrix) {}
+
+    Texts& texts() { return m_texts; }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         p->save();
@@ -65,25 +107,21 @@ public:
         const auto kind =
             index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
         const QRect area = option.rect.adjusted(kMatrixPadding, 0, -kMatrixPadding, 0);
-        const QFont body = BC::Typography::body();
-        const QFont callout = BC::Typography::callout();
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         const QColor text = BC::Desktop::Colors::text.resolve();
         switch (kind) {
         case ClubBenchmarkMatrixModel::Kind::band:
             p->fillRect(option.rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
-            drawMatrixText(*p, area.left(), area, index.data().toString(),
-                           matrixFont(callout, QFont::DemiBold), secondary);
+            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::band, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::message:
-            drawMatrixText(*p, area.left(), area, index.data().toString(), body, secondary);
+            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::body, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::header: {
             const QStringList parts = index.data(Qt::UserRole).toStringList();
-            int x = drawMatrixText(*p, area.left(), area, parts.value(0), matrixFont(body, QFont::DemiBold),
-                                   text);
+            int x = m_texts.draw(*p, area.left(), area, parts.value(0), Texts::strong, text);
             if (!parts.value(1).isEmpty())
-                drawMatrixText(*p, x + 4, area, parts.value(1), body, secondary);
+                m_texts.draw(*p, x + 4, area, parts.value(1), Texts::body, secondary);
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -95,25 +133,20 @@ public:
                 p->setPen(QPen(BC::Colors::accent.resolve(), 2));
                 p->drawPath(shape);
             }
-            const QVariant held = index.data(ClubBenchmarkMatrixModel::CellRole);
-            if (!held.isValid()) {
-                drawMatrixText(*p, area.left(), area, QStringLiteral("Not tracked"), body, secondary);
+            const QStringList parts = index.data(ClubBenchmarkMatrixModel::TextsRole).toStringList();
+            if (parts.size() < 2) {
+                m_texts.draw(*p, area.left(), area, parts.value(0), Texts::body, secondary);
                 break;
             }
-            const Cell cell = held.value<Cell>();
-            const ClubBenchmarks::Benchmark& b = cell.benchmark;
-            int x = drawMatrixText(*p, area.left(), area, ClubBenchmarkText::bareValue(b.target, b.unit),
-                                   matrixFont(body, QFont::DemiBold), text);
+            int x = m_texts.draw(*p, area.left(), area, parts[0], Texts::strong, text);
             x += 4;
-            if (cell.overridden) {
+            if (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(BC::Colors::warning.resolve());
                 p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
                 x += 10;
             }
-            drawMatrixText(*p, x, area,
-                           QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit), body,
-                           secondary);
+            m_texts.draw(*p, x, area, parts[1], Texts::body, secondary);
             break;
         }
         }
@@ -124,40 +157,34 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const auto kind =
             index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
-        const QFont body = BC::Typography::body();
-        const QFont strong = matrixFont(body, QFont::DemiBold);
         int width = 0;
         int height =
-            std::max(kMatrixRowHeight, std::max(QFontMetrics(body).height(), QFontMetrics(strong).height()) + 16);
+            std::max(kMatrixRowHeight, std::max(m_texts.height(Texts::body), m_texts.height(Texts::strong)) + 16);
         switch (kind) {
-        case ClubBenchmarkMatrixModel::Kind::band: {
-            const QFont band = matrixFont(BC::Typography::callout(), QFont::DemiBold);
-            width = matrixTextWidth(band, index.data().toString());
-            height = std::max(kMatrixBandHeight, QFontMetrics(band).height() + 12);
+        case ClubBenchmarkMatrixModel::Kind::band:
+            width = m_texts.width(Texts::band, index.data().toString());
+            height = std::max(kMatrixBandHeight, m_texts.height(Texts::band) + 12);
             break;
-        }
         case ClubBenchmarkMatrixModel::Kind::message:
-            width = matrixTextWidth(body, index.data().toString());
-            height = std::max(kMatrixBandHeight, QFontMetrics(body).height() + 12);
+            width = m_texts.width(Texts::body, index.data().toString());
+            height = std::max(kMatrixBandHeight, m_texts.height(Texts::body) + 12);
             break;
         case ClubBenchmarkMatrixModel::Kind::header: {
             const QStringList parts = index.data(Qt::UserRole).toStringList();
-            width = matrixTextWidth(strong, parts.value(0));
+            width = m_texts.width(Texts::strong, parts.value(0));
             if (!parts.value(1).isEmpty())
-                width += 4 + matrixTextWidth(body, parts.value(1));
+                width += 4 + m_texts.width(Texts::body, parts.value(1));
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
-            const QVariant held = index.data(ClubBenchmarkMatrixModel::CellRole);
-            if (!held.isValid()) {
-                width = matrixTextWidth(body, QStringLiteral("Not tracked"));
+            const QStringList parts = index.data(ClubBenchmarkMatrixModel::TextsRole).toStringList();
+            if (parts.size() < 2) {
+                width = m_texts.width(Texts::body, parts.value(0));
                 break;
             }
-            const Cell cell = held.value<Cell>();
-            const ClubBenchmarks::Benchmark& b = cell.benchmark;
-            width = matrixTextWidth(strong, ClubBenchmarkText::bareValue(b.target, b.unit)) + 4 +
-                    (cell.overridden ? 10 : 0) +
-                    matrixTextWidth(body, QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit));
+            width = m_texts.width(Texts::strong, parts[0]) + 4 +
+                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool() ? 10 : 0) +
+                    m_texts.width(Texts::body, parts[1]);
             break;
         }
         }
@@ -166,12 +193,29 @@ public:
 
 private:
     DesktopClubBenchmarkMatrix* m_matrix;
+    Texts m_texts;
 };
 
 // Group headers: the group's name over its teams.
 class ClubBenchmarkMatrixHeader : public QHeaderView {
 public:
-    explicit ClubBenchmarkMatrixHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    using Texts = ClubBenchmarkMatrixTexts;
+
+    ClubBenchmarkMatrixHeader(const Texts& texts, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), m_texts(texts) {}
+
+    // The width a section's texts need.
+    int textWidth(const QStringList& lines) const {
+        if (lines.size() < 2)
+            return m_texts.width(Texts::band, lines.value(0)) + 2 * kMatrixPadding;
+        return std::max(m_texts.width(Texts::headline, lines[0]), m_texts.width(Texts::callout, lines[1])) +
+               2 * kMatrixPadding;
+    }
+    // The height the two lines need: each half of the area holds its line.
+    int textHeight() const {
+        const int line = std::max(m_texts.height(Texts::headline), m_texts.height(Texts::callout));
+        return std::max(kMatrixHeaderHeight, 2 * line + 12);
+    }
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
@@ -184,34 +228,18 @@ protected:
         const QRect area = rect.adjusted(kMatrixPadding, 6, -kMatrixPadding, -6);
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         if (lines.size() < 2) {
-            drawMatrixText(*p, area.left(), area, lines.value(0),
-                           matrixFont(BC::Typography::callout(), QFont::DemiBold), secondary);
+            m_texts.draw(*p, area.left(), area, lines.value(0), Texts::band, secondary);
         } else {
             const QRect top(area.left(), area.top(), area.width(), area.height() / 2);
             const QRect bottom(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
-            drawMatrixText(*p, area.left(), top, lines[0], BC::Typography::headline(),
-                           BC::Desktop::Colors::text.resolve());
-            drawMatrixText(*p, area.left(), bottom, lines[1], BC::Typography::callout(), secondary);
+            m_texts.draw(*p, area.left(), top, lines[0], Texts::headline, BC::Desktop::Colors::text.resolve());
+            m_texts.draw(*p, area.left(), bottom, lines[1], Texts::callout, secondary);
         }
         p->restore();
     }
 
-public:
-    // The width a section's texts need.
-    static int textWidth(const QStringList& lines) {
-        if (lines.size() < 2)
-            return matrixTextWidth(matrixFont(BC::Typography::callout(), QFont::DemiBold), lines.value(0)) +
-                   2 * kMatrixPadding;
-        return std::max(matrixTextWidth(BC::Typography::headline(), lines[0]),
-                        matrixTextWidth(BC::Typography::callout(), lines[1])) +
-               2 * kMatrixPadding;
-    }
-    // The height the two lines need: each half of the area holds its line.
-    static int textHeight() {
-        const int line = std::max(QFontMetrics(BC::Typography::headline()).height(),
-                                  QFontMetrics(BC::Typography::callout()).height());
-        return std::max(kMatrixHeaderHeight, 2 * line + 12);
-    }
+private:
+    const Texts& m_texts;
 };
 
 } // namespace
@@ -224,11 +252,21 @@ void ClubBenchmarkMatrixModel::setMatrix(Matrix matrix, QString noRowsText) {
     m_noRowsText = std::move(noRowsText);
     m_lines.clear();
     if (m_matrix.sections.isEmpty())
-        m_lines.append({Kind::message, {}, {}});
+        m_lines.append({Kind::message, {}, {}, {}});
     for (const MatrixSection& section : m_matrix.sections) {
-        m_lines.append({Kind::band, section.section, {}});
-        for (const Row& row : section.rows)
-            m_lines.append({Kind::cell, section.section, row});
+        m_lines.append({Kind::band, section.section, {}, {}});
+        for (const Row& row : section.rows) {
+            Line line{Kind::cell, section.section, row, {}};
+            line.texts.reserve(row.cells.size());
+            for (const std::optional<Cell>& cell : row.cells)
+                line.texts.append(cell ? QStringList{ClubBenchmarkText::bareValue(cell->benchmark.target,
+                                                                                  cell->benchmark.unit),
+                                                     QStringLiteral("from ") +
+                                                         ClubBenchmarkText::bareValue(cell->benchmark.floor,
+                                                                                      cell->benchmark.unit)}
+                                       : QStringList{QStringLiteral("Not tracked")});
+            m_lines.append(std::move(line));
+        }
     }
     endResetModel();
 }
@@ -305,11 +343,11 @@ QVariant ClubBenchmarkMatrixModel::data(const QModelIndex& index, int role) cons
     const std::optional<Cell>& cell = line.row.cells.value(column);
     switch (role) {
     case Qt::DisplayRole:
-        if (!cell)
-            return QStringLiteral("Not tracked");
-        return ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit) +
-               QStringLiteral(" from ") +
-               ClubBenchmarkText::bareValue(cell->benchmark.floor, cell->benchmark.unit);
+        return line.texts.value(column).join(u' ');
+    case TextsRole:
+        return line.texts.value(column);
+    case OverriddenRole:
+        return cell && cell->overridden;
     case Qt::AccessibleTextRole:
         return ClubBenchmarkText::cellLabel(line.row, group.name, cell);
     case IdentifierRole:
@@ -354,8 +392,9 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setObjectName(QStringLiteral("club-benchmarks-matrix"));
     setAccessibleName(tr("Club benchmarks"));
     setModel(m_model);
-    setItemDelegate(new ClubBenchmarkMatrixDelegate(this));
-    setHorizontalHeader(new ClubBenchmarkMatrixHeader(this));
+    auto* delegate = new ClubBenchmarkMatrixDelegate(this);
+    setItemDelegate(delegate);
+    setHorizontalHeader(new ClubBenchmarkMatrixHeader(delegate->texts(), this));
     horizontalHeader()->setMinimumSectionSize(150);
     horizontalHeader()->setDefaultSectionSize(kMatrixColumnWidth);
     horizontalHeader()->setFixedHeight(kMatrixHeaderHeight);
@@ -386,14 +425,17 @@ void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsT
 
 void DesktopClubBenchmarkMatrix::fitToText() {
     // The normal size's widths and heights, grown where the text size needs more.
+    auto* delegate = static_cast<ClubBenchmarkMatrixDelegate*>(itemDelegate());
+    auto* header = static_cast<ClubBenchmarkMatrixHeader*>(horizontalHeader());
+    delegate->texts().reset();
     const int columns = m_model->columnCount();
     const int rows = m_model->rowCount();
     QList<int> widths(columns, kMatrixColumnWidth);
     if (columns > 0)
         widths[0] = kMatrixNameWidth;
     for (int c = 0; c < columns; ++c)
-        widths[c] = std::max(widths[c], ClubBenchmarkMatrixHeader::textWidth(
-                                            m_model->headerData(c, Qt::Horizontal, Qt::UserRole).toStringList()));
+        widths[c] = std::max(
+            widths[c], header->textWidth(m_model->headerData(c, Qt::Horizontal, Qt::UserRole).toStringList()));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QList<int> spanned = m_model->spannedRows();
@@ -402,7 +444,7 @@ void DesktopClubBenchmarkMatrix::fitToText() {
     for (int r = 0; r < rows; ++r) {
         const bool band = spanned.contains(r);
         for (int c = 0; c < (band ? 1 : columns); ++c) {
-            const QSize needs = itemDelegate()->sizeHint(option, m_model->index(r, c));
+            const QSize needs = delegate->sizeHint(option, m_model->index(r, c));
             if (band) {
                 bandHeight = std::max(bandHeight, needs.height());
             } else {
@@ -417,7 +459,7 @@ void DesktopClubBenchmarkMatrix::fitToText() {
     verticalHeader()->setDefaultSectionSize(cellHeight);
     for (int r = 0; r < rows; ++r)
         setRowHeight(r, spanned.contains(r) ? bandHeight : cellHeight);
-    horizontalHeader()->setFixedHeight(ClubBenchmarkMatrixHeader::textHeight());
+    header->setFixedHeight(header->textHeight());
 }
 
 void DesktopClubBenchmarkMatrix::setHighlight(std::optional<Position> position, bool reveal) {

@@ -250,6 +250,10 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
         tableOptions.contentColumns.append({c, widths[c]});
     tableOptions.idColumn = 1;
     BCDesktopTable::install(m_table, tableOptions);
+    // The rows refit to a new text size once the cells' widgets have their new fonts.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitTableHeight(); }, Qt::QueuedConnection);
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)
             return;
@@ -599,13 +603,7 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             m_table->setItem(r, 5, new QTableWidgetItem(BCIcon::icon(recordedSymbol, 13, BC::Desktop::Colors::text),
                                                         title(b.source)));
         }
-        BCDesktopTable* fitted = BCDesktopTable::of(m_table);
-        fitted->fitRows();
-        int rowsHeight = 0;
-        for (int r = 0; r < m_table->rowCount(); ++r)
-            rowsHeight += m_table->rowHeight(r);
-        m_table->setFixedHeight(cardsetup::tableHeight(rowsHeight, fitted->rowHeight(),
-                                                       m_table->horizontalHeader()->sizeHint().height()));
+        fitTableHeight();
         m_filling = false;
     }
     m_filling = true;
@@ -615,6 +613,16 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             if (m_table->item(r, 1) && m_table->item(r, 1)->data(Qt::UserRole).toString() == *model.selection)
                 m_table->selectRow(r);
     m_filling = false;
+}
+
+void DesktopPlayerCardSetup::fitTableHeight() {
+    BCDesktopTable* fitted = BCDesktopTable::of(m_table);
+    fitted->fitRows();
+    int rowsHeight = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rowsHeight += m_table->rowHeight(r);
+    m_table->setFixedHeight(
+        cardsetup::tableHeight(rowsHeight, fitted->rowHeight(), m_table->horizontalHeader()->sizeHint().height()));
 }
 
 void DesktopPlayerCardSetup::fillAddMenu(const Model& model) {

@@ -119,6 +119,8 @@ public:
 private:
     void apply(const Model& model);
     void fillTable(const Model& model);
+    // The table as tall as its rows at the text size (within its bounds).
+    void fitTableHeight();
     void fillAddMenu(const Model& model);
     void fillInspector(const Model& model);
     void perform(std::function<QCoro::Task<void>()> operation);

@@ -634,3 +634,31 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
+
+// The Benchmarks table switched to the largest text size while open: every column is as wide
+// and every row as tall as its texts and its cells' widgets ask, and back at the normal size
+// it keeps its normal widths and 26 px rows.
+TEST_F(PlayerCardsSectionTest, BenchmarksTableFitsItsCellsAtEveryTextSize) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    auto* table = find<QTableWidget>(view.get(), "player-card-benchmarks");
+    ASSERT_TRUE(waitFor([&] { settle(); return table->rowCount() > 0; }));
+    const auto misfits = [&] {
+        QStringList found;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
+                                                            : table->sizeHintForIndex(table->model()->index(r, c));
+                if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
+                    found << QStringLiteral("%1,%2").arg(r).arg(c);
+            }
+        return found;
+    };
+    for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+    }
+    EXPECT_EQ(table->columnWidth(1), 200);
+    EXPECT_EQ(table->rowHeight(0), 26);
+}

@@ -1,7 +1,8 @@
 // The club benchmark matrix with 40 rows and 8 groups: the first paint (built, laid out and
 // painted into an image), then 100 keyboard moves, each moving the highlight, scrolling it
 // into view and painting again; against a plain QTableView over a QStandardItemModel of
-// the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain".
+// the same cell texts, moved by its own arrow keys. Read "paint/plain" and "moves/plain"
+// ("paint_ms" and "plain_paint_ms" are the first paints alone).
 #include "playercards/ClubBenchmarkText.h"
 #include "playercards/ClubBenchmarks.h"
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
@@ -148,6 +149,10 @@ void BM_ClubMatrix(benchmark::State& state) {
     QImage image(1200, 700, QImage::Format_ARGB32_Premultiplied);
     Timed matrix;
     Timed plain;
+    // One untimed round first: the fonts, glyph caches and style the first paint of the
+    // process loads would otherwise all count against whichever table is painted first.
+    runMatrix(groups, image);
+    runPlain(groups, image);
     for (auto _ : state) {
         const Timed m = runMatrix(groups, image);
         const Timed p = runPlain(groups, image);
@@ -159,6 +164,8 @@ void BM_ClubMatrix(benchmark::State& state) {
     state.counters["paint/plain"] = plain.paint ? double(matrix.paint) / double(plain.paint) : 0;
     state.counters["moves/plain"] = plain.moves ? double(matrix.moves) / double(plain.moves) : 0;
     state.counters["matrix_ms"] = double(matrix.paint + matrix.moves) / 1e6 / double(state.iterations());
+    state.counters["paint_ms"] = double(matrix.paint) / 1e6 / double(state.iterations());
+    state.counters["plain_paint_ms"] = double(plain.paint) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_ClubMatrix)->Unit(benchmark::kMillisecond);
 

@@ -175,10 +175,22 @@ std::pair<double, double> chartDomain(const BenchmarkHistory& history) {
 }
 
 QString chartAccessibility(const BenchmarkHistory& history, const QLocale& locale) {
-    QStringList points;
+    return chartAccessibility(history, chartLabels(history, locale));
+}
+
+QList<ChartLabel> chartLabels(const BenchmarkHistory& history, const QLocale& locale) {
+    QList<ChartLabel> labels;
+    labels.reserve(history.results.size());
     for (const auto& result : history.results)
-        points.append(dayLabel(result.at, locale) + QStringLiteral(": ") +
-                      formatValue(result.value, history.benchmark.unit));
+        labels.append({formatValue(result.value, history.benchmark.unit), dayLabel(result.at, locale)});
+    return labels;
+}
+
+QString chartAccessibility(const BenchmarkHistory& history, const QList<ChartLabel>& labels) {
+    QStringList points;
+    points.reserve(labels.size());
+    for (const ChartLabel& label : labels)
+        points.append(label.day + QStringLiteral(": ") + label.value);
     return points.join(QStringLiteral(", ")) + QStringLiteral(". Target ") +
            formatValue(history.target, history.benchmark.unit) + QLatin1Char('.');
 }

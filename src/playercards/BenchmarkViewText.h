@@ -66,6 +66,14 @@ QString targetBarAccessibility(const Benchmark& benchmark, double target, double
 std::pair<double, double> chartDomain(const BenchmarkHistory& history);
 // "12 Mar: 45 cm, 19 Mar: 47 cm. Target 50 cm."
 QString chartAccessibility(const BenchmarkHistory& history, const QLocale& locale = QLocale());
+// Each result's value and day as the chart labels them, in the results' order.
+struct ChartLabel {
+    QString value;
+    QString day;
+};
+QList<ChartLabel> chartLabels(const BenchmarkHistory& history, const QLocale& locale = QLocale());
+// The same description from labels already made.
+QString chartAccessibility(const BenchmarkHistory& history, const QList<ChartLabel>& labels);
 } // namespace SummaryText
 
 namespace MyCardText {

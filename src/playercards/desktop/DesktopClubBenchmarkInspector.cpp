@@ -10,6 +10,7 @@
 #include "store/AppStore.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -422,12 +423,17 @@ QWidget* DesktopClubBenchmarkInspector::teamsSection() {
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto* initials = new ClubBenchmarkInspectorPill(BCAvatar::initials(team.name),
-                                                        inspectorFont(BC::Typography::caption(), QFont::Bold),
-                                                        BC::Colors::accent, BC::Colors::accent.withOpacity(0.12), 14);
+        const QString initialsText = BCAvatar::initials(team.name);
+        const QFont initialsFont = inspectorFont(BC::Typography::caption(), QFont::Bold);
+        // A circle of 28 px at the normal size, grown to hold its letters at larger ones.
+        const QFontMetrics initialsMetrics(initialsFont);
+        const int side = std::max(
+            {28, initialsMetrics.horizontalAdvance(initialsText) + 10, initialsMetrics.height() + 6});
+        auto* initials = new ClubBenchmarkInspectorPill(initialsText, initialsFont, BC::Colors::accent,
+                                                        BC::Colors::accent.withOpacity(0.12), side / 2.0);
         initials->setObjectName(QStringLiteral("club-group-team-initials"));
-        initials->setWordWrap(true);
-        initials->setFixedSize(28, 28);
+        initials->setWordWrap(false);
+        initials->setFixedSize(side, side);
         initials->setAlignment(Qt::AlignCenter);
         layout->addWidget(initials);
         layout->addWidget(inspectorText(team.name, BC::Typography::body(), BC::Desktop::Colors::text), 1);

@@ -1,14 +1,20 @@
 #include "playercards/desktop/DesktopClubBenchmarkMatrix.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "playercards/ClubBenchmarkText.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+
+#include <cmath>
+#include <optional>
 
 using ClubBenchmarks::Cell;
 using ClubBenchmarks::Column;
@@ -25,29 +31,75 @@ constexpr int kMatrixBandHeight = 30;
 constexpr int kMatrixColumnWidth = 170;
 constexpr int kMatrixNameWidth = 220;
 constexpr int kMatrixPadding = 12;
+constexpr int kMatrixHeaderHeight = 56;
 
 QFont matrixFont(QFont font, QFont::Weight weight) {
     font.setWeight(weight);
     return font;
 }
 
-// Draws `text` at `x` on the line's baseline and returns the x after it.
-int drawMatrixText(QPainter& p, int x, const QRect& line, const QString& text, const QFont& font,
-                   const QColor& colour) {
-    p.setFont(font);
-    p.setPen(colour);
-    const QFontMetrics metrics(font);
-    const int available = line.right() - x;
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(available, 0));
-    p.drawText(QRect(x, line.top(), std::max(available, 0), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               shown);
-    return x + metrics.horizontalAdvance(shown);
-}
+// The matrix's fonts at the text size, and what each text measures in them: the columns are
+// fitted to every cell's texts, and painting a cell uses the same measure instead of shaping
+// its texts once more to elide and to place them.
+class ClubBenchmarkMatrixTexts {
+public:
+    enum Face { body, strong, band, headline, callout, faces };
+
+    ClubBenchmarkMatrixTexts() { reset(); }
+
+    void reset() {
+        m_fonts[body] = BC::Typography::body();
+        m_fonts[strong] = matrixFont(m_fonts[body], QFont::DemiBold);
+        m_fonts[callout] = BC::Typography::callout();
+        m_fonts[band] = matrixFont(m_fonts[callout], QFont::DemiBold);
+        m_fonts[headline] = BC::Typography::headline();
+        for (int f = 0; f < faces; ++f) {
+            m_metrics[f].emplace(m_fonts[f]);
+            m_advances[f].clear();
+        }
+    }
+    const QFont& font(Face face) const { return m_fonts[face]; }
+    const QFontMetricsF& metrics(Face face) const { return *m_metrics[face]; }
+    int height(Face face) const { return QFontMetrics(m_fonts[face]).height(); }
+    qreal advance(Face face, const QString& text) const {
+        auto found = m_advances[face].constFind(text);
+        if (found == m_advances[face].cend())
+            found = m_advances[face].insert(text, m_metrics[face]->horizontalAdvance(text));
+        return *found;
+    }
+    // The width `text` takes, rounded up so that text measured to fit is never elided.
+    int width(Face face, const QString& text) const { return int(std::ceil(advance(face, text))); }
+
+    // Draws `text` at `x` on the line's baseline and returns the x after it.
+    int draw(QPainter& p, int x, const QRect& line, const QString& text, Face face, const QColor& colour) const {
+        p.setFont(m_fonts[face]);
+        p.setPen(colour);
+        const int available = std::max(line.left() + line.width() - x, 0);
+        const qreal whole = advance(face, text);
+        const QRect room(x, line.top(), available, line.height());
+        if (whole <= available) {
+            p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, text);
+            return x + qRound(whole);
+        }
+        const QString shown = QFontMetrics(m_fonts[face]).elidedText(text, Qt::ElideRight, available);
+        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, shown);
+        return x + QFontMetrics(m_fonts[face]).horizontalAdvance(shown);
+    }
+
+private:
+    QFont m_fonts[faces];
+    std::optional<QFontMetricsF> m_metrics[faces];
+    mutable QHash<QString, qreal> m_advances[faces];
+};
 
 class ClubBenchmarkMatrixDelegate : public QStyledItemDelegate {
 public:
+    using Texts = ClubBenchmarkMatrixTexts;
+
     explicit ClubBenchmarkMatrixDelegate(DesktopClubBenchmarkMatrix* matrix)
         : QStyledItemDelegate(matrix), m_matrix(matrix) {}
+
+    Texts& texts() { return m_texts; }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         p->save();
@@ -55,25 +107,21 @@ public:
         const auto kind =
             index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
         const QRect area = option.rect.adjusted(kMatrixPadding, 0, -kMatrixPadding, 0);
-        const QFont body = BC::Typography::body();
-        const QFont callout = BC::Typography::callout();
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         const QColor text = BC::Desktop::Colors::text.resolve();
         switch (kind) {
         case ClubBenchmarkMatrixModel::Kind::band:
             p->fillRect(option.rect, BC::Desktop::Colors::text.withOpacity(0.04).resolve());
-            drawMatrixText(*p, area.left(), area, index.data().toString(),
-                           matrixFont(callout, QFont::DemiBold), secondary);
+            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::band, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::message:
-            drawMatrixText(*p, area.left(), area, index.data().toString(), body, secondary);
+            m_texts.draw(*p, area.left(), area, index.data().toString(), Texts::body, secondary);
             break;
         case ClubBenchmarkMatrixModel::Kind::header: {
             const QStringList parts = index.data(Qt::UserRole).toStringList();
-            int x = drawMatrixText(*p, area.left(), area, parts.value(0), matrixFont(body, QFont::DemiBold),
-                                   text);
+            int x = m_texts.draw(*p, area.left(), area, parts.value(0), Texts::strong, text);
             if (!parts.value(1).isEmpty())
-                drawMatrixText(*p, x + 4, area, parts.value(1), body, secondary);
+                m_texts.draw(*p, x + 4, area, parts.value(1), Texts::body, secondary);
             break;
         }
         case ClubBenchmarkMatrixModel::Kind::cell: {
@@ -85,39 +133,89 @@ public:
                 p->setPen(QPen(BC::Colors::accent.resolve(), 2));
                 p->drawPath(shape);
             }
-            const QVariant held = index.data(ClubBenchmarkMatrixModel::CellRole);
-            if (!held.isValid()) {
-                drawMatrixText(*p, area.left(), area, QStringLiteral("Not tracked"), body, secondary);
+            const QStringList parts = index.data(ClubBenchmarkMatrixModel::TextsRole).toStringList();
+            if (parts.size() < 2) {
+                m_texts.draw(*p, area.left(), area, parts.value(0), Texts::body, secondary);
                 break;
             }
-            const Cell cell = held.value<Cell>();
-            const ClubBenchmarks::Benchmark& b = cell.benchmark;
-            int x = drawMatrixText(*p, area.left(), area, ClubBenchmarkText::bareValue(b.target, b.unit),
-                                   matrixFont(body, QFont::DemiBold), text);
+            int x = m_texts.draw(*p, area.left(), area, parts[0], Texts::strong, text);
             x += 4;
-            if (cell.overridden) {
+            if (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool()) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(BC::Colors::warning.resolve());
                 p->drawEllipse(QRectF(x, area.center().y() - 3, 6, 6));
                 x += 10;
             }
-            drawMatrixText(*p, x, area,
-                           QStringLiteral("from ") + ClubBenchmarkText::bareValue(b.floor, b.unit), body,
-                           secondary);
+            m_texts.draw(*p, x, area, parts[1], Texts::body, secondary);
             break;
         }
         }
         p->restore();
     }
 
+    // The room what paint() draws needs: the columns and rows are fitted to it.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const auto kind =
+            index.data(ClubBenchmarkMatrixModel::KindRole).value<ClubBenchmarkMatrixModel::Kind>();
+        int width = 0;
+        int height =
+            std::max(kMatrixRowHeight, std::max(m_texts.height(Texts::body), m_texts.height(Texts::strong)) + 16);
+        switch (kind) {
+        case ClubBenchmarkMatrixModel::Kind::band:
+            width = m_texts.width(Texts::band, index.data().toString());
+            height = std::max(kMatrixBandHeight, m_texts.height(Texts::band) + 12);
+            break;
+        case ClubBenchmarkMatrixModel::Kind::message:
+            width = m_texts.width(Texts::body, index.data().toString());
+            height = std::max(kMatrixBandHeight, m_texts.height(Texts::body) + 12);
+            break;
+        case ClubBenchmarkMatrixModel::Kind::header: {
+            const QStringList parts = index.data(Qt::UserRole).toStringList();
+            width = m_texts.width(Texts::strong, parts.value(0));
+            if (!parts.value(1).isEmpty())
+                width += 4 + m_texts.width(Texts::body, parts.value(1));
+            break;
+        }
+        case ClubBenchmarkMatrixModel::Kind::cell: {
+            const QStringList parts = index.data(ClubBenchmarkMatrixModel::TextsRole).toStringList();
+            if (parts.size() < 2) {
+                width = m_texts.width(Texts::body, parts.value(0));
+                break;
+            }
+            width = m_texts.width(Texts::strong, parts[0]) + 4 +
+                    (index.data(ClubBenchmarkMatrixModel::OverriddenRole).toBool() ? 10 : 0) +
+                    m_texts.width(Texts::body, parts[1]);
+            break;
+        }
+        }
+        return {width + 2 * kMatrixPadding, height};
+    }
+
 private:
     DesktopClubBenchmarkMatrix* m_matrix;
+    Texts m_texts;
 };
 
 // Group headers: the group's name over its teams.
 class ClubBenchmarkMatrixHeader : public QHeaderView {
 public:
-    explicit ClubBenchmarkMatrixHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    using Texts = ClubBenchmarkMatrixTexts;
+
+    ClubBenchmarkMatrixHeader(const Texts& texts, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), m_texts(texts) {}
+
+    // The width a section's texts need.
+    int textWidth(const QStringList& lines) const {
+        if (lines.size() < 2)
+            return m_texts.width(Texts::band, lines.value(0)) + 2 * kMatrixPadding;
+        return std::max(m_texts.width(Texts::headline, lines[0]), m_texts.width(Texts::callout, lines[1])) +
+               2 * kMatrixPadding;
+    }
+    // The height the two lines need: each half of the area holds its line.
+    int textHeight() const {
+        const int line = std::max(m_texts.height(Texts::headline), m_texts.height(Texts::callout));
+        return std::max(kMatrixHeaderHeight, 2 * line + 12);
+    }
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
@@ -130,17 +228,18 @@ protected:
         const QRect area = rect.adjusted(kMatrixPadding, 6, -kMatrixPadding, -6);
         const QColor secondary = BC::Desktop::Colors::textSecondary.resolve();
         if (lines.size() < 2) {
-            drawMatrixText(*p, area.left(), area, lines.value(0),
-                           matrixFont(BC::Typography::callout(), QFont::DemiBold), secondary);
+            m_texts.draw(*p, area.left(), area, lines.value(0), Texts::band, secondary);
         } else {
             const QRect top(area.left(), area.top(), area.width(), area.height() / 2);
             const QRect bottom(area.left(), area.top() + area.height() / 2, area.width(), area.height() / 2);
-            drawMatrixText(*p, area.left(), top, lines[0], BC::Typography::headline(),
-                           BC::Desktop::Colors::text.resolve());
-            drawMatrixText(*p, area.left(), bottom, lines[1], BC::Typography::callout(), secondary);
+            m_texts.draw(*p, area.left(), top, lines[0], Texts::headline, BC::Desktop::Colors::text.resolve());
+            m_texts.draw(*p, area.left(), bottom, lines[1], Texts::callout, secondary);
         }
         p->restore();
     }
+
+private:
+    const Texts& m_texts;
 };
 
 } // namespace
@@ -153,11 +252,21 @@ void ClubBenchmarkMatrixModel::setMatrix(Matrix matrix, QString noRowsText) {
     m_noRowsText = std::move(noRowsText);
     m_lines.clear();
     if (m_matrix.sections.isEmpty())
-        m_lines.append({Kind::message, {}, {}});
+        m_lines.append({Kind::message, {}, {}, {}});
     for (const MatrixSection& section : m_matrix.sections) {
-        m_lines.append({Kind::band, section.section, {}});
-        for (const Row& row : section.rows)
-            m_lines.append({Kind::cell, section.section, row});
+        m_lines.append({Kind::band, section.section, {}, {}});
+        for (const Row& row : section.rows) {
+            Line line{Kind::cell, section.section, row, {}};
+            line.texts.reserve(row.cells.size());
+            for (const std::optional<Cell>& cell : row.cells)
+                line.texts.append(cell ? QStringList{ClubBenchmarkText::bareValue(cell->benchmark.target,
+                                                                                  cell->benchmark.unit),
+                                                     QStringLiteral("from ") +
+                                                         ClubBenchmarkText::bareValue(cell->benchmark.floor,
+                                                                                      cell->benchmark.unit)}
+                                       : QStringList{QStringLiteral("Not tracked")});
+            m_lines.append(std::move(line));
+        }
     }
     endResetModel();
 }
@@ -234,11 +343,11 @@ QVariant ClubBenchmarkMatrixModel::data(const QModelIndex& index, int role) cons
     const std::optional<Cell>& cell = line.row.cells.value(column);
     switch (role) {
     case Qt::DisplayRole:
-        if (!cell)
-            return QStringLiteral("Not tracked");
-        return ClubBenchmarkText::bareValue(cell->benchmark.target, cell->benchmark.unit) +
-               QStringLiteral(" from ") +
-               ClubBenchmarkText::bareValue(cell->benchmark.floor, cell->benchmark.unit);
+        return line.texts.value(column).join(u' ');
+    case TextsRole:
+        return line.texts.value(column);
+    case OverriddenRole:
+        return cell && cell->overridden;
     case Qt::AccessibleTextRole:
         return ClubBenchmarkText::cellLabel(line.row, group.name, cell);
     case IdentifierRole:
@@ -283,11 +392,12 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setObjectName(QStringLiteral("club-benchmarks-matrix"));
     setAccessibleName(tr("Club benchmarks"));
     setModel(m_model);
-    setItemDelegate(new ClubBenchmarkMatrixDelegate(this));
-    setHorizontalHeader(new ClubBenchmarkMatrixHeader(this));
+    auto* delegate = new ClubBenchmarkMatrixDelegate(this);
+    setItemDelegate(delegate);
+    setHorizontalHeader(new ClubBenchmarkMatrixHeader(delegate->texts(), this));
     horizontalHeader()->setMinimumSectionSize(150);
     horizontalHeader()->setDefaultSectionSize(kMatrixColumnWidth);
-    horizontalHeader()->setFixedHeight(56);
+    horizontalHeader()->setFixedHeight(kMatrixHeaderHeight);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -301,17 +411,55 @@ DesktopClubBenchmarkMatrix::DesktopClubBenchmarkMatrix(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // No style sheet: it would pin the table to the palette it was polished with, leaving a
     // light background under text that follows the appearance.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { fitToText(); });
 }
 
 void DesktopClubBenchmarkMatrix::setMatrix(Matrix matrix, const QString& noRowsText) {
     clearSpans();
     m_model->setMatrix(std::move(matrix), noRowsText);
-    setColumnWidth(0, kMatrixNameWidth);
-    for (const int row : m_model->spannedRows()) {
+    for (const int row : m_model->spannedRows())
         if (m_model->columnCount() > 1)
             setSpan(row, 0, 1, m_model->columnCount());
-        setRowHeight(row, kMatrixBandHeight);
+    fitToText();
+}
+
+void DesktopClubBenchmarkMatrix::fitToText() {
+    // The normal size's widths and heights, grown where the text size needs more.
+    auto* delegate = static_cast<ClubBenchmarkMatrixDelegate*>(itemDelegate());
+    auto* header = static_cast<ClubBenchmarkMatrixHeader*>(horizontalHeader());
+    delegate->texts().reset();
+    const int columns = m_model->columnCount();
+    const int rows = m_model->rowCount();
+    QList<int> widths(columns, kMatrixColumnWidth);
+    if (columns > 0)
+        widths[0] = kMatrixNameWidth;
+    for (int c = 0; c < columns; ++c)
+        widths[c] = std::max(
+            widths[c], header->textWidth(m_model->headerData(c, Qt::Horizontal, Qt::UserRole).toStringList()));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QList<int> spanned = m_model->spannedRows();
+    int cellHeight = kMatrixRowHeight;
+    int bandHeight = kMatrixBandHeight;
+    for (int r = 0; r < rows; ++r) {
+        const bool band = spanned.contains(r);
+        for (int c = 0; c < (band ? 1 : columns); ++c) {
+            const QSize needs = delegate->sizeHint(option, m_model->index(r, c));
+            if (band) {
+                bandHeight = std::max(bandHeight, needs.height());
+            } else {
+                widths[c] = std::max(widths[c], needs.width());
+                cellHeight = std::max(cellHeight, needs.height());
+            }
+        }
     }
+    for (int c = 0; c < columns; ++c)
+        setColumnWidth(c, widths[c]);
+    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), bandHeight));
+    verticalHeader()->setDefaultSectionSize(cellHeight);
+    for (int r = 0; r < rows; ++r)
+        setRowHeight(r, spanned.contains(r) ? bandHeight : cellHeight);
+    header->setFixedHeight(header->textHeight());
 }
 
 void DesktopClubBenchmarkMatrix::setHighlight(std::optional<Position> position, bool reveal) {

@@ -18,6 +18,8 @@ public:
         KindRole,                          // a Kind
         RowKeyRole,
         CellRole, // the cell's ClubBenchmarks::Cell, when it holds one
+        TextsRole,      // what the cell shows: its target and "from <floor>", or "Not tracked"
+        OverriddenRole, // whether a team overrides the cell's value
     };
     enum class Kind { band, header, cell, message };
 
@@ -43,6 +45,7 @@ private:
         Kind kind;
         PlayerCards::Section section = PlayerCards::Section::athletics;
         ClubBenchmarks::Row row;
+        QList<QStringList> texts; // each cell's TextsRole
     };
     ClubBenchmarks::Matrix m_matrix{{}, {}};
     QList<Line> m_lines;
@@ -73,6 +76,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Columns and rows as wide and tall as their texts need at the text size.
+    void fitToText();
+
     ClubBenchmarkMatrixModel* m_model;
     std::optional<ClubBenchmarks::Position> m_highlight;
 };

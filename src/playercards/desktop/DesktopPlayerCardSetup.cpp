@@ -3,6 +3,7 @@
 #include "base/async/WaitUntil.h"
 #include "design/BCAlert.h"
 #include "design/BCComponentKit.h"
+#include "design/BCDesktopTable.h"
 #include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
@@ -39,7 +40,12 @@ using namespace PlayerCards;
 namespace cardsetup {
 
 int tableHeight(qsizetype count) {
-    return int(std::min<qsizetype>(440, std::max<qsizetype>(140, 26 * count + 34)));
+    return tableHeight(int(26 * count), 26, 18);
+}
+
+int tableHeight(int rowsHeight, int rowHeight, int headerHeight) {
+    const double grown = double(rowHeight) / 26.0;
+    return std::clamp(rowsHeight + headerHeight + 16, int(140 * grown), int(440 * grown));
 }
 
 QString footerHint(const QList<Benchmark>& benchmarks) {
@@ -234,6 +240,20 @@ DesktopPlayerCardSetup::DesktopPlayerCardSetup(AppStore& store, PlayerCardStore*
     const int widths[] = {52, 200, 90, 56, 86, 140};
     for (int c = 0; c < 6; ++c)
         m_table->horizontalHeader()->resizeSection(c, widths[c]);
+    // The normal size's widths and 26 px rows, grown to what the header, the texts and the
+    // cells' widgets need at larger text sizes.
+    BCDesktopTable::Options tableOptions;
+    tableOptions.rowPadding = 8;
+    tableOptions.minimumRowHeight = 26;
+    tableOptions.fitRowsToContents = true;
+    for (int c = 0; c < 6; ++c)
+        tableOptions.contentColumns.append({c, widths[c]});
+    tableOptions.idColumn = 1;
+    BCDesktopTable::install(m_table, tableOptions);
+    // The rows refit to a new text size once the cells' widgets have their new fonts.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { fitTableHeight(); }, Qt::QueuedConnection);
+    });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_filling)
             return;
@@ -529,7 +549,9 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             if (b.isInherited()) {
                 auto* cell = new QWidget;
                 auto* row = new QHBoxLayout(cell);
-                row->setContentsMargins(24, 0, 4, 0);
+                // The capsule sits after the name the cell paints under it.
+                const int nameWidth = m_table->sizeHintForIndex(m_table->model()->index(r, 1)).width();
+                row->setContentsMargins(std::max(24, nameWidth + 8), 0, 4, 0);
                 row->addStretch(1);
                 row->addWidget(setupCapsule(QStringLiteral("Club"),
                                             QStringLiteral("From ") + group +
@@ -581,7 +603,7 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             m_table->setItem(r, 5, new QTableWidgetItem(BCIcon::icon(recordedSymbol, 13, BC::Desktop::Colors::text),
                                                         title(b.source)));
         }
-        m_table->setFixedHeight(cardsetup::tableHeight(model.benchmarks.size()));
+        fitTableHeight();
         m_filling = false;
     }
     m_filling = true;
@@ -591,6 +613,16 @@ void DesktopPlayerCardSetup::fillTable(const Model& model) {
             if (m_table->item(r, 1) && m_table->item(r, 1)->data(Qt::UserRole).toString() == *model.selection)
                 m_table->selectRow(r);
     m_filling = false;
+}
+
+void DesktopPlayerCardSetup::fitTableHeight() {
+    BCDesktopTable* fitted = BCDesktopTable::of(m_table);
+    fitted->fitRows();
+    int rowsHeight = 0;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rowsHeight += m_table->rowHeight(r);
+    m_table->setFixedHeight(
+        cardsetup::tableHeight(rowsHeight, fitted->rowHeight(), m_table->horizontalHeader()->sizeHint().height()));
 }
 
 void DesktopPlayerCardSetup::fillAddMenu(const Model& model) {

@@ -39,6 +39,9 @@ class QVBoxLayout;
 namespace cardsetup {
 // The table's height for `count` Benchmarks: 26 a row and 34 more, between 140 and 440.
 int tableHeight(qsizetype count);
+// The same for rows of any height: the rows, the header and 16 more, between 140 and 440
+// grown by how much taller than 26 a row is.
+int tableHeight(int rowsHeight, int rowHeight, int headerHeight);
 QString footerHint(const QList<PlayerCards::Benchmark>& benchmarks);
 // Active players by display name (stable), as the preview offers them.
 QList<TeamMember> previewPlayers(const QList<TeamMember>& roster);
@@ -116,6 +119,8 @@ public:
 private:
     void apply(const Model& model);
     void fillTable(const Model& model);
+    // The table as tall as its rows at the text size (within its bounds).
+    void fitTableHeight();
     void fillAddMenu(const Model& model);
     void fillInspector(const Model& model);
     void perform(std::function<QCoro::Task<void>()> operation);

@@ -65,11 +65,12 @@ void BenchmarkTargetBar::paintEvent(QPaintEvent*) {
 // ---- Chart -------------------------------------------------------------------------------
 
 BenchmarkHistoryChart::BenchmarkHistoryChart(BenchmarkHistory history, QWidget* parent)
-    : QWidget(parent), m_history(std::move(history)), m_domain(SummaryText::chartDomain(m_history)) {
+    : QWidget(parent), m_history(std::move(history)), m_domain(SummaryText::chartDomain(m_history)),
+      m_labels(SummaryText::chartLabels(m_history)) {
     setFixedHeight(170);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("History"));
-    BCAccessible::setValue(this, SummaryText::chartAccessibility(m_history));
+    BCAccessible::setValue(this, SummaryText::chartAccessibility(m_history, m_labels));
 }
 
 void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
@@ -141,10 +142,11 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
         p.setBrush(accent);
         p.drawEllipse(point, 4, 4);
         p.setPen(muted);
-        const QString value = formatValue(result.value, unit);
-        p.drawText(QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()), Qt::AlignCenter, value);
+        const SummaryText::ChartLabel& label = m_labels[i];
+        p.drawText(QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()), Qt::AlignCenter,
+                   label.value);
         p.drawText(QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()), Qt::AlignCenter,
-                   dayLabel(result.at));
+                   label.day);
     }
 }
 

@@ -4,6 +4,7 @@
 // the Target across it, and where the Target comes from. Draws one history; no state.
 #include "design/BCSurface.h"
 #include "playercards/BenchmarkBoard.h"
+#include "playercards/BenchmarkViewText.h"
 
 class BCTextLabel;
 
@@ -40,6 +41,8 @@ protected:
 private:
     PlayerCards::BenchmarkHistory m_history;
     std::pair<double, double> m_domain;
+    // Each result's texts, made once: painting and the spoken description share them.
+    QList<PlayerCards::SummaryText::ChartLabel> m_labels;
 };
 
 class BenchmarkSummaryCard : public BCSurface {

@@ -7,6 +7,8 @@
 #include "api/URLSessionTransport.h"
 #include "base/async/Cancellation.h"
 #include "design/BCAlert.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "playercards/services/ClubBenchmarkStore.h"
 #include "playercards/desktop/DesktopAddClubBenchmarkSheet.h"
 #include "playercards/desktop/DesktopClubBenchmarkInspector.h"
@@ -16,6 +18,8 @@
 #include "support/ui/TextChecks.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -595,4 +599,41 @@ TEST_F(ClubBenchmarksViewTest, ClubAdministratorJourney) {
                   .data(Qt::AccessibleTextRole)
                   .toString(),
               "Block jump, Seniors: Target 70 cm, from 45.5 cm");
+}
+
+// At the largest text size the group headers show their names and teams whole, and back at
+// the normal size the columns return to their normal widths.
+TEST_F(ClubBenchmarksViewTest, TheMatrixHeadersGrowWithTheTextSizeAndComeBack) {
+    seedTwoGroups();
+    struct NormalSizeAfter {
+        ~NormalSizeAfter() { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); }
+    } normalSizeAfter;
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    auto& view = open();
+    auto* matrix = view.matrix();
+    QHeaderView* header = matrix->horizontalHeader();
+    const auto shownWhole = [&](int section) {
+        const QStringList lines = matrix->model()->headerData(section, Qt::Horizontal, Qt::UserRole).toStringList();
+        QFont single = BC::Typography::callout();
+        single.setWeight(QFont::DemiBold);
+        const QList<QFont> fonts = lines.size() < 2 ? QList<QFont>{single}
+                                                     : QList<QFont>{BC::Typography::headline(), BC::Typography::callout()};
+        // What the header paints in: its section less 12 px either side.
+        const int room = header->sectionSize(section) - 24;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (QFontMetrics(fonts[i]).elidedText(lines[i], Qt::ElideRight, room) != lines[i])
+                return false;
+        return true;
+    };
+    ASSERT_EQ(matrix->model()->columnCount(), 3);
+    for (int section = 0; section < 3; ++section)
+        EXPECT_TRUE(shownWhole(section)) << section;
+    EXPECT_GT(header->sectionSize(1), 170);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_TRUE(waitFor([&] { return header->sectionSize(1) == 170; }));
+    EXPECT_EQ(header->sectionSize(0), 220);
+    EXPECT_EQ(header->height(), 56);
+    for (int section = 0; section < 3; ++section)
+        EXPECT_TRUE(shownWhole(section)) << section;
 }

@@ -227,6 +227,11 @@ TEST(CardSetupRules, HeightsHintsPreviewPlayersAndSettings) {
     const std::pair<qsizetype, int> heights[] = {{0, 140}, {4, 140}, {5, 164}, {16, 440}, {40, 440}};
     for (const auto& [count, height] : heights)
         EXPECT_EQ(cardsetup::tableHeight(count), height) << count;
+    // Rows twice as tall at a large text size: the bounds grow with them.
+    const std::tuple<int, int, int, int> grown[] = {
+        {2 * 52, 52, 36, 280}, {8 * 52, 52, 36, 468}, {40 * 52, 52, 36, 880}, {8 * 26, 26, 18, 242}};
+    for (const auto& [rows, row, header, height] : grown)
+        EXPECT_EQ(cardsetup::tableHeight(rows, row, header), height) << rows << " " << row;
     Benchmark own;
     Benchmark club;
     club.clubBenchmark = Benchmark::Inherited{};
@@ -628,4 +633,32 @@ TEST_F(PlayerCardsSectionTest, CorrectionFieldsKeepTheirHeightAtEveryTextSize) {
         ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }));
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// The Benchmarks table switched to the largest text size while open: every column is as wide
+// and every row as tall as its texts and its cells' widgets ask, and back at the normal size
+// it keeps its normal widths and 26 px rows.
+TEST_F(PlayerCardsSectionTest, BenchmarksTableFitsItsCellsAtEveryTextSize) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    auto* table = find<QTableWidget>(view.get(), "player-card-benchmarks");
+    ASSERT_TRUE(waitFor([&] { settle(); return table->rowCount() > 0; }));
+    const auto misfits = [&] {
+        QStringList found;
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QSize needs = table->cellWidget(r, c) ? table->cellWidget(r, c)->sizeHint()
+                                                            : table->sizeHintForIndex(table->model()->index(r, c));
+                if (needs.width() > table->columnWidth(c) || needs.height() > table->rowHeight(r))
+                    found << QStringLiteral("%1,%2").arg(r).arg(c);
+            }
+        return found;
+    };
+    for (const auto size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::large}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        EXPECT_TRUE(waitFor([&] { settle(); return misfits().isEmpty(); })) << misfits().join(' ').toStdString();
+    }
+    EXPECT_EQ(table->columnWidth(1), 200);
+    EXPECT_EQ(table->rowHeight(0), 26);
 }

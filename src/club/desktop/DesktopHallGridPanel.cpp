@@ -181,6 +181,66 @@ void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, co
         p.restore();
 }
 
+// One paint's fills of a path in one colour: each is drawn once into a picture per shape,
+// colour and place within a pixel, and copied wherever the same shape comes again. One fill
+// drawn onto nothing and then laid over the panel makes the same pixels as the fill itself.
+// Only where the device transform is a move by whole pixels, and inside `safe`, where the
+// panel's rounded clip covers whole pixels (the copies go without it).
+class HallGridPanelFills {
+public:
+    HallGridPanelFills(const QTransform& device, const QRectF& safe)
+        : m_offset(device.dx(), device.dy()), m_safe(safe),
+          m_enabled(device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
+                    device.dy() == std::round(device.dy())) {}
+
+    // `kind` and `size` name the shape (the same kind and size: the same path but for where it lies).
+    void fill(QPainter& p, const QPainterPath& path, int kind, const QSizeF& size, const QColor& colour) {
+        const QRectF bounds = path.controlPointRect();
+        if (!m_enabled || !m_safe.contains(bounds)) {
+            p.fillPath(path, colour);
+            return;
+        }
+        const QPointF device = bounds.topLeft() + m_offset;
+        const QPointF whole(std::floor(device.x()) - 2, std::floor(device.y()) - 2);
+        const Key key{kind, size.width(), size.height(), colour.rgba(), device.x() - std::floor(device.x()),
+                      device.y() - std::floor(device.y())};
+        auto it = m_pictures.find(key);
+        if (it == m_pictures.end()) {
+            QImage picture(QSize(int(std::ceil(bounds.width())) + 5, int(std::ceil(bounds.height())) + 5),
+                           QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(m_offset - whole);
+            painter.fillPath(path, colour);
+            painter.end();
+            it = m_pictures.insert(key, picture);
+        }
+        p.save();
+        p.setClipping(false);
+        p.drawImage(whole - m_offset, *it);
+        p.restore();
+    }
+
+private:
+    struct Key {
+        int kind;
+        double width;
+        double height;
+        QRgb colour;
+        double x; // where in its device pixel the shape starts
+        double y;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.kind, key.width, key.height, key.colour, key.x, key.y);
+    }
+    QPointF m_offset;
+    QRectF m_safe;
+    bool m_enabled;
+    QHash<Key, QImage> m_pictures;
+};
+
 // The texts of a block, a free gap or a closed lane: a bold line above the middle, a regular
 // one below, both inside `rect` less 8 points at each side.
 struct HallGridPanelTwoLines {
@@ -376,6 +436,8 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
             b.drawLines(laneHourLines(1));
         }
     }
+    // Inside the frame less its rounded corners' squares, the clip covers whole pixels.
+    HallGridPanelFills fills(device, QRectF(rect()).adjusted(2, 14, -2, -14));
     const LaneRow* lastLane = m_layout.days.isEmpty() || m_layout.days.last().lanes.isEmpty()
                                   ? nullptr
                                   : &m_layout.days.last().lanes.last();
@@ -405,9 +467,15 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
             p.fillRect(QRectF(0, lane.rect.top() - 1, width(), 1), separator);
             const bool copied = !bands[0].isNull() && &lane != lastLane && lane.rect.top() == std::round(lane.rect.top());
             if (copied) {
+                // The band lies where the rounded frame's clip covers every pixel whole: copied
+                // without it, the band is a plain copy of its rows.
                 const QImage& band = bands[&lane == &day.lanes.first() ? 0 : 1];
+                p.setClipping(false);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.drawImage(QRectF(copyLeft, lane.rect.top() - 1, copyRight - copyLeft, bandRows), band,
                             QRectF(copyLeft * dpr, 0, (copyRight - copyLeft) * dpr, bandRows * dpr));
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.setClipping(true);
             }
             const QRectF label(12, lane.rect.top(), m_labelWidth - 24, lane.rect.height());
             p.setFont(calloutBold);
@@ -434,7 +502,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                     stroker.setDashPattern({4 / 1.2, 3 / 1.2});
                     dashes = stroker.createStroke(BC::roundedRect(QRectF(QPointF(), outline.size()), 8));
                 }
-                p.fillPath(dashes.translated(outline.topLeft()), C::textTertiary.resolve(scheme));
+                fills.fill(p, dashes.translated(outline.topLeft()), 1, outline.size(), C::textTertiary.resolve(scheme));
                 const bool clip = !captions.fitsInside(gap.rect);
                 if (clip) {
                     p.save();
@@ -469,7 +537,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 if (block.rect.width() <= 0)
                     continue;
                 const QPainterPath path = BC::roundedRect(block.rect, 8);
-                p.fillPath(path, HallTimesText::surface(block.colour).resolve(scheme));
+                fills.fill(p, path, 0, block.rect.size(), HallTimesText::surface(block.colour).resolve(scheme));
                 if (m_selection == block.slotID) {
                     p.setPen(QPen(C::tint.resolve(scheme), 2));
                     p.setBrush(Qt::NoBrush);

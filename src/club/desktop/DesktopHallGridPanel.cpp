@@ -342,12 +342,25 @@ void DesktopHallGridPanel::setSelection(std::optional<QString> id) {
     update();
 }
 
-QSize DesktopHallGridPanel::sizeHint() const {
-    return {720, int(std::ceil(layout(m_hallTimes, m_grid, 720, m_labelWidth).height))};
+// The height layout() arrives at, summed in its order: it does not depend on the width.
+static double hallGridPanelHeight(const HallGrid::Grid& grid) {
+    double y = DesktopHallGridPanel::axisHeight;
+    for (const HallGrid::Day& day : grid.days) {
+        y += DesktopHallGridPanel::dayHeaderHeight;
+        for (qsizetype lane = 0; lane < day.lanes.size(); ++lane) {
+            y += 1;
+            y += DesktopHallGridPanel::laneHeight;
+        }
+    }
+    return y;
 }
 
-int DesktopHallGridPanel::heightForWidth(int width) const {
-    return int(std::ceil(layout(m_hallTimes, m_grid, width, m_labelWidth).height));
+QSize DesktopHallGridPanel::sizeHint() const {
+    return {720, int(std::ceil(hallGridPanelHeight(m_grid)))};
+}
+
+int DesktopHallGridPanel::heightForWidth(int) const {
+    return int(std::ceil(hallGridPanelHeight(m_grid)));
 }
 
 void DesktopHallGridPanel::relayout() {

@@ -485,8 +485,15 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 const QImage& band = bands[&lane == &day.lanes.first() ? 0 : 1];
                 p.setClipping(false);
                 p.setCompositionMode(QPainter::CompositionMode_Source);
-                p.drawImage(QRectF(copyLeft, lane.rect.top() - 1, copyRight - copyLeft, bandRows), band,
-                            QRectF(copyLeft * dpr, 0, (copyRight - copyLeft) * dpr, bandRows * dpr));
+                // Beside the hour lines the band holds what is there already: only the columns the
+                // lines touch are copied.
+                for (const auto& hour : m_layout.hours) {
+                    const double left = std::max(copyLeft, std::floor(hour.first) - 2);
+                    const double right = std::min(copyRight, std::floor(hour.first) + 3);
+                    if (right > left)
+                        p.drawImage(QRectF(left, lane.rect.top() - 1, right - left, bandRows), band,
+                                    QRectF(left * dpr, 0, (right - left) * dpr, bandRows * dpr));
+                }
                 p.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 p.setClipping(true);
             }

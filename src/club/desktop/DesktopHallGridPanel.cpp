@@ -162,6 +162,10 @@ const HallGridPanelLine& hallGridPanelLine(const QFont& font, const QString& tex
 void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
     if (text.isEmpty() || p.pen().style() == Qt::NoPen)
         return;
+    if (p.layoutDirection() != Qt::LeftToRight) {
+        p.drawText(r, int(flags), text); // aligned to the right there
+        return;
+    }
     const HallGridPanelLine& line = hallGridPanelLine(p.font(), text, p.layoutDirection());
     if (line.layout->lineCount() == 0)
         return;
@@ -434,7 +438,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     const double copyLeft = std::max(0.0, std::floor(m_layout.timeLeft) - 4);
     const double copyRight = std::floor(width() - 2.0);
     QImage bands[2]; // after a header, after a lane
-    if (copyLanes && copyRight > copyLeft) {
+    if (copyLanes && std::floor(m_layout.hours.last().first) + 3 <= copyRight) {
         for (int follows = 0; follows < 2; ++follows) {
             QImage& band = bands[follows];
             band = QImage(QSize(int(width() * dpr), int(bandRows * dpr)), QImage::Format_ARGB32_Premultiplied);

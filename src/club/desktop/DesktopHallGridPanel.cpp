@@ -11,9 +11,11 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTextLayout>
 #include <QTimeZone>
 
 #include <cmath>
+#include <memory>
 
 namespace HallTimesText {
 
@@ -84,28 +86,187 @@ QFont hallGridPanelCaption(bool bold = false) {
     return font;
 }
 
-// One paint's elided texts: the same team names and times come back in every lane, and
-// eliding shapes the whole text each time.
-class HallGridPanelElider {
-public:
-    explicit HallGridPanelElider(const QFont& font) : m_metrics(font) {}
-    const QString& operator()(const QString& text, double width) {
-        const Key key{text, width};
-        auto it = m_elided.constFind(key);
-        if (it == m_elided.cend())
-            it = m_elided.insert(key, m_metrics.elidedText(text, Qt::ElideRight, width));
+// Elided texts and laid-out labels, kept for the process: the same team names, times and
+// hall names come back in every lane, in every week and every panel, and eliding or laying out
+// shapes the whole text each time. Bounded: emptied when full.
+constexpr qsizetype kHallGridPanelTextsKept = 4096;
+
+struct HallGridPanelElidedKey {
+    QFont font;
+    QString text;
+    double width;
+    bool operator==(const HallGridPanelElidedKey&) const = default;
+};
+size_t qHash(const HallGridPanelElidedKey& key, size_t seed) { return qHashMulti(seed, key.font, key.text, key.width); }
+
+const QString& hallGridPanelElided(const QFont& font, const QString& text, double width) {
+    static QHash<HallGridPanelElidedKey, QString> elided;
+    const HallGridPanelElidedKey key{font, text, width};
+    auto it = elided.constFind(key);
+    if (it == elided.cend()) {
+        if (elided.size() >= kHallGridPanelTextsKept)
+            elided.clear();
+        it = elided.insert(key, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+    }
+    return *it;
+}
+
+// One line of text laid out as QPainter::drawText(rect, flags, text) lays it out.
+struct HallGridPanelLine {
+    std::shared_ptr<QTextLayout> layout;
+    double width = 0;
+    double height = 0;
+};
+
+struct HallGridPanelLineKey {
+    QFont font;
+    QString text;
+    Qt::LayoutDirection direction;
+    bool operator==(const HallGridPanelLineKey&) const = default;
+};
+size_t qHash(const HallGridPanelLineKey& key, size_t seed) {
+    return qHashMulti(seed, key.font, key.text, int(key.direction));
+}
+
+const HallGridPanelLine& hallGridPanelLine(const QFont& font, const QString& text, Qt::LayoutDirection direction) {
+    static QHash<HallGridPanelLineKey, HallGridPanelLine> lines;
+    const HallGridPanelLineKey key{font, text, direction};
+    auto it = lines.find(key);
+    if (it != lines.end())
         return *it;
+    if (lines.size() >= kHallGridPanelTextsKept)
+        lines.clear();
+    HallGridPanelLine line;
+    line.layout = std::make_shared<QTextLayout>(text, font);
+    line.layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    line.layout->setTextOption(option);
+    line.layout->beginLayout();
+    QTextLine first = line.layout->createLine();
+    if (first.isValid()) {
+        first.setLineWidth(0x01000000);
+        first.setPosition(QPointF(0, 0));
+        line.height = first.ascent() + first.descent();
+        line.width = first.naturalTextWidth();
+    }
+    line.layout->endLayout();
+    return *lines.insert(key, std::move(line));
+}
+
+// Draws one line of plain text (no line breaks, tabs or mnemonics) into `r`, aligned left and
+// at the top, centre or bottom, with the same pixels as QPainter::drawText(r, flags, text),
+// from a layout kept for the text.
+void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
+    if (text.isEmpty() || p.pen().style() == Qt::NoPen)
+        return;
+    if (p.layoutDirection() != Qt::LeftToRight) {
+        p.drawText(r, int(flags), text); // aligned to the right there
+        return;
+    }
+    const HallGridPanelLine& line = hallGridPanelLine(p.font(), text, p.layoutDirection());
+    if (line.layout->lineCount() == 0)
+        return;
+    double yoff = 0;
+    if (flags & Qt::AlignBottom)
+        yoff = r.height() - line.height;
+    else if (flags & Qt::AlignVCenter)
+        yoff = (r.height() - line.height) / 2;
+    const QRectF bounds(r.x(), r.y() + yoff, line.width, line.height);
+    const bool clip = !r.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    line.layout->lineAt(0).draw(&p, QPointF(r.x(), r.y() + yoff));
+    if (clip)
+        p.restore();
+}
+
+// One paint's fills of a path in one colour: each is drawn once into a picture per shape,
+// colour and place within a pixel, and copied wherever the same shape comes again. One fill
+// drawn onto nothing and then laid over the panel makes the same pixels as the fill itself.
+// Only where the device transform is a move by whole pixels, and inside `safe`, where the
+// panel's rounded clip covers whole pixels (the copies go without it).
+class HallGridPanelFills {
+public:
+    HallGridPanelFills(const QTransform& device, const QRectF& safe)
+        : m_offset(device.dx(), device.dy()), m_safe(safe),
+          m_enabled(device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
+                    device.dy() == std::round(device.dy())) {}
+
+    // `kind` and `size` name the shape (the same kind and size: the same path but for where it lies).
+    void fill(QPainter& p, const QPainterPath& path, int kind, const QSizeF& size, const QColor& colour) {
+        const QRectF bounds = path.controlPointRect();
+        if (!m_enabled || !m_safe.contains(bounds)) {
+            p.fillPath(path, colour);
+            return;
+        }
+        const QPointF device = bounds.topLeft() + m_offset;
+        const QPointF whole(std::floor(device.x()) - 2, std::floor(device.y()) - 2);
+        const Key key{kind, size.width(), size.height(), colour.rgba(), device.x() - std::floor(device.x()),
+                      device.y() - std::floor(device.y())};
+        auto it = m_pictures.find(key);
+        if (it == m_pictures.end()) {
+            QImage picture(QSize(int(std::ceil(bounds.width())) + 5, int(std::ceil(bounds.height())) + 5),
+                           QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(m_offset - whole);
+            painter.fillPath(path, colour);
+            painter.end();
+            it = m_pictures.insert(key, picture);
+        }
+        p.save();
+        p.setClipping(false);
+        p.drawImage(whole - m_offset, *it);
+        p.restore();
     }
 
 private:
     struct Key {
-        QString text;
+        int kind;
         double width;
+        double height;
+        QRgb colour;
+        double x; // where in its device pixel the shape starts
+        double y;
         bool operator==(const Key&) const = default;
     };
-    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.text, key.width); }
-    QFontMetricsF m_metrics;
-    QHash<Key, QString> m_elided;
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.kind, key.width, key.height, key.colour, key.x, key.y);
+    }
+    QPointF m_offset;
+    QRectF m_safe;
+    bool m_enabled;
+    QHash<Key, QImage> m_pictures;
+};
+
+// The texts of a block, a free gap or a closed lane: a bold line above the middle, a regular
+// one below, both inside `rect` less 8 points at each side.
+struct HallGridPanelTwoLines {
+    const QFont& bold;
+    const QFont& regular;
+    void draw(QPainter& p, const QRectF& rect, const QString& top, const QColor& topColor, const QString& bottom,
+              const QColor& bottomColor) const {
+        const QRectF inner = rect.adjusted(8, 0, -8, 0);
+        p.setFont(bold);
+        p.setPen(topColor);
+        hallGridPanelDrawText(p, inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
+                              hallGridPanelElided(bold, top, inner.width()));
+        p.setFont(regular);
+        p.setPen(bottomColor);
+        hallGridPanelDrawText(p, inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                              hallGridPanelElided(regular, bottom, inner.width()));
+    }
+    // Whether both lines keep well inside the rectangle, so that it need not clip them.
+    bool fitsInside(const QRectF& rect) const {
+        const double lines = std::max(QFontMetricsF(bold).height(), QFontMetricsF(regular).height());
+        return rect.width() > 16 + 1 && lines + 6 <= rect.height() / 2;
+    }
 };
 
 } // namespace
@@ -185,12 +346,25 @@ void DesktopHallGridPanel::setSelection(std::optional<QString> id) {
     update();
 }
 
-QSize DesktopHallGridPanel::sizeHint() const {
-    return {720, int(std::ceil(layout(m_hallTimes, m_grid, 720, m_labelWidth).height))};
+// The height layout() arrives at, summed in its order: it does not depend on the width.
+static double hallGridPanelHeight(const HallGrid::Grid& grid) {
+    double y = DesktopHallGridPanel::axisHeight;
+    for (const HallGrid::Day& day : grid.days) {
+        y += DesktopHallGridPanel::dayHeaderHeight;
+        for (qsizetype lane = 0; lane < day.lanes.size(); ++lane) {
+            y += 1;
+            y += DesktopHallGridPanel::laneHeight;
+        }
+    }
+    return y;
 }
 
-int DesktopHallGridPanel::heightForWidth(int width) const {
-    return int(std::ceil(layout(m_hallTimes, m_grid, width, m_labelWidth).height));
+QSize DesktopHallGridPanel::sizeHint() const {
+    return {720, int(std::ceil(hallGridPanelHeight(m_grid)))};
+}
+
+int DesktopHallGridPanel::heightForWidth(int) const {
+    return int(std::ceil(hallGridPanelHeight(m_grid)));
 }
 
 void DesktopHallGridPanel::relayout() {
@@ -241,11 +415,49 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     const QFont callout = BC::Typography::callout();
     QFont calloutBold = callout;
     calloutBold.setWeight(QFont::DemiBold);
-    HallGridPanelElider elideCaption(caption), elideCaptionBold(captionBold), elideCallout(callout),
-        elideCalloutBold(calloutBold);
+    const HallGridPanelTwoLines captions{captionBold, caption};
     // Dashed outlines of free time, stroked once per size and moved into place.
     QHash<QPair<double, double>, QPainterPath> gapOutlines;
-    QList<QLineF> hourLines;
+    const auto laneHourLines = [&](double top) {
+        QList<QLineF> lines;
+        for (const auto& hour : m_layout.hours)
+            lines.append(QLineF(QPointF(hour.first, top), QPointF(hour.first, top + laneHeight)));
+        return lines;
+    };
+    // Every lane's divider and hour lines make the same pixels, a whole number of rows lower
+    // than the last: they are drawn once into a band (the divider row, the lane and the row
+    // below, which the lines touch) and copied into each lane but the last, whose bottom the
+    // panel's rounded frame cuts. A lane after another lane starts from that one's lines, the
+    // first of a day from the day's header. Only where the copy lands on the same device pixels.
+    const QTransform device = p.deviceTransform();
+    const double dpr = device.m11();
+    const bool copyLanes = device.type() <= QTransform::TxScale && dpr == device.m22() && dpr >= 1 &&
+                           dpr == std::round(dpr) && device.dx() == std::round(device.dx()) &&
+                           device.dy() == std::round(device.dy()) && !m_layout.hours.isEmpty();
+    const int bandRows = int(laneHeight) + 2;
+    const double copyLeft = std::max(0.0, std::floor(m_layout.timeLeft) - 4);
+    const double copyRight = std::floor(width() - 2.0);
+    QImage bands[2]; // after a header, after a lane
+    if (copyLanes && std::floor(m_layout.hours.last().first) + 3 <= copyRight) {
+        for (int follows = 0; follows < 2; ++follows) {
+            QImage& band = bands[follows];
+            band = QImage(QSize(int(width() * dpr), int(bandRows * dpr)), QImage::Format_ARGB32_Premultiplied);
+            band.setDevicePixelRatio(dpr);
+            band.fill(C::window.resolve(scheme));
+            QPainter b(&band);
+            b.setRenderHint(QPainter::Antialiasing);
+            b.setPen(QPen(separator, 0.5));
+            if (follows)
+                b.drawLines(laneHourLines(-laneHeight));
+            b.fillRect(QRectF(0, 0, width(), 1), separator);
+            b.drawLines(laneHourLines(1));
+        }
+    }
+    // Inside the frame less its rounded corners' squares, the clip covers whole pixels.
+    HallGridPanelFills fills(device, QRectF(rect()).adjusted(2, 14, -2, -14));
+    const LaneRow* lastLane = m_layout.days.isEmpty() || m_layout.days.last().lanes.isEmpty()
+                                  ? nullptr
+                                  : &m_layout.days.last().lanes.last();
 
     p.setFont(caption);
     p.setPen(secondary);
@@ -259,32 +471,50 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
         p.setFont(captionBold);
         p.setPen(text);
         QString header = day.weekday;
-        p.drawText(day.header.adjusted(12, 10, -12, -4), Qt::AlignLeft | Qt::AlignVCenter, header);
+        hallGridPanelDrawText(p, day.header.adjusted(12, 10, -12, -4), Qt::AlignLeft | Qt::AlignVCenter, header);
         if (day.date) {
             const double offset = QFontMetricsF(captionBold).horizontalAdvance(header) + 4;
             p.setFont(caption);
             p.setPen(secondary);
-            p.drawText(day.header.adjusted(12 + offset, 10, -12, -4), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("· ") + HallTimesText::dayText(*day.date));
+            hallGridPanelDrawText(p, day.header.adjusted(12 + offset, 10, -12, -4), Qt::AlignLeft | Qt::AlignVCenter,
+                                  QStringLiteral("· ") + HallTimesText::dayText(*day.date));
         }
         for (const LaneRow& lane : day.lanes) {
-            p.setPen(QPen(separator, 1));
-            p.drawLine(QPointF(0, lane.rect.top() - 0.5), QPointF(width(), lane.rect.top() - 0.5));
+            // The divider fills the pixel row above the lane, as a one-point line through its middle does.
+            p.fillRect(QRectF(0, lane.rect.top() - 1, width(), 1), separator);
+            const bool copied = !bands[0].isNull() && &lane != lastLane && lane.rect.top() == std::round(lane.rect.top());
+            if (copied) {
+                // The band lies where the rounded frame's clip covers every pixel whole: copied
+                // without it, the band is a plain copy of its rows.
+                const QImage& band = bands[&lane == &day.lanes.first() ? 0 : 1];
+                p.setClipping(false);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                // Beside the hour lines the band holds what is there already: only the columns the
+                // lines touch are copied.
+                for (const auto& hour : m_layout.hours) {
+                    const double left = std::max(copyLeft, std::floor(hour.first) - 2);
+                    const double right = std::min(copyRight, std::floor(hour.first) + 3);
+                    if (right > left)
+                        p.drawImage(QRectF(left, lane.rect.top() - 1, right - left, bandRows), band,
+                                    QRectF(left * dpr, 0, (right - left) * dpr, bandRows * dpr));
+                }
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.setClipping(true);
+            }
             const QRectF label(12, lane.rect.top(), m_labelWidth - 24, lane.rect.height());
             p.setFont(calloutBold);
             p.setPen(text);
-            p.drawText(label.adjusted(0, 0, 0, -lane.rect.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                       elideCalloutBold(lane.hallName, label.width()));
+            hallGridPanelDrawText(p, label.adjusted(0, 0, 0, -lane.rect.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
+                                  hallGridPanelElided(calloutBold, lane.hallName, label.width()));
             p.setFont(callout);
             p.setPen(secondary);
-            p.drawText(label.adjusted(0, lane.rect.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                       elideCallout(lane.sectionLine, label.width()));
-            p.setPen(QPen(separator, 0.5));
-            // One call for the lane's hour lines: they never overlap, so they draw as one by one.
-            hourLines.clear();
-            for (const auto& hour : m_layout.hours)
-                hourLines.append(QLineF(QPointF(hour.first, lane.rect.top()), QPointF(hour.first, lane.rect.bottom())));
-            p.drawLines(hourLines);
+            hallGridPanelDrawText(p, label.adjusted(0, lane.rect.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                                  hallGridPanelElided(callout, lane.sectionLine, label.width()));
+            if (!copied) {
+                p.setPen(QPen(separator, 0.5));
+                // One call for the lane's hour lines: they never overlap, so they draw as one by one.
+                p.drawLines(laneHourLines(lane.rect.top()));
+            }
             for (const GapBlock& gap : lane.gaps) {
                 if (gap.rect.width() <= 0)
                     continue;
@@ -296,19 +526,15 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                     stroker.setDashPattern({4 / 1.2, 3 / 1.2});
                     dashes = stroker.createStroke(BC::roundedRect(QRectF(QPointF(), outline.size()), 8));
                 }
-                p.fillPath(dashes.translated(outline.topLeft()), C::textTertiary.resolve(scheme));
-                p.save();
-                p.setClipRect(gap.rect, Qt::IntersectClip);
-                p.setFont(captionBold);
-                p.setPen(text);
-                const QRectF inner = gap.rect.adjusted(8, 0, -8, 0);
-                p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           elideCaptionBold(QObject::tr("Free"), inner.width()));
-                p.setFont(caption);
-                p.setPen(secondary);
-                p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           elideCaption(gap.times, inner.width()));
-                p.restore();
+                fills.fill(p, dashes.translated(outline.topLeft()), 1, outline.size(), C::textTertiary.resolve(scheme));
+                const bool clip = !captions.fitsInside(gap.rect);
+                if (clip) {
+                    p.save();
+                    p.setClipRect(gap.rect, Qt::IntersectClip);
+                }
+                captions.draw(p, gap.rect, QObject::tr("Free"), text, gap.times, secondary);
+                if (clip)
+                    p.restore();
             }
             if (lane.closed) {
                 const ClosedLane& closed = *lane.closed;
@@ -324,15 +550,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 }
                 p.setPen(QPen(separator, 2));
                 p.drawPath(hatch);
-                const QRectF inner = closed.rect.adjusted(8, 0, -8, 0);
-                p.setFont(captionBold);
-                p.setPen(text);
-                p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           elideCaptionBold(closed.title, inner.width()));
-                p.setFont(caption);
-                p.setPen(secondary);
-                p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           elideCaption(closed.detail, inner.width()));
+                captions.draw(p, closed.rect, closed.title, text, closed.detail, secondary);
                 p.restore();
                 p.setPen(QPen(separator, 1));
                 p.setBrush(Qt::NoBrush);
@@ -343,24 +561,23 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 if (block.rect.width() <= 0)
                     continue;
                 const QPainterPath path = BC::roundedRect(block.rect, 8);
-                p.fillPath(path, HallTimesText::surface(block.colour).resolve(scheme));
+                fills.fill(p, path, 0, block.rect.size(), HallTimesText::surface(block.colour).resolve(scheme));
                 if (m_selection == block.slotID) {
                     p.setPen(QPen(C::tint.resolve(scheme), 2));
                     p.setBrush(Qt::NoBrush);
                     p.drawPath(BC::roundedRect(block.rect.adjusted(1, 1, -1, -1), 7));
                 }
-                p.save();
-                p.setClipRect(block.rect, Qt::IntersectClip);
+                // Texts that keep well inside the block need no clip of their own (each clip costs
+                // a pass over the panel's rounded clip).
+                const bool clip = !captions.fitsInside(block.rect);
+                if (clip) {
+                    p.save();
+                    p.setClipRect(block.rect, Qt::IntersectClip);
+                }
                 const QColor strong = HallTimesText::strong(block.colour).resolve(scheme);
-                const QRectF inner = block.rect.adjusted(8, 0, -8, 0);
-                p.setFont(captionBold);
-                p.setPen(strong);
-                p.drawText(inner.adjusted(0, 0, 0, -inner.height() / 2 + 1), Qt::AlignLeft | Qt::AlignBottom,
-                           elideCaptionBold(block.team, inner.width()));
-                p.setFont(caption);
-                p.drawText(inner.adjusted(0, inner.height() / 2 + 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                           elideCaption(block.times, inner.width()));
-                p.restore();
+                captions.draw(p, block.rect, block.team, strong, block.times, strong);
+                if (clip)
+                    p.restore();
             }
         }
     }

@@ -6,8 +6,10 @@
 #include "design/BrindleTokens.h"
 
 #include <QBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +53,18 @@ private:
     Arrow::Emphasis m_emphasis;
 };
 
+// How far an arrow's drawing (dot, head, handles and their pens) reaches past its two ends.
+double attackCourtReach(double side) {
+    return 5 * side / 100 + 2;
+}
+
+QRectF attackCourtArrowBounds(const Arrow& arrow, double side) {
+    const double reach = attackCourtReach(side);
+    return QRectF(Arrow::viewPoint(arrow.from, side), Arrow::viewPoint(arrow.to, side))
+        .normalized()
+        .adjusted(-reach, -reach, reach, reach);
+}
+
 } // namespace
 
 AttackDirectionsCourt::AttackDirectionsCourt(QList<Arrow> directions, std::optional<QString> selectedID,
@@ -68,10 +82,30 @@ AttackDirectionsCourt::AttackDirectionsCourt(QList<Arrow> directions, std::optio
 void AttackDirectionsCourt::setDirections(QList<Arrow> directions, std::optional<QString> selectedID) {
     if (directions == m_directions && selectedID == m_selectedID)
         return;
+    // A drag moves one arrow: repaint only where it and its handles were and are now.
+    QRegion dirty;
+    bool whole = directions.size() != m_directions.size();
+    const double s = side();
+    const QPointF at = origin();
+    for (qsizetype i = 0; !whole && i < directions.size(); ++i) {
+        const Arrow& before = m_directions[i];
+        const Arrow& after = directions[i];
+        const bool wasSelected = m_selectedID && before.id == *m_selectedID;
+        const bool isSelected = selectedID && after.id == *selectedID;
+        if (before.id != after.id) {
+            whole = true;
+        } else if (!(before == after) || wasSelected != isSelected) {
+            dirty += attackCourtArrowBounds(before, s).translated(at).toAlignedRect();
+            dirty += attackCourtArrowBounds(after, s).translated(at).toAlignedRect();
+        }
+    }
     m_directions = std::move(directions);
     m_selectedID = std::move(selectedID);
     BCAccessible::setLabel(this, summary(m_directions));
-    update();
+    if (whole)
+        update();
+    else
+        update(dirty);
 }
 
 QString AttackDirectionsCourt::summary(const QList<Arrow>& directions) {
@@ -90,10 +124,27 @@ QPointF AttackDirectionsCourt::origin() const {
     return QPointF((width() - s) / 2, (height() - s) / 2);
 }
 
-void AttackDirectionsCourt::paintEvent(QPaintEvent*) {
+void AttackDirectionsCourt::paintEvent(QPaintEvent* event) {
+    const double s = side();
+    if (s <= 0)
+        return;
     QPainter painter(this);
-    painter.translate(origin());
-    paint(painter, side(), m_directions, m_selectedID, this);
+    const auto scheme = BCEnvironment::instance().colorScheme(this);
+    const QPointF at = origin();
+    painter.translate(at);
+    paintCourt(painter, s, scheme);
+    // A drag repaints a small part: the arrows that cannot reach into it are left out (they
+    // would draw nothing there).
+    const QRegion exposed = event->region();
+    if (exposed.boundingRect().contains(rect())) {
+        paintArrows(painter, s, m_directions, m_selectedID, scheme);
+        return;
+    }
+    QList<Arrow> reaching;
+    for (const Arrow& arrow : m_directions)
+        if (exposed.intersects(attackCourtArrowBounds(arrow, s).translated(at).toAlignedRect()))
+            reaching << arrow;
+    paintArrows(painter, s, reaching, m_selectedID, scheme);
 }
 
 void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Arrow>& directions,
@@ -101,10 +152,14 @@ void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Ar
     if (side <= 0)
         return;
     const auto scheme = BCEnvironment::instance().colorScheme(appearance);
+    paintCourt(painter, side, scheme);
+    paintArrows(painter, side, directions, selectedID, scheme);
+}
+
+void AttackDirectionsCourt::paintCourt(QPainter& painter, double side, BCColorScheme scheme) {
     const double u = side / 100;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-
     const QRectF court = Arrow::courtRect(side);
     painter.setBrush(BC::Colors::inset.resolve(scheme));
     painter.setPen(QPen(BC::Colors::lineStrong.resolve(scheme), 0.8 * u));
@@ -116,7 +171,14 @@ void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Ar
     net.setCapStyle(Qt::RoundCap);
     painter.setPen(net);
     painter.drawLine(QPointF(court.left() - 4 * u, court.bottom()), QPointF(court.right() + 4 * u, court.bottom()));
+    painter.restore();
+}
 
+void AttackDirectionsCourt::paintArrows(QPainter& painter, double side, const QList<Arrow>& directions,
+                                        const std::optional<QString>& selectedID, BCColorScheme scheme) {
+    const double u = side / 100;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = BC::Colors::accent.resolve(scheme);
     for (const Arrow& arrow : directions) {
         const Style style = styleOf(arrow.emphasis);

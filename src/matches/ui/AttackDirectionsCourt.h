@@ -2,6 +2,7 @@
 // A card's attack arrows on a half court (read-only), and the legend of the two arrow
 // styles. The court is a square drawing that scales with the smaller side it is given;
 // the geometry it draws with is MatchPlan::AttackDirection's, shared with the editor.
+#include "design/BrindleTokens.h"
 #include "matches/MatchPlan.h"
 
 #include <QWidget>
@@ -35,6 +36,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void paintCourt(QPainter& painter, double side, BCColorScheme scheme);
+    static void paintArrows(QPainter& painter, double side, const QList<MatchPlan::AttackDirection>& directions,
+                            const std::optional<QString>& selectedID, BCColorScheme scheme);
+
     QList<MatchPlan::AttackDirection> m_directions;
     std::optional<QString> m_selectedID;
 };

@@ -322,6 +322,10 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     ASSERT_EQ(lane.gaps.size(), 2);
     EXPECT_DOUBLE_EQ(lane.gaps.last().rect.left(), 150 + 403);
     EXPECT_DOUBLE_EQ(lane.gaps.last().rect.width(), 194);
+    // The panel asks for the height its layout takes, at any width.
+    const DesktopHallGridPanel panel(plan, grid, 150);
+    for (int width : {750, 333})
+        EXPECT_EQ(panel.heightForWidth(width), int(std::ceil(DesktopHallGridPanel::layout(plan, grid, width, 150).height)));
 
     // A hall time of an unknown team is drawn as "Team" in slate.
     HallTimes orphan = plan;

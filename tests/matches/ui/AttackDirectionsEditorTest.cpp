@@ -10,11 +10,13 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::ui::find;
 using testsupport::ui::settle;
+using testsupport::ui::waitFor;
 
 namespace {
 
@@ -258,6 +260,53 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     editor.setDirections(many.mid(0, 29));
     settle();
     EXPECT_FALSE(find<QWidget>(&editor, "attackDirectionsLimit")->isVisibleTo(&editor));
+}
+
+// A drag repaints only the part of the court the arrow leaves and reaches: what the screen
+// shows after moving and re-aiming an arrow must be what a whole repaint shows.
+TEST(AttackDirectionsEditorView, WhatADragLeavesOnScreenIsTheWholeCourt) {
+    testsupport::ui::resetEnvironment();
+    QList<Arrow> arrows;
+    for (int i = 0; i < 8; ++i)
+        arrows << arrow(QString::number(i), {0.1 + 0.1 * i, 0.1}, {0.1 + 0.1 * i, 0.9},
+                        i == 0 ? Arrow::Emphasis::main : Arrow::Emphasis::secondary);
+    AttackDirectionsEditor editor(arrows);
+    editor.resize(400, 560);
+    editor.show();
+    settle();
+    auto* court = static_cast<AttackDirectionsCourt*>(find<QWidget>(&editor, "attackDirectionsEditor"));
+    const auto courtAt = [&](double x, double y) {
+        return (court->origin() + Arrow::viewPoint(Point{x, y}, court->side())).toPoint();
+    };
+    const auto onScreen = [&] {
+        const QImage screen = editor.screen()->grabWindow(editor.winId()).toImage();
+        return screen.copy(QRect(court->mapTo(&editor, QPoint(0, 0)), court->size()));
+    };
+    const auto drag = [&](QPoint from, QList<QPoint> path) {
+        QTest::mousePress(court, Qt::LeftButton, {}, from);
+        settle();
+        for (const QPoint& to : path) {
+            QTest::mouseMove(court, to);
+            settle();
+        }
+        QTest::mouseRelease(court, Qt::LeftButton, {}, path.last());
+        settle();
+    };
+    // Arrow 4 runs from (0.4, 0.1) to (0.4, 0.9): grab its middle and carry it left and down,
+    // then re-aim its end (a handle of the selected arrow) across the court.
+    drag(courtAt(0.4, 0.5), {courtAt(0.35, 0.52), courtAt(0.25, 0.54), courtAt(0.15, 0.55)});
+    ASSERT_NEAR(editor.directions()[3].to.x, 0.15, 0.01);
+    drag(courtAt(0.15, 0.95), {courtAt(0.4, 0.9), courtAt(0.95, 0.7)});
+    ASSERT_NEAR(editor.directions()[3].to.x, 0.95, 0.01);
+    const QImage afterDrags = onScreen();
+    court->repaint();
+    QImage whole;
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        whole = onScreen();
+        return !whole.isNull();
+    }));
+    EXPECT_TRUE(afterDrags == whole);
 }
 
 } // namespace

@@ -31,22 +31,6 @@ namespace {
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
     static const QList<screenaudit::KnownFault> known{
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-all"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.cool-down"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-part.warm-up"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.attack"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.block"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.defense"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.serve-receive"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macDrillsSidebarFocus-cat-skill.set"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("macRunSheetAdd"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p1"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p2"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("planner-phase-team-first-transition-p4"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerPreviousBlock"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerRun"), "the inline planner's filter chips and run sheet keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination event (next training)"), QStringLiteral("plannerTimer"), "the inline planner's filter chips and run sheet keep their normal-size room"},
         {Check::text, a5, QStringLiteral("destination league"), QStringLiteral("league-table-section-subtitle"), "the table section's subtitle keeps its normal-size room"},
         {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-date"), "the league table keeps its normal-size column widths and row height"},
         {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-title"), "the league table keeps its normal-size column widths and row height"},
@@ -65,13 +49,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macSessionTimelineBlock-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-serve-receive"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-six-on-six"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
     };
     return known;
 }

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +49,59 @@ QCoro::Task<void> previewLoadDetail(AppStore* store, QString eventID) {
 QCoro::Task<void> previewLoadPlan(std::shared_ptr<TrainingPlanner> planner) { co_await planner->load(); }
 
 bool previewHasText(const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); }
+
+// `text` as it shows in at most two lines of `width` in `font`: whole when it fits, else
+// its second line ends in "…".
+QString previewTwoLines(const QString& text, const QFont& font, int width) {
+    if (width <= 0)
+        return text;
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int secondStart = -1, lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 3; line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == 2)
+            secondStart = line.textStart();
+    }
+    layout.endLayout();
+    if (lines <= 2)
+        return text;
+    QString rest = text.mid(secondStart);
+    rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A pixel to spare, so that the label's own wrapping keeps the cut line on one line.
+    return text.left(secondStart) + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width - 2);
+}
+
+// A block's objective: at most two lines, cut with "…" when longer, the whole objective
+// then its tool tip.
+class PreviewObjectiveText : public BCTextLabel {
+public:
+    PreviewObjectiveText(const QString& text, QWidget* parent)
+        : BCTextLabel(text, [] { return BC::Typography::caption(); }, BC::Colors::muted, parent), m_full(text) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+    int heightForWidth(int width) const override {
+        return std::min(BCTextLabel::heightForWidth(width), QFontMetrics(font()).lineSpacing() * 2 + 2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        BCTextLabel::resizeEvent(event);
+        const QString shown = previewTwoLines(m_full, font(), contentsRect().width());
+        setToolTip(shown == m_full ? QString() : m_full);
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    const QString m_full;
+};
 
 // The floor of a block's court: a half court is square, a full court twice as tall as wide.
 class PreviewCourtFloor : public QWidget {
@@ -441,10 +495,8 @@ void DesktopTrainingPreview::rebuildPlan() {
         }
         lines->addLayout(titleRow);
         if (previewHasText(block.objective)) {
-            auto* objective =
-                new BCTextLabel(*block.objective, [] { return BC::Typography::caption(); }, BC::Colors::muted, card);
-            objective->setTextFormat(Qt::PlainText);
-            objective->setWordWrap(true);
+            auto* objective = new PreviewObjectiveText(*block.objective, card);
+            objective->setObjectName(QStringLiteral("macTrainingPreview-objective"));
             objective->setMaximumHeight(QFontMetrics(BC::Typography::caption()).lineSpacing() * 2 + 2);
             lines->addWidget(objective);
         }

@@ -98,8 +98,12 @@ void DeskButton::paintEvent(QPaintEvent*) {
         painter.fillPath(shape, look.overlay->resolve());
 }
 
+// The widget's font is the one its title is drawn in, so that what measures the button
+// (its size, the accessibility tools) measures that title.
 DeskPillButton::DeskPillButton(const QString& text, bool prominent, QWidget* parent)
-    : DeskButton(text, 10, parent), m_prominent(prominent) {}
+    : DeskButton(text, 10, parent), m_prominent(prominent) {
+    setFont(labelFont());
+}
 
 deskbuttons::Look DeskPillButton::look() const {
     return deskbuttons::pillLook(m_prominent, isEnabled(), hovered(), isDown());
@@ -109,7 +113,9 @@ QFont DeskPillButton::labelFont() const {
     return BC::font(BC::TextStyle::footnote, m_prominent ? QFont::DemiBold : QFont::Medium);
 }
 
-DeskTintButton::DeskTintButton(const QString& text, QWidget* parent) : DeskButton(text, 8, parent) {}
+DeskTintButton::DeskTintButton(const QString& text, QWidget* parent) : DeskButton(text, 8, parent) {
+    setFont(labelFont());
+}
 
 deskbuttons::Look DeskTintButton::look() const { return deskbuttons::tintLook(isEnabled(), hovered(), isDown()); }
 

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 BCTextLabel* sidebarLabel(const QString& text, std::function<QFont()> font, BCColor color, QWidget* parent) {
@@ -35,16 +37,18 @@ public:
         : QToolButton(parent), m_dot(dot), m_selected(selected) {
         setText(title);
         setFont(BC::Typography::caption());
-        setFixedHeight(24);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setProperty("bc.a11y.selected", selected);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
     }
     bool selected() const { return m_selected; }
+    // 24 px at the normal text size; as tall as its line plus the capsule's ends at larger text.
     QSize sizeHint() const override {
         const int text = fontMetrics().horizontalAdvance(text_());
-        return {10 + (m_dot ? 12 : 0) + text + 10, 24};
+        return {10 + (m_dot ? 12 : 0) + text + 10, std::max(24, fontMetrics().height() + 10)};
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -128,7 +132,6 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     title->setProperty("bc.a11y.header", true);
     header->addWidget(title);
     auto* search = new QWidget(this);
-    search->setFixedHeight(30);
     search->setAutoFillBackground(true);
     QPalette palette = search->palette();
     palette.setColor(QPalette::Window, BC::Desktop::Colors::control.resolve());
@@ -145,6 +148,8 @@ DesktopDrillsSidebar::DesktopDrillsSidebar(std::shared_ptr<TrainingPlannerStore>
     m_field->setPlaceholderText(QStringLiteral("Search drills"));
     connect(m_field, &QLineEdit::textEdited, this, &DesktopDrillsSidebar::setQuery);
     searchRow->addWidget(m_field, 1);
+    // 30 px at the normal text size, and as tall as the field at larger text.
+    search->setFixedHeight(std::max(30, m_field->sizeHint().height()));
     header->addWidget(search);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("macDrillsSidebarFocus"));

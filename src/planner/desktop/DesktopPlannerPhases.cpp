@@ -1,5 +1,6 @@
 #include "planner/desktop/DesktopPlannerPhases.h"
 
+#include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -12,6 +13,18 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lengths of the strip measured at the normal text size grow with larger text.
+double plannerPhasesGrowth() { return std::max(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0); }
+
+int plannerPhaseChipHeight(const QFont& font) { return std::max(28, QFontMetrics(font).height() + 12); }
+
+} // namespace
+
 // --- A chip --------------------------------------------------------------------------------------
 
 PlannerPhaseChip::PlannerPhaseChip(QString phaseID, QString text, bool selected, QWidget* parent)
@@ -23,17 +36,19 @@ PlannerPhaseChip::PlannerPhaseChip(QString phaseID, QString text, bool selected,
     setFocusPolicy(Qt::StrongFocus);
     setCheckable(false);
     setFont(BC::Typography::footnote());
-    setMinimumWidth(90);
-    setMaximumWidth(200);
-    setMinimumHeight(28);
+    setMaximumWidth(int(200 * plannerPhasesGrowth()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize PlannerPhaseChip::sizeHint() const {
-    const QFontMetrics metrics(font());
-    const int width = std::clamp(metrics.horizontalAdvance(text()) + 20, 90, 200);
-    return {width, std::max(28, metrics.height() + 12)};
+    // The fractional advance rounded up: the title is elided against it.
+    const int advance = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    const int width = std::clamp(advance + 20, 90, int(200 * plannerPhasesGrowth()));
+    return {width, plannerPhaseChipHeight(font())};
 }
+
+// A chip keeps its title whole: where the strip is too narrow for them all, it scrolls.
+QSize PlannerPhaseChip::minimumSizeHint() const { return sizeHint(); }
 
 void PlannerPhaseChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -91,9 +106,11 @@ DesktopPlannerPhases::DesktopPlannerPhases(std::shared_ptr<TrainingPlannerStore>
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumWidth(160);
-    setMaximumWidth(420);
+    // 420 × 40 at the normal text size, growing with the text; the chips' height and room
+    // for the scroll bar under them.
+    setMaximumWidth(int(420 * plannerPhasesGrowth()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(40);
+    setFixedHeight(std::max(40, plannerPhaseChipHeight(BC::Typography::footnote()) + 12));
     m_row = new QWidget(this);
     m_chips = new QHBoxLayout(m_row);
     m_chips->setContentsMargins(0, 0, 0, 0);

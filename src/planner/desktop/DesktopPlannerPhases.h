@@ -25,6 +25,7 @@ public:
     const QString& phaseID() const { return m_phaseID; }
     bool selected() const { return m_selected; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void renameRequested(); // a double click

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int runSheetHandleWidth = 28;
@@ -42,6 +44,14 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
     auto* label = new BCTextLabel(text, [style, weight] { return BC::font(style, weight); }, color, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A label in a fixed-width cell wraps only when its text is wider than the cell (at large
+// text): a text on one line needs no measuring of a height for each width.
+void runSheetWrapBeyond(BCTextLabel* label, int room) {
+    const QMargins m = label->contentsMargins();
+    const double needs = QFontMetricsF(label->font()).horizontalAdvance(label->text()) + m.left() + m.right();
+    label->setWordWrap(needs > room);
 }
 
 // The pill behind a row's length. The label on it is see-through and fills nothing itself
@@ -75,6 +85,105 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
     return cell;
 }
 
+// A row's columns: each cell a fixed width (the drill's takes what is left) and its content
+// aligned in it, the way a box of fixed-width cells would place them, without a widget and
+// a layout per cell (a sheet has forty rows of seven).
+class RunSheetRowLayout : public QLayout {
+public:
+    explicit RunSheetRowLayout(QWidget* parent) : QLayout(parent) {}
+    ~RunSheetRowLayout() override {
+        for (const Cell& cell : m_cells)
+            delete cell.item;
+    }
+    // `width` 0 is the column that stretches; `inset` is room kept free on the cell's right.
+    void addCell(QWidget* content, int width, Qt::Alignment alignment, int inset = 0) {
+        addChildWidget(content);
+        auto* item = new QWidgetItemV2(content);
+        item->setAlignment(alignment);
+        m_cells.append({item, width, inset});
+        invalidate();
+    }
+    void addItem(QLayoutItem* item) override { m_cells.append({item, 0, 0}); }
+    int count() const override { return int(m_cells.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < m_cells.size() ? m_cells.at(index).item : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < m_cells.size() ? m_cells.takeAt(index).item : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    QSize sizeHint() const override { return measure([](const QLayoutItem* item) { return item->sizeHint(); }); }
+    QSize minimumSize() const override {
+        return measure([](const QLayoutItem* item) { return item->minimumSize(); });
+    }
+    bool hasHeightForWidth() const override {
+        return std::any_of(m_cells.begin(), m_cells.end(), [](const Cell& cell) { return cell.item->hasHeightForWidth(); });
+    }
+    int heightForWidth(int width) const override {
+        if (width == m_hfwWidth)
+            return m_hfwHeight;
+        int height = 0;
+        const QList<int> widths = columnWidths(width);
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            const QLayoutItem* item = m_cells[i].item;
+            if (item->isEmpty())
+                continue;
+            const int room = widths[i] - m_cells[i].inset;
+            height = std::max(height, item->hasHeightForWidth() ? item->heightForWidth(room) : item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        m_hfwWidth = width;
+        m_hfwHeight = height + m.top() + m.bottom();
+        return m_hfwHeight;
+    }
+    void invalidate() override {
+        m_hfwWidth = -1;
+        QLayout::invalidate();
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const QList<int> widths = columnWidths(rect.width());
+        int x = area.x();
+        for (qsizetype i = 0; i < m_cells.size(); ++i) {
+            m_cells[i].item->setGeometry(QRect(x, area.y(), std::max(0, widths[i] - m_cells[i].inset), area.height()));
+            x += widths[i];
+        }
+    }
+
+private:
+    struct Cell {
+        QLayoutItem* item;
+        int width;
+        int inset;
+    };
+    QList<int> columnWidths(int width) const {
+        const QMargins m = contentsMargins();
+        int fixed = 0;
+        for (const Cell& cell : m_cells)
+            fixed += cell.width;
+        QList<int> widths;
+        for (const Cell& cell : m_cells)
+            widths << (cell.width > 0 ? cell.width : std::max(0, width - m.left() - m.right() - fixed));
+        return widths;
+    }
+    template <typename Size>
+    QSize measure(Size size) const {
+        int width = 0, height = 0;
+        for (const Cell& cell : m_cells) {
+            const QSize s = cell.item->isEmpty() ? QSize() : size(cell.item);
+            width += cell.width > 0 ? cell.width : std::max(0, s.width());
+            height = std::max(height, s.height());
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+
+    QList<Cell> m_cells;
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfwHeight = 0;
+};
+
 QWidget* runSheetSeparator(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
@@ -101,7 +210,7 @@ public:
     const QString& id() const { return m_id; }
     bool selected = false;
     bool expanded = false;
-    QLabel* start = nullptr;
+    BCTextLabel* start = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -763,19 +872,22 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         const TrainingBlock& block = entry.block;
         kept.insert(block.id);
         const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(block);
-        const QString key = QString::fromUtf8(coding::encode(block, coding::wire())) + QLatin1Char('\n') +
-                            QString::number(entry.minutes) +
-                            QLatin1Char('\n') + (focus ? focus->id + focus->label + focus->key : QString()) +
-                            QString::number(manage) + QString::number(edit) + QString::number(selected == block.id) +
+        // The row is kept while its block and what else it shows stay the same.
+        const QString key = QString::number(entry.minutes) + QLatin1Char('\n') +
+                            (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
+                            QString::number(edit) + QString::number(selected == block.id) +
                             QString::number(m_expandedID == block.id);
         RunSheetRow* row = m_rows.value(block.id);
-        if (row && m_rowKeys.value(block.id) == key) {
+        const auto shown = m_rowBlocks.constFind(block.id);
+        if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.cend() && *shown == block) {
             // Only the start moved (an earlier block changed its length).
             row->start->setText(shortTimeText(entry.start));
+            runSheetWrapBeyond(row->start, runSheetStartWidth);
             row->setAccessibleName(rowAccessibleText(entry));
             continue;
         }
         m_rowKeys.insert(block.id, key);
+        m_rowBlocks.insert(block.id, block);
         if (row)
             diagramwidgets::discard(row);
         row = new RunSheetRow(*this, block.id, widget());
@@ -784,9 +896,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->expanded = m_expandedID == block.id;
         row->setAccessibleName(rowAccessibleText(entry));
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
-        auto* line = new QHBoxLayout(row);
+        auto* line = new RunSheetRowLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
-        line->setSpacing(0);
         auto* handle = new QLabel(row);
         handle->setPixmap(BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
                               .pixmap(12, 12));
@@ -794,16 +905,18 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         handle->setObjectName(QStringLiteral("macRunSheetHandle"));
         QWidget* handleCell = runSheetCell(handle, runSheetHandleWidth, row, Qt::AlignHCenter);
         handleCell->setCursor(edit ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        line->addWidget(handleCell);
+        line->addCell(handleCell, runSheetHandleWidth, {});
         auto* start = runSheetLabel(shortTimeText(entry.start), BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
         row->start = start;
-        line->addWidget(runSheetCell(start, runSheetStartWidth, row));
+        runSheetWrapBeyond(start, runSheetStartWidth);
+        line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* length = runSheetLabel(lengthText(entry.minutes), BC::TextStyle::footnote,
                                      entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        line->addWidget(runSheetCell(new RunSheetLengthPill(length, row), runSheetLengthWidth, row));
+        runSheetWrapBeyond(length, runSheetLengthWidth);
+        line->addCell(new RunSheetLengthPill(length, row), runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
         drillColumn->setContentsMargins(0, 0, 16, 0);
@@ -815,20 +928,19 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         if (!runSheetBlank(block.objective))
             drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
                                                  BC::Desktop::Colors::textSecondary, drill));
-        line->addWidget(drill, 1);
+        line->addCell(drill, 0, {});
         QWidget* focusContent = focus ? static_cast<QWidget*>(new DeskFocusChip(*focus, row))
                                       : runSheetLabel(QStringLiteral("\u2014"), BC::TextStyle::footnote, QFont::Normal,
                                                       BC::Desktop::Colors::textTertiary, row);
-        QWidget* focusCell = runSheetCell(focusContent, runSheetFocusWidth, row);
-        focusCell->layout()->setContentsMargins(0, 0, 12, 0);
-        line->addWidget(focusCell);
+        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
         const QString groups = block.groups ? block.groups->label() : QString();
         auto* groupsLabel = runSheetLabel(groups.trimmed().isEmpty() ? QStringLiteral("\u2014") : groups,
                                           BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, row);
         groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        line->addWidget(runSheetCell(groupsLabel, runSheetGroupsWidth, row));
+        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
-        line->addWidget(runSheetCell(thumb, runSheetCourtWidth, row));
+        line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* actions = new QWidget(row);
         actions->setFixedWidth(runSheetActionsWidth);
         auto* actionLine = new QHBoxLayout(actions);
@@ -862,7 +974,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                 connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
             actionLine->addWidget(pinButton);
         }
-        line->addWidget(actions);
+        line->addCell(actions, runSheetActionsWidth, {});
         for (QWidget* child : row->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         for (QWidget* child : {static_cast<QWidget*>(thumb), focusContent})
@@ -871,6 +983,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
         it = kept.contains(it.key()) ? std::next(it) : m_rowKeys.erase(it);
+    for (auto it = m_rowBlocks.begin(); it != m_rowBlocks.end();)
+        it = kept.contains(it.key()) ? std::next(it) : m_rowBlocks.erase(it);
 
     // The detail of the open row, kept while the same block stays open.
     const auto expanded = std::find_if(schedule.entries.begin(), schedule.entries.end(), [this](const auto& entry) {

@@ -135,6 +135,7 @@ private:
     QVBoxLayout* m_entries = nullptr;
     QMap<QString, RunSheetRow*> m_rows;
     QMap<QString, QString> m_rowKeys;
+    QMap<QString, TrainingBlock> m_rowBlocks;
     QWidget* m_detailHost = nullptr;
     QPointer<DesktopRunSheetRowDetail> m_detail;
     QWidget* m_addRow = nullptr;

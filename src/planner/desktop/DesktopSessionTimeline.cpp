@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "design/BCDesktopTable.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "planner/desktop/DiagramWidgets.h"
@@ -15,15 +16,27 @@
 
 namespace {
 
+// The track's lengths at the normal text size (66 px high, blocks 30 px high 25 px down,
+// ticks 52 px long), grown with larger text so that a block holds its two lines.
 constexpr int sessionTimelineTrackHeight = 66;
+constexpr int sessionTimelineBlockTop = 25;
+constexpr int sessionTimelineBlockHeight = 30;
+constexpr int sessionTimelineTickLength = 52;
+
+int sessionTimelineGrown(int length) {
+    return int(std::lround(length * std::max(BC::typeScale(BCEnvironment::instance().typeSize()), 1.0)));
+}
+
+QFont sessionTimelineTitleFont() { return BC::font(BC::TextStyle::caption, QFont::DemiBold); }
 
 // The track: the scale lies behind the block buttons, which are its children.
 class SessionTimelineTrack : public QWidget {
 public:
     SessionTimelineTrack(QDateTime start, QWidget* parent) : QWidget(parent), m_start(std::move(start)) {
         setObjectName(QStringLiteral("macSessionTimelineTrack"));
-        setFixedHeight(sessionTimelineTrackHeight);
+        fitToTextSize();
     }
+    void fitToTextSize() { setFixedHeight(sessionTimelineGrown(sessionTimelineTrackHeight)); }
     qint64 span = 60;
 
 protected:
@@ -37,7 +50,8 @@ protected:
             const double x = DesktopSessionTimeline::tickOffset(minute, width(), span);
             painter.setPen(BC::Desktop::Colors::textTertiary.resolve());
             painter.drawText(QPointF(x, metrics.ascent()), shortTimeText(m_start.addSecs(minute * 60)));
-            painter.fillRect(QRectF(x, metrics.height() + 2, 1, 52), BC::Desktop::Colors::separator.resolve());
+            painter.fillRect(QRectF(x, metrics.height() + 2, 1, sessionTimelineGrown(sessionTimelineTickLength)),
+                             BC::Desktop::Colors::separator.resolve());
         }
     }
 
@@ -54,6 +68,15 @@ SessionTimelineBlock::SessionTimelineBlock(const TrainingBlock& block, bool sele
     setAccessibleName(DesktopSessionTimeline::accessibleText(block));
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     setCursor(Qt::PointingHandCursor);
+    // The font the title is drawn in, so that what measures the button measures its title.
+    setFont(sessionTimelineTitleFont());
+}
+
+void SessionTimelineBlock::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    // A short block elides its title: the whole title shows as its tool tip.
+    const int room = width() - 16;
+    setToolTip(QFontMetrics(font()).horizontalAdvance(text()) > room ? text() : QString());
 }
 
 void SessionTimelineBlock::paintEvent(QPaintEvent*) {
@@ -67,7 +90,7 @@ void SessionTimelineBlock::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, fill);
     painter.setClipPath(shape);
     const QRect inner = rect().adjusted(8, 4, -8, -4);
-    const QFont title = BC::font(BC::TextStyle::caption, QFont::DemiBold);
+    const QFont title = font();
     const QFont detail = BC::font(BC::TextStyle::caption2, QFont::Normal);
     const QFontMetrics titleMetrics(title);
     // White on the selection where it reads (the light focus colour); the dark one is so
@@ -108,6 +131,11 @@ DesktopSessionTimeline::DesktopSessionTimeline(std::shared_ptr<TrainingPlannerSt
     m_track = new SessionTimelineTrack(m_start, this);
     column->addWidget(m_track);
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopSessionTimeline::scheduleRefresh);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        static_cast<SessionTimelineTrack*>(m_track)->fitToTextSize();
+        m_key.clear();
+        refresh();
+    });
     refresh();
 }
 
@@ -223,7 +251,8 @@ void DesktopSessionTimeline::layoutTrack() {
         if (!button)
             continue;
         const double w = blockWidth(block, width, track->span);
-        button->setGeometry(QRect(int(std::round(x)), 16 + 9, int(std::round(w)), 48 - 18));
+        button->setGeometry(QRect(int(std::round(x)), sessionTimelineGrown(sessionTimelineBlockTop), int(std::round(w)),
+                                  sessionTimelineGrown(sessionTimelineBlockHeight)));
         x += w + 2;
     }
     track->update();

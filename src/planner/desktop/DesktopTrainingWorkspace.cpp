@@ -18,6 +18,7 @@
 #include "planner/desktop/TrainingInspectorPages.h"
 #include "planner/store/CourtInteraction.h"
 #include "planner/store/TrainingPlannerStore.h"
+#include "reports/ui/WordFlow.h"
 #include "store/AppStore.h"
 
 #include <QFrame>
@@ -71,6 +72,143 @@ QWidget* workspacePlaceholderPage(TrainingSidebar page, QWidget* parent) {
     auto* widget = new BCEmptyState(trainingsidebar::title(page), std::nullopt, std::nullopt, nullptr, parent);
     return widget;
 }
+
+// The toolbar's row: the first item (the way back, when there is one) on the left and the
+// others on the right, on one line where they fit. Where they don't (inline in an event, at
+// large text), the first item keeps the top line and the others wrap onto lines of their
+// own, each still on the right. Its minimum height is that of the lines at the width it was
+// last given, for the layouts above it that ask for no height for a width.
+class WorkspaceToolbarFlow : public QLayout {
+public:
+    WorkspaceToolbarFlow(bool leads, int spacing, QWidget* parent) : QLayout(parent), m_leads(leads), m_gap(spacing) {}
+    ~WorkspaceToolbarFlow() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0, height = 0;
+        for (const QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override {
+        QSize size;
+        for (const QLayoutItem* item : m_items)
+            if (!item->isEmpty())
+                size = size.expandedTo(item->sizeHint());
+        const QMargins m = contentsMargins();
+        size += QSize(m.left() + m.right(), m.top() + m.bottom());
+        size.setHeight(std::max(size.height(), m_laidOutHeight));
+        return size;
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        const int height = arrange(rect, true);
+        if (height == m_laidOutHeight)
+            return;
+        m_laidOutHeight = height;
+        // After this layout pass: the new minimum reaches the layouts above.
+        QMetaObject::invokeMethod(this, [this] {
+            invalidate();
+            if (QWidget* owner = parentWidget())
+                owner->updateGeometry();
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    int arrange(const QRect& rect, bool apply) const {
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const QLayoutItem* first = m_items.isEmpty() ? nullptr : m_items.first();
+        QLayoutItem* lead = nullptr;
+        QList<QLayoutItem*> others;
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            if (m_leads && item == first)
+                lead = item;
+            else
+                others.append(item);
+        }
+        const auto widthOf = [this](const QList<QLayoutItem*>& line) {
+            int width = 0;
+            for (const QLayoutItem* item : line)
+                width += (width > 0 ? m_gap : 0) + item->sizeHint().width();
+            return width;
+        };
+        const auto heightOf = [](const QList<QLayoutItem*>& line) {
+            int height = 0;
+            for (const QLayoutItem* item : line)
+                height = std::max(height, item->sizeHint().height());
+            return height;
+        };
+        // An item wider than the whole line is offered no more than the line.
+        const auto sizeOf = [&area](const QLayoutItem* item) {
+            return QSize(std::min(item->sizeHint().width(), area.width()), item->sizeHint().height());
+        };
+        int y = area.y();
+        QList<QList<QLayoutItem*>> lines;
+        const bool oneLine = (lead ? lead->sizeHint().width() + (others.isEmpty() ? 0 : m_gap) : 0) +
+                                 widthOf(others) <= area.width();
+        if (oneLine) {
+            const int height = std::max(heightOf(others), lead ? lead->sizeHint().height() : 0);
+            if (apply && lead)
+                lead->setGeometry(QRect(QPoint(area.x(), y + (height - sizeOf(lead).height()) / 2), sizeOf(lead)));
+            lines.append(others);
+            if (lead && others.isEmpty())
+                return height + contentsMargins().top() + contentsMargins().bottom();
+        } else {
+            if (lead) {
+                if (apply)
+                    lead->setGeometry(QRect(QPoint(area.x(), y), sizeOf(lead)));
+                y += lead->sizeHint().height() + m_gap;
+            }
+            QList<QLayoutItem*> line;
+            for (QLayoutItem* item : others) {
+                if (!line.isEmpty() && widthOf(line) + m_gap + item->sizeHint().width() > area.width()) {
+                    lines.append(line);
+                    line.clear();
+                }
+                line.append(item);
+            }
+            lines.append(line);
+        }
+        for (const QList<QLayoutItem*>& line : lines) {
+            const int height = oneLine && lead ? std::max(heightOf(line), lead->sizeHint().height()) : heightOf(line);
+            int x = area.right() + 1;
+            for (auto it = line.crbegin(); it != line.crend(); ++it) {
+                const QSize size = sizeOf(*it);
+                x -= size.width();
+                if (apply)
+                    (*it)->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
+                x -= m_gap;
+            }
+            y += height + m_gap;
+        }
+        const int used = y == area.y() ? 0 : y - area.y() - m_gap;
+        return used + contentsMargins().top() + contentsMargins().bottom();
+    }
+
+    const bool m_leads;
+    const int m_gap;
+    QList<QLayoutItem*> m_items;
+    int m_laidOutHeight = 0;
+};
 
 QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -427,9 +565,8 @@ QWidget* DesktopTrainingWorkspace::page(TrainingSidebar page) const { return m_b
 QWidget* DesktopTrainingWorkspace::makeToolbar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("plannerToolbar"));
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new WorkspaceToolbarFlow(bool(m_onBack), 6, bar);
     row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(6);
     if (m_onBack) {
         m_back = workspaceToolButton(QStringLiteral("plannerBack"), bar);
         m_back->setText(QStringLiteral("Trainings"));
@@ -438,7 +575,6 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
         connect(m_back, &QToolButton::clicked, this, [this] { m_onBack(); });
         row->addWidget(m_back);
     }
-    row->addStretch(1);
     m_saveStatus = new QLabel(bar);
     m_saveStatus->setObjectName(QStringLiteral("plannerSaveStatus"));
     m_saveStatus->setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
@@ -534,10 +670,9 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     phases->addWidget(m_playPhases);
     phases->addStretch(1);
     column->addLayout(phases);
-    // Block and timer controls.
-    auto* controls = new QHBoxLayout;
+    // Block and timer controls, on more lines where one is too narrow for them.
+    auto* controls = new WordFlow(10);
     controls->setContentsMargins(16, 0, 16, 12);
-    controls->setSpacing(10);
     m_previous = workspaceToolButton(QStringLiteral("plannerPreviousBlock"), view);
     m_previous->setText(QStringLiteral("Previous"));
     m_previous->setIcon(BCIcon::icon(QStringLiteral("backward.end"), 14, BC::Desktop::Colors::text));
@@ -564,7 +699,6 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     m_next->setIcon(BCIcon::icon(QStringLiteral("forward.end"), 14, BC::Desktop::Colors::text));
     connect(m_next, &QToolButton::clicked, this, [this] { stepBlock(1); });
     controls->addWidget(m_next);
-    controls->addStretch(1);
     column->addLayout(controls);
     m_ticker = new BCTicker(view, [this] { m_readout->setText(timerReadout(currentTime())); });
     return view;

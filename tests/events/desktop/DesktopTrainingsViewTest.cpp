@@ -11,6 +11,7 @@
 #include "events/desktop/DesktopTrainingsView.h"
 #include "events/ui/EventEditorView.h"
 #include "events/ui/HallClosureNoteView.h"
+#include "support/ui/TextChecks.h"
 
 #include <QCoro/QCoroSignal>
 #include <QListWidget>
@@ -298,6 +299,30 @@ TEST_F(DesktopTrainingsViewTest, APlanThatFailedToLoadOffersTryAgain) {
     QTest::mouseClick(find<QPushButton>(view->preview(), "macTrainingPreview-retryPlan"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
     EXPECT_TRUE(find<QPushButton>(view->preview(), "openTrainingPlanner")->isEnabled());
+}
+
+TEST_F(DesktopTrainingsViewTest, ABlockCardCutsALongObjectiveToTwoLinesAndShowsItWholeAsItsToolTip) {
+    const QString longer = QStringLiteral("Pass high to the setter's spot from every zone, call the ball early, "
+                                          "cover the hitter and reset before the next serve comes over the net");
+    prepare = [longer](ScriptedPlanner& p) {
+        p.plan = {{"b1", QString("Serve receive"), longer, 20, "HALF"}, {"b2", QString("Sixes"), QString("Win two"), 10, "FULL"}};
+    };
+    signIn("COACH");
+    show();
+    ASSERT_TRUE(waitFor([&] { return previewFor("t-a"); }));
+    const auto objectives = view->preview()->findChildren<QLabel*>("macTrainingPreview-objective");
+    ASSERT_EQ(objectives.size(), 2);
+    QLabel* cut = objectives[0]->text().startsWith(QStringLiteral("Pass")) ? objectives[0] : objectives[1];
+    QLabel* whole = cut == objectives[0] ? objectives[1] : objectives[0];
+    ASSERT_TRUE(waitFor([&] { settle(); return cut->toolTip() == longer; }));
+    EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+    EXPECT_TRUE(longer.startsWith(cut->text().chopped(1).trimmed()));
+    // What it shows takes no more than its two lines, all of it within the label.
+    const int twoLines = QFontMetrics(cut->font()).lineSpacing() * 2 + 2;
+    EXPECT_LE(cut->heightForWidth(cut->width()), twoLines);
+    EXPECT_TRUE(testsupport::ui::labelTextFits(cut));
+    EXPECT_EQ(whole->text(), "Win two");
+    EXPECT_TRUE(whole->toolTip().isEmpty());
 }
 
 class DesktopTrainingPreviewTest : public DesktopTrainingsViewTest {};

@@ -5,6 +5,7 @@
 // settings window, and audits each as it shows (ScreenAudit.h: Tab, cut text, contrast,
 // native windows, titles, the wheel). One test per role and appearance, so that each ctest
 // entry stays short; each prints its counts.
+#include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
 
@@ -130,6 +131,14 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
         {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
         {Check::text, a5, QStringLiteral("section videoReviews"), QStringLiteral("videoReviewsTable"), "the reviews table keeps its normal-size columns"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutScore"), "the score line in the workspace's top bar keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutUseRemote"), "the workspace's top bar keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutSide-"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutStepHint"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutConfirm"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutVideoJump"), "the video transport row keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutPlayPause"), "the video transport row keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutVideoSource"), "the video transport row keeps its normal-size room"},
         {Check::text, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewStepCard"),
          "the step card's number keeps its normal-size height"},
         {Check::contrast, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewQuality-"),
@@ -302,6 +311,10 @@ private:
             {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
         };
         const qsizetype depth = stack->path().size();
+        // The rows show once the destination has loaded (it was not waited for when only
+        // some screens are audited).
+        if (followUps.contains(destination))
+            waitQuiet(window);
         for (const auto& [prefix, name] : followUps.values(destination)) {
             QAbstractButton* row = nullptr;
             for (QAbstractButton* button : stack->topScreen()->findChildren<QAbstractButton*>())
@@ -310,11 +323,36 @@ private:
             if (!row)
                 continue;
             row->click();
-            if (waitFor([&] { return stack->path().size() > depth; }))
+            if (waitFor([&] { return stack->path().size() > depth; })) {
                 auditScreen(window, QStringLiteral("destination ") + name);
+                if (prefix == u"scoutMatch")
+                    auditScouting(window, stack);
+            }
             while (stack->path().size() > depth)
                 stack->pop();
         }
+    }
+
+    // The scouting workspace, reached as a coach reaches it from the match's scouts: "Scout
+    // this match", create, the new scout's lineup sheet, then the workspace with its set
+    // started. A new scout in every state, so that each audits the sheet as well.
+    void auditScouting(QWidget* window, AppStack* stack) {
+        using scoutjourney::shown;
+        auto* scoutNew = stack->topScreen()->findChild<QAbstractButton*>(QStringLiteral("scoutNew"));
+        if (!scoutNew || !scoutNew->isVisible())
+            return;
+        QTest::mouseClick(scoutNew, Qt::LeftButton, {}, scoutNew->rect().center());
+        // The sheet lists who can play once the roster is in.
+        ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutCandidateNumber")) != nullptr; },
+                            scoutjourney::kStepWait));
+        ASSERT_TRUE(scoutjourney::clickShown(QStringLiteral("scoutCreate")));
+        ScoutingScreen* screen = scoutjourney::scoutingScreen();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, scoutjourney::kStepWait));
+        QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"))->window();
+        auditScreen(sheet, QStringLiteral("sheet scoutSetup (new scout)"));
+        ASSERT_TRUE(scoutjourney::startSet(screen));
+        auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
     }
 
     void auditGuest(QWidget* window) {

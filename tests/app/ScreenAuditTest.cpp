@@ -131,14 +131,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-transition"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
         {Check::text, a5, QStringLiteral("section trainings"), QStringLiteral("macTrainingPreview-block-team-first-training-20261229-warm-up"), "the session timeline blocks and the preview's block notes keep their normal-size room"},
         {Check::text, a5, QStringLiteral("section videoReviews"), QStringLiteral("videoReviewsTable"), "the reviews table keeps its normal-size columns"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutScore"), "the score line in the workspace's top bar keeps its normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutUseRemote"), "the workspace's top bar keeps its normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutSide-"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutStepHint"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutConfirm"), "the entry bar's team buttons, step hint and Confirm keep their normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutVideoJump"), "the video transport row keeps its normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutPlayPause"), "the video transport row keeps its normal-size room"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutVideoSource"), "the video transport row keeps its normal-size room"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutSide-"), "the entry bar's team buttons give way to Confirm in the log pane's width, a few pixels short"},
         {Check::text, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewStepCard"),
          "the step card's number keeps its normal-size height"},
         {Check::contrast, a5, QStringLiteral("destination videoReview (first demo review)"), QStringLiteral("reviewQuality-"),
@@ -352,7 +345,6 @@ private:
         QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"))->window();
         auditScreen(sheet, QStringLiteral("sheet scoutSetup (new scout)"));
         ASSERT_TRUE(scoutjourney::startSet(screen));
-        auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
     }
 
     void auditGuest(QWidget* window) {

@@ -11,6 +11,7 @@
 
 #include "app/ui/AppStack.h"
 #include "app/ui/DesktopSettingsView.h"
+#include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
 
 #include <QAbstractButton>
@@ -344,7 +345,29 @@ private:
         ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, scoutjourney::kStepWait));
         QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"))->window();
         auditScreen(sheet, QStringLiteral("sheet scoutSetup (new scout)"));
+        // The scout goes to the server in the background once its changes rest; that write
+        // belongs to this screen, not to the next one's checks.
+        const std::shared_ptr<MatchScoutLibrary> library = store().matchScouts();
+        ASSERT_TRUE(library);
+        const MatchScoutDraft opened = screen->workspace().draft();
+        const auto stored = [&]() -> std::optional<MatchScoutDraft> {
+            for (const MatchScoutDraft& draft : library->store().drafts(opened.teamID, opened.eventID))
+                if (draft.id == opened.id)
+                    return draft;
+            return std::nullopt;
+        };
+        const auto revisionAtStart = stored() ? stored()->documentRevision : std::nullopt;
         ASSERT_TRUE(scoutjourney::startSet(screen));
+        auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const auto draft = stored();
+                return draft && draft->documentRevision != revisionAtStart && draft->sync &&
+                       draft->sync->pending.isEmpty() &&
+                       draft->record.actions == screen->workspace().draft().record.actions;
+            },
+            scoutjourney::kStepWait))
+            << "the new scout did not reach the server";
     }
 
     void auditGuest(QWidget* window) {

@@ -5,7 +5,8 @@
 // - the guests' invitation: its message;
 // - an answer's reason and an edited fine's note: their text boxes;
 // - the match rating: its notes;
-// - a typed rally call: its words.
+// - a typed rally call: its words;
+// - a match plan section: its note.
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "api/contracts/TrainingPlayer.h"
@@ -39,12 +40,20 @@
 #include "squad/ui/DutyRewardSheet.h"
 #include "playercards/desktop/DesktopBenchmarkSheets.h"
 #include "scouting/lists/ui/NewMatchScoutView.h"
+#include "scouting/ui/ScoutCorrectionSheet.h"
+#include "scouting/ui/ScoutSetupSheet.h"
+#include "scouting/ui/ScoutSubstitutionSheet.h"
+#include "scouting/ui/ScoutVideoUpload.h"
+#include "scouting/ui/ScoutingUiKit.h"
+#include "scouting/workspace/ScoutingWorkspace.h"
+#include "club/leagues/ui/LeagueLinkSheet.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -145,6 +154,41 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
     std::unique_ptr<DesktopClubBenchmarksView> clubBenchmarksView;
     std::unique_ptr<DesktopDrillCatalog> drills;
     std::unique_ptr<SaveMyReportMenu> saveReport;
+    std::shared_ptr<MyReportsStore> myReports;
+    std::optional<MyReport> savedReport;
+    std::unique_ptr<QWidget> reportHost;
+    // The scout the New match scout sheet creates, opened with its first set started, for
+    // the workspace's sheets.
+    std::optional<MatchScoutDraft> newScout;
+    std::shared_ptr<ScoutingWorkspace> scout;
+    const auto scoutWorkspace = [&]() -> ScoutingWorkspace* {
+        if (!scout) {
+            if (!waitFor([&] { settle(); return newScout.has_value(); })) {
+                ADD_FAILURE() << "no scout was created";
+                return nullptr;
+            }
+            scout = std::make_shared<ScoutingWorkspace>(*newScout, *store->matchScouts());
+            QList<qint64> own;
+            for (const auto& entry : scout->draft().record.roster)
+                if (own.size() < 6)
+                    own.append(entry.player.number);
+            const QList<qint64> theirs{1, 2, 3, 4, 5, 6};
+            const bool home = scout->draft().record.ownSide == ScoutSide::home;
+            scout->startSet(home ? own : theirs, home ? theirs : own, ScoutSide::home);
+            if (!scout->session().state().current) {
+                ADD_FAILURE() << "the set did not start: " << scout->failure().value_or(QString()).toStdString();
+                return nullptr;
+            }
+        }
+        return scout.get();
+    };
+    const auto opponent = [&] { return otherSide(scout->draft().record.ownSide); };
+    // A choice box's next entry, by keyboard.
+    const auto chooseNext = [](QComboBox* box) {
+        ASSERT_TRUE(box);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down);
+    };
     testsupport::await(store->loadHallTimes());
     ASSERT_TRUE(store->hallTimes() && !store->hallTimes()->halls.isEmpty());
     auto clubBenchmarks = std::make_shared<ClubBenchmarkStore>(&store->api(), nullptr);
@@ -213,14 +257,27 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
              QTest::keyClicks(sheet->targetField(), QStringLiteral("55"));
          }},
         {"New match scout",
-         [&] { return new NewMatchScoutView(*store, match->id, std::nullopt, [](const MatchScoutDraft&) {}); }, "Create",
+         [&] {
+             return new NewMatchScoutView(*store, match->id, std::nullopt,
+                                          [&](const MatchScoutDraft& created) { newScout = created; });
+         },
+         "Create",
          [&](QDialog* dialog) {
              ASSERT_TRUE(waitFor([&] {
                  settle();
                  QAbstractButton* create = everyDialogButton(dialog, QStringLiteral("Create"));
-                 return create && create->isEnabled();
+                 return create && create->isEnabled() &&
+                        dialog->findChild<QLineEdit*>(QStringLiteral("scoutCandidateNumber")) != nullptr;
              }));
-         }},
+             // A scout needs six jersey numbers: the players without one get theirs typed.
+             int number = 30;
+             for (auto* field : dialog->findChildren<QLineEdit*>(QStringLiteral("scoutCandidateNumber")))
+                 if (field->text().isEmpty()) {
+                     field->setFocus();
+                     QTest::keyClicks(field, QString::number(++number));
+                 }
+         },
+         [&] { return newScout.has_value(); }},
         {"Refereed match", [&] { return new DesktopRefereedMatchSheet(*store, std::nullopt, {}, {}); }, "Add",
          [&](QDialog* dialog) { static_cast<DesktopRefereedMatchSheet*>(dialog)->setTitle(QStringLiteral("Cup final")); }},
         {"Edit event",
@@ -381,11 +438,12 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
         {"Save as My Report",
          [&] {
              auto reports = std::make_shared<ReportStore>(team.id, &store->api(), Report::Kind::serve, nullptr);
-             auto mine = std::make_shared<MyReportsStore>(team.id, &store->api());
-             saveReport = std::make_unique<SaveMyReportMenu>(*store, reports, mine, std::nullopt,
+             myReports = std::make_shared<MyReportsStore>(team.id, &store->api());
+             saveReport = std::make_unique<SaveMyReportMenu>(*store, reports, myReports, std::nullopt,
                                                              [&](const MyReport& saved) {
                                                                  sheetDone = true;
                                                                  sheetResult = saved.name;
+                                                                 savedReport = saved;
                                                              });
              saveReport->show();
              return saveReport->askName();
@@ -405,6 +463,124 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
                                                [](PlayerCards::Definition) -> QCoro::Task<void> { co_return; });
          },
          "Save", typeInto("Wall passes")},
+        {"Rename My Report",
+         [&]() -> QDialog* {
+             if (!savedReport)
+                 return nullptr;
+             reportHost = std::make_unique<QWidget>();
+             return MyReportActions::rename(*store, myReports, *savedReport, reportHost.get());
+         },
+         "myReportRenameConfirm",
+         [&](QDialog* dialog) {
+             auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("myReportRename"));
+             ASSERT_TRUE(line);
+             line->setFocus();
+             QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(line, QStringLiteral("Serve check again"));
+         },
+         [&] {
+             settle();
+             for (const MyReport& report : myReports->mine())
+                 if (report.id == savedReport->id)
+                     return report.name == u"Serve check again";
+             return false;
+         }},
+        {"Share My Report",
+         [&]() -> QDialog* {
+             if (!savedReport)
+                 return nullptr;
+             return MyReportActions::share(*store, myReports, *savedReport, reportHost.get());
+         },
+         "myReportNoteConfirm", typeIn("myReportNote", "Look at the float serves"),
+         [&] {
+             settle();
+             for (const MyReport& report : myReports->mine())
+                 if (report.id == savedReport->id)
+                     return report.sharedNote == u"Look at the float serves";
+             return false;
+         }},
+        {"Substitution of the opponent",
+         [&]() -> QDialog* {
+             ScoutingWorkspace* ws = scoutWorkspace();
+             return ws ? new ScoutSubstitutionSheet(*ws) : nullptr;
+         },
+         "scoutApplySubstitution",
+         [&](QDialog* dialog) {
+             // Their side: who leaves is chosen, who comes in is typed.
+             auto* team = dialog->findChildren<ScoutSegmented*>().value(0);
+             ASSERT_TRUE(team);
+             QTest::mouseClick(team->option(1), Qt::LeftButton);
+             settle();
+             chooseNext(dialog->findChildren<QComboBox*>().value(0));
+             QLineEdit* incoming = nullptr;
+             for (auto* line : dialog->findChildren<QLineEdit*>())
+                 if (line->isVisible())
+                     incoming = line;
+             ASSERT_TRUE(incoming);
+             incoming->setFocus();
+             QTest::keyClicks(incoming, QStringLiteral("12"));
+         },
+         [&] {
+             const auto state = scout->session().state();
+             return state.current && state.current->court(opponent()).slotOf(12) >= 0;
+         }},
+        {"Opponent lineup fix",
+         [&]() -> QDialog* {
+             ScoutingWorkspace* ws = scoutWorkspace();
+             return ws ? new ScoutLineupFix(*ws, opponent()) : nullptr;
+         },
+         "Save",
+         [&](QDialog* dialog) {
+             QLineEdit* p2 = static_cast<ScoutLineupFix*>(dialog)->fields()->field(2);
+             ASSERT_TRUE(p2);
+             p2->setFocus();
+             QTest::keyClick(p2, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(p2, QStringLiteral("21"));
+         },
+         [&] {
+             const auto state = scout->session().state();
+             return state.current && state.current->court(opponent()).slotOf(21) == 1;
+         }},
+        {"Video upload",
+         [&]() -> QDialog* {
+             MatchVideoJob job;
+             job.id = QUuid::createUuid();
+             job.accountID = store->bootstrap() ? store->bootstrap()->user.id : QString();
+             job.teamID = team.id;
+             job.eventID = match->id;
+             job.createdAt = kEveryDialogNow;
+             return new ScoutVideoUploadSheet(*store, job);
+         },
+         // The sheet closes once the store has taken the job.
+         "scoutVideoStartUpload", typeIn("scoutVideoCameraName", "Baseline"), [&] { return sheetClosed(&current)(); }},
+        {"League link, the places",
+         [&]() -> QDialog* {
+             auto* sheet = new LeagueLinkSheet(*store);
+             sheet->open();
+             // The league, then the team, each a click on its row.
+             for (const QString prefix : {QStringLiteral("league-link-league-"), QStringLiteral("league-link-team-")}) {
+                 const auto row = [&]() -> QAbstractButton* {
+                     for (auto* button : sheet->findChildren<QAbstractButton*>())
+                         if (button->isVisible() && button->objectName().startsWith(prefix))
+                             return button;
+                     return nullptr;
+                 };
+                 if (!waitFor([&] { settle(); return row() != nullptr; }))
+                     return sheet;
+                 QTest::mouseClick(row(), Qt::LeftButton);
+             }
+             waitFor([&] { settle(); return sheet->step() == 2; });
+             return sheet;
+         },
+         "Link",
+         [&](QDialog* dialog) {
+             ASSERT_EQ(static_cast<LeagueLinkSheet*>(dialog)->step(), 2);
+             auto* promotion = dialog->findChild<QAbstractSpinBox*>(QStringLiteral("league-link-promotion"));
+             ASSERT_TRUE(promotion);
+             promotion->setFocus();
+             QTest::keyClick(promotion, Qt::Key_Up);
+         },
+         [&] { return sheetClosed(&current)(); }},
         // Last: it hands the team over to another coach.
         {"New coach",
          [&] { return new NewCoachSheet(*store, {team.id, store->activeTeam()->name}); }, "make-coach",

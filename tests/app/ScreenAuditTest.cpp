@@ -5,11 +5,13 @@
 // settings window, and audits each as it shows (ScreenAudit.h: Tab, cut text, contrast,
 // native windows, titles, the wheel). One test per role and appearance, so that each ctest
 // entry stays short; each prints its counts.
+#include "ScoutJourney.h"
 #include "ScreenAudit.h"
 #include "ShellFixture.h"
 
 #include "app/ui/AppStack.h"
 #include "app/ui/DesktopSettingsView.h"
+#include "scouting/library/MatchScoutLibrary.h"
 #include "club/guests/GuestRootView.h"
 
 #include <QAbstractButton>
@@ -31,12 +33,6 @@ namespace {
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
     static const QList<screenaudit::KnownFault> known{
-        {Check::text, a5, QStringLiteral("destination league"), QStringLiteral("league-table-section-subtitle"), "the table section's subtitle keeps its normal-size room"},
-        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-date"), "the league table keeps its normal-size column widths and row height"},
-        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-matchday-title"), "the league table keeps its normal-size column widths and row height"},
-        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-table"), "the league table keeps its normal-size column widths and row height"},
-        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-desktop-updated"), "the league table keeps its normal-size column widths and row height"},
-        {Check::text, a5, QStringLiteral("section league"), QStringLiteral("league-legend"), "the league table keeps its normal-size column widths and row height"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-Guest"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-You"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-guest-noor"), "the player column gets what the figure columns leave, a few pixels"},
@@ -49,6 +45,7 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
+        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutSide-"), "the entry bar's team buttons give way to Confirm in the log pane's width, a few pixels short"},
     };
     return known;
 }
@@ -217,6 +214,10 @@ private:
             {QStringLiteral("event (last match)"), {QStringLiteral("scoutMatch"), QStringLiteral("matchScouts (last match)")}},
         };
         const qsizetype depth = stack->path().size();
+        // The rows show once the destination has loaded (it was not waited for when only
+        // some screens are audited).
+        if (followUps.contains(destination))
+            waitQuiet(window);
         for (const auto& [prefix, name] : followUps.values(destination)) {
             QAbstractButton* row = nullptr;
             for (QAbstractButton* button : stack->topScreen()->findChildren<QAbstractButton*>())
@@ -225,11 +226,57 @@ private:
             if (!row)
                 continue;
             row->click();
-            if (waitFor([&] { return stack->path().size() > depth; }))
+            if (waitFor([&] { return stack->path().size() > depth; })) {
                 auditScreen(window, QStringLiteral("destination ") + name);
+                if (prefix == u"scoutMatch")
+                    auditScouting(window, stack);
+            }
             while (stack->path().size() > depth)
                 stack->pop();
         }
+    }
+
+    // The scouting workspace, reached as a coach reaches it from the match's scouts: "Scout
+    // this match", create, the new scout's lineup sheet, then the workspace with its set
+    // started. A new scout in every state, so that each audits the sheet as well.
+    void auditScouting(QWidget* window, AppStack* stack) {
+        using scoutjourney::shown;
+        auto* scoutNew = stack->topScreen()->findChild<QAbstractButton*>(QStringLiteral("scoutNew"));
+        if (!scoutNew || !scoutNew->isVisible())
+            return;
+        QTest::mouseClick(scoutNew, Qt::LeftButton, {}, scoutNew->rect().center());
+        // The sheet lists who can play once the roster is in.
+        ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutCandidateNumber")) != nullptr; },
+                            scoutjourney::kStepWait));
+        ASSERT_TRUE(scoutjourney::clickShown(QStringLiteral("scoutCreate")));
+        ScoutingScreen* screen = scoutjourney::scoutingScreen();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([] { return shown(QStringLiteral("scoutSetupSheet")) != nullptr; }, scoutjourney::kStepWait));
+        QWidget* sheet = shown(QStringLiteral("scoutSetupSheet"))->window();
+        auditScreen(sheet, QStringLiteral("sheet scoutSetup (new scout)"));
+        // The scout goes to the server in the background once its changes rest; that write
+        // belongs to this screen, not to the next one's checks.
+        const std::shared_ptr<MatchScoutLibrary> library = store().matchScouts();
+        ASSERT_TRUE(library);
+        const MatchScoutDraft opened = screen->workspace().draft();
+        const auto stored = [&]() -> std::optional<MatchScoutDraft> {
+            for (const MatchScoutDraft& draft : library->store().drafts(opened.teamID, opened.eventID))
+                if (draft.id == opened.id)
+                    return draft;
+            return std::nullopt;
+        };
+        const auto revisionAtStart = stored() ? stored()->documentRevision : std::nullopt;
+        ASSERT_TRUE(scoutjourney::startSet(screen));
+        auditScreen(window, QStringLiteral("destination scouting (new scout, set 1)"));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const auto draft = stored();
+                return draft && draft->documentRevision != revisionAtStart && draft->sync &&
+                       draft->sync->pending.isEmpty() &&
+                       draft->record.actions == screen->workspace().draft().record.actions;
+            },
+            scoutjourney::kStepWait))
+            << "the new scout did not reach the server";
     }
 
     void auditGuest(QWidget* window) {

@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutInputPanel.h"
 
 #include "design/BCAccessible.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 #include "scouting/ScoutRawValue.h"
@@ -77,7 +78,13 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     m_playerPicker = new ScoutPlayerPicker(workspace, this);
     hintRow->addWidget(m_playerPicker);
     hintRow->addStretch();
-    entry->addLayout(hintRow, 1);
+    // At the accessibility text sizes the hint and the player menu take a row of their own
+    // under the teams and Confirm: one row no longer holds them.
+    const bool hintBelow = BCEnvironment::instance().isAccessibilitySize();
+    if (hintBelow)
+        entry->addStretch(1);
+    else
+        entry->addLayout(hintRow, 1);
     m_confirm = new ScoutEntryButton(QStringLiteral("Confirm"), BC::font(BC::TextStyle::subheadline, QFont::Bold), this);
     m_confirm->setSymbol(QStringLiteral("checkmark"));
     m_confirm->setObjectName(QStringLiteral("scoutConfirm"));
@@ -87,6 +94,8 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
     });
     entry->addWidget(m_confirm);
     column->addLayout(entry);
+    if (hintBelow)
+        column->addLayout(hintRow);
 
     // Qualities.
     auto* qualities = new QHBoxLayout;

@@ -24,6 +24,9 @@ ScoutLineupFields::ScoutLineupFields(ScoutingWorkspace& workspace, ScoutSide sid
     m_numbers.resize(6);
     auto* form = m_form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
+    // A position's name goes above its field once the two no longer fit one line (the
+    // largest text sizes).
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     const auto& labels = courtPositionLabels();
     for (int i = 0; i < 6; ++i) {
         if (m_own) {

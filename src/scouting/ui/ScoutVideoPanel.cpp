@@ -1,6 +1,7 @@
 #include "scouting/ui/ScoutVideoPanel.h"
 
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFileChooser.h"
 #include "scouting/library/MatchUpdates.h"
 #include "scouting/ui/ScoutVideoUpload.h"
@@ -91,6 +92,15 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
 
     auto* transport = new QHBoxLayout;
     transport->setSpacing(0);
+    column->addLayout(transport);
+    // At the accessibility text sizes play, the speed and the video take a row of their own
+    // under the jumps: one row no longer holds their texts.
+    QHBoxLayout* choices = transport;
+    if (BCEnvironment::instance().isAccessibilitySize()) {
+        choices = new QHBoxLayout;
+        choices->setSpacing(0);
+        column->addLayout(choices);
+    }
     for (double seconds : {-10.0, -2.0})
         transport->addWidget(jump(seconds));
     m_playPause = transportButton(QStringLiteral("Play"), QStringLiteral("Play"), this);
@@ -99,20 +109,22 @@ ScoutVideoPanel::ScoutVideoPanel(ScoutVideoModel& video, QString eventID, bool f
         if (m_video)
             m_video->playback().togglePlayback();
     });
-    transport->addWidget(m_playPause);
+    if (choices == transport)
+        transport->addWidget(m_playPause);
     for (double seconds : {2.0, 10.0})
         transport->addWidget(jump(seconds));
+    if (choices != transport)
+        choices->addWidget(m_playPause);
     m_speed = transportButton(speedText(1), QStringLiteral("Playback speed"), this);
     m_speed->setObjectName(QStringLiteral("scoutVideoSpeed"));
     m_speed->setPopupMode(QToolButton::InstantPopup);
     m_speed->setMenu(new QMenu(m_speed));
-    transport->addWidget(m_speed);
+    choices->addWidget(m_speed);
     m_source = transportButton(QStringLiteral("Video"), QStringLiteral("Choose video"), this);
     m_source->setObjectName(QStringLiteral("scoutVideoSource"));
     m_source->setPopupMode(QToolButton::InstantPopup);
     m_source->setMenu(new QMenu(m_source));
-    transport->addWidget(m_source);
-    column->addLayout(transport);
+    choices->addWidget(m_source);
 
     m_positionRow = new QWidget(this);
     auto* position = new QHBoxLayout(m_positionRow);

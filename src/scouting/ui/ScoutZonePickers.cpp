@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 ScoutZonePickers::ScoutZonePickers(ScoutingWorkspace& workspace, QWidget* parent)
     : QWidget(parent), m_workspace(workspace) {
     setObjectName(QStringLiteral("scoutZonePickers"));
@@ -28,7 +30,8 @@ QWidget* ScoutZonePickers::makeGroup(bool from) {
     const QString caption = from ? QStringLiteral("From") : QStringLiteral("To");
     QLabel* label = makeScoutLabel(caption, BC::font(BC::TextStyle::caption, QFont::Normal),
                                    BC::Assets::secondaryText, group);
-    label->setFixedWidth(34);
+    // As wide as the caption in its bold (the current step's) face.
+    label->setFixedWidth(std::max(34, QFontMetrics(BC::font(BC::TextStyle::caption, QFont::Bold)).horizontalAdvance(caption) + 4));
     layout->addWidget(label, 0, Qt::AlignTop);
     (from ? m_fromCaption : m_toCaption) = label;
     auto* grid = new QGridLayout;
@@ -38,10 +41,13 @@ QWidget* ScoutZonePickers::makeGroup(bool from) {
         for (int c = 0; c < int(rows[r].size()); ++c) {
             const qint64 zone = rows[r][c];
             // The entry bar's own buttons: the chosen zone in the rally colour, as a chosen team.
-            auto* toggle = new ScoutEntryButton(QString::number(zone),
-                                                BC::font(BC::TextStyle::subheadline, QFont::DemiBold), group);
+            const QFont font = BC::font(BC::TextStyle::subheadline, QFont::DemiBold);
+            auto* toggle = new ScoutEntryButton(QString::number(zone), font, group);
             toggle->setCheckable(true);
-            toggle->setFixedSize(36, 32);
+            // 36 by 32, or what the number needs at a larger text size.
+            const QFontMetrics metrics(font);
+            toggle->setFixedSize(std::max(36, metrics.horizontalAdvance(QString::number(zone)) + 16),
+                                 std::max(32, metrics.height() + 8));
             toggle->setObjectName(QStringLiteral("scout") + caption + QStringLiteral("Zone-") + QString::number(zone));
             toggle->setAccessibleName(caption + QStringLiteral(" Zone ") + QString::number(zone));
             connect(toggle, &QAbstractButton::clicked, this, [this, from, zone] {

@@ -3,6 +3,7 @@
 #include "design/BCDivider.h"
 #include "design/BCAccessible.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCSpring.h"
 #include "design/BCSymbolLabel.h"
@@ -132,6 +133,14 @@ void ScoutingScreen::buildToolbar(QVBoxLayout* column) {
                                  BC::font(BC::TextStyle::footnote, QFont::Normal), BC::Assets::secondaryText, m_aiStatus));
     row->addWidget(m_aiStatus);
     row->addStretch();
+    // At the accessibility text sizes the tools take a row of their own under the score: one
+    // row no longer holds their titles.
+    if (BCEnvironment::instance().isAccessibilitySize()) {
+        column->addLayout(row);
+        row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch();
+    }
 
     m_theaterButton = screenToolButton(QStringLiteral("Theater"), QStringLiteral("rectangle.split.3x1"),
                                        QStringLiteral("scoutTheater"), this);

@@ -35,6 +35,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QScrollArea* desktopLeagueScroll(QWidget* content, Qt::Orientation orientation) {
@@ -47,11 +50,18 @@ QScrollArea* desktopLeagueScroll(QWidget* content, Qt::Orientation orientation) 
     return scroll;
 }
 
-// The rank in its zone's colours, 26 by 22 points.
+QFont desktopLeagueRankFont() {
+    QFont font = BC::Typography::callout();
+    font.setBold(true);
+    return font;
+}
+
+// The rank in its zone's colours, 26 by 22 points, or what its number needs at larger text.
 class DesktopLeagueRank : public QWidget {
 public:
     DesktopLeagueRank(qint64 rank, TeamLeague::Zone zone) : m_text(QLocale().toString(rank)), m_zone(zone) {
-        setFixedSize(26, 22);
+        const QFontMetrics metrics(desktopLeagueRankFont());
+        setFixedSize(std::max(26, metrics.horizontalAdvance(m_text) + 10), std::max(22, metrics.height() + 4));
         setAccessibleName(TeamLeague::ordinal(rank));
     }
 
@@ -73,9 +83,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawPath(BC::roundedRect(QRectF(rect()), 6));
-        QFont font = BC::Typography::callout();
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(desktopLeagueRankFont());
         p.setPen(ink);
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
@@ -269,12 +277,20 @@ void DesktopLeagueView::refresh() {
         banner->setObjectName(QStringLiteral("league-stale"));
         m_content->addWidget(banner);
     }
-    auto* columns = new QHBoxLayout;
+    // At the accessibility text sizes the table and the grid no longer fit side by side: the
+    // grid goes below the table, which takes the whole width.
+    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+    auto* columns = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     columns->setSpacing(24);
     QWidget* left = leftColumn(*league, now);
-    left->setFixedWidth(500);
-    columns->addWidget(left, 0, Qt::AlignTop);
-    columns->addWidget(rightColumn(*league), 1, Qt::AlignTop);
+    if (stacked) {
+        columns->addWidget(left);
+        columns->addWidget(rightColumn(*league));
+    } else {
+        left->setFixedWidth(std::max(500, left->minimumSizeHint().width()));
+        columns->addWidget(left, 0, Qt::AlignTop);
+        columns->addWidget(rightColumn(*league), 1, Qt::AlignTop);
+    }
     auto* holder = new QWidget;
     holder->setLayout(columns);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -293,7 +309,10 @@ QWidget* DesktopLeagueView::leftColumn(const TeamLeague& league, const QDateTime
         layout->addWidget(tableWidget(league));
         auto* foot = new QHBoxLayout;
         const qint64 places = league.link ? league.link->promotionPlaces + league.link->playoffPlaces + league.link->relegationPlaces : 0;
-        if (places >= 1)
+        // At the accessibility text sizes the legend takes a line of its own above the source.
+        if (places >= 1 && BCEnvironment::instance().isAccessibilitySize())
+            layout->addWidget(new LeagueLegend(league));
+        else if (places >= 1)
             foot->addWidget(new LeagueLegend(league));
         foot->addStretch(1);
         foot->addWidget(new BCSymbolLabel(QStringLiteral("arrow.triangle.2.circlepath"), [] { return BC::Typography::caption(); },
@@ -326,15 +345,13 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
     m_table->setShowGrid(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int widths[] = {40, 200, 44, 44, 52, 40};
-    for (int c = 0; c < 6; ++c)
-        m_table->setColumnWidth(c, widths[c]);
+    // The figures are one line each; their columns and the rows are fitted to them below.
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const QString nextOpponent = league.upcoming.isEmpty() ? QString() : league.upcoming.first().opponent.uuid;
     const QLocale locale;
     for (int r = 0; r < league.table.size(); ++r) {
         const TeamLeague::Row& row = league.table.at(r);
-        m_table->setRowHeight(r, 31);
         auto* rankItem = new QTableWidgetItem;
         rankItem->setData(Qt::UserRole, row.team.uuid);
         rankItem->setData(Qt::AccessibleTextRole, TeamLeague::ordinal(row.rank));
@@ -382,7 +399,34 @@ QWidget* DesktopLeagueView::tableWidget(const TeamLeague& league) {
         if (m_selection && *m_selection == row.team.uuid)
             m_table->selectRow(r);
     }
-    m_table->setFixedHeight(int(league.table.size() * 31.5 + 34));
+    // Columns and rows keep their normal-size measures, and grow to what their header, texts
+    // and cell widgets need at a larger text size (a header's text with the gap it has at the
+    // normal size, grown with the text).
+    const int widths[] = {40, 200, 44, 44, 52, 40};
+    // Measured in the fonts the style gives the table and its header.
+    m_table->ensurePolished();
+    QHeaderView* header = m_table->horizontalHeader();
+    const QAbstractItemView* view = m_table;
+    const QFontMetrics headerText(header->font());
+    for (int c = 0; c < 6; ++c)
+        m_table->setColumnWidth(c, c == 1 ? widths[c]
+                                          : std::max({widths[c], view->sizeHintForColumn(c),
+                                                      headerText.horizontalAdvance(
+                                                          m_table->horizontalHeaderItem(c)->text()) +
+                                                          int(std::ceil(BC::scaled(3, BC::TextStyle::caption)))}));
+    // Not below what the rows' header allows at the font either.
+    int rowHeight = std::max(31, m_table->verticalHeader()->minimumSectionSize());
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rowHeight = std::max(rowHeight, view->sizeHintForRow(r));
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        m_table->setRowHeight(r, rowHeight);
+    // The header takes its font once the table is in the window: the height follows it.
+    const auto fitHeight = [table = m_table, rows = int(league.table.size()), rowHeight] {
+        table->setFixedHeight(std::max(int(rows * 31.5 + 34), table->horizontalHeader()->sizeHint().height() +
+                                                                  rows * rowHeight + 2 * table->frameWidth()));
+    };
+    fitHeight();
+    connect(header, &QHeaderView::geometriesChanged, m_table, fitHeight);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         const QList<QTableWidgetItem*> items = m_table->selectedItems();
         std::optional<QString> uuid;

@@ -257,7 +257,8 @@ void LeagueView::addSection(const QString& title, const std::optional<QString>& 
     column->setSpacing(12);
     BCTextLabel* trailing = nullptr;
     if (subtitle) {
-        trailing = LeagueUI::text(*subtitle, BC::Typography::subheadline, BC::Colors::muted, false);
+        // Wraps beside the title once the text outgrows the line (the largest text sizes).
+        trailing = LeagueUI::text(*subtitle, BC::Typography::subheadline, BC::Colors::muted, true);
         trailing->setObjectName(name + QStringLiteral("-subtitle"));
     }
     column->addWidget(new BCSectionHeader(title, trailing));

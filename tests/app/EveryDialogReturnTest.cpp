@@ -558,7 +558,7 @@ TEST_F(EveryDialogTest, ReturnInAFieldPressesTheConfirmingButton) {
              auto* sheet = new LeagueLinkSheet(*store);
              sheet->open();
              // The league, then the team, each a click on its row.
-             for (const QString prefix : {QStringLiteral("league-link-league-"), QStringLiteral("league-link-team-")}) {
+             for (const QString& prefix : {QStringLiteral("league-link-league-"), QStringLiteral("league-link-team-")}) {
                  const auto row = [&]() -> QAbstractButton* {
                      for (auto* button : sheet->findChildren<QAbstractButton*>())
                          if (button->isVisible() && button->objectName().startsWith(prefix))

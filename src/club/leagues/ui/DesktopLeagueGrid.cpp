@@ -9,6 +9,7 @@
 #include "design/BCTextLabel.h"
 
 #include <QBoxLayout>
+#include <cmath>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -172,12 +173,51 @@ QList<QList<DesktopResultsGrid::Cell>> DesktopResultsGrid::cells(const TeamLeagu
 
 DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<QString> selected,
                                        std::optional<qint64> highlight, QSize cell, QWidget* parent)
-    : QWidget(parent), m_league(league), m_selected(std::move(selected)), m_highlight(highlight), m_cell(cell),
+    : QWidget(parent), m_league(league), m_selected(std::move(selected)), m_highlight(highlight), m_minimumCell(cell), m_cell(cell),
       m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)) {
     setObjectName(QStringLiteral("league-results-grid"));
     setMouseTracking(true);
-    setFixedSize(sizeHint());
     setAccessibleName(tr("Results grid"));
+    measure();
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { measure(); });
+}
+
+// The fonts the cells, headers and names are painted in.
+namespace {
+QFont desktopGridHeaderFont() {
+    QFont caption = BC::Typography::caption();
+    caption.setBold(true);
+    return caption;
+}
+QFont desktopGridResultFont(bool bold) {
+    QFont callout = BC::Typography::callout();
+    callout.setWeight(bold ? QFont::Bold : QFont::Medium);
+    return callout;
+}
+} // namespace
+
+void DesktopResultsGrid::measure() {
+    // The given sizes hold the normal text size; a larger one widens the cells, headers and
+    // names to what their texts need.
+    QSize cell = m_minimumCell;
+    const auto fit = [&cell](const QFont& font, const QString& text) {
+        const QFontMetrics metrics(font);
+        cell = cell.expandedTo(QSize(metrics.horizontalAdvance(text) + 8, metrics.height() + 8));
+    };
+    const QFont header = desktopGridHeaderFont();
+    for (const Header& h : m_headers)
+        fit(header, h.badge);
+    for (const QList<Cell>& line : m_cells)
+        for (const Cell& c : line)
+            if (c.kind == Cell::Kind::match && (c.fill == Cell::Fill::won || c.fill == Cell::Fill::lost))
+                fit(desktopGridResultFont(c.bold), c.text);
+            else if (c.kind != Cell::Kind::diagonal)
+                fit(BC::Typography::caption(), c.text);
+    m_cell = cell;
+    m_headerHeight = std::max(kGridHeaderHeight, QFontMetrics(header).height() + 8);
+    m_nameWidth = std::max(kGridNameWidth, int(std::ceil(std::min(BC::scaled(kGridNameWidth), 1.6 * kGridNameWidth))));
+    setFixedSize(sizeHint());
+    update();
 }
 
 void DesktopResultsGrid::setHighlight(std::optional<qint64> highlight) {
@@ -185,19 +225,19 @@ void DesktopResultsGrid::setHighlight(std::optional<qint64> highlight) {
         return;
     m_highlight = highlight;
     m_cells = cells(m_league, m_selected, m_highlight);
-    update();
+    measure();
 }
 
 QSize DesktopResultsGrid::sizeHint() const {
     const int n = int(m_headers.size());
-    const int width = 2 * kGridPadding + kGridNameWidth + n * (m_cell.width() + kGridSpacing);
-    const int height = 2 * kGridPadding + kGridHeaderHeight + n * (m_cell.height() + kGridSpacing);
+    const int width = 2 * kGridPadding + m_nameWidth + n * (m_cell.width() + kGridSpacing);
+    const int height = 2 * kGridPadding + m_headerHeight + n * (m_cell.height() + kGridSpacing);
     return {width, height};
 }
 
 QRect DesktopResultsGrid::cellRect(int row, int column) const {
-    const int x = kGridPadding + kGridNameWidth + kGridSpacing + column * (m_cell.width() + kGridSpacing);
-    const int y = kGridPadding + kGridHeaderHeight + kGridSpacing + row * (m_cell.height() + kGridSpacing);
+    const int x = kGridPadding + m_nameWidth + kGridSpacing + column * (m_cell.width() + kGridSpacing);
+    const int y = kGridPadding + m_headerHeight + kGridSpacing + row * (m_cell.height() + kGridSpacing);
     return {x, y, m_cell.width(), m_cell.height()};
 }
 
@@ -216,7 +256,7 @@ bool DesktopResultsGrid::event(QEvent* event) {
         if (const auto hit = cellAt(help->pos()))
             tip = m_cells.at(hit->first).at(hit->second).label;
         for (int c = 0; c < m_headers.size() && tip.isEmpty(); ++c) {
-            const QRect header(cellRect(0, c).x(), kGridPadding, m_cell.width(), kGridHeaderHeight);
+            const QRect header(cellRect(0, c).x(), kGridPadding, m_cell.width(), m_headerHeight);
             if (header.contains(help->pos()))
                 tip = m_headers.at(c).name;
         }
@@ -245,12 +285,11 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
     p.setBrush(BC::Colors::surface.resolve(scheme));
     p.drawPath(BC::roundedRect(frame, 12));
 
-    QFont caption = BC::Typography::caption();
-    caption.setBold(true);
+    const QFont caption = desktopGridHeaderFont();
     // Column headers.
     for (int c = 0; c < m_headers.size(); ++c) {
         const Header& h = m_headers.at(c);
-        const QRect box(cellRect(0, c).x(), kGridPadding, m_cell.width(), kGridHeaderHeight);
+        const QRect box(cellRect(0, c).x(), kGridPadding, m_cell.width(), m_headerHeight);
         if (h.selected) {
             p.setPen(Qt::NoPen);
             p.setBrush(BC::Colors::selected.resolve(scheme));
@@ -262,11 +301,10 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
     }
     // Rows: the home team's name, then its cells.
     const QFont body = BC::Typography::body();
-    QFont callout = BC::Typography::callout();
     const QFont smallCaption = BC::Typography::caption();
     for (int r = 0; r < m_cells.size(); ++r) {
         const Header& h = m_headers.at(r);
-        const QRect nameBox(kGridPadding, cellRect(r, 0).y(), kGridNameWidth, m_cell.height());
+        const QRect nameBox(kGridPadding, cellRect(r, 0).y(), m_nameWidth, m_cell.height());
         if (h.selected) {
             p.setPen(Qt::NoPen);
             p.setBrush(BC::Colors::selected.resolve(scheme));
@@ -318,8 +356,7 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
                 p.drawText(box, Qt::AlignCenter, cell.text);
             } else if (cell.kind == Cell::Kind::match) {
                 if (cell.fill == Cell::Fill::won || cell.fill == Cell::Fill::lost) {
-                    callout.setWeight(cell.bold ? QFont::Bold : QFont::Medium);
-                    p.setFont(callout);
+                    p.setFont(desktopGridResultFont(cell.bold));
                     p.setPen((cell.fill == Cell::Fill::won ? BC::Colors::success : BC::Colors::danger).resolve(scheme));
                 } else {
                     p.setFont(smallCaption);

@@ -53,6 +53,8 @@ public:
     void setHighlight(std::optional<qint64> highlight);
     const QList<QList<Cell>>& shownCells() const { return m_cells; }
     QSize sizeHint() const override;
+    // A cell's size: the given one, or what the texts need at a larger text size.
+    QSize cellSize() const { return m_cell; }
     // The cell under a point of the widget, as (row, column); none outside the cells.
     std::optional<std::pair<int, int>> cellAt(const QPoint& point) const;
 
@@ -62,11 +64,15 @@ protected:
 
 private:
     QRect cellRect(int row, int column) const;
+    void measure();
 
     TeamLeague m_league;
     std::optional<QString> m_selected;
     std::optional<qint64> m_highlight;
+    QSize m_minimumCell;
     QSize m_cell;
+    int m_headerHeight = 0;
+    int m_nameWidth = 0;
     QList<Header> m_headers;
     QList<QList<Cell>> m_cells;
 };

@@ -9,6 +9,7 @@
 #include "club/leagues/ui/DesktopLeagueGrid.h"
 #include "club/leagues/ui/DesktopLeagueView.h"
 #include "club/leagues/ui/LeagueView.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,28 @@ TEST(DesktopResultsGrid, CellsFollowResultsHighlightAndSelection) {
     for (const auto& line : DesktopResultsGrid::cells(bare, std::nullopt, std::nullopt))
         for (const auto& cell : line)
             EXPECT_TRUE(cell.kind == Cell::Kind::diagonal || cell.label.endsWith(", not scheduled"));
+}
+
+TEST(DesktopResultsGrid, CellsAndHeadersGrowWithTheTextSizeAndComeBack) {
+    // At the normal size the grid keeps its given cells; at the largest, a result in its bold
+    // face and a header's badge fit their cell, and the grid grows with them.
+    const TeamLeague league = deskLeague();
+    DesktopResultsGrid grid(league, std::nullopt, std::nullopt, QSize(46, 34));
+    const QSize normal(2 * 12 + 150 + 3 * (46 + 3), 2 * 12 + 24 + 3 * (34 + 3));
+    EXPECT_EQ(grid.cellSize(), QSize(46, 34));
+    EXPECT_EQ(grid.size(), normal);
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    QFont result = BC::Typography::callout();
+    result.setWeight(QFont::Bold);
+    const QFontMetrics metrics(result);
+    EXPECT_GE(grid.cellSize().width(), metrics.horizontalAdvance(QStringLiteral("3:1")) + 8);
+    EXPECT_GE(grid.cellSize().height(), metrics.height() + 8);
+    EXPECT_GT(grid.width(), normal.width());
+    EXPECT_GT(grid.height(), normal.height());
+
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    EXPECT_EQ(grid.size(), normal);
 }
 
 TEST(DesktopResultsGrid, MatchRowsAndMeetingTexts) {

@@ -45,7 +45,6 @@ const QList<screenaudit::KnownFault>& knownFaults() {
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
         {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("destination scouting (new scout, set 1)"), QStringLiteral("scoutSide-"), "the entry bar's team buttons give way to Confirm in the log pane's width, a few pixels short"},
     };
     return known;
 }

@@ -12,6 +12,7 @@
 #include "video/VideoDurationText.h"
 
 #include <QHBoxLayout>
+#include <cmath>
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
@@ -51,9 +52,10 @@ ScoutInputPanel::ScoutInputPanel(ScoutingWorkspace& workspace, QWidget* parent)
         auto* button = new ScoutEntryButton(QString(), BC::font(BC::TextStyle::subheadline, QFont::DemiBold), this);
         button->setObjectName(QStringLiteral("scoutSide-") + rawValue(side));
         // A team's whole name where the row has room; only a very long one is cut. Short of
-        // room, the hint beside them wraps before a name of ordinary length is cut.
-        button->setMaximumTextWidth(240);
-        button->setMinimumTextWidth(110);
+        // room, the hint beside them wraps before a name of ordinary length is cut. Both widths
+        // grow with the text size.
+        button->setMaximumTextWidth(int(std::ceil(BC::scaled(240, BC::TextStyle::subheadline))));
+        button->setMinimumTextWidth(int(std::ceil(BC::scaled(110, BC::TextStyle::subheadline))));
         button->setProperty("scoutSide", int(side));
         connect(button, &QAbstractButton::clicked, this, [this, side] {
             m_workspace.input(ScoutingInput::side(side));

@@ -82,6 +82,9 @@ void setScoutLabelColor(QLabel* label, BCColor color) {
 
 ScoutEntryButton::ScoutEntryButton(const QString& title, QFont font, QWidget* parent)
     : QAbstractButton(parent), m_font(std::move(font)) {
+    // The widget's font is the one it paints its title in, so that what measures the widget
+    // (layouts, accessibility, checks) measures what shows.
+    setFont(m_font);
     setText(title);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

@@ -239,19 +239,16 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     m_table->setColumnWidth(1, 260);
     // The player column takes the room the figures leave, but never less than its names and
     // marks need (fitColumns).
-    for (int column = 1; column < 5; ++column) {
+    for (int column = 1; column < 5; ++column)
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        m_table->horizontalHeaderItem(column)->setToolTip(m_table->horizontalHeaderItem(column)->text());
-    }
-    m_table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->viewport()->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column == 0)
             fitColumns();
     });
-    // The rank takes the width its header and numbers need at the text size; the figures
-    // theirs too, as far as the names leave room (fitColumns).
+    // The rank and the figures take the width their header and numbers need at the text size
+    // (the figures in fitColumns).
     BCDesktopTable::Options options;
     options.minimumRowHeight = 36;
     options.fitRowsToContents = true;
@@ -301,20 +298,16 @@ void DesktopRanksView::fitColumns() {
         return;
     m_fittingColumns = true;
     auto* view = static_cast<QAbstractItemView*>(m_table);
-    // The names and marks on one line; the figures as wide as their headers (from a minimum),
-    // and where the room is short, down to their numbers, the headers shortened.
+    // The names and marks on one line; the figures as wide as their headers and numbers.
     const int player = std::max(header->sectionSizeHint(1), view->sizeHintForColumn(1));
-    struct Figure {
-        int column, least, full;
-    };
-    QList<Figure> figures;
-    int least = 0, full = 0;
+    QList<std::pair<int, int>> figures;
+    int full = 0;
     for (const auto& [column, minimum] : {std::pair{2, 80}, std::pair{3, 90}, std::pair{4, 80}}) {
-        const int numbers = view->sizeHintForColumn(column);
-        const int whole = std::max({minimum, header->sectionSizeHint(column), numbers});
-        figures.append({column, std::min(whole, numbers), whole});
-        least += figures.last().least;
+        const int whole = std::max({minimum, header->sectionSizeHint(column), view->sizeHintForColumn(column)});
+        figures.append({column, whole});
         full += whole;
+        if (header->sectionSize(column) != whole)
+            header->resizeSection(column, whole);
     }
     // The width the viewport settles at, found from the room without scroll bars, so that the
     // columns never make a scroll bar come and go and the width with it.
@@ -322,28 +315,26 @@ void DesktopRanksView::fitColumns() {
     const int barWidth = m_table->verticalScrollBar()->sizeHint().width();
     const int barHeight = m_table->horizontalScrollBar()->sizeHint().height();
     const int rowsHeight = m_table->verticalHeader()->length();
-    const int fixed = header->sectionSize(0) + player + least;
+    const int rank = header->sectionSize(0);
     bool tall = rowsHeight > port.height();
     int width = port.width() - (tall ? barWidth : 0);
-    if (!tall && fixed > width && rowsHeight > port.height() - barHeight) {
+    if (!tall && rank + player + full > width && rowsHeight > port.height() - barHeight) {
         tall = true;
         width -= barWidth;
     }
-    const int room = width - header->sectionSize(0) - player;
-    // What the figures give up, shared by what each can give; past that the table scrolls.
-    int give = std::clamp(full - room, 0, full - least);
-    const int canGive = full - least;
-    int given = 0;
-    for (qsizetype i = 0; i < figures.size(); ++i) {
-        const Figure& figure = figures.at(i);
-        const int share = i + 1 == figures.size() || canGive == 0
-                              ? give - given
-                              : int(qint64(give) * (figure.full - figure.least) / canGive);
-        given += share;
-        if (header->sectionSize(figure.column) != figure.full - share)
-            header->resizeSection(figure.column, figure.full - share);
+    // Where the figures do not all fit beside the names, the player column reaches to the
+    // first figure that does not fit whole: that one and those after it scroll in whole.
+    int shown = 0;
+    if (rank + player + full > width) {
+        full = 0;
+        for (const auto& [column, whole] : figures) {
+            if (rank + player + shown + whole > width)
+                break;
+            shown += whole;
+        }
+        full = shown;
     }
-    const int wanted = std::max(player, room + player - (full - give));
+    const int wanted = std::max(player, width - rank - full);
     if (header->sectionSize(1) != wanted)
         header->resizeSection(1, wanted);
     m_fittingColumns = false;

@@ -73,8 +73,8 @@ protected:
 
 private:
     void apply(const Model& model);
-    // The player column: the room the figures leave, at least what its names need; the
-    // figures give up their headers' room first.
+    // The player column: the room the figures leave, at least what its names need; where
+    // they do not fit, the figures past the edge scroll in whole.
     void fitColumns();
     void selectViewerIfNeeded();
 

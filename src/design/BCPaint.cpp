@@ -249,14 +249,24 @@ void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, cons
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false); // a stretched row repeats, unblended
         for (const ShadowSpan& ys : shadowSpans(shadow.image.height(), shadow.splitY, shadow.cutY)) {
             for (const ShadowSpan& xs : shadowSpans(shadow.image.width(), shadow.splitX, shadow.cutX)) {
-                const QRectF target(at.x() + xs.at, at.y() + ys.at, xs.size, ys.size);
+                QRectF target(at.x() + xs.at, at.y() + ys.at, xs.size, ys.size);
                 if (!visible.isNull() && !visible.intersects(target))
                     continue;
                 const QRect source(xs.from, ys.from, xs.length, ys.length);
-                if (xs.size == xs.length && ys.size == ys.length)
+                if (xs.size == xs.length && ys.size == ys.length) {
                     painter.drawImage(target.topLeft(), shadow.image, source);
-                else
-                    painter.drawImage(target, shadow.image, source);
+                    continue;
+                }
+                // A stretched piece repeats one row or column: only the part that shows is drawn.
+                if (!visible.isNull() && xs.size != xs.length) {
+                    target.setLeft(std::max(target.left(), visible.left()));
+                    target.setRight(std::min(target.right(), visible.right()));
+                }
+                if (!visible.isNull() && ys.size != ys.length) {
+                    target.setTop(std::max(target.top(), visible.top()));
+                    target.setBottom(std::min(target.bottom(), visible.bottom()));
+                }
+                painter.drawImage(target, shadow.image, source);
             }
         }
         painter.restore();
@@ -406,7 +416,7 @@ bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
         m_painting = true;
         QCoreApplication::sendEvent(m_host, event);
         m_painting = false;
-        paintShadows();
+        paintShadows(static_cast<QPaintEvent*>(event)->rect());
         return true;
     }
     if (watched != m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
@@ -415,12 +425,14 @@ bool BCShadowPainter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void BCShadowPainter::paintShadows() {
+void BCShadowPainter::paintShadows(const QRect& dirty) {
     m_children.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
     if (m_children.isEmpty())
         return;
     QPainter painter(m_host);
     painter.setRenderHint(QPainter::Antialiasing);
+    // What the paint covers anyway; named, so that a long shadow draws only its part of it.
+    painter.setClipRect(dirty);
     for (const auto& child : m_children) {
         // isHidden rather than isVisible, so grabs of never-shown widgets keep their shadows.
         if (child->isHidden() || !m_host->isAncestorOf(child) || hostFor(child) != m_host)
@@ -444,13 +456,18 @@ void BCShadowPainter::paintShadows() {
 // band: it fades out instead, from the body's edge to the host's, on each side that is cut.
 void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body,
                                           const QRect& reach) {
+    // Only the part inside the host can show: a long list's shadow costs its visible slice.
+    const QRect shown = reach.intersected(m_host->rect());
+    if (shown.isEmpty())
+        return;
     const qreal dpr = m_host->devicePixelRatioF();
-    QImage layer(reach.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    QImage layer(shown.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     QPainter lp(&layer);
     lp.setRenderHint(QPainter::Antialiasing);
-    lp.translate(-reach.topLeft());
+    lp.translate(-shown.topLeft());
+    lp.setClipRect(shown);
     source.paintOutside(lp, QRectF(body));
     lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     const QRect bounds = m_host->rect();
@@ -471,5 +488,5 @@ void BCShadowPainter::paintFadedAtTheEdge(QPainter& painter, const BCShadowSourc
     if (reach.left() < bounds.left() && bounds.left() < body.left() - 1)
         fade({double(body.left()), 0.0}, {bounds.left() + 1.0, 0.0}, QRect(reach.topLeft(), QPoint(body.left() - 1, reach.bottom())));
     lp.end();
-    painter.drawImage(reach.topLeft(), layer);
+    painter.drawImage(shown.topLeft(), layer);
 }

@@ -93,7 +93,7 @@ protected:
 
 private:
     explicit BCShadowPainter(QWidget* host);
-    void paintShadows();
+    void paintShadows(const QRect& dirty);
     void paintFadedAtTheEdge(QPainter& painter, const BCShadowSource& source, const QRect& body, const QRect& reach);
 
     QWidget* m_host;

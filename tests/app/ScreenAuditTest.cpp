@@ -27,24 +27,11 @@ using testsupport::ui::waitFor;
 
 namespace {
 
-// Faults the audit knows and still lets pass, each with why: all at the largest text size,
-// where these screens keep room measured for the normal size. Each is a fault to mend; the
-// normal size passes whole.
+// Faults the audit knows and still lets pass, each with why (a screen whose design asks for
+// what a check refuses). None now: every screen passes whole at both text sizes.
 const QList<screenaudit::KnownFault>& knownFaults() {
     const QString a5 = QStringLiteral("accessibility5");
     static const QList<screenaudit::KnownFault> known{
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-Guest"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-mark-You"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-guest-noor"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ana"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ben"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-chloe"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-dario"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-emma"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-felix"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-grace"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-hugo"), "the player column gets what the figure columns leave, a few pixels"},
-        {Check::text, a5, QStringLiteral("section ranks"), QStringLiteral("ranks-player-player-ines"), "the player column gets what the figure columns leave, a few pixels"},
     };
     return known;
 }

@@ -183,6 +183,12 @@ TEST(Shadows, LongAndWideShapesCastTheSameShadowAsOneWholeMask) {
          QRect(0, 1100, 260, 300)},
         {"the bottom end seen through a band", {260, 2400}, {40, 40, 180, 2300}, 16, BC::Shadows::Dark::raised(),
          QRect(0, 2250, 260, 150)},
+        {"a long and wide page seen through a window inside it", {1400, 1600}, {60, 50, 1280, 1480}, 24,
+         BC::Shadows::Light::raised(), QRect(300, 700, 500, 300)},
+        {"a long and wide page seen across its left edge", {1400, 1600}, {60, 50, 1280, 1480}, 24,
+         BC::Shadows::Dark::overlay(), QRect(0, 600, 200, 200)},
+        {"a wide strip seen through a narrow column", {1800, 200}, {50, 60, 1700, 70}, 12, BC::Shadows::Light::overlay(),
+         QRect(901, 0, 37, 200)},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -3,6 +3,7 @@
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
 #include "design/BrindleTokens.h"
+#include "design/BCViewTasks.h"
 #include "players/ui/RanksView.h"
 
 #include <QPaintEvent>
@@ -29,6 +30,7 @@ LeaderboardRows::LeaderboardRows(AppStore& store, QScrollArea* scroll, QWidget* 
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
         connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fill(); });
     }
+    RankingRow::loadCovers(m_store, new BCViewTasks(this));
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
         clearRows();
         measure();

@@ -108,16 +108,19 @@ RankingRow::RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, b
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_row = new BCRankRow(int(rank), shownName(m_entry.name), std::nullopt, std::nullopt,
-                          RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt, isViewer,
-                          m_entry.isGuest.value_or(false), marks(m_entry), this);
+    // Made with its picture, so that the picture's first render finds nothing to change.
+    m_row = new BCRankRow(int(rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image),
+                          std::nullopt, RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt,
+                          isViewer, m_entry.isGuest.value_or(false), marks(m_entry), this);
     m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_row);
     setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
+}
+
+void RankingRow::loadCovers(AppStore& store, BCViewTasks* tasks) {
     // The covers of the team's players, so that pictures can show them.
-    m_tasks = new BCViewTasks(this);
-    QPointer<AppStore> central(&m_store);
-    m_tasks->task(QStringLiteral("covers"), [central](CancellationToken) -> QCoro::Task<void> {
+    QPointer<AppStore> central(&store);
+    tasks->task(QStringLiteral("covers"), [central](CancellationToken) -> QCoro::Task<void> {
         if (!central)
             co_return;
         try {
@@ -298,6 +301,8 @@ RanksView::RanksView(AppStore& store, QWidget* parent)
             m_peek = std::nullopt;
         }
     });
+    // The list takes the height of its rows before the first layout, not a few passes after it.
+    m_render.flush();
 }
 
 RanksView::~RanksView() = default;

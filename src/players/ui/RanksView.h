@@ -50,6 +50,8 @@ public:
     static QList<BCRankRow::Mark> marks(const Leaderboard::Entry& entry);
     // "Team Points rank 4, N, you, 35 Team Points".
     static QString spokenLabel(const Leaderboard::Entry& entry, qint64 rank, bool isViewer, RankMetric metric);
+    // Loads the team's covers while `tasks`' view shows: once for all rows of a list.
+    static void loadCovers(AppStore& store, BCViewTasks* tasks);
 
     const Leaderboard::Entry& entry() const { return m_entry; }
     BCRankRow* row() const { return m_row; }
@@ -62,7 +64,6 @@ private:
     AppStore& m_store;
     Leaderboard::Entry m_entry;
     BCRankRow* m_row = nullptr;
-    BCViewTasks* m_tasks = nullptr;
     BCRender<std::optional<QUrl>> m_picture;
 };
 

@@ -4,6 +4,7 @@
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDesktopTable.h"
+#include "design/BCEnvironment.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCSegmentedControl.h"
@@ -14,8 +15,10 @@
 #include "reports/desktop/DesktopPlayerPeek.h"
 #include "store/AppStore.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -23,37 +26,59 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kRankRole = Qt::UserRole + 2;
 
-// The rank: a whole number, on a filled circle for first place.
+// The rank: a whole number, on a filled circle for first place. Circle and number grow with
+// the text size from the circle's 28 points.
 class RankDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    static double discSide(const QFontMetricsF& metrics) { return std::max(28.0, std::ceil(metrics.height() + 8)); }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
         plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         const qint64 rank = index.data(kRankRole).toLongLong();
-        const QRectF box(option.rect.center().x() - 14, option.rect.center().y() - 14, 28, 28);
+        const QFont font = BC::Typography::headline();
+        const QFontMetricsF metrics(font);
+        const QString text = QLocale().toString(rank);
+        const double side = discSide(metrics);
+        const QPointF center(option.rect.center().x(), option.rect.center().y());
+        const QRectF disc(center.x() - side / 2, center.y() - side / 2, side, side);
+        // The number's box shares the circle's centre and holds the whole number.
+        const double wide = std::max(side, std::ceil(metrics.horizontalAdvance(text)) + 2);
+        const QRectF box(center.x() - wide / 2, disc.top(), wide, side);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setFont(BC::Typography::headline());
+        painter->setFont(font);
         const QWidget* view = option.widget;
         if (rank == 1) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(BCKit::color(view, BC::Colors::actionSolid));
-            painter->drawEllipse(box);
+            painter->drawEllipse(disc);
             painter->setPen(BCKit::color(view, BC::Colors::onAction));
         } else {
             painter->setPen(BCKit::color(view, BC::Desktop::Colors::text));
         }
-        painter->drawText(box, Qt::AlignCenter, QLocale().toString(rank));
+        painter->drawText(box, Qt::AlignCenter, text);
         painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QFontMetricsF metrics(BC::Typography::headline());
+        const double side = discSide(metrics);
+        const double text = std::ceil(metrics.horizontalAdvance(QLocale().toString(index.data(kRankRole).toLongLong())));
+        return QSize(int(std::max(side, text + 2)) + 16, int(side) + 4).expandedTo(
+            QStyledItemDelegate::sizeHint(option, index));
     }
 };
 
@@ -66,6 +91,8 @@ QWidget* playerCell(AppStore& store, const DesktopRanksView::Row& row, QWidget* 
     line->addWidget(new AvatarView(&store, row.name, row.image, row.id, row.viewer, 24, cell));
     auto* name = new BCTextLabel(row.name, [] { return BC::Typography::body(); }, BC::Desktop::Colors::text, cell);
     name->setTextFormat(Qt::PlainText);
+    // A name reads on one line; the column is as wide as its longest (see fitColumns).
+    name->setWordWrap(false);
     if (row.viewer)
         name->setFontAdjustment([](QFont& f) { f.setWeight(QFont::DemiBold); });
     line->addWidget(name);
@@ -74,6 +101,7 @@ QWidget* playerCell(AppStore& store, const DesktopRanksView::Row& row, QWidget* 
             auto* mark = new BCTextLabel(word, [] { return BC::Typography::caption(); },
                                          BC::Desktop::Colors::textSecondary, cell);
             mark->setObjectName(QStringLiteral("ranks-mark-") + word);
+            mark->setWordWrap(false);
             line->addWidget(mark);
         }
     line->addStretch(1);
@@ -209,14 +237,27 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setItemDelegateForColumn(0, new RankDelegate(m_table));
     m_table->setColumnWidth(1, 260);
-    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    // The rank and the figures take the width their header and numbers need at the text size.
+    // The player column takes the room the figures leave, but never less than its names and
+    // marks need (fitColumns).
+    for (int column = 1; column < 5; ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == 0)
+            fitColumns();
+    });
+    // The rank and the figures take the width their header and numbers need at the text size
+    // (the figures in fitColumns).
     BCDesktopTable::Options options;
     options.minimumRowHeight = 36;
     options.fitRowsToContents = true;
-    options.contentColumns = {{0, 56}, {2, 80}, {3, 90}, {4, 80}};
+    options.contentColumns = {{0, 56}};
     options.idRole = kEntryRole;
     BCDesktopTable::install(m_table, options);
+    // Cell widgets take their new fonts from the same change; measured once they have.
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { fitColumns(); }, Qt::QueuedConnection); });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] {
         const auto items = m_table->selectedItems();
         if (!items.isEmpty())
@@ -250,6 +291,60 @@ DesktopRanksView::DesktopRanksView(AppStore& store, QWidget* parent)
 }
 
 DesktopRanksView::~DesktopRanksView() = default;
+
+void DesktopRanksView::fitColumns() {
+    QHeaderView* header = m_table->horizontalHeader();
+    if (header->count() < 5 || m_fittingColumns)
+        return;
+    m_fittingColumns = true;
+    auto* view = static_cast<QAbstractItemView*>(m_table);
+    // The names and marks on one line; the figures as wide as their headers and numbers.
+    const int player = std::max(header->sectionSizeHint(1), view->sizeHintForColumn(1));
+    QList<std::pair<int, int>> figures;
+    int full = 0;
+    for (const auto& [column, minimum] : {std::pair{2, 80}, std::pair{3, 90}, std::pair{4, 80}}) {
+        const int whole = std::max({minimum, header->sectionSizeHint(column), view->sizeHintForColumn(column)});
+        figures.append({column, whole});
+        full += whole;
+        if (header->sectionSize(column) != whole)
+            header->resizeSection(column, whole);
+    }
+    // The width the viewport settles at, found from the room without scroll bars, so that the
+    // columns never make a scroll bar come and go and the width with it.
+    const QSize port = m_table->maximumViewportSize();
+    const int barWidth = m_table->verticalScrollBar()->sizeHint().width();
+    const int barHeight = m_table->horizontalScrollBar()->sizeHint().height();
+    const int rowsHeight = m_table->verticalHeader()->length();
+    const int rank = header->sectionSize(0);
+    bool tall = rowsHeight > port.height();
+    int width = port.width() - (tall ? barWidth : 0);
+    if (!tall && rank + player + full > width && rowsHeight > port.height() - barHeight) {
+        tall = true;
+        width -= barWidth;
+    }
+    // Where the figures do not all fit beside the names, the player column reaches to the
+    // first figure that does not fit whole: that one and those after it scroll in whole.
+    int shown = 0;
+    if (rank + player + full > width) {
+        full = 0;
+        for (const auto& [column, whole] : figures) {
+            if (rank + player + shown + whole > width)
+                break;
+            shown += whole;
+        }
+        full = shown;
+    }
+    const int wanted = std::max(player, width - rank - full);
+    if (header->sectionSize(1) != wanted)
+        header->resizeSection(1, wanted);
+    m_fittingColumns = false;
+}
+
+bool DesktopRanksView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
 
 void DesktopRanksView::retry() {
     AppStore* store = &m_store;
@@ -333,6 +428,7 @@ void DesktopRanksView::apply(const Model& model) {
         m_shownRows = model.rows;
         m_table->setProperty("metric", int(model.metric));
         BCDesktopTable::of(m_table)->fitRows();
+        fitColumns();
     }
     {
         const QSignalBlocker blocker(m_table);

@@ -68,8 +68,14 @@ public:
 signals:
     void destinationRequested(const QString& name, const QString& id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void apply(const Model& model);
+    // The player column: the room the figures leave, at least what its names need; where
+    // they do not fit, the figures past the edge scroll in whole.
+    void fitColumns();
     void selectViewerIfNeeded();
 
     AppStore& m_store;
@@ -92,5 +98,6 @@ private:
     std::optional<QList<Row>> m_shownRows;
     qsizetype m_entryCount = -1;
     BCViewTasks* m_tasks = nullptr;
+    bool m_fittingColumns = false;
     BCRender<Model> m_render;
 };

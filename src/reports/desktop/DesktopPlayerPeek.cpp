@@ -1,4 +1,6 @@
 #include "reports/desktop/DesktopPlayerPeek.h"
+
+#include "design/BCEnvironment.h"
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
@@ -8,6 +10,7 @@
 #include "design/BCButton.h"
 #include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
+#include "design/BCEnvironment.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -275,9 +278,12 @@ void DesktopPlayerPeek::apply(const Model& model) {
     m_column->addWidget(header);
 
     auto* figures = new QWidget(parent);
-    auto* figureRow = new QHBoxLayout(figures);
+    // Side by side, or one under another at the accessibility text sizes, where three figures
+    // and their words no longer fit the column's width.
+    const bool stacked = BCEnvironment::instance().isAccessibilitySize();
+    auto* figureRow = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, figures);
     figureRow->setContentsMargins(0, 0, 0, 0);
-    figureRow->setSpacing(0);
+    figureRow->setSpacing(stacked ? 8 : 0);
     const QStringList labels{QStringLiteral("points"), QStringLiteral("sessions"), QStringLiteral("streak")};
     for (int i = 0; i < 3; ++i) {
         auto* cell = new QVBoxLayout;

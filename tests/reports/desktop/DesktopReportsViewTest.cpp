@@ -19,6 +19,7 @@
 #include "support/Await.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QScopeGuard>
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -140,6 +141,37 @@ TEST_F(DesktopReportsViewTest, EscapeSendsNothingAndLeaveOutTakesTheMatchOut) {
     const auto frame = view.reports()->frame();
     for (const Match& listed : frame->matches)
         EXPECT_NE(listed.eventId, match.eventId) << "a match left out leaves the report";
+}
+
+TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTextSize) {
+    // At the largest text size three figures side by side ran their words together
+    // ("pointssessionsstre"); each word keeps its whole width.
+    QString email;
+    const auto& world = backend->world();
+    for (const TeamMember& member : world.teams.first().members)
+        if (member.role != u"COACH" && member.status == u"ACTIVE" && world.person(member.userId) &&
+            world.person(member.userId)->email && email.isEmpty())
+            email = *world.person(member.userId)->email;
+    signIn(email);
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    DesktopRanksView ranks(*store);
+    ranks.resize(1300, 800);
+    ranks.show();
+    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
+                        std::chrono::seconds(10)));
+    settle();
+    for (const QString& word : {QStringLiteral("points"), QStringLiteral("sessions"), QStringLiteral("streak")}) {
+        BCTextLabel* label = nullptr;
+        for (auto* candidate : ranks.peek()->findChildren<BCTextLabel*>())
+            if (candidate->text() == word && candidate->isVisible())
+                label = candidate;
+        ASSERT_TRUE(label) << word.toStdString();
+        // The word's whole width shows: inside its label, and the label not cut by the column.
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(word);
+        EXPECT_GE(label->width(), advance) << word.toStdString();
+        EXPECT_GE(label->visibleRegion().boundingRect().width(), advance) << word.toStdString();
+    }
 }
 
 TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlayerReadsAsGone) {

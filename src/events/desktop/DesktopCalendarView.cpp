@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -97,12 +98,28 @@ protected:
     }
 };
 
-// The table region with the rating banner over it: at least 260 high, and never less than the
-// banner and the table region need.
+// The table region with the rating banner over it: at least 260 high, never less than the
+// banner and the table region need, and room for the header and three rows at the text size.
 class CalendarUpperPane : public QWidget {
 public:
-    using QWidget::QWidget;
-    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(QSize(0, 260)); }
+    explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
+        BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
+    }
+    void setTable(QTableView* table) { m_table = table; }
+    QSize minimumSizeHint() const override {
+        int rows = 0;
+        if (m_table) {
+            rows = m_table->horizontalHeader()->sizeHint().height() +
+                   3 * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
+            if (const auto* banner = findChild<CalendarBanner*>(QString(), Qt::FindDirectChildrenOnly);
+                banner && !banner->isHidden())
+                rows += banner->minimumSizeHint().height();
+        }
+        return QWidget::minimumSizeHint().expandedTo(QSize(0, std::max(260, rows)));
+    }
+
+private:
+    QPointer<QTableView> m_table;
 };
 
 // The cells of the table, drawn as the item style draws them but with each text laid out
@@ -756,6 +773,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                                      nullptr, m_detail);
     m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
     m_detail->addWidget(m_noSelection);
+    upper->setTable(m_table);
     split->addWidget(upper);
     split->addWidget(m_detail);
     split->setStretchFactor(0, 1);

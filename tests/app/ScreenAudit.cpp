@@ -313,11 +313,15 @@ void Auditor::checkTexts(QWidget* window) {
                 continue;
             ++counts.texts;
             if (auto* designed = qobject_cast<BCButton*>(button)) {
-                // A designed button wraps its title in its title room and draws it centred there.
+                // A designed button wraps its title in its title room and draws it centred in its
+                // body: its lines must fit the body's height, and a word that cannot wrap may take
+                // the padding but not run past the body.
                 const QRectF room = designed->titleRoom();
+                const bool padded = designed->variant() != BCButtonStyle::Variant::link && !designed->isIconOnly();
+                const double shown = room.width() + (padded ? 2 * BCButtonStyle::horizontalPadding(designed->buttonSize()) : 0);
                 const QRect needs = button->fontMetrics().boundingRect(
                     QRect(0, 0, std::max(1, int(room.width())), 1 << 20), Qt::TextWordWrap | Qt::AlignHCenter, text);
-                if ((needs.width() > room.width() + 1 || needs.height() > room.height() + 1 ||
+                if ((needs.width() > shown + 1 || needs.height() > room.height() + 1 ||
                      room.bottom() > button->height() + 1) &&
                     button->toolTip() != button->text())
                     fault(Check::text, button,

@@ -57,7 +57,7 @@ TEST_F(ScreenAuditButtons, FaultsEveryCutButtonTitleAndNoWholeOne) {
         {"designed-narrow",
          [] {
              auto* b = new BCButton(QStringLiteral("Administrators"), QString(), V::secondary, S::medium);
-             b->setFixedWidth(b->sizeHint().width() - 30);
+             b->setFixedWidth(b->sizeHint().width() / 2);
              return b;
          },
          true},
@@ -91,7 +91,7 @@ TEST_F(ScreenAuditButtons, FaultsEveryCutButtonTitleAndNoWholeOne) {
     for (const Case& c : cases) {
         QWidget* w = c.make();
         w->setObjectName(QString::fromLatin1(c.name));
-        layout->addWidget(w, 0, Qt::AlignLeft);
+        layout->addWidget(w);
     }
     layout->addStretch(1);
     window.resize(600, 800);

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -99,26 +100,39 @@ protected:
 };
 
 // The table region with the rating banner over it: at least 260 high, never less than the
-// banner and the table region need, and room for the header and three rows at the text size.
+// banner and the table region need, and room for the table's header and three rows at the
+// text size shown.
 class CalendarUpperPane : public QWidget {
 public:
     explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
         BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
     }
-    void setTable(QTableView* table) { m_table = table; }
+    void setTable(QTableView* table) {
+        m_table = table;
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
+            if (row < kShownRows)
+                updateGeometry();
+        });
+    }
     QSize minimumSizeHint() const override {
-        int rows = 0;
-        if (m_table) {
-            rows = m_table->horizontalHeader()->sizeHint().height() +
-                   3 * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
-            if (const auto* banner = findChild<CalendarBanner*>(QString(), Qt::FindDirectChildrenOnly);
-                banner && !banner->isHidden())
-                rows += banner->minimumSizeHint().height();
+        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, 260));
+        // The table shown asks for its header, three rows and its scroll bar beyond what its
+        // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
+        if (m_table && m_table->isVisibleTo(this)) {
+            int table = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
+                        m_table->horizontalScrollBar()->sizeHint().height();
+            const int count = m_table->model() ? m_table->model()->rowCount() : 0;
+            for (int row = 0; row < kShownRows; ++row)
+                table += row < count ? m_table->rowHeight(row) : m_table->verticalHeader()->defaultSectionSize();
+            const int beyond = table - m_table->minimumSizeHint().height();
+            if (beyond > 0)
+                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
         }
-        return QWidget::minimumSizeHint().expandedTo(QSize(0, std::max(260, rows)));
+        return size;
     }
 
 private:
+    static constexpr int kShownRows = 3;
     QPointer<QTableView> m_table;
 };
 

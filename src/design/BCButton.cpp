@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -235,12 +236,25 @@ void BCButton::refreshAccessibility() {
 
 void BCButton::refreshGeometry() {
     setFont(BCButtonStyle::labelFont(m_size));
-    QSizePolicy policy(m_fullWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(m_fullWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     setSizePolicy(policy);
+    refreshHeightPolicy();
     updateGeometry();
     placeIndicator();
     update();
+}
+
+void BCButton::refreshHeightPolicy() {
+    // One line keeps the button at its hint's height. Laid out narrower than its one line, the
+    // title wraps, and the layout must give the button the height of its lines (its height for
+    // width), which a fixed height would hold to the hint's.
+    const bool wraps = testAttribute(Qt::WA_Resized) && width() < sizeHint().width();
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    if (policy != sizePolicy())
+        setSizePolicy(policy);
 }
 
 double BCButton::pressScale() const {
@@ -347,6 +361,8 @@ void BCButton::placeIndicator() {
 
 void BCButton::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
+    if (event->oldSize().width() != width())
+        refreshHeightPolicy();
     placeIndicator();
 }
 
@@ -488,4 +504,14 @@ void BCButton::paintEvent(QPaintEvent*) {
         const QRectF textRect(x, body.top(), contentLeft + c.width() - x, body.height());
         p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
+}
+
+QRectF BCButton::titleRoom() const {
+    const QRectF body = bodyRect();
+    const bool link = m_variant == Variant::link;
+    const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
+    const bool hasLead = m_pending || !m_systemImage.isEmpty();
+    const QFont f = BCButtonStyle::labelFont(m_size);
+    const double lead = hasLead ? BCIcon::boxSize(f.pixelSize()) + (text().isEmpty() ? 0 : BCButtonStyle::symbolSpacing(m_size)) : 0;
+    return {body.left() + pad + lead, body.top(), std::max(0.0, body.width() - 2 * pad - lead), body.height()};
 }

@@ -98,6 +98,8 @@ public:
     // The visible body (36/44/52 high, or the label for a link) inside the target frame.
     QRectF bodyRect() const;
     BCPendingIndicator* pendingIndicator() const { return m_indicator; }
+    // The room the title wraps in, beside its lead, inside the body (the title is drawn centred in it).
+    QRectF titleRoom() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -132,6 +134,7 @@ private:
     void placeIndicator();
     void animatePress(bool down);
     void refreshGeometry();
+    void refreshHeightPolicy();
 
     QString m_systemImage;
     Variant m_variant;

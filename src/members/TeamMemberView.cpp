@@ -4,6 +4,7 @@
 #include "design/BCAlert.h"
 #include "design/BCAnnouncer.h"
 #include "design/BCButton.h"
+#include "design/BCComponentKit.h"
 #include "design/BCDivider.h"
 #include "design/BCFeedback.h"
 #include "design/BCSurface.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -52,6 +54,55 @@ void memberPageNarrowCombo(QComboBox* combo) {
     combo->setMinimumContentsLength(6);
 }
 
+
+// Sets the position chips as many to a line as their widest title leaves room for in the
+// section's width, three at most: three at the usual text size, fewer at a large one.
+class TeamMemberChipPlacer : public QObject {
+public:
+    TeamMemberChipPlacer(QWidget* host, QGridLayout* grid, QList<BCButton*> chips)
+        : QObject(host), m_host(host), m_grid(grid), m_chips(std::move(chips)) {
+        host->installEventFilter(this);
+        BCKit::onTypeSizeChanged(this, [this] { place(); });
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        int perLine = kMostPerLine;
+        if (m_host->testAttribute(Qt::WA_Resized) && m_host->layout()) {
+            int widest = 0;
+            for (const BCButton* chip : m_chips)
+                widest = std::max(widest, chip->sizeHint().width());
+            const QMargins margins = m_host->layout()->contentsMargins();
+            const int room = m_host->width() - margins.left() - margins.right();
+            const int gap = m_grid->horizontalSpacing();
+            perLine = std::clamp((room + gap) / std::max(1, widest + gap), 1, kMostPerLine);
+        }
+        if (perLine == m_perLine)
+            return;
+        m_perLine = perLine;
+        for (BCButton* chip : m_chips)
+            m_grid->removeWidget(chip);
+        for (int column = 0; column <= kMostPerLine; ++column)
+            m_grid->setColumnStretch(column, 0);
+        for (int i = 0; i < int(m_chips.size()); ++i)
+            m_grid->addWidget(m_chips[i], i / perLine, i % perLine);
+        m_grid->setColumnStretch(perLine, 1);
+    }
+
+    static constexpr int kMostPerLine = 3;
+    QWidget* m_host;
+    QGridLayout* m_grid;
+    QList<BCButton*> m_chips;
+    int m_perLine = 0;
+};
 } // namespace
 
 QString TeamMemberView::subtitle(const TeamMember& member) {
@@ -411,11 +462,9 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
     alsoLayout->addWidget(memberPageText(QStringLiteral("Positions ") + member.displayName() +
                                              QStringLiteral(" can cover this season when the team needs it."),
                                          [] { return BC::Typography::footnote(); }, BC::Colors::muted));
-    // Three to a line, so that the chips keep to the inspector's column at every text size.
-    constexpr int chipsPerLine = 3;
     auto* chips = new QGridLayout;
     chips->setSpacing(8);
-    int chipCount = 0;
+    QList<BCButton*> chipButtons;
     const std::optional<QString> position = member.position;
     for (const QString& code : positionCodes()) {
         if (position == code)
@@ -434,11 +483,10 @@ QWidget* TeamMemberView::positionsSection(const Model& model) {
         chip->setObjectName(QStringLiteral("member-secondary-") + code);
         chip->setAccessibleName(positionName(code));
         chip->setProperty("selected", selected);
-        chips->addWidget(chip, chipCount / chipsPerLine, chipCount % chipsPerLine);
-        ++chipCount;
+        chipButtons.append(chip);
     }
-    chips->setColumnStretch(chipsPerLine, 1);
     alsoLayout->addLayout(chips);
+    new TeamMemberChipPlacer(also, chips, chipButtons);
     layout->addWidget(also);
     if (model.memberWriting)
         layout->addWidget(eventsui::progressLine(QString::fromUtf8("Saving positions…"), card));

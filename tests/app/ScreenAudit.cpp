@@ -1,6 +1,7 @@
 #include "ScreenAudit.h"
 
 #include "app/ui/AppStack.h"
+#include "design/BCButton.h"
 #include "support/ui/TextChecks.h"
 #include "support/ui/ViewFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -310,6 +312,25 @@ void Auditor::checkTexts(QWidget* window) {
             if (text.isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
                 continue;
             ++counts.texts;
+            if (auto* designed = qobject_cast<BCButton*>(button)) {
+                // A designed button wraps its title in its title room and draws it centred in its
+                // body: its lines must fit the body's height, and a word that cannot wrap may take
+                // the padding but not run past the body.
+                const QRectF room = designed->titleRoom();
+                const bool padded = designed->variant() != BCButtonStyle::Variant::link && !designed->isIconOnly();
+                const double shown = room.width() + (padded ? 2 * BCButtonStyle::horizontalPadding(designed->buttonSize()) : 0);
+                const QRect needs = button->fontMetrics().boundingRect(
+                    QRect(0, 0, std::max(1, int(room.width())), 1 << 20), Qt::TextWordWrap | Qt::AlignHCenter, text);
+                if ((needs.width() > shown + 1 || needs.height() > room.height() + 1 ||
+                     room.bottom() > button->height() + 1) &&
+                    button->toolTip() != button->text())
+                    fault(Check::text, button,
+                          QStringLiteral("needs %1×%2, has %3×%4")
+                              .arg(needs.width()).arg(needs.height()).arg(int(room.width())).arg(int(room.height())));
+                else if (const QWidget* clip = clippingAncestor(button, window, needs.size()))
+                    fault(Check::text, button, QStringLiteral("cut off by %1").arg(describe(clip)));
+                continue;
+            }
             // What the style leaves for the title (a button paints it over its whole rect,
             // whatever its contents margins say).
             int room = button->width() - 6;
@@ -319,6 +340,11 @@ void Auditor::checkTexts(QWidget* window) {
                 option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
                 room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
             }
+            // A menu's indicator takes its room beside the title.
+            const auto* push = qobject_cast<QPushButton*>(button);
+            if ((push && push->menu()) ||
+                (tool && (tool->menu() || tool->actions().size() > (tool->defaultAction() ? 1 : 0))))
+                room -= button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
             if (!button->icon().isNull())
                 room -= button->iconSize().width() + 4;
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))

@@ -3,10 +3,12 @@
 #include "design/BCMenuButton.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,51 @@ TEST_F(ButtonTest, FullWidthStretchesAndWrapsCentred) {
     // A long title wraps and the body grows beyond 52.
     b->setTitle(QStringLiteral("Continue with the long and winding road of this very long label text"));
     EXPECT_GT(b->heightForWidth(160), 52);
+}
+
+// A title that wraps in a narrow column gets the height of its lines from the layout, in a
+// column, a row and a grid, while a one-line button beside it keeps its usual height.
+TEST_F(ButtonTest, AWrappedTitleGetsTheHeightOfItsLines) {
+    enum class Kind { column, row, grid };
+    for (Kind kind : {Kind::column, Kind::row, Kind::grid}) {
+        SCOPED_TRACE(int(kind));
+        QWidget host;
+        auto* wrapped = new BCButton(QStringLiteral("Delete First Team of the club instead"), QString(),
+                                     V::danger, S::medium);
+        auto* short_ = new BCButton(QStringLiteral("Save"), QString(), V::primary, S::medium);
+        if (kind == Kind::column) {
+            auto* layout = new QVBoxLayout(&host);
+            layout->addWidget(wrapped);
+            layout->addWidget(short_);
+            layout->addStretch(1);
+        } else if (kind == Kind::row) {
+            auto* layout = new QHBoxLayout(&host);
+            layout->addWidget(wrapped);
+            layout->addWidget(short_);
+        } else {
+            auto* layout = new QGridLayout(&host);
+            layout->addWidget(wrapped, 0, 0);
+            layout->addWidget(short_, 1, 0, Qt::AlignLeft);
+            layout->setRowStretch(2, 1);
+        }
+        host.layout()->setContentsMargins(0, 0, 0, 0);
+        const int column = wrapped->sizeHint().width() / 2 + (kind == Kind::row ? short_->sizeHint().width() : 0);
+        host.setFixedSize(column, 400);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_LT(wrapped->width(), wrapped->sizeHint().width());
+        const QFontMetricsF metrics(BCButtonStyle::labelFont(S::medium));
+        const auto linesFit = [&] {
+            const QRectF room = wrapped->titleRoom();
+            const QRectF needs = metrics.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap,
+                                                      wrapped->title());
+            return needs.height() > metrics.height() * 1.5 && needs.height() <= room.height() + 0.5 &&
+                   wrapped->bodyRect().bottom() <= wrapped->height() + 0.5;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(linesFit)) << wrapped->width() << "x" << wrapped->height();
+        EXPECT_EQ(short_->height(), short_->sizeHint().height());
+        EXPECT_EQ(short_->bodyRect().height(), BCButtonStyle::controlHeight(S::medium));
+    }
 }
 
 TEST_F(ButtonTest, StretchedTitleStaysCentred) {

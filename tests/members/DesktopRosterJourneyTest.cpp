@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -232,6 +233,15 @@ TEST_F(DesktopRosterJourney, TheInspectorKeepsItsColumnItsWordsAndItsPlaceAcross
         for (QLabel* value : page->findChildren<QLabel*>("value")) {
             EXPECT_LE(value->heightForWidth(value->width()), value->height()) << value->text().toStdString();
             EXPECT_LE(value->mapTo(pane, value->rect().topRight()).x(), pane->width()) << value->text().toStdString();
+        }
+        // Every position chip shows its whole abbreviation, inside the column.
+        const QList<BCButton*> chips =
+            page->findChildren<BCButton*>(QRegularExpression(QStringLiteral("^member-secondary-")));
+        EXPECT_FALSE(chips.isEmpty());
+        for (BCButton* chip : chips) {
+            EXPECT_LE(chip->fontMetrics().horizontalAdvance(chip->title()), chip->titleRoom().width() + 1)
+                << chip->title().toStdString() << " in a chip " << chip->width() << " wide";
+            EXPECT_LE(chip->mapTo(pane, chip->rect().topRight()).x(), pane->width()) << chip->title().toStdString();
         }
         auto* scroll = page->findChild<QScrollArea*>();
         ASSERT_TRUE(scroll);

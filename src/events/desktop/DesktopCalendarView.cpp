@@ -22,6 +22,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -97,12 +99,41 @@ protected:
     }
 };
 
-// The table region with the rating banner over it: at least 260 high, and never less than the
-// banner and the table region need.
+// The table region with the rating banner over it: at least 260 high, never less than the
+// banner and the table region need, and room for the table's header and three rows at the
+// text size shown.
 class CalendarUpperPane : public QWidget {
 public:
-    using QWidget::QWidget;
-    QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(QSize(0, 260)); }
+    explicit CalendarUpperPane(QWidget* parent) : QWidget(parent) {
+        BCKit::onTypeSizeChanged(this, [this] { updateGeometry(); });
+    }
+    void setTable(QTableView* table) {
+        m_table = table;
+        connect(table->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
+            if (row < kShownRows)
+                updateGeometry();
+        });
+    }
+    QSize minimumSizeHint() const override {
+        QSize size = QWidget::minimumSizeHint().expandedTo(QSize(0, 260));
+        // The table shown asks for its header, three rows and its scroll bar beyond what its
+        // own minimum counts; the rest of the pane (the banner) is in the layout's minimum.
+        if (m_table && m_table->isVisibleTo(this)) {
+            int table = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
+                        m_table->horizontalScrollBar()->sizeHint().height();
+            const int count = m_table->model() ? m_table->model()->rowCount() : 0;
+            for (int row = 0; row < kShownRows; ++row)
+                table += row < count ? m_table->rowHeight(row) : m_table->verticalHeader()->defaultSectionSize();
+            const int beyond = table - m_table->minimumSizeHint().height();
+            if (beyond > 0)
+                size.setHeight(std::max(size.height(), QWidget::minimumSizeHint().height() + beyond));
+        }
+        return size;
+    }
+
+private:
+    static constexpr int kShownRows = 3;
+    QPointer<QTableView> m_table;
 };
 
 // The cells of the table, drawn as the item style draws them but with each text laid out
@@ -756,6 +787,7 @@ DesktopCalendarView::DesktopCalendarView(AppStore& store, QWidget* parent) : QWi
                                      nullptr, m_detail);
     m_noSelection->setObjectName(QStringLiteral("macCalendar-noSelection"));
     m_detail->addWidget(m_noSelection);
+    upper->setTable(m_table);
     split->addWidget(upper);
     split->addWidget(m_detail);
     split->setStretchFactor(0, 1);

@@ -2,6 +2,7 @@
 #include "base/DateFieldFormat.h"
 
 #include "api/APIError.h"
+#include "design/BCComponentKit.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
 #include "design/BCViewTasks.h"
@@ -103,8 +104,12 @@ DesktopEventSummary::DesktopEventSummary(AppStore& store, Event event, bool edit
         description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
         description->setContentsMargins(0, 4, 0, 0);
-        // At most three lines.
-        description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
+        // At most three lines, of the text size shown.
+        const auto capDescription = [description] {
+            description->setMaximumHeight(QFontMetrics(BC::Typography::callout()).lineSpacing() * 3 + 4);
+        };
+        capDescription();
+        BCKit::onTypeSizeChanged(description, capDescription);
         summary->addWidget(description);
     }
     // The links take a line each where they do not fit beside one another (large text).

@@ -315,7 +315,49 @@ TEST_F(DesktopCalendarViewTest, TheRatingBannerTellsACoachTheTeamSeesTheReflecti
     EXPECT_EQ(text("macCalendar-ratingMessage"), QString::fromUtf8("Your team sees your reflection; it takes a minute."));
 }
 
+// At the largest text size the rows grow; the table above the summary keeps room for its
+// header and three whole rows.
+TEST_F(DesktopCalendarViewTest, TheTableKeepsRoomForThreeRowsAtTheLargestTextSize) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    signIn("PLAYER");
+    show();
+    ASSERT_EQ(view->table()->model()->rowCount(), 3);
+    ASSERT_TRUE(view->summary());
+    QTableView* table = view->table();
+    const auto threeRowsShow = [&] {
+        settle();
+        return table->rowViewportPosition(2) >= 0 &&
+               table->rowViewportPosition(2) + table->rowHeight(2) <= table->viewport()->height();
+    };
+    EXPECT_TRUE(waitFor(threeRowsShow)) << "rows " << table->rowHeight(0) << " high, viewport "
+                                        << table->viewport()->height();
+}
+
 class DesktopEventSummaryTest : public DesktopTest {};
+
+// The description shows three lines of the text size the pane shows, also after a change.
+TEST_F(DesktopEventSummaryTest, TheDescriptionShowsThreeLinesAtTheTextSizeShown) {
+    upcoming = {dated("e1", "2026-03-03T18:00:00Z")};
+    signIn("PLAYER");
+    Event shown = listed("e1");
+    shown.description = QStringLiteral("Bring both shirts, the knee pads and a bottle of water. We meet in the hall "
+                                       "at a quarter to six, warm up together and play two sets against the second "
+                                       "team before the coach talks through Saturday's match.");
+    DesktopEventSummary pane(*store, shown, true);
+    pane.resize(900, 700);
+    pane.show();
+    settle();
+    auto* description = find<QLabel>(&pane, "macEventSummary-description");
+    for (const auto size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        const int line = QFontMetrics(BC::Typography::callout()).lineSpacing();
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return description->height() >= 3 * line && description->height() < 4 * line;
+        })) << description->height() << " high for lines of " << line;
+    }
+}
 
 TEST_F(DesktopEventSummaryTest, SavesTheOwnAnswerAndExplainsAFailure) {
     upcoming = {dated("e1", "2026-03-03T18:00:00Z")};

@@ -6,9 +6,11 @@
 #include "design/BCTextLabel.h"
 
 #include <QListWidget>
+#include <QStyle>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace desktopmatches {
 
@@ -61,7 +63,7 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
     column->setSpacing(2);
     auto* title = new BCTextLabel(row.title, [] { return BC::Typography::body(); }, BC::Colors::ink, widget);
     title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(false);
+    title->setWordWrap(true);
     title->setFontAdjustment([](QFont& font) { font.setWeight(QFont::Medium); });
     column->addWidget(title);
     QString detail = row.dateText;
@@ -69,6 +71,7 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
         detail += QStringLiteral("  · ") + *row.status;
     auto* line = new BCTextLabel(detail, [] { return BC::Typography::caption(); }, BC::Colors::muted, widget);
     line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
     line->setObjectName(QStringLiteral("matchRowDetail"));
     column->addWidget(line);
     for (QWidget* child : widget->findChildren<QWidget*>())
@@ -78,9 +81,9 @@ QWidget* desktopMatchRowWidget(const DesktopMatchList::Row& row) {
 
 } // namespace
 
-DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent)
-    : QWidget(parent), m_prefix(rowPrefix) {
-    setFixedWidth(width);
+DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent, double maximumGrowth)
+    : QWidget(parent), m_prefix(rowPrefix), m_width(width), m_maximumGrowth(maximumGrowth) {
+    fitWidth();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -88,10 +91,17 @@ DesktopMatchList::DesktopMatchList(const QString& rowPrefix, int width, QWidget*
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->setAutoFillBackground(false);
+    // Rows and headers wrap to the list's width rather than scroll sideways.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWordWrap(true);
     // The rows draw their own coloured texts (muted dates), unreadable on the solid highlight.
     BCKit::useSoftSelection(m_list);
     column->addWidget(m_list, 1);
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopMatchList::colourHeaders);
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        fitWidth();
+        fitRows();
+    });
     m_empty = new BCTextLabel(tr("No matches yet."), [] { return BC::Typography::body(); }, BC::Colors::muted, this);
     m_empty->setObjectName(QStringLiteral("matchListEmpty"));
     m_empty->setContentsMargins(12, 12, 12, 12);
@@ -132,15 +142,36 @@ void DesktopMatchList::setContent(const Content& content) {
             item->setData(Qt::AccessibleTextRole, row.title);
             QWidget* widget = desktopMatchRowWidget(row);
             widget->setObjectName(m_prefix + row.id);
-            item->setSizeHint(widget->sizeHint());
             m_list->setItemWidget(item, widget);
         }
     };
     for (const Section& section : content.sections)
         addSection(section.title, section.rows);
+    fitRows();
     colourHeaders();
     m_syncing = false;
     syncSelection();
+}
+
+// The given width holds the normal text size; larger text widens the list up to its growth.
+void DesktopMatchList::fitWidth() {
+    setFixedWidth(int(std::ceil(std::clamp(BC::scaled(m_width), double(m_width), m_maximumGrowth * m_width))));
+}
+
+// Each row and header as tall as its wrapped text at the list's width, less a vertical
+// scroll bar.
+void DesktopMatchList::fitRows() {
+    const int room = width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        if (QWidget* widget = m_list->itemWidget(item)) {
+            item->setSizeHint(QSize(room, widget->heightForWidth(room)));
+        } else {
+            const QFontMetrics metrics(item->font());
+            const QRect text = metrics.boundingRect(QRect(0, 0, room - 8, 100000), Qt::TextWordWrap, item->text());
+            item->setSizeHint(QSize(room, text.height() + 6));
+        }
+    }
 }
 
 // The section headers take no selection, so the view would draw them in the disabled colour;

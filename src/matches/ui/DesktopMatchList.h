@@ -52,8 +52,9 @@ public:
         bool operator==(const Content&) const = default;
     };
 
-    // Rows are named `rowPrefix` + the match id; the list is `width` points wide.
-    DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr);
+    // Rows are named `rowPrefix` + the match id; the list is `width` points wide at the normal
+    // text size, and at most `maximumGrowth` times that at a larger one, its rows wrapping.
+    DesktopMatchList(const QString& rowPrefix, int width, QWidget* parent = nullptr, double maximumGrowth = 1.6);
 
     void setContent(const Content& content);
     void setSelection(const std::optional<QString>& id);
@@ -68,8 +69,12 @@ signals:
 private:
     void syncSelection();
     void colourHeaders();
+    void fitWidth();
+    void fitRows();
 
     QString m_prefix;
+    int m_width;
+    double m_maximumGrowth;
     QListWidget* m_list;
     QWidget* m_empty;
     Content m_content;

@@ -45,7 +45,9 @@ DesktopScoutingView::DesktopScoutingView(AppStore& store, ScoutList scoutList, Q
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
-    m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this);
+    // The scouts beside the list need the room a larger text size takes: the list keeps its
+    // width and wraps its rows.
+    m_list = new DesktopMatchList(QStringLiteral("macScoutingMatch-"), 300, this, 1.0);
     m_list->setObjectName(QStringLiteral("macScoutingMatches"));
     m_row->addWidget(m_list);
     auto* divider = new QFrame(this);

@@ -363,6 +363,31 @@ TEST_F(DesktopMatchScreens, TheSelectedMatchRowReadsInBothAppearances) {
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 
+TEST_F(DesktopMatchScreens, TheMatchListWidensAndWrapsItsRowsAtTheLargestTextSize) {
+    // At the largest text size the list grows from its width and its rows wrap inside it; no
+    // row runs off to the side.
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    DesktopMatchList list(QStringLiteral("row-"), 260);
+    list.setContent({{{QStringLiteral("Scouted matches"),
+                       {{QStringLiteral("m1"), QStringLiteral("First Team vs. Harbour Spikers"),
+                         QStringLiteral("Sat, Jan 2"), QStringLiteral("Shared")}}}},
+                     false});
+    list.resize(list.width(), 700);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    settle();
+    EXPECT_GT(list.width(), 260);
+    EXPECT_LE(list.width(), 416);
+    EXPECT_EQ(list.list()->horizontalScrollBar()->maximum(), 0);
+    auto* row = find<QWidget>(&list, "row-m1");
+    EXPECT_LE(row->geometry().right(), list.list()->viewport()->width());
+    for (auto* label : row->findChildren<QLabel*>())
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+    settle();
+    EXPECT_EQ(list.width(), 260);
+}
+
 TEST_F(DesktopMatchScreens, WithoutMatchesTheListSaysSoAndTheDetailAsksForOne) {
     upcoming = QJsonArray{event("t9", "t1", "2026-03-04T18:00:00Z")};
     signIn();

@@ -151,9 +151,8 @@ QSize BCTextLabel::minimumSizeHint() const {
 }
 
 BCTextLabel::MeasureInputs BCTextLabel::measureInputs() const {
-    return MeasureInputs{font(),           text(),   int(alignment()), wordWrap(),
-                         indent(),         margin(), contentsMargins(), int(textFormat()),
-                         m_naturalWidth,   BCKit::accessibilitySize()};
+    return MeasureInputs{font(),   text(),   int(alignment()), wordWrap(),
+                         indent(), margin(), contentsMargins(), int(textFormat())};
 }
 
 void BCTextLabel::checkMeasures() const {

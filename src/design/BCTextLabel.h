@@ -58,8 +58,6 @@ private:
         int margin = 0;
         QMargins contentsMargins;
         int textFormat = 0;
-        bool naturalWidth = true;
-        bool accessibilitySize = false;
         bool operator==(const MeasureInputs&) const = default;
     };
     MeasureInputs measureInputs() const;
@@ -77,6 +75,7 @@ private:
     mutable MeasureInputs m_measured;
     // The widest unbreakable run.
     mutable std::optional<int> m_widest;
+    // For the natural width and for an accessibility text size, the paths that measure here.
     mutable std::optional<QSize> m_sizeHint;
     mutable std::optional<QSize> m_minimumSizeHint;
     // The last heights measured, one per width.

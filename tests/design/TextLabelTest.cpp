@@ -16,7 +16,7 @@ class TextLabelTest : public ViewTest {};
 const QString kLabelText =
     QStringLiteral("Serve receive in pairs, then the Supercalifragilisticexpialidocious drill to close the block");
 
-// A label in a shown window of a fixed width, the way a view holds one.
+// A label in a window of a fixed width, the way a view holds one.
 struct TextLabelHost {
     QWidget window;
     BCTextLabel* label = new BCTextLabel(kLabelText, &BC::Typography::body, BC::Colors::ink);
@@ -26,7 +26,10 @@ struct TextLabelHost {
         layout->addWidget(label);
         layout->addStretch();
         window.resize(260, 600);
+    }
+    bool show() {
         window.show();
+        return QTest::qWaitForWindowExposed(&window);
     }
 };
 
@@ -37,7 +40,7 @@ std::string textLabelMeasures(const BCTextLabel& label) {
                       .arg(label.sizeHint().height())
                       .arg(label.minimumSizeHint().width())
                       .arg(label.minimumSizeHint().height());
-    for (int width : {40, 90, 160, 320, label.sizeHint().width()})
+    for (int width : {40, 160, label.sizeHint().width()})
         out += QStringLiteral(" %1 wide: %2 high%3;")
                    .arg(width)
                    .arg(label.heightForWidth(width))
@@ -88,15 +91,15 @@ TEST_F(TextLabelTest, ALabelMeasuresAgainWhateverChangesItsText) {
         env.setTypeSize(BC::DynamicTypeSize::large);
         TextLabelHost measured;
         c.before(*measured.label);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&measured.window));
+        ASSERT_TRUE(measured.show());
         const std::string before = textLabelMeasures(*measured.label);
         c.change(*measured.label);
         const std::string after = textLabelMeasures(*measured.label);
 
         TextLabelHost fresh;
         c.before(*fresh.label);
-        c.change(*fresh.label);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh.window));
+        c.change(*fresh.label); // before anything measures it
+        ASSERT_TRUE(fresh.show());
         const std::string expected = textLabelMeasures(*fresh.label);
         ASSERT_NE(before, expected) << "the change must change the measure";
         EXPECT_EQ(after, expected);

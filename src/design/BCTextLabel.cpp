@@ -65,7 +65,14 @@ void BCTextLabel::setPrefersNaturalWidth(bool on) {
 
 QSize BCTextLabel::sizeHint() const {
     if (!m_naturalWidth || !wordWrap())
-        return QLabel::sizeHint();
+        return QLabel::sizeHint(); // cached by QLabel
+    checkMeasures();
+    if (!m_sizeHint)
+        m_sizeHint = measureSizeHint();
+    return *m_sizeHint;
+}
+
+QSize BCTextLabel::measureSizeHint() const {
     // Measured the way QLabel lays its text out, so that at this width it keeps one line
     // per paragraph.
     const QFontMetrics fm(font());
@@ -101,13 +108,12 @@ int textWidth(const QLabel* label, int width) {
 bool BCTextLabel::breaksWordsAt(int width) const {
     if (!wordWrap() || text().isEmpty())
         return false;
-    const QString key = font().key() + QLatin1Char('\x1f') + text();
-    if (key != m_widestKey) {
+    checkMeasures();
+    if (!m_widest) {
         // Wrapped at every break opportunity, the widest line is the widest unbreakable run.
         m_widest = QFontMetrics(font()).boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, text()).width();
-        m_widestKey = key;
     }
-    return m_widest > textWidth(this, width);
+    return *m_widest > textWidth(this, width);
 }
 
 double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const {
@@ -130,28 +136,39 @@ double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const
 }
 
 QSize BCTextLabel::minimumSizeHint() const {
-    QSize size = QLabel::minimumSizeHint();
     if (!wordWrap() || !BCKit::accessibilitySize())
-        return size;
-    const QMargins m = contentsMargins();
-    const int floor = 6 * QFontInfo(font()).pixelSize() + m.left() + m.right() + 2 * margin();
-    if (size.width() > floor)
-        size = QSize(floor, heightForWidth(floor));
-    return size;
+        return QLabel::minimumSizeHint(); // cached by QLabel
+    checkMeasures();
+    if (!m_minimumSizeHint) {
+        QSize size = QLabel::minimumSizeHint();
+        const QMargins m = contentsMargins();
+        const int floor = 6 * QFontInfo(font()).pixelSize() + m.left() + m.right() + 2 * margin();
+        if (size.width() > floor)
+            size = QSize(floor, heightForWidth(floor));
+        m_minimumSizeHint = size;
+    }
+    return *m_minimumSizeHint;
 }
 
-BCTextLabel::HeightInputs BCTextLabel::heightInputs() const {
-    return HeightInputs{font(),    text(),   int(alignment()),  wordWrap(),
-                        indent(),  margin(), contentsMargins(), int(textFormat())};
+BCTextLabel::MeasureInputs BCTextLabel::measureInputs() const {
+    return MeasureInputs{font(),   text(),   int(alignment()), wordWrap(),
+                         indent(), margin(), contentsMargins(), int(textFormat())};
+}
+
+void BCTextLabel::checkMeasures() const {
+    MeasureInputs inputs = measureInputs();
+    if (inputs == m_measured)
+        return;
+    m_measured = std::move(inputs);
+    m_widest.reset();
+    m_sizeHint.reset();
+    m_minimumSizeHint.reset();
+    for (MeasuredHeight& entry : m_heights)
+        entry = MeasuredHeight{};
 }
 
 int BCTextLabel::heightForWidth(int width) const {
-    HeightInputs inputs = heightInputs();
-    if (!(inputs == m_heightInputs)) {
-        m_heightInputs = std::move(inputs);
-        for (MeasuredHeight& entry : m_heights)
-            entry = MeasuredHeight{};
-    }
+    checkMeasures();
     for (const MeasuredHeight& entry : m_heights)
         if (entry.width == width)
             return entry.height;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 class QTextLayout;
 
@@ -46,9 +47,9 @@ private:
     bool applyColor();
     // The text laid out in `width`, breaking inside words where one is wider; its height.
     double layOutBreakingWords(QTextLayout& layout, double width) const;
-    // What a height for a width depends on besides the width: font, text and the label's
-    // own layout settings.
-    struct HeightInputs {
+    // Everything a measure depends on besides the width: font (which follows the text size
+    // and the style), text and the label's own layout settings.
+    struct MeasureInputs {
         QFont font;
         QString text;
         int alignment = 0;
@@ -57,25 +58,31 @@ private:
         int margin = 0;
         QMargins contentsMargins;
         int textFormat = 0;
-        bool operator==(const HeightInputs&) const = default;
+        bool operator==(const MeasureInputs&) const = default;
     };
-    HeightInputs heightInputs() const;
+    MeasureInputs measureInputs() const;
+    // Forgets every measure taken when an input has changed since.
+    void checkMeasures() const;
     int measureHeightForWidth(int width) const;
+    QSize measureSizeHint() const;
 
     FontFunction m_font;
     std::function<void(QFont&)> m_adjust;
     BCColor m_color;
     bool m_naturalWidth = true;
-    // The widest unbreakable run, for the text and font it was measured with.
-    mutable QString m_widestKey;
-    mutable int m_widest = 0;
-    // The last heights measured (a layout asks for the same widths again and again, and each
-    // answer lays the whole text out), for the key they were measured with.
+    // The measures taken for m_measured (a layout asks for the same ones again and again,
+    // and each answer lays the whole text out).
+    mutable MeasureInputs m_measured;
+    // The widest unbreakable run.
+    mutable std::optional<int> m_widest;
+    // For the natural width and for an accessibility text size, the paths that measure here.
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QSize> m_minimumSizeHint;
+    // The last heights measured, one per width.
     struct MeasuredHeight {
         int width = -1;
         int height = 0;
     };
-    mutable HeightInputs m_heightInputs;
     mutable MeasuredHeight m_heights[4];
     mutable int m_nextHeight = 0;
 };

@@ -861,7 +861,10 @@ void DesktopDrillCatalog::placeSort() {
     int filters = 0;
     int shown = 0;
     for (int i = 0; i < m_filterRow->count(); ++i)
-        if (QWidget* widget = m_filterRow->itemAt(i)->widget(); widget && widget != m_sort && !widget->isHidden()) {
+        // A button just built is shown by its layout a moment later; only one hidden on purpose
+        // (Clear without filters) takes no room.
+        if (QWidget* widget = m_filterRow->itemAt(i)->widget();
+            widget && widget != m_sort && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
             filters += widget->sizeHint().width();
             ++shown;
         }
@@ -881,6 +884,9 @@ void DesktopDrillCatalog::placeSort() {
 
 bool DesktopDrillCatalog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_filterBar && event->type() == QEvent::Resize)
+        placeSort();
+    // A new text size measures the filters again.
+    if (watched == m_filterBar && event->type() == QEvent::FontChange)
         placeSort();
     if (watched == m_sourcesColumn && event->type() == QEvent::LayoutRequest)
         fitColumns();

@@ -1,10 +1,12 @@
 // The Drills section's own categories against the development backend on a loopback port:
 // filtering by them, a coach's new, rename and archive, and what members see.
+#include "design/BCEnvironment.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "design/BCAlert.h"
 #include "support/devbackend/DevBackendViewTest.h"
 
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDialog>
 #include <QStyle>
@@ -120,6 +122,36 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     ASSERT_TRUE(waitFor([&] { settle(); return !labels(library->categories()).contains("Team picks"); }));
     EXPECT_FALSE(library->catalog().categoryIDs.contains(ownID));
     EXPECT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillsCategory-" + ownID); }));
+}
+
+// At the largest text size the filters stand one under another, also after they are built
+// again (a filter chosen): buttons just built are shown by their layout a moment later, and
+// were counted as taking no room, which left them squeezed on one line.
+TEST_F(DrillCategoriesTest, TheFilterButtonsHoldTheirTitlesWhenBuiltAgainAtTheLargestTextSize) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility5);
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    view.resize(1400, 800);
+    settle();
+    const auto titlesFit = [&] {
+        int fitting = 0;
+        for (auto* button : catalog.findChildren<QToolButton*>())
+            if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible()) {
+                if (button->width() < button->fontMetrics().horizontalAdvance(button->text()))
+                    return false;
+                ++fitting;
+            }
+        return fitting > 0;
+    };
+    EXPECT_TRUE(waitFor([&] { settle(); return titlesFit(); }));
+    const auto library = view.library();
+    DrillCatalog chosen = library->catalog();
+    chosen.fitsOnly = !chosen.fitsOnly;
+    library->setCatalog(chosen);
+    settle();
+    EXPECT_TRUE(titlesFit());
 }
 
 // The sort box above the drills shows its whole choice, whichever is chosen and however

@@ -162,17 +162,24 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
     DesktopDrillCatalog& catalog = openDrills(view);
     auto* sort = find<QComboBox>(&catalog, "macDrillsSort");
     ASSERT_GT(sort->count(), 1);
-    QList<QToolButton*> filters;
-    for (auto* button : catalog.findChildren<QToolButton*>())
-        if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible())
-            filters << button;
-    ASSERT_FALSE(filters.isEmpty());
+    // The filters are built again when the library's next training arrives: each look finds
+    // the buttons shown now.
+    const auto firstFilter = [&]() -> QToolButton* {
+        for (auto* button : catalog.findChildren<QToolButton*>())
+            if (button->objectName().startsWith("macDrillsFilter-") && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(firstFilter());
     // Wide, it ends the filters' line; narrow, it takes a line under them.
     for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{900, false}}) {
         SCOPED_TRACE(width);
         view.resize(width, 800);
-        settle();
-        EXPECT_EQ(sort->geometry().top() < filters.first()->geometry().bottom(), besideFilters);
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            QToolButton* filter = firstFilter();
+            return filter && (sort->geometry().top() < filter->geometry().bottom()) == besideFilters;
+        }));
         for (int i = 0; i < sort->count(); ++i) {
             QStyleOptionComboBox option;
             option.initFrom(sort);

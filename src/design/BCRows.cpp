@@ -39,6 +39,13 @@ public:
         BCKit::setHidden(this);
     }
 
+    void setRank(std::optional<int> rank) {
+        if (m_rank == rank)
+            return;
+        m_rank = rank;
+        updateGeometry();
+        update();
+    }
     bool onDisc() const { return m_rank && *m_rank >= 1 && *m_rank <= 3; }
     QFont textFont() const { return onDisc() ? subheadlineBold() : BC::Typography::headline(); }
 
@@ -191,18 +198,43 @@ QString BCRankRow::accessibilityText() const {
     return parts.join(QStringLiteral(", "));
 }
 
+void BCRankRow::setRank(std::optional<int> rank) {
+    if (m_rank == rank)
+        return;
+    m_rank = rank;
+    showRank();
+    settle();
+}
+
+void BCRankRow::setName(const QString& name) {
+    if (m_name == name)
+        return;
+    m_name = name;
+    showName();
+    settle();
+}
+
 void BCRankRow::setImageURL(std::optional<QUrl> url) {
     if (m_imageURL == url)
         return;
     m_imageURL = std::move(url);
-    rebuild();
+    showImage();
 }
 
 void BCRankRow::setDetail(std::optional<QString> detail) {
     if (m_detail == detail)
         return;
     m_detail = std::move(detail);
-    rebuild();
+    showDetail();
+    settle();
+}
+
+void BCRankRow::setValue(qint64 value) {
+    if (m_value == value)
+        return;
+    m_value = value;
+    showValue();
+    settle();
 }
 
 void BCRankRow::setValueLabel(const QString& label) {
@@ -214,28 +246,86 @@ void BCRankRow::setMovement(std::optional<int> movement) {
     if (m_movement == movement)
         return;
     m_movement = movement;
-    rebuild();
+    showMovement();
+    settle();
 }
 
 void BCRankRow::setIsCurrentUser(bool on) {
     if (m_isCurrentUser == on)
         return;
     m_isCurrentUser = on;
-    rebuild();
+    showCurrentUser();
+    showTrailing();
+    settle();
 }
 
 void BCRankRow::setIsGuest(bool on) {
     if (m_isGuest == on)
         return;
     m_isGuest = on;
-    rebuild();
+    showTrailing();
+    settle();
 }
 
 void BCRankRow::setMarks(QList<Mark> marks) {
     if (m_marks == marks)
         return;
     m_marks = std::move(marks);
-    rebuild();
+    showTrailing();
+    settle();
+}
+
+void BCRankRow::setValues(std::optional<int> rank, const QString& name, std::optional<QUrl> imageURL,
+                          std::optional<QString> detail, qint64 value, const QString& valueLabel,
+                          std::optional<int> movement, bool isCurrentUser, bool isGuest, QList<Mark> marks) {
+    bool changed = false;
+    if (m_rank != rank) {
+        m_rank = rank;
+        showRank();
+        changed = true;
+    }
+    // The avatar follows the ring first, so that a new avatar is made with the new name and picture.
+    const bool ring = m_isCurrentUser != isCurrentUser;
+    m_isCurrentUser = isCurrentUser;
+    if (m_name != name) {
+        m_name = name;
+        showName();
+        changed = true;
+    }
+    if (m_imageURL != imageURL) {
+        m_imageURL = std::move(imageURL);
+        showImage();
+    }
+    if (ring) {
+        showCurrentUser();
+        changed = true;
+    }
+    if (m_detail != detail) {
+        m_detail = std::move(detail);
+        showDetail();
+        changed = true;
+    }
+    if (m_value != value) {
+        m_value = value;
+        showValue();
+        changed = true;
+    }
+    if (m_movement != movement) {
+        m_movement = movement;
+        showMovement();
+        changed = true;
+    }
+    if (ring || m_isGuest != isGuest || m_marks != marks) {
+        m_isGuest = isGuest;
+        m_marks = std::move(marks);
+        showTrailing();
+        changed = true;
+    }
+    m_valueLabel = valueLabel;
+    if (changed)
+        settle();
+    else
+        setAccessibleName(accessibilityText());
 }
 
 namespace {
@@ -264,6 +354,18 @@ public:
         m_trailing->setVisible(true);
         updateGeometry();
     }
+    // A badge or mark made later, in its place among the others; shown with the line.
+    void insertTrailing(int index, QWidget* w) {
+        w->setParent(m_trailing);
+        m_trailingRow->insertWidget(index, w, 0, Qt::AlignVCenter);
+        w->show();
+    }
+    // Whether anything stands after the name (the trailing parts that do are shown).
+    void setTrailingShown(bool on) {
+        m_trailing->setVisible(on);
+        updateGeometry();
+    }
+    QLayout* trailingLayout() const { return m_trailingRow; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         if (!m_name)
@@ -284,9 +386,8 @@ public:
         return {w, heightForWidth(w)};
     }
 
-protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
+    // Places the name and the trailing parts in the line's size.
+    void place() {
         if (!m_name)
             return;
         const int w = width();
@@ -307,6 +408,12 @@ protected:
         }
     }
 
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        place();
+    }
+
 private:
     static constexpr int kSpacing = 6;
     bool hasTrailing() const { return !m_trailing->isHidden(); }
@@ -317,6 +424,20 @@ private:
     QHBoxLayout* m_trailingRow;
     BCTextLabel* m_name = nullptr;
 };
+
+// Made after the row was built: kept out of the accessibility tree as the rest of the row is.
+void hideRankPartFromAccessibility(QWidget* part) {
+    BCKit::setHidden(part);
+    for (QWidget* child : part->findChildren<QWidget*>())
+        BCKit::setHidden(child);
+}
+
+QWidget* makeRankYouBadge() {
+    return new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true);
+}
+QWidget* makeRankGuestBadge() {
+    return new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"), BCBadge::Tone::violet, true);
+}
 } // namespace
 
 void BCRankRow::rebuild() {
@@ -324,6 +445,11 @@ void BCRankRow::rebuild() {
         layout()->removeWidget(m_content);
         delete m_content;
     }
+    m_youBadge = nullptr;
+    m_guestBadge = nullptr;
+    m_markLabels.clear();
+    m_detailText = nullptr;
+    m_movementView = nullptr;
     m_content = new QWidget(this);
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_content->setMinimumHeight(60 - 20); // the row is at least 60 high with its 10-point paddings
@@ -331,42 +457,48 @@ void BCRankRow::rebuild() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    row->addWidget(new BCRankColumn(m_rank, m_content), 0, Qt::AlignVCenter);
-    row->addWidget(new BCAvatar(m_name, m_imageURL, BCAvatar::Size::md, m_isCurrentUser, m_content), 0,
-                   Qt::AlignVCenter);
+    m_rankColumn = new BCRankColumn(m_rank, m_content);
+    row->addWidget(m_rankColumn, 0, Qt::AlignVCenter);
+    m_avatar = new BCAvatar(m_name, m_imageURL, BCAvatar::Size::md, m_isCurrentUser, m_content);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
 
-    auto* nameColumn = new QWidget(m_content);
-    nameColumn->setObjectName(QStringLiteral("bc-rank-name-column"));
-    auto* column = new QVBoxLayout(nameColumn);
+    m_nameColumn = new QWidget(m_content);
+    m_nameColumn->setObjectName(QStringLiteral("bc-rank-name-column"));
+    auto* column = new QVBoxLayout(m_nameColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
 
-    auto* nameLine = new RankNameLine(nameColumn);
-    auto* nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameLine);
-    nameLine->setName(nameText);
+    auto* nameLine = new RankNameLine(m_nameColumn);
+    m_nameLine = nameLine;
+    m_nameText = new BCTextLabel(m_name, &BC::Typography::headline, BC::Colors::ink, nameLine);
+    nameLine->setName(m_nameText);
     if (m_isCurrentUser)
-        nameLine->addTrailing(new BCBadge(QStringLiteral("You"), QString(), BCBadge::Tone::accent, true));
+        nameLine->addTrailing(m_youBadge = makeRankYouBadge());
     if (m_isGuest)
-        nameLine->addTrailing(new BCBadge(QStringLiteral("Guest"), QStringLiteral("person.badge.plus"),
-                                          BCBadge::Tone::violet, true));
-    for (const Mark& mark : m_marks)
-        nameLine->addTrailing(new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint));
+        nameLine->addTrailing(m_guestBadge = makeRankGuestBadge());
+    for (const Mark& mark : m_marks) {
+        auto* symbol = new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint);
+        m_markLabels.append(symbol);
+        nameLine->addTrailing(symbol);
+    }
     column->addWidget(nameLine);
-    if (m_detail)
-        column->addWidget(
-            new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, nameColumn));
+    if (m_detail) {
+        m_detailText = new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, m_nameColumn);
+        column->addWidget(m_detailText);
+    }
 
     m_scoreGroup = new QWidget(m_content);
     m_scoreGroup->setObjectName(QStringLiteral("bc-rank-score"));
     auto* score = new QHBoxLayout(m_scoreGroup);
     score->setContentsMargins(0, 0, 0, 0);
     score->setSpacing(8);
-    if (m_movement)
-        score->addWidget(new BCMovement(*m_movement, m_scoreGroup), 0, Qt::AlignVCenter);
-    auto* valueText =
-        new BCTextLabel(formattedValue(m_value), &BC::Typography::headline, BC::Colors::ink, m_scoreGroup);
-    valueText->setWordWrap(false);
-    score->addWidget(valueText, 0, Qt::AlignVCenter);
+    if (m_movement) {
+        m_movementView = new BCMovement(*m_movement, m_scoreGroup);
+        score->addWidget(m_movementView, 0, Qt::AlignVCenter);
+    }
+    m_valueText = new BCTextLabel(formattedValue(m_value), &BC::Typography::headline, BC::Colors::ink, m_scoreGroup);
+    m_valueText->setWordWrap(false);
+    score->addWidget(m_valueText, 0, Qt::AlignVCenter);
     m_scoreGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     m_scoreInNameColumn = BCKit::accessibilitySize();
@@ -376,7 +508,7 @@ void BCRankRow::rebuild() {
         holder->addStretch(1);
         column->addLayout(holder);
     }
-    row->addWidget(nameColumn, 1, Qt::AlignVCenter);
+    row->addWidget(m_nameColumn, 1, Qt::AlignVCenter);
     if (!m_scoreInNameColumn)
         row->addWidget(m_scoreGroup, 0, Qt::AlignVCenter);
 
@@ -385,6 +517,120 @@ void BCRankRow::rebuild() {
         BCKit::setHidden(child);
     layout()->addWidget(m_content);
     setAccessibleName(accessibilityText());
+    update();
+}
+
+void BCRankRow::showRank() {
+    static_cast<BCRankColumn*>(m_rankColumn)->setRank(m_rank);
+}
+
+void BCRankRow::showName() {
+    m_nameText->setText(m_name);
+    static_cast<BCAvatar*>(m_avatar)->setName(m_name);
+}
+
+void BCRankRow::showImage() {
+    static_cast<BCAvatar*>(m_avatar)->setImageURL(m_imageURL);
+}
+
+void BCRankRow::showDetail() {
+    if (!m_detail) {
+        if (m_detailText)
+            m_detailText->hide();
+        return;
+    }
+    if (!m_detailText) {
+        m_detailText = new BCTextLabel(*m_detail, &BC::Typography::subheadline, BC::Colors::muted, m_nameColumn);
+        hideRankPartFromAccessibility(m_detailText);
+        static_cast<QVBoxLayout*>(m_nameColumn->layout())->insertWidget(1, m_detailText);
+    }
+    m_detailText->setText(*m_detail);
+    m_detailText->show();
+}
+
+void BCRankRow::showValue() {
+    m_valueText->setText(formattedValue(m_value));
+}
+
+void BCRankRow::showMovement() {
+    if (!m_movement) {
+        if (m_movementView)
+            m_movementView->hide();
+        return;
+    }
+    if (!m_movementView) {
+        m_movementView = new BCMovement(*m_movement, m_scoreGroup);
+        hideRankPartFromAccessibility(m_movementView);
+        static_cast<QHBoxLayout*>(m_scoreGroup->layout())->insertWidget(0, m_movementView, 0, Qt::AlignVCenter);
+    }
+    m_movementView->setPlaces(*m_movement);
+    m_movementView->show();
+}
+
+// The ring widens the avatar: a new one takes the old one's place.
+void BCRankRow::showCurrentUser() {
+    auto* row = static_cast<QHBoxLayout*>(m_content->layout());
+    const int index = row->indexOf(m_avatar);
+    auto* avatar = new BCAvatar(m_name, m_imageURL, BCAvatar::Size::md, m_isCurrentUser, m_content);
+    delete row->takeAt(index);
+    delete m_avatar;
+    m_avatar = avatar;
+    row->insertWidget(index, m_avatar, 0, Qt::AlignVCenter);
+    m_avatar->show();
+    update(); // the row's own background
+}
+
+void BCRankRow::showTrailing() {
+    auto* line = static_cast<RankNameLine*>(m_nameLine);
+    int index = 0;
+    if (m_isCurrentUser && !m_youBadge) {
+        m_youBadge = makeRankYouBadge();
+        hideRankPartFromAccessibility(m_youBadge);
+        line->insertTrailing(0, m_youBadge);
+    }
+    if (m_youBadge) {
+        m_youBadge->setVisible(m_isCurrentUser);
+        ++index;
+    }
+    if (m_isGuest && !m_guestBadge) {
+        m_guestBadge = makeRankGuestBadge();
+        hideRankPartFromAccessibility(m_guestBadge);
+        line->insertTrailing(index, m_guestBadge);
+    }
+    if (m_guestBadge) {
+        m_guestBadge->setVisible(m_isGuest);
+        ++index;
+    }
+    for (qsizetype i = 0; i < m_marks.size(); ++i) {
+        const Mark& mark = m_marks.at(i);
+        if (i == m_markLabels.size()) {
+            auto* symbol = new BCSymbolLabel(mark.symbol, &BC::Typography::footnote, mark.tint);
+            hideRankPartFromAccessibility(symbol);
+            m_markLabels.append(symbol);
+            line->insertTrailing(index + int(i), symbol);
+        }
+        BCSymbolLabel* symbol = m_markLabels.at(i);
+        symbol->setSymbol(mark.symbol);
+        symbol->setColorToken(mark.tint);
+        symbol->show();
+    }
+    for (qsizetype i = m_marks.size(); i < m_markLabels.size(); ++i)
+        m_markLabels.at(i)->hide();
+    line->setTrailingShown(m_isCurrentUser || m_isGuest || !m_marks.isEmpty());
+}
+
+void BCRankRow::settle() {
+    setAccessibleName(accessibilityText());
+    // Innermost first: each layout's new hints reach the one around it before that one lays out.
+    auto* line = static_cast<RankNameLine*>(m_nameLine);
+    line->trailingLayout()->activate();
+    line->updateGeometry(); // its name is placed by hand: no layout hears of the name's new size
+    m_scoreGroup->layout()->activate();
+    m_nameColumn->layout()->activate();
+    m_content->layout()->activate();
+    layout()->activate();
+    // A line of the same size is not resized, and places its new parts here.
+    line->place();
     update();
 }
 

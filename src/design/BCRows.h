@@ -72,13 +72,21 @@ public:
     bool isGuest() const { return m_isGuest; }
     QList<Mark> marks() const { return m_marks; }
 
+    // Each setter changes the drawn parts in place: the row keeps its widgets.
+    void setRank(std::optional<int> rank);
+    void setName(const QString& name);
     void setImageURL(std::optional<QUrl> url);
     void setDetail(std::optional<QString> detail);
+    void setValue(qint64 value);
     void setValueLabel(const QString& label);
     void setMovement(std::optional<int> movement);
     void setIsCurrentUser(bool on);
     void setIsGuest(bool on);
     void setMarks(QList<Mark> marks);
+    // All values at once (a list that gives a row to another person): one layout pass.
+    void setValues(std::optional<int> rank, const QString& name, std::optional<QUrl> imageURL,
+                   std::optional<QString> detail, qint64 value, const QString& valueLabel,
+                   std::optional<int> movement, bool isCurrentUser, bool isGuest, QList<Mark> marks);
 
     // The row's composed accessibility label.
     QString accessibilityText() const;
@@ -95,6 +103,18 @@ protected:
 
 private:
     void rebuild();
+    // The parts that show each value, made or hidden as the values ask.
+    void showRank();
+    void showName();
+    void showImage();
+    void showDetail();
+    void showValue();
+    void showMovement();
+    void showCurrentUser();
+    void showTrailing();
+    // After values changed in place: the label, the layouts at once (no frame shows the old
+    // arrangement) and a repaint.
+    void settle();
 
     std::optional<int> m_rank;
     QString m_name;
@@ -110,6 +130,17 @@ private:
     QWidget* m_content = nullptr;
     QWidget* m_scoreGroup = nullptr;
     bool m_scoreInNameColumn = false;
+    QWidget* m_rankColumn = nullptr;
+    QWidget* m_avatar = nullptr;
+    QWidget* m_nameColumn = nullptr;
+    QWidget* m_nameLine = nullptr;
+    BCTextLabel* m_nameText = nullptr;
+    QWidget* m_youBadge = nullptr;
+    QWidget* m_guestBadge = nullptr;
+    QList<BCSymbolLabel*> m_markLabels;
+    BCTextLabel* m_detailText = nullptr;
+    BCMovement* m_movementView = nullptr;
+    BCTextLabel* m_valueText = nullptr;
 };
 
 class BCRosterRow : public QWidget {

@@ -105,6 +105,63 @@ TEST_F(RowsTest, RankRowLabelPartsInOrder) {
         EXPECT_FALSE(t->text().contains("Team Points"));
 }
 
+// A row given new values in place (one setter at a time, or all at once) draws and reads
+// exactly as a row made with them: nothing of its former values stays.
+TEST_F(RowsTest, RankRowTakesNewValuesInPlace) {
+    const BCRankRow::Mark star{"star.fill", BC::Colors::warning, "Top scorer"};
+    const BCRankRow::Mark flame{"flame.fill", BC::Colors::danger, "On a streak"};
+    struct Values {
+        std::optional<int> rank;
+        QString name;
+        std::optional<QString> detail;
+        qint64 value;
+        std::optional<int> movement;
+        bool current, guest;
+        QList<BCRankRow::Mark> marks;
+    };
+    const Values values[] = {
+        {1, "Ana Lima", std::nullopt, 1234, std::nullopt, false, false, {}},
+        {5, "Bartholomew Featherstonehaugh-Smythe", QString("Libero"), 98765, 3, true, true, {star, flame}},
+        {2, "Bo", std::nullopt, 0, -2, false, true, {flame}},
+        {std::nullopt, "Cy Dunn", QString("Setter"), 77, 0, true, false, {star}},
+        {3, "", std::nullopt, 10, std::nullopt, false, false, {}},
+        {1, "Ana Lima", std::nullopt, 1234, std::nullopt, false, false, {}},
+    };
+    const auto make = [](const Values& v) {
+        return std::make_unique<BCRankRow>(v.rank, v.name, std::nullopt, v.detail, v.value, QString("Points"),
+                                           v.movement, v.current, v.guest, v.marks);
+    };
+    for (const bool atOnce : {false, true}) {
+        std::unique_ptr<BCRankRow> row = make(values[0]);
+        showAt(*row, 400);
+        for (size_t i = 1; i < std::size(values); ++i) {
+            const Values& v = values[i];
+            SCOPED_TRACE(std::to_string(i) + (atOnce ? " at once" : " one by one"));
+            if (atOnce) {
+                row->setValues(v.rank, v.name, std::nullopt, v.detail, v.value, QString("Points"), v.movement,
+                               v.current, v.guest, v.marks);
+            } else {
+                row->setRank(v.rank);
+                row->setName(v.name);
+                row->setDetail(v.detail);
+                row->setValue(v.value);
+                row->setMovement(v.movement);
+                row->setIsCurrentUser(v.current);
+                row->setIsGuest(v.guest);
+                row->setMarks(v.marks);
+            }
+            std::unique_ptr<BCRankRow> fresh = make(v);
+            showAt(*fresh, 400);
+            EXPECT_EQ(row->sizeHint(), fresh->sizeHint());
+            row->resize(fresh->size());
+            testsupport::ui::settle();
+            EXPECT_EQ(row->accessibleName(), fresh->accessibleName());
+            EXPECT_EQ(row->findChild<BCAvatar*>()->isCurrentUser(), v.current);
+            EXPECT_EQ(row->grab().toImage(), fresh->grab().toImage());
+        }
+    }
+}
+
 TEST_F(RowsTest, RankColumnStylesAndCurrentUserBackground) {
     struct Row {
         std::optional<int> rank;

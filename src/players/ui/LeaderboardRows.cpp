@@ -129,9 +129,16 @@ void LeaderboardRows::fill() {
         clearRows();
         return;
     }
+    // Rows that leave reach show the members coming into it; a row with the focus or held
+    // down is not given to another member under the user's hands.
+    QList<RankingRow*> spare;
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (it.key() < first || it.key() > last) {
-            dropLeaderboardRow(it.value());
+            RankingRow* row = it.value();
+            if (row->hasFocus() || row->isDown())
+                dropLeaderboardRow(row);
+            else
+                spare.append(row);
             it = m_rows.erase(it);
         } else {
             ++it;
@@ -139,15 +146,22 @@ void LeaderboardRows::fill() {
     }
     for (qsizetype i = first; i <= last; ++i) {
         RankingRow*& row = m_rows[i];
-        if (!row) {
-            const RankMetrics::Ranked& pair = m_ranked.at(i);
+        const RankMetrics::Ranked& pair = m_ranked.at(i);
+        if (!row && !spare.isEmpty()) {
+            row = spare.takeLast();
+            row->setEntry(pair.entry, pair.rank, m_viewerIndex == i, m_metric);
+        } else if (!row) {
             row = new RankingRow(m_store, pair.entry, pair.rank, m_viewerIndex == i, m_metric, this);
-            const Leaderboard::Entry entry = pair.entry;
-            connect(row, &QAbstractButton::clicked, this, [this, entry] { emit chosen(entry); });
+            connect(row, &QAbstractButton::clicked, this, [this, row] {
+                const Leaderboard::Entry entry = row->entry(); // a copy: the list may reuse the row meanwhile
+                emit chosen(entry);
+            });
         }
         row->setGeometry(rowRect(i));
         row->show();
     }
+    for (RankingRow* row : std::as_const(spare))
+        dropLeaderboardRow(row);
 }
 
 bool LeaderboardRows::viewerShown(double share) const {

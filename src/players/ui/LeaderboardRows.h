@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the leaderboard lens, built lazily: the list takes the height of all its
 // rows, but only the rows within reach of the scroll area's viewport exist as widgets;
-// they are made as they scroll into reach and dropped as they leave it. Rows share one
+// a row that scrolls out of reach shows a member coming into it (rows are made only when
+// none is free, and dropped when more are free than needed). Rows share one
 // height and are drawn with a divider inset under the rank between them.
 #include "club/leagues/RankMetric.h"
 

@@ -102,8 +102,8 @@ QString RankingRow::spokenLabel(const Leaderboard::Entry& entry, qint64 rank, bo
 RankingRow::RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric,
                        QWidget* parent)
     : QAbstractButton(parent), m_store(store), m_entry(std::move(entry)),
-      m_picture(this, [this] { return m_store.avatarURL(m_entry.id, m_entry.image); },
-                [this](const std::optional<QUrl>& url) { m_row->setImageURL(url); }) {
+      m_picture(this, [this] { return std::pair(m_entry.id, m_store.avatarURL(m_entry.id, m_entry.image)); },
+                [this](const std::pair<QString, std::optional<QUrl>>& picture) { m_row->setImageURL(picture.second); }) {
     setObjectName(QStringLiteral("leaderboard-row-") + m_entry.id);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(this);
@@ -115,6 +115,16 @@ RankingRow::RankingRow(AppStore& store, Leaderboard::Entry entry, qint64 rank, b
     m_row->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_row);
     setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
+}
+
+void RankingRow::setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric) {
+    m_entry = std::move(entry);
+    setObjectName(QStringLiteral("leaderboard-row-") + m_entry.id);
+    m_row->setValues(int(rank), shownName(m_entry.name), m_store.avatarURL(m_entry.id, m_entry.image), std::nullopt,
+                     RankMetrics::value(metric, m_entry), valueLabel(metric), std::nullopt, isViewer,
+                     m_entry.isGuest.value_or(false), marks(m_entry));
+    setAccessibleName(spokenLabel(m_entry, rank, isViewer, metric));
+    m_picture.flush();
 }
 
 void RankingRow::loadCovers(AppStore& store, BCViewTasks* tasks) {

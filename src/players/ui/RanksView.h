@@ -53,6 +53,9 @@ public:
     // Loads the team's covers while `tasks`' view shows: once for all rows of a list.
     static void loadCovers(AppStore& store, BCViewTasks* tasks);
 
+    // Shows another member in this row (the list reuses rows that scroll out of reach).
+    void setEntry(Leaderboard::Entry entry, qint64 rank, bool isViewer, RankMetric metric);
+
     const Leaderboard::Entry& entry() const { return m_entry; }
     BCRankRow* row() const { return m_row; }
     QSize sizeHint() const override;
@@ -64,7 +67,8 @@ private:
     AppStore& m_store;
     Leaderboard::Entry m_entry;
     BCRankRow* m_row = nullptr;
-    BCRender<std::optional<QUrl>> m_picture;
+    // The member's id with the picture: a row given to another member takes the new one's.
+    BCRender<std::pair<QString, std::optional<QUrl>>> m_picture;
 };
 
 class RanksView : public QWidget {

@@ -4,6 +4,9 @@
 #include "support/devbackend/DevBackendViewTest.h"
 
 #include "design/BCAvatar.h"
+#include "design/BCBadge.h"
+#include "design/BCRows.h"
+#include "design/BCSymbolLabel.h"
 #include "design/BCButton.h"
 #include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
@@ -429,6 +432,187 @@ TEST_F(PlayerTextsTest, TheLeaderboardBuildsOnlyTheRowsWithinReach) {
     EXPECT_EQ(viewer->geometry(), rows->rowRect(150));
 }
 
+// The list gives a row that scrolls out of reach to the member coming into it: the row then
+// shows that member whole (name, figures, picture, badges, marks, ring, spoken label) and
+// nothing of the one before, and draws exactly as a row made for that member would.
+TEST_F(PlayerTextsTest, ARowGivenToAnotherMemberShowsOnlyThatMember) {
+    QTemporaryDir support;
+    AppStore board(support.path());
+    Team team;
+    team.id = "team";
+    team.name = "First Team";
+    board.setActiveTeam(team);
+    APIContracts::Bootstrap boot;
+    boot.user.id = "member-40";
+    board.setBootstrap(boot);
+    Leaderboard entries;
+    for (int i = 0; i < 90; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        // Names of different lengths: one that does not fit beside its badges puts them under it.
+        e.name = i % 7 == 3 ? "Alexandrina Konstantinopoulou-Vandersteen " + QString::number(i)
+                            : "Player " + QString::number(i);
+        e.totalPoints = 100000 - i * 997;
+        // Pictures on a closed loopback port: every load fails at once, offline.
+        e.image = "https://127.0.0.1:9/" + e.id + ".png";
+        e.isGuest = i % 5 == 0;
+        if (i % 4 == 0)
+            e.sideQuestMedals = QList<SideQuests::EarnedMedal>{{SideQuests::Quest::scout, SideQuests::Medal::gold},
+                                                               {SideQuests::Quest::driver, SideQuests::Medal::bronze}};
+        else if (i % 3 == 0)
+            e.sideQuestMedals = QList<SideQuests::EarnedMedal>{{SideQuests::Quest::driver, SideQuests::Medal::silver}};
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    RanksView ranks(board);
+    ranks.resize(600, 500);
+    ranks.show();
+    settle();
+    LeaderboardRows* rows = ranks.rows();
+    const QList<RankMetrics::Ranked> ranked = RankMetrics::ranked(RankMetric::points, entries.leaderboard);
+    ASSERT_EQ(rows->count(), ranked.size());
+
+    // The texts (or symbols) of the parts of a kind that show, in reading order.
+    const auto shownTexts = [](QWidget* row, auto* kind) {
+        using Kind = std::remove_pointer_t<decltype(kind)>;
+        QList<std::pair<QPoint, QString>> parts;
+        for (Kind* part : row->findChildren<Kind*>())
+            if (part->isVisibleTo(row)) {
+                const QPoint at = part->mapTo(row, QPoint(0, 0));
+                if constexpr (std::is_same_v<Kind, BCSymbolLabel>)
+                    parts.append({{at.y(), at.x()}, part->symbol()});
+                else
+                    parts.append({{at.y(), at.x()}, part->text()});
+            }
+        std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.first.x(), a.first.y()) < std::pair(b.first.x(), b.first.y());
+        });
+        QStringList texts;
+        for (const auto& part : parts)
+            texts << part.second;
+        return texts;
+    };
+    // Each row seen so far, with the member it showed; and the rows given to another member.
+    QHash<RankingRow*, std::pair<QPointer<RankingRow>, QString>> shown;
+    QSet<RankingRow*> given;
+    QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+    for (int value = 0;; value = std::min(bar->maximum(), value + bar->pageStep() / 2)) {
+        bar->setValue(value);
+        settle();
+        for (RankingRow* row : rows->builtRows()) {
+            const qsizetype index = row->geometry().top() / (rows->rowRect(1).top());
+            ASSERT_EQ(row->geometry(), rows->rowRect(index));
+            const RankMetrics::Ranked& pair = ranked.at(index);
+            const Leaderboard::Entry& e = pair.entry;
+            const bool viewer = e.id == "member-40";
+            SCOPED_TRACE(e.id.toStdString());
+            const auto before = shown.value(row);
+            if (before.first == row && before.second != e.id)
+                given.insert(row);
+            EXPECT_EQ(row->entry().id, e.id);
+            EXPECT_EQ(row->objectName(), "leaderboard-row-" + e.id);
+            EXPECT_EQ(row->accessibleName(), RankingRow::spokenLabel(e, pair.rank, viewer, RankMetric::points));
+            BCRankRow* drawn = row->row();
+            EXPECT_EQ(drawn->rank(), pair.rank);
+            EXPECT_EQ(drawn->accessibleName(), drawn->accessibilityText());
+            EXPECT_TRUE(drawn->accessibleName().startsWith(QString("Rank %1, %2").arg(pair.rank).arg(e.name)));
+            EXPECT_EQ(drawn->imageURL(), board.avatarURL(e.id, e.image));
+            // What shows: the name and the grouped points, the badges and marks of this member only.
+            EXPECT_EQ(shownTexts(drawn, (BCTextLabel*)nullptr),
+                      (QStringList{e.name, BCRankRow::formattedValue(e.totalPoints)}));
+            QStringList badges;
+            if (viewer)
+                badges << "You";
+            if (e.isGuest.value_or(false))
+                badges << "Guest";
+            EXPECT_EQ(shownTexts(drawn, (BCBadge*)nullptr), badges);
+            QStringList marks;
+            for (const BCRankRow::Mark& mark : RankingRow::marks(e))
+                marks << mark.symbol;
+            EXPECT_EQ(shownTexts(drawn, (BCSymbolLabel*)nullptr), marks);
+            EXPECT_EQ(drawn->marks(), RankingRow::marks(e));
+            const QList<BCAvatar*> avatars = drawn->findChildren<BCAvatar*>();
+            ASSERT_EQ(avatars.size(), 1);
+            EXPECT_EQ(avatars.first()->name(), e.name);
+            EXPECT_EQ(avatars.first()->imageURL(), board.avatarURL(e.id, e.image));
+            EXPECT_EQ(avatars.first()->isCurrentUser(), viewer);
+            // Drawn as a row made for this member, in the same place.
+            RankingRow fresh(board, e, pair.rank, viewer, RankMetric::points, rows);
+            fresh.setGeometry(row->geometry());
+            fresh.show();
+            settle();
+            EXPECT_EQ(fresh.grab().toImage(), row->grab().toImage());
+        }
+        for (RankingRow* row : rows->builtRows())
+            shown.insert(row, {row, row->entry().id});
+        if (value == bar->maximum())
+            break;
+    }
+    EXPECT_GT(given.size(), 10) << "rows that left reach were given to the members coming into it";
+
+    // A press on a row given to another member chooses that member.
+    RankingRow* last = find<RankingRow>(&ranks, "leaderboard-row-member-89");
+    ASSERT_TRUE(given.contains(last));
+    std::optional<QString> chosen;
+    QObject::disconnect(rows, &LeaderboardRows::chosen, &ranks, nullptr); // the peek needs a signed-in store
+    QObject::connect(rows, &LeaderboardRows::chosen, &ranks, [&](const Leaderboard::Entry& e) { chosen = e.id; });
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    EXPECT_EQ(chosen, "member-89");
+}
+
+// Scrolled through, the list draws exactly as one made afresh where it stands, light and dark.
+TEST_F(PlayerTextsTest, AScrolledLeaderboardDrawsAsOneMadeWhereItStands) {
+    QTemporaryDir support;
+    AppStore board(support.path());
+    Team team;
+    team.id = "team";
+    team.name = "First Team";
+    board.setActiveTeam(team);
+    APIContracts::Bootstrap boot;
+    boot.user.id = "member-30";
+    board.setBootstrap(boot);
+    Leaderboard entries;
+    for (int i = 0; i < 60; ++i) {
+        Leaderboard::Entry e;
+        e.id = "member-" + QString::number(i);
+        e.name = i % 5 == 2 ? "Bartholomew Featherstonehaugh " + QString::number(i) : "Player " + QString::number(i);
+        e.totalPoints = 5000 - i * 71;
+        e.isGuest = i % 6 == 0;
+        if (i % 4 == 1)
+            e.sideQuestMedals = QList<SideQuests::EarnedMedal>{{SideQuests::Quest::scout, SideQuests::Medal::gold}};
+        entries.leaderboard.append(e);
+    }
+    board.setLeaderboard(entries);
+    const QString appearance = BCEnvironment::instance().preferredAppearance();
+    for (const char* scheme : {"light", "dark"}) {
+        BCEnvironment::instance().setPreferredAppearance(scheme);
+        RanksView ranks(board);
+        ranks.resize(600, 500);
+        ranks.show();
+        settle();
+        QScrollBar* bar = ranks.scrollArea()->verticalScrollBar();
+        for (const double at : {0.3, 0.5, 1.0}) {
+            SCOPED_TRACE(std::string(scheme) + " " + std::to_string(at));
+            const int target = int(bar->maximum() * at);
+            // Step by step from where it stands, as a wheel does.
+            for (int value = bar->value(); value != target;
+                 value = value < target ? std::min(target, value + 90) : std::max(target, value - 90)) {
+                bar->setValue(value);
+                settle();
+            }
+            bar->setValue(target);
+            settle();
+            const QImage scrolled = ranks.grab().toImage();
+            ranks.rows()->setRows(RankMetrics::ranked(RankMetric::points, entries.leaderboard), RankMetric::points,
+                                  QString("member-30"));
+            settle();
+            ASSERT_EQ(bar->value(), target);
+            EXPECT_EQ(ranks.grab().toImage(), scrolled);
+        }
+    }
+    BCEnvironment::instance().setPreferredAppearance(appearance);
+}
+
 // The viewer's row, ringed, is as tall as its avatar and the ring: the rows' one height was
 // measured on rows without the ring, which cut it at the top and bottom.
 TEST_F(PlayerTextsTest, TheViewersAvatarRingShowsWholeInItsRow) {
@@ -509,8 +693,10 @@ TEST_F(PlayerPagesTest, TheRanksListPinsTheViewerAndOpensAPeek) {
     ranks.setLens(RanksLens::points);
     settle();
 
-    qobject_cast<QAbstractButton*>(findAll(&ranks, "leaderboard-row-").first())->click();
+    auto* pressed = qobject_cast<RankingRow*>(findAll(&ranks, "leaderboard-row-").first());
+    pressed->click();
     ASSERT_TRUE(ranks.peek());
+    EXPECT_EQ(ranks.peek()->entry.id, pressed->entry().id) << "the peek shows the member the row shows";
     ASSERT_TRUE(waitFor([] {
         settle();
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -125,8 +125,10 @@ void BM_LeaderboardVersusPlain(benchmark::State& state) {
     }
     state.counters["lens/plain paint"] = lensPaint / plainPaint;
     state.counters["lens/plain scroll"] = lensScroll / plainScroll;
-    std::printf("leaderboard %d rows: lens/plain first paint %.2f, scroll %.2f\n", kRows, lensPaint / plainPaint,
-                lensScroll / plainScroll);
+    std::printf("leaderboard %d rows: lens/plain first paint %.2f, scroll %.2f (lens %.1f ms / plain %.1f ms, "
+                "scroll %.1f ms / %.1f ms)\n",
+                kRows, lensPaint / plainPaint, lensScroll / plainScroll, lensPaint * 1e3, plainPaint * 1e3,
+                lensScroll * 1e3, plainScroll * 1e3);
 }
 BENCHMARK(BM_LeaderboardVersusPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 

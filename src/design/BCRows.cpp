@@ -284,7 +284,7 @@ void BCRankRow::setValues(std::optional<int> rank, const QString& name, std::opt
         showRank();
         changed = true;
     }
-    // The avatar follows the ring first, so that a new avatar is made with the new name and picture.
+    // The ring goes on or off last: the avatar it makes anew takes the new name and picture.
     const bool ring = m_isCurrentUser != isCurrentUser;
     m_isCurrentUser = isCurrentUser;
     if (m_name != name) {

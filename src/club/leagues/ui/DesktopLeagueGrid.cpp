@@ -29,11 +29,6 @@ QString desktopGridLongDate(const TeamLeague::Match& match) {
     return leagueLongDateText(match.fixture(match.home.uuid));
 }
 
-// Laid-out texts and elided names, kept for the process: the same results, dates, badges and
-// names come back in every cell, every paint and every league, and laying a text out shapes
-// it each time. Bounded: emptied when full.
-constexpr qsizetype kDesktopGridTextsKept = 2048;
-
 struct DesktopGridLineKey {
     QFont font;
     int dpi; // fonts compare equal across devices of another resolution
@@ -49,62 +44,6 @@ struct DesktopGridLine {
     double height = 0;
 };
 
-// One line laid out as QPainter::drawText(rect, flags, text) lays it out, left to right.
-const DesktopGridLine& desktopGridLine(const QFont& font, int dpi, const QString& text) {
-    static QHash<DesktopGridLineKey, DesktopGridLine> lines;
-    const DesktopGridLineKey key{font, dpi, text};
-    auto it = lines.constFind(key);
-    if (it != lines.cend())
-        return *it;
-    if (lines.size() >= kDesktopGridTextsKept)
-        lines.clear();
-    DesktopGridLine line;
-    line.layout = std::make_shared<QTextLayout>(text, font);
-    line.layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    line.layout->setTextOption(option);
-    line.layout->beginLayout();
-    QTextLine first = line.layout->createLine();
-    if (first.isValid()) {
-        first.setLineWidth(0x01000000);
-        first.setPosition(QPointF(0, 0));
-        line.height = first.ascent() + first.descent();
-        line.width = first.naturalTextWidth();
-        line.advance = first.horizontalAdvance();
-    }
-    line.layout->endLayout();
-    return *lines.insert(key, std::move(line));
-}
-
-// Draws one line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the left
-// and centred vertically, with the same pixels as QPainter::drawText(r, flags, text), from a
-// layout kept for the text.
-void desktopGridDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
-    if (text.isEmpty() || p.pen().style() == Qt::NoPen)
-        return;
-    if (p.layoutDirection() != Qt::LeftToRight) {
-        p.drawText(r, int(flags), text);
-        return;
-    }
-    const DesktopGridLine& line = desktopGridLine(p.font(), p.device()->logicalDpiY(), text);
-    if (line.layout->lineCount() == 0)
-        return;
-    const double yoff = flags & Qt::AlignVCenter ? (r.height() - line.height) / 2 : 0;
-    const bool centred = flags & Qt::AlignHCenter;
-    const QRectF bounds(r.x() + (centred ? (r.width() - line.width) / 2 : 0), r.y() + yoff, line.width, line.height);
-    const bool clip = !r.contains(bounds);
-    if (clip) {
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-    }
-    line.layout->lineAt(0).draw(&p, QPointF(r.x() + (centred ? (r.width() - line.advance) / 2 : 0), r.y() + yoff));
-    if (clip)
-        p.restore();
-}
-
 struct DesktopGridElidedKey {
     QFont font;
     QString text;
@@ -113,17 +52,77 @@ struct DesktopGridElidedKey {
 };
 size_t qHash(const DesktopGridElidedKey& key, size_t seed) { return qHashMulti(seed, key.font, key.text, key.width); }
 
-const QString& desktopGridElided(const QFont& font, const QString& text, int width) {
-    static QHash<DesktopGridElidedKey, QString> elided;
-    const DesktopGridElidedKey key{font, text, width};
-    auto it = elided.constFind(key);
-    if (it == elided.cend()) {
-        if (elided.size() >= kDesktopGridTextsKept)
-            elided.clear();
-        it = elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+} // namespace
+
+// The grid's laid-out texts and elided names, kept from paint to paint: laying a text out
+// shapes it each time. Only the fonts of one text size come into use at a time: emptied when
+// the size changes.
+struct DesktopResultsGrid::Texts {
+    QHash<DesktopGridLineKey, DesktopGridLine> lines;
+    QHash<DesktopGridElidedKey, QString> elided;
+
+    // One line laid out as QPainter::drawText(rect, flags, text) lays it out, left to right.
+    const DesktopGridLine& line(const QFont& font, int dpi, const QString& text) {
+        const DesktopGridLineKey key{font, dpi, text};
+        auto it = lines.constFind(key);
+        if (it != lines.cend())
+            return *it;
+        DesktopGridLine line;
+        line.layout = std::make_shared<QTextLayout>(text, font);
+        line.layout->setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        line.layout->setTextOption(option);
+        line.layout->beginLayout();
+        QTextLine first = line.layout->createLine();
+        if (first.isValid()) {
+            first.setLineWidth(0x01000000);
+            first.setPosition(QPointF(0, 0));
+            line.height = first.ascent() + first.descent();
+            line.width = first.naturalTextWidth();
+            line.advance = first.horizontalAdvance();
+        }
+        line.layout->endLayout();
+        return *lines.insert(key, std::move(line));
     }
-    return *it;
-}
+
+    // Draws one line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the
+    // left and centred vertically, with the same pixels as QPainter::drawText(r, flags, text).
+    void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
+        if (text.isEmpty() || p.pen().style() == Qt::NoPen)
+            return;
+        if (p.layoutDirection() != Qt::LeftToRight) {
+            p.drawText(r, int(flags), text);
+            return;
+        }
+        const DesktopGridLine& kept = line(p.font(), p.device()->logicalDpiY(), text);
+        if (kept.layout->lineCount() == 0)
+            return;
+        const double yoff = flags & Qt::AlignVCenter ? (r.height() - kept.height) / 2 : 0;
+        const bool centred = flags & Qt::AlignHCenter;
+        const QRectF bounds(r.x() + (centred ? (r.width() - kept.width) / 2 : 0), r.y() + yoff, kept.width, kept.height);
+        const bool clip = !r.contains(bounds);
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        kept.layout->lineAt(0).draw(&p, QPointF(r.x() + (centred ? (r.width() - kept.advance) / 2 : 0), r.y() + yoff));
+        if (clip)
+            p.restore();
+    }
+
+    const QString& elide(const QFont& font, const QString& text, int width) {
+        const DesktopGridElidedKey key{font, text, width};
+        auto it = elided.constFind(key);
+        if (it == elided.cend())
+            it = elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        return *it;
+    }
+};
+
+namespace {
 
 // One paint's cell shapes: the cells share a few sizes, fills and borders, so each shape is
 // drawn once into a picture, onto nothing, per look and place within a device pixel, and
@@ -340,13 +339,19 @@ QList<QList<DesktopResultsGrid::Cell>> DesktopResultsGrid::cells(const TeamLeagu
 DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<QString> selected,
                                        std::optional<qint64> highlight, QSize cell, QWidget* parent)
     : QWidget(parent), m_league(league), m_selected(std::move(selected)), m_highlight(highlight), m_minimumCell(cell), m_cell(cell),
-      m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)) {
+      m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)),
+      m_texts(std::make_unique<Texts>()) {
     setObjectName(QStringLiteral("league-results-grid"));
     setMouseTracking(true);
     setAccessibleName(tr("Results grid"));
     measure();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { measure(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        *m_texts = {};
+        measure();
+    });
 }
+
+DesktopResultsGrid::~DesktopResultsGrid() = default;
 
 // The fonts the cells, headers and names are painted in.
 namespace {
@@ -463,7 +468,7 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
         }
         p.setFont(caption);
         p.setPen((h.own ? BC::Colors::accent : BC::Colors::muted).resolve(scheme));
-        desktopGridDrawText(p, box, Qt::AlignCenter, h.badge);
+        m_texts->draw(p, box, Qt::AlignCenter, h.badge);
     }
     // Rows: the home team's name, then its cells.
     const QFont body = BC::Typography::body();
@@ -484,7 +489,7 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
         p.setFont(nameFont);
         p.setPen(h.own ? BC::Colors::accent.resolve(scheme) : ink);
         const QRect nameText = nameBox.adjusted(6, 0, -6, 0);
-        desktopGridDrawText(p, nameText, Qt::AlignLeft | Qt::AlignVCenter, desktopGridElided(nameFont, h.name, nameText.width()));
+        m_texts->draw(p, nameText, Qt::AlignLeft | Qt::AlignVCenter, m_texts->elide(nameFont, h.name, nameText.width()));
         for (int c = 0; c < m_cells.at(r).size(); ++c) {
             const Cell& cell = m_cells.at(r).at(c);
             const QRectF box = QRectF(cellRect(r, c));
@@ -529,7 +534,7 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             if (cell.kind == Cell::Kind::unscheduled) {
                 p.setFont(smallCaption);
                 p.setPen(BC::Colors::subtle.resolve(scheme));
-                desktopGridDrawText(p, box, Qt::AlignCenter, cell.text);
+                m_texts->draw(p, box, Qt::AlignCenter, cell.text);
             } else if (cell.kind == Cell::Kind::match) {
                 if (cell.fill == Cell::Fill::won || cell.fill == Cell::Fill::lost) {
                     p.setFont(resultFonts[cell.bold]);
@@ -538,7 +543,7 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
                     p.setFont(smallCaption);
                     p.setPen(BC::Colors::muted.resolve(scheme));
                 }
-                desktopGridDrawText(p, box, Qt::AlignCenter, cell.text);
+                m_texts->draw(p, box, Qt::AlignCenter, cell.text);
             }
             p.setOpacity(1);
         }

@@ -595,7 +595,35 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     p.setClipping(false);
     p.setPen(QPen(separator, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    // A line blends its pixels in runs handed out to other threads once it spans many rows,
+    // and the frame's sides span them all: the rounded ends are stroked as a whole, the
+    // straight sides in pieces of fewer rows, each clipped to its own rows.
+    constexpr int kFrameEnd = 14; // the rounded ends and their antialiased edge
+    constexpr int kFramePiece = 64;
+    const int sidesTop = kFrameEnd;
+    const int sidesBottom = height() - kFrameEnd; // exclusive
+    // Only where the pieces' clips fall on whole device pixels.
+    const bool wholePixels = device.type() <= QTransform::TxScale && dpr == device.m22() && dpr >= 1 &&
+                             dpr == std::round(dpr) && device.dx() == std::round(device.dx()) &&
+                             device.dy() == std::round(device.dy());
+    if (!wholePixels || width() <= 2 * kFrameEnd || sidesBottom - sidesTop <= kFramePiece) {
+        p.drawPath(shape);
+    } else {
+        for (const QRect& end : {QRect(0, 0, width(), sidesTop), QRect(0, sidesBottom, width(), height() - sidesBottom)}) {
+            p.save();
+            p.setClipRect(end);
+            p.drawPath(shape);
+            p.restore();
+        }
+        for (const double x : {frame.left(), frame.right()})
+            for (int top = sidesTop; top < sidesBottom; top += kFramePiece) {
+                const int rows = std::min(kFramePiece, sidesBottom - top);
+                p.save();
+                p.setClipRect(QRect(int(x), top, 1, rows));
+                p.drawLine(QPointF(x, top - 2), QPointF(x, top + rows + 2));
+                p.restore();
+            }
+    }
 }
 
 DesktopClosedBadge::DesktopClosedBadge(QWidget* parent) : QWidget(parent) {

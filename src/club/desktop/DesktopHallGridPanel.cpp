@@ -269,6 +269,12 @@ struct HallGridPanelTwoLines {
     }
 };
 
+// The spoken name of a hall time.
+QString hallGridPanelSpoken(const QString& team, const HallTimes::Slot& slot, const QString& times, const HallGrid::Lane& lane) {
+    return team + QStringLiteral(", ") + HallTimesText::weekdayName(slot.weekday) + u' ' + times + QStringLiteral(", ") +
+           lane.hall.placeName(slot.hallSectionId);
+}
+
 } // namespace
 
 DesktopHallGridPanel::Layout DesktopHallGridPanel::layout(const HallTimes& hallTimes, const HallGrid::Grid& grid,
@@ -317,8 +323,7 @@ DesktopHallGridPanel::Layout DesktopHallGridPanel::layout(const HallTimes& hallT
                     block.team = team ? team->name : QObject::tr("Team");
                     block.times = hallGridPanelRange(slot.startTime, slot.endTime);
                     block.colour = team ? team->colour : HallTimes::Colour::slate;
-                    block.accessibleName = block.team + QStringLiteral(", ") + HallTimesText::weekdayName(slot.weekday) +
-                                           u' ' + block.times + QStringLiteral(", ") + lane.hall.placeName(slot.hallSectionId);
+                    block.accessibleName = hallGridPanelSpoken(block.team, slot, block.times, lane);
                     laneRow.blocks.append(block);
                 }
             }
@@ -336,7 +341,27 @@ DesktopHallGridPanel::DesktopHallGridPanel(HallTimes hallTimes, HallGrid::Grid g
     setObjectName(QStringLiteral("hallGridPanel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(tr("Hall grid"));
-    relayout();
+    // The hall times' spoken names, as the layout names its blocks; they do not depend on the
+    // width, so the layout waits for the size the panel gets.
+    QStringList names;
+    for (const HallGrid::Day& day : m_grid.days)
+        for (const HallGrid::Lane& lane : day.lanes)
+            if (!lane.closure)
+                for (const HallTimes::Slot& slot : lane.hallSlots) {
+                    const auto team = m_hallTimes.team(slot.teamId);
+                    names << hallGridPanelSpoken(team ? team->name : QObject::tr("Team"), slot,
+                                                 hallGridPanelRange(slot.startTime, slot.endTime), lane);
+                }
+    setAccessibleDescription(names.join(QStringLiteral("; ")));
+}
+
+const DesktopHallGridPanel::Layout& DesktopHallGridPanel::currentLayout() const {
+    const double width = this->width() > 0 ? this->width() : 720;
+    if (width != m_layoutWidth) {
+        m_layout = layout(m_hallTimes, m_grid, width, m_labelWidth);
+        m_layoutWidth = width;
+    }
+    return m_layout;
 }
 
 void DesktopHallGridPanel::setSelection(std::optional<QString> id) {
@@ -367,24 +392,9 @@ int DesktopHallGridPanel::heightForWidth(int) const {
     return int(std::ceil(hallGridPanelHeight(m_grid)));
 }
 
-void DesktopHallGridPanel::relayout() {
-    m_layout = layout(m_hallTimes, m_grid, width() > 0 ? width() : 720, m_labelWidth);
-    QStringList names;
-    for (const DayRow& day : m_layout.days)
-        for (const LaneRow& lane : day.lanes)
-            for (const Block& block : lane.blocks)
-                names << block.accessibleName;
-    setAccessibleDescription(names.join(QStringLiteral("; ")));
-}
-
-void DesktopHallGridPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
 void DesktopHallGridPanel::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    for (const DayRow& day : m_layout.days)
+    for (const DayRow& day : currentLayout().days)
         for (const LaneRow& lane : day.lanes)
             for (const Block& block : lane.blocks)
                 if (block.rect.width() > 0 && block.rect.contains(at)) {
@@ -401,6 +411,7 @@ void DesktopHallGridPanel::mouseReleaseEvent(QMouseEvent* event) {
 void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     namespace C = BC::Desktop::Colors;
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
+    const Layout& layout = currentLayout();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -420,7 +431,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     QHash<QPair<double, double>, QPainterPath> gapOutlines;
     const auto laneHourLines = [&](double top) {
         QList<QLineF> lines;
-        for (const auto& hour : m_layout.hours)
+        for (const auto& hour : layout.hours)
             lines.append(QLineF(QPointF(hour.first, top), QPointF(hour.first, top + laneHeight)));
         return lines;
     };
@@ -433,12 +444,12 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     const double dpr = device.m11();
     const bool copyLanes = device.type() <= QTransform::TxScale && dpr == device.m22() && dpr >= 1 &&
                            dpr == std::round(dpr) && device.dx() == std::round(device.dx()) &&
-                           device.dy() == std::round(device.dy()) && !m_layout.hours.isEmpty();
+                           device.dy() == std::round(device.dy()) && !layout.hours.isEmpty();
     const int bandRows = int(laneHeight) + 2;
-    const double copyLeft = std::max(0.0, std::floor(m_layout.timeLeft) - 4);
+    const double copyLeft = std::max(0.0, std::floor(layout.timeLeft) - 4);
     const double copyRight = std::floor(width() - 2.0);
     QImage bands[2]; // after a header, after a lane
-    if (copyLanes && std::floor(m_layout.hours.last().first) + 3 <= copyRight) {
+    if (copyLanes && std::floor(layout.hours.last().first) + 3 <= copyRight) {
         for (int follows = 0; follows < 2; ++follows) {
             QImage& band = bands[follows];
             band = QImage(QSize(int(width() * dpr), int(bandRows * dpr)), QImage::Format_ARGB32_Premultiplied);
@@ -455,16 +466,16 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     }
     // Inside the frame less its rounded corners' squares, the clip covers whole pixels.
     HallGridPanelFills fills(device, QRectF(rect()).adjusted(2, 14, -2, -14));
-    const LaneRow* lastLane = m_layout.days.isEmpty() || m_layout.days.last().lanes.isEmpty()
+    const LaneRow* lastLane = layout.days.isEmpty() || layout.days.last().lanes.isEmpty()
                                   ? nullptr
-                                  : &m_layout.days.last().lanes.last();
+                                  : &layout.days.last().lanes.last();
 
     p.setFont(caption);
     p.setPen(secondary);
-    for (const auto& [x, label] : m_layout.hours)
+    for (const auto& [x, label] : layout.hours)
         p.drawText(QPointF(x + 4, 8 + QFontMetricsF(caption).ascent()), label);
 
-    for (const DayRow& day : m_layout.days) {
+    for (const DayRow& day : layout.days) {
         p.fillRect(day.header, C::pane.resolve(scheme));
         p.setPen(QPen(separator, 1));
         p.drawLine(day.header.topLeft(), day.header.topRight());
@@ -491,7 +502,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 // Beside the hour lines the band holds what is there already: only the columns the
                 // lines touch are copied.
-                for (const auto& hour : m_layout.hours) {
+                for (const auto& hour : layout.hours) {
                     const double left = std::max(copyLeft, std::floor(hour.first) - 2);
                     const double right = std::min(copyRight, std::floor(hour.first) + 3);
                     if (right > left)
@@ -584,7 +595,35 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
     p.setClipping(false);
     p.setPen(QPen(separator, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    // A line blends its pixels in runs handed out to other threads once it spans many rows,
+    // and the frame's sides span them all: the rounded ends are stroked as a whole, the
+    // straight sides in pieces of fewer rows, each clipped to its own rows.
+    constexpr int kFrameEnd = 14; // the rounded ends and their antialiased edge
+    constexpr int kFramePiece = 64;
+    const int sidesTop = kFrameEnd;
+    const int sidesBottom = height() - kFrameEnd; // exclusive
+    // Only where the pieces' clips fall on whole device pixels.
+    const bool wholePixels = device.type() <= QTransform::TxScale && dpr == device.m22() && dpr >= 1 &&
+                             dpr == std::round(dpr) && device.dx() == std::round(device.dx()) &&
+                             device.dy() == std::round(device.dy());
+    if (!wholePixels || width() <= 2 * kFrameEnd || sidesBottom - sidesTop <= kFramePiece) {
+        p.drawPath(shape);
+    } else {
+        for (const QRect& end : {QRect(0, 0, width(), sidesTop), QRect(0, sidesBottom, width(), height() - sidesBottom)}) {
+            p.save();
+            p.setClipRect(end);
+            p.drawPath(shape);
+            p.restore();
+        }
+        for (const double x : {frame.left(), frame.right()})
+            for (int top = sidesTop; top < sidesBottom; top += kFramePiece) {
+                const int rows = std::min(kFramePiece, sidesBottom - top);
+                p.save();
+                p.setClipRect(QRect(int(x), top, 1, rows));
+                p.drawLine(QPointF(x, top - 2), QPointF(x, top + rows + 2));
+                p.restore();
+            }
+    }
 }
 
 DesktopClosedBadge::DesktopClosedBadge(QWidget* parent) : QWidget(parent) {

@@ -71,7 +71,8 @@ public:
 
     std::optional<QString> selection() const { return m_selection; }
     void setSelection(std::optional<QString> id);
-    const Layout& currentLayout() const { return m_layout; }
+    // The layout at the panel's width (720 before it has one), laid out when first asked for.
+    const Layout& currentLayout() const;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -81,17 +82,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void relayout();
-
     HallTimes m_hallTimes;
     HallGrid::Grid m_grid;
     double m_labelWidth;
     std::optional<QString> m_selection;
-    Layout m_layout;
+    mutable Layout m_layout;
+    mutable double m_layoutWidth = -1; // the width m_layout is for
 };
 
 // The "Closed" badge of the closure list.

@@ -344,6 +344,43 @@ TEST(ClubHallGrid, PlacesHoursBlocksAndGapsOnTheTimeAxis) {
     EXPECT_EQ(DesktopHallLegend::summary(grid, HallGrid::Period::week("2026-03-09")), "2 free slots this week");
 }
 
+TEST(ClubHallGrid, APanelDrawsAndHitsItsLayoutAtTheWidthItHasNow) {
+    // The panel lays itself out when first painted or clicked, at its width then, and again
+    // when it gets another: after a resize it draws what a panel built at that width draws,
+    // and a click on a hall time where it lies now selects it.
+    HallTimes plan;
+    plan.halls = {HallTimes::Hall{"h1", "North", {}, {{"a", "A"}, {"b", "B"}}}};
+    plan.teams = {HallTimes::Team{"t1", "Women 1", HallTimes::Colour::green},
+                  HallTimes::Team{"t2", "Men 2", HallTimes::Colour::blue}};
+    QList<HallTimes::Slot> hallSlots{gridSlot("s1", "18:00", "19:30"), gridSlot("s2", "20:00", "21:00")};
+    hallSlots[1].teamId = "t2";
+    hallSlots[1].hallSectionId = "b";
+    const HallGrid::Grid grid = HallGrid::grid(plan.halls, hallSlots, HallGrid::Period::season("2025-08-01", "2026-07-31"), {});
+    const QString names = QString::fromUtf8("Women 1, Monday 18:00–19:30, North, A; Men 2, Monday 20:00–21:00, North, B");
+
+    DesktopHallGridPanel panel(plan, grid, 150);
+    EXPECT_EQ(panel.accessibleDescription(), names) << "named before it is laid out";
+    panel.resize(1200, panel.heightForWidth(1200));
+    const QImage wide = panel.grab().toImage();
+    for (const int width : {700, 1200}) {
+        SCOPED_TRACE(width);
+        panel.resize(width, panel.heightForWidth(width));
+        DesktopHallGridPanel fresh(plan, grid, 150);
+        fresh.resize(width, fresh.heightForWidth(width));
+        const QImage drawn = panel.grab().toImage();
+        EXPECT_EQ(drawn, fresh.grab().toImage());
+        EXPECT_EQ(drawn == wide, width == 1200);
+        EXPECT_EQ(panel.accessibleDescription(), names);
+
+        const auto laidOut = DesktopHallGridPanel::layout(plan, grid, width, 150);
+        const auto& late = laidOut.days.first().lanes.last().blocks.first();
+        ASSERT_EQ(late.slotID, "s2");
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, late.rect.center().toPoint());
+        EXPECT_EQ(panel.selection(), std::optional<QString>("s2"));
+        panel.setSelection(std::nullopt);
+    }
+}
+
 TEST(ClubHallEditors, CompareTimesAsTimesAndKeepSectionsApart) {
     HallSlotDraft draft;
     for (const auto& [start, end, saves] : std::vector<std::tuple<QString, QString, bool>>{

@@ -9,10 +9,14 @@
 #include "design/BCTextLabel.h"
 
 #include <QBoxLayout>
-#include <cmath>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
+#include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -24,6 +28,167 @@ constexpr int kGridHeaderHeight = 24;
 QString desktopGridLongDate(const TeamLeague::Match& match) {
     return leagueLongDateText(match.fixture(match.home.uuid));
 }
+
+struct DesktopGridLineKey {
+    QFont font;
+    int dpi; // fonts compare equal across devices of another resolution
+    QString text;
+    bool operator==(const DesktopGridLineKey&) const = default;
+};
+size_t qHash(const DesktopGridLineKey& key, size_t seed) { return qHashMulti(seed, key.font, key.dpi, key.text); }
+
+struct DesktopGridLine {
+    std::shared_ptr<QTextLayout> layout;
+    double width = 0;   // natural width, for the clip
+    double advance = 0; // what centring goes by
+    double height = 0;
+};
+
+struct DesktopGridElidedKey {
+    QFont font;
+    QString text;
+    int width;
+    bool operator==(const DesktopGridElidedKey&) const = default;
+};
+size_t qHash(const DesktopGridElidedKey& key, size_t seed) { return qHashMulti(seed, key.font, key.text, key.width); }
+
+} // namespace
+
+// The grid's laid-out texts and elided names, kept from paint to paint: laying a text out
+// shapes it each time. Only the fonts of one text size come into use at a time: emptied when
+// the size changes.
+struct DesktopResultsGrid::Texts {
+    QHash<DesktopGridLineKey, DesktopGridLine> lines;
+    QHash<DesktopGridElidedKey, QString> elided;
+
+    // One line laid out as QPainter::drawText(rect, flags, text) lays it out, left to right.
+    const DesktopGridLine& line(const QFont& font, int dpi, const QString& text) {
+        const DesktopGridLineKey key{font, dpi, text};
+        auto it = lines.constFind(key);
+        if (it != lines.cend())
+            return *it;
+        DesktopGridLine line;
+        line.layout = std::make_shared<QTextLayout>(text, font);
+        line.layout->setCacheEnabled(true);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        line.layout->setTextOption(option);
+        line.layout->beginLayout();
+        QTextLine first = line.layout->createLine();
+        if (first.isValid()) {
+            first.setLineWidth(0x01000000);
+            first.setPosition(QPointF(0, 0));
+            line.height = first.ascent() + first.descent();
+            line.width = first.naturalTextWidth();
+            line.advance = first.horizontalAdvance();
+        }
+        line.layout->endLayout();
+        return *lines.insert(key, std::move(line));
+    }
+
+    // Draws one line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the
+    // left and centred vertically, with the same pixels as QPainter::drawText(r, flags, text).
+    void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
+        if (text.isEmpty() || p.pen().style() == Qt::NoPen)
+            return;
+        if (p.layoutDirection() != Qt::LeftToRight) {
+            p.drawText(r, int(flags), text);
+            return;
+        }
+        const DesktopGridLine& kept = line(p.font(), p.device()->logicalDpiY(), text);
+        if (kept.layout->lineCount() == 0)
+            return;
+        const double yoff = flags & Qt::AlignVCenter ? (r.height() - kept.height) / 2 : 0;
+        const bool centred = flags & Qt::AlignHCenter;
+        const QRectF bounds(r.x() + (centred ? (r.width() - kept.width) / 2 : 0), r.y() + yoff, kept.width, kept.height);
+        const bool clip = !r.contains(bounds);
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        kept.layout->lineAt(0).draw(&p, QPointF(r.x() + (centred ? (r.width() - kept.advance) / 2 : 0), r.y() + yoff));
+        if (clip)
+            p.restore();
+    }
+
+    const QString& elide(const QFont& font, const QString& text, int width) {
+        const DesktopGridElidedKey key{font, text, width};
+        auto it = elided.constFind(key);
+        if (it == elided.cend())
+            it = elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        return *it;
+    }
+};
+
+namespace {
+
+// One paint's cell shapes: the cells share a few sizes, fills and borders, so each shape is
+// drawn once into a picture, onto nothing, per look and place within a device pixel, and
+// copied wherever it comes again. One fill drawn onto nothing and laid over the grid makes
+// the same pixels as the fill itself. Only where the device scales by one or two and moves
+// without turning; elsewhere each shape is drawn.
+class DesktopGridShapes {
+public:
+    explicit DesktopGridShapes(const QTransform& device)
+        : m_device(device), m_scale(device.m11()),
+          m_enabled(device.type() <= QTransform::TxScale && device.m11() == device.m22() &&
+                    (device.m11() == 1 || device.m11() == 2)) {}
+
+    // `kind` names how `draw` paints the shape within `area` (the same kind and area size: the
+    // same shape but for where it lies); `look` is its colour and opacity.
+    void draw(QPainter& p, int kind, const QRectF& area, QRgb look, double opacity, const std::function<void(QPainter&)>& paint) {
+        if (!m_enabled) {
+            p.save();
+            p.setOpacity(opacity);
+            paint(p);
+            p.restore();
+            return;
+        }
+        const QRectF device = m_device.mapRect(area);
+        const QPoint whole(int(std::floor(device.x())) - 2, int(std::floor(device.y())) - 2);
+        const Key key{kind, area.width(), area.height(), look, opacity, device.x() - std::floor(device.x()),
+                      device.y() - std::floor(device.y())};
+        auto it = m_pictures.constFind(key);
+        if (it == m_pictures.cend()) {
+            QImage picture(QSize(int(std::ceil(device.width())) + 5, int(std::ceil(device.height())) + 5),
+                           QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setTransform(m_device * QTransform::fromTranslate(-whole.x(), -whole.y()));
+            painter.setOpacity(opacity);
+            paint(painter);
+            painter.end();
+            it = m_pictures.insert(key, picture);
+        }
+        const QPointF at = m_device.inverted().map(QPointF(whole));
+        p.save();
+        p.setOpacity(1);
+        p.drawImage(QRectF(at, QSizeF(it->size()) / m_scale), *it, QRectF(it->rect()));
+        p.restore();
+    }
+
+private:
+    struct Key {
+        int kind;
+        double width;
+        double height;
+        QRgb look;
+        double opacity;
+        double x; // where in its device pixel the area starts
+        double y;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.kind, key.width, key.height, key.look, key.opacity, key.x, key.y);
+    }
+    QTransform m_device;
+    double m_scale;
+    bool m_enabled;
+    QHash<Key, QImage> m_pictures;
+};
 
 } // namespace
 
@@ -174,13 +339,19 @@ QList<QList<DesktopResultsGrid::Cell>> DesktopResultsGrid::cells(const TeamLeagu
 DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<QString> selected,
                                        std::optional<qint64> highlight, QSize cell, QWidget* parent)
     : QWidget(parent), m_league(league), m_selected(std::move(selected)), m_highlight(highlight), m_minimumCell(cell), m_cell(cell),
-      m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)) {
+      m_headers(headers(m_league, m_selected)), m_cells(cells(m_league, m_selected, m_highlight)),
+      m_texts(std::make_unique<Texts>()) {
     setObjectName(QStringLiteral("league-results-grid"));
     setMouseTracking(true);
     setAccessibleName(tr("Results grid"));
     measure();
-    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] { measure(); });
+    connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
+        *m_texts = {};
+        measure();
+    });
 }
+
+DesktopResultsGrid::~DesktopResultsGrid() = default;
 
 // The fonts the cells, headers and names are painted in.
 namespace {
@@ -297,11 +468,14 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
         }
         p.setFont(caption);
         p.setPen((h.own ? BC::Colors::accent : BC::Colors::muted).resolve(scheme));
-        p.drawText(box, Qt::AlignCenter, h.badge);
+        m_texts->draw(p, box, Qt::AlignCenter, h.badge);
     }
     // Rows: the home team's name, then its cells.
     const QFont body = BC::Typography::body();
     const QFont smallCaption = BC::Typography::caption();
+    const QFont resultFonts[2] = {desktopGridResultFont(false), desktopGridResultFont(true)};
+    DesktopGridShapes shapes(p.deviceTransform());
+    enum DesktopGridShape { fillShape, highlightShape };
     for (int r = 0; r < m_cells.size(); ++r) {
         const Header& h = m_headers.at(r);
         const QRect nameBox(kGridPadding, cellRect(r, 0).y(), m_nameWidth, m_cell.height());
@@ -315,12 +489,10 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
         p.setFont(nameFont);
         p.setPen(h.own ? BC::Colors::accent.resolve(scheme) : ink);
         const QRect nameText = nameBox.adjusted(6, 0, -6, 0);
-        p.drawText(nameText, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(nameFont).elidedText(h.name, Qt::ElideRight, nameText.width()));
+        m_texts->draw(p, nameText, Qt::AlignLeft | Qt::AlignVCenter, m_texts->elide(nameFont, h.name, nameText.width()));
         for (int c = 0; c < m_cells.at(r).size(); ++c) {
             const Cell& cell = m_cells.at(r).at(c);
             const QRectF box = QRectF(cellRect(r, c));
-            p.setOpacity(cell.opacity);
             QColor fill;
             switch (cell.fill) {
             case Cell::Fill::own:
@@ -338,31 +510,40 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             case Cell::Fill::none:
                 break;
             }
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
-            p.drawPath(BC::roundedRect(box, 6));
+            if (fill.isValid())
+                shapes.draw(p, fillShape, box, fill.rgba(), cell.opacity, [&box, &fill](QPainter& to) {
+                    to.setPen(Qt::NoPen);
+                    to.setBrush(fill);
+                    to.drawPath(BC::roundedRect(box, 6));
+                });
             if (cell.border == Cell::Border::highlight) {
-                p.setPen(QPen(BC::Colors::actionSolid.resolve(scheme), 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawPath(BC::roundedRect(box.adjusted(1, 1, -1, -1), 5));
+                const QColor line = BC::Colors::actionSolid.resolve(scheme);
+                shapes.draw(p, highlightShape, box, line.rgba(), cell.opacity, [&box, &line](QPainter& to) {
+                    to.setPen(QPen(line, 2));
+                    to.setBrush(Qt::NoBrush);
+                    to.drawPath(BC::roundedRect(box.adjusted(1, 1, -1, -1), 5));
+                });
             } else if (cell.border == Cell::Border::selection) {
+                // A thin line is drawn as segments that may cover a pixel twice: not from a picture.
+                p.setOpacity(cell.opacity);
                 p.setPen(QPen(BC::Colors::accent.withOpacity(0.5).resolve(scheme), 1));
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(BC::roundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5.5));
             }
+            p.setOpacity(cell.opacity);
             if (cell.kind == Cell::Kind::unscheduled) {
                 p.setFont(smallCaption);
                 p.setPen(BC::Colors::subtle.resolve(scheme));
-                p.drawText(box, Qt::AlignCenter, cell.text);
+                m_texts->draw(p, box, Qt::AlignCenter, cell.text);
             } else if (cell.kind == Cell::Kind::match) {
                 if (cell.fill == Cell::Fill::won || cell.fill == Cell::Fill::lost) {
-                    p.setFont(desktopGridResultFont(cell.bold));
+                    p.setFont(resultFonts[cell.bold]);
                     p.setPen((cell.fill == Cell::Fill::won ? BC::Colors::success : BC::Colors::danger).resolve(scheme));
                 } else {
                     p.setFont(smallCaption);
                     p.setPen(BC::Colors::muted.resolve(scheme));
                 }
-                p.drawText(box, Qt::AlignCenter, cell.text);
+                m_texts->draw(p, box, Qt::AlignCenter, cell.text);
             }
             p.setOpacity(1);
         }

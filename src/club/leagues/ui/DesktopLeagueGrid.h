@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 // One match: both teams (the own team marked), the detail line and the set counts.
@@ -42,6 +43,7 @@ public:
 
     DesktopResultsGrid(const TeamLeague& league, std::optional<QString> selected, std::optional<qint64> highlight,
                        QSize cell, QWidget* parent = nullptr);
+    ~DesktopResultsGrid() override;
 
     // The cells of row team r (home) and column team c (away), in table order.
     static QList<QList<Cell>> cells(const TeamLeague& league, const std::optional<QString>& selected,
@@ -75,4 +77,6 @@ private:
     int m_nameWidth = 0;
     QList<Header> m_headers;
     QList<QList<Cell>> m_cells;
+    struct Texts;
+    std::unique_ptr<Texts> m_texts;
 };

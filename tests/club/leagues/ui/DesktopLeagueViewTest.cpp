@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QTableWidget>
 #include <QToolButton>
+#include <functional>
 
 using namespace storetest;
 using testsupport::await;
@@ -136,6 +137,36 @@ TEST(DesktopResultsGrid, CellsAndHeadersGrowWithTheTextSizeAndComeBack) {
 
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
     EXPECT_EQ(grid.size(), normal);
+}
+
+TEST(DesktopResultsGrid, APaintAfterAChangeShowsTheNewState) {
+    // The grid keeps its laid-out texts from paint to paint and copies its cells' shapes from
+    // pictures: after a change it paints what a grid built in the new state paints, not what
+    // it painted before.
+    const TeamLeague league = deskLeague();
+    auto& env = BCEnvironment::instance();
+    struct Change {
+        const char* what;
+        std::function<void(DesktopResultsGrid&)> apply;
+        std::optional<qint64> highlightAfter;
+    };
+    const QList<Change> changes{
+        {"another matchday highlighted", [](DesktopResultsGrid& grid) { grid.setHighlight(2); }, 2},
+        {"the dark appearance", [&env](DesktopResultsGrid&) { env.setPreferredAppearance(QStringLiteral("dark")); }, 1},
+        {"the largest text size", [&env](DesktopResultsGrid&) { env.setTypeSize(BC::DynamicTypeSize::accessibility5); }, 1},
+        {"a smaller text size", [&env](DesktopResultsGrid&) { env.setTypeSize(BC::DynamicTypeSize::small); }, 1},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        DesktopResultsGrid grid(league, std::nullopt, 1, QSize(46, 34));
+        const QImage before = grid.grab().toImage();
+        change.apply(grid);
+        const QImage after = grid.grab().toImage();
+        DesktopResultsGrid fresh(league, std::nullopt, change.highlightAfter, QSize(46, 34));
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh.grab().toImage());
+        testsupport::ui::resetEnvironment();
+    }
 }
 
 TEST(DesktopResultsGrid, MatchRowsAndMeetingTexts) {

@@ -47,11 +47,11 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
 }
 
 // A label in a fixed-width cell wraps only when its text is wider than the cell (at large
-// text): a text on one line needs no measuring of a height for each width.
+// text): a text on one line needs no measuring of a height for each width. Its unwrapped
+// hint is that one line, which the cell's layout asks for anyway.
 void runSheetWrapBeyond(BCTextLabel* label, int room) {
-    const QMargins m = label->contentsMargins();
-    const double needs = QFontMetricsF(label->font()).horizontalAdvance(label->text()) + m.left() + m.right();
-    label->setWordWrap(needs > room);
+    label->setWordWrap(false);
+    label->setWordWrap(label->sizeHint().width() > room);
 }
 
 // The pill behind a row's length. The label on it is see-through and fills nothing itself

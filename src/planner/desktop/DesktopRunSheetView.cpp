@@ -50,8 +50,10 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
 // text): a text on one line needs no measuring of a height for each width. Its unwrapped
 // hint is that one line, which the cell's layout asks for anyway.
 void runSheetWrapBeyond(BCTextLabel* label, int room) {
-    label->setWordWrap(false);
-    label->setWordWrap(label->sizeHint().width() > room);
+    if (label->wordWrap())
+        label->setWordWrap(false);
+    if (label->sizeHint().width() > room)
+        label->setWordWrap(true);
 }
 
 // The pill behind a row's length. The label on it is see-through and fills nothing itself
@@ -211,6 +213,7 @@ public:
     bool selected = false;
     bool expanded = false;
     BCTextLabel* start = nullptr;
+    QDateTime startTime; // what `start` shows
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -460,8 +463,9 @@ TrainingSchedule DesktopRunSheetView::schedule() const {
     return TrainingSchedule::make(m_planner->blocks(), m_event.date, m_planner->categories());
 }
 
-QString DesktopRunSheetView::metaLine() const {
-    const TrainingSchedule schedule = this->schedule();
+QString DesktopRunSheetView::metaLine() const { return metaLine(schedule()); }
+
+QString DesktopRunSheetView::metaLine(const TrainingSchedule& schedule) const {
     QStringList items{shortWeekdayDayMonthText(m_event.date),
                       shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)};
     if (!runSheetBlank(m_event.location))
@@ -471,13 +475,18 @@ QString DesktopRunSheetView::metaLine() const {
 }
 
 QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& entry) const {
-    QStringList items{shortTimeText(entry.start),
+    return rowAccessibleText(entry, shortTimeText(entry.start), m_planner->focusCategory(entry.block));
+}
+
+QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,
+                                               const std::optional<PlannerContracts::DrillCategory>& focus) const {
+    QStringList items{startText,
                       entry.minutes < 1 ? QStringLiteral("No timer")
                                         : QString::number(entry.minutes) + QStringLiteral(" minutes"),
                       blockTitle(entry.block)};
     if (!runSheetBlank(entry.block.objective))
         items << *entry.block.objective;
-    if (const auto focus = m_planner->focusCategory(entry.block))
+    if (focus)
         items << QStringLiteral("Focus ") + focus->label;
     if (entry.block.groups && !entry.block.groups->label().trimmed().isEmpty())
         items << entry.block.groups->label();
@@ -843,7 +852,7 @@ void DesktopRunSheetView::refresh() {
 
 void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
     m_title->setText(m_event.title);
-    m_meta->setText(metaLine());
+    m_meta->setText(metaLine(schedule));
     qint64 total = 0;
     for (const auto& entry : schedule.entries)
         total += entry.minutes;
@@ -880,10 +889,14 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         RunSheetRow* row = m_rows.value(block.id);
         const auto shown = m_rowBlocks.constFind(block.id);
         if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.cend() && *shown == block) {
-            // Only the start moved (an earlier block changed its length).
-            row->start->setText(shortTimeText(entry.start));
+            // At most the start moved (an earlier block changed its length).
+            if (row->startTime != entry.start) {
+                row->startTime = entry.start;
+                const QString startText = shortTimeText(entry.start);
+                row->start->setText(startText);
+                row->setAccessibleName(rowAccessibleText(entry, startText, focus));
+            }
             runSheetWrapBeyond(row->start, runSheetStartWidth);
-            row->setAccessibleName(rowAccessibleText(entry));
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -894,7 +907,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         m_rows.insert(block.id, row);
         row->selected = selected == block.id;
         row->expanded = m_expandedID == block.id;
-        row->setAccessibleName(rowAccessibleText(entry));
+        row->startTime = entry.start;
+        const QString startText = shortTimeText(entry.start);
+        row->setAccessibleName(rowAccessibleText(entry, startText, focus));
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         auto* line = new RunSheetRowLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
@@ -906,7 +921,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         QWidget* handleCell = runSheetCell(handle, runSheetHandleWidth, row, Qt::AlignHCenter);
         handleCell->setCursor(edit ? Qt::OpenHandCursor : Qt::ArrowCursor);
         line->addCell(handleCell, runSheetHandleWidth, {});
-        auto* start = runSheetLabel(shortTimeText(entry.start), BC::TextStyle::subheadline, QFont::DemiBold,
+        auto* start = runSheetLabel(startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);

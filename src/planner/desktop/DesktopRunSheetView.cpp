@@ -56,24 +56,51 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
         label->setWordWrap(true);
 }
 
-// The pill behind a row's length. The label on it is see-through and fills nothing itself
-// (filling it would leave whatever was on screen before under the text).
-class RunSheetLengthPill : public QWidget {
+// A row's length on its pill, painted under the text by the label itself (one widget less
+// per row). The label is see-through and fills nothing else (filling it would leave whatever
+// was on screen before under the text).
+class RunSheetLengthLabel : public BCTextLabel {
 public:
-    RunSheetLengthPill(QWidget* content, QWidget* parent) : QWidget(parent) {
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(content);
+    RunSheetLengthLabel(const QString& text, QFont::Weight weight, QWidget* parent)
+        : BCTextLabel(text, [weight] { return BC::font(BC::TextStyle::footnote, weight); }, BC::Desktop::Colors::text,
+                      parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BC::Desktop::Colors::control.resolve());
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        BCTextLabel::paintEvent(event);
+    }
+};
+
+// A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
+// less per row). Without editing the cell stays and shows nothing.
+class RunSheetHandle : public QWidget {
+public:
+    RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("macRunSheetHandle"));
+        setFixedWidth(runSheetHandleWidth);
+        setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        if (shown)
+            m_icon = BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (m_icon.isNull())
+            return;
+        const QSize icon = m_icon.deviceIndependentSize().toSize();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BC::Desktop::Colors::control.resolve());
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        painter.drawPixmap(QPoint((width() - icon.width()) / 2, (height() - icon.height()) / 2), m_icon);
     }
+
+private:
+    QPixmap m_icon;
 };
 
 QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -913,25 +940,19 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         auto* line = new RunSheetRowLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
-        auto* handle = new QLabel(row);
-        handle->setPixmap(BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
-                              .pixmap(12, 12));
-        handle->setVisible(edit);
-        handle->setObjectName(QStringLiteral("macRunSheetHandle"));
-        QWidget* handleCell = runSheetCell(handle, runSheetHandleWidth, row, Qt::AlignHCenter);
-        handleCell->setCursor(edit ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        line->addCell(handleCell, runSheetHandleWidth, {});
+        line->addCell(new RunSheetHandle(edit, row), runSheetHandleWidth, {});
         auto* start = runSheetLabel(startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length = runSheetLabel(lengthText(entry.minutes), BC::TextStyle::footnote,
-                                     entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);
+        auto* length =
+            new RunSheetLengthLabel(lengthText(entry.minutes), entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, row);
+        length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
         runSheetWrapBeyond(length, runSheetLengthWidth);
-        line->addCell(new RunSheetLengthPill(length, row), runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
         drillColumn->setContentsMargins(0, 0, 16, 0);

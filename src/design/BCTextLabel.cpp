@@ -64,26 +64,66 @@ void BCTextLabel::setPrefersNaturalWidth(bool on) {
 }
 
 QSize BCTextLabel::sizeHint() const {
-    if (!m_naturalWidth || !wordWrap())
+    if (wordWrap() ? !m_naturalWidth : !measuresPlainly())
         return QLabel::sizeHint(); // cached by QLabel
+    ensurePolished(); // as QLabel measures: a style sheet may change the font
     checkMeasures();
     if (!m_sizeHint)
-        m_sizeHint = measureSizeHint();
+        m_sizeHint = wordWrap() ? measureSizeHint() : plainSizeHint();
     return *m_sizeHint;
 }
 
 QSize BCTextLabel::measureSizeHint() const {
     // Measured the way QLabel lays its text out, so that at this width it keeps one line
     // per paragraph.
-    const QFontMetrics fm(font());
-    const int flags = int(alignment() & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap | Qt::TextExpandTabs;
-    const QRect text = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, this->text());
     const QMargins m = contentsMargins();
-    int width = text.width() + m.left() + m.right() + 2 * margin();
+    int width = naturalText().width() + m.left() + m.right() + 2 * margin();
     const int oneBlock = heightForWidth(1 << 20);
     for (int i = 0; i < 4 && heightForWidth(width) > oneBlock; ++i)
         ++width;
     return QSize(width, heightForWidth(width));
+}
+
+bool BCTextLabel::measuresPlainly() const {
+    // QLabel adds an indent to a framed label with the default one, lays rich or selectable
+    // text out in a document, widens to a minimum width and measures a buddy's mnemonic.
+    return textFormat() == Qt::PlainText && !text().isEmpty() && !buddy() && minimumWidth() == 0 &&
+           !(alignment() & Qt::AlignJustify) &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+           (indent() == 0 || (indent() < 0 && frameWidth() == 0));
+}
+
+QSize BCTextLabel::naturalText() const {
+    if (!m_natural) {
+        // A wrapping label's natural width keeps its centring (the width it has always
+        // asked for); unwrapped, QLabel drops it before it measures.
+        const int flags = wordWrap()
+                              ? int(alignment() & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap | Qt::TextExpandTabs
+                              : int(alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignHCenter) | Qt::TextExpandTabs;
+        m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+    }
+    return *m_natural;
+}
+
+QSize BCTextLabel::plainSizeHint() const {
+    // Unwrapped, QLabel's hint and minimum are both the text on its lines.
+    const QMargins m = contentsMargins();
+    const QSize text = naturalText();
+    return QSize(text.width() + m.left() + m.right() + 2 * margin(), text.height() + m.top() + m.bottom() + 2 * margin())
+        .expandedTo(minimumSize());
+}
+
+QSize BCTextLabel::plainMinimumSizeHint() const {
+    if (!wordWrap())
+        return plainSizeHint();
+    // Wrapping, QLabel asks for its widest word and the height of one line per paragraph.
+    const QMargins m = contentsMargins();
+    return QSize(widestWord() + m.left() + m.right() + 2 * margin(), heightForWidth(1 << 20)).expandedTo(minimumSize());
+}
+
+int BCTextLabel::oneBlockHeight() const {
+    const QMargins m = contentsMargins();
+    return std::max(naturalText().height() + m.top() + m.bottom() + 2 * margin(), minimumHeight());
 }
 
 void BCTextLabel::refreshFont() {
@@ -105,15 +145,26 @@ int textWidth(const QLabel* label, int width) {
 }
 } // namespace
 
+int BCTextLabel::widestWord() const {
+    if (!m_widest) {
+        // Wrapped at every break opportunity, the widest line is the widest unbreakable run
+        // (measured as QLabel measures its minimum width).
+        m_widest = QFontMetrics(font())
+                       .boundingRect(QRect(0, 0, 0, 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, text())
+                       .width();
+    }
+    return *m_widest;
+}
+
 bool BCTextLabel::breaksWordsAt(int width) const {
     if (!wordWrap() || text().isEmpty())
         return false;
     checkMeasures();
-    if (!m_widest) {
-        // Wrapped at every break opportunity, the widest line is the widest unbreakable run.
-        m_widest = QFontMetrics(font()).boundingRect(QRect(0, 0, 1, 1 << 20), Qt::TextWordWrap, text()).width();
-    }
-    return *m_widest > textWidth(this, width);
+    const int room = textWidth(this, width);
+    // No word is wider than the whole text on one line: where that fits, no word breaks.
+    if (!m_widest && m_measured.plain && naturalText().width() <= room)
+        return false;
+    return widestWord() > room;
 }
 
 double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const {
@@ -136,14 +187,16 @@ double BCTextLabel::layOutBreakingWords(QTextLayout& layout, double width) const
 }
 
 QSize BCTextLabel::minimumSizeHint() const {
-    if (!wordWrap() || !BCKit::accessibilitySize())
+    ensurePolished();
+    const bool accessible = wordWrap() && BCKit::accessibilitySize();
+    if (!accessible && !measuresPlainly())
         return QLabel::minimumSizeHint(); // cached by QLabel
     checkMeasures();
     if (!m_minimumSizeHint) {
-        QSize size = QLabel::minimumSizeHint();
+        QSize size = m_measured.plain ? plainMinimumSizeHint() : QLabel::minimumSizeHint();
         const QMargins m = contentsMargins();
         const int floor = 6 * QFontInfo(font()).pixelSize() + m.left() + m.right() + 2 * margin();
-        if (size.width() > floor)
+        if (accessible && size.width() > floor)
             size = QSize(floor, heightForWidth(floor));
         m_minimumSizeHint = size;
     }
@@ -151,8 +204,9 @@ QSize BCTextLabel::minimumSizeHint() const {
 }
 
 BCTextLabel::MeasureInputs BCTextLabel::measureInputs() const {
-    return MeasureInputs{font(),   text(),   int(alignment()), wordWrap(),
-                         indent(), margin(), contentsMargins(), int(textFormat())};
+    return MeasureInputs{font(),          text(),           int(alignment()), wordWrap(),
+                         indent(),        margin(),         contentsMargins(), int(textFormat()),
+                         minimumSize(),   measuresPlainly(), BCKit::accessibilitySize()};
 }
 
 void BCTextLabel::checkMeasures() const {
@@ -161,6 +215,8 @@ void BCTextLabel::checkMeasures() const {
         return;
     m_measured = std::move(inputs);
     m_widest.reset();
+    m_natural.reset();
+    m_oneBlockFrom.reset();
     m_sizeHint.reset();
     m_minimumSizeHint.reset();
     for (MeasuredHeight& entry : m_heights)
@@ -169,10 +225,17 @@ void BCTextLabel::checkMeasures() const {
 
 int BCTextLabel::heightForWidth(int width) const {
     checkMeasures();
+    const bool plain = m_measured.plain && wordWrap();
+    // Laid out as one block, the text is as high at every width from the narrowest measured
+    // to hold it so (a greedy wrap never takes more lines for more room).
+    if (plain && (width >= (1 << 20) || (m_oneBlockFrom && width >= *m_oneBlockFrom)))
+        return oneBlockHeight();
     for (const MeasuredHeight& entry : m_heights)
         if (entry.width == width)
             return entry.height;
     const int height = measureHeightForWidth(width);
+    if (plain && height == oneBlockHeight() && !breaksWordsAt(width))
+        m_oneBlockFrom = width;
     m_heights[m_nextHeight] = MeasuredHeight{width, height};
     m_nextHeight = (m_nextHeight + 1) % int(std::size(m_heights));
     return height;

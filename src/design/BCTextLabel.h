@@ -47,6 +47,20 @@ private:
     bool applyColor();
     // The text laid out in `width`, breaking inside words where one is wider; its height.
     double layOutBreakingWords(QTextLayout& layout, double width) const;
+    // True when QLabel measures the text as one plain block inside the margins, with no
+    // indent, minimum width or mnemonic of its own: its answers then follow from the measures
+    // kept here.
+    bool measuresPlainly() const;
+    // The text's one-block extent, measured once (a wrapping label's the way its natural width
+    // is measured, another's the way QLabel measures it).
+    QSize naturalText() const;
+    // QLabel's size hint for an unwrapped text and minimum size hint for either, from the
+    // measures kept here.
+    QSize plainSizeHint() const;
+    QSize plainMinimumSizeHint() const;
+    // The height of the text laid out as one line per paragraph.
+    int oneBlockHeight() const;
+    int widestWord() const;
     // Everything a measure depends on besides the width: font (which follows the text size
     // and the style), text and the label's own layout settings.
     struct MeasureInputs {
@@ -58,6 +72,9 @@ private:
         int margin = 0;
         QMargins contentsMargins;
         int textFormat = 0;
+        QSize minimumSize;
+        bool plain = false;
+        bool accessible = false;
         bool operator==(const MeasureInputs&) const = default;
     };
     MeasureInputs measureInputs() const;
@@ -75,6 +92,10 @@ private:
     mutable MeasureInputs m_measured;
     // The widest unbreakable run.
     mutable std::optional<int> m_widest;
+    mutable std::optional<QSize> m_natural;
+    // The narrowest width measured to hold the text in one block per paragraph: every wider
+    // one does too.
+    mutable std::optional<int> m_oneBlockFrom;
     // For the natural width and for an accessibility text size, the paths that measure here.
     mutable std::optional<QSize> m_sizeHint;
     mutable std::optional<QSize> m_minimumSizeHint;

@@ -3,8 +3,12 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>
+#include <QLabel>
+#include <QMap>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +114,141 @@ TEST_F(TextLabelTest, ALabelMeasuresAgainWhateverChangesItsText) {
         EXPECT_EQ(measured.label->geometry(), fresh.label->geometry());
     }
     env.setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// A layout's asks answered as a stock QLabel with the same text and settings answers them,
+// wherever no word breaks, in whichever order they come: the label keeps measures between
+// asks and skips those the answer does not need (at its natural width no word can break).
+TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
+    struct Case {
+        const char* what;
+        QString text;
+        bool wrap;
+        std::function<void(QLabel&)> settings; // on both labels
+        std::function<void(QFont&)> font;
+    };
+    const auto none = [](QLabel&) {};
+    const auto plainFont = [](QFont&) {};
+    const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious");
+    const Case cases[] = {
+        {"a short word", QStringLiteral("Serve"), true, none, plainFont},
+        {"a sentence", kLabelText, true, none, plainFont},
+        {"one long unbreakable word", longWord, true, none, plainFont},
+        {"paragraphs", QStringLiteral("Serve receive\nin pairs, then rotate"), true, none, plainFont},
+        {"margins, right aligned", kLabelText, true,
+         [](QLabel& l) {
+             l.setContentsMargins(8, 2, 8, 2);
+             l.setMargin(3);
+             l.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+         },
+         plainFont},
+        {"centred", longWord + QStringLiteral(" drill"), true, [](QLabel& l) { l.setAlignment(Qt::AlignHCenter); },
+         plainFont},
+        {"italic, ending in an overhang", QStringLiteral("Warm-up with the staff"), true, none,
+         [](QFont& f) { f.setItalic(true); }},
+        {"unwrapped", QStringLiteral("18:00"), false, [](QLabel& l) { l.setContentsMargins(8, 2, 8, 2); }, plainFont},
+        {"unwrapped, centred", QStringLiteral("15 min"), false, [](QLabel& l) { l.setAlignment(Qt::AlignCenter); },
+         plainFont},
+        {"unwrapped, paragraphs", QStringLiteral("Serve\nreceive in pairs"), false, [](QLabel& l) { l.setMargin(2); },
+         plainFont},
+    };
+    auto& env = BCEnvironment::instance();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge}) {
+        env.setTypeSize(size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto make = [&c] {
+                auto label = std::make_unique<BCTextLabel>(c.text, &BC::Typography::body, BC::Colors::ink);
+                label->setFontAdjustment(c.font);
+                label->setWordWrap(c.wrap);
+                c.settings(*label);
+                return label;
+            };
+            QLabel stock(c.text);
+            stock.setTextFormat(Qt::PlainText);
+            stock.setFont(make()->font());
+            stock.setWordWrap(c.wrap);
+            c.settings(stock);
+            const int widest = stock.minimumSizeHint().width();
+            const int natural = make()->sizeHint().width();
+            const QList<int> widths{widest - 1, widest, widest + 1, natural - 1, natural, natural + 1, 160, 2000};
+            QString expected = QStringLiteral("minimum %1x%2").arg(stock.minimumSizeHint().width()).arg(stock.minimumSizeHint().height());
+            if (!c.wrap)
+                expected += QStringLiteral(", hint %1x%2").arg(stock.sizeHint().width()).arg(stock.sizeHint().height());
+            for (int width : widths)
+                expected += c.wrap && width < widest ? QStringLiteral("; %1 breaks").arg(width)
+                                           : QStringLiteral("; %1: %2").arg(width).arg(stock.heightForWidth(width));
+            // Asked from the narrowest, from the widest, and the hints first or last.
+            for (const bool ascending : {true, false}) {
+                for (const bool hintsFirst : {true, false}) {
+                    const auto label = make();
+                    QString hints;
+                    const auto askHints = [&] {
+                        label->sizeHint(); // a wrapping label's own: measured, not compared
+                        hints = QStringLiteral("minimum %1x%2")
+                                    .arg(label->minimumSizeHint().width())
+                                    .arg(label->minimumSizeHint().height());
+                        if (!c.wrap)
+                            hints += QStringLiteral(", hint %1x%2").arg(label->sizeHint().width()).arg(label->sizeHint().height());
+                    };
+                    if (hintsFirst)
+                        askHints();
+                    QMap<int, QString> heights;
+                    QList<int> order = widths;
+                    if (!ascending)
+                        std::reverse(order.begin(), order.end());
+                    for (int width : order)
+                        heights[width] = label->breaksWordsAt(width)
+                                             ? QStringLiteral("; %1 breaks").arg(width)
+                                             : QStringLiteral("; %1: %2").arg(width).arg(label->heightForWidth(width));
+                    if (!hintsFirst)
+                        askHints();
+                    QString answers = hints;
+                    for (int width : widths)
+                        answers += heights[width];
+                    EXPECT_EQ(answers.toStdString(), expected.toStdString())
+                        << (ascending ? "ascending" : "descending") << (hintsFirst ? ", hints first" : ", hints last");
+                }
+            }
+        }
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// What shows at an accessibility text size (where a label may be narrower than its longest
+// word): a long word in a column exactly as wide as the word stays on one line; one pixel
+// narrower it breaks onto a second line, and the window makes room for it.
+TEST_F(TextLabelTest, ALongWordBreaksOnlyInAColumnNarrowerThanIt) {
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::accessibility3);
+    const QString word = QStringLiteral("Supercalifragilisticexpialidocious");
+    const int natural = BCTextLabel(word, &BC::Typography::body, BC::Colors::ink).sizeHint().width();
+    QLabel stock(word);
+    stock.setFont(BC::Typography::body());
+    stock.setWordWrap(true);
+    const int oneLine = stock.heightForWidth(natural);
+    for (const int width : {natural + 1, natural, natural - 1}) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        auto* label = new BCTextLabel(word, &BC::Typography::body, BC::Colors::ink);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        layout->addWidget(label);
+        layout->addStretch();
+        window.resize(width, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        layout->activate();
+        ASSERT_EQ(label->width(), width);
+        if (width < natural) {
+            EXPECT_TRUE(label->breaksWordsAt(width));
+            EXPECT_GT(label->height(), oneLine);
+        } else {
+            EXPECT_FALSE(label->breaksWordsAt(width));
+            EXPECT_EQ(label->height(), oneLine);
+        }
+    }
+    BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace

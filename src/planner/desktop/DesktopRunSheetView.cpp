@@ -47,31 +47,60 @@ BCTextLabel* runSheetLabel(const QString& text, BC::TextStyle style, QFont::Weig
 }
 
 // A label in a fixed-width cell wraps only when its text is wider than the cell (at large
-// text): a text on one line needs no measuring of a height for each width.
+// text): a text on one line needs no measuring of a height for each width. Its unwrapped
+// hint is that one line, which the cell's layout asks for anyway.
 void runSheetWrapBeyond(BCTextLabel* label, int room) {
-    const QMargins m = label->contentsMargins();
-    const double needs = QFontMetricsF(label->font()).horizontalAdvance(label->text()) + m.left() + m.right();
-    label->setWordWrap(needs > room);
+    if (label->wordWrap())
+        label->setWordWrap(false);
+    if (label->sizeHint().width() > room)
+        label->setWordWrap(true);
 }
 
-// The pill behind a row's length. The label on it is see-through and fills nothing itself
-// (filling it would leave whatever was on screen before under the text).
-class RunSheetLengthPill : public QWidget {
+// A row's length on its pill, painted under the text by the label itself (one widget less
+// per row). The label is see-through and fills nothing else (filling it would leave whatever
+// was on screen before under the text).
+class RunSheetLengthLabel : public BCTextLabel {
 public:
-    RunSheetLengthPill(QWidget* content, QWidget* parent) : QWidget(parent) {
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(content);
+    RunSheetLengthLabel(const QString& text, QFont::Weight weight, QWidget* parent)
+        : BCTextLabel(text, [weight] { return BC::font(BC::TextStyle::footnote, weight); }, BC::Desktop::Colors::text,
+                      parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BC::Desktop::Colors::control.resolve());
+            painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        }
+        BCTextLabel::paintEvent(event);
+    }
+};
+
+// A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
+// less per row). Without editing the cell stays and shows nothing.
+class RunSheetHandle : public QWidget {
+public:
+    RunSheetHandle(bool shown, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("macRunSheetHandle"));
+        setFixedWidth(runSheetHandleWidth);
+        setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        if (shown)
+            m_icon = BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (m_icon.isNull())
+            return;
+        const QSize icon = m_icon.deviceIndependentSize().toSize();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BC::Desktop::Colors::control.resolve());
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        painter.drawPixmap(QPoint((width() - icon.width()) / 2, (height() - icon.height()) / 2), m_icon);
     }
+
+private:
+    QPixmap m_icon;
 };
 
 QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -211,6 +240,7 @@ public:
     bool selected = false;
     bool expanded = false;
     BCTextLabel* start = nullptr;
+    QDateTime startTime; // what `start` shows
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -460,8 +490,9 @@ TrainingSchedule DesktopRunSheetView::schedule() const {
     return TrainingSchedule::make(m_planner->blocks(), m_event.date, m_planner->categories());
 }
 
-QString DesktopRunSheetView::metaLine() const {
-    const TrainingSchedule schedule = this->schedule();
+QString DesktopRunSheetView::metaLine() const { return metaLine(schedule()); }
+
+QString DesktopRunSheetView::metaLine(const TrainingSchedule& schedule) const {
     QStringList items{shortWeekdayDayMonthText(m_event.date),
                       shortTimeText(m_event.date) + QStringLiteral("\u2013") + shortTimeText(schedule.end)};
     if (!runSheetBlank(m_event.location))
@@ -471,13 +502,18 @@ QString DesktopRunSheetView::metaLine() const {
 }
 
 QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& entry) const {
-    QStringList items{shortTimeText(entry.start),
+    return rowAccessibleText(entry, shortTimeText(entry.start), m_planner->focusCategory(entry.block));
+}
+
+QString DesktopRunSheetView::rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,
+                                               const std::optional<PlannerContracts::DrillCategory>& focus) const {
+    QStringList items{startText,
                       entry.minutes < 1 ? QStringLiteral("No timer")
                                         : QString::number(entry.minutes) + QStringLiteral(" minutes"),
                       blockTitle(entry.block)};
     if (!runSheetBlank(entry.block.objective))
         items << *entry.block.objective;
-    if (const auto focus = m_planner->focusCategory(entry.block))
+    if (focus)
         items << QStringLiteral("Focus ") + focus->label;
     if (entry.block.groups && !entry.block.groups->label().trimmed().isEmpty())
         items << entry.block.groups->label();
@@ -843,7 +879,7 @@ void DesktopRunSheetView::refresh() {
 
 void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
     m_title->setText(m_event.title);
-    m_meta->setText(metaLine());
+    m_meta->setText(metaLine(schedule));
     qint64 total = 0;
     for (const auto& entry : schedule.entries)
         total += entry.minutes;
@@ -880,10 +916,14 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         RunSheetRow* row = m_rows.value(block.id);
         const auto shown = m_rowBlocks.constFind(block.id);
         if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.cend() && *shown == block) {
-            // Only the start moved (an earlier block changed its length).
-            row->start->setText(shortTimeText(entry.start));
+            // At most the start moved (an earlier block changed its length).
+            if (row->startTime != entry.start) {
+                row->startTime = entry.start;
+                const QString startText = shortTimeText(entry.start);
+                row->start->setText(startText);
+                row->setAccessibleName(rowAccessibleText(entry, startText, focus));
+            }
             runSheetWrapBeyond(row->start, runSheetStartWidth);
-            row->setAccessibleName(rowAccessibleText(entry));
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -894,29 +934,25 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         m_rows.insert(block.id, row);
         row->selected = selected == block.id;
         row->expanded = m_expandedID == block.id;
-        row->setAccessibleName(rowAccessibleText(entry));
+        row->startTime = entry.start;
+        const QString startText = shortTimeText(entry.start);
+        row->setAccessibleName(rowAccessibleText(entry, startText, focus));
         row->setAccessibleDescription(row->selected ? QStringLiteral("selected") : QString());
         auto* line = new RunSheetRowLayout(row);
         line->setContentsMargins(0, 8, 0, 8);
-        auto* handle = new QLabel(row);
-        handle->setPixmap(BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary)
-                              .pixmap(12, 12));
-        handle->setVisible(edit);
-        handle->setObjectName(QStringLiteral("macRunSheetHandle"));
-        QWidget* handleCell = runSheetCell(handle, runSheetHandleWidth, row, Qt::AlignHCenter);
-        handleCell->setCursor(edit ? Qt::OpenHandCursor : Qt::ArrowCursor);
-        line->addCell(handleCell, runSheetHandleWidth, {});
-        auto* start = runSheetLabel(shortTimeText(entry.start), BC::TextStyle::subheadline, QFont::DemiBold,
+        line->addCell(new RunSheetHandle(edit, row), runSheetHandleWidth, {});
+        auto* start = runSheetLabel(startText, BC::TextStyle::subheadline, QFont::DemiBold,
                                     BC::Desktop::Colors::text, row);
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length = runSheetLabel(lengthText(entry.minutes), BC::TextStyle::footnote,
-                                     entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, BC::Desktop::Colors::text, row);
+        auto* length =
+            new RunSheetLengthLabel(lengthText(entry.minutes), entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, row);
+        length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
         runSheetWrapBeyond(length, runSheetLengthWidth);
-        line->addCell(new RunSheetLengthPill(length, row), runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
         drillColumn->setContentsMargins(0, 0, 16, 0);

@@ -104,6 +104,9 @@ private:
     void refreshHeader(const TrainingSchedule& schedule);
     void refreshRows(const TrainingSchedule& schedule);
     void refreshFooter(const TrainingSchedule& schedule);
+    QString metaLine(const TrainingSchedule& schedule) const;
+    QString rowAccessibleText(const TrainingSchedule::Entry& entry, const QString& startText,
+                              const std::optional<PlannerContracts::DrillCategory>& focus) const;
     void selectionChanged();
     void openSwapPopover();
     RunSheetRow* rowAt(const QPoint& global) const;

@@ -139,6 +139,37 @@ TEST_F(RunSheetTest, RowsShowTheScheduleAndTheSummary) {
     EXPECT_EQ(sheet->addField()->placeholderText(), "Add the first drill: type a name or pick one from Drills");
 }
 
+// A longer block moves the starts of the rows after it, on screen and in what they read out;
+// the rows stay (only their starts change) and the rows before it keep theirs.
+TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
+    const auto sheet = makeSheet();
+    const QDateTime start = event.date;
+    QWidget* const rows[] = {sheet->row("A"), sheet->row("B"), sheet->row("C")};
+    const auto shows = [](QWidget* row, const QString& text) {
+        const auto labels = row->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&text](const QLabel* l) { return l->text() == text; });
+    };
+    sheet->open("A");
+    testsupport::ui::settle();
+    auto* stepper = sheet->detail()->findChild<QSpinBox*>("plannerRunSheetDuration");
+    ASSERT_TRUE(stepper);
+    for (const int minutes : {20, 15}) {
+        SCOPED_TRACE(minutes);
+        minutes > stepper->value() ? stepper->stepUp() : stepper->stepDown();
+        testsupport::ui::settle();
+        ASSERT_EQ(planner.store->blocks()[0].durationMin, minutes);
+        const QString later = shortTimeText(start.addSecs(minutes * 60));
+        EXPECT_EQ(sheet->row("B"), rows[1]);
+        EXPECT_EQ(sheet->row("C"), rows[2]);
+        EXPECT_TRUE(shows(sheet->row("A"), shortTimeText(start)));
+        EXPECT_TRUE(sheet->row("A")->accessibleName().startsWith(shortTimeText(start) + ", " + QString::number(minutes)));
+        for (const QString& id : {QStringLiteral("B"), QStringLiteral("C")}) {
+            EXPECT_TRUE(shows(sheet->row(id), later)) << id.toStdString();
+            EXPECT_TRUE(sheet->row(id)->accessibleName().startsWith(later + ", ")) << id.toStdString();
+        }
+    }
+}
+
 TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
     const auto sheet = makeSheet();
     const QImage window = sheet->window()->grab().toImage();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -497,7 +498,8 @@ bool takesTab(const QWidget* w, const QWidget* window) {
 } // namespace
 
 void Auditor::checkTab(QWidget* window) {
-    QList<QWidget*> expected;
+    // A screen may rebuild parts of itself while Tab walks it: controls that go are left out.
+    QList<QPointer<QWidget>> expected;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
         if (takesTab(w, window))
             expected.append(w);
@@ -506,7 +508,9 @@ void Auditor::checkTab(QWidget* window) {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, 1000))
         fault(Check::tab, nullptr, QStringLiteral("the window does not become active"));
-    QWidget* first = expected.first();
+    QPointer<QWidget> first = expected.first();
+    if (!first)
+        return;
     first->setFocus(Qt::TabFocusReason);
     testsupport::ui::settle();
     if (QApplication::focusWidget() != first) {
@@ -532,10 +536,10 @@ void Auditor::checkTab(QWidget* window) {
             fault(Check::tab, from, QStringLiteral("keeps Tab"));
             // Go on from the next control, as if Tab had left it.
             qsizetype at = expected.indexOf(from);
-            if (at < 0 || at + 1 >= expected.size())
+            if (at < 0 || at + 1 >= expected.size() || !expected.at(at + 1))
                 break;
-            expected.at(at + 1)->setFocus(Qt::TabFocusReason);
             to = expected.at(at + 1);
+            to->setFocus(Qt::TabFocusReason);
         } else if (to->window() != window) {
             fault(Check::tab, to, QStringLiteral("Tab moved the focus into another window"));
             break;
@@ -547,13 +551,13 @@ void Auditor::checkTab(QWidget* window) {
         reached.insert(to);
     }
     // Shift+Tab leaves every table, list and text area as well.
-    for (QWidget* w : expected) {
-        if (!reached.contains(w) || !(qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) ||
-                                      qobject_cast<QPlainTextEdit*>(w)))
+    for (const QPointer<QWidget>& w : std::as_const(expected)) {
+        if (!w || !reached.contains(w) ||
+            !(qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)))
             continue;
         w->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        if (QApplication::focusWidget() != w)
+        if (!w || QApplication::focusWidget() != w)
             continue;
         QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
@@ -564,7 +568,7 @@ void Auditor::checkTab(QWidget* window) {
     if (!around)
         fault(Check::tab, first, QStringLiteral("Tab from here never came back around"));
     for (QWidget* w : expected)
-        if (!reached.contains(w) && takesTab(w, window))
+        if (w && !reached.contains(w) && takesTab(w, window))
             fault(Check::tab, w, QStringLiteral("Tab never reaches it"));
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 #include <mutex>
 
 // Resource initialisers of a static library must be called from the global namespace.
@@ -19,6 +20,19 @@ struct Loaded {
 Loaded& loaded() {
     static Loaded state;
     return state;
+}
+
+// The system's configuration with iconFontRule() added, made current before anything
+// builds the font list (else the rule would need the list built a second time).
+void leaveOutSystemIconFonts() {
+    FcConfig* config = FcInitLoadConfig();
+    if (!config)
+        return;
+    const QByteArray rule = iconFontRule();
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule.constData()), FcTrue) &&
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+    FcConfigDestroy(config); // the current configuration holds its own reference
 }
 
 QString addFont(const QString& path) {
@@ -39,6 +53,7 @@ QString addFont(const QString& path) {
 void ensureLoaded() {
     static std::once_flag once;
     std::call_once(once, [] {
+        leaveOutSystemIconFonts();
         initDesignResources();
         QString lato;
         for (const char* file : {"Lato-Regular", "Lato-Medium", "Lato-Semibold", "Lato-Bold"}) {
@@ -52,6 +67,14 @@ void ensureLoaded() {
         if (!icons.isEmpty())
             loaded().icons = icons;
     });
+}
+
+QByteArray iconFontRule() {
+    return QByteArrayLiteral("<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                             "<fontconfig><selectfont><rejectfont><pattern>"
+                             "<patelt name=\"family\"><string>Material Icons</string></patelt>"
+                             "</pattern></rejectfont></selectfont></fontconfig>\n");
 }
 
 QString uiFamily() {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 // Resource initialisers of a static library must be called from the global namespace.
 static void initDesignResources() { Q_INIT_RESOURCE(bc_design_resources); }
@@ -22,17 +24,43 @@ Loaded& loaded() {
     return state;
 }
 
-// The system's configuration with iconFontRule() added, made current before anything
-// builds the font list (else the rule would need the list built a second time).
-void leaveOutSystemIconFonts() {
+// The system's configuration with iconFontRule() added and its font list built; none when
+// it cannot be read. Made current before anything builds Qt's font list (else the rule would
+// need the list built a second time).
+FcConfig* systemConfigWithoutIconFonts() {
     FcConfig* config = FcInitLoadConfig();
     if (!config)
-        return;
+        return nullptr;
     const QByteArray rule = iconFontRule();
     if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule.constData()), FcTrue) &&
         FcConfigBuildFonts(config))
-        FcConfigSetCurrent(config);
-    FcConfigDestroy(config); // the current configuration holds its own reference
+        return config;
+    FcConfigDestroy(config);
+    return nullptr;
+}
+
+// That configuration, read on a thread of its own from the program's start on (see
+// readSystemFontsInBackground()).
+struct SystemFontsRead {
+    std::thread thread;
+    FcConfig* config = nullptr;
+    bool taken = false;
+
+    FcConfig* take() {
+        if (thread.joinable())
+            thread.join();
+        taken = true;
+        return std::exchange(config, nullptr);
+    }
+    ~SystemFontsRead() {
+        if (FcConfig* left = take())
+            FcConfigDestroy(left);
+    }
+};
+
+SystemFontsRead& systemFontsRead() {
+    static SystemFontsRead state;
+    return state;
 }
 
 QString addFont(const QString& path) {
@@ -50,10 +78,23 @@ QString addFont(const QString& path) {
 }
 } // namespace
 
+void readSystemFontsInBackground() {
+    SystemFontsRead& read = systemFontsRead();
+    if (read.thread.joinable() || read.taken)
+        return;
+    read.thread = std::thread([&read] { read.config = systemConfigWithoutIconFonts(); });
+}
+
 void ensureLoaded() {
     static std::once_flag once;
     std::call_once(once, [] {
-        leaveOutSystemIconFonts();
+        FcConfig* config = systemFontsRead().take();
+        if (!config)
+            config = systemConfigWithoutIconFonts();
+        if (config) {
+            FcConfigSetCurrent(config);
+            FcConfigDestroy(config); // the current configuration holds its own reference
+        }
         initDesignResources();
         QString lato;
         for (const char* file : {"Lato-Regular", "Lato-Medium", "Lato-Semibold", "Lato-Bold"}) {

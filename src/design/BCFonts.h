@@ -8,6 +8,10 @@ namespace BCFonts {
 // the first use of the application's font database, so that font matching leaves out the
 // system's own copies of the icon font (see iconFontRule()).
 void ensureLoaded();
+// Starts reading the system's font configuration and font list on a thread of its own, for
+// ensureLoaded() to take: the program calls it first thing, so that the reading overlaps the
+// application's own start. Without it ensureLoaded() reads them itself.
+void readSystemFontsInBackground();
 // "Lato" when the embedded files loaded, else the fallback family.
 QString uiFamily();
 QString iconFamily();

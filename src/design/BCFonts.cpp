@@ -4,7 +4,10 @@
 #include <QFontDatabase>
 #include <QResource>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 // Resource initialisers of a static library must be called from the global namespace.
 static void initDesignResources() { Q_INIT_RESOURCE(bc_design_resources); }
@@ -18,6 +21,45 @@ struct Loaded {
 
 Loaded& loaded() {
     static Loaded state;
+    return state;
+}
+
+// The system's configuration with iconFontRule() added and its font list built; none when
+// it cannot be read. Made current before anything builds Qt's font list (else the rule would
+// need the list built a second time).
+FcConfig* systemConfigWithoutIconFonts() {
+    FcConfig* config = FcInitLoadConfig();
+    if (!config)
+        return nullptr;
+    const QByteArray rule = iconFontRule();
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule.constData()), FcTrue) &&
+        FcConfigBuildFonts(config))
+        return config;
+    FcConfigDestroy(config);
+    return nullptr;
+}
+
+// That configuration, read on a thread of its own from the program's start on (see
+// readSystemFontsInBackground()).
+struct SystemFontsRead {
+    std::thread thread;
+    FcConfig* config = nullptr;
+    bool taken = false;
+
+    FcConfig* take() {
+        if (thread.joinable())
+            thread.join();
+        taken = true;
+        return std::exchange(config, nullptr);
+    }
+    ~SystemFontsRead() {
+        if (FcConfig* left = take())
+            FcConfigDestroy(left);
+    }
+};
+
+SystemFontsRead& systemFontsRead() {
+    static SystemFontsRead state;
     return state;
 }
 
@@ -36,9 +78,23 @@ QString addFont(const QString& path) {
 }
 } // namespace
 
+void readSystemFontsInBackground() {
+    SystemFontsRead& read = systemFontsRead();
+    if (read.thread.joinable() || read.taken)
+        return;
+    read.thread = std::thread([&read] { read.config = systemConfigWithoutIconFonts(); });
+}
+
 void ensureLoaded() {
     static std::once_flag once;
     std::call_once(once, [] {
+        FcConfig* config = systemFontsRead().take();
+        if (!config)
+            config = systemConfigWithoutIconFonts();
+        if (config) {
+            FcConfigSetCurrent(config);
+            FcConfigDestroy(config); // the current configuration holds its own reference
+        }
         initDesignResources();
         QString lato;
         for (const char* file : {"Lato-Regular", "Lato-Medium", "Lato-Semibold", "Lato-Bold"}) {
@@ -52,6 +108,14 @@ void ensureLoaded() {
         if (!icons.isEmpty())
             loaded().icons = icons;
     });
+}
+
+QByteArray iconFontRule() {
+    return QByteArrayLiteral("<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                             "<fontconfig><selectfont><rejectfont><pattern>"
+                             "<patelt name=\"family\"><string>Material Icons</string></patelt>"
+                             "</pattern></rejectfont></selectfont></fontconfig>\n");
 }
 
 QString uiFamily() {

@@ -5,6 +5,7 @@
 #include "api/ErrorTracking.h"
 #include "app/ui/LinkHandoff.h"
 #include "design/BCEnvironment.h"
+#include "design/BCFonts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -96,6 +97,7 @@ private:
 
 int runBrindlecot(int argc, char** argv, QElapsedTimer started, const QString& version,
                   BrindlecotApp::Overrides overrides) {
+    BCFonts::readSystemFontsInBackground(); // while the application object is made
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlecot"));
     QApplication::setOrganizationName(QStringLiteral("Brindlecot"));

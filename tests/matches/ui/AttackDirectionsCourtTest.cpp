@@ -7,6 +7,8 @@
 #include "matches/ui/AttackDirectionsCourt.h"
 
 #include <QImage>
+#include <functional>
+#include <string>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,71 @@ TEST(AttackDirectionsCourt, ArrowsAreDrawnInTheCourtsCoordinates) {
     const QColor surface = BC::Colors::surface.resolve(BCEnvironment::instance().colorScheme(nullptr));
     EXPECT_EQ(drawn({across}, QStringLiteral("a")).pixelColor(12, 96).rgb(), surface.rgb());
     EXPECT_NE(drawn({across}, QStringLiteral("zz")).pixelColor(12, 96).rgb(), surface.rgb());
+}
+
+// The court as its widget paints it, and as the pen draws the same arrows at its origin.
+QImage widgetDrawn(AttackDirectionsCourt& court) {
+    QImage image(court.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    court.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected) {
+    QImage image(court.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(court.origin());
+    AttackDirectionsCourt::paint(painter, court.side(), court.directions(), selected, &court);
+    return image;
+}
+
+// The widget keeps its shafts' outlines while the arrows keep their places: pixel for pixel
+// it draws what the pen draws, at every size (thin pens too), in either scheme, and after
+// arrows move, change emphasis, or come and go.
+TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
+    QList<Arrow> arrows;
+    for (int i = 0; i < 12; ++i) {
+        const double t = double((i * 7 + 3) % 100) / 100;
+        arrows << Arrow{QString::number(i), {t, 0.1 + 0.02 * (i % 10)}, {1 - t, 0.6 + 0.03 * i},
+                        i % 4 == 0 ? Arrow::Emphasis::main : Arrow::Emphasis::secondary};
+    }
+    arrows << Arrow{"still", {0.3, 0.3}, {0.3, 0.3}, Arrow::Emphasis::main};
+    const QString selected = QStringLiteral("5");
+    struct Change {
+        const char* what;
+        std::function<void(QList<Arrow>&)> apply;
+    };
+    const Change changes[] = {
+        {"first paint", [](QList<Arrow>&) {}},
+        {"an arrow moved", [](QList<Arrow>& a) { a[5] = a[5].moved(0.071, -0.033); }},
+        {"an end re-aimed", [](QList<Arrow>& a) { a[5].to = {0.9, 0.95}; }},
+        {"dashed made main", [](QList<Arrow>& a) { a[2].emphasis = Arrow::Emphasis::main; }},
+        {"main made dashed", [](QList<Arrow>& a) { a[2].emphasis = Arrow::Emphasis::secondary; }},
+        {"one removed", [](QList<Arrow>& a) { a.removeAt(3); }},
+        {"the arrows of another card", [](QList<Arrow>& a) {
+             for (Arrow& arrow : a) {
+                 arrow.id += QStringLiteral("-b");
+                 arrow = arrow.moved(0.02, 0.01);
+             }
+         }},
+    };
+    for (const char* scheme : {"light", "dark"})
+        for (const QSize size : {QSize(70, 70), QSize(151, 150), QSize(301, 300), QSize(360, 360)}) {
+            SCOPED_TRACE(std::string(scheme) + " " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            testsupport::ui::resetEnvironment();
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+            AttackDirectionsCourt court(arrows, selected);
+            court.resize(size);
+            QList<Arrow> shown = arrows;
+            for (const Change& change : changes) {
+                SCOPED_TRACE(change.what);
+                change.apply(shown);
+                court.setDirections(shown, selected);
+                ASSERT_TRUE(widgetDrawn(court) == penDrawn(court, selected));
+            }
+        }
 }
 
 } // namespace

@@ -50,17 +50,23 @@ TEST(AttackDirectionsCourt, ArrowsAreDrawnInTheCourtsCoordinates) {
     EXPECT_NE(drawn({across}, QStringLiteral("zz")).pixelColor(12, 96).rgb(), surface.rgb());
 }
 
-// The court as its widget paints it, and as the pen draws the same arrows at its origin.
-QImage widgetDrawn(AttackDirectionsCourt& court) {
-    QImage image(court.size(), QImage::Format_ARGB32_Premultiplied);
+// The court as its widget paints it, and as the pen draws the same arrows at its origin, on a
+// screen of `ratio` pixels to a point.
+QImage courtImage(const AttackDirectionsCourt& court, int ratio) {
+    QImage image(court.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage widgetDrawn(AttackDirectionsCourt& court, int ratio) {
+    QImage image = courtImage(court, ratio);
     court.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
 
-QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected) {
-    QImage image(court.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected, int ratio) {
+    QImage image = courtImage(court, ratio);
     QPainter painter(&image);
     painter.translate(court.origin());
     AttackDirectionsCourt::paint(painter, court.side(), court.directions(), selected, &court);
@@ -68,8 +74,8 @@ QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>
 }
 
 // The widget keeps its shafts' outlines while the arrows keep their places: pixel for pixel
-// it draws what the pen draws, at every size (thin pens too), in either scheme, and after
-// arrows move, change emphasis, or come and go.
+// it draws what the pen draws, at every size (thin pens too), in either scheme, on a screen of
+// one or two pixels to a point, and after arrows move, change emphasis, or come and go.
 TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
     QList<Arrow> arrows;
     for (int i = 0; i < 12; ++i) {
@@ -97,12 +103,17 @@ TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
              }
          }},
     };
-    for (const char* scheme : {"light", "dark"})
+    struct Screen {
+        const char* scheme;
+        int ratio; // pixels to a point
+    };
+    for (const Screen screen : {Screen{"light", 1}, Screen{"dark", 1}, Screen{"light", 2}, Screen{"dark", 2}})
         for (const QSize size : {QSize(70, 70), QSize(151, 150), QSize(301, 300), QSize(360, 360)}) {
-            SCOPED_TRACE(std::string(scheme) + " " + std::to_string(size.width()) + "x" +
-                         std::to_string(size.height()));
+            const int ratio = screen.ratio;
+            SCOPED_TRACE(std::string(screen.scheme) + " " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()) + " at " + std::to_string(ratio) + "x");
             testsupport::ui::resetEnvironment();
-            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(scheme));
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(screen.scheme));
             AttackDirectionsCourt court(arrows, selected);
             court.resize(size);
             QList<Arrow> shown = arrows;
@@ -110,7 +121,7 @@ TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
                 SCOPED_TRACE(change.what);
                 change.apply(shown);
                 court.setDirections(shown, selected);
-                ASSERT_TRUE(widgetDrawn(court) == penDrawn(court, selected));
+                ASSERT_TRUE(widgetDrawn(court, ratio) == penDrawn(court, selected, ratio));
             }
         }
 }

@@ -205,19 +205,24 @@ void AttackDirectionsCourt::paintArrows(QPainter& painter, double side, const QL
         shaft.setMiterLimit(10);
         if (style.dashOn > 0)
             shaft.setDashPattern({style.dashOn / style.width, style.dashOff / style.width});
-        // The outline the pen fills, kept and filled the same way. A pen of a point or less is
-        // drawn as a thin line instead, and a path drops a line of no length, which a pen draws
-        // as a dot: those are drawn by the pen.
+        // A shaft painted again where it was is filled with the outline the pen fills, kept from
+        // then on, the same way. A pen of a point or less is drawn as a thin line instead, and a
+        // path drops a line of no length, which a pen draws as a dot: those stay with the pen.
+        Shaft* kept = nullptr;
         if (shafts && shaft.widthF() > 1 && s != base && painter.transform().type() <= QTransform::TxTranslate) {
-            Shaft& kept = (*shafts)[arrow.id];
+            kept = &(*shafts)[arrow.id];
             const bool dashed = style.dashOn > 0;
-            if (kept.outline.isEmpty() || kept.from != s || kept.to != base || kept.width != shaft.widthF() ||
-                kept.dashed != dashed) {
+            if (kept->from != s || kept->to != base || kept->width != shaft.widthF() || kept->dashed != dashed) {
+                *kept = Shaft{s, base, shaft.widthF(), dashed, {}};
+                kept = nullptr; // a first paint here: the pen costs less than its outline
+            } else if (kept->outline.isEmpty()) {
                 QPainterPath line(s);
                 line.lineTo(base);
-                kept = Shaft{s, base, shaft.widthF(), dashed, QPainterPathStroker(shaft).createStroke(line)};
+                kept->outline = QPainterPathStroker(shaft).createStroke(line);
             }
-            painter.fillPath(kept.outline, accent);
+        }
+        if (kept) {
+            painter.fillPath(kept->outline, accent);
         } else {
             painter.setPen(shaft);
             painter.setBrush(Qt::NoBrush);

@@ -38,8 +38,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // An arrow's shaft as the pen strokes it, kept while the arrow keeps its place: a drag
-    // repaints every other arrow as it was, and dashing the shafts costs more than filling them.
+    // Where an arrow's shaft was painted, and the outline its pen strokes there once it is
+    // painted there again: a drag repaints every other arrow where it was, and dashing the
+    // shafts costs more than filling them.
     struct Shaft {
         QPointF from;
         QPointF to;

@@ -84,6 +84,7 @@ TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
                         i % 4 == 0 ? Arrow::Emphasis::main : Arrow::Emphasis::secondary};
     }
     arrows << Arrow{"still", {0.3, 0.3}, {0.3, 0.3}, Arrow::Emphasis::main};
+    arrows << Arrow{"level", {0.1, 0.5}, {0.9, 0.5}, Arrow::Emphasis::secondary};
     const QString selected = QStringLiteral("5");
     struct Change {
         const char* what;
@@ -92,8 +93,11 @@ TEST(AttackDirectionsCourt, TheCourtDrawsWhatThePenDrawsAsArrowsChange) {
     const Change changes[] = {
         {"first paint", [](QList<Arrow>&) {}},
         {"an arrow moved", [](QList<Arrow>& a) { a[5] = a[5].moved(0.071, -0.033); }},
-        {"an end re-aimed", [](QList<Arrow>& a) { a[5].to = {0.9, 0.95}; }},
         {"dashed made main", [](QList<Arrow>& a) { a[2].emphasis = Arrow::Emphasis::main; }},
+        {"an end re-aimed", [](QList<Arrow>& a) { a[5].to = {0.9, 0.95}; }},
+        {"the start re-aimed", [](QList<Arrow>& a) { a[5].from = {0.05, 0.3}; }},
+        {"left as it is", [](QList<Arrow>&) {}},
+        {"a level arrow's start drawn in", [](QList<Arrow>& a) { a.last().from.x = 0.3; }}, // its head stays
         {"main made dashed", [](QList<Arrow>& a) { a[2].emphasis = Arrow::Emphasis::secondary; }},
         {"one removed", [](QList<Arrow>& a) { a.removeAt(3); }},
         {"the arrows of another card", [](QList<Arrow>& a) {

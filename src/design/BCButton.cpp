@@ -5,6 +5,8 @@
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -147,19 +149,55 @@ void BCActionFill::paintEvent(QPaintEvent*) {
 
 namespace {
 const QString kInProgress = QStringLiteral("In progress");
+
+// Title boxes measured by any button. Screens build many buttons with the same titles (a row
+// of chips, every row's actions), and each measure shapes the whole title.
+struct ButtonTitleKey {
+    QString title;
+    QFont font;
+    double width;
+    int flags;
+    bool operator==(const ButtonTitleKey&) const = default;
+};
+
+size_t qHash(const ButtonTitleKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.title, key.font, key.width, key.flags);
 }
+
+QHash<ButtonTitleKey, QSizeF>& buttonTitleMeasures() {
+    static QHash<ButtonTitleKey, QSizeF> measures = [] {
+        // Fonts added or removed measure differently.
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, &BCButton::forgetMeasures);
+        return QHash<ButtonTitleKey, QSizeF>();
+    }();
+    return measures;
+}
+
+// Counts forgetMeasures, so that each button drops the measures it keeps of its own too.
+int g_buttonMeasuresGeneration = 0;
+
+QSizeF measureButtonTitle(const QString& title, const QFont& font, double width, int flags) {
+    QHash<ButtonTitleKey, QSizeF>& measures = buttonTitleMeasures();
+    ButtonTitleKey key{title, font, width, flags};
+    if (const auto found = measures.constFind(key); found != measures.cend())
+        return *found;
+    const QSizeF size = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), flags, title).size();
+    if (measures.size() >= 4096) // a bound, not a working set: start again
+        measures.clear();
+    measures.insert(std::move(key), size);
+    return size;
+}
+} // namespace
 
 BCButton::BCButton(const QString& title, const QString& systemImage, Variant variant, Size size, bool fullWidth,
                    bool isPending, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), m_systemImage(systemImage), m_variant(variant), m_size(size), m_fullWidth(fullWidth),
-      m_pending(isPending), m_action(std::move(action)),
-      m_indicator(new BCPendingIndicator(BCButtonStyle::labelColor(variant), this)),
-      m_press(new QVariantAnimation(this)) {
+      m_pending(isPending), m_action(std::move(action)), m_press(new QVariantAnimation(this)) {
     setText(title);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    m_indicator->setVisible(m_pending);
     connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_pressProgress = v.toDouble();
         update();
@@ -179,8 +217,25 @@ BCButton::BCButton(const QString& title, const QString& systemImage, Variant var
         action();
     });
     BCKit::onTypeSizeChanged(this, [this] { refreshGeometry(); });
+    if (m_pending)
+        showIndicator(true);
     refreshGeometry();
     refreshAccessibility();
+}
+
+void BCButton::forgetMeasures() {
+    buttonTitleMeasures().clear();
+    ++g_buttonMeasuresGeneration;
+}
+
+void BCButton::showIndicator(bool shown) {
+    if (!m_indicator) {
+        if (!shown)
+            return;
+        m_indicator = new BCPendingIndicator(BCButtonStyle::labelColor(m_variant), this);
+        placeIndicator();
+    }
+    m_indicator->setVisible(shown);
 }
 
 BCButton* BCButton::iconOnly(const QString& systemImage, const QString& accessibleLabel, Variant variant, Size size,
@@ -205,7 +260,8 @@ void BCButton::setSystemImage(const QString& name) {
 
 void BCButton::setVariant(Variant variant) {
     m_variant = variant;
-    m_indicator->setTint(BCButtonStyle::labelColor(variant));
+    if (m_indicator)
+        m_indicator->setTint(BCButtonStyle::labelColor(variant));
     refreshGeometry();
 }
 
@@ -223,7 +279,7 @@ void BCButton::setPending(bool pending) {
     if (m_pending == pending)
         return;
     m_pending = pending;
-    m_indicator->setVisible(pending);
+    showIndicator(pending);
     refreshAccessibility();
     refreshGeometry();
 }
@@ -235,7 +291,7 @@ void BCButton::refreshAccessibility() {
 }
 
 void BCButton::refreshGeometry() {
-    setFont(BCButtonStyle::labelFont(m_size));
+    setFont(labelFont());
     QSizePolicy policy = sizePolicy();
     policy.setHorizontalPolicy(m_fullWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     setSizePolicy(policy);
@@ -279,9 +335,18 @@ void BCButton::animatePress(bool down) {
     m_press->start();
 }
 
+const QFont& BCButton::labelFont() const {
+    const std::pair<Size, BC::DynamicTypeSize> now{m_size, BCEnvironment::instance().typeSize()};
+    if (m_labelFontFor != now) {
+        m_labelFont = BCButtonStyle::labelFont(m_size);
+        m_labelFontFor = now;
+    }
+    return m_labelFont;
+}
+
 // Width and height of the label row (indicator or symbol, then the title) wrapped at maxTextWidth.
 QSizeF BCButton::contentSize(double maxTextWidth) const {
-    const QFont f = BCButtonStyle::labelFont(m_size);
+    const QFont& f = labelFont();
     const bool hasLead = m_pending || !m_systemImage.isEmpty();
     const double lead = hasLead ? BCIcon::boxSize(f.pixelSize()) : 0;
     const double gap = hasLead && !text().isEmpty() ? BCButtonStyle::symbolSpacing(m_size) : 0;
@@ -295,18 +360,17 @@ QSizeF BCButton::contentSize(double maxTextWidth) const {
 }
 
 QSizeF BCButton::textSize(const QFont& font, double width) const {
-    if (m_measuredTitle != text() || m_measuredFont != font) {
+    if (m_measuredTitle != text() || m_measuredFont != font || m_measuredGeneration != g_buttonMeasuresGeneration) {
         m_measuredTitle = text();
         m_measuredFont = font;
+        m_measuredGeneration = g_buttonMeasuresGeneration;
         for (MeasuredText& entry : m_measured)
             entry = MeasuredText{};
     }
     for (const MeasuredText& entry : m_measured)
         if (entry.width == width)
             return entry.size;
-    const QSizeF size = QFontMetricsF(font)
-                            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, text())
-                            .size();
+    const QSizeF size = measureButtonTitle(text(), font, width, Qt::TextWordWrap | Qt::AlignHCenter);
     m_measured[m_nextMeasured] = MeasuredText{width, size};
     m_nextMeasured = (m_nextMeasured + 1) % int(std::size(m_measured));
     return size;
@@ -350,11 +414,13 @@ QRectF BCButton::bodyRect() const {
 }
 
 void BCButton::placeIndicator() {
+    if (!m_indicator)
+        return;
     const QRectF body = bodyRect();
     const bool link = m_variant == Variant::link;
     const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
     const QSizeF c = contentSize(body.width() - 2 * pad);
-    const double side = BCIcon::boxSize(BCButtonStyle::labelFont(m_size).pixelSize());
+    const double side = BCIcon::boxSize(labelFont().pixelSize());
     const double x = body.center().x() - c.width() / 2;
     m_indicator->setGeometry(int(x), int(body.center().y() - side / 2), int(side), int(side));
 }
@@ -482,7 +548,7 @@ void BCButton::paintEvent(QPaintEvent*) {
     // Label: lead (indicator is a child widget; symbol painted here), then the title.
     const QColor labelColor = enabled ? BCButtonStyle::labelColor(m_variant).resolve(scheme)
                                       : BC::Colors::subtle.resolve(scheme);
-    QFont f = BCButtonStyle::labelFont(m_size);
+    QFont f = labelFont();
     const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
     const QSizeF c = contentSize(body.width() - 2 * pad);
     const double side = BCIcon::boxSize(f.pixelSize());
@@ -511,7 +577,7 @@ QRectF BCButton::titleRoom() const {
     const bool link = m_variant == Variant::link;
     const double pad = link || m_iconOnly ? 0 : BCButtonStyle::horizontalPadding(m_size);
     const bool hasLead = m_pending || !m_systemImage.isEmpty();
-    const QFont f = BCButtonStyle::labelFont(m_size);
+    const QFont& f = labelFont();
     const double lead = hasLead ? BCIcon::boxSize(f.pixelSize()) + (text().isEmpty() ? 0 : BCButtonStyle::symbolSpacing(m_size)) : 0;
     return {body.left() + pad + lead, body.top(), std::max(0.0, body.width() - 2 * pad - lead), body.height()};
 }

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QPainterPath>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QVariantAnimation;
 
@@ -97,9 +99,14 @@ public:
     double pressScale() const;
     // The visible body (36/44/52 high, or the label for a link) inside the target frame.
     QRectF bodyRect() const;
+    // Made the first time the button is pending (most buttons never are): nullptr until then.
     BCPendingIndicator* pendingIndicator() const { return m_indicator; }
     // The room the title wraps in, beside its lead, inside the body (the title is drawn centred in it).
     QRectF titleRoom() const;
+
+    // Buttons share the title boxes they measure (per title, font and room); this drops them,
+    // as a change of the installed fonts does.
+    static void forgetMeasures();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -127,11 +134,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const QFont& labelFont() const;
     QSizeF contentSize(double maxTextWidth) const;
     QSizeF textSize(const QFont& font, double width) const;
     double bodyHeightFor(double width) const;
     void refreshAccessibility();
     void placeIndicator();
+    void showIndicator(bool shown);
     void animatePress(bool down);
     void refreshGeometry();
     void refreshHeightPolicy();
@@ -143,7 +152,7 @@ private:
     bool m_iconOnly = false;
     bool m_pending;
     std::function<void()> m_action;
-    BCPendingIndicator* m_indicator;
+    BCPendingIndicator* m_indicator = nullptr;
     QVariantAnimation* m_press;
     double m_pressProgress = 0;
     bool m_releasing = false;
@@ -153,8 +162,12 @@ private:
         double width = -1;
         QSizeF size;
     };
+    // The label font of m_size at the text size it was made for.
+    mutable QFont m_labelFont;
+    mutable std::optional<std::pair<Size, BC::DynamicTypeSize>> m_labelFontFor;
     mutable QFont m_measuredFont;
     mutable QString m_measuredTitle;
+    mutable int m_measuredGeneration = 0;
     mutable MeasuredText m_measured[4];
     mutable int m_nextMeasured = 0;
 };

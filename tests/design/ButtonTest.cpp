@@ -295,6 +295,85 @@ TEST_F(ButtonTest, AButtonMeasuresItsTitleAgainWhenTitleSizeOrTextSizeChange) {
     }
 }
 
+// Every answer a layout asks of a button, at widths where its title wraps and where it does not.
+std::string buttonMeasures(const BCButton& b) {
+    QString out = QStringLiteral("hint %1x%2, minimum %3x%4;")
+                      .arg(b.sizeHint().width())
+                      .arg(b.sizeHint().height())
+                      .arg(b.minimumSizeHint().width())
+                      .arg(b.minimumSizeHint().height());
+    for (int width : {90, 140, 220, 600})
+        out += QStringLiteral(" %1 wide: %2 high;").arg(width).arg(b.heightForWidth(width));
+    return out.toStdString();
+}
+
+// Buttons share the title boxes they measure: one measured first must not lend its boxes to
+// another whose title, font or room differs, whatever came before.
+TEST_F(ButtonTest, AButtonNeverMeasuresWithTheBoxesOfAnotherThatDiffers) {
+    auto& env = BCEnvironment::instance();
+    struct Look {
+        QString title = QStringLiteral("Save the changes to every player");
+        QString symbol;
+        V variant = V::secondary;
+        S size = S::medium;
+        bool pending = false;
+        BC::DynamicTypeSize typeSize = BC::DynamicTypeSize::large;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Look&)> change; // what the second button has otherwise
+    };
+    const Case cases[] = {
+        {"another title", [](Look& l) { l.title += QStringLiteral(" now"); }},
+        {"another size", [](Look& l) { l.size = S::small; }},
+        {"a larger text size", [](Look& l) { l.typeSize = BC::DynamicTypeSize::accessibility2; }},
+        {"a symbol", [](Look& l) { l.symbol = QStringLiteral("checkmark"); }},
+        {"pending", [](Look& l) { l.pending = true; }},
+        {"a link", [](Look& l) { l.variant = V::link; }},
+    };
+    const auto measured = [&](const Look& look) {
+        env.setTypeSize(look.typeSize);
+        const BCButton b(look.title, look.symbol, look.variant, look.size, false, look.pending);
+        return buttonMeasures(b);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Look first;
+        Look then;
+        c.change(then);
+        BCButton::forgetMeasures();
+        const std::string alone = measured(then);
+        BCButton::forgetMeasures();
+        const std::string measuredFirst = measured(first);
+        ASSERT_NE(measuredFirst, alone) << "the two must measure differently";
+        EXPECT_EQ(measured(then), alone);
+        EXPECT_EQ(measured(first), measuredFirst);
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// The pending mark is made when a button first turns pending: it shows where, and as, it
+// does on a button made pending.
+TEST_F(ButtonTest, AButtonTurnedPendingShowsItsMarkAsOneMadePending) {
+    QWidget host;
+    auto* row = new QHBoxLayout(&host);
+    auto* turned = new BCButton(QStringLiteral("Save"), QString(), V::primary, S::medium, false, false);
+    auto* made = new BCButton(QStringLiteral("Save"), QString(), V::primary, S::medium, false, true);
+    row->addWidget(turned);
+    row->addWidget(made);
+    row->addStretch(1);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    turned->setPending(true);
+    ASSERT_NE(turned->pendingIndicator(), nullptr);
+    ASSERT_TRUE(testsupport::ui::waitFor([&] { return turned->size() == made->size(); }));
+    EXPECT_TRUE(turned->pendingIndicator()->isVisible());
+    EXPECT_EQ(turned->pendingIndicator()->geometry(), made->pendingIndicator()->geometry());
+    EXPECT_EQ(turned->grab().toImage(), made->grab().toImage());
+    turned->setPending(false);
+    EXPECT_FALSE(turned->pendingIndicator()->isVisible());
+}
+
 TEST_F(ButtonTest, ThePendingHourglassGrowsWithTheTextSize) {
     auto& env = BCEnvironment::instance();
     const auto drawnHeight = [] {

@@ -102,6 +102,13 @@ void AttackDirectionsCourt::setDirections(QList<Arrow> directions, std::optional
     m_directions = std::move(directions);
     m_selectedID = std::move(selectedID);
     BCAccessible::setLabel(this, summary(m_directions));
+    if (whole && !m_shafts.isEmpty()) {
+        Shafts kept;
+        for (const Arrow& arrow : m_directions)
+            if (const auto found = m_shafts.constFind(arrow.id); found != m_shafts.cend())
+                kept.insert(arrow.id, *found);
+        m_shafts = std::move(kept);
+    }
     if (whole)
         update();
     else
@@ -137,14 +144,14 @@ void AttackDirectionsCourt::paintEvent(QPaintEvent* event) {
     // would draw nothing there).
     const QRegion exposed = event->region();
     if (exposed.boundingRect().contains(rect())) {
-        paintArrows(painter, s, m_directions, m_selectedID, scheme);
+        paintArrows(painter, s, m_directions, m_selectedID, scheme, &m_shafts);
         return;
     }
     QList<Arrow> reaching;
     for (const Arrow& arrow : m_directions)
         if (exposed.intersects(attackCourtArrowBounds(arrow, s).translated(at).toAlignedRect()))
             reaching << arrow;
-    paintArrows(painter, s, reaching, m_selectedID, scheme);
+    paintArrows(painter, s, reaching, m_selectedID, scheme, &m_shafts);
 }
 
 void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Arrow>& directions,
@@ -153,7 +160,7 @@ void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Ar
         return;
     const auto scheme = BCEnvironment::instance().colorScheme(appearance);
     paintCourt(painter, side, scheme);
-    paintArrows(painter, side, directions, selectedID, scheme);
+    paintArrows(painter, side, directions, selectedID, scheme, nullptr);
 }
 
 void AttackDirectionsCourt::paintCourt(QPainter& painter, double side, BCColorScheme scheme) {
@@ -175,7 +182,8 @@ void AttackDirectionsCourt::paintCourt(QPainter& painter, double side, BCColorSc
 }
 
 void AttackDirectionsCourt::paintArrows(QPainter& painter, double side, const QList<Arrow>& directions,
-                                        const std::optional<QString>& selectedID, BCColorScheme scheme) {
+                                        const std::optional<QString>& selectedID, BCColorScheme scheme,
+                                        Shafts* shafts) {
     const double u = side / 100;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -197,9 +205,29 @@ void AttackDirectionsCourt::paintArrows(QPainter& painter, double side, const QL
         shaft.setMiterLimit(10);
         if (style.dashOn > 0)
             shaft.setDashPattern({style.dashOn / style.width, style.dashOff / style.width});
-        painter.setPen(shaft);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(s, base);
+        // A shaft painted again where it was is filled with the outline the pen fills, kept from
+        // then on, the same way. A pen of a point or less is drawn as a thin line instead, and a
+        // path drops a line of no length, which a pen draws as a dot: those stay with the pen.
+        Shaft* kept = nullptr;
+        if (shafts && shaft.widthF() > 1 && s != base && painter.transform().type() <= QTransform::TxTranslate) {
+            kept = &(*shafts)[arrow.id];
+            const bool dashed = style.dashOn > 0;
+            if (kept->from != s || kept->to != base || kept->width != shaft.widthF() || kept->dashed != dashed) {
+                *kept = Shaft{s, base, shaft.widthF(), dashed, {}};
+                kept = nullptr; // a first paint here: the pen costs less than its outline
+            } else if (kept->outline.isEmpty()) {
+                QPainterPath line(s);
+                line.lineTo(base);
+                kept->outline = QPainterPathStroker(shaft).createStroke(line);
+            }
+        }
+        if (kept) {
+            painter.fillPath(kept->outline, accent);
+        } else {
+            painter.setPen(shaft);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawLine(s, base);
+        }
 
         painter.setPen(Qt::NoPen);
         painter.setBrush(accent);

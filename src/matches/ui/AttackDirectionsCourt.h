@@ -5,6 +5,8 @@
 #include "design/BrindleTokens.h"
 #include "matches/MatchPlan.h"
 
+#include <QHash>
+#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 
@@ -36,12 +38,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where an arrow's shaft was painted, and the outline its pen strokes there once it is
+    // painted there again: a drag repaints every other arrow where it was, and dashing the
+    // shafts costs more than filling them.
+    struct Shaft {
+        QPointF from;
+        QPointF to;
+        double width = 0;
+        bool dashed = false;
+        QPainterPath outline;
+    };
+    using Shafts = QHash<QString, Shaft>;
+
     static void paintCourt(QPainter& painter, double side, BCColorScheme scheme);
     static void paintArrows(QPainter& painter, double side, const QList<MatchPlan::AttackDirection>& directions,
-                            const std::optional<QString>& selectedID, BCColorScheme scheme);
+                            const std::optional<QString>& selectedID, BCColorScheme scheme, Shafts* shafts);
 
     QList<MatchPlan::AttackDirection> m_directions;
     std::optional<QString> m_selectedID;
+    Shafts m_shafts;
 };
 
 class AttackDirectionsLegend : public QWidget {

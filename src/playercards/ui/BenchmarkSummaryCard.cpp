@@ -12,8 +12,10 @@
 #include "playercards/BenchmarkViewText.h"
 
 #include <QBoxLayout>
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 using namespace PlayerCards;
 
@@ -34,7 +36,78 @@ QFont summaryWeighted(QFont font, QFont::Weight weight) {
     return font;
 }
 
+// The chart's labels laid out once per text, font and direction. The same days and values
+// come back in every chart, and shaping them was most of a paint; a kept layout draws
+// through the same line drawing as QPainter::drawText, so the pixels stay the same.
+QCache<QString, QTextLayout>& summaryLabelLayouts() {
+    static QCache<QString, QTextLayout> layouts(1024);
+    return layouts;
+}
+
+bool summaryPlainLabel(const QString& text, const QFont& font) {
+    if (text.isEmpty() || font.underline() || font.overline() || font.strikeOut())
+        return false;
+    for (QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'&' || c == QChar(0x9c) ||
+            c == QChar::LineSeparator)
+            return false;
+    return true;
+}
+
+// What a kept layout depends on besides its text: the painter's font (resolved for its
+// device), and the direction. Made once per paint, as the font's key is dear.
+QString summaryLabelKey(const QPainter& p) {
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    return p.font().key() + QChar(0) + QString::number(dpi) + QChar(0) +
+           QString::number(int(p.layoutDirection())) + QChar(0);
+}
+
+// QPainter::drawText(r, Qt::AlignCenter, text) for one line: the same steps with the
+// layout kept. `key` is summaryLabelKey for the painter's state.
+void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key) {
+    const QFont& font = p.font();
+    if (!summaryPlainLabel(text, font)) {
+        p.drawText(r, Qt::AlignCenter, text);
+        return;
+    }
+    QCache<QString, QTextLayout>& cache = summaryLabelLayouts();
+    const QString textKey = key + text;
+    QTextLayout* layout = cache.object(textKey);
+    if (!layout) {
+        layout = new QTextLayout(text, font);
+        QTextOption option;
+        option.setTextDirection(p.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+        cache.insert(textKey, layout);
+    }
+    const QTextLine line = layout->lineAt(0);
+    const double height = line.ascent() + line.descent();
+    const double width = line.naturalTextWidth();
+    const double yoff = (r.height() - height) / 2;
+    const QRectF bounds(r.x() + (r.width() - width) / 2, r.y() + yoff, width, height);
+    const bool clips = !r.contains(bounds);
+    if (clips) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(r.x() + (r.width() - line.horizontalAdvance()) / 2, r.y() + yoff));
+    if (clips)
+        p.restore();
+}
+
 } // namespace
+
+void BenchmarkHistoryChart::drawLabel(QPainter& p, const QRectF& r, const QString& text) {
+    summaryDrawLabel(p, r, text, summaryLabelKey(p));
+}
 
 // ---- Target bar --------------------------------------------------------------------------
 
@@ -135,6 +208,7 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
     p.drawPath(curve);
 
     const QColor muted = summaryColor(BC::Colors::muted, this);
+    const QString labelKey = summaryLabelKey(p);
     for (qsizetype i = 0; i < count; ++i) {
         const auto& result = m_history.results[i];
         const QPointF point(x(i), y(result.value));
@@ -143,10 +217,10 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
         p.drawEllipse(point, 4, 4);
         p.setPen(muted);
         const SummaryText::ChartLabel& label = m_labels[i];
-        p.drawText(QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()), Qt::AlignCenter,
-                   label.value);
-        p.drawText(QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()), Qt::AlignCenter,
-                   label.day);
+        summaryDrawLabel(p, QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()),
+                         label.value, labelKey);
+        summaryDrawLabel(p, QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()),
+                         label.day, labelKey);
     }
 }
 

@@ -34,6 +34,9 @@ public:
     std::pair<double, double> domain() const { return m_domain; }
     QSize sizeHint() const override { return {320, 170}; }
     QSize minimumSizeHint() const override { return {120, 170}; }
+    // QPainter::drawText(r, Qt::AlignCenter, text) for a one-line label, drawing the same
+    // pixels from a layout kept per text and font.
+    static void drawLabel(QPainter& p, const QRectF& r, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -20,6 +21,19 @@ namespace {
 constexpr double cardArtHeaderHeight = 16 + 38;
 constexpr double cardArtFooterHeight = 12 + 13 + 16;
 constexpr double cardArtBandHeight = 24;
+constexpr double cardArtCornerRadius = 22;
+
+// What paintParts draws: the ground under everything, the crest's disc, the plate (tier
+// badge, the facet blocks' frames, bands, titles, rules and empty bar tracks), the player's
+// content, and the rim over it all.
+enum CardArtPart : unsigned {
+    cardArtGround = 1,
+    cardArtDisc = 2,
+    cardArtPlate = 4,
+    cardArtContent = 8,
+    cardArtRim = 16,
+    cardArtEverything = 31,
+};
 
 TaskKeeper& cardArtImageTasks() {
     static TaskKeeper keeper;
@@ -58,6 +72,59 @@ double cardArtClampFill(double value) {
     if (std::isnan(value))
         return 0;
     return std::clamp(value, 0.0, 1.0);
+}
+
+// Where the two stripes across the card cross its middle: they run from y0 + 40 and y0 + 64
+// at the left to 70 higher at the right.
+double cardArtStripesY(double h) {
+    return 0.36 * h;
+}
+
+bool cardArtOpaqueGround(const PlayerCardColourway& cw) {
+    return cw.ground.alpha() == 255 && cw.lift.alpha() == 255;
+}
+
+// The plates of the looks in use, by what they are drawn from; bounded by their size in KiB.
+QCache<QString, QImage>& cardArtPlates() {
+    static QCache<QString, QImage> plates(24 * 1024);
+    return plates;
+}
+
+// Everything a plate is drawn from: the look, the tier, the size and the facet blocks' rows,
+// the scale, and the application's font, which the card's texts start from.
+QString cardArtPlateKey(const PlayerCardArt::Inputs& in, double scale) {
+    QStringList parts;
+    const PlayerCardColourway& cw = in.colourway;
+    for (const QColor& c : {cw.ground, cw.lift, cw.foil, cw.foilDeep})
+        parts.append(QString::number(c.rgba64(), 16));
+    parts.append(QString::number(int(PlayerCardArt::tier(in))));
+    parts.append(in.compact ? QStringLiteral("compact") : QStringLiteral("full"));
+    parts.append(QString::number(PlayerCardArt::cardHeight(in)));
+    for (Section section : allSections)
+        parts.append(QString::number(PlayerCardArt::facetBenchmarks(in, section).size()));
+    parts.append(QString::number(scale, 'g', 17));
+    parts.append(QFont().key());
+    return parts.join(QLatin1Char('|'));
+}
+
+// Keeps a plate drawn by `draw` over a clear image of the card's size at `scale`, unless it
+// is kept already (or would not fit).
+template <typename Draw>
+void cardArtKeepPlate(const QString& key, double w, double h, double scale, Draw&& draw) {
+    QCache<QString, QImage>& plates = cardArtPlates();
+    if (plates.contains(key))
+        return;
+    auto* made = new QImage(QSize(int(std::lround(w * scale)), int(std::lround(h * scale))),
+                            QImage::Format_ARGB32_Premultiplied);
+    made->setDevicePixelRatio(scale);
+    made->fill(Qt::transparent);
+    {
+        QPainter q(made);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        draw(q);
+    }
+    plates.insert(key, made, int(made->sizeInBytes() / 1024));
 }
 
 void cardArtCapsule(QPainter& p, const QRectF& rect, const QBrush& brush) {
@@ -351,6 +418,74 @@ int PlayerCardArt::cardHeight(const Inputs& inputs) {
 QSize PlayerCardArt::sizeHint() const { return {cardWidth, cardHeight(m_inputs)}; }
 
 void PlayerCardArt::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (!paintOnPlate(p))
+        paintParts(p, cardArtEverything);
+}
+
+void PlayerCardArt::forgetKeptPlates() {
+    cardArtPlates().clear();
+}
+
+// The parts of the card that do not depend on the player come from a plate drawn once per
+// look, size and scale: the plate's pixels are opaque wherever it is copied, so a copy shows
+// what drawing them there shows. Everything on top is drawn as before. Where the card does
+// not sit on whole pixels it is drawn as before throughout.
+
+bool PlayerCardArt::paintOnPlate(QPainter& p) const {
+    const QTransform device = p.deviceTransform();
+    const double scale = device.m11();
+    const double w = cardWidth;
+    const double h = cardHeight(m_inputs);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    if (device.type() > QTransform::TxScale || scale <= 0 || device.m22() != scale || !whole(device.dx()) ||
+        !whole(device.dy()) || !whole(w * scale) || !whole(h * scale) ||
+        !cardArtOpaqueGround(m_inputs.colourway))
+        return false;
+    const QString key = cardArtPlateKey(m_inputs, scale);
+    cardArtKeepPlate(key, w, h, scale,
+                     [this](QPainter& q) { paintParts(q, cardArtGround | cardArtDisc | cardArtPlate); });
+    const QImage* plate = cardArtPlates().object(key);
+    if (!plate)
+        return false;
+    // Copied at whole pixels, but for two bands of whole rows drawn as before: the rounded
+    // corners' rows, where the card's edge lets the ground under it through, and the stripes'
+    // rows, whose slanted edges round differently at another place on the screen. (Rows drawn
+    // whole, as a gradient's colours follow from where each run of pixels starts.)
+    const int iw = int(w);
+    const int ih = int(h);
+    const int corner = int(cardArtCornerRadius);
+    const double y0 = cardArtStripesY(h);
+    const int stripesTop = std::clamp(int(std::floor(y0 - 30 - 4)), corner, ih - corner);
+    const int stripesBottom = std::clamp(int(std::ceil(y0 + 64 + 4)), stripesTop, ih - corner);
+    const auto copy = [&](int top, int bottom) {
+        if (bottom > top)
+            p.drawImage(QRectF(0, top, w, bottom - top), *plate,
+                        QRectF(0, top * scale, w * scale, (bottom - top) * scale));
+    };
+    copy(corner, stripesTop);
+    copy(stripesBottom, ih - corner);
+    p.save();
+    const QList<QRect> bands{QRect(0, 0, iw, corner), QRect(0, stripesTop, iw, stripesBottom - stripesTop),
+                             QRect(0, ih - corner, iw, corner)};
+    QRegion drawn;
+    QList<QRectF> only;
+    for (const QRect& band : bands) {
+        drawn += band;
+        only.append(QRectF(band));
+    }
+    p.setClipRegion(drawn);
+    paintParts(p, cardArtGround | cardArtDisc | cardArtPlate, only);
+    p.restore();
+    // The rim over everything is drawn too: copied from a clear image it would blend its
+    // soft edges differently.
+    paintParts(p, cardArtContent | cardArtRim);
+    return true;
+}
+
+void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>& only) const {
     const Inputs& in = m_inputs;
     const Metrics m = metrics(in.compact);
     const PlayerCardColourway& cw = in.colourway;
@@ -358,168 +493,194 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
     const double w = cardWidth;
     const double h = cardHeight(in);
     const QRectF bounds(0, 0, w, h);
+    const bool plateParts = parts & cardArtPlate;
+    // Parts of the plate outside `only` are left out (with a margin for their soft edges).
+    const auto shown = [&only](const QRectF& r) {
+        const QRectF soft = r.adjusted(-2, -2, 2, 2);
+        return only.isEmpty() ||
+               std::any_of(only.begin(), only.end(), [&](const QRectF& o) { return o.intersects(soft); });
+    };
+    const bool content = parts & cardArtContent;
 
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    p.save();
     QPainterPath clip;
-    clip.addRoundedRect(bounds, 22, 22);
-    p.setClipPath(clip);
+    clip.addRoundedRect(bounds, cardArtCornerRadius, cardArtCornerRadius);
+    p.setClipPath(clip, Qt::IntersectClip);
 
     // Ground: gradient, the two facet layers, the stripes.
-    QLinearGradient ground(bounds.topRight(), bounds.bottomLeft());
-    ground.setColorAt(0, cw.lift);
-    ground.setColorAt(0.5, cw.ground);
-    ground.setColorAt(1, cw.ground);
-    p.fillRect(bounds, ground);
-    const QPainterPath facets = CardFacets::path(bounds);
-    p.fillPath(facets, cardArtWhite(0.05));
-    {
-        p.save();
-        p.translate(w / 2, h / 2);
-        p.rotate(180);
-        p.translate(-w / 2, -h / 2);
-        p.fillPath(facets, cardArtFaded(cw.foil, 0.05));
-        p.restore();
+    if (parts & cardArtGround) {
+        QLinearGradient ground(bounds.topRight(), bounds.bottomLeft());
+        ground.setColorAt(0, cw.lift);
+        ground.setColorAt(0.5, cw.ground);
+        ground.setColorAt(1, cw.ground);
+        p.fillRect(bounds, ground);
+        const QPainterPath facets = CardFacets::path(bounds);
+        p.fillPath(facets, cardArtWhite(0.05));
+        {
+            p.save();
+            p.translate(w / 2, h / 2);
+            p.rotate(180);
+            p.translate(-w / 2, -h / 2);
+            p.fillPath(facets, cardArtFaded(cw.foil, 0.05));
+            p.restore();
+        }
+        const double y0 = cardArtStripesY(h);
+        p.setPen(QPen(cardArtFaded(cw.foil, 0.14), 2));
+        p.drawLine(QPointF(-20, y0 + 40), QPointF(w + 20, y0 - 30));
+        p.drawLine(QPointF(-20, y0 + 64), QPointF(w + 20, y0 - 6));
     }
-    const double y0 = 0.36 * h;
-    p.setPen(QPen(cardArtFaded(cw.foil, 0.14), 2));
-    p.drawLine(QPointF(-20, y0 + 40), QPointF(w + 20, y0 - 30));
-    p.drawLine(QPointF(-20, y0 + 64), QPointF(w + 20, y0 - 6));
 
     // Header: crest, team name and subtitle, tier badge.
     const QRectF crest(16, 16, 38, 38);
-    p.setPen(Qt::NoPen);
-    p.setBrush(cw.ground);
-    p.drawEllipse(crest);
-    const std::optional<QImage> crestImage = in.loadedCrest ? in.loadedCrest : m_crest;
-    if (crestImage && !crestImage->isNull()) {
-        p.save();
-        QPainterPath circle;
-        circle.addEllipse(crest);
-        p.setClipPath(circle, Qt::IntersectClip);
-        const QRectF inner = crest.adjusted(5, 5, -5, -5);
-        QSizeF size = QSizeF(crestImage->size()).scaled(inner.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRectF(inner.center() - QPointF(size.width() / 2, size.height() / 2), size), *crestImage);
-        p.restore();
-    } else {
-        p.setFont(cardArtFont(14, QFont::Black, QFont::ExtraCondensed));
-        p.setPen(cw.foil);
-        p.drawText(crest, Qt::AlignCenter, initials(in.teamName));
+    if ((parts & cardArtDisc) && shown(crest)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(cw.ground);
+        p.drawEllipse(crest);
     }
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(cw.foil, 1.5));
-    p.drawEllipse(crest.adjusted(0.75, 0.75, -0.75, -0.75));
-    p.setPen(QPen(cardArtFaded(cw.foil, 0.35), 1));
-    p.drawEllipse(crest.adjusted(4.5, 4.5, -4.5, -4.5));
+    if (content) {
+        const std::optional<QImage> crestImage = in.loadedCrest ? in.loadedCrest : m_crest;
+        if (crestImage && !crestImage->isNull()) {
+            p.save();
+            QPainterPath circle;
+            circle.addEllipse(crest);
+            p.setClipPath(circle, Qt::IntersectClip);
+            const QRectF inner = crest.adjusted(5, 5, -5, -5);
+            QSizeF size = QSizeF(crestImage->size()).scaled(inner.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(inner.center() - QPointF(size.width() / 2, size.height() / 2), size),
+                        *crestImage);
+            p.restore();
+        } else {
+            p.setFont(cardArtFont(14, QFont::Black, QFont::ExtraCondensed));
+            p.setPen(cw.foil);
+            p.drawText(crest, Qt::AlignCenter, initials(in.teamName));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(cw.foil, 1.5));
+        p.drawEllipse(crest.adjusted(0.75, 0.75, -0.75, -0.75));
+        p.setPen(QPen(cardArtFaded(cw.foil, 0.35), 1));
+        p.drawEllipse(crest.adjusted(4.5, 4.5, -4.5, -4.5));
+    }
 
     QString tierText = tierName(tier(in)).toUpper();
     const QFont badgeFont = cardArtFont(10, QFont::Black, QFont::Condensed, 1);
     const double badgeTextWidth = QFontMetricsF(badgeFont).horizontalAdvance(tierText);
     const QRectF badge(w - 16 - (8 + 8 + 4 + badgeTextWidth + 8), 16 + 19 - 9, 8 + 8 + 4 + badgeTextWidth + 8, 18);
-    QLinearGradient tierFill(badge.topLeft(), badge.bottomRight());
-    for (int i = 0; i < 4; ++i)
-        tierFill.setColorAt(i / 3.0, tierColours.at(i));
-    cardArtCapsule(p, badge, tierFill);
-    const QColor badgeInk = BC::hex(0x1E1606, 1);
-    BCIcon::paint(p, QRectF(badge.left() + 8, badge.center().y() - 4, 8, 8), QStringLiteral("star.fill"), badgeInk, 8);
-    p.setFont(badgeFont);
-    p.setPen(badgeInk);
-    p.drawText(QRectF(badge.left() + 20, badge.top(), badgeTextWidth + 2, badge.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               tierText);
+    if (plateParts && shown(badge)) {
+        QLinearGradient tierFill(badge.topLeft(), badge.bottomRight());
+        for (int i = 0; i < 4; ++i)
+            tierFill.setColorAt(i / 3.0, tierColours.at(i));
+        cardArtCapsule(p, badge, tierFill);
+        const QColor badgeInk = BC::hex(0x1E1606, 1);
+        BCIcon::paint(p, QRectF(badge.left() + 8, badge.center().y() - 4, 8, 8), QStringLiteral("star.fill"),
+                      badgeInk, 8);
+        p.setFont(badgeFont);
+        p.setPen(badgeInk);
+        p.drawText(QRectF(badge.left() + 20, badge.top(), badgeTextWidth + 2, badge.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, tierText);
+    }
 
     const double textLeft = crest.right() + 10;
     const double textWidth = badge.left() - 10 - textLeft;
-    const Fitted team = fit(in.teamName.toUpper(), cardArtFont(17, QFont::Black, QFont::Condensed, 0.4), textWidth, 0.7);
-    const double teamTop = in.subtitle ? 18 : 16 + 19 - 11;
-    p.setFont(cardArtFont(team.pixelSize, QFont::Black, QFont::Condensed, 0.4));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(textLeft, teamTop, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, team.text);
-    if (in.subtitle) {
-        p.setFont(cardArtFont(10.5, QFont::Bold, QFont::Condensed, 1.2));
-        p.setPen(cw.foil);
-        p.drawText(QRectF(textLeft, teamTop + 23, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(in.subtitle->toUpper(), Qt::ElideRight, textWidth));
+    if (content) {
+        const Fitted team =
+            fit(in.teamName.toUpper(), cardArtFont(17, QFont::Black, QFont::Condensed, 0.4), textWidth, 0.7);
+        const double teamTop = in.subtitle ? 18 : 16 + 19 - 11;
+        p.setFont(cardArtFont(team.pixelSize, QFont::Black, QFont::Condensed, 0.4));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(textLeft, teamTop, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, team.text);
+        if (in.subtitle) {
+            p.setFont(cardArtFont(10.5, QFont::Bold, QFont::Condensed, 1.2));
+            p.setPen(cw.foil);
+            p.drawText(QRectF(textLeft, teamTop + 23, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(p.font()).elidedText(in.subtitle->toUpper(), Qt::ElideRight, textWidth));
+        }
     }
 
     // Hero: cover or watermark behind the overall, the name and the info line.
     const QRectF hero(0, cardArtHeaderHeight, w, m.heroHeight);
-    p.save();
-    p.setClipRect(hero, Qt::IntersectClip);
-    const std::optional<QImage> cover = in.loadedCover ? in.loadedCover : m_cover;
-    if (cover && !cover->isNull()) {
-        const QSizeF size = QSizeF(cover->size()).scaled(hero.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(hero.right() - size.width(), hero.bottom() - size.height(), size.width(), size.height()), *cover);
-        QLinearGradient veil(hero.topLeft(), hero.bottomLeft());
-        veil.setColorAt(0, cardArtFaded(cw.ground, 0.55));
-        veil.setColorAt(0.35, cardArtFaded(cw.ground, 0));
-        veil.setColorAt(0.6, cardArtFaded(cw.ground, 0.2));
-        veil.setColorAt(1, cardArtFaded(cw.ground, 0.92));
-        p.fillRect(hero, veil);
-        QLinearGradient side(hero.topLeft(), QPointF(hero.center().x(), hero.top()));
-        side.setColorAt(0, cardArtFaded(cw.ground, 0.5));
-        side.setColorAt(1, cardArtFaded(cw.ground, 0));
-        p.fillRect(hero, side);
-    } else {
-        const QFont markFont = cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed);
-        const QString mark = watermark(in);
-        const QFontMetricsF fm(markFont);
-        const double markWidth = fm.horizontalAdvance(mark);
-        const double baseline = hero.bottom() + m.watermarkOffset - fm.descent();
-        QPainterPath text;
-        text.addText(QPointF(w - 22 - markWidth, baseline), markFont, mark);
-        QLinearGradient fill(QPointF(0, baseline - fm.ascent()), QPointF(0, baseline + fm.descent()));
-        fill.setColorAt(0, cardArtFaded(cw.foil, 0.95));
-        fill.setColorAt(1, cardArtFaded(cw.foilDeep, 0.35));
-        p.fillPath(text, fill);
-    }
-    const double heroLeft = 16;
-    const double heroWidth = w - 32;
-    double nameBottom = hero.bottom() - 12;
-    if (const auto info = infoLine(in)) {
-        p.setFont(cardArtFont(11, QFont::Bold, QFont::Expanded, 1.4));
-        p.setPen(cardArtWhite(0.8));
-        p.drawText(QRectF(heroLeft, nameBottom - 14, heroWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(*info, Qt::ElideRight, heroWidth));
-        nameBottom -= 14;
-    }
-    const Fitted name = fit(in.player.name.toUpper(), cardArtFont(m.nameSize, QFont::Black, QFont::Condensed), heroWidth, 0.6);
-    const QFont nameFont = cardArtFont(name.pixelSize, QFont::Black, QFont::Condensed);
-    const double nameHeight = QFontMetricsF(nameFont).height();
-    const QRectF nameRect(heroLeft, nameBottom - nameHeight, heroWidth, nameHeight);
-    p.setFont(nameFont);
-    p.setPen(cardArtFaded(cw.ground, 0.7));
-    p.drawText(nameRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name.text);
-    p.setPen(Qt::white);
-    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name.text);
-    if (showsOverall(in)) {
-        const QFont overallFont = cardArtDigits(m.overallSize, QFont::Black, QFont::ExtraCondensed);
-        const QFontMetricsF fm(overallFont);
-        const QString overall = in.card.overall ? QString::number(*in.card.overall) : QString::fromUtf8("–");
-        const double baseline = hero.top() + 4 + fm.ascent();
-        p.setFont(overallFont);
-        p.setPen(cw.foil);
-        p.drawText(QPointF(heroLeft, baseline), overall);
-        const double x = heroLeft + fm.horizontalAdvance(overall) + 8;
-        double labelBaseline = baseline - 8;
-        if (in.card.overall && in.card.previousOverall) {
-            const QString change = signedChange(*in.card.overall - *in.card.previousOverall);
-            const QFont pillFont = cardArtDigits(11, QFont::Black, QFont::Condensed);
-            const QFontMetricsF pm(pillFont);
-            const QRectF pill(x, labelBaseline - pm.height() - 2, pm.horizontalAdvance(change) + 10, pm.height() + 2);
-            p.setPen(Qt::NoPen);
-            p.setBrush(cw.foil);
-            p.drawRoundedRect(pill, 4, 4);
-            p.setFont(pillFont);
-            p.setPen(cw.ground);
-            p.drawText(pill, Qt::AlignCenter, change);
-            labelBaseline = pill.top() - 3;
+    if (content) {
+        p.save();
+        p.setClipRect(hero, Qt::IntersectClip);
+        const std::optional<QImage> cover = in.loadedCover ? in.loadedCover : m_cover;
+        if (cover && !cover->isNull()) {
+            const QSizeF size = QSizeF(cover->size()).scaled(hero.size(), Qt::KeepAspectRatioByExpanding);
+            p.drawImage(QRectF(hero.right() - size.width(), hero.bottom() - size.height(), size.width(),
+                               size.height()),
+                        *cover);
+            QLinearGradient veil(hero.topLeft(), hero.bottomLeft());
+            veil.setColorAt(0, cardArtFaded(cw.ground, 0.55));
+            veil.setColorAt(0.35, cardArtFaded(cw.ground, 0));
+            veil.setColorAt(0.6, cardArtFaded(cw.ground, 0.2));
+            veil.setColorAt(1, cardArtFaded(cw.ground, 0.92));
+            p.fillRect(hero, veil);
+            QLinearGradient side(hero.topLeft(), QPointF(hero.center().x(), hero.top()));
+            side.setColorAt(0, cardArtFaded(cw.ground, 0.5));
+            side.setColorAt(1, cardArtFaded(cw.ground, 0));
+            p.fillRect(hero, side);
+        } else {
+            const QFont markFont = cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed);
+            const QString mark = watermark(in);
+            const QFontMetricsF fm(markFont);
+            const double markWidth = fm.horizontalAdvance(mark);
+            const double baseline = hero.bottom() + m.watermarkOffset - fm.descent();
+            QPainterPath text;
+            text.addText(QPointF(w - 22 - markWidth, baseline), markFont, mark);
+            QLinearGradient fill(QPointF(0, baseline - fm.ascent()), QPointF(0, baseline + fm.descent()));
+            fill.setColorAt(0, cardArtFaded(cw.foil, 0.95));
+            fill.setColorAt(1, cardArtFaded(cw.foilDeep, 0.35));
+            p.fillPath(text, fill);
         }
-        p.setFont(cardArtFont(13, QFont::Black, QFont::Condensed, 1.8));
+        const double heroLeft = 16;
+        const double heroWidth = w - 32;
+        double nameBottom = hero.bottom() - 12;
+        if (const auto info = infoLine(in)) {
+            p.setFont(cardArtFont(11, QFont::Bold, QFont::Expanded, 1.4));
+            p.setPen(cardArtWhite(0.8));
+            p.drawText(QRectF(heroLeft, nameBottom - 14, heroWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(p.font()).elidedText(*info, Qt::ElideRight, heroWidth));
+            nameBottom -= 14;
+        }
+        const Fitted name = fit(in.player.name.toUpper(),
+                                cardArtFont(m.nameSize, QFont::Black, QFont::Condensed), heroWidth, 0.6);
+        const QFont nameFont = cardArtFont(name.pixelSize, QFont::Black, QFont::Condensed);
+        const double nameHeight = QFontMetricsF(nameFont).height();
+        const QRectF nameRect(heroLeft, nameBottom - nameHeight, heroWidth, nameHeight);
+        p.setFont(nameFont);
+        p.setPen(cardArtFaded(cw.ground, 0.7));
+        p.drawText(nameRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name.text);
         p.setPen(Qt::white);
-        p.drawText(QPointF(x, labelBaseline), QStringLiteral("OVR"));
+        p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name.text);
+        if (showsOverall(in)) {
+            const QFont overallFont = cardArtDigits(m.overallSize, QFont::Black, QFont::ExtraCondensed);
+            const QFontMetricsF fm(overallFont);
+            const QString overall =
+                in.card.overall ? QString::number(*in.card.overall) : QString::fromUtf8("–");
+            const double baseline = hero.top() + 4 + fm.ascent();
+            p.setFont(overallFont);
+            p.setPen(cw.foil);
+            p.drawText(QPointF(heroLeft, baseline), overall);
+            const double x = heroLeft + fm.horizontalAdvance(overall) + 8;
+            double labelBaseline = baseline - 8;
+            if (in.card.overall && in.card.previousOverall) {
+                const QString change = signedChange(*in.card.overall - *in.card.previousOverall);
+                const QFont pillFont = cardArtDigits(11, QFont::Black, QFont::Condensed);
+                const QFontMetricsF pm(pillFont);
+                const QRectF pill(x, labelBaseline - pm.height() - 2, pm.horizontalAdvance(change) + 10,
+                                  pm.height() + 2);
+                p.setPen(Qt::NoPen);
+                p.setBrush(cw.foil);
+                p.drawRoundedRect(pill, 4, 4);
+                p.setFont(pillFont);
+                p.setPen(cw.ground);
+                p.drawText(pill, Qt::AlignCenter, change);
+                labelBaseline = pill.top() - 3;
+            }
+            p.setFont(cardArtFont(13, QFont::Black, QFont::Condensed, 1.8));
+            p.setPen(Qt::white);
+            p.drawText(QPointF(x, labelBaseline), QStringLiteral("OVR"));
+        }
+        p.restore();
     }
-    p.restore();
 
     // Facet blocks.
     double y = hero.bottom();
@@ -537,17 +698,21 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(block, 8, 8);
         p.save();
         p.setClipPath(shape, Qt::IntersectClip);
-        p.fillRect(block, cardArtWhite(0.04));
         const QRectF band(block.left(), y, block.width(), cardArtBandHeight);
-        QLinearGradient bandFill(band.topLeft(), band.topRight());
-        bandFill.setColorAt(0, cw.foil);
-        bandFill.setColorAt(0.35, cw.foil);
-        bandFill.setColorAt(0.82, cardArtFaded(cw.foil, 0));
-        p.fillRect(band, bandFill);
-        p.setFont(cardArtFont(12.5, QFont::Black, QFont::Condensed, 1.1));
-        p.setPen(cw.ground);
-        p.drawText(band.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, title(section).toUpper());
-        if (in.showsScores) {
+        const bool blockPlate = plateParts && shown(block);
+        if (blockPlate) {
+            p.fillRect(block, cardArtWhite(0.04));
+            QLinearGradient bandFill(band.topLeft(), band.topRight());
+            bandFill.setColorAt(0, cw.foil);
+            bandFill.setColorAt(0.35, cw.foil);
+            bandFill.setColorAt(0.82, cardArtFaded(cw.foil, 0));
+            p.fillRect(band, bandFill);
+            p.setFont(cardArtFont(12.5, QFont::Black, QFont::Condensed, 1.1));
+            p.setPen(cw.ground);
+            p.drawText(band.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       title(section).toUpper());
+        }
+        if (content && in.showsScores) {
             const auto scored = in.card.section(section);
             const QString score = scored && scored->score ? QString::number(*scored->score) : QString::fromUtf8("–");
             p.setFont(cardArtDigits(15, QFont::Black, QFont::ExtraCondensed));
@@ -558,20 +723,28 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const Benchmark& b = rows.at(i);
             if (i > 0) {
-                p.fillRect(QRectF(block.left() + 34, rowTop, block.width() - 34, 1), cardArtWhite(0.08));
+                if (blockPlate)
+                    p.fillRect(QRectF(block.left() + 34, rowTop, block.width() - 34, 1), cardArtWhite(0.08));
                 rowTop += 1;
             }
             const auto row = cardRow(in, b.id);
             const QRectF line(block.left() + 8, rowTop, block.width() - 16, m.rowHeight);
             double x = line.left();
-            BCIcon::paint(p, QRectF(x + 3, line.center().y() - 6, 12, 12), symbol(b.catalogKey, b.section),
-                          cardArtFaded(cw.foil, 0.9), 11);
+            if (content)
+                BCIcon::paint(p, QRectF(x + 3, line.center().y() - 6, 12, 12),
+                              symbol(b.catalogKey, b.section), cardArtFaded(cw.foil, 0.9), 11);
             x += 18 + 8;
             const double right = line.right();
             const QRectF changeRect(right - m.changeWidth, rowTop, m.changeWidth, m.rowHeight);
             const QRectF barRect(changeRect.left() - 8 - m.barWidth, line.center().y() - 3.5, m.barWidth, 7);
             const QRectF valueRect(barRect.left() - 8 - m.valueWidth, rowTop, m.valueWidth, m.rowHeight);
             const QRectF nameRect(x, rowTop, valueRect.left() - 8 - x, m.rowHeight);
+            if (blockPlate && shown(barRect))
+                cardArtCapsule(p, barRect, cardArtWhite(0.12));
+            if (!content) {
+                rowTop += m.rowHeight;
+                continue;
+            }
             p.setFont(cardArtFont(13, QFont::DemiBold, QFont::Condensed));
             p.setPen(cardArtWhite(0.94));
             p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -582,7 +755,6 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
             p.setPen(row ? cw.foil : cardArtWhite(0.5));
             p.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, value.text);
             const Bar fill = bar(row);
-            cardArtCapsule(p, barRect, cardArtWhite(0.12));
             QLinearGradient barFill(barRect.topLeft(), barRect.topRight());
             barFill.setColorAt(0, cardArtFaded(cw.foilDeep, fill.opacity));
             barFill.setColorAt(1, cardArtFaded(cw.foil, fill.opacity));
@@ -607,26 +779,33 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
             rowTop += m.rowHeight;
         }
         p.restore();
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(cardArtWhite(0.09), 1));
-        p.drawRoundedRect(block.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        if (blockPlate) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(cardArtWhite(0.09), 1));
+            p.drawRoundedRect(block.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+        }
         y += blockHeight;
     }
 
     // Footer.
-    const QRectF footer(16, h - 16 - 13, w - 32, 13);
-    p.setFont(cardArtFont(10, QFont::Black, QFont::Expanded, 1.2));
-    const QString wordmark = tr("BRINDLECOT");
-    const double markWidth = QFontMetricsF(p.font()).horizontalAdvance(wordmark);
-    p.setPen(cardArtFaded(cw.foil, 0.75));
-    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, wordmark);
-    p.setFont(cardArtFont(10, QFont::Bold, QFont::Condensed, 1));
-    p.setPen(cardArtWhite(0.62));
-    p.drawText(footer.adjusted(0, 0, -markWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(footerText(in), Qt::ElideRight, footer.width() - markWidth - 8));
+    if (content) {
+        const QRectF footer(16, h - 16 - 13, w - 32, 13);
+        p.setFont(cardArtFont(10, QFont::Black, QFont::Expanded, 1.2));
+        const QString wordmark = tr("BRINDLECOT");
+        const double markWidth = QFontMetricsF(p.font()).horizontalAdvance(wordmark);
+        p.setPen(cardArtFaded(cw.foil, 0.75));
+        p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, wordmark);
+        p.setFont(cardArtFont(10, QFont::Bold, QFont::Condensed, 1));
+        p.setPen(cardArtWhite(0.62));
+        p.drawText(footer.adjusted(0, 0, -markWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(footerText(in), Qt::ElideRight,
+                                                      footer.width() - markWidth - 8));
+    }
+    p.restore();
 
     // Border in the tier's foil, and the inner hairline.
-    p.setClipping(false);
+    if (!(parts & cardArtRim))
+        return;
     QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
     for (int i = 0; i < 4; ++i)
         border.setColorAt(i / 3.0, tierColours.at(i));

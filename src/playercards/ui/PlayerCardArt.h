@@ -107,11 +107,19 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // Cards of one look share the drawing of what does not depend on the player, kept per
+    // look, size and scale; this lets the kept drawings go (they are drawn again on demand).
+    static void forgetKeptPlates();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void loadImages();
+    // Draws some of the card's parts (see CardArtPart); paintOnPlate copies the parts that
+    // do not depend on the player from a kept plate and draws the rest, where it can.
+    void paintParts(QPainter& p, unsigned parts, const QList<QRectF>& only = {}) const;
+    bool paintOnPlate(QPainter& p) const;
 
     Inputs m_inputs;
     std::optional<QImage> m_crest;

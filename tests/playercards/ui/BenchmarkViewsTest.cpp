@@ -4,6 +4,7 @@
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
 #include "design/BCTextLabel.h"
+#include "design/BrindleTokens.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkSummaryCard.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -222,6 +224,64 @@ TEST_F(BenchmarkViewsTest, SummaryCardStates) {
     BenchmarkSummaryCard withSource(sourced);
     ASSERT_TRUE(withSource.targetSourceLine());
     EXPECT_EQ(withSource.targetSourceLine()->accessibleName(), "Team Target for U16. Club standard for Youth is 55 cm.");
+}
+
+namespace {
+
+// One label drawn into an image of its own, either as QPainter::drawText would or through
+// the chart's kept layouts.
+QImage viewLabelImage(const QFont& font, const QRectF& r, const QString& text, double dpr,
+                      Qt::LayoutDirection direction, bool kept) {
+    QImage image(QSize(80, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(direction);
+    p.setFont(font);
+    p.setPen(Qt::darkGray);
+    if (kept)
+        BenchmarkHistoryChart::drawLabel(p, r, text);
+    else
+        p.drawText(r, Qt::AlignCenter, text);
+    return image;
+}
+
+} // namespace
+
+// The chart keeps each label's layout; drawn again, from the kept layout or after the font,
+// size, direction or pixel ratio changed, a label shows what drawText shows.
+TEST_F(BenchmarkViewsTest, ChartLabelsDrawTheSamePixelsAsDrawText) {
+    const QFont caption = BC::systemFont(10, QFont::DemiBold);
+    QFont bold = caption;
+    bold.setWeight(QFont::Black);
+    QFont larger = caption;
+    larger.setPixelSize(13);
+    struct Case {
+        QString text;
+        QRectF rect;
+    };
+    const QList<Case> cases{
+        {"8.1 s", QRectF(10.3, 5.7, 2.96, 14)}, // a column narrower than the text: clipped
+        {"12 Mar", QRectF(20.25, 20.5, 3.5, 13)},
+        {"8.1 s", QRectF(4, 4, 70, 20)},   // wide: not clipped
+        {"1:05", QRectF(0.5, 0.5, 60, 9)}, // lower than the text
+        {QString::fromUtf8("−0.3 cm"), QRectF(7.75, 12.1, 40, 15)},
+        {QString::fromUtf8("١٢ مارس"), QRectF(6.5, 8.5, 50, 16)},
+        {"", QRectF(5, 5, 20, 10)},
+        {"two\nlines", QRectF(5, 2, 60, 36)}, // not a one-line label: drawn as drawText does
+    };
+    for (const QFont& font : {caption, bold, larger})
+        for (double dpr : {1.0, 2.0})
+            for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(dpr) + " px " +
+                                 font.key().toStdString() +
+                                 (direction == Qt::RightToLeft ? " right to left" : ""));
+                    const QImage expected = viewLabelImage(font, c.rect, c.text, dpr, direction, false);
+                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
+                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
+                }
 }
 
 namespace {

@@ -4,7 +4,9 @@
 #include "playercards/ui/PlayerCardArt.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace PlayerCards;
@@ -280,6 +282,87 @@ TEST_F(PlayerCardArtTest, PaintsEveryColourwayAtBothSizes) {
         }
     }
     EXPECT_GE(grounds.size(), 4) << "each colourway paints its own ground";
+}
+
+namespace {
+
+QImage artGrab(const PlayerCardArt::Inputs& in, double dpr) {
+    PlayerCardArt art(in);
+    QImage image(art.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(0x33, 0x66, 0x99));
+    art.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The card's frame where no text is drawn: the left edge with the ground, the rim and the
+// facet blocks' edges, and the tier badge's left end. (Texts are left out: the same text can come
+// out a shade apart after other cards were drawn, with or without kept frames.)
+QImage artFrame(const QImage& card, const PlayerCardArt::Inputs& in) {
+    const double dpr = card.devicePixelRatio();
+    QImage out(QSize(32, card.height()), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(QPoint(0, 0), card, QRect(0, 0, int(16 * dpr), card.height()));
+    const double badgeWidth = 8 + 8 + 4 +
+                              QFontMetricsF([] {
+                                  QFont f;
+                                  f.setPixelSize(10);
+                                  f.setWeight(QFont::Black);
+                                  f.setStretch(QFont::Condensed);
+                                  f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+                                  return f;
+                              }())
+                                  .horizontalAdvance(tierName(PlayerCardArt::tier(in)).toUpper()) +
+                              8;
+    const int badgeLeft = int(std::ceil((PlayerCardArt::cardWidth - 16 - badgeWidth) * dpr));
+    p.drawImage(QPoint(int(16 * dpr), 0), card, QRect(badgeLeft, int(26 * dpr), int(6 * dpr), int(18 * dpr)));
+    return out;
+}
+
+} // namespace
+
+// Cards of one look share a kept drawing of their frame; a card of another colourway, tier,
+// size or scale shows its own frame, whichever card was drawn before it.
+TEST_F(PlayerCardArtTest, KeptFramesFollowTheLookAndSize) {
+    QList<std::pair<const char*, PlayerCardArt::Inputs>> looks;
+    const PlayerCardArt::Inputs base = artInputs();
+    looks.append({"base", base});
+    PlayerCardArt::Inputs other = base;
+    other.colourway = PlayerCardColourway::forestLime();
+    looks.append({"colourway", other});
+    other = base;
+    other.card.tier = Tier::gold;
+    looks.append({"tier", other});
+    other = base;
+    other.compact = true;
+    looks.append({"compact", other});
+    other = base;
+    other.benchmarks.prepend(artBenchmark("reach", Section::athletics));
+    other.card.sections[0].rows.append(artRow("reach", 300, 290, 0.9, 0.2));
+    looks.append({"one more row", other});
+    other = base;
+    other.benchmarks.prepend(artBenchmark("block", Section::game));
+    looks.append({"another facet", other});
+    for (double dpr : {1.0, 2.0}) {
+        QList<QImage> fresh;
+        for (const auto& [name, in] : looks) {
+            PlayerCardArt::forgetKeptPlates();
+            fresh.append(artFrame(artGrab(in, dpr), in));
+        }
+        for (qsizetype i = 0; i < looks.size(); ++i)
+            for (qsizetype j = 0; j < looks.size(); ++j) {
+                if (i == j)
+                    continue;
+                SCOPED_TRACE(std::string(looks[j].first) + " after " + looks[i].first + " at " +
+                             std::to_string(dpr));
+                EXPECT_NE(fresh[i], fresh[j]);
+                PlayerCardArt::forgetKeptPlates();
+                artGrab(looks[i].second, dpr);
+                EXPECT_EQ(artFrame(artGrab(looks[j].second, dpr), looks[j].second), fresh[j]);
+                EXPECT_EQ(artFrame(artGrab(looks[i].second, dpr), looks[i].second), fresh[i]);
+            }
+    }
 }
 
 TEST_F(PlayerCardArtTest, MyCardInputsFollowTheTeamSettings) {

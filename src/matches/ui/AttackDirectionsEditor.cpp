@@ -289,8 +289,10 @@ void AttackDirectionsEditor::rebuildRows() {
     m_rowsDirections = m_model.directions();
     m_rowsSelection = m_model.selectedID();
     while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget* old = item->widget()) {
+            old->hide(); // not drawn beside the new rows until it is deleted
+            old->deleteLater();
+        }
         delete item;
     }
     if (m_rowsDirections.isEmpty())

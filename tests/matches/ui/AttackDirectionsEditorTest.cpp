@@ -262,6 +262,24 @@ TEST(AttackDirectionsEditorView, RowsFollowTheListAndWriteEveryChangeBack) {
     EXPECT_FALSE(find<QWidget>(&editor, "attackDirectionsLimit")->isVisibleTo(&editor));
 }
 
+// Rows made again leave no old row on screen while the old ones wait to be deleted: a paint
+// meanwhile would show both.
+TEST(AttackDirectionsEditorView, RowsMadeAgainHideTheOldRowsAtOnce) {
+    testsupport::ui::resetEnvironment();
+    AttackDirectionsEditor editor({arrow("a", {0.1, 0.1}, {0.1, 0.6}), arrow("b", {0.4, 0.1}, {0.4, 0.6})});
+    editor.resize(400, 600);
+    editor.show();
+    settle();
+    editor.setDirections({arrow("a", {0.1, 0.1}, {0.1, 0.6}, Arrow::Emphasis::secondary),
+                          arrow("b", {0.4, 0.1}, {0.4, 0.6})});
+    settle();
+    QStringList shown;
+    for (const BCButton* chip : editor.findChildren<BCButton*>("attackDirectionChip-a"))
+        if (chip->isVisibleTo(&editor))
+            shown << chip->title();
+    EXPECT_EQ(shown, QStringList{"1 Secondary"});
+}
+
 // A drag repaints only the part of the court the arrow leaves and reaches: what the screen
 // shows after moving and re-aiming an arrow must be what a whole repaint shows.
 TEST(AttackDirectionsEditorView, WhatADragLeavesOnScreenIsTheWholeCourt) {

@@ -16,6 +16,7 @@
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
 #include "planner/desktop/FitBadge.h"
+#include "planner/desktop/PixmapStamp.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -161,17 +162,10 @@ DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* backdrop = new QWidget(this);
-    backdrop->setFixedHeight(110);
-    backdrop->setAutoFillBackground(true);
-    QPalette palette = backdrop->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
-    backdrop->setPalette(palette);
-    auto* backdropLayout = new QHBoxLayout(backdrop);
-    backdropLayout->setContentsMargins(0, 0, 0, 0);
-    auto* diagram = new DrillDiagram(drill.drillContent, {}, 0, false, backdrop);
-    backdropLayout->addWidget(diagram);
-    column->addWidget(backdrop);
+    // The diagram on its backdrop (painted by the card), above the texts.
+    auto* diagram = new DrillDiagram(drill.drillContent, {}, 0, false, this);
+    diagram->setFixedHeight(backdropHeight);
+    column->addWidget(diagram);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, 12, 12, 12);
     texts->setSpacing(4);
@@ -198,15 +192,31 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
 
 void DesktopDrillCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double width = m_selected ? 2 : 1;
-    const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
     if (!m_selected)
         border.setAlphaF(0.1f);
-    painter.setPen(QPen(border, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(BC::roundedRect(shape, 12));
+    // The outline, and the backdrop across the top over it. Every card of a size shows the
+    // same, so it is stamped over the grid's own fill where the grid fills below its cards.
+    const auto draw = [&](QPainter& into) {
+        into.save();
+        into.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        into.setPen(QPen(border, width));
+        into.setBrush(Qt::NoBrush);
+        into.drawPath(BC::roundedRect(shape, 12));
+        into.restore();
+        into.fillRect(QRect(0, 0, this->width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+    };
+    const QWidget* below = parentWidget();
+    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
+    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity()) {
+        draw(painter);
+        return;
+    }
+    pixmapstamp::paint(painter, size(), fill.color(),
+                       QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : ""),
+                       draw);
 }
 
 void DesktopDrillCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -38,6 +38,7 @@ public:
                      QWidget* parent = nullptr);
     static QString accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit);
     bool selected() const { return m_selected; }
+    static constexpr int backdropHeight = 110;
 
 signals:
     void clicked();

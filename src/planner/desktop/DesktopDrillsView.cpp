@@ -68,6 +68,16 @@ public:
         setText(m_full);
     }
 
+    // Another text in the same place, cut to the width the label has.
+    void setFullText(const QString& text) {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setToolTip(m_full);
+        setText(m_full);
+        elide();
+    }
+
     // As the label measures it. The cards of a long grid repeat their texts (lengths,
     // sources) and each card measures them again when built, so a text in a font is shaped
     // once; the width of the hint is ignored by the size policy, its height holds.
@@ -81,6 +91,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
         static QHash<QString, QString> elided;
         const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
         auto it = elided.constFind(key);
@@ -92,7 +107,6 @@ protected:
         setText(*it);
     }
 
-private:
     template <typename Measure>
     QSize measured(const QString& kind, Measure measure) const {
         static QHash<QString, QSize> sizes;
@@ -154,7 +168,7 @@ QWidget* drillsEmpty(const QString& id, const QString& title, const QString& mes
 
 DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
                                    QWidget* parent)
-    : QWidget(parent), m_selected(selected) {
+    : QWidget(parent), m_id(drill.id), m_selected(selected), m_showsFit(showsFit) {
     setObjectName(QStringLiteral("macDrillCard-") + drill.id);
     setAccessibleName(accessibilityText(drill, showsFit));
     setProperty("bc.a11y.selected", selected);
@@ -163,22 +177,49 @@ DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The diagram on its backdrop (painted by the card), above the texts.
-    auto* diagram = new DrillDiagram(drill.drillContent, {}, 0, false, this);
-    diagram->setFixedHeight(backdropHeight);
-    column->addWidget(diagram);
+    m_diagram = new DrillDiagram(drill.drillContent, {}, 0, false, this);
+    m_diagram->setFixedHeight(backdropHeight);
+    column->addWidget(m_diagram);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, 12, 12, 12);
     texts->setSpacing(4);
-    texts->addWidget(new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this));
-    texts->addWidget(new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this));
+    m_name = new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this);
+    texts->addWidget(m_name);
+    m_length = new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this);
+    texts->addWidget(m_length);
     auto* last = new QHBoxLayout;
     last->setSpacing(6);
     if (showsFit)
-        if (BCBadge* badge = FitBadge::make(drill.fit, false, true, this))
-            last->addWidget(badge);
-    last->addWidget(new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this), 1);
+        if ((m_badge = FitBadge::make(drill.fit, false, true, this)))
+            last->addWidget(m_badge);
+    m_source = new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this);
+    last->addWidget(m_source, 1);
     texts->addLayout(last);
     column->addLayout(texts);
+}
+
+bool DesktopDrillCard::canShow(const PlannerContracts::LibraryDrill& drill, bool showsFit) const {
+    return showsFit == m_showsFit && (m_badge != nullptr) == (showsFit && FitBadge::content(drill.fit, false));
+}
+
+void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, bool selected) {
+    m_id = drill.id;
+    setObjectName(QStringLiteral("macDrillCard-") + drill.id);
+    setAccessibleName(accessibilityText(drill, m_showsFit));
+    setProperty("bc.a11y.selected", selected);
+    if (selected != m_selected) {
+        m_selected = selected;
+        update();
+    }
+    m_diagram->setContent(drill.drillContent);
+    static_cast<DrillsElidedLabel*>(m_name)->setFullText(drill.name);
+    static_cast<DrillsElidedLabel*>(m_length)->setFullText(drill.durationAndPlayersText());
+    static_cast<DrillsElidedLabel*>(m_source)->setFullText(drill.sourceAndRunsText());
+    if (m_badge)
+        if (const auto shown = FitBadge::content(drill.fit, false))
+            m_badge->setContent(shown->text, shown->symbol, shown->tone);
+    // Placed as a card built for the drill would be, before it paints.
+    layout()->activate();
 }
 
 QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {

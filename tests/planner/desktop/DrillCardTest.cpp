@@ -1,11 +1,16 @@
 // The Drills grid's cards copy their outline and backdrop from a picture kept for cards that
-// look alike. What a card shows must still follow the appearance, its selection and its size
-// exactly as drawing it in place does.
+// look alike, and a card leaving the view shows a drill coming into it. What a card shows must
+// still follow the appearance, its selection, its size and its drill exactly as a card drawn
+// in place and built for its drill does.
 #include "design/BCEnvironment.h"
+#include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,5 +93,71 @@ TEST_F(DrillCardTest, ACopiedCardShowsWhatDrawingItInPlaceShows) {
         pair.drawn->resize(wider);
         testsupport::ui::settle();
         EXPECT_EQ(pair.copiedPicture(), pair.drawnPicture()) << "resized to " << wider.width();
+    }
+}
+
+// Scrolling shows the cards of rows leaving the view for the drills coming into it; each card
+// then shows its new drill (diagram, texts, fit and selection) as a card built for it does.
+TEST_F(DrillCardTest, ACardShownForAnotherDrillShowsThatDrill) {
+    const QStringList fits{"ok", "short", "size"};
+    QList<PlannerContracts::LibraryDrill> drills;
+    for (int d = 0; d < 60; ++d) {
+        PlannerContracts::LibraryDrill drill = drillCardDrill();
+        drill.id = QStringLiteral("d%1").arg(d);
+        drill.name = d % 2 ? QStringLiteral("Drill %1").arg(d) : QStringLiteral("A rather long drill name %1 that is cut").arg(d);
+        if (d % 4 == 1)
+            drill.drillContent.court.mode = QStringLiteral("HALF");
+        drill.drillContent.phases.first().markers.first().x = (d % 10) / 10.0;
+        drill.defaultDurationMin = 5 + d;
+        drill.fit = PlannerContracts::DrillFit{fits[d % 3], {}, 6, 8};
+        if (d % 7 == 0)
+            drill.fit.reset();
+        drill.runCount = d;
+        drills << drill;
+    }
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* grid = new DesktopDrillGrid(&area);
+    area.setWidget(grid);
+    area.resize(720, 500);
+    area.show();
+    grid->setDrills(drills, std::nullopt, true);
+    testsupport::ui::settle();
+
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    struct Step {
+        int value;
+        std::optional<QString> selected;
+    };
+    for (const Step& step : {Step{bar->maximum(), {}}, Step{bar->maximum() / 2, {}}, Step{0, QStringLiteral("d1")},
+                             Step{0, QStringLiteral("d2")}}) {
+        if (step.selected)
+            grid->setDrills(drills, step.selected, true);
+        bar->setValue(step.value);
+        testsupport::ui::settle();
+        int shown = 0;
+        for (const auto& drill : drills) {
+            DesktopDrillCard* card = grid->card(drill.id);
+            if (!card)
+                continue;
+            ++shown;
+            const bool selected = step.selected == drill.id;
+            EXPECT_EQ(card->objectName(), "macDrillCard-" + drill.id);
+            EXPECT_EQ(card->accessibleName(), DesktopDrillCard::accessibilityText(drill, true)) << drill.id.toStdString();
+            EXPECT_EQ(card->selected(), selected) << drill.id.toStdString();
+            QWidget holder;
+            holder.setAutoFillBackground(true);
+            holder.resize(card->size());
+            DesktopDrillCard built(drill, selected, true, &holder);
+            built.setGeometry(card->rect());
+            holder.show();
+            testsupport::ui::settle();
+            EXPECT_EQ(card->grab().toImage(), built.grab().toImage())
+                << drill.id.toStdString() << " at " << step.value;
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(area.findChildren<DesktopDrillCard*>(QRegularExpression("^macDrillCard-")).size(), shown)
+            << "only the cards of their drills go by their names";
     }
 }

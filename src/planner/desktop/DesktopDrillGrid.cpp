@@ -5,6 +5,7 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 DesktopDrillGrid::DesktopDrillGrid(QScrollArea* area) : QWidget(area), m_area(area) {
@@ -41,6 +42,10 @@ QRect DesktopDrillGrid::cardRect(int index, int width) const {
 void DesktopDrillGrid::setDrills(QList<PlannerContracts::LibraryDrill> drills, std::optional<QString> selected,
                                  bool showsFit) {
     m_drills = std::move(drills);
+    m_indices.clear();
+    m_indices.reserve(m_drills.size());
+    for (int i = 0; i < m_drills.size(); ++i)
+        m_indices.insert(m_drills[i].id, i);
     m_selected = std::move(selected);
     m_showsFit = showsFit;
     if (!m_drills.isEmpty() && m_cards.isEmpty()) {
@@ -93,11 +98,34 @@ void DesktopDrillGrid::place(bool band) {
     const auto rowOf = [&](int y) { return std::max(0, (y - margin) / rowHeight); };
     const int firstBuilt = rowOf(built.top());
     const int lastBuilt = rowOf(built.bottom());
-    QSet<QString> kept;
     const int count = columns(width);
+    // Cards whose drill left the near rows (or changed) show the drills that come in view,
+    // in place of building new ones; those left over wait hidden for the rows beside the view.
+    QList<DesktopDrillCard*> spare = std::exchange(m_spare, {});
+    const auto release = [&](const QString& id) {
+        DesktopDrillCard* card = m_cards.take(id);
+        m_shown.remove(id);
+        card->setObjectName(QString());
+        spare << card;
+    };
+    const int firstNear = rowOf(near.top());
+    const int lastNear = rowOf(near.bottom());
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        const int index = m_indices.value(it.key(), -1);
+        const int row = index < 0 ? -1 : index / count;
+        if (row >= firstNear && row <= lastNear && m_drills[index].id == it.key()) {
+            ++it;
+            continue;
+        }
+        DesktopDrillCard* card = it.value();
+        m_shown.remove(it.key());
+        it = m_cards.erase(it);
+        card->setObjectName(QString());
+        spare << card;
+    }
     // Cards of the near rows stay while they show their drill as it is; the rows in view
     // (or all near ones) get their missing cards.
-    for (int row = rowOf(near.top()); row <= rowOf(near.bottom()); ++row)
+    for (int row = firstNear; row <= lastNear; ++row)
         for (int col = 0; col < count; ++col) {
             const int index = row * count + col;
             if (index >= m_drills.size())
@@ -108,32 +136,36 @@ void DesktopDrillGrid::place(bool band) {
             if (card) {
                 const CardShown& shown = m_shown[drill.id];
                 if (shown.selected != selected || shown.showsFit != m_showsFit || !(shown.drill == drill)) {
-                    diagramwidgets::discard(card);
-                    m_cards.remove(drill.id);
-                    m_shown.remove(drill.id);
+                    release(drill.id);
                     card = nullptr;
                 }
             }
             if (!card) {
                 if (row < firstBuilt || row > lastBuilt)
                     continue;
-                card = new DesktopDrillCard(drill, selected, m_showsFit, this);
-                const QString id = drill.id;
-                connect(card, &DesktopDrillCard::clicked, this, [this, id] { emit drillClicked(id); });
+                const auto fits = std::find_if(spare.begin(), spare.end(),
+                                               [&](DesktopDrillCard* c) { return c->canShow(drill, m_showsFit); });
+                if (fits != spare.end()) {
+                    card = *fits;
+                    spare.erase(fits);
+                    card->setGeometry(cardRect(index, width));
+                    card->setDrill(drill, selected);
+                } else {
+                    card = new DesktopDrillCard(drill, selected, m_showsFit, this);
+                    connect(card, &DesktopDrillCard::clicked, this, [this, card] { emit drillClicked(card->drillID()); });
+                }
                 m_cards.insert(drill.id, card);
                 m_shown.insert(drill.id, CardShown{drill, selected, m_showsFit});
             }
             card->setGeometry(cardRect(index, width));
             card->show();
-            kept.insert(drill.id);
         }
-    for (auto it = m_cards.begin(); it != m_cards.end();) {
-        if (kept.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        diagramwidgets::discard(it.value());
-        m_shown.remove(it.key());
-        it = m_cards.erase(it);
+    if (!band) {
+        for (DesktopDrillCard* card : spare)
+            card->hide();
+        m_spare = spare;
+        return;
     }
+    for (DesktopDrillCard* card : spare)
+        diagramwidgets::discard(card);
 }

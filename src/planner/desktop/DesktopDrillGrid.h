@@ -54,6 +54,10 @@ private:
     bool m_showsFit = false;
     int m_cardHeight = 190;
     QHash<QString, DesktopDrillCard*> m_cards;
+    // Where each drill stands in the list.
+    QHash<QString, int> m_indices;
+    // Cards that left the view, hidden until the rows beside it are placed.
+    QList<DesktopDrillCard*> m_spare;
     // What each built card shows.
     struct CardShown {
         PlannerContracts::LibraryDrill drill;

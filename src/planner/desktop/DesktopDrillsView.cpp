@@ -16,6 +16,7 @@
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
 #include "planner/desktop/FitBadge.h"
+#include "planner/desktop/PixmapStamp.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -67,6 +68,16 @@ public:
         setText(m_full);
     }
 
+    // Another text in the same place, cut to the width the label has.
+    void setFullText(const QString& text) {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setToolTip(m_full);
+        setText(m_full);
+        elide();
+    }
+
     // As the label measures it. The cards of a long grid repeat their texts (lengths,
     // sources) and each card measures them again when built, so a text in a font is shaped
     // once; the width of the hint is ignored by the size policy, its height holds.
@@ -80,6 +91,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() {
         static QHash<QString, QString> elided;
         const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
         auto it = elided.constFind(key);
@@ -91,7 +107,6 @@ protected:
         setText(*it);
     }
 
-private:
     template <typename Measure>
     QSize measured(const QString& kind, Measure measure) const {
         static QHash<QString, QSize> sizes;
@@ -153,7 +168,7 @@ QWidget* drillsEmpty(const QString& id, const QString& title, const QString& mes
 
 DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, bool selected, bool showsFit,
                                    QWidget* parent)
-    : QWidget(parent), m_selected(selected) {
+    : QWidget(parent), m_id(drill.id), m_selected(selected), m_showsFit(showsFit) {
     setObjectName(QStringLiteral("macDrillCard-") + drill.id);
     setAccessibleName(accessibilityText(drill, showsFit));
     setProperty("bc.a11y.selected", selected);
@@ -161,30 +176,50 @@ DesktopDrillCard::DesktopDrillCard(const PlannerContracts::LibraryDrill& drill, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* backdrop = new QWidget(this);
-    backdrop->setFixedHeight(110);
-    backdrop->setAutoFillBackground(true);
-    QPalette palette = backdrop->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
-    backdrop->setPalette(palette);
-    auto* backdropLayout = new QHBoxLayout(backdrop);
-    backdropLayout->setContentsMargins(0, 0, 0, 0);
-    auto* diagram = new DrillDiagram(drill.drillContent, {}, 0, false, backdrop);
-    backdropLayout->addWidget(diagram);
-    column->addWidget(backdrop);
+    // The diagram on its backdrop (painted by the card), above the texts.
+    m_diagram = new DrillDiagram(drill.drillContent, {}, 0, false, this);
+    m_diagram->setFixedHeight(backdropHeight);
+    column->addWidget(m_diagram);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(12, 12, 12, 12);
     texts->setSpacing(4);
-    texts->addWidget(new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this));
-    texts->addWidget(new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this));
+    m_name = new DrillsElidedLabel(drill.name, drillsFont(BC::TextStyle::headline, QFont::DemiBold), false, this);
+    texts->addWidget(m_name);
+    m_length = new DrillsElidedLabel(drill.durationAndPlayersText(), drillsFont(BC::TextStyle::callout), true, this);
+    texts->addWidget(m_length);
     auto* last = new QHBoxLayout;
     last->setSpacing(6);
     if (showsFit)
-        if (BCBadge* badge = FitBadge::make(drill.fit, false, true, this))
-            last->addWidget(badge);
-    last->addWidget(new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this), 1);
+        if ((m_badge = FitBadge::make(drill.fit, false, true, this)))
+            last->addWidget(m_badge);
+    m_source = new DrillsElidedLabel(drill.sourceAndRunsText(), drillsFont(BC::TextStyle::caption), true, this);
+    last->addWidget(m_source, 1);
     texts->addLayout(last);
     column->addLayout(texts);
+}
+
+bool DesktopDrillCard::canShow(const PlannerContracts::LibraryDrill& drill, bool showsFit) const {
+    return showsFit == m_showsFit && (m_badge != nullptr) == (showsFit && FitBadge::content(drill.fit, false));
+}
+
+void DesktopDrillCard::setDrill(const PlannerContracts::LibraryDrill& drill, bool selected) {
+    m_id = drill.id;
+    setObjectName(QStringLiteral("macDrillCard-") + drill.id);
+    setAccessibleName(accessibilityText(drill, m_showsFit));
+    setProperty("bc.a11y.selected", selected);
+    if (selected != m_selected) {
+        m_selected = selected;
+        update();
+    }
+    m_diagram->setContent(drill.drillContent);
+    static_cast<DrillsElidedLabel*>(m_name)->setFullText(drill.name);
+    static_cast<DrillsElidedLabel*>(m_length)->setFullText(drill.durationAndPlayersText());
+    static_cast<DrillsElidedLabel*>(m_source)->setFullText(drill.sourceAndRunsText());
+    if (m_badge)
+        if (const auto shown = FitBadge::content(drill.fit, false))
+            m_badge->setContent(shown->text, shown->symbol, shown->tone);
+    // Placed as a card built for the drill would be, before it paints.
+    layout()->activate();
 }
 
 QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit) {
@@ -198,15 +233,31 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
 
 void DesktopDrillCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const double width = m_selected ? 2 : 1;
-    const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
     if (!m_selected)
         border.setAlphaF(0.1f);
-    painter.setPen(QPen(border, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(BC::roundedRect(shape, 12));
+    // The outline, and the backdrop across the top over it. Every card of a size shows the
+    // same, so it is stamped over the grid's own fill where the grid fills below its cards.
+    const auto draw = [&](QPainter& into) {
+        into.save();
+        into.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        into.setPen(QPen(border, width));
+        into.setBrush(Qt::NoBrush);
+        into.drawPath(BC::roundedRect(shape, 12));
+        into.restore();
+        into.fillRect(QRect(0, 0, this->width(), backdropHeight), QColor::fromRgbF(0.89f, 0.74f, 0.5f, 0.6f));
+    };
+    const QWidget* below = parentWidget();
+    const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
+    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity()) {
+        draw(painter);
+        return;
+    }
+    pixmapstamp::paint(painter, size(), fill.color(),
+                       QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : ""),
+                       draw);
 }
 
 void DesktopDrillCard::mouseReleaseEvent(QMouseEvent* event) {

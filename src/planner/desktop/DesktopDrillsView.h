@@ -15,6 +15,9 @@
 #include <optional>
 
 class AppStore;
+class BCBadge;
+class DrillDiagram;
+class QLabel;
 class BCViewTasks;
 class DesktopDrillGrid;
 class DrillLibraryStore;
@@ -38,6 +41,12 @@ public:
                      QWidget* parent = nullptr);
     static QString accessibilityText(const PlannerContracts::LibraryDrill& drill, bool showsFit);
     bool selected() const { return m_selected; }
+    const QString& drillID() const { return m_id; }
+    // Whether the card can show this drill in place of its own: it has the same parts.
+    bool canShow(const PlannerContracts::LibraryDrill& drill, bool showsFit) const;
+    // Shows another drill, as a card built for it would (see canShow).
+    void setDrill(const PlannerContracts::LibraryDrill& drill, bool selected);
+    static constexpr int backdropHeight = 110;
 
 signals:
     void clicked();
@@ -47,7 +56,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QString m_id;
     bool m_selected;
+    bool m_showsFit;
+    DrillDiagram* m_diagram = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_length = nullptr;
+    QLabel* m_source = nullptr;
+    BCBadge* m_badge = nullptr;
 };
 
 // The chosen drill: summary, diagram by phase, tonight's cast and fit, its categories,

@@ -25,6 +25,16 @@ DrillDiagram::DrillDiagram(DrillContent content, QList<TrainingBlock::Assignment
     setSizePolicy(policy);
 }
 
+void DrillDiagram::setContent(DrillContent content) {
+    if (content == m_content)
+        return;
+    const bool proportions = aspectRatio(content) != aspectRatio(m_content);
+    m_content = std::move(content);
+    if (proportions)
+        updateGeometry();
+    update();
+}
+
 double DrillDiagram::aspectRatio(const DrillContent& content) { return content.court.mode == u"HALF" ? 1.0 : 2.0; }
 
 double DrillDiagram::markerRadius(QSizeF size, bool showsInitials) {

@@ -24,6 +24,9 @@ public:
     static void paint(QPainter& painter, QSizeF size, const DrillContent& content,
                       const QList<TrainingBlock::Assignment>& assignments, int phaseIndex, bool showsInitials);
 
+    // Another drill's drawing in the same place (a card shown again for another drill).
+    void setContent(DrillContent content);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -32,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const DrillContent m_content;
+    DrillContent m_content;
     const QList<TrainingBlock::Assignment> m_assignments;
     const int m_phaseIndex;
     const bool m_showsInitials;

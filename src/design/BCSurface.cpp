@@ -12,6 +12,7 @@
 #include <QRgba64>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <thread>
 
 namespace BC {
@@ -110,7 +111,35 @@ QList<BC::ShadowLayer> BCSurface::shadowLayers() const {
     return BC::surfaceShadow(m_elevation, BCEnvironment::instance().colorScheme(this));
 }
 
+void BCSurface::paintOutside(QPainter& painter, const QRectF& rect) const {
+    BC::paintDropShadows(painter, rect, m_radius, shadowLayers(), opaqueBody().translated(rect.topLeft()));
+}
+
+// Where the body, painted after the shadows, hides them, in the surface's coordinates: the
+// opaque fill inside the corners' arcs (a pixel clear of them), as far as the widgets between
+// the surface and the shadows' host let it show. Empty wherever the body may let them through.
+QRectF BCSurface::opaqueBody() const {
+    if (!m_paintedBody || !updatesEnabled() || !mask().isEmpty())
+        return {};
+    if (BC::surfaceFill(m_elevation).resolve(BCEnvironment::instance().colorScheme(this)).alpha() != 255)
+        return {};
+    const QWidget* host = BCShadowPainter::hostFor(this);
+    if (!host)
+        return {};
+    const double inset = std::ceil(BC::clampedRadius(QRectF(rect()), m_radius)) + 1;
+    QRectF body = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    for (const QWidget* w = this; w != host; w = w->parentWidget()) {
+        // An effect draws the widget on its own, then blends it (a fade lets the shadow through).
+        if (w->graphicsEffect())
+            return {};
+        if (w != this)
+            body &= QRectF(QRect(mapFrom(w, QPoint(0, 0)), w->size()));
+    }
+    return body.isEmpty() ? QRectF() : body;
+}
+
 void BCSurface::paintEvent(QPaintEvent*) {
+    m_paintedBody = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

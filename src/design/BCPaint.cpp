@@ -230,11 +230,17 @@ QList<ShadowSpan> shadowSpans(int extent, int split, int cut) {
             {split + 1, extent - split - 1, split + 1 + cut, extent - split - 1}};
 }
 
-// Draws a stretched piece of a tinted shadow onto `target`, except over `skip`: the rest is cut
-// into up to four bands, each taking its own part of the source along an axis kept at scale.
+// Draws a stretched piece of a tinted shadow onto `target`, except over the one of `skip` that
+// hides most of it: the rest is cut into up to four bands, each taking its own part of the
+// source along an axis kept at scale.
 void shadowDrawPiece(QPainter& painter, const QImage& image, const QRectF& target, const QRect& source,
-                     bool stretchedX, bool stretchedY, const QRectF& skip) {
-    const QRectF cut = skip.intersected(target);
+                     bool stretchedX, bool stretchedY, const QList<QRectF>& skip) {
+    QRectF cut;
+    for (const QRectF& s : skip) {
+        const QRectF c = s.intersected(target);
+        if (c.width() * c.height() > cut.width() * cut.height())
+            cut = c;
+    }
     if (cut.isEmpty()) {
         painter.drawImage(target, image, source);
         return;
@@ -256,11 +262,15 @@ void shadowDrawPiece(QPainter& painter, const QImage& image, const QRectF& targe
 } // namespace
 
 void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers,
-                      const QRectF& hidden) {
+                      const QList<QRectF>& hidden) {
     // Whole pixels only: the pieces land on whole pixels, and a pixel partly hidden still shows.
-    const QRectF skip = hidden.isEmpty() ? QRectF()
-                                         : QRectF(QPointF(std::ceil(hidden.left()), std::ceil(hidden.top())),
-                                                  QPointF(std::floor(hidden.right()), std::floor(hidden.bottom())));
+    QList<QRectF> skip;
+    for (const QRectF& h : hidden) {
+        const QRectF inner(QPointF(std::ceil(h.left()), std::ceil(h.top())),
+                           QPointF(std::floor(h.right()), std::floor(h.bottom())));
+        if (inner.isValid() && !inner.isEmpty())
+            skip.append(inner);
+    }
     for (const auto& layer : layers) {
         const auto* d = std::get_if<DropShadow>(&layer);
         if (!d || d->color.alpha() == 0)
@@ -295,7 +305,8 @@ void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, cons
                     target.setTop(std::max(target.top(), visible.top()));
                     target.setBottom(std::min(target.bottom(), visible.bottom()));
                 }
-                shadowDrawPiece(painter, shadow.image, target, source, xs.size != xs.length, ys.size != ys.length, skip);
+                shadowDrawPiece(painter, shadow.image, target, source, xs.size != xs.length, ys.size != ys.length,
+                                skip);
             }
         }
         painter.restore();

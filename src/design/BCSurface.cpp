@@ -112,13 +112,17 @@ QList<BC::ShadowLayer> BCSurface::shadowLayers() const {
 }
 
 void BCSurface::paintOutside(QPainter& painter, const QRectF& rect) const {
-    BC::paintDropShadows(painter, rect, m_radius, shadowLayers(), opaqueBody().translated(rect.topLeft()));
+    QList<QRectF> hidden = opaqueBody();
+    for (QRectF& h : hidden)
+        h.translate(rect.topLeft());
+    BC::paintDropShadows(painter, rect, m_radius, shadowLayers(), hidden);
 }
 
 // Where the body, painted after the shadows, hides them, in the surface's coordinates: the
-// opaque fill inside the corners' arcs (a pixel clear of them), as far as the widgets between
-// the surface and the shadows' host let it show. Empty wherever the body may let them through.
-QRectF BCSurface::opaqueBody() const {
+// opaque fill as a cross clear of the corners' arcs and a pixel in from the edges, as far as the
+// widgets between the surface and the shadows' host let it show. Empty wherever the body may let
+// them through.
+QList<QRectF> BCSurface::opaqueBody() const {
     if (!m_paintedBody || !updatesEnabled() || !mask().isEmpty())
         return {};
     if (BC::surfaceFill(m_elevation).resolve(BCEnvironment::instance().colorScheme(this)).alpha() != 255)
@@ -126,16 +130,23 @@ QRectF BCSurface::opaqueBody() const {
     const QWidget* host = BCShadowPainter::hostFor(this);
     if (!host)
         return {};
-    const double inset = std::ceil(BC::clampedRadius(QRectF(rect()), m_radius)) + 1;
-    QRectF body = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QRectF shown = QRectF(rect()).adjusted(1, 1, -1, -1);
     for (const QWidget* w = this; w != host; w = w->parentWidget()) {
         // An effect draws the widget on its own, then blends it (a fade lets the shadow through).
         if (w->graphicsEffect())
             return {};
         if (w != this)
-            body &= QRectF(QRect(mapFrom(w, QPoint(0, 0)), w->size()));
+            shown &= QRectF(QRect(mapFrom(w, QPoint(0, 0)), w->size()));
     }
-    return body.isEmpty() ? QRectF() : body;
+    const double corner = std::ceil(BC::clampedRadius(QRectF(rect()), m_radius)) + 1;
+    QList<QRectF> body;
+    const QRectF whole(rect());
+    for (const QRectF& band : {whole.adjusted(1, corner, -1, -corner), whole.adjusted(corner, 1, -corner, -1)}) {
+        const QRectF part = band & shown;
+        if (!part.isEmpty())
+            body.append(part);
+    }
+    return body;
 }
 
 void BCSurface::paintEvent(QPaintEvent*) {

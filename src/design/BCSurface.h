@@ -54,7 +54,7 @@ protected:
 private:
     class RimOverlay;
     void raiseRim();
-    QRectF opaqueBody() const;
+    QList<QRectF> opaqueBody() const;
 
     BCSurfaceStyle m_style;
     BCElevation m_elevation;

@@ -242,10 +242,11 @@ TEST_F(SurfaceTest, ARaisedSurfaceOverItsShadowLooksAsIfTheWholeShadowWereDrawn)
         env.setPreferredAppearance(r.scheme == BCColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
         BCCanvas canvas;
         canvas.resize(320, 720);
-        // A tight column holds the surface, so the canvas draws the shadow; a narrower one cuts
-        // the body's sides, never the shadow.
+        // A column a little wider than the surface holds it, too tight for its shadow, so the
+        // canvas draws that; a narrower one cuts the body's sides, never the shadow.
         auto* column = new QWidget(&canvas);
-        column->setGeometry(r.column == Column::narrower ? r.geometry.adjusted(50, 0, -70, 0) : r.geometry);
+        column->setGeometry(r.column == Column::narrower ? r.geometry.adjusted(50, 0, -70, 0)
+                                                         : r.geometry.adjusted(-6, -6, 6, 6));
         QGraphicsOpacityEffect* columnFade = nullptr;
         if (r.column == Column::fading) {
             columnFade = new QGraphicsOpacityEffect(column);

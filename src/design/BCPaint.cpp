@@ -229,9 +229,48 @@ QList<ShadowSpan> shadowSpans(int extent, int split, int cut) {
             {split, 1, split, cut + 1},
             {split + 1, extent - split - 1, split + 1 + cut, extent - split - 1}};
 }
+
+// Draws a stretched piece of a tinted shadow onto `target`, except over the one of `skip` that
+// hides most of it: the rest is cut into up to four bands, each taking its own part of the
+// source along an axis kept at scale.
+void shadowDrawPiece(QPainter& painter, const QImage& image, const QRectF& target, const QRect& source,
+                     bool stretchedX, bool stretchedY, const QList<QRectF>& skip) {
+    QRectF cut;
+    for (const QRectF& s : skip) {
+        const QRectF c = s.intersected(target);
+        if (c.width() * c.height() > cut.width() * cut.height())
+            cut = c;
+    }
+    if (cut.isEmpty()) {
+        painter.drawImage(target, image, source);
+        return;
+    }
+    const auto draw = [&](const QRectF& band) {
+        if (band.isEmpty())
+            return;
+        const int x = stretchedX ? source.x() : source.x() + qRound(band.left() - target.left());
+        const int y = stretchedY ? source.y() : source.y() + qRound(band.top() - target.top());
+        const int w = stretchedX ? source.width() : qRound(band.width());
+        const int h = stretchedY ? source.height() : qRound(band.height());
+        painter.drawImage(band, image, QRect(x, y, w, h));
+    };
+    draw(QRectF(QPointF(target.left(), target.top()), QPointF(target.right(), cut.top())));
+    draw(QRectF(QPointF(target.left(), cut.bottom()), QPointF(target.right(), target.bottom())));
+    draw(QRectF(QPointF(target.left(), cut.top()), QPointF(cut.left(), cut.bottom())));
+    draw(QRectF(QPointF(cut.right(), cut.top()), QPointF(target.right(), cut.bottom())));
+}
 } // namespace
 
-void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers) {
+void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers,
+                      const QList<QRectF>& hidden) {
+    // Whole pixels only: the pieces land on whole pixels, and a pixel partly hidden still shows.
+    QList<QRectF> skip;
+    for (const QRectF& h : hidden) {
+        const QRectF inner(QPointF(std::ceil(h.left()), std::ceil(h.top())),
+                           QPointF(std::floor(h.right()), std::floor(h.bottom())));
+        if (inner.isValid() && !inner.isEmpty())
+            skip.append(inner);
+    }
     for (const auto& layer : layers) {
         const auto* d = std::get_if<DropShadow>(&layer);
         if (!d || d->color.alpha() == 0)
@@ -266,7 +305,8 @@ void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, cons
                     target.setTop(std::max(target.top(), visible.top()));
                     target.setBottom(std::min(target.bottom(), visible.bottom()));
                 }
-                painter.drawImage(target, shadow.image, source);
+                shadowDrawPiece(painter, shadow.image, target, source, xs.size != xs.length, ys.size != ys.length,
+                                skip);
             }
         }
         painter.restore();

@@ -36,7 +36,10 @@ double clampedRadius(const QRectF& rect, double radius);
 QMargins shadowMargins(const QList<ShadowLayer>& layers);
 
 // The drop shadows of `layers`, cast by a rounded rectangle; drawn beneath it (outside too).
-void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers);
+// `hidden` are areas the caster paints over opaquely afterwards: each stretched piece of the
+// shadow leaves out the one that hides most of it, as none of that would show.
+void paintDropShadows(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers,
+                      const QList<QRectF>& hidden = {});
 // Rings and top highlights of `layers`, drawn inside the rounded rectangle, over its fill.
 void paintShadowOverlays(QPainter& painter, const QRectF& rect, double radius, const QList<ShadowLayer>& layers);
 // A 1-point (or `width`) stroke lying wholly inside the rounded rectangle.

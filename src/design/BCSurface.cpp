@@ -12,6 +12,7 @@
 #include <QRgba64>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <thread>
 
 namespace BC {
@@ -110,7 +111,46 @@ QList<BC::ShadowLayer> BCSurface::shadowLayers() const {
     return BC::surfaceShadow(m_elevation, BCEnvironment::instance().colorScheme(this));
 }
 
+void BCSurface::paintOutside(QPainter& painter, const QRectF& rect) const {
+    QList<QRectF> hidden = opaqueBody();
+    for (QRectF& h : hidden)
+        h.translate(rect.topLeft());
+    BC::paintDropShadows(painter, rect, m_radius, shadowLayers(), hidden);
+}
+
+// Where the body, painted after the shadows, hides them, in the surface's coordinates: the
+// opaque fill as a cross clear of the corners' arcs and a pixel in from the edges, as far as the
+// widgets between the surface and the shadows' host let it show. Empty wherever the body may let
+// them through.
+QList<QRectF> BCSurface::opaqueBody() const {
+    if (!m_paintedBody || !updatesEnabled() || !mask().isEmpty())
+        return {};
+    if (BC::surfaceFill(m_elevation).resolve(BCEnvironment::instance().colorScheme(this)).alpha() != 255)
+        return {};
+    const QWidget* host = BCShadowPainter::hostFor(this);
+    if (!host)
+        return {};
+    QRectF shown = QRectF(rect()).adjusted(1, 1, -1, -1);
+    for (const QWidget* w = this; w != host; w = w->parentWidget()) {
+        // An effect draws the widget on its own, then blends it (a fade lets the shadow through).
+        if (w->graphicsEffect())
+            return {};
+        if (w != this)
+            shown &= QRectF(QRect(mapFrom(w, QPoint(0, 0)), w->size()));
+    }
+    const double corner = std::ceil(BC::clampedRadius(QRectF(rect()), m_radius)) + 1;
+    QList<QRectF> body;
+    const QRectF whole(rect());
+    for (const QRectF& band : {whole.adjusted(1, corner, -1, -corner), whole.adjusted(corner, 1, -corner, -1)}) {
+        const QRectF part = band & shown;
+        if (!part.isEmpty())
+            body.append(part);
+    }
+    return body;
+}
+
 void BCSurface::paintEvent(QPaintEvent*) {
+    m_paintedBody = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

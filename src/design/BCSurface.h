@@ -43,6 +43,7 @@ public:
 
     QList<BC::ShadowLayer> shadowLayers() const override;
     double shadowRadius() const override { return m_radius; }
+    void paintOutside(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,11 +54,13 @@ protected:
 private:
     class RimOverlay;
     void raiseRim();
+    QList<QRectF> opaqueBody() const;
 
     BCSurfaceStyle m_style;
     BCElevation m_elevation;
     double m_radius;
     RimOverlay* m_rim;
+    bool m_paintedBody = false; // this class's paintEvent ran: a subclass's own may not fill the body
 };
 
 // The page background of a screen root: the canvas colour under the scheme's wash. The wash

@@ -5,6 +5,7 @@
 #include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -181,6 +182,145 @@ TEST_F(SurfaceTest, GroupedListSeparatesRowsWithInsetLines) {
             EXPECT_NE(surfaceRgbAt(img, 8, 0), 0xE4E9F2u) << "inset 16 from the leading edge";
             EXPECT_EQ(surfaceRgbAt(img, 20, 0), 0xE4E9F2u);
             EXPECT_EQ(surfaceRgbAt(img, line->width() - 1, 0), 0xE4E9F2u) << "reaches the trailing edge";
+        }
+    }
+}
+
+// A surface whose own paint lets what lies beneath show through its body.
+class SurfaceGlassBody : public BCSurface {
+public:
+    using BCSurface::BCSurface;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(BC::roundedRect(QRectF(rect()), radius()), QColor(255, 255, 255, 110));
+    }
+};
+
+TEST_F(SurfaceTest, ARaisedSurfaceOverItsShadowLooksAsIfTheWholeShadowWereDrawn) {
+    enum class Body { filled, glass, fading };
+    enum class Column { none, fading, narrower };
+    struct Row {
+        const char* what;
+        BCColorScheme scheme;
+        BCElevation elevation;
+        double radius;
+        QRect geometry; // in the canvas
+        Body body;
+        Column column;
+        QRect exposed; // null: the whole canvas
+    };
+    const Row rows[] = {
+        {"a tall list, light", BCColorScheme::light, BCElevation::raised, 16, {40, 30, 220, 640}, Body::filled,
+         Column::none, {}},
+        {"a tall list, dark", BCColorScheme::dark, BCElevation::raised, 16, {40, 30, 220, 640}, Body::filled,
+         Column::none, {}},
+        {"a wide overlay card with large corners, dark", BCColorScheme::dark, BCElevation::overlay, 60,
+         {30, 40, 260, 300}, Body::filled, Column::none, {}},
+        {"a capsule, light", BCColorScheme::light, BCElevation::raised, BC::Radius::full, {30, 60, 260, 70},
+         Body::filled, Column::none, {}},
+        {"a band exposed across the list", BCColorScheme::light, BCElevation::raised, 16, {40, 30, 220, 640},
+         Body::filled, Column::none, {0, 300, 320, 90}},
+        {"a band exposed across the list's lower corners", BCColorScheme::dark, BCElevation::overlay, 16,
+         {40, 30, 220, 600}, Body::filled, Column::none, {20, 600, 260, 60}},
+        {"a column exposed across the list's leading edge", BCColorScheme::light, BCElevation::raised, 16,
+         {40, 30, 220, 640}, Body::filled, Column::none, {25, 0, 40, 720}},
+        {"a translucent body", BCColorScheme::light, BCElevation::raised, 16, {40, 30, 220, 640}, Body::glass,
+         Column::none, {}},
+        {"a body that fades in", BCColorScheme::dark, BCElevation::raised, 16, {40, 30, 220, 640}, Body::fading,
+         Column::none, {}},
+        {"a list in a column that fades in", BCColorScheme::light, BCElevation::raised, 16, {40, 30, 220, 640},
+         Body::filled, Column::fading, {}},
+        {"a list wider than the column that holds it", BCColorScheme::light, BCElevation::raised, 16,
+         {40, 30, 220, 640}, Body::filled, Column::narrower, {}},
+    };
+    auto& env = BCEnvironment::instance();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        env.setPreferredAppearance(r.scheme == BCColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        BCCanvas canvas;
+        canvas.resize(320, 720);
+        // A column a little wider than the surface holds it, too tight for its shadow, so the
+        // canvas draws that; a narrower one cuts the body's sides, never the shadow.
+        auto* column = new QWidget(&canvas);
+        column->setGeometry(r.column == Column::narrower ? r.geometry.adjusted(50, 0, -70, 0)
+                                                         : r.geometry.adjusted(-6, -6, 6, 6));
+        QGraphicsOpacityEffect* columnFade = nullptr;
+        if (r.column == Column::fading) {
+            columnFade = new QGraphicsOpacityEffect(column);
+            columnFade->setOpacity(0.6);
+            column->setGraphicsEffect(columnFade);
+        }
+        BCSurface* surface = r.body == Body::glass
+                                 ? new SurfaceGlassBody(BCSurfaceStyle::quiet, r.elevation, r.radius, column)
+                                 : new BCSurface(BCSurfaceStyle::quiet, r.elevation, r.radius, column);
+        surface->setGeometry(QRect(column->mapFrom(&canvas, r.geometry.topLeft()), r.geometry.size()));
+        if (r.body == Body::fading) {
+            auto* fade = new QGraphicsOpacityEffect(surface);
+            fade->setOpacity(0.5);
+            surface->setGraphicsEffect(fade);
+        }
+        auto* content = new QLabel(QStringLiteral("Player 1"), surface);
+        content->move(20, 20);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        testsupport::ui::settle();
+        ASSERT_EQ(BCShadowPainter::hostFor(surface), &canvas);
+
+        // By hand, as the parts are laid down: the page, the whole shadow through the exposed
+        // rectangle, then the column with the surface and its content.
+        const QRect exposed = r.exposed.isNull() ? canvas.rect() : r.exposed;
+        QImage expected = BCCanvas::renderBackground(canvas.size(), r.scheme)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipRect(exposed);
+            BC::paintDropShadows(p, QRectF(r.geometry), r.radius, surface->shadowLayers());
+            p.setClipping(false);
+            if (columnFade) {
+                // The column drawn on its own, then blended as its effect blends it.
+                columnFade->setEnabled(false);
+                QImage alone(column->size(), QImage::Format_ARGB32_Premultiplied);
+                alone.fill(Qt::transparent);
+                column->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+                columnFade->setEnabled(true);
+                p.setOpacity(columnFade->opacity());
+                p.drawImage(column->pos(), alone);
+            } else {
+                column->render(&p, column->pos(), QRegion(), QWidget::DrawChildren);
+            }
+        }
+        expected = expected.copy(exposed);
+        // An effect drawn by hand rounds its blend by a step or two; what the body lets through
+        // of the shadow is many more.
+        const int tolerance = r.body == Body::fading || r.column == Column::fading ? 2 : 0;
+        // Twice: the second paint follows one of the surface's own, and must not differ from the first.
+        QImage firstPaint;
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(testing::Message() << "paint " << pass + 1);
+            const QImage drawn =
+                canvas.grab(exposed).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EQ(drawn.size(), expected.size());
+            QPoint worst(-1, -1);
+            int largest = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    if (d > largest) {
+                        largest = d;
+                        worst = QPoint(x, y) + exposed.topLeft();
+                    }
+                }
+            EXPECT_LE(largest, tolerance) << "at " << worst.x() << "," << worst.y();
+            if (pass == 0)
+                firstPaint = drawn;
+            else
+                EXPECT_TRUE(drawn == firstPaint);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "planner/data/TrainingGroupsDraft.h"
 #include "planner/data/TrainingRun.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,18 @@ TEST(TrainingScheduleRules, TimelineAndFocusMix) {
     EXPECT_EQ(mixed.mix[0], (TrainingSchedule::FocusShare{A, 15}));
     EXPECT_EQ(mixed.mix[1], (TrainingSchedule::FocusShare{std::nullopt, 8}));
     EXPECT_EQ(mixed.mix[2], (TrainingSchedule::FocusShare{B, 20}));
+    // Starts in any zone count elapsed minutes, also over the night the clocks go forward;
+    // an invalid start stays invalid.
+    for (const QDateTime& start : {QDateTime(QDate(2026, 3, 29), QTime(1, 30), QTimeZone("Europe/Berlin")),
+                                   QDateTime(QDate(2026, 3, 3), QTime(18, 0), QTimeZone(-5 * 3600)),
+                                   QDateTime(QDate(2026, 3, 3), QTime(18, 0))}) {
+        SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
+        const auto zoned = TrainingSchedule::make({timed("a", 60), timed("b", 5)}, start, {});
+        EXPECT_EQ(zoned.entries[0].start.toMSecsSinceEpoch(), start.toMSecsSinceEpoch());
+        EXPECT_EQ(zoned.entries[1].start.toMSecsSinceEpoch(), start.toMSecsSinceEpoch() + 3'600'000);
+        EXPECT_EQ(zoned.end.toMSecsSinceEpoch(), start.toMSecsSinceEpoch() + 3'900'000);
+    }
+    EXPECT_FALSE(TrainingSchedule::make({timed("a", 5)}, QDateTime(), {}).end.isValid());
     const auto empty = TrainingSchedule::make({}, t0, {});
     EXPECT_EQ(empty.end, t0);
     EXPECT_TRUE(empty.mix.isEmpty());

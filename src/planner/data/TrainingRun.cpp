@@ -52,7 +52,10 @@ void TrainingRunClock::reset(const std::optional<TrainingBlock>& block) {
 TrainingSchedule TrainingSchedule::make(const QList<TrainingBlock>& blocks, const QDateTime& start,
                                         const QList<PlannerContracts::DrillCategory>& categories) {
     TrainingSchedule schedule;
-    QDateTime cursor = start;
+    // Counted on UTC: the same instants, without asking the system's zone (a stat of the zone
+    // file) at every block and again when each start is shown.
+    QDateTime cursor = start.isValid() ? start.toUTC() : start;
+    schedule.entries.reserve(blocks.size());
     for (const auto& block : blocks) {
         const qint64 minutes = block.durationMin && *block.durationMin >= 1 ? *block.durationMin : 0;
         schedule.entries.append({block, cursor, minutes});

@@ -28,6 +28,7 @@ private:
     std::optional<QString> m_blockID;
 };
 
+// The blocks end to end from a start; starts and end are instants in UTC.
 struct TrainingSchedule {
     struct Entry {
         TrainingBlock block;

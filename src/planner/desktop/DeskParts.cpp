@@ -78,13 +78,20 @@ QFont deskChipFont() {
 // The mix's bar: its segments in a capsule, one accessibility element.
 class DeskMixBar : public QWidget {
 public:
-    DeskMixBar(QList<TrainingSchedule::FocusShare> mix, QWidget* parent) : QWidget(parent), m_mix(std::move(mix)) {
+    DeskMixBar(QList<TrainingSchedule::FocusShare> mix, QWidget* parent) : QWidget(parent) {
         setFixedHeight(8);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setObjectName(QStringLiteral("deskFocusMixBar"));
         setAccessibleName(QStringLiteral("Focus mix"));
-        setAccessibleDescription(deskparts::mixValue(m_mix));
-        setProperty("bc.a11y.value", deskparts::mixValue(m_mix));
+        setMix(std::move(mix));
+    }
+
+    void setMix(QList<TrainingSchedule::FocusShare> mix) {
+        m_mix = std::move(mix);
+        const QString value = deskparts::mixValue(m_mix);
+        setAccessibleDescription(value);
+        setProperty("bc.a11y.value", value);
+        update();
     }
 
 protected:
@@ -154,20 +161,51 @@ void DeskFocusChip::paintEvent(QPaintEvent*) {
 
 // --- Focus mix ---------------------------------------------------------------------------------
 
-DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* parent) : QWidget(parent) {
+DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* parent)
+    : QWidget(parent), m_mix(std::move(mix)) {
     setObjectName(QStringLiteral("deskFocusMix"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_bar = new DeskMixBar(mix, this);
+    m_bar = new DeskMixBar(m_mix, this);
     column->addWidget(m_bar);
-    if (mix.isEmpty())
+    buildLegend();
+}
+
+void DeskFocusMix::setMix(QList<TrainingSchedule::FocusShare> mix) {
+    const auto sameFoci = [&] {
+        if (mix.size() != m_mix.size())
+            return false;
+        for (qsizetype i = 0; i < mix.size(); ++i)
+            if (mix[i].category != m_mix[i].category)
+                return false;
+        return true;
+    };
+    const bool inPlace = sameFoci();
+    m_mix = std::move(mix);
+    static_cast<DeskMixBar*>(m_bar)->setMix(m_mix);
+    if (inPlace) {
+        for (qsizetype i = 0; i < m_mix.size(); ++i)
+            m_minutes[i]->setText(QString::number(m_mix[i].minutes));
         return;
-    auto* legend = new QWidget(this);
-    legend->setObjectName(QStringLiteral("deskFocusMixLegend"));
-    auto* flow = new WordFlow(10, legend);
-    for (const auto& share : mix) {
-        auto* item = new QWidget(legend);
+    }
+    if (m_legend) {
+        layout()->removeWidget(m_legend);
+        delete m_legend;
+        m_legend = nullptr;
+    }
+    m_minutes.clear();
+    buildLegend();
+}
+
+void DeskFocusMix::buildLegend() {
+    if (m_mix.isEmpty())
+        return;
+    m_legend = new QWidget(this);
+    m_legend->setObjectName(QStringLiteral("deskFocusMixLegend"));
+    auto* flow = new WordFlow(10, m_legend);
+    for (const auto& share : m_mix) {
+        auto* item = new QWidget(m_legend);
         item->setObjectName(QStringLiteral("deskFocusShare-") +
                             (share.category ? share.category->id : QStringLiteral("none")));
         auto* row = new QHBoxLayout(item);
@@ -179,6 +217,7 @@ DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* par
         bold.setWeight(QFont::DemiBold);
         minutes->setFont(bold);
         row->addWidget(minutes);
+        m_minutes << minutes;
         auto* label = new QLabel(share.category ? share.category->label : QStringLiteral("No focus"), item);
         label->setTextFormat(Qt::PlainText);
         label->setFont(BC::Typography::caption());
@@ -186,7 +225,9 @@ DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* par
         row->addWidget(label);
         flow->addWidget(item);
     }
-    column->addWidget(legend);
+    layout()->addWidget(m_legend);
+    if (isVisible())
+        m_legend->show();
 }
 
 // --- Fit badge ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class QLabel;
 class QPainter;
 
 namespace deskparts {
@@ -59,9 +60,17 @@ class DeskFocusMix : public QWidget {
 public:
     explicit DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* parent = nullptr);
     QWidget* bar() const { return m_bar; }
+    // Shows another mix. The same foci in the same order only change their minutes; other
+    // foci build the legend again.
+    void setMix(QList<TrainingSchedule::FocusShare> mix);
 
 private:
+    void buildLegend();
+
+    QList<TrainingSchedule::FocusShare> m_mix;
     QWidget* m_bar;
+    QWidget* m_legend = nullptr;
+    QList<QLabel*> m_minutes; // one per share, in order
 };
 
 class DeskFitBadge : public QWidget {

@@ -892,9 +892,15 @@ void DesktopRunSheetView::refreshHeader(const TrainingSchedule& schedule) {
     if (joined == m_mixKey)
         return;
     m_mixKey = joined;
-    diagramwidgets::discardItems(m_mixHost->layout());
-    if (total >= 1)
-        m_mixHost->layout()->addWidget(new DeskFocusMix(schedule.mix, m_mixHost));
+    if (total < 1) {
+        diagramwidgets::discardItems(m_mixHost->layout());
+        m_mix = nullptr;
+    } else if (m_mix) {
+        m_mix->setMix(schedule.mix);
+    } else {
+        m_mix = new DeskFocusMix(schedule.mix, m_mixHost);
+        m_mixHost->layout()->addWidget(m_mix);
+    }
 }
 
 void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {

@@ -21,6 +21,7 @@
 class AppStore;
 class BCTextLabel;
 class BCViewTasks;
+class DeskFocusMix;
 class DeskTintButton;
 class DesktopRunSheetRowDetail;
 class QHBoxLayout;
@@ -134,6 +135,7 @@ private:
     BCTextLabel* m_title = nullptr;
     BCTextLabel* m_meta = nullptr;
     QWidget* m_mixHost = nullptr;
+    QPointer<DeskFocusMix> m_mix; // in the host while the plan has minutes
     QString m_mixKey;
     QVBoxLayout* m_entries = nullptr;
     QMap<QString, RunSheetRow*> m_rows;

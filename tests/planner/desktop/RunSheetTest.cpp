@@ -3,7 +3,9 @@
 // over the in-memory transport.
 #include "PlannerFixture.h"
 #include "base/DateFieldFormat.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
+#include "planner/desktop/DeskParts.h"
 #include "planner/desktop/DeskButtons.h"
 #include "planner/desktop/DesktopPlannerPhases.h"
 #include "planner/desktop/DesktopRunSheetRowDetail.h"
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +169,53 @@ TEST_F(RunSheetTest, ALongerBlockMovesTheStartsOfTheRowsAfterIt) {
         for (const QString& id : {QStringLiteral("B"), QStringLiteral("C")}) {
             EXPECT_TRUE(shows(sheet->row(id), later)) << id.toStdString();
             EXPECT_TRUE(sheet->row(id)->accessibleName().startsWith(later + ", ")) << id.toStdString();
+        }
+    }
+}
+
+// An edit shows the new focus mix and nothing of the old one: the same foci with new minutes,
+// or other foci once one is gone, drawn as a sheet opened on the new plan draws it, also at
+// the largest text size.
+TEST_F(RunSheetTest, AnEditShowsTheNewFocusMixAsASheetOpenedOnItWould) {
+    const auto legendTexts = [](QWidget* sheet) {
+        QStringList texts;
+        for (const QLabel* label : sheet->findChild<QWidget*>("deskFocusMixLegend")->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts << label->text();
+        return texts;
+    };
+    const auto mixImage = [](QWidget* sheet) { return sheet->findChild<QWidget*>("deskFocusMix")->grab().toImage(); };
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        planner.store->setDuration(15, "A");
+        const auto sheet = makeSheet();
+        ASSERT_EQ(legendTexts(sheet.get()), QStringList({"15", "Serve", "20", "No focus"}));
+        sheet->open("A");
+        testsupport::ui::settle();
+        auto* stepper = sheet->detail()->findChild<QSpinBox*>("plannerRunSheetDuration");
+        ASSERT_TRUE(stepper);
+        struct Step {
+            int downs; // steps of five from 20 minutes
+            QStringList legend;
+            QString value;
+        };
+        stepper->stepUp();
+        for (const Step& step : {Step{0, {"20", "Serve", "20", "No focus"}, "20 minutes Serve, 20 minutes No focus"},
+                                 Step{1, {"15", "Serve", "20", "No focus"}, "15 minutes Serve, 20 minutes No focus"},
+                                 Step{3, {"20", "No focus"}, "20 minutes No focus"}}) {
+            SCOPED_TRACE(step.downs);
+            for (int i = 0; i < step.downs; ++i) {
+                stepper->stepDown();
+                testsupport::ui::settle();
+            }
+            testsupport::ui::settle();
+            EXPECT_EQ(legendTexts(sheet.get()), step.legend);
+            EXPECT_EQ(sheet->findChild<QWidget*>("deskFocusMixBar")->accessibleDescription(), step.value);
+            EXPECT_EQ(sheet->findChild<QWidget*>("deskFocusShare-serve") != nullptr, step.legend.contains("Serve"));
+            const auto fresh = makeSheet();
+            EXPECT_EQ(mixImage(sheet.get()), mixImage(fresh.get()));
         }
     }
 }

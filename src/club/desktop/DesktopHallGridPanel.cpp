@@ -4,6 +4,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCTextLines.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QTextLayout>
 #include <QTimeZone>
 
 #include <cmath>
@@ -111,78 +111,12 @@ const QString& hallGridPanelElided(const QFont& font, const QString& text, doubl
     return *it;
 }
 
-// One line of text laid out as QPainter::drawText(rect, flags, text) lays it out.
-struct HallGridPanelLine {
-    std::shared_ptr<QTextLayout> layout;
-    double width = 0;
-    double height = 0;
-};
-
-struct HallGridPanelLineKey {
-    QFont font;
-    QString text;
-    Qt::LayoutDirection direction;
-    bool operator==(const HallGridPanelLineKey&) const = default;
-};
-size_t qHash(const HallGridPanelLineKey& key, size_t seed) {
-    return qHashMulti(seed, key.font, key.text, int(key.direction));
-}
-
-const HallGridPanelLine& hallGridPanelLine(const QFont& font, const QString& text, Qt::LayoutDirection direction) {
-    static QHash<HallGridPanelLineKey, HallGridPanelLine> lines;
-    const HallGridPanelLineKey key{font, text, direction};
-    auto it = lines.find(key);
-    if (it != lines.end())
-        return *it;
-    if (lines.size() >= kHallGridPanelTextsKept)
-        lines.clear();
-    HallGridPanelLine line;
-    line.layout = std::make_shared<QTextLayout>(text, font);
-    line.layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignLeft);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    line.layout->setTextOption(option);
-    line.layout->beginLayout();
-    QTextLine first = line.layout->createLine();
-    if (first.isValid()) {
-        first.setLineWidth(0x01000000);
-        first.setPosition(QPointF(0, 0));
-        line.height = first.ascent() + first.descent();
-        line.width = first.naturalTextWidth();
-    }
-    line.layout->endLayout();
-    return *lines.insert(key, std::move(line));
-}
-
 // Draws one line of plain text (no line breaks, tabs or mnemonics) into `r`, aligned left and
 // at the top, centre or bottom, with the same pixels as QPainter::drawText(r, flags, text),
 // from a layout kept for the text.
 void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
-    if (text.isEmpty() || p.pen().style() == Qt::NoPen)
-        return;
-    if (p.layoutDirection() != Qt::LeftToRight) {
-        p.drawText(r, int(flags), text); // aligned to the right there
-        return;
-    }
-    const HallGridPanelLine& line = hallGridPanelLine(p.font(), text, p.layoutDirection());
-    if (line.layout->lineCount() == 0)
-        return;
-    double yoff = 0;
-    if (flags & Qt::AlignBottom)
-        yoff = r.height() - line.height;
-    else if (flags & Qt::AlignVCenter)
-        yoff = (r.height() - line.height) / 2;
-    const QRectF bounds(r.x(), r.y() + yoff, line.width, line.height);
-    const bool clip = !r.contains(bounds);
-    if (clip) {
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-    }
-    line.layout->lineAt(0).draw(&p, QPointF(r.x(), r.y() + yoff));
-    if (clip)
-        p.restore();
+    static BCTextLines lines{int(kHallGridPanelTextsKept)};
+    lines.draw(p, r, flags, text);
 }
 
 // One paint's fills of a path in one colour: each is drawn once into a picture per shape,

@@ -7,12 +7,12 @@
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 
 #include <QBoxLayout>
 #include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
 #include <functional>
@@ -29,21 +29,6 @@ QString desktopGridLongDate(const TeamLeague::Match& match) {
     return leagueLongDateText(match.fixture(match.home.uuid));
 }
 
-struct DesktopGridLineKey {
-    QFont font;
-    int dpi; // fonts compare equal across devices of another resolution
-    QString text;
-    bool operator==(const DesktopGridLineKey&) const = default;
-};
-size_t qHash(const DesktopGridLineKey& key, size_t seed) { return qHashMulti(seed, key.font, key.dpi, key.text); }
-
-struct DesktopGridLine {
-    std::shared_ptr<QTextLayout> layout;
-    double width = 0;   // natural width, for the clip
-    double advance = 0; // what centring goes by
-    double height = 0;
-};
-
 struct DesktopGridElidedKey {
     QFont font;
     QString text;
@@ -58,60 +43,12 @@ size_t qHash(const DesktopGridElidedKey& key, size_t seed) { return qHashMulti(s
 // shapes it each time. Only the fonts of one text size come into use at a time: emptied when
 // the size changes.
 struct DesktopResultsGrid::Texts {
-    QHash<DesktopGridLineKey, DesktopGridLine> lines;
+    BCTextLines lines;
     QHash<DesktopGridElidedKey, QString> elided;
 
-    // One line laid out as QPainter::drawText(rect, flags, text) lays it out, left to right.
-    const DesktopGridLine& line(const QFont& font, int dpi, const QString& text) {
-        const DesktopGridLineKey key{font, dpi, text};
-        auto it = lines.constFind(key);
-        if (it != lines.cend())
-            return *it;
-        DesktopGridLine line;
-        line.layout = std::make_shared<QTextLayout>(text, font);
-        line.layout->setCacheEnabled(true);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        line.layout->setTextOption(option);
-        line.layout->beginLayout();
-        QTextLine first = line.layout->createLine();
-        if (first.isValid()) {
-            first.setLineWidth(0x01000000);
-            first.setPosition(QPointF(0, 0));
-            line.height = first.ascent() + first.descent();
-            line.width = first.naturalTextWidth();
-            line.advance = first.horizontalAdvance();
-        }
-        line.layout->endLayout();
-        return *lines.insert(key, std::move(line));
-    }
-
-    // Draws one line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the
-    // left and centred vertically, with the same pixels as QPainter::drawText(r, flags, text).
-    void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
-        if (text.isEmpty() || p.pen().style() == Qt::NoPen)
-            return;
-        if (p.layoutDirection() != Qt::LeftToRight) {
-            p.drawText(r, int(flags), text);
-            return;
-        }
-        const DesktopGridLine& kept = line(p.font(), p.device()->logicalDpiY(), text);
-        if (kept.layout->lineCount() == 0)
-            return;
-        const double yoff = flags & Qt::AlignVCenter ? (r.height() - kept.height) / 2 : 0;
-        const bool centred = flags & Qt::AlignHCenter;
-        const QRectF bounds(r.x() + (centred ? (r.width() - kept.width) / 2 : 0), r.y() + yoff, kept.width, kept.height);
-        const bool clip = !r.contains(bounds);
-        if (clip) {
-            p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-        }
-        kept.layout->lineAt(0).draw(&p, QPointF(r.x() + (centred ? (r.width() - kept.advance) / 2 : 0), r.y() + yoff));
-        if (clip)
-            p.restore();
-    }
+    // One line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the left
+    // and centred vertically, with the same pixels as QPainter::drawText(r, flags, text).
+    void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) { lines.draw(p, r, flags, text); }
 
     const QString& elide(const QFont& font, const QString& text, int width) {
         const DesktopGridElidedKey key{font, text, width};
@@ -346,7 +283,8 @@ DesktopResultsGrid::DesktopResultsGrid(const TeamLeague& league, std::optional<Q
     setAccessibleName(tr("Results grid"));
     measure();
     connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, this, [this] {
-        *m_texts = {};
+        m_texts->lines.clear();
+        m_texts->elided.clear();
         measure();
     });
 }

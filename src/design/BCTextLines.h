@@ -1,0 +1,41 @@
+#pragma once
+// One line of plain text drawn as QPainter::drawText(rect, flags, text) draws it, from a
+// layout kept for the text. Grids and charts of many short labels repaint the same texts
+// again and again, and shaping them was most of their paint; a kept layout is drawn through
+// the same line drawing with the same options, so the pixels stay the same.
+#include <QCache>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QTextLayout;
+
+class BCTextLines {
+public:
+    // At most `kept` layouts; the oldest go first.
+    explicit BCTextLines(int kept = 4096);
+    ~BCTextLines();
+    BCTextLines(const BCTextLines&) = delete;
+    BCTextLines& operator=(const BCTextLines&) = delete;
+
+    // Draws `text` in the painter's font and pen into `r`: at the left or centred across
+    // (Qt::AlignHCenter), at the top, centred (Qt::AlignVCenter) or at the bottom down, cut to
+    // `r` where it is larger. A text with line breaks, tabs or mnemonics, an underlined or
+    // struck-out font, and a right-to-left text that is not centred go through drawText.
+    void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text);
+    void clear();
+
+private:
+    struct Key {
+        QFont font;
+        int dpi; // fonts compare equal across devices of another resolution
+        Qt::LayoutDirection direction;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.font, key.dpi, int(key.direction), key.text);
+    }
+    QCache<Key, QTextLayout> m_layouts;
+};

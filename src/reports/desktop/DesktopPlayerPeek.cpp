@@ -245,13 +245,20 @@ void DesktopPlayerPeek::convert() {
 }
 
 void DesktopPlayerPeek::apply(const Model& model) {
+    // What the peek showed leaves it at once (no paint shows it beside what comes, nothing
+    // finds it among the peek's parts) and is deleted once the event that got here is over.
+    const auto retire = [](QWidget* widget) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    };
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* widget = item->widget())
-            widget->deleteLater();
+            retire(widget);
         else if (QLayout* layout = item->layout()) {
             while (QLayoutItem* inner = layout->takeAt(0)) {
                 if (inner->widget())
-                    inner->widget()->deleteLater();
+                    retire(inner->widget());
                 delete inner;
             }
         }

@@ -158,8 +158,13 @@ TEST_F(DesktopReportsViewTest, ThePeeksFiguresKeepTheirWordsApartAtTheLargestTex
     DesktopRanksView ranks(*store);
     ranks.resize(1300, 800);
     ranks.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
-                        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return ranks.peek() && ranks.peek()->insights().has_value() &&
+                   ranks.peek()->findChild<DesktopPeekSessionBars*>("peekChart");
+        },
+        std::chrono::seconds(10)));
     settle();
     for (const QString& word : {QStringLiteral("points"), QStringLiteral("sessions"), QStringLiteral("streak")}) {
         BCTextLabel* label = nullptr;
@@ -197,8 +202,14 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     auto* avatar = find<QWidget>(&ranks, "ranks-player-" + playerID)->findChild<AvatarView*>();
     ASSERT_TRUE(avatar);
     EXPECT_TRUE(avatar->avatar()->isCurrentUser());
-    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
-                        std::chrono::seconds(10)));
+    // The answer is in, and the peek shows it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return ranks.peek() && ranks.peek()->insights().has_value() &&
+                   ranks.peek()->findChild<DesktopPeekSessionBars*>("peekChart");
+        },
+        std::chrono::seconds(10)));
     EXPECT_EQ(ranks.peek()->insights()->player.id, playerID);
     // The chart's day marks show whole inside the chart, and the position reads as its name.
     auto* chart = find<DesktopPeekSessionBars>(ranks.peek(), "peekChart");

@@ -330,8 +330,13 @@ TEST_F(ReportsEndToEndTest, ACoachRanksByAttendanceAndConvertsTheGuestFromThePee
     settle();
     ASSERT_EQ(ranks.selection(), guestID);
     ASSERT_TRUE(ranks.peek());
-    ASSERT_TRUE(waitFor([&] { settle(); return ranks.peek() && ranks.peek()->insights().has_value(); },
-                        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            return ranks.peek() && ranks.peek()->insights().has_value() &&
+                   ranks.peek()->findChild<QAbstractButton*>("peekConvert");
+        },
+        std::chrono::seconds(10)));
     settle();
     EXPECT_EQ(ranks.peek()->insights()->player.id, guestID);
     EXPECT_FALSE(ranks.peek()->insights()->scoringSessions.isEmpty());

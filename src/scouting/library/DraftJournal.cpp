@@ -43,7 +43,8 @@ struct DraftJournal::PathState {
     std::unique_ptr<QFile> file; // open for appending once the journal is started
     bool folderUnsynced = false;
     bool failed = false;
-    quint64 lastAppended = 0; // not yet synced
+    quint64 startedAt = 0;                 // the step that last started the journal afresh
+    quint64 lastAppended = 0;              // not yet handed to the sync thread
     std::optional<MatchScoutDraft> latest; // after the last change appended, when known
 
     // A fold running on the fold thread.
@@ -128,6 +129,7 @@ DraftJournal::DraftJournal(QObject* parent) : QObject(parent) {
     m_quiet.setInterval(std::chrono::seconds(10));
     connect(&m_quiet, &QTimer::timeout, this, &DraftJournal::quiet);
     m_foldThread = std::thread([this] { runFolds(); });
+    m_syncThread = std::thread([this] { runSyncs(); });
     m_thread = std::thread([this] { run(); });
 }
 
@@ -139,6 +141,13 @@ DraftJournal::~DraftJournal() {
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join(); // after every fold has ended
+    {
+        std::lock_guard lock(m_mutex);
+        m_syncsStopping = true;
+    }
+    m_syncWake.notify_all();
+    if (m_syncThread.joinable())
+        m_syncThread.join(); // after every group is synced
     {
         std::lock_guard lock(m_mutex);
         m_foldsStopping = true;
@@ -267,6 +276,70 @@ void DraftJournal::runFolds() {
     }
 }
 
+void DraftJournal::runSyncs() {
+    while (true) {
+        std::deque<SyncJob> jobs;
+        {
+            std::unique_lock lock(m_mutex);
+            m_syncWake.wait(lock, [&] { return m_syncsStopping || !m_syncJobs.empty(); });
+            if (m_syncJobs.empty())
+                return;
+            jobs.swap(m_syncJobs);
+        }
+        if (beforeSync)
+            beforeSync();
+        // The groups that came while the last sync ran are synced at once: each file once.
+        std::map<std::pair<dev_t, ino_t>, bool> files;
+        std::map<QString, bool> folders;
+        const auto syncFile = [&](int fd) {
+            if (fd < 0)
+                return true;
+            struct stat info {};
+            if (::fstat(fd, &info) != 0)
+                return ::fdatasync(fd) == 0;
+            const auto [at, added] = files.try_emplace({info.st_dev, info.st_ino}, false);
+            if (added)
+                at->second = ::fdatasync(fd) == 0;
+            return at->second;
+        };
+        std::map<QString, std::pair<quint64, QString>> failures; // draft → its last change and why
+        quint64 through = 0;
+        for (SyncJob& job : jobs) {
+            through = std::max(through, job.through);
+            for (const SyncFile& file : job.files) {
+                QString failure;
+                if (!syncFile(file.file) || !syncFile(file.next))
+                    failure = QStringLiteral("The journal could not be synced");
+                else if (file.folder) {
+                    const QString folder = QFileInfo(file.path).absolutePath();
+                    const auto [at, added] = folders.try_emplace(folder, false);
+                    if (added)
+                        at->second = syncFolder(file.path);
+                    if (!at->second)
+                        failure = QStringLiteral("The folder could not be synced");
+                }
+                if (!failure.isEmpty())
+                    failures[file.path] = {std::max(failures[file.path].first, file.sequence), failure};
+                if (file.file >= 0)
+                    ::close(file.file);
+                if (file.next >= 0)
+                    ::close(file.next);
+            }
+        }
+        for (const auto& [path, failure] : failures) {
+            emit failed(path, failure.second, failure.first);
+            tell({FoldNews::Kind::syncFailed, failure.first, path, {}, {}, failure.second});
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = std::max(m_finished, through);
+        }
+        m_done.notify_all();
+        if (through)
+            emit finished(through);
+    }
+}
+
 void DraftJournal::waitForAll() {
     quint64 last = 0;
     {
@@ -342,25 +415,49 @@ void DraftJournal::run() {
         if (file.write(text) != text.size() || !file.flush())
             throw StepFailure{file.errorString()};
     };
-    const auto syncAppends = [&] {
+    // Hands what was appended since the last group to the sync thread; steps up to
+    // `through` are finished once it is synced.
+    const auto syncAppends = [&](quint64 through) {
+        SyncJob job{through, {}};
         for (auto& [path, state] : paths) {
             if (!state.lastAppended)
                 continue;
-            const quint64 sequence = state.lastAppended;
-            state.lastAppended = 0;
+            const quint64 sequence = std::exchange(state.lastAppended, 0);
             if (!state.file)
                 continue;
-            if (::fdatasync(state.file->handle()) != 0 || (state.next && ::fdatasync(state.next->handle()) != 0))
+            SyncFile file{path, ::fcntl(state.file->handle(), F_DUPFD_CLOEXEC, 0),
+                          state.next ? ::fcntl(state.next->handle(), F_DUPFD_CLOEXEC, 0) : -1,
+                          state.folderUnsynced || state.nextFolderUnsynced, sequence};
+            if (file.file < 0 || (state.next && file.next < 0)) {
+                if (file.file >= 0)
+                    ::close(file.file);
+                if (file.next >= 0)
+                    ::close(file.next);
                 fail(path, state, QStringLiteral("The journal could not be synced"), sequence);
-            else if (state.folderUnsynced || state.nextFolderUnsynced) {
-                if (syncFolder(path))
-                    state.folderUnsynced = state.nextFolderUnsynced = false;
-                else
-                    fail(path, state, QStringLiteral("The folder could not be synced"), sequence);
+                continue;
             }
+            state.folderUnsynced = state.nextFolderUnsynced = false;
+            job.files.push_back(std::move(file));
         }
+        if (job.files.empty() && !through)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_syncJobs.push_back(std::move(job));
+        }
+        m_syncWake.notify_one();
     };
     const auto hear = [&](FoldNews& news) {
+        if (news.kind == FoldNews::Kind::syncFailed) {
+            // Already reported; what comes next for the journal fails, unless it was started again since.
+            const auto found = paths.find(news.path);
+            if (found != paths.end() && found->second.startedAt < news.sequence) {
+                found->second.failed = true;
+                found->second.file.reset();
+                found->second.next.reset();
+            }
+            return;
+        }
         PathState& state = paths[news.path];
         if (state.folding != news.sequence) {
             if (news.kind == FoldNews::Kind::bytesKnown)
@@ -428,6 +525,8 @@ void DraftJournal::run() {
                 refold(news.path, state, again);
             break;
         }
+        case FoldNews::Kind::syncFailed:
+            break; // heard above
         }
     };
 
@@ -468,19 +567,21 @@ void DraftJournal::run() {
                 break;
             }
             if (step.kind != Step::Kind::append)
-                syncAppends();
+                syncAppends(last);
             try {
                 switch (step.kind) {
                 case Step::Kind::begin:
                     state.file.reset();
                     state.baseHash = hashOf(step.bytes);
                     state.failed = false;
+                    state.startedAt = step.sequence;
                     state.latest.reset();
                     QFile::remove(nextJournalPath(step.path));
                     break;
                 case Step::Kind::resume: {
                     state.file.reset();
                     state.failed = false;
+                    state.startedAt = step.sequence;
                     state.latest.reset();
                     state.baseHash = hashOf(step.bytes);
                     // The other journal continues another file; the one taken in takes the journal's name.
@@ -562,6 +663,7 @@ void DraftJournal::run() {
                     QFile::remove(nextJournalPath(step.path));
                     state.baseHash = hashOf(bytes);
                     state.failed = false;
+                    state.startedAt = step.sequence;
                     state.lastAppended = 0;
                     state.latest = step.draft;
                     emit folded(step.path, stampOf(step.path).value_or(Stamp{}), step.sequence);
@@ -591,14 +693,6 @@ void DraftJournal::run() {
             }
             m_done.notify_all();
         }
-        syncAppends();
-        if (last) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_finished = std::max(m_finished, last);
-            }
-            m_done.notify_all();
-            emit finished(last);
-        }
+        syncAppends(last);
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The durable half of the draft store's journal: one worker thread that appends
-// changes to each draft's journal file (<draft>.json.journal) and syncs them in
-// groups, writes whole draft files when a journal is folded, and removes
-// drafts, all in the order they were asked for. The main thread never waits on
-// the disk, except in waitFor() (removal, shutdown).
+// changes to each draft's journal file (<draft>.json.journal), writes whole draft
+// files when a journal is folded, and removes drafts, all in the order they were
+// asked for. The appended changes are synced in groups on a thread of their own,
+// so a change is written while the group before it is still being synced. The
+// main thread never waits on the disk, except in waitFor() (removal, shutdown).
 //
 // Implicitly shared values (the drafts of a step) are only read on the worker.
 //
@@ -35,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 class DraftJournal : public QObject {
     Q_OBJECT
@@ -111,6 +113,8 @@ public:
     std::function<void(const QString& path)> beforeWrite;
     // Runs on the asking thread as it starts waiting in waitForWritten() (tests).
     std::function<void(quint64 sequence)> beforeWaitingForWrite;
+    // Runs on the sync thread before it syncs what was appended (tests: a slow disk).
+    std::function<void()> beforeSync;
 
 Q_SIGNALS:
     // Queued to the thread the journal lives on.
@@ -132,9 +136,9 @@ private:
         QString journalFile;                   // resume
         qsizetype keptLength = 0;              // resume
     };
-    // What the fold thread tells the worker.
+    // What the fold and sync threads tell the worker.
     struct FoldNews {
-        enum class Kind { bytesKnown, landed, dropped } kind;
+        enum class Kind { bytesKnown, landed, dropped, syncFailed } kind;
         quint64 sequence = 0;
         QString path;
         QByteArray hash;
@@ -146,20 +150,36 @@ private:
         QString path;
         MatchScoutDraft draft;
     };
+    // What one group appended: the journals to sync (descriptors of their own, as the
+    // worker may close its files meanwhile), and the last step of the group.
+    struct SyncFile {
+        QString path;
+        int file = -1;
+        int next = -1;
+        bool folder = false;
+        quint64 sequence = 0; // the last change appended to it
+    };
+    struct SyncJob {
+        quint64 through = 0;
+        std::vector<SyncFile> files;
+    };
     struct PathState;
 
     quint64 push(Step step);
     void run();
     void runFolds();
+    void runSyncs();
     void tell(FoldNews news);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::condition_variable m_foldWake;
+    std::condition_variable m_syncWake;
     std::deque<Step> m_steps;
     std::deque<FoldNews> m_news;
     std::deque<FoldJob> m_foldJobs;
+    std::deque<SyncJob> m_syncJobs;
     std::map<quint64, bool> m_foldAnswers; // sequence → the new file may take the old one's place
     std::set<quint64> m_foldsRunning;
     bool m_blocked = false; // the first step waits for a fold of its draft to end
@@ -168,8 +188,10 @@ private:
     quint64 m_written = 0; // every step up to it is in its file, or failed
     bool m_stopping = false;
     bool m_foldsStopping = false;
+    bool m_syncsStopping = false;
     QTimer m_quiet;
     std::thread m_foldThread;
+    std::thread m_syncThread;
     std::thread m_thread; // last: started once everything above exists
 };
 

@@ -459,6 +459,68 @@ TEST_F(DraftJournalTest, AChangeHandedBackIsInTheJournalFileWhenWriteReturns) {
     EXPECT_EQ(fresh(), draft);
 }
 
+// A slow disk holds up syncing, never typing: while the sync of one change is held,
+// the changes after it are written and handed back, and all are finished once it ends.
+TEST_F(DraftJournalTest, ChangesAreWrittenWhileTheChangeBeforeThemIsStillBeingSynced) {
+    MatchScoutDraft draft = plain().create("t1", "e1", scoutRecord(1), std::nullopt, std::nullopt);
+    const QString path = plain().fileURL(draft);
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        bool held = false;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const auto letGo = qScopeGuard([gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    });
+    MatchScoutDraftStore store = journaled();
+    ASSERT_EQ(store.drafts("t1", "e1").size(), 1);
+    DraftJournal* journal = store.journal();
+    journal->beforeSync = [gate] {
+        std::unique_lock lock(gate->mutex);
+        if (std::exchange(gate->held, true))
+            return; // the first sync only
+        gate->holding = true;
+        gate->changed.notify_all();
+        // Held until let go; a journal that syncs in the writer's way shows as a write
+        // that waits out the whole hold.
+        gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->open; });
+        gate->holding = false;
+    };
+    typeOne(draft, 1);
+    draft = store.write(draft);
+    const quint64 first = store.lastJournalStep();
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->holding; }));
+    }
+    const QByteArray hash = DraftJournal::hashOf(fileBytes(path));
+    for (qint64 n = 2; n <= 4; ++n) {
+        typeOne(draft, n);
+        draft = store.write(draft);
+    }
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_TRUE(gate->holding) << "a change waited for the sync of the one before it";
+    }
+    EXPECT_LT(journal->finishedThrough(), first) << "finished before it was synced";
+    const auto changes = DraftJournal::changes(fileBytes(DraftJournal::journalPath(path)), hash);
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->size(), 4);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    journal->waitForAll();
+    EXPECT_GE(journal->finishedThrough(), store.lastJournalStep());
+    EXPECT_EQ(fresh(), draft);
+}
+
 // The child types changes as fast as it can and reports each change the journal
 // has kept; the parent kills it without warning once it has seen a random
 // number of reports. Each round starts from what the last one left.

@@ -9,6 +9,7 @@
 
 #include "scouting/library/DraftJournal.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -29,9 +30,11 @@ constexpr auto kKillFoldAfter = "BC_WORKSPACE_KILL_FOLD_AFTER"; // points, then 
 constexpr auto kKillHoldFirstFold = "BC_WORKSPACE_KILL_HOLD_FIRST"; // the fold at start waits for the kill
 const QString kKillOrigin = QStringLiteral("https://api.example.test");
 
+// One write per line: the fold thread and the typing thread both report, and a line
+// written in two calls can take the other's in between ("KEPT 12FOLDING").
 void workspaceKillSay(const QByteArray& line) {
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
+    const QByteArray whole = line + '\n';
+    std::fwrite(whole.constData(), 1, size_t(whole.size()), stdout);
     std::fflush(stdout);
 }
 
@@ -108,14 +111,19 @@ public:
                         {QStringLiteral("--gtest_filter=WorkspaceKillChild.TypesPointsUntilKilled")});
     }
     ~WorkspaceKillRun() { kill(); }
-    // Waits until `done` holds for the lines read, the child ends, or a minute passes.
+    // Waits until `done` holds for the lines read, the child ends, or a minute and a half
+    // passes (a child that goes on reporting without ever getting there fails too).
     bool readUntil(const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(std::chrono::seconds(90));
         while (!done()) {
+            if (deadline.hasExpired())
+                return false;
             if (m_process.canReadLine()) {
                 read();
                 continue;
             }
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000))
+            if (m_process.state() == QProcess::NotRunning ||
+                !m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
                 return false;
         }
         return true;
@@ -136,8 +144,10 @@ private:
     void read() {
         while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("KEPT ")) {
-                kept = std::max(kept, qsizetype(line.mid(5).toLongLong()));
+            bool number = false;
+            const qsizetype actions = line.startsWith("KEPT ") ? line.mid(5).toLongLong(&number) : 0;
+            if (number) {
+                kept = std::max(kept, actions);
                 ++keptLines;
             } else if (line == "FOLDING")
                 folding = true;
@@ -171,13 +181,18 @@ TEST(WorkspaceKill, EveryPointReportedKeptIsThereAfterAKillAtAnyMoment) {
         WorkspaceKillRun child(environment);
         const int after = int(random->bounded(when == When::typing ? 60 : 8));
         if (when == When::typing)
-            ASSERT_TRUE(child.readUntil([&] { return child.keptLines > after; })) << child.others.join('\n').toStdString();
+            ASSERT_TRUE(child.readUntil([&] { return child.keptLines > after; }))
+                << child.keptLines << " reports\n"
+                << child.others.join('\n').toStdString();
         else {
-            ASSERT_TRUE(child.readUntil([&] { return child.folding; })) << child.others.join('\n').toStdString();
+            ASSERT_TRUE(child.readUntil([&] { return child.folding; }))
+                << child.keptLines << " reports\n"
+                << child.others.join('\n').toStdString();
             // Typing goes on while the whole file is written, and each point is kept meanwhile.
             const int before = child.keptLines;
             ASSERT_TRUE(child.readUntil([&] { return child.keptLines > before + after; }))
                 << "no point kept while the whole file is written\n"
+                << child.keptLines << " reports\n"
                 << child.others.join('\n').toStdString();
         }
         child.kill();

@@ -247,9 +247,15 @@ TEST_F(DesktopReportsViewTest, APlayerSeesTheirOwnRowAndNoConversionAndALeftPlay
     DesktopPlayerPeek peek(*store, PlayerPeekSelection{gone, store->activeTeam()->id, store->activeTeam()->name});
     peek.resize(340, 600);
     peek.show();
-    ASSERT_TRUE(waitFor([&] { settle(); return peek.error().has_value(); }, std::chrono::seconds(10)));
+    // The answer is in and shown (a part just placed shows a moment later).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            const auto* retry = peek.findChild<QWidget*>("peekRetry");
+            return peek.error().has_value() && retry && retry->isVisible();
+        },
+        std::chrono::seconds(10)));
     EXPECT_EQ(*peek.error(), "This player is no longer available on this team.");
-    EXPECT_TRUE(find<QWidget>(&peek, "peekRetry")->isVisible());
 }
 
 TEST_F(DesktopReportsViewTest, RanksFiguresKeepTheirHeadersAndNumbersWholeAtTheLargestTextSize) {

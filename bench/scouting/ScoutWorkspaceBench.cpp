@@ -2,10 +2,12 @@
 // workspace (entry inputs, reducer, draft kept and save queued), against the
 // engine's replay of the same log alone. The entry should stay well inside one
 // 60 Hz frame (16.7 ms) and not grow with N; the printed lines give both times
-// and their ratio per size.
+// and their ratio per size. The entry is also timed on a disk whose every sync takes
+// 8 ms (a spinning disk, or a busy one): it should cost what it costs on a fast disk.
 #include "api/InMemoryTokenStorage.h"
 #include "api/MobileAPI.h"
 #include "FiveSetScout.h"
+#include "scouting/library/DraftJournal.h"
 #include "scouting/library/MatchScoutLibrary.h"
 #include "scouting/workspace/ScoutingWorkspace.h"
 #include "support/api/FakeTransport.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -32,10 +35,12 @@ struct WorkspaceBench {
     std::unique_ptr<ScoutingWorkspace> workspace;
     ScoutRecord record;
 
-    explicit WorkspaceBench(int touches) : record(scoutOfTouches(touches)) {
+    explicit WorkspaceBench(int touches, std::chrono::milliseconds syncTakes = {}) : record(scoutOfTouches(touches)) {
         MatchScoutDraftStore store(folder.path(), QStringLiteral("https://api.example.test"), QStringLiteral("u1"),
                                    QStringLiteral("DEVICE-1"));
         store.useJournal(); // as the application keeps drafts
+        if (syncTakes.count() > 0)
+            store.journal()->beforeSync = [syncTakes] { std::this_thread::sleep_for(syncTakes); };
         library = std::make_unique<MatchScoutLibrary>(std::move(store), api,
                                                       [](QUuid) { return std::optional<QString>(); });
         const MatchScoutDraft draft = library->store().create(QStringLiteral("t1"), QStringLiteral("e1"), record,
@@ -95,6 +100,32 @@ void BM_EntryIntoLongScout(benchmark::State& state) {
 }
 BENCHMARK(BM_EntryIntoLongScout)->ArgsProduct({workspaceBenchSizes})->Unit(benchmark::kMillisecond);
 
+std::unique_ptr<WorkspaceBench> slowDiskBench; // gone before the application
+double slowDiskEntryNanos = 0;
+
+void BM_EntryOnADiskSlowToSync(benchmark::State& state) {
+    if (!slowDiskBench)
+        slowDiskBench = std::make_unique<WorkspaceBench>(500, std::chrono::milliseconds(8));
+    WorkspaceBench& bench = *slowDiskBench;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bench.enterTouch();
+        QCoreApplication::processEvents();
+        spent += Clock::now() - t0;
+        state.PauseTiming();
+        if (bench.workspace->failure())
+            state.SkipWithError(bench.workspace->failure()->toStdString().c_str());
+        bench.workspace->undo();
+        state.ResumeTiming();
+    }
+    slowDiskEntryNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
+                         double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["entry_ms"] = slowDiskEntryNanos / 1e6;
+}
+BENCHMARK(BM_EntryOnADiskSlowToSync)->Unit(benchmark::kMillisecond);
+
 void BM_ReplayOfTheSameLog(benchmark::State& state) {
     WorkspaceBench& bench = workspaceBench(int(state.range(0)));
     const ScoutingState initial = bench.record.initialState();
@@ -125,7 +156,12 @@ int main(int argc, char** argv) {
                         "entry / replay %.2f\n",
                         static_cast<long long>(size), times.first / 1e6, times.second / 1e6,
                         times.first / times.second);
+    if (const auto fast = entryAndReplayNanos.find(500);
+        slowDiskEntryNanos > 0 && fast != entryAndReplayNanos.end() && fast->second.first > 0)
+        std::printf("500 touches, every sync taking 8 ms: one touch entered %.3f ms; slow disk / fast disk %.2f\n",
+                    slowDiskEntryNanos / 1e6, slowDiskEntryNanos / fast->second.first);
     benches.clear();
+    slowDiskBench.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -186,8 +186,8 @@ namespace {
 QString summaryKeptDay(const QDateTime& at, const QTimeZone& zone, const QLocale& locale) {
     thread_local QHash<QString, QHash<qint64, QString>> kept;
     thread_local qsizetype keptCount = 0;
-    const QString context = QString::fromLatin1(zone.isValid() ? zone.id() : QByteArray()) + QLatin1Char('|') +
-                            locale.name();
+    const QString context =
+        QString::fromLatin1(zone.isValid() ? zone.id() : QByteArray()) + QLatin1Char('|') + locale.name();
     QHash<qint64, QString>& days = kept[context];
     const qint64 instant = at.toMSecsSinceEpoch();
     if (const auto found = days.constFind(instant); found != days.constEnd())
@@ -207,7 +207,8 @@ QList<ChartLabel> chartLabels(const BenchmarkHistory& history, const QLocale& lo
     labels.reserve(history.results.size());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const auto& result : history.results)
-        labels.append({formatValue(result.value, history.benchmark.unit), summaryKeptDay(result.at, zone, locale)});
+        labels.append(
+            {formatValue(result.value, history.benchmark.unit), summaryKeptDay(result.at, zone, locale)});
     return labels;
 }
 

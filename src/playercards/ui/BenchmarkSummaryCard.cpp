@@ -114,7 +114,9 @@ QCache<QByteArray, QPainterPath>& summaryCurveOutlines() {
 QByteArray summaryCurveKey(const QPainterPath& curve, const QPen& pen) {
     QByteArray key;
     key.reserve(int(curve.elementCount() * (sizeof(int) + 2 * sizeof(double)) + 4 * sizeof(double)));
-    const auto put = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    const auto put = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
     put(pen.widthF());
     put(int(pen.capStyle()));
     put(int(pen.joinStyle()));

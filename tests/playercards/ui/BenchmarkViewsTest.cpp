@@ -233,12 +233,13 @@ namespace {
 // One label drawn into an image of its own, either as QPainter::drawText would or through
 // the chart's kept layouts.
 QImage viewLabelImage(const QFont& font, const QRectF& r, const QString& text, double dpr,
-                      Qt::LayoutDirection direction, bool kept) {
+                      Qt::LayoutDirection direction, QPointF offset, bool kept) {
     QImage image(QSize(80, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(offset);
     p.setLayoutDirection(direction);
     p.setFont(font);
     p.setPen(Qt::darkGray);
@@ -276,14 +277,19 @@ TEST_F(BenchmarkViewsTest, ChartLabelsDrawTheSamePixelsAsDrawText) {
     for (const QFont& font : {caption, bold, larger})
         for (double dpr : {1.0, 2.0})
             for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
-                for (const Case& c : cases) {
-                    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(dpr) + " px " +
-                                 font.key().toStdString() +
-                                 (direction == Qt::RightToLeft ? " right to left" : ""));
-                    const QImage expected = viewLabelImage(font, c.rect, c.text, dpr, direction, false);
-                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
-                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
-                }
+                for (QPointF offset : {QPointF(0, 0), QPointF(2, 1), QPointF(0.5, 0.3)})
+                    for (const Case& c : cases) {
+                        SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(dpr) + " px " +
+                                     font.key().toStdString() +
+                                     (direction == Qt::RightToLeft ? " right to left" : "") + ", offset " +
+                                     std::to_string(offset.x()));
+                        const QImage expected =
+                            viewLabelImage(font, c.rect, c.text, dpr, direction, offset, false);
+                        EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, offset, true),
+                                  expected);
+                        EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, offset, true),
+                                  expected);
+                    }
 }
 
 // A chart keeps its day texts; a result on another day, in another zone or another
@@ -301,9 +307,12 @@ TEST_F(BenchmarkViewsTest, ChartDaysFollowTheZoneAndTheLocale) {
         QString second;
     };
     const QList<Case> cases{
-        {"UTC", "en_GB", "12 Mar", "19 Mar"},           {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
-        {"UTC", "en_GB", "12 Mar", "19 Mar"},           {"UTC", "en_US", "Mar 12", "Mar 19"},
-        {"America/New_York", "en_US", "Mar 12", "Mar 19"}, {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
+        {"UTC", "en_GB", "12 Mar", "19 Mar"},
+        {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
+        {"UTC", "en_GB", "12 Mar", "19 Mar"},
+        {"UTC", "en_US", "Mar 12", "Mar 19"},
+        {"America/New_York", "en_US", "Mar 12", "Mar 19"},
+        {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + " " + c.locale);
@@ -375,10 +384,8 @@ TEST_F(BenchmarkViewsTest, ChartCurveDrawsTheSamePixelsAsThePen) {
     QList<double> changed = many;
     changed[100] += 12;
     const QList<std::pair<const char*, QPainterPath>> curves{
-        {"200 results", viewCurve(many, 1.05)},
-        {"one value changed", viewCurve(changed, 1.05)},
-        {"two results", viewCurve({20, 60}, 100)},
-        {"steps", viewCurve({10, 80, 10, 80, 45}, 40)},
+        {"200 results", viewCurve(many, 1.05)},    {"one value changed", viewCurve(changed, 1.05)},
+        {"two results", viewCurve({20, 60}, 100)}, {"steps", viewCurve({10, 80, 10, 80, 45}, 40)},
         {"one result", viewCurve({40}, 100)},
     };
     const QColor accent(0x2f, 0x6f, 0xeb);

@@ -178,11 +178,37 @@ QString chartAccessibility(const BenchmarkHistory& history, const QLocale& local
     return chartAccessibility(history, chartLabels(history, locale));
 }
 
+namespace {
+
+// The day texts of results already labelled, per zone and locale: a team's results fall on
+// the same few test days in every Benchmark, and formatting a day was most of making a
+// chart's labels. Made as dayLabel makes them (day and short month in the system's zone).
+QString summaryKeptDay(const QDateTime& at, const QTimeZone& zone, const QLocale& locale) {
+    thread_local QHash<QString, QHash<qint64, QString>> kept;
+    thread_local qsizetype keptCount = 0;
+    const QString context =
+        QString::fromLatin1(zone.isValid() ? zone.id() : QByteArray()) + QLatin1Char('|') + locale.name();
+    QHash<qint64, QString>& days = kept[context];
+    const qint64 instant = at.toMSecsSinceEpoch();
+    if (const auto found = days.constFind(instant); found != days.constEnd())
+        return *found;
+    if (keptCount >= 8192) {
+        kept.clear(); // a great many days: start over rather than grow
+        keptCount = 0;
+    }
+    ++keptCount;
+    return kept[context].insert(instant, formatDateFields(at, "dMMM", zone, locale)).value();
+}
+
+} // namespace
+
 QList<ChartLabel> chartLabels(const BenchmarkHistory& history, const QLocale& locale) {
     QList<ChartLabel> labels;
     labels.reserve(history.results.size());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const auto& result : history.results)
-        labels.append({formatValue(result.value, history.benchmark.unit), dayLabel(result.at, locale)});
+        labels.append(
+            {formatValue(result.value, history.benchmark.unit), summaryKeptDay(result.at, zone, locale)});
     return labels;
 }
 

@@ -103,7 +103,62 @@ void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const Q
         p.restore();
 }
 
+// The outlines the curve's pen fills, per curve and pen: a chart drawn again (the same
+// history shown again, or painted again) fills its kept outline instead of stroking the
+// curve's hundreds of segments again. Bounded by their elements.
+QCache<QByteArray, QPainterPath>& summaryCurveOutlines() {
+    static QCache<QByteArray, QPainterPath> outlines(64 * 1024);
+    return outlines;
+}
+
+QByteArray summaryCurveKey(const QPainterPath& curve, const QPen& pen) {
+    QByteArray key;
+    key.reserve(int(curve.elementCount() * (sizeof(int) + 2 * sizeof(double)) + 4 * sizeof(double)));
+    const auto put = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    put(pen.widthF());
+    put(int(pen.capStyle()));
+    put(int(pen.joinStyle()));
+    put(pen.miterLimit());
+    for (int i = 0; i < curve.elementCount(); ++i) {
+        const QPainterPath::Element e = curve.elementAt(i);
+        put(int(e.type));
+        put(e.x);
+        put(e.y);
+    }
+    return key;
+}
+
 } // namespace
+
+void BenchmarkHistoryChart::strokeCurve(QPainter& p, const QPainterPath& curve, const QPen& pen) {
+    // The pen strokes in the device's pixels: only where they are the widget's own (no scale)
+    // is the outline it fills the one a stroker makes, so elsewhere the pen draws. Thin,
+    // cosmetic and dashed pens stay with the pen too.
+    if (p.deviceTransform().type() > QTransform::TxTranslate || pen.widthF() <= 1 || pen.isCosmetic() ||
+        pen.style() != Qt::SolidLine || curve.isEmpty()) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+        return;
+    }
+    QCache<QByteArray, QPainterPath>& outlines = summaryCurveOutlines();
+    const QByteArray key = summaryCurveKey(curve, pen);
+    QPainterPath* outline = outlines.object(key);
+    if (!outline) {
+        outline = new QPainterPath(QPainterPathStroker(pen).createStroke(curve));
+        const int cost = std::max(1, outline->elementCount());
+        if (!outlines.insert(key, outline, cost)) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(curve);
+            return;
+        }
+        outline = outlines.object(key);
+    }
+    p.fillPath(*outline, pen.brush());
+}
 
 void BenchmarkHistoryChart::drawLabel(QPainter& p, const QRectF& r, const QString& text) {
     summaryDrawLabel(p, r, text, summaryLabelKey(p));
@@ -203,9 +258,7 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(wash);
     p.drawPath(area);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(curve);
+    strokeCurve(p, curve, QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
     const QColor muted = summaryColor(BC::Colors::muted, this);
     const QString labelKey = summaryLabelKey(p);

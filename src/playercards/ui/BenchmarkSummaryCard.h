@@ -6,6 +6,9 @@
 #include "playercards/BenchmarkBoard.h"
 #include "playercards/BenchmarkViewText.h"
 
+class QPainterPath;
+class QPen;
+
 class BCTextLabel;
 
 // The progress from the Floor to the Target as a filled capsule.
@@ -37,6 +40,9 @@ public:
     // QPainter::drawText(r, Qt::AlignCenter, text) for a one-line label, drawing the same
     // pixels from a layout kept per text and font.
     static void drawLabel(QPainter& p, const QRectF& r, const QString& text);
+    // QPainter::drawPath(curve) with `pen` and no brush, drawing the same pixels from an
+    // outline kept per curve and pen where it can.
+    static void strokeCurve(QPainter& p, const QPainterPath& curve, const QPen& pen);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -84,6 +85,11 @@ bool cardArtOpaqueGround(const PlayerCardColourway& cw) {
     return cw.ground.alpha() == 255 && cw.lift.alpha() == 255;
 }
 
+bool& cardArtUsesPlates() {
+    static bool uses = true;
+    return uses;
+}
+
 // The plates of the looks in use, by what they are drawn from; bounded by their size in KiB.
 QCache<QString, QImage>& cardArtPlates() {
     static QCache<QString, QImage> plates(24 * 1024);
@@ -135,6 +141,96 @@ void cardArtCapsule(QPainter& p, const QRectF& rect, const QBrush& brush) {
     const double r = std::min(rect.height(), rect.width()) / 2;
     p.drawRoundedRect(rect, r, r);
 }
+
+// The card's texts fitted, elided and measured, kept per text, font and width: every card
+// of a list fits the same kinds of texts at every paint, and the answers depend on nothing
+// else. Started over when they grow large.
+template <typename Value, typename Make>
+const Value& cardArtKept(QHash<QString, Value>& kept, const QString& key, Make&& make) {
+    if (const auto found = kept.constFind(key); found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 4096)
+        kept.clear();
+    return *kept.insert(key, make());
+}
+
+QString cardArtTextKey(const QString& text, const QFont& font, double width) {
+    return font.key() + QChar(0) + QString::number(width, 'g', 17) + QChar(0) + text;
+}
+
+QHash<QString, PlayerCardArt::Fitted>& cardArtFits() {
+    static QHash<QString, PlayerCardArt::Fitted> kept;
+    return kept;
+}
+
+QHash<QString, QString>& cardArtElisions() {
+    static QHash<QString, QString> kept;
+    return kept;
+}
+
+QHash<QString, double>& cardArtAdvances() {
+    static QHash<QString, double> kept;
+    return kept;
+}
+
+PlayerCardArt::Fitted cardArtFit(const QString& text, const QFont& font, double width, double minScale) {
+    return cardArtKept(cardArtFits(),
+                       cardArtTextKey(text, font, width) + QChar(0) + QString::number(minScale, 'g', 17),
+                       [&] { return PlayerCardArt::fit(text, font, width, minScale); });
+}
+
+QString cardArtElided(const QString& text, const QFont& font, double width) {
+    return cardArtKept(cardArtElisions(), cardArtTextKey(text, font, width),
+                       [&] { return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width); });
+}
+
+double cardArtAdvance(const QString& text, const QFont& font) {
+    return cardArtKept(cardArtAdvances(), cardArtTextKey(text, font, 0),
+                       [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+}
+
+// The watermark's outline and the extent of its gradient, kept per mark, font and place:
+// turning a text of 200 pixels into a path was a large part of a card's paint.
+struct CardArtMark {
+    QPainterPath path;
+    double top = 0;
+    double bottom = 0;
+};
+
+QHash<QString, CardArtMark>& cardArtMarks() {
+    static QHash<QString, CardArtMark> kept;
+    return kept;
+}
+
+const CardArtMark& cardArtMark(const QString& mark, const QFont& font, double right, double bottom) {
+    const QString key = cardArtTextKey(mark, font, right) + QChar(0) + QString::number(bottom, 'g', 17);
+    return cardArtKept(cardArtMarks(), key, [&] {
+        const QFontMetricsF fm(font);
+        const double baseline = bottom - fm.descent();
+        CardArtMark made;
+        made.path.addText(QPointF(right - fm.horizontalAdvance(mark), baseline), font, mark);
+        made.top = baseline - fm.ascent();
+        made.bottom = baseline + fm.descent();
+        return made;
+    });
+}
+
+// The rim: the border in the tier's foil and the inner hairline, over everything.
+void cardArtPaintRim(QPainter& p, const PlayerCardArt::Inputs& in, double h) {
+    const QRectF bounds(0, 0, PlayerCardArt::cardWidth, h);
+    const auto tierColours = cardColours(PlayerCardArt::tier(in));
+    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
+    for (int i = 0; i < 4; ++i)
+        border.setColorAt(i / 3.0, tierColours.at(i));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(border), 3));
+    p.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), 20.5, 20.5);
+    p.setPen(QPen(cardArtFaded(in.colourway.foil, 0.22), 1));
+    p.drawRoundedRect(bounds.adjusted(6.5, 6.5, -6.5, -6.5), 17.5, 17.5);
+}
+
+// How far in from the card's sides the rim paints (the hairline's pixels end 7 in).
+constexpr double cardArtRimInset = 7;
 
 } // namespace
 
@@ -421,12 +517,20 @@ void PlayerCardArt::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (!paintOnPlate(p))
+    if (!(cardArtUsesPlates() && paintOnPlate(p)))
         paintParts(p, cardArtEverything);
+}
+
+void PlayerCardArt::setDrawsFromPlates(bool on) {
+    cardArtUsesPlates() = on;
 }
 
 void PlayerCardArt::forgetKeptPlates() {
     cardArtPlates().clear();
+    cardArtFits().clear();
+    cardArtElisions().clear();
+    cardArtAdvances().clear();
+    cardArtMarks().clear();
 }
 
 // The parts of the card that do not depend on the player come from a plate drawn once per
@@ -444,9 +548,24 @@ bool PlayerCardArt::paintOnPlate(QPainter& p) const {
         !whole(device.dy()) || !whole(w * scale) || !whole(h * scale) ||
         !cardArtOpaqueGround(m_inputs.colourway))
         return false;
-    const QString key = cardArtPlateKey(m_inputs, scale);
-    cardArtKeepPlate(key, w, h, scale,
-                     [this](QPainter& q) { paintParts(q, cardArtGround | cardArtDisc | cardArtPlate); });
+    // The rim is on the plate too where nothing of the player's comes near the card's sides:
+    // then it is drawn in the bands only (below). A cover spans the card, and a watermark
+    // could reach the sides.
+    const auto rimClear = [&] {
+        if (hasCover(m_inputs))
+            return false;
+        const Metrics m = metrics(m_inputs.compact);
+        const QRectF mark = cardArtMark(watermark(m_inputs),
+                                        cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed),
+                                        w - 22, cardArtHeaderHeight + m.heroHeight + m.watermarkOffset)
+                                .path.controlPointRect();
+        return mark.left() > cardArtRimInset + 1 && mark.right() < w - cardArtRimInset - 1;
+    };
+    const bool rimOnPlate = rimClear();
+    const QString key = cardArtPlateKey(m_inputs, scale) + (rimOnPlate ? QStringLiteral("|rim") : QString());
+    cardArtKeepPlate(key, w, h, scale, [this, rimOnPlate](QPainter& q) {
+        paintParts(q, cardArtGround | cardArtDisc | cardArtPlate | (rimOnPlate ? cardArtRim : 0u));
+    });
     const QImage* plate = cardArtPlates().object(key);
     if (!plate)
         return false;
@@ -479,9 +598,22 @@ bool PlayerCardArt::paintOnPlate(QPainter& p) const {
     p.setClipRegion(drawn);
     paintParts(p, cardArtGround | cardArtDisc | cardArtPlate, only);
     p.restore();
-    // The rim over everything is drawn too: copied from a clear image it would blend its
-    // soft edges differently.
-    paintParts(p, cardArtContent | cardArtRim);
+    // The rim over everything is drawn too in the bands (or throughout when it is not on the
+    // plate): copied from a clear image it would blend its soft edges differently. A band at
+    // a time, as a clip of the band's rows alone leaves the rest of the rim out early.
+    if (!rimOnPlate) {
+        paintParts(p, cardArtContent | cardArtRim);
+        return true;
+    }
+    paintParts(p, cardArtContent);
+    for (const QRect& band : bands) {
+        if (band.isEmpty())
+            continue;
+        p.save();
+        p.setClipRect(band, Qt::IntersectClip);
+        cardArtPaintRim(p, m_inputs, h);
+        p.restore();
+    }
     return true;
 }
 
@@ -563,7 +695,7 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
 
     QString tierText = tierName(tier(in)).toUpper();
     const QFont badgeFont = cardArtFont(10, QFont::Black, QFont::Condensed, 1);
-    const double badgeTextWidth = QFontMetricsF(badgeFont).horizontalAdvance(tierText);
+    const double badgeTextWidth = cardArtAdvance(tierText, badgeFont);
     const QRectF badge(w - 16 - (8 + 8 + 4 + badgeTextWidth + 8), 16 + 19 - 9, 8 + 8 + 4 + badgeTextWidth + 8, 18);
     if (plateParts && shown(badge)) {
         QLinearGradient tierFill(badge.topLeft(), badge.bottomRight());
@@ -582,8 +714,8 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
     const double textLeft = crest.right() + 10;
     const double textWidth = badge.left() - 10 - textLeft;
     if (content) {
-        const Fitted team =
-            fit(in.teamName.toUpper(), cardArtFont(17, QFont::Black, QFont::Condensed, 0.4), textWidth, 0.7);
+        const Fitted team = cardArtFit(in.teamName.toUpper(),
+                                       cardArtFont(17, QFont::Black, QFont::Condensed, 0.4), textWidth, 0.7);
         const double teamTop = in.subtitle ? 18 : 16 + 19 - 11;
         p.setFont(cardArtFont(team.pixelSize, QFont::Black, QFont::Condensed, 0.4));
         p.setPen(Qt::white);
@@ -592,7 +724,7 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
             p.setFont(cardArtFont(10.5, QFont::Bold, QFont::Condensed, 1.2));
             p.setPen(cw.foil);
             p.drawText(QRectF(textLeft, teamTop + 23, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(p.font()).elidedText(in.subtitle->toUpper(), Qt::ElideRight, textWidth));
+                       cardArtElided(in.subtitle->toUpper(), p.font(), textWidth));
         }
     }
 
@@ -618,17 +750,13 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
             side.setColorAt(1, cardArtFaded(cw.ground, 0));
             p.fillRect(hero, side);
         } else {
-            const QFont markFont = cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed);
-            const QString mark = watermark(in);
-            const QFontMetricsF fm(markFont);
-            const double markWidth = fm.horizontalAdvance(mark);
-            const double baseline = hero.bottom() + m.watermarkOffset - fm.descent();
-            QPainterPath text;
-            text.addText(QPointF(w - 22 - markWidth, baseline), markFont, mark);
-            QLinearGradient fill(QPointF(0, baseline - fm.ascent()), QPointF(0, baseline + fm.descent()));
+            const CardArtMark& mark =
+                cardArtMark(watermark(in), cardArtFont(m.watermarkSize, QFont::Black, QFont::ExtraCondensed),
+                            w - 22, hero.bottom() + m.watermarkOffset);
+            QLinearGradient fill(QPointF(0, mark.top), QPointF(0, mark.bottom));
             fill.setColorAt(0, cardArtFaded(cw.foil, 0.95));
             fill.setColorAt(1, cardArtFaded(cw.foilDeep, 0.35));
-            p.fillPath(text, fill);
+            p.fillPath(mark.path, fill);
         }
         const double heroLeft = 16;
         const double heroWidth = w - 32;
@@ -637,11 +765,12 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
             p.setFont(cardArtFont(11, QFont::Bold, QFont::Expanded, 1.4));
             p.setPen(cardArtWhite(0.8));
             p.drawText(QRectF(heroLeft, nameBottom - 14, heroWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(p.font()).elidedText(*info, Qt::ElideRight, heroWidth));
+                       cardArtElided(*info, p.font(), heroWidth));
             nameBottom -= 14;
         }
-        const Fitted name = fit(in.player.name.toUpper(),
-                                cardArtFont(m.nameSize, QFont::Black, QFont::Condensed), heroWidth, 0.6);
+        const Fitted name =
+            cardArtFit(in.player.name.toUpper(), cardArtFont(m.nameSize, QFont::Black, QFont::Condensed),
+                       heroWidth, 0.6);
         const QFont nameFont = cardArtFont(name.pixelSize, QFont::Black, QFont::Condensed);
         const double nameHeight = QFontMetricsF(nameFont).height();
         const QRectF nameRect(heroLeft, nameBottom - nameHeight, heroWidth, nameHeight);
@@ -748,9 +877,10 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
             p.setFont(cardArtFont(13, QFont::DemiBold, QFont::Condensed));
             p.setPen(cardArtWhite(0.94));
             p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(p.font()).elidedText(b.name, Qt::ElideRight, nameRect.width()));
-            const Fitted value = fit(cardArtValueText(b, row), cardArtDigits(14, QFont::Black, QFont::Condensed),
-                                     valueRect.width(), 0.8);
+                       cardArtElided(b.name, p.font(), nameRect.width()));
+            const Fitted value =
+                cardArtFit(cardArtValueText(b, row), cardArtDigits(14, QFont::Black, QFont::Condensed),
+                           valueRect.width(), 0.8);
             p.setFont(cardArtDigits(value.pixelSize, QFont::Black, QFont::Condensed));
             p.setPen(row ? cw.foil : cardArtWhite(0.5));
             p.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, value.text);
@@ -772,7 +902,8 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
                 case ChangeTone::neutral: break;
                 }
             }
-            const Fitted changeText = fit(change, cardArtDigits(10.5, QFont::Bold, QFont::Condensed), changeRect.width(), 0.8);
+            const Fitted changeText = cardArtFit(change, cardArtDigits(10.5, QFont::Bold, QFont::Condensed),
+                                                 changeRect.width(), 0.8);
             p.setFont(cardArtDigits(changeText.pixelSize, QFont::Bold, QFont::Condensed));
             p.setPen(changeColour);
             p.drawText(changeRect, Qt::AlignRight | Qt::AlignVCenter, changeText.text);
@@ -792,26 +923,16 @@ void PlayerCardArt::paintParts(QPainter& p, unsigned parts, const QList<QRectF>&
         const QRectF footer(16, h - 16 - 13, w - 32, 13);
         p.setFont(cardArtFont(10, QFont::Black, QFont::Expanded, 1.2));
         const QString wordmark = tr("BRINDLECOT");
-        const double markWidth = QFontMetricsF(p.font()).horizontalAdvance(wordmark);
+        const double markWidth = cardArtAdvance(wordmark, p.font());
         p.setPen(cardArtFaded(cw.foil, 0.75));
         p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, wordmark);
         p.setFont(cardArtFont(10, QFont::Bold, QFont::Condensed, 1));
         p.setPen(cardArtWhite(0.62));
         p.drawText(footer.adjusted(0, 0, -markWidth - 8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(footerText(in), Qt::ElideRight,
-                                                      footer.width() - markWidth - 8));
+                   cardArtElided(footerText(in), p.font(), footer.width() - markWidth - 8));
     }
     p.restore();
 
-    // Border in the tier's foil, and the inner hairline.
-    if (!(parts & cardArtRim))
-        return;
-    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
-    for (int i = 0; i < 4; ++i)
-        border.setColorAt(i / 3.0, tierColours.at(i));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(border), 3));
-    p.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), 20.5, 20.5);
-    p.setPen(QPen(cardArtFaded(cw.foil, 0.22), 1));
-    p.drawRoundedRect(bounds.adjusted(6.5, 6.5, -6.5, -6.5), 17.5, 17.5);
+    if (parts & cardArtRim)
+        cardArtPaintRim(p, in, h);
 }

@@ -108,8 +108,11 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Cards of one look share the drawing of what does not depend on the player, kept per
-    // look, size and scale; this lets the kept drawings go (they are drawn again on demand).
+    // look, size and scale, and all cards their fitted and measured texts and watermark
+    // outlines; this lets them go (they are made again on demand).
     static void forgetKeptPlates();
+    // Whether cards copy from plates at all (on unless a test draws every part to compare).
+    static void setDrawsFromPlates(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace PlayerCards;
@@ -231,12 +233,13 @@ namespace {
 // One label drawn into an image of its own, either as QPainter::drawText would or through
 // the chart's kept layouts.
 QImage viewLabelImage(const QFont& font, const QRectF& r, const QString& text, double dpr,
-                      Qt::LayoutDirection direction, bool kept) {
+                      Qt::LayoutDirection direction, QPointF offset, bool kept) {
     QImage image(QSize(80, 40) * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(offset);
     p.setLayoutDirection(direction);
     p.setFont(font);
     p.setPen(Qt::darkGray);
@@ -274,13 +277,133 @@ TEST_F(BenchmarkViewsTest, ChartLabelsDrawTheSamePixelsAsDrawText) {
     for (const QFont& font : {caption, bold, larger})
         for (double dpr : {1.0, 2.0})
             for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
-                for (const Case& c : cases) {
-                    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(dpr) + " px " +
-                                 font.key().toStdString() +
-                                 (direction == Qt::RightToLeft ? " right to left" : ""));
-                    const QImage expected = viewLabelImage(font, c.rect, c.text, dpr, direction, false);
-                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
-                    EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, true), expected);
+                for (QPointF offset : {QPointF(0, 0), QPointF(2, 1), QPointF(0.5, 0.3)})
+                    for (const Case& c : cases) {
+                        SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(dpr) + " px " +
+                                     font.key().toStdString() +
+                                     (direction == Qt::RightToLeft ? " right to left" : "") + ", offset " +
+                                     std::to_string(offset.x()));
+                        const QImage expected =
+                            viewLabelImage(font, c.rect, c.text, dpr, direction, offset, false);
+                        EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, offset, true),
+                                  expected);
+                        EXPECT_EQ(viewLabelImage(font, c.rect, c.text, dpr, direction, offset, true),
+                                  expected);
+                    }
+}
+
+// A chart keeps its day texts; a result on another day, in another zone or another
+// locale shows its own day.
+TEST_F(BenchmarkViewsTest, ChartDaysFollowTheZoneAndTheLocale) {
+    const QByteArray before = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    BenchmarkHistory h = viewHistory(viewBenchmark("cm", Direction::higher), 50, {40, 45});
+    h.results[0].at = QDateTime(QDate(2026, 3, 12), QTime(23, 30), Qt::UTC);
+    h.results[1].at = QDateTime(QDate(2026, 3, 19), QTime(10, 0), Qt::UTC);
+    struct Case {
+        const char* tz;
+        const char* locale;
+        QString first;
+        QString second;
+    };
+    const QList<Case> cases{
+        {"UTC", "en_GB", "12 Mar", "19 Mar"},
+        {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
+        {"UTC", "en_GB", "12 Mar", "19 Mar"},
+        {"UTC", "en_US", "Mar 12", "Mar 19"},
+        {"America/New_York", "en_US", "Mar 12", "Mar 19"},
+        {"Europe/Berlin", "en_GB", "13 Mar", "19 Mar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tz) + " " + c.locale);
+        qputenv("TZ", c.tz);
+        const QLocale locale(QString::fromLatin1(c.locale));
+        for (int again = 0; again < 2; ++again) {
+            const QList<SummaryText::ChartLabel> labels = SummaryText::chartLabels(h, locale);
+            ASSERT_EQ(labels.size(), 2);
+            EXPECT_EQ(labels[0].day, c.first);
+            EXPECT_EQ(labels[1].day, c.second);
+            EXPECT_EQ(labels[0].day, dayLabel(h.results[0].at, locale));
+        }
+    }
+    // Another result on the kept days' places shows its own day.
+    qputenv("TZ", "UTC");
+    BenchmarkHistory moved = h;
+    moved.results[0].at = QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(SummaryText::chartLabels(moved, QLocale("en_GB"))[0].day, "2 Apr");
+    if (had)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+}
+
+namespace {
+
+// A curve stroked into an image of its own, by the pen or through the chart's kept outlines.
+QImage viewCurveImage(const QPainterPath& curve, const QPen& pen, double dpr, QPointF offset, bool kept) {
+    QImage image(QSize(220, 90) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(offset);
+    if (kept) {
+        BenchmarkHistoryChart::strokeCurve(p, curve, pen);
+    } else {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(curve);
+    }
+    return image;
+}
+
+// The chart's smooth curve through `values`, a column apart.
+QPainterPath viewCurve(const QList<double>& values, double column) {
+    QPainterPath curve;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QPointF point(4 + column * (double(i) + 0.5), values[i]);
+        if (i == 0) {
+            curve.moveTo(point);
+            continue;
+        }
+        const QPointF before(4 + column * (double(i) - 0.5), values[i - 1]);
+        const double mid = (before.x() + point.x()) / 2;
+        curve.cubicTo(QPointF(mid, before.y()), QPointF(mid, point.y()), point);
+    }
+    return curve;
+}
+
+} // namespace
+
+// The chart keeps the outline its curve's pen fills; drawn again, or after a value, the pen,
+// the place or the pixel ratio changed, the curve shows what the pen draws.
+TEST_F(BenchmarkViewsTest, ChartCurveDrawsTheSamePixelsAsThePen) {
+    QList<double> many;
+    for (int i = 0; i < 200; ++i)
+        many.append(45 - 0.1 * i + 8 * std::sin(i));
+    QList<double> changed = many;
+    changed[100] += 12;
+    const QList<std::pair<const char*, QPainterPath>> curves{
+        {"200 results", viewCurve(many, 1.05)},    {"one value changed", viewCurve(changed, 1.05)},
+        {"two results", viewCurve({20, 60}, 100)}, {"steps", viewCurve({10, 80, 10, 80, 45}, 40)},
+        {"one result", viewCurve({40}, 100)},
+    };
+    const QColor accent(0x2f, 0x6f, 0xeb);
+    const QList<std::pair<const char*, QPen>> pens{
+        {"round", QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)},
+        {"wider, flat", QPen(accent, 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin)},
+        {"thin", QPen(accent, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)},
+        {"dashed", QPen(accent, 2.5, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin)},
+    };
+    for (const auto& [curveName, curve] : curves)
+        for (const auto& [penName, pen] : pens)
+            for (double dpr : {1.0, 2.0})
+                for (QPointF offset : {QPointF(0, 0), QPointF(3, 2), QPointF(0.5, 0.25)}) {
+                    SCOPED_TRACE(std::string(curveName) + ", " + penName + " pen at " + std::to_string(dpr) +
+                                 " px, offset " + std::to_string(offset.x()));
+                    const QImage expected = viewCurveImage(curve, pen, dpr, offset, false);
+                    EXPECT_EQ(viewCurveImage(curve, pen, dpr, offset, true), expected);
+                    EXPECT_EQ(viewCurveImage(curve, pen, dpr, offset, true), expected);
                 }
 }
 

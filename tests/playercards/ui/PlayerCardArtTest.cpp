@@ -295,6 +295,13 @@ QImage artGrab(const PlayerCardArt::Inputs& in, double dpr) {
     return image;
 }
 
+// A cover photo: a plain block of colour is enough to tell it from the watermark.
+QImage artCover() {
+    QImage cover(120, 160, QImage::Format_ARGB32_Premultiplied);
+    cover.fill(QColor(0xc8, 0x78, 0x28));
+    return cover;
+}
+
 // The card's frame where no text is drawn: the left edge with the ground, the rim and the
 // facet blocks' edges, and the tier badge's left end. (Texts are left out: the same text can come
 // out a shade apart after other cards were drawn, with or without kept frames.)
@@ -344,6 +351,9 @@ TEST_F(PlayerCardArtTest, KeptFramesFollowTheLookAndSize) {
     other = base;
     other.benchmarks.prepend(artBenchmark("block", Section::game));
     looks.append({"another facet", other});
+    other = base;
+    other.loadedCover = artCover();
+    looks.append({"a cover", other});
     for (double dpr : {1.0, 2.0}) {
         QList<QImage> fresh;
         for (const auto& [name, in] : looks) {
@@ -363,6 +373,100 @@ TEST_F(PlayerCardArtTest, KeptFramesFollowTheLookAndSize) {
                 EXPECT_EQ(artFrame(artGrab(looks[i].second, dpr), looks[i].second), fresh[i]);
             }
     }
+}
+
+// Cards keep their fitted, elided and measured texts and their watermark's outline; a card
+// showing another number, name, value or team, or at another size or scale, shows its own,
+// whichever card was drawn before it.
+TEST_F(PlayerCardArtTest, KeptTextsFollowWhatTheCardShows) {
+    QList<std::pair<const char*, PlayerCardArt::Inputs>> cards;
+    const PlayerCardArt::Inputs base = artInputs();
+    cards.append({"base", base});
+    PlayerCardArt::Inputs other = base;
+    other.player.jerseyNumber = 23;
+    cards.append({"another number", other});
+    other.player.jerseyNumber = 8;
+    cards.append({"a number as long", other});
+    other = base;
+    other.player.jerseyNumber.reset();
+    cards.append({"initials for a watermark", other});
+    other = base;
+    other.player.name = QStringLiteral("Maria Fernanda Albuquerque dos Santos");
+    cards.append({"a long name", other});
+    other = base;
+    other.card.sections[0].rows[0].current = 61.5;
+    cards.append({"another value", other});
+    other = base;
+    other.card.sections[0].rows[0].previous = 40;
+    cards.append({"another change", other});
+    other = base;
+    other.benchmarks[0].name = QStringLiteral("Standing vertical jump reach with both arms");
+    cards.append({"a long Benchmark name", other});
+    other = base;
+    other.teamName = QStringLiteral("Volleyball Club Northern Heights Seniors");
+    cards.append({"a long team name", other});
+    other = base;
+    other.subtitle = QStringLiteral("Under 16 girls, second squad of the season");
+    cards.append({"a subtitle", other});
+    other = base;
+    other.footnote = QStringLiteral("Test Day 12 Mar · 3 Benchmarks up");
+    cards.append({"a footnote", other});
+    other = base;
+    other.compact = true;
+    cards.append({"compact", other});
+    other = base;
+    other.loadedCover = artCover();
+    cards.append({"a cover", other});
+    for (double dpr : {1.0, 2.0}) {
+        for (const auto& [name, in] : cards)
+            artGrab(in, dpr);
+        for (qsizetype i = 1; i < cards.size(); ++i) {
+            SCOPED_TRACE(std::string(cards[i].first) + " at " + std::to_string(dpr));
+            PlayerCardArt::forgetKeptPlates();
+            const QImage expected = artGrab(cards[i].second, dpr);
+            PlayerCardArt::forgetKeptPlates();
+            EXPECT_NE(artGrab(base, dpr), expected);
+            EXPECT_EQ(artGrab(cards[i].second, dpr), expected);
+            EXPECT_EQ(artGrab(cards[i].second, dpr), expected);
+        }
+    }
+}
+
+// A card copied from its plate, with the rim from the plate where nothing of the player's
+// comes near the sides, shows the pixels of the card drawn part by part.
+TEST_F(PlayerCardArtTest, PlatesDrawWhatEveryPartDraws) {
+    QList<std::pair<std::string, PlayerCardArt::Inputs>> cards;
+    for (const PlayerCardColourway& colourway : PlayerCardColourway::all())
+        for (bool compact : {false, true}) {
+            PlayerCardArt::Inputs in = artInputs();
+            in.colourway = colourway;
+            in.compact = compact;
+            cards.append({colourway.id.toStdString() + (compact ? " compact" : ""), in});
+        }
+    PlayerCardArt::Inputs other = artInputs();
+    other.card.tier = Tier::gold;
+    other.subtitle = QStringLiteral("Under 16 girls");
+    cards.append({"gold with a subtitle", other});
+    other = artInputs();
+    other.player.jerseyNumber.reset();
+    cards.append({"initials", other});
+    other = artInputs();
+    other.player.jerseyNumber = 1;
+    cards.append({"a narrow number", other});
+    other = artInputs();
+    other.loadedCover = artCover();
+    cards.append({"a cover", other});
+    for (double dpr : {1.0, 2.0})
+        for (const auto& [name, in] : cards) {
+            SCOPED_TRACE(name + " at " + std::to_string(dpr));
+            artGrab(in, dpr);
+            PlayerCardArt::setDrawsFromPlates(false);
+            const QImage expected = artGrab(in, dpr);
+            PlayerCardArt::setDrawsFromPlates(true);
+            PlayerCardArt::forgetKeptPlates();
+            EXPECT_EQ(artGrab(in, dpr), expected);
+            EXPECT_EQ(artGrab(in, dpr), expected);
+        }
 }
 
 TEST_F(PlayerCardArtTest, MyCardInputsFollowTheTeamSettings) {

@@ -61,9 +61,18 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
 // was on screen before under the text).
 class RunSheetLengthLabel : public BCTextLabel {
 public:
-    RunSheetLengthLabel(const QString& text, QFont::Weight weight, QWidget* parent)
-        : BCTextLabel(text, [weight] { return BC::font(BC::TextStyle::footnote, weight); }, BC::Desktop::Colors::text,
-                      parent) {}
+    explicit RunSheetLengthLabel(QWidget* parent)
+        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+                      BC::Desktop::Colors::text, parent) {}
+    // A length shows in semibold, no length ("– min") in the regular weight.
+    void showMinutes(qint64 minutes) {
+        const QFont::Weight weight = minutes < 1 ? QFont::Normal : QFont::DemiBold;
+        if (weight != m_weight) {
+            m_weight = weight;
+            setFontFunction([weight] { return BC::font(BC::TextStyle::footnote, weight); });
+        }
+        setText(DesktopRunSheetView::lengthText(minutes));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -76,7 +85,24 @@ protected:
         }
         BCTextLabel::paintEvent(event);
     }
+
+private:
+    QFont::Weight m_weight = QFont::Normal;
 };
+
+void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
+    static_cast<RunSheetLengthLabel*>(label)->showMinutes(minutes);
+    runSheetWrapBeyond(label, runSheetLengthWidth);
+}
+
+// The same block but for its length: its row takes the new length in place.
+bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& block) {
+    if (shown.durationMin == block.durationMin)
+        return shown == block;
+    TrainingBlock same = block;
+    same.durationMin = shown.durationMin;
+    return shown == same;
+}
 
 // A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
 // less per row). Without editing the cell stays and shows nothing.
@@ -241,6 +267,7 @@ public:
     bool expanded = false;
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
+    BCTextLabel* length = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -914,22 +941,28 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         const TrainingBlock& block = entry.block;
         kept.insert(block.id);
         const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(block);
-        // The row is kept while its block and what else it shows stay the same.
-        const QString key = QString::number(entry.minutes) + QLatin1Char('\n') +
-                            (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
+        // The row is kept while its block and what else it shows stay the same; its start and
+        // length change in place.
+        const QString key = (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
                             QString::number(edit) + QString::number(selected == block.id) +
                             QString::number(m_expandedID == block.id);
         RunSheetRow* row = m_rows.value(block.id);
-        const auto shown = m_rowBlocks.constFind(block.id);
-        if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.cend() && *shown == block) {
-            // At most the start moved (an earlier block changed its length).
-            if (row->startTime != entry.start) {
+        const auto shown = m_rowBlocks.find(block.id);
+        if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.end() &&
+            runSheetSameButLength(*shown, block)) {
+            const bool moved = row->startTime != entry.start;
+            const bool lengthChanged = shown->durationMin != block.durationMin;
+            if (moved) {
                 row->startTime = entry.start;
-                const QString startText = shortTimeText(entry.start);
-                row->start->setText(startText);
-                row->setAccessibleName(rowAccessibleText(entry, startText, focus));
+                row->start->setText(shortTimeText(entry.start));
             }
             runSheetWrapBeyond(row->start, runSheetStartWidth);
+            if (lengthChanged) {
+                *shown = block;
+                runSheetShowLength(row->length, entry.minutes);
+            }
+            if (moved || lengthChanged)
+                row->setAccessibleName(rowAccessibleText(entry, row->start->text(), focus));
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -952,12 +985,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length =
-            new RunSheetLengthLabel(lengthText(entry.minutes), entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, row);
+        auto* length = new RunSheetLengthLabel(row);
+        row->length = length;
         length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        runSheetWrapBeyond(length, runSheetLengthWidth);
+        runSheetShowLength(length, entry.minutes);
         line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
@@ -1064,14 +1097,31 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         hostColumn->addWidget(runSheetSeparator(m_detailHost));
     }
 
-    // Lay the entries out in plan order.
+    // Lay the entries out in plan order. Rows already in their place keep their items (and
+    // the sizes measured for them): a new row goes in where it belongs, and only another
+    // order lays every entry out again. Discarded rows have left the layout already.
+    QList<QWidget*> order;
+    for (const TrainingSchedule::Entry& entry : schedule.entries) {
+        order << m_rows.value(entry.block.id);
+        if (m_detailHost && m_expandedID == entry.block.id)
+            order << m_detailHost;
+    }
+    bool inPlace = true;
+    for (qsizetype i = 0; i < order.size() && inPlace; ++i) {
+        QLayoutItem* item = m_entries->itemAt(int(i));
+        if (item && item->widget() == order[i])
+            continue;
+        if (m_entries->indexOf(order[i]) >= 0)
+            inPlace = false;
+        else
+            m_entries->insertWidget(int(i), order[i]);
+    }
+    if (inPlace && m_entries->count() == order.size())
+        return;
     while (QLayoutItem* item = m_entries->takeAt(0))
         delete item;
-    for (const TrainingSchedule::Entry& entry : schedule.entries) {
-        m_entries->addWidget(m_rows.value(entry.block.id));
-        if (m_detailHost && m_expandedID == entry.block.id)
-            m_entries->addWidget(m_detailHost);
-    }
+    for (QWidget* entry : order)
+        m_entries->addWidget(entry);
 }
 
 void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {

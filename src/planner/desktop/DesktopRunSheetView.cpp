@@ -1,6 +1,8 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
 #include "design/BCTextLabel.h"
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,6 +143,48 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
     return cell;
 }
 
+// A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
+// large as the label would be, placed at the left and the middle of its cell as the layout
+// places a label, in the label's font and colour (no widget per empty cell; a sheet has
+// forty rows with two of them).
+class RunSheetDash : public QLayoutItem {
+public:
+    RunSheetDash(QWidget* row, BCColor color) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color) {}
+    static QString text() { return QStringLiteral("\u2014"); }
+    QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
+    QSize sizeHint() const override {
+        if (!m_size)
+            m_size = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+        return *m_size;
+    }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void invalidate() override { m_size.reset(); }
+    QRect geometry() const override { return m_rect; }
+    void setGeometry(const QRect& r) override {
+        const QSize s = r.size().boundedTo(sizeHint());
+        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
+        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
+        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+    }
+    // As a label draws its plain text.
+    void paint(QPainter& painter) const {
+        if (m_rect.isEmpty())
+            return;
+        painter.setFont(font());
+        painter.setPen(QPen(BCKit::color(m_row, m_color)));
+        painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
+    }
+
+private:
+    QWidget* const m_row;
+    const BCColor m_color;
+    mutable std::optional<QSize> m_size;
+    QRect m_rect;
+};
+
 // A row's columns: each cell a fixed width (the drill's takes what is left) and its content
 // aligned in it, the way a box of fixed-width cells would place them, without a widget and
 // a layout per cell (a sheet has forty rows of seven).
@@ -155,6 +200,11 @@ public:
         addChildWidget(content);
         auto* item = new QWidgetItemV2(content);
         item->setAlignment(alignment);
+        m_cells.append({item, width, inset});
+        invalidate();
+    }
+    // A cell drawn by the row itself.
+    void addCell(QLayoutItem* item, int width, int inset = 0) {
         m_cells.append({item, width, inset});
         invalidate();
     }
@@ -193,6 +243,9 @@ public:
     }
     void invalidate() override {
         m_hfwWidth = -1;
+        for (const Cell& cell : m_cells)
+            if (!cell.item->widget())
+                cell.item->invalidate(); // a text the row draws measures again (the text size changed)
         QLayout::invalidate();
     }
     void setGeometry(const QRect& rect) override {
@@ -261,7 +314,15 @@ public:
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
         setMinimumHeight(64);
         setContextMenuPolicy(Qt::DefaultContextMenu);
+        // The dashes it draws follow the text size and the colours.
+        BCKit::onTypeSizeChanged(this, [this] {
+            if (layout())
+                layout()->invalidate();
+            update();
+        });
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
     }
+    QList<const RunSheetDash*> dashes;
     const QString& id() const { return m_id; }
     bool selected = false;
     bool expanded = false;
@@ -283,6 +344,8 @@ protected:
             const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
             painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
         }
+        for (const RunSheetDash* dash : dashes)
+            dash->paint(painter);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -1004,16 +1067,27 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
                                                  BC::Desktop::Colors::textSecondary, drill));
         line->addCell(drill, 0, {});
-        QWidget* focusContent = focus ? static_cast<QWidget*>(new DeskFocusChip(*focus, row))
-                                      : runSheetLabel(QStringLiteral("\u2014"), BC::TextStyle::footnote, QFont::Normal,
-                                                      BC::Desktop::Colors::textTertiary, row);
-        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+        // An empty focus or groups cell shows a dash the row draws.
+        const auto dash = [row, line](BCColor color, int width, int inset) {
+            auto* item = new RunSheetDash(row, color);
+            row->dashes << item;
+            line->addCell(item, width, inset);
+        };
+        QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
+        if (focusContent)
+            line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+        else
+            dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
         const QString groups = block.groups ? block.groups->label() : QString();
-        auto* groupsLabel = runSheetLabel(groups.trimmed().isEmpty() ? QStringLiteral("\u2014") : groups,
-                                          BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, row);
-        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
-        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        if (groups.trimmed().isEmpty()) {
+            dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
+        } else {
+            auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
+                                              BC::Desktop::Colors::textSecondary, row);
+            groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
+            runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+            line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        }
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
         line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* actions = new QWidget(row);
@@ -1052,8 +1126,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         line->addCell(actions, runSheetActionsWidth, {});
         for (QWidget* child : row->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        for (QWidget* child : {static_cast<QWidget*>(thumb), focusContent})
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (focusContent)
+            focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)

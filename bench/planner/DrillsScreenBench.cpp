@@ -252,6 +252,12 @@ void BM_RunSheet40(benchmark::State& state) {
     const auto ratio = [](qint64 a, qint64 b) { return b ? double(a) / double(b) : 0.0; };
     state.counters["sheet paint/plain"] = ratio(paintNanos, plainPaintNanos);
     state.counters["sheet edit/plain"] = ratio(editNanos, plainEditNanos);
+    // The times beside the ratios (ms), to tell which side of a ratio moved.
+    const auto ms = [&state](qint64 nanos) { return double(nanos) / 1e6 / double(std::max<qint64>(1, state.iterations())); };
+    state.counters["sheet paint ms"] = ms(paintNanos);
+    state.counters["plain paint ms"] = ms(plainPaintNanos);
+    state.counters["sheet edit ms"] = ms(editNanos);
+    state.counters["plain edit ms"] = ms(plainEditNanos);
 }
 BENCHMARK(BM_RunSheet40)->Unit(benchmark::kMillisecond)->Iterations(1);
 

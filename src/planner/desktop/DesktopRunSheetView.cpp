@@ -1,6 +1,8 @@
 #include "planner/desktop/DesktopRunSheetView.h"
 
 #include "base/DateFieldFormat.h"
+#include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPopover.h"
 #include "design/BCTextLabel.h"
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,9 +64,18 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
 // was on screen before under the text).
 class RunSheetLengthLabel : public BCTextLabel {
 public:
-    RunSheetLengthLabel(const QString& text, QFont::Weight weight, QWidget* parent)
-        : BCTextLabel(text, [weight] { return BC::font(BC::TextStyle::footnote, weight); }, BC::Desktop::Colors::text,
-                      parent) {}
+    explicit RunSheetLengthLabel(QWidget* parent)
+        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
+                      BC::Desktop::Colors::text, parent) {}
+    // A length shows in semibold, no length ("– min") in the regular weight.
+    void showMinutes(qint64 minutes) {
+        const QFont::Weight weight = minutes < 1 ? QFont::Normal : QFont::DemiBold;
+        if (weight != m_weight) {
+            m_weight = weight;
+            setFontFunction([weight] { return BC::font(BC::TextStyle::footnote, weight); });
+        }
+        setText(DesktopRunSheetView::lengthText(minutes));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -76,7 +88,24 @@ protected:
         }
         BCTextLabel::paintEvent(event);
     }
+
+private:
+    QFont::Weight m_weight = QFont::Normal;
 };
+
+void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
+    static_cast<RunSheetLengthLabel*>(label)->showMinutes(minutes);
+    runSheetWrapBeyond(label, runSheetLengthWidth);
+}
+
+// The same block but for its length: its row takes the new length in place.
+bool runSheetSameButLength(const TrainingBlock& shown, const TrainingBlock& block) {
+    if (shown.durationMin == block.durationMin)
+        return shown == block;
+    TrainingBlock same = block;
+    same.durationMin = shown.durationMin;
+    return shown == same;
+}
 
 // A row's drag handle: its icon centred in the cell, painted by the cell itself (one widget
 // less per row). Without editing the cell stays and shows nothing.
@@ -114,6 +143,48 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
     return cell;
 }
 
+// A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
+// large as the label would be, placed at the left and the middle of its cell as the layout
+// places a label, in the label's font and colour (no widget per empty cell; a sheet has
+// forty rows with two of them).
+class RunSheetDash : public QLayoutItem {
+public:
+    RunSheetDash(QWidget* row, BCColor color) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color) {}
+    static QString text() { return QStringLiteral("\u2014"); }
+    QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
+    QSize sizeHint() const override {
+        if (!m_size)
+            m_size = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+        return *m_size;
+    }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void invalidate() override { m_size.reset(); }
+    QRect geometry() const override { return m_rect; }
+    void setGeometry(const QRect& r) override {
+        const QSize s = r.size().boundedTo(sizeHint());
+        const Qt::Alignment horizontal = QStyle::visualAlignment(m_row->layoutDirection(), Qt::AlignLeft);
+        const int x = horizontal & Qt::AlignRight ? r.x() + r.width() - s.width() : r.x();
+        m_rect = QRect(x, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+    }
+    // As a label draws its plain text.
+    void paint(QPainter& painter) const {
+        if (m_rect.isEmpty())
+            return;
+        painter.setFont(font());
+        painter.setPen(QPen(BCKit::color(m_row, m_color)));
+        painter.drawText(m_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text());
+    }
+
+private:
+    QWidget* const m_row;
+    const BCColor m_color;
+    mutable std::optional<QSize> m_size;
+    QRect m_rect;
+};
+
 // A row's columns: each cell a fixed width (the drill's takes what is left) and its content
 // aligned in it, the way a box of fixed-width cells would place them, without a widget and
 // a layout per cell (a sheet has forty rows of seven).
@@ -129,6 +200,11 @@ public:
         addChildWidget(content);
         auto* item = new QWidgetItemV2(content);
         item->setAlignment(alignment);
+        m_cells.append({item, width, inset});
+        invalidate();
+    }
+    // A cell drawn by the row itself.
+    void addCell(QLayoutItem* item, int width, int inset = 0) {
         m_cells.append({item, width, inset});
         invalidate();
     }
@@ -167,6 +243,9 @@ public:
     }
     void invalidate() override {
         m_hfwWidth = -1;
+        for (const Cell& cell : m_cells)
+            if (!cell.item->widget())
+                cell.item->invalidate(); // a text the row draws measures again (the text size changed)
         QLayout::invalidate();
     }
     void setGeometry(const QRect& rect) override {
@@ -235,12 +314,21 @@ public:
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
         setMinimumHeight(64);
         setContextMenuPolicy(Qt::DefaultContextMenu);
+        // The dashes it draws follow the text size and the colours.
+        BCKit::onTypeSizeChanged(this, [this] {
+            if (layout())
+                layout()->invalidate();
+            update();
+        });
+        connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
     }
+    QList<const RunSheetDash*> dashes;
     const QString& id() const { return m_id; }
     bool selected = false;
     bool expanded = false;
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
+    BCTextLabel* length = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -256,6 +344,8 @@ protected:
             const QRect line = slot->after ? QRect(0, height() - 2, width(), 2) : QRect(0, 0, width(), 2);
             painter.fillRect(line, BC::Desktop::Colors::tint.resolve());
         }
+        for (const RunSheetDash* dash : dashes)
+            dash->paint(painter);
     }
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
@@ -914,22 +1004,28 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         const TrainingBlock& block = entry.block;
         kept.insert(block.id);
         const std::optional<PlannerContracts::DrillCategory> focus = m_planner->focusCategory(block);
-        // The row is kept while its block and what else it shows stay the same.
-        const QString key = QString::number(entry.minutes) + QLatin1Char('\n') +
-                            (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
+        // The row is kept while its block and what else it shows stay the same; its start and
+        // length change in place.
+        const QString key = (focus ? focus->id + focus->label + focus->key : QString()) + QString::number(manage) +
                             QString::number(edit) + QString::number(selected == block.id) +
                             QString::number(m_expandedID == block.id);
         RunSheetRow* row = m_rows.value(block.id);
-        const auto shown = m_rowBlocks.constFind(block.id);
-        if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.cend() && *shown == block) {
-            // At most the start moved (an earlier block changed its length).
-            if (row->startTime != entry.start) {
+        const auto shown = m_rowBlocks.find(block.id);
+        if (row && m_rowKeys.value(block.id) == key && shown != m_rowBlocks.end() &&
+            runSheetSameButLength(*shown, block)) {
+            const bool moved = row->startTime != entry.start;
+            const bool lengthChanged = shown->durationMin != block.durationMin;
+            if (moved) {
                 row->startTime = entry.start;
-                const QString startText = shortTimeText(entry.start);
-                row->start->setText(startText);
-                row->setAccessibleName(rowAccessibleText(entry, startText, focus));
+                row->start->setText(shortTimeText(entry.start));
             }
             runSheetWrapBeyond(row->start, runSheetStartWidth);
+            if (lengthChanged) {
+                *shown = block;
+                runSheetShowLength(row->length, entry.minutes);
+            }
+            if (moved || lengthChanged)
+                row->setAccessibleName(rowAccessibleText(entry, row->start->text(), focus));
             continue;
         }
         m_rowKeys.insert(block.id, key);
@@ -952,12 +1048,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length =
-            new RunSheetLengthLabel(lengthText(entry.minutes), entry.minutes < 1 ? QFont::Normal : QFont::DemiBold, row);
+        auto* length = new RunSheetLengthLabel(row);
+        row->length = length;
         length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        runSheetWrapBeyond(length, runSheetLengthWidth);
+        runSheetShowLength(length, entry.minutes);
         line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drill = new QWidget(row);
         auto* drillColumn = new QVBoxLayout(drill);
@@ -971,16 +1067,27 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
                                                  BC::Desktop::Colors::textSecondary, drill));
         line->addCell(drill, 0, {});
-        QWidget* focusContent = focus ? static_cast<QWidget*>(new DeskFocusChip(*focus, row))
-                                      : runSheetLabel(QStringLiteral("\u2014"), BC::TextStyle::footnote, QFont::Normal,
-                                                      BC::Desktop::Colors::textTertiary, row);
-        line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+        // An empty focus or groups cell shows a dash the row draws.
+        const auto dash = [row, line](BCColor color, int width, int inset) {
+            auto* item = new RunSheetDash(row, color);
+            row->dashes << item;
+            line->addCell(item, width, inset);
+        };
+        QWidget* focusContent = focus ? new DeskFocusChip(*focus, row) : nullptr;
+        if (focusContent)
+            line->addCell(focusContent, runSheetFocusWidth, Qt::AlignLeft | Qt::AlignVCenter, 12);
+        else
+            dash(BC::Desktop::Colors::textTertiary, runSheetFocusWidth, 12);
         const QString groups = block.groups ? block.groups->label() : QString();
-        auto* groupsLabel = runSheetLabel(groups.trimmed().isEmpty() ? QStringLiteral("\u2014") : groups,
-                                          BC::TextStyle::footnote, QFont::Normal, BC::Desktop::Colors::textSecondary, row);
-        groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
-        runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
-        line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        if (groups.trimmed().isEmpty()) {
+            dash(BC::Desktop::Colors::textSecondary, runSheetGroupsWidth, 0);
+        } else {
+            auto* groupsLabel = runSheetLabel(groups, BC::TextStyle::footnote, QFont::Normal,
+                                              BC::Desktop::Colors::textSecondary, row);
+            groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
+            runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+            line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
+        }
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
         line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* actions = new QWidget(row);
@@ -1019,8 +1126,9 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         line->addCell(actions, runSheetActionsWidth, {});
         for (QWidget* child : row->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        for (QWidget* child : {static_cast<QWidget*>(thumb), focusContent})
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (focusContent)
+            focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
@@ -1064,14 +1172,31 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         hostColumn->addWidget(runSheetSeparator(m_detailHost));
     }
 
-    // Lay the entries out in plan order.
+    // Lay the entries out in plan order. Rows already in their place keep their items (and
+    // the sizes measured for them): a new row goes in where it belongs, and only another
+    // order lays every entry out again. Discarded rows have left the layout already.
+    QList<QWidget*> order;
+    for (const TrainingSchedule::Entry& entry : schedule.entries) {
+        order << m_rows.value(entry.block.id);
+        if (m_detailHost && m_expandedID == entry.block.id)
+            order << m_detailHost;
+    }
+    bool inPlace = true;
+    for (qsizetype i = 0; i < order.size() && inPlace; ++i) {
+        QLayoutItem* item = m_entries->itemAt(int(i));
+        if (item && item->widget() == order[i])
+            continue;
+        if (m_entries->indexOf(order[i]) >= 0)
+            inPlace = false;
+        else
+            m_entries->insertWidget(int(i), order[i]);
+    }
+    if (inPlace && m_entries->count() == order.size())
+        return;
     while (QLayoutItem* item = m_entries->takeAt(0))
         delete item;
-    for (const TrainingSchedule::Entry& entry : schedule.entries) {
-        m_entries->addWidget(m_rows.value(entry.block.id));
-        if (m_detailHost && m_expandedID == entry.block.id)
-            m_entries->addWidget(m_detailHost);
-    }
+    for (QWidget* entry : order)
+        m_entries->addWidget(entry);
 }
 
 void DesktopRunSheetView::refreshFooter(const TrainingSchedule& schedule) {

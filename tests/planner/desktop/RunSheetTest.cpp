@@ -220,6 +220,53 @@ TEST_F(RunSheetTest, AnEditShowsTheNewFocusMixAsASheetOpenedOnItWould) {
     }
 }
 
+// Rows take a new length or start in place: after each edit every row shows what a sheet
+// opened on the new plan shows, in its drawing and in what it reads out, also at the
+// largest text size.
+TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const QStringList ids{"A", "B", "C"};
+    const QList<TrainingBlock> plan = planner.store->blocks();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        planner.store->commit(plan);
+        const auto sheet = makeSheet();
+        struct Edit {
+            QString row;
+            QString field; // typed into, replacing what it holds
+            QString typed;
+        };
+        for (const Edit& edit : {Edit{"A", "plannerRunSheetLength", "20"}, Edit{"A", "plannerRunSheetLength", "0"},
+                                 Edit{"B", "plannerRunSheetLength", "45"}, Edit{"B", "plannerRunSheetLength", "5"},
+                                 Edit{"A", "plannerRunSheetLength", "120"}, Edit{"C", "plannerRunSheetTitle", "Cool down"},
+                                 Edit{"B", "plannerRunSheetLength", ""}}) {
+            SCOPED_TRACE((edit.row + " " + edit.field + " " + edit.typed).toStdString());
+            if (sheet->expandedID() != edit.row)
+                sheet->open(edit.row);
+            testsupport::ui::settle();
+            ASSERT_TRUE(sheet->detail());
+            auto* field = sheet->detail()->findChild<QLineEdit*>(edit.field);
+            ASSERT_TRUE(field);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, edit.typed);
+            testsupport::ui::settle();
+            const auto fresh = makeSheet();
+            fresh->open(edit.row);
+            testsupport::ui::settle();
+            for (const QString& id : ids) {
+                SCOPED_TRACE(id.toStdString());
+                ASSERT_TRUE(sheet->row(id) && fresh->row(id));
+                EXPECT_EQ(sheet->row(id)->accessibleName(), fresh->row(id)->accessibleName());
+                EXPECT_EQ(sheet->row(id)->geometry(), fresh->row(id)->geometry());
+                EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+            }
+        }
+    }
+}
+
 TEST_F(RunSheetTest, LengthPillsPaintTheirOwnBackground) {
     const auto sheet = makeSheet();
     const QImage window = sheet->window()->grab().toImage();

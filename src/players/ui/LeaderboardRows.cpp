@@ -98,6 +98,19 @@ QList<RankingRow*> LeaderboardRows::builtRows() const {
     return m_rows.values();
 }
 
+// The spare row to give to `entry`: the last one that already shows the same badges and as
+// many marks, so that none of its parts is shown, hidden or made (else the last one).
+static qsizetype leaderboardSpareFor(const QList<RankingRow*>& spare, const Leaderboard::Entry& entry, bool isViewer) {
+    const bool guest = entry.isGuest.value_or(false);
+    const qsizetype marks = entry.sideQuestMedals ? entry.sideQuestMedals->size() : 0;
+    for (qsizetype i = spare.size() - 1; i >= 0; --i) {
+        const BCRankRow* drawn = spare.at(i)->row();
+        if (drawn->isCurrentUser() == isViewer && drawn->isGuest() == guest && drawn->marks().size() == marks)
+            return i;
+    }
+    return spare.size() - 1;
+}
+
 // A dropped row leaves the list at once; it is deleted once the event it may be handling ends.
 static void dropLeaderboardRow(RankingRow* row) {
     row->hide();
@@ -148,7 +161,7 @@ void LeaderboardRows::fill() {
         RankingRow*& row = m_rows[i];
         const RankMetrics::Ranked& pair = m_ranked.at(i);
         if (!row && !spare.isEmpty()) {
-            row = spare.takeLast();
+            row = spare.takeAt(leaderboardSpareFor(spare, pair.entry, m_viewerIndex == i));
             row->setEntry(pair.entry, pair.rank, m_viewerIndex == i, m_metric);
         } else if (!row) {
             row = new RankingRow(m_store, pair.entry, pair.rank, m_viewerIndex == i, m_metric, this);

@@ -7,6 +7,7 @@
 #include "design/BCSurface.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -28,6 +29,12 @@ QFont subheadlineBold() {
 // Magnitude of an int without overflow at INT_MIN.
 qint64 magnitude(int places) {
     return places < 0 ? -static_cast<qint64>(places) : static_cast<qint64>(places);
+}
+
+// The ranks drawn, shaped once for every row and paint that shows them.
+BCTextLines& rankColumnLines() {
+    static BCTextLines lines(1024);
+    return lines;
 }
 
 // The rank column: plain number or dash, on a disc for the first three ranks.
@@ -75,7 +82,7 @@ protected:
         }
         p.setFont(textFont());
         p.setPen(BCKit::color(this, textColor));
-        p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, BCRankRow::rankText(m_rank));
+        rankColumnLines().draw(p, QRectF(rect()), Qt::AlignCenter, BCRankRow::rankText(m_rank));
     }
 
 private:

@@ -232,6 +232,7 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
 }
 
 void DesktopDrillCard::paintEvent(QPaintEvent*) {
+    m_diagram->setSkipNextPaint(false);
     QPainter painter(this);
     const double width = m_selected ? 2 : 1;
     QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
@@ -255,9 +256,30 @@ void DesktopDrillCard::paintEvent(QPaintEvent*) {
         draw(painter);
         return;
     }
-    pixmapstamp::paint(painter, size(), fill.color(),
-                       QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : ""),
-                       draw);
+    const QByteArray key =
+        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : "");
+    if (!pixmapstamp::paint(painter, size(), fill.color(), key, draw))
+        return;
+    // The band across the top, with the diagram over the outline and backdrop, is one
+    // picture too, kept per drawing; the diagram then paints nothing of its own.
+    const QRect diagram = m_diagram->geometry();
+    if (m_diagram->isHidden() || diagram.isEmpty() || !rect().contains(diagram))
+        return;
+    const QSize band(this->width(), diagram.bottom() + 1);
+    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(this->width()) + 'x' +
+                               QByteArray::number(this->height()) +
+                               '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
+                               QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
+                               '\x1f' + m_diagram->drawingKey();
+    const bool copied = pixmapstamp::copy(painter, band, fill.color(), bandKey, [&](QPainter& into) {
+        draw(into);
+        into.save();
+        into.setClipRect(diagram);
+        into.translate(diagram.topLeft());
+        m_diagram->paintFitted(into, diagram.size());
+        into.restore();
+    });
+    m_diagram->setSkipNextPaint(copied);
 }
 
 void DesktopDrillCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -93,11 +93,24 @@ protected:
         QLabel::resizeEvent(event);
         elide();
     }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            m_fontKey.clear();
+        QLabel::changeEvent(event);
+    }
 
 private:
+    // The font's key, kept: the layout of a card shown for another drill asks the hints of
+    // its labels again, and spelling out a font's key was a good part of answering.
+    const QString& fontKey() const {
+        if (m_fontKey.isEmpty())
+            m_fontKey = font().key();
+        return m_fontKey;
+    }
+
     void elide() {
         static QHash<QString, QString> elided;
-        const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
+        const QString key = fontKey() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
         auto it = elided.constFind(key);
         if (it == elided.constEnd()) {
             if (elided.size() > 4096)
@@ -110,7 +123,7 @@ private:
     template <typename Measure>
     QSize measured(const QString& kind, Measure measure) const {
         static QHash<QString, QSize> sizes;
-        const QString key = kind + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f') + text();
+        const QString key = kind + QLatin1Char('\x1f') + fontKey() + QLatin1Char('\x1f') + text();
         if (const auto it = sizes.constFind(key); it != sizes.constEnd())
             return *it;
         if (sizes.size() > 4096)
@@ -119,6 +132,7 @@ private:
     }
 
     QString m_full;
+    mutable QString m_fontKey;
 };
 
 QString drillsSourceTitle(LibrarySource source) {

@@ -228,6 +228,7 @@ QList<LibraryDrill> DrillCatalog::apply(const DrillCatalogIndex& index, const QL
     };
 
     QList<LibraryDrill> kept;
+    kept.reserve(index.drills().size());
     for (const qsizetype position : index.order(sort))
         if (passes(position))
             kept.append(index.drills()[position]);

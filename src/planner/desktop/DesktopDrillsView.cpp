@@ -856,7 +856,12 @@ void DesktopDrillCatalog::refresh() {
 
 void DesktopDrillCatalog::rebuildSources() {
     const DrillCatalog catalog = m_library->catalog();
-    const QMap<LibrarySource, int> counts = librarysource::counts(m_library->drills());
+    const QList<PlannerContracts::LibraryDrill> drills = m_library->drills();
+    if (m_countedDrills.isEmpty() || !m_countedDrills.isSharedWith(drills)) {
+        m_sourceCounts = librarysource::counts(drills);
+        m_countedDrills = drills;
+    }
+    const QMap<LibrarySource, int> counts = m_sourceCounts;
     QString key = librarysource::rawValue(catalog.source);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         key += QLatin1Char(',') + QString::number(it.value());

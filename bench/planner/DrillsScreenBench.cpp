@@ -162,6 +162,8 @@ void BM_DrillsScreen2000(benchmark::State& state) {
     state.counters["paint/plain"] = ratio(paintNanos, plainPaintNanos);
     state.counters["scroll/plain"] = ratio(scrollNanos, plainScrollNanos);
     state.counters["search/plain"] = ratio(searchNanos, plainSearchNanos);
+    state.counters["scroll ms"] = double(scrollNanos) / 1e6 / double(state.iterations());
+    state.counters["search ms"] = double(searchNanos) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_DrillsScreen2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

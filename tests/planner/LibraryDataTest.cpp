@@ -263,6 +263,71 @@ TEST(DrillCatalogRules, OrdersAreStableAndFitsOnlyNeedsAnOkFit) {
         << "names equal but for case keep their order";
 }
 
+TEST(DrillCatalogRules, AKeptIndexShowsWhatSortingTheMatchesShows) {
+    QLocale::setDefault(QLocale(QLocale::English));
+    const DrillCategory passing = category("passing", "SKILL", "Passing");
+    const auto make = [](const QString& id, const QString& name, std::optional<QString> status,
+                         std::optional<qint64> runs, std::optional<QDate> ran) {
+        LibraryDrill d = drill(id, name);
+        if (status)
+            d.fit = fit(*status);
+        d.runCount = runs;
+        if (ran)
+            d.lastRunAt = QDateTime(*ran, QTime(10, 0), Qt::UTC);
+        return d;
+    };
+    LibraryDrill aepfel = make("aepfel", QString::fromUtf8("\u00c4pfel serve"), "ok", 2, QDate(2026, 1, 5));
+    LibraryDrill apple = make("apple", "apple", "short", 5, std::nullopt);
+    apple.objective = "Serve deep";
+    const LibraryDrill capital = make("Apple", "Apple", "ok", 5, QDate(2026, 2, 1));
+    LibraryDrill block = make("block", "Block", std::nullopt, std::nullopt, std::nullopt);
+    block.categories = QList<DrillCategory>{passing};
+    const LibraryDrill twin = make("twin", "Block", "ok", 2, QDate(2026, 3, 1));
+    const LibraryDrill cafe = make("cafe", QString::fromUtf8("Cafe\u0301 rally"), "size", 0, QDate(2026, 1, 5));
+    const LibraryDrill zebra = make("zebra", "zebra", "weird", 2, QDate(2026, 1, 5));
+    const LibraryDrill eclair = make("eclair", QString::fromUtf8("\u00e9clair"), "ok", 2, std::nullopt);
+    const DrillCatalogIndex index({zebra, aepfel, apple, twin, cafe, capital, block, eclair});
+
+    struct Case {
+        DrillCatalog::Sort sort;
+        QString query;
+        QStringList shown;
+    };
+    const QList<Case> cases{
+        {DrillCatalog::Sort::fit, "", {"Apple", "aepfel", "twin", "eclair", "block", "apple", "cafe", "zebra"}},
+        {DrillCatalog::Sort::used, "", {"apple", "Apple", "aepfel", "twin", "eclair", "zebra", "block", "cafe"}},
+        {DrillCatalog::Sort::recent, "", {"twin", "Apple", "aepfel", "cafe", "zebra", "apple", "block", "eclair"}},
+        {DrillCatalog::Sort::name, "", {"aepfel", "apple", "Apple", "twin", "block", "cafe", "eclair", "zebra"}},
+        {DrillCatalog::Sort::name, "  \t", {"aepfel", "apple", "Apple", "twin", "block", "cafe", "eclair", "zebra"}},
+        {DrillCatalog::Sort::fit, "SERVE", {"aepfel", "apple"}},
+        {DrillCatalog::Sort::used, QString::fromUtf8("\u00e4pfel"), {"aepfel"}},
+        {DrillCatalog::Sort::name, QString::fromUtf8("\u00c9CLAIR"), {"eclair"}},
+        {DrillCatalog::Sort::name, QString::fromUtf8("caf\u00e9"), {"cafe"}},
+        {DrillCatalog::Sort::recent, "pass", {"block"}},
+        {DrillCatalog::Sort::fit, "block", {"twin", "block"}},
+        {DrillCatalog::Sort::fit, "nothing", {}},
+    };
+    DrillCatalog catalog;
+    for (const Case& c : cases) {
+        catalog.sort = c.sort;
+        catalog.query = c.query;
+        // The same index serves every keystroke and sort, as the list does on its own.
+        EXPECT_EQ(ids(catalog.apply(index, {passing})), c.shown) << int(c.sort) << " " << c.query.toStdString();
+        EXPECT_EQ(ids(catalog.apply(index.drills(), {passing})), c.shown) << int(c.sort) << " " << c.query.toStdString();
+    }
+    catalog.query.clear();
+    catalog.fitsOnly = true;
+    EXPECT_EQ(ids(catalog.apply(index, {})), (QStringList{"Apple", "aepfel", "twin", "eclair"}));
+
+    // An order made in one locale is made again in another.
+    catalog.fitsOnly = false;
+    catalog.sort = DrillCatalog::Sort::name;
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    EXPECT_EQ(ids(catalog.apply(index, {})), (QStringList{"apple", "Apple", "twin", "block", "cafe", "eclair", "zebra", "aepfel"}));
+    QLocale::setDefault(QLocale(QLocale::English));
+    EXPECT_EQ(ids(catalog.apply(index, {})), (QStringList{"aepfel", "apple", "Apple", "twin", "block", "cafe", "eclair", "zebra"}));
+}
+
 // --- The palette's search -----------------------------------------------------------------
 
 TEST(LibrarySearchStateRules, QueryFilterSuggestionsAndOptions) {

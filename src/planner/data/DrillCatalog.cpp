@@ -4,7 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
-#include <functional>
+#include <numeric>
 
 using PlannerContracts::DrillCategory;
 using PlannerContracts::LibraryDrill;
@@ -192,6 +192,10 @@ int DrillCatalog::fitRank(const std::optional<PlannerContracts::DrillFit>& fit) 
 
 QList<LibraryDrill> DrillCatalog::apply(const QList<LibraryDrill>& drills,
                                         const QList<DrillCategory>& categories) const {
+    return apply(DrillCatalogIndex(drills), categories);
+}
+
+QList<LibraryDrill> DrillCatalog::apply(const DrillCatalogIndex& index, const QList<DrillCategory>& categories) const {
     QHash<QString, QString> groupOf;
     for (const DrillCategory& category : categories)
         if (!groupOf.contains(category.id))
@@ -204,19 +208,14 @@ QList<LibraryDrill> DrillCatalog::apply(const QList<LibraryDrill>& drills,
     }
     const QString needle = needleOf(query);
 
-    const auto passes = [&](const LibraryDrill& drill) {
+    const auto passes = [&](qsizetype position) {
+        const LibraryDrill& drill = index.drills()[position];
         if (!librarysource::includes(source, drill))
             return false;
         if (fitsOnly && (!drill.fit || drill.fit->status != u"ok"))
             return false;
-        if (!needle.isEmpty()) {
-            QStringList parts{drill.name, drill.objective.value_or(QString())};
-            if (drill.categories)
-                for (const DrillCategory& category : *drill.categories)
-                    parts.append(category.label);
-            if (!searchable(parts.join(QLatin1Char('\n'))).contains(needle))
-                return false;
-        }
+        if (!needle.isEmpty() && !index.searchable(position).contains(needle))
+            return false;
         for (auto group = chosen.constBegin(); group != chosen.constEnd(); ++group) {
             if (!drill.categories)
                 return false;
@@ -229,53 +228,76 @@ QList<LibraryDrill> DrillCatalog::apply(const QList<LibraryDrill>& drills,
     };
 
     QList<LibraryDrill> kept;
-    for (const LibraryDrill& drill : drills)
-        if (passes(drill))
-            kept.append(drill);
+    kept.reserve(index.drills().size());
+    for (const qsizetype position : index.order(sort))
+        if (passes(position))
+            kept.append(index.drills()[position]);
+    return kept;
+}
 
+DrillCatalogIndex::DrillCatalogIndex(QList<LibraryDrill> drills) : m_drills(std::move(drills)) {
+    m_searchable.reserve(m_drills.size());
+    m_fitRanks.reserve(m_drills.size());
+    for (const LibraryDrill& drill : std::as_const(m_drills)) {
+        QStringList parts{drill.name, drill.objective.value_or(QString())};
+        if (drill.categories)
+            for (const DrillCategory& category : *drill.categories)
+                parts.append(category.label);
+        m_searchable.append(::searchable(parts.join(QLatin1Char('\n'))));
+        m_fitRanks.append(DrillCatalog::fitRank(drill.fit));
+    }
+}
+
+const QList<qsizetype>& DrillCatalogIndex::order(DrillCatalog::Sort sort) const {
+    std::optional<Order>& kept = m_orders[std::size_t(sort)];
+    const QLocale locale;
+    if (kept && kept->locale == locale)
+        return kept->positions;
+    QList<qsizetype> positions(m_drills.size());
+    std::iota(positions.begin(), positions.end(), qsizetype(0));
     // Names in the user's locale, ignoring case; digits as characters.
-    QCollator collator = nameCollator();
+    QCollator collator = nameCollator(locale);
     collator.setNumericMode(false);
-    const auto byName = [&collator](const LibraryDrill& a, const LibraryDrill& b) {
-        return collator.compare(a.name, b.name) < 0;
+    const auto byName = [&](qsizetype a, qsizetype b) {
+        return collator.compare(m_drills[a].name, m_drills[b].name) < 0;
     };
-    const auto runs = [](const LibraryDrill& d) { return d.runCount.value_or(0); };
-    std::function<bool(const LibraryDrill&, const LibraryDrill&)> less;
+    const auto runs = [&](qsizetype d) { return m_drills[d].runCount.value_or(0); };
     switch (sort) {
-    case Sort::fit:
-        less = [&](const LibraryDrill& a, const LibraryDrill& b) {
-            const int ra = fitRank(a.fit), rb = fitRank(b.fit);
-            if (ra != rb)
-                return ra < rb;
+    case DrillCatalog::Sort::fit:
+        std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+            if (m_fitRanks[a] != m_fitRanks[b])
+                return m_fitRanks[a] < m_fitRanks[b];
             if (runs(a) != runs(b))
                 return runs(a) > runs(b);
             return byName(a, b);
-        };
+        });
         break;
-    case Sort::used:
-        less = [&](const LibraryDrill& a, const LibraryDrill& b) {
+    case DrillCatalog::Sort::used:
+        std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
             if (runs(a) != runs(b))
                 return runs(a) > runs(b);
             return byName(a, b);
-        };
+        });
         break;
-    case Sort::recent:
-        less = [&](const LibraryDrill& a, const LibraryDrill& b) {
-            if (a.lastRunAt != b.lastRunAt) {
-                if (!a.lastRunAt || !b.lastRunAt)
-                    return a.lastRunAt.has_value();
-                if (*a.lastRunAt != *b.lastRunAt)
-                    return *a.lastRunAt > *b.lastRunAt;
+    case DrillCatalog::Sort::recent:
+        std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+            const std::optional<QDateTime>& left = m_drills[a].lastRunAt;
+            const std::optional<QDateTime>& right = m_drills[b].lastRunAt;
+            if (left != right) {
+                if (!left || !right)
+                    return left.has_value();
+                if (*left != *right)
+                    return *left > *right;
             }
             return byName(a, b);
-        };
+        });
         break;
-    case Sort::name:
-        less = byName;
+    case DrillCatalog::Sort::name:
+        std::stable_sort(positions.begin(), positions.end(), byName);
         break;
     }
-    std::stable_sort(kept.begin(), kept.end(), less);
-    return kept;
+    kept = Order{locale, std::move(positions)};
+    return kept->positions;
 }
 
 // --- The palette's search -----------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "planner/data/PlannerContracts.h"
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <optional>
 #include <variant>
 
@@ -41,6 +43,8 @@ QList<PlannerContracts::DrillCategory> categories(DrillCategoryGroup group,
 // Category order: sortOrder, then label (plain text order), stable.
 void sortCategories(QList<PlannerContracts::DrillCategory>& categories);
 
+class DrillCatalogIndex;
+
 struct DrillCatalog {
     enum class Sort { fit, used, recent, name };
 
@@ -59,6 +63,36 @@ struct DrillCatalog {
     // combine with AND across groups and OR within one.
     QList<PlannerContracts::LibraryDrill> apply(const QList<PlannerContracts::LibraryDrill>& drills,
                                                 const QList<PlannerContracts::DrillCategory>& categories) const;
+    // The same over an index kept while the drills stay the same: each keystroke then only
+    // filters an order already made.
+    QList<PlannerContracts::LibraryDrill> apply(const DrillCatalogIndex& index,
+                                                const QList<PlannerContracts::DrillCategory>& categories) const;
+};
+
+// A list of drills with what the catalogue filters and orders them by, worked out once
+// per drill (the searchable text, the fit rank), and each sort's order made once per
+// locale. Filtering keeps a stable order's relative order, so filtering the whole list in
+// order gives what sorting the drills that pass would.
+class DrillCatalogIndex {
+public:
+    DrillCatalogIndex() = default;
+    explicit DrillCatalogIndex(QList<PlannerContracts::LibraryDrill> drills);
+
+    const QList<PlannerContracts::LibraryDrill>& drills() const { return m_drills; }
+    // The drill's name, objective and category labels, lower-cased and composed.
+    const QString& searchable(qsizetype position) const { return m_searchable[position]; }
+    // Positions in drills(), in the sort's order for the default locale.
+    const QList<qsizetype>& order(DrillCatalog::Sort sort) const;
+
+private:
+    struct Order {
+        QLocale locale;
+        QList<qsizetype> positions;
+    };
+    QList<PlannerContracts::LibraryDrill> m_drills;
+    QList<QString> m_searchable;
+    QList<int> m_fitRanks;
+    mutable std::array<std::optional<Order>, 4> m_orders;
 };
 
 struct LibrarySearchState {

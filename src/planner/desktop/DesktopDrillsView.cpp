@@ -93,11 +93,24 @@ protected:
         QLabel::resizeEvent(event);
         elide();
     }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange)
+            m_fontKey.clear();
+        QLabel::changeEvent(event);
+    }
 
 private:
+    // The font's key, kept: the layout of a card shown for another drill asks the hints of
+    // its labels again, and spelling out a font's key was a good part of answering.
+    const QString& fontKey() const {
+        if (m_fontKey.isEmpty())
+            m_fontKey = font().key();
+        return m_fontKey;
+    }
+
     void elide() {
         static QHash<QString, QString> elided;
-        const QString key = font().key() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
+        const QString key = fontKey() + QLatin1Char('\x1f') + QString::number(width()) + QLatin1Char('\x1f') + m_full;
         auto it = elided.constFind(key);
         if (it == elided.constEnd()) {
             if (elided.size() > 4096)
@@ -110,7 +123,7 @@ private:
     template <typename Measure>
     QSize measured(const QString& kind, Measure measure) const {
         static QHash<QString, QSize> sizes;
-        const QString key = kind + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f') + text();
+        const QString key = kind + QLatin1Char('\x1f') + fontKey() + QLatin1Char('\x1f') + text();
         if (const auto it = sizes.constFind(key); it != sizes.constEnd())
             return *it;
         if (sizes.size() > 4096)
@@ -119,6 +132,7 @@ private:
     }
 
     QString m_full;
+    mutable QString m_fontKey;
 };
 
 QString drillsSourceTitle(LibrarySource source) {
@@ -232,6 +246,7 @@ QString DesktopDrillCard::accessibilityText(const PlannerContracts::LibraryDrill
 }
 
 void DesktopDrillCard::paintEvent(QPaintEvent*) {
+    m_diagram->setSkipNextPaint(false);
     QPainter painter(this);
     const double width = m_selected ? 2 : 1;
     QColor border = m_selected ? BC::Colors::accent.resolve() : palette().color(QPalette::WindowText);
@@ -255,9 +270,30 @@ void DesktopDrillCard::paintEvent(QPaintEvent*) {
         draw(painter);
         return;
     }
-    pixmapstamp::paint(painter, size(), fill.color(),
-                       QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : ""),
-                       draw);
+    const QByteArray key =
+        QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : "");
+    if (!pixmapstamp::paint(painter, size(), fill.color(), key, draw))
+        return;
+    // The band across the top, with the diagram over the outline and backdrop, is one
+    // picture too, kept per drawing; the diagram then paints nothing of its own.
+    const QRect diagram = m_diagram->geometry();
+    if (m_diagram->isHidden() || diagram.isEmpty() || !rect().contains(diagram))
+        return;
+    const QSize band(this->width(), diagram.bottom() + 1);
+    const QByteArray bandKey = key + "-band\x1f" + QByteArray::number(this->width()) + 'x' +
+                               QByteArray::number(this->height()) +
+                               '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
+                               QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
+                               '\x1f' + m_diagram->drawingKey();
+    const bool copied = pixmapstamp::copy(painter, band, fill.color(), bandKey, [&](QPainter& into) {
+        draw(into);
+        into.save();
+        into.setClipRect(diagram);
+        into.translate(diagram.topLeft());
+        m_diagram->paintFitted(into, diagram.size());
+        into.restore();
+    });
+    m_diagram->setSkipNextPaint(copied);
 }
 
 void DesktopDrillCard::mouseReleaseEvent(QMouseEvent* event) {
@@ -820,7 +856,12 @@ void DesktopDrillCatalog::refresh() {
 
 void DesktopDrillCatalog::rebuildSources() {
     const DrillCatalog catalog = m_library->catalog();
-    const QMap<LibrarySource, int> counts = librarysource::counts(m_library->drills());
+    const QList<PlannerContracts::LibraryDrill> drills = m_library->drills();
+    if (m_countedDrills.isEmpty() || !m_countedDrills.isSharedWith(drills)) {
+        m_sourceCounts = librarysource::counts(drills);
+        m_countedDrills = drills;
+    }
+    const QMap<LibrarySource, int> counts = m_sourceCounts;
     QString key = librarysource::rawValue(catalog.source);
     for (auto it = counts.begin(); it != counts.end(); ++it)
         key += QLatin1Char(',') + QString::number(it.value());

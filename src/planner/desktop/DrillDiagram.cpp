@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,7 @@ void DrillDiagram::setContent(DrillContent content) {
         return;
     const bool proportions = aspectRatio(content) != aspectRatio(m_content);
     m_content = std::move(content);
+    m_drawingKey.clear();
     if (proportions)
         updateGeometry();
     update();
@@ -47,14 +49,65 @@ int DrillDiagram::heightForWidth(int width) const { return qRound(width / aspect
 QSize DrillDiagram::sizeHint() const { return {200, heightForWidth(200)}; }
 
 void DrillDiagram::paintEvent(QPaintEvent*) {
+    if (std::exchange(m_skipNextPaint, false))
+        return;
     QPainter painter(this);
+    paintFitted(painter, size());
+}
+
+void DrillDiagram::paintFitted(QPainter& painter, QSize box) const {
+    painter.save();
     // Fitted into the widget with the court's proportions kept.
     const double ratio = aspectRatio(m_content);
-    QSizeF size(width(), width() / ratio);
-    if (size.height() > height())
-        size = QSizeF(height() * ratio, height());
-    painter.translate((width() - size.width()) / 2, (height() - size.height()) / 2);
+    QSizeF size(box.width(), box.width() / ratio);
+    if (size.height() > box.height())
+        size = QSizeF(box.height() * ratio, box.height());
+    painter.translate((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
     paint(painter, size, m_content, m_assignments, m_phaseIndex, m_showsInitials);
+    painter.restore();
+}
+
+const QByteArray& DrillDiagram::drawingKey() const {
+    if (!m_drawingKey.isEmpty())
+        return m_drawingKey;
+    // What paint() reads, and nothing else: drills drawn alike (their ids aside) share a key.
+    QByteArray key = aspectRatio(m_content) == 1.0 ? "half" : "full";
+    key += m_showsInitials ? "/i" : "/-";
+    const auto number = [&key](double v) { key += QByteArray::number(v, 'g', 17) + ','; };
+    if (m_phaseIndex >= 0 && m_phaseIndex < m_content.phases.size()) {
+        const auto& phase = m_content.phases[m_phaseIndex];
+        for (const auto& path : phase.movementPaths) {
+            if (path.points.size() < 2)
+                continue;
+            key += path.kind == QStringLiteral("ball") ? "|b" : "|r";
+            for (const auto& point : path.points) {
+                number(point.x);
+                number(point.y);
+            }
+        }
+        for (const auto& marker : phase.markers) {
+            if (marker.kind == u"note")
+                continue;
+            key += marker.kind == u"participant" ? "|p" : marker.kind == u"cone" ? "|c" : "|o";
+            number(marker.x);
+            number(marker.y);
+            if (marker.kind != u"participant")
+                continue;
+            std::optional<TrainingBlock::Assignment> assignment;
+            if (marker.participantSlotId)
+                for (const auto& candidate : m_assignments)
+                    if (!assignment && candidate.participantSlotId == *marker.participantSlotId)
+                        assignment = candidate;
+            if (assignment && (assignment->fit == QStringLiteral("RELATED") || assignment->fit == QStringLiteral("ANY")))
+                key += "ring";
+            if (m_showsInitials)
+                key += playerText(m_content, m_assignments, marker).toUtf8().toHex();
+        }
+    } else {
+        key += "|none";
+    }
+    m_drawingKey = key;
+    return m_drawingKey;
 }
 
 QString DrillDiagram::playerText(const DrillContent& content, const QList<TrainingBlock::Assignment>& assignments,

@@ -26,6 +26,13 @@ public:
 
     // Another drill's drawing in the same place (a card shown again for another drill).
     void setContent(DrillContent content);
+    // Paints what paintEvent paints at the painter's origin, for a widget of `size`.
+    void paintFitted(QPainter& painter, QSize size) const;
+    // Names everything the drawing depends on apart from the size.
+    const QByteArray& drawingKey() const;
+    // Whether the parent painted this widget's drawing in the paint under way (told before
+    // each of its paints): the widget's own paint then leaves it alone.
+    void setSkipNextPaint(bool skip) { m_skipNextPaint = skip; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -39,4 +46,6 @@ private:
     const QList<TrainingBlock::Assignment> m_assignments;
     const int m_phaseIndex;
     const bool m_showsInitials;
+    mutable QByteArray m_drawingKey;
+    bool m_skipNextPaint = false;
 };

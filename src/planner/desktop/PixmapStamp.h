@@ -30,17 +30,16 @@ inline QCache<QByteArray, QImage>& kept() {
     return pictures;
 }
 
-// Draws what `draw(QPainter&)` draws into the box of `size` at the painter's origin, over
+// Copies what `draw(QPainter&)` draws into the box of `size` at the painter's origin, over
 // `base`: the opaque colour that lies below the box where it is painted. Drawn on the very
 // colour it will be copied over, the pixmap holds the very pixels drawing in place would
 // give. `key` names everything the drawing depends on apart from the size, base and scale.
+// False, with nothing painted, where a copy would not give those pixels.
 template <class Draw>
-void paint(QPainter& painter, QSize size, QColor base, const QByteArray& key, Draw&& draw) {
+bool copy(QPainter& painter, QSize size, QColor base, const QByteArray& key, Draw&& draw) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    if (base.alpha() != 255 || size.isEmpty() || !landsOnWholePixels(painter, size, dpr)) {
-        draw(painter);
-        return;
-    }
+    if (base.alpha() != 255 || size.isEmpty() || !landsOnWholePixels(painter, size, dpr))
+        return false;
     QByteArray name = key;
     name += '\x1f' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + '@' +
             QByteArray::number(dpr, 'g', 17) + '/' + QByteArray::number(base.rgba(), 16);
@@ -57,13 +56,21 @@ void paint(QPainter& painter, QSize size, QColor base, const QByteArray& key, Dr
         }
         const int cost = std::max(1, int(fresh->sizeInBytes() / 1024));
         image = fresh.get();
-        if (!kept().insert(name, fresh.release(), cost)) {
-            // Larger than the whole cache: drawn in place.
-            draw(painter);
-            return;
-        }
+        // Larger than the whole cache: not kept.
+        if (!kept().insert(name, fresh.release(), cost))
+            return false;
     }
     painter.drawImage(QPoint(0, 0), *image);
+    return true;
+}
+
+// Copies the drawing as copy() does, else draws it in place. True when it copied.
+template <class Draw>
+bool paint(QPainter& painter, QSize size, QColor base, const QByteArray& key, Draw&& draw) {
+    if (copy(painter, size, base, key, draw))
+        return true;
+    draw(painter);
+    return false;
 }
 
 } // namespace pixmapstamp

@@ -62,7 +62,10 @@ std::optional<QString> DrillLibraryStore::planPath() const {
 }
 
 QList<PlannerContracts::LibraryDrill> DrillLibraryStore::visibleDrills() const {
-    return m_catalog.value().apply(m_drills.value(), m_categories.value());
+    const QList<PlannerContracts::LibraryDrill> drills = m_drills.value();
+    if (!m_index.drills().isSharedWith(drills))
+        m_index = DrillCatalogIndex(drills);
+    return m_catalog.value().apply(m_index, m_categories.value());
 }
 
 std::optional<PlannerContracts::LibraryDrill> DrillLibraryStore::selectedDrill() const {

@@ -85,6 +85,8 @@ private:
     const QString m_teamID;
     const std::function<void()> m_onSessionExpired;
     QUuid m_generation = QUuid::createUuid();
+    // The drills' filter texts and orders, made again when the drills change.
+    mutable DrillCatalogIndex m_index;
 
     Q_OBJECT_BINDABLE_PROPERTY(DrillLibraryStore, std::optional<Event>, m_event, &DrillLibraryStore::changed)
     Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(DrillLibraryStore, bool, m_upcoming, false, &DrillLibraryStore::changed)

@@ -1,7 +1,8 @@
-// The Drills grid's cards copy their outline and backdrop from a picture kept for cards that
-// look alike, and a card leaving the view shows a drill coming into it. What a card shows must
-// still follow the appearance, its selection, its size and its drill exactly as a card drawn
-// in place and built for its drill does.
+// The Drills grid's cards copy their outline and backdrop, and the band across the top with its
+// diagram, from pictures kept for cards that look alike, and a card leaving the view shows a
+// drill coming into it. What a card shows must still follow the appearance, its selection, its
+// size and its drill exactly as a card drawn in place and built for its drill does, on a screen
+// of one or two pixels to a point.
 #include "design/BCEnvironment.h"
 #include "planner/desktop/DesktopDrillGrid.h"
 #include "planner/desktop/DesktopDrillsView.h"
@@ -40,20 +41,28 @@ struct DrillCardPair {
     QWidget* holder = nullptr;
     DesktopDrillCard* drawn = nullptr;
 
-    DrillCardPair(bool selected, QSize size) {
+    DrillCardPair(bool selected, QSize size, const PlannerContracts::LibraryDrill& drill = drillCardDrill()) {
         window.setAutoFillBackground(true);
         window.resize(2 * size.width() + 80, size.height() + 20);
-        copied = new DesktopDrillCard(drillCardDrill(), selected, true, &window);
+        copied = new DesktopDrillCard(drill, selected, true, &window);
         copied->setGeometry(QRect(QPoint(10, 10), size));
         holder = new QWidget(&window);
         holder->setGeometry(QRect(QPoint(size.width() + 30, 10), size));
-        drawn = new DesktopDrillCard(drillCardDrill(), selected, true, holder);
+        drawn = new DesktopDrillCard(drill, selected, true, holder);
         drawn->setGeometry(QRect(QPoint(0, 0), size));
         window.show();
         testsupport::ui::settle();
     }
-    QImage copiedPicture() { return window.grab(copied->geometry()).toImage(); }
-    QImage drawnPicture() { return window.grab(holder->geometry()).toImage(); }
+    // What the window shows of the area on a screen of `ratio` pixels to a point.
+    QImage picture(QRect area, int ratio) {
+        QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        window.render(&image, QPoint(), QRegion(area));
+        return image;
+    }
+    QImage copiedPicture(int ratio = 1) { return picture(copied->geometry(), ratio); }
+    QImage drawnPicture(int ratio = 1) { return picture(holder->geometry(), ratio); }
 };
 
 class DrillCardTest : public ::testing::Test {
@@ -65,34 +74,79 @@ protected:
 } // namespace
 
 TEST_F(DrillCardTest, ACopiedCardShowsWhatDrawingItInPlaceShows) {
+    // The diagrams of the steps: the card's drill as it is, or one thing of its court changed.
+    enum class Court { asIs, playerMoved, half, run, ball, cone, none };
+    const auto drillFor = [](Court court) {
+        PlannerContracts::LibraryDrill drill = drillCardDrill();
+        DrillContent::Phase& phase = drill.drillContent.phases.first();
+        DrillContent::MovementPath path;
+        path.points = {{0.2, 0.3}, {0.6, 0.5}, {0.7, 0.9}};
+        DrillContent::Marker cone;
+        cone.kind = QStringLiteral("cone");
+        cone.x = 0.8;
+        cone.y = 0.2;
+        switch (court) {
+        case Court::asIs:
+            break;
+        case Court::playerMoved:
+            phase.markers.first().x = 0.55;
+            break;
+        case Court::half:
+            drill.drillContent.court.mode = QStringLiteral("HALF");
+            break;
+        case Court::run:
+            phase.movementPaths << path;
+            break;
+        case Court::ball:
+            path.kind = QStringLiteral("ball");
+            phase.movementPaths << path;
+            break;
+        case Court::cone:
+            phase.markers << cone;
+            break;
+        case Court::none:
+            drill.drillContent.phases.clear();
+            break;
+        }
+        return drill;
+    };
     struct Step {
         const char* appearance;
         bool selected;
         QSize size;
+        Court court;
     };
     // Each step changes one thing against the one before, so a picture kept for the step
     // before would show.
     const Step steps[] = {
-        {"light", false, QSize(300, 190)}, {"dark", false, QSize(300, 190)}, {"dark", true, QSize(300, 190)},
-        {"dark", true, QSize(261, 204)},   {"light", true, QSize(261, 204)}, {"light", false, QSize(261, 204)},
+        {"light", false, QSize(300, 190), Court::asIs},       {"dark", false, QSize(300, 190), Court::asIs},
+        {"dark", true, QSize(300, 190), Court::asIs},         {"dark", true, QSize(261, 204), Court::asIs},
+        {"light", true, QSize(261, 204), Court::asIs},        {"light", false, QSize(261, 204), Court::asIs},
+        {"light", false, QSize(261, 204), Court::playerMoved}, {"light", false, QSize(261, 204), Court::half},
+        {"light", false, QSize(261, 204), Court::run},        {"light", false, QSize(261, 204), Court::ball},
+        {"dark", false, QSize(261, 204), Court::cone},        {"dark", false, QSize(261, 204), Court::none},
     };
-    QImage before;
-    for (const Step& step : steps) {
-        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(step.appearance));
-        testsupport::ui::settle();
-        DrillCardPair pair(step.selected, step.size);
-        const QImage copied = pair.copiedPicture();
-        EXPECT_EQ(copied, pair.drawnPicture()) << step.appearance << " selected " << step.selected << " "
-                                               << step.size.width() << "x" << step.size.height();
-        EXPECT_NE(copied, before) << "the step changes what the card shows";
-        before = copied;
-        // A card resized after it painted shows its new size as well.
-        const QSize wider = step.size + QSize(17, 0);
-        pair.copied->resize(wider);
-        pair.holder->resize(wider);
-        pair.drawn->resize(wider);
-        testsupport::ui::settle();
-        EXPECT_EQ(pair.copiedPicture(), pair.drawnPicture()) << "resized to " << wider.width();
+    for (const int ratio : {1, 2}) {
+        QImage before;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.appearance) + (step.selected ? " selected " : " ") +
+                         std::to_string(step.size.width()) + "x" + std::to_string(step.size.height()) + " court " +
+                         std::to_string(int(step.court)) + " at " + std::to_string(ratio) + "x");
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(step.appearance));
+            testsupport::ui::settle();
+            DrillCardPair pair(step.selected, step.size, drillFor(step.court));
+            const QImage copied = pair.copiedPicture(ratio);
+            EXPECT_TRUE(copied == pair.drawnPicture(ratio));
+            EXPECT_NE(copied, before) << "the step changes what the card shows";
+            before = copied;
+            // A card resized after it painted shows its new size as well.
+            const QSize wider = step.size + QSize(17, 0);
+            pair.copied->resize(wider);
+            pair.holder->resize(wider);
+            pair.drawn->resize(wider);
+            testsupport::ui::settle();
+            EXPECT_TRUE(pair.copiedPicture(ratio) == pair.drawnPicture(ratio)) << "resized to " << wider.width();
+        }
     }
 }
 

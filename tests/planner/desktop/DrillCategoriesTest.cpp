@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using devbackend::DemoWorld;
@@ -122,6 +123,36 @@ TEST_F(DrillCategoriesTest, ACoachCreatesRenamesAndArchivesCategories) {
     ASSERT_TRUE(waitFor([&] { settle(); return !labels(library->categories()).contains("Team picks"); }));
     EXPECT_FALSE(library->catalog().categoryIDs.contains(ownID));
     EXPECT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillsCategory-" + ownID); }));
+}
+
+// A drill archived from its detail leaves the grid and the counts of the sources it was in.
+TEST_F(DrillCategoriesTest, AnArchivedDrillLeavesTheSourcesCounts) {
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    DesktopDrillsView view(*store);
+    DesktopDrillCatalog& catalog = openDrills(view);
+    const auto library = view.library();
+    const auto count = [&](const char* source) {
+        return find<QToolButton>(&catalog, QStringLiteral("macDrillsSource-") + QLatin1String(source))
+            ->property("badge")
+            .toInt();
+    };
+    std::optional<PlannerContracts::LibraryDrill> team;
+    for (const auto& drill : library->visibleDrills())
+        if (!team && drill.scope == QStringLiteral("TEAM"))
+            team = drill;
+    ASSERT_TRUE(team);
+    const int all = count("all");
+    const int teams = count("team");
+    ASSERT_GE(teams, 1);
+    QTest::mouseClick(find<DesktopDrillCard>(&catalog, "macDrillCard-" + team->id), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && catalog.detail()->canEdit(); }));
+    catalog.detail()->confirmArchive();
+    ASSERT_TRUE(catalog.detail()->archiveQuestion());
+    BCAlert::button(catalog.detail()->archiveQuestion(), "Archive")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !catalog.findChild<QWidget*>("macDrillCard-" + team->id); },
+                        std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { settle(); return count("all") == all - 1 && count("team") == teams - 1; }))
+        << count("all") << " of " << all << ", " << count("team") << " of " << teams;
 }
 
 // At the largest text size the filters stand one under another, also after they are built

@@ -283,6 +283,7 @@ TEST_F(RunSheetTest, AnOpenSheetFollowsTheTextSizeAndTheSchemeAsAFreshOneShows) 
     for (int i = 0; i < 8; ++i)
         blocks << runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
     planner.store->commit(blocks);
+    planner.store->setOperationError(QString("Couldn't save the plan. Try again.")); // the banner shows too
     QStringList ids;
     for (const TrainingBlock& block : planner.store->blocks())
         ids << block.id;

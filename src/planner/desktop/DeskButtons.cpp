@@ -1,5 +1,7 @@
 #include "planner/desktop/DeskButtons.h"
 
+#include "design/BCComponentKit.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +36,11 @@ DeskButton::DeskButton(const QString& text, int padding, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setFlat(true);
     setCursor(Qt::ArrowCursor);
+    // The title's font follows the text size; the button measures itself again in it.
+    BCKit::onTypeSizeChanged(this, [this] {
+        setFont(labelFont());
+        updateGeometry();
+    });
 }
 
 QSize DeskButton::sizeHint() const {

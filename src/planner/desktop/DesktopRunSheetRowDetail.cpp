@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/async/Cancellation.h"
+#include "design/BCComponentKit.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
 #include "design/views/RichNoteEditor.h"
@@ -36,7 +37,9 @@ BCTextLabel* rowDetailLabel(const QString& text, BC::TextStyle style, QFont::Wei
 QLineEdit* rowDetailField(const QString& id, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(id);
-    field->setFont(BC::Typography::footnote());
+    const auto font = [field] { field->setFont(BC::Typography::footnote()); };
+    font();
+    BCKit::onTypeSizeChanged(field, font); // the field's text follows the text size
     field->setFixedHeight(30);
     field->setTextMargins(6, 0, 6, 0);
     return field;

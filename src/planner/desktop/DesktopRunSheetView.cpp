@@ -115,21 +115,21 @@ public:
         setObjectName(QStringLiteral("macRunSheetHandle"));
         setFixedWidth(runSheetHandleWidth);
         setCursor(shown ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        // The token icon resolves its colour when drawn: the handle follows the scheme.
         if (shown)
-            m_icon = BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12);
+            m_icon = BCIcon::icon(QStringLiteral("line.3.horizontal"), 12, BC::Desktop::Colors::textTertiary);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (m_icon.isNull())
             return;
-        const QSize icon = m_icon.deviceIndependentSize().toSize();
         QPainter painter(this);
-        painter.drawPixmap(QPoint((width() - icon.width()) / 2, (height() - icon.height()) / 2), m_icon);
+        m_icon.paint(&painter, QRect((width() - 12) / 2, (height() - 12) / 2, 12, 12));
     }
 
 private:
-    QPixmap m_icon;
+    QIcon m_icon;
 };
 
 QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -292,14 +292,31 @@ private:
     mutable int m_hfwHeight = 0;
 };
 
+// A widget filled with a colour of the scheme, again whenever the scheme changes. Only its
+// window colour is its own: the rest of its palette still follows the window's.
+void runSheetFill(QWidget* widget, std::function<QColor()> color) {
+    const auto apply = [widget, color = std::move(color)] {
+        QPalette palette;
+        palette.setColor(QPalette::Window, color());
+        widget->setPalette(palette);
+    };
+    widget->setAutoFillBackground(true);
+    apply();
+    QObject::connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, widget, apply);
+}
+
 QWidget* runSheetSeparator(QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, BC::Desktop::Colors::separator.resolve());
-    line->setPalette(palette);
+    runSheetFill(line, [] { return BC::Desktop::Colors::separator.resolve(); });
     return line;
+}
+
+// A control's font in a text style, again whenever the text size changes.
+void runSheetFont(QWidget* widget, std::function<QFont()> font) {
+    const auto apply = [widget, font = std::move(font)] { widget->setFont(font()); };
+    apply();
+    BCKit::onTypeSizeChanged(widget, apply);
 }
 
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
@@ -314,10 +331,20 @@ public:
         setObjectName(QStringLiteral("macRunSheetRow-") + m_id);
         setMinimumHeight(64);
         setContextMenuPolicy(Qt::DefaultContextMenu);
-        // The dashes it draws follow the text size and the colours.
+    }
+    // Once the row is built: it follows the text size and the colours from then on. Its
+    // labels were made before, so they hold the new font by the time the row measures.
+    void followLook() {
         BCKit::onTypeSizeChanged(this, [this] {
+            // A cell's text wraps or not by its width in the font of the new size.
+            runSheetWrapBeyond(start, runSheetStartWidth);
+            runSheetWrapBeyond(length, runSheetLengthWidth);
+            if (groups)
+                runSheetWrapBeyond(groups, runSheetGroupsWidth);
+            if (focusChip)
+                focusChip->updateGeometry(); // its size comes from the caption font
             if (layout())
-                layout()->invalidate();
+                layout()->invalidate(); // the dashes it draws measure again
             update();
         });
         connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { update(); });
@@ -329,6 +356,8 @@ public:
     BCTextLabel* start = nullptr;
     QDateTime startTime; // what `start` shows
     BCTextLabel* length = nullptr;
+    BCTextLabel* groups = nullptr;
+    QWidget* focusChip = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -416,10 +445,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_seenSelection = m_planner->selectedBlockID();
 
     auto* content = new QWidget(this);
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, BC::Desktop::Colors::window.resolve());
-    content->setPalette(palette);
+    runSheetFill(content, [] { return BC::Desktop::Colors::window.resolve(); });
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 40);
     column->setSpacing(0);
@@ -427,10 +453,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     // The operation error.
     m_banner = new QWidget(content);
     m_banner->setObjectName(QStringLiteral("macRunSheetOperationError"));
-    m_banner->setAutoFillBackground(true);
-    QPalette bannerPalette = m_banner->palette();
-    bannerPalette.setColor(QPalette::Window, BC::Desktop::Colors::focusRedSurface.resolve());
-    m_banner->setPalette(bannerPalette);
+    runSheetFill(m_banner, [] { return BC::Desktop::Colors::focusRedSurface.resolve(); });
     auto* bannerLine = new QHBoxLayout(m_banner);
     bannerLine->setContentsMargins(12, 8, 12, 8);
     bannerLine->setSpacing(12);
@@ -440,7 +463,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
     dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
     dismiss->setFlat(true);
-    dismiss->setFont(BC::font(BC::TextStyle::footnote, QFont::DemiBold));
+    runSheetFont(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
     connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
     bannerLine->addWidget(dismiss);
     column->addWidget(m_banner);
@@ -507,18 +530,22 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     fieldLine->setContentsMargins(8, 0, 8, 0);
     fieldLine->setSpacing(8);
     auto* plus = new QLabel(field);
-    plus->setPixmap(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12));
+    const auto plusIcon = [plus] {
+        plus->setPixmap(BCIcon::icon(QStringLiteral("plus"), 12, BC::Desktop::Colors::textTertiary).pixmap(12, 12));
+    };
+    plusIcon();
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, plus, plusIcon);
     fieldLine->addWidget(plus);
     m_addField = new QLineEdit(field);
     m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
     m_addField->setFrame(false);
-    m_addField->setFont(BC::Typography::subheadline());
+    runSheetFont(m_addField, [] { return BC::Typography::subheadline(); });
     connect(m_addField, &QLineEdit::returnPressed, this, &DesktopRunSheetView::submitNewTitle);
     fieldLine->addWidget(m_addField, 1);
     m_library = new QPushButton(QStringLiteral("N"), field);
     m_library->setObjectName(QStringLiteral("macRunSheetSearchLibrary"));
     m_library->setFlat(true);
-    m_library->setFont(BC::Typography::caption());
+    runSheetFont(m_library, [] { return BC::Typography::caption(); });
     m_library->setAccessibleName(QStringLiteral("Search the library"));
     m_library->setToolTip(QStringLiteral("Pick a drill from the library (N or Ctrl+N)"));
     m_library->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -566,6 +593,17 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(m_planner.get(), &TrainingPlannerStore::changed, this, &DesktopRunSheetView::scheduleRefresh);
     connect(&m_app, &AppStore::detailsChanged, this, &DesktopRunSheetView::scheduleRefresh);
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
+    // The summary's rich text carries a colour of the scheme.
+    connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
+    // The focus mix sets its legend's fonts when made: a new size makes it anew.
+    BCKit::onTypeSizeChanged(this, [this] {
+        if (!m_mix)
+            return;
+        diagramwidgets::discardItems(m_mixHost->layout());
+        m_mix = nullptr;
+        m_mixKey.clear();
+        scheduleRefresh();
+    });
     refresh();
 }
 
@@ -1086,6 +1124,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                                               BC::Desktop::Colors::textSecondary, row);
             groupsLabel->setObjectName(QStringLiteral("macRunSheetGroups"));
             runSheetWrapBeyond(groupsLabel, runSheetGroupsWidth);
+            row->groups = groupsLabel;
             line->addCell(groupsLabel, runSheetGroupsWidth, Qt::AlignLeft | Qt::AlignVCenter);
         }
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
@@ -1129,6 +1168,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (focusContent)
             focusContent->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->focusChip = focusContent;
+        row->followLook();
     }
     diagramwidgets::discardExcept(m_rows, kept);
     for (auto it = m_rowKeys.begin(); it != m_rowKeys.end();)
@@ -1153,12 +1194,11 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             diagramwidgets::discard(m_detailHost);
         m_detailHost = new QWidget(widget());
         m_detailHost->setObjectName(QStringLiteral("macRunSheetDetailHost"));
-        m_detailHost->setAutoFillBackground(true);
-        QPalette palette = m_detailHost->palette();
-        QColor fill = BC::Desktop::Colors::tintSoft.resolve();
-        fill.setAlphaF(fill.alphaF() * 0.6);
-        palette.setColor(QPalette::Window, fill);
-        m_detailHost->setPalette(palette);
+        runSheetFill(m_detailHost, [] {
+            QColor fill = BC::Desktop::Colors::tintSoft.resolve();
+            fill.setAlphaF(fill.alphaF() * 0.6);
+            return fill;
+        });
         auto* hostColumn = new QVBoxLayout(m_detailHost);
         hostColumn->setContentsMargins(0, 0, 0, 0);
         hostColumn->setSpacing(0);

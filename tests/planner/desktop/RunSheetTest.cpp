@@ -18,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,6 +266,64 @@ TEST_F(RunSheetTest, RowsShowEachEditAsASheetOpenedOnItWould) {
                 EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
             }
         }
+    }
+}
+
+// A sheet left open while the text size or the colour scheme changes shows every row as a
+// sheet opened in the new state does: its wrapping, height, colours and icons, what it reads
+// out, and it keeps the open detail, the selection and where it was scrolled to.
+TEST_F(RunSheetTest, AnOpenSheetFollowsTheTextSizeAndTheSchemeAsAFreshOneShows) {
+    const auto restore = qScopeGuard([] {
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        BCEnvironment::instance().setPreferredAppearance(QString());
+    });
+    QList<TrainingBlock> blocks = planner.store->blocks();
+    blocks[2].groups = TrainingBlock::Groups{2, "2026-03-01T10:00:00Z", {}}; // "Pairs"
+    blocks[2].sourceLibraryDrillId = QString("lib-1");                       // its pin is filled
+    for (int i = 0; i < 8; ++i)
+        blocks << runSheetBlock(QStringLiteral("R%1").arg(i), QStringLiteral("Rally %1").arg(i), 10);
+    planner.store->commit(blocks);
+    planner.store->setOperationError(QString("Couldn't save the plan. Try again.")); // the banner shows too
+    QStringList ids;
+    for (const TrainingBlock& block : planner.store->blocks())
+        ids << block.id;
+    const auto sheet = makeSheet();
+    sheet->resize(1100, 500);
+    sheet->open("C");
+    testsupport::ui::settle();
+    ASSERT_TRUE(sheet->detail());
+    QPointer<DesktopRunSheetRowDetail> detail = sheet->detail();
+    struct State {
+        BC::DynamicTypeSize size;
+        const char* appearance;
+    };
+    for (const State& state : {State{BC::DynamicTypeSize::accessibility5, "light"},
+                               State{BC::DynamicTypeSize::accessibility5, "dark"},
+                               State{BC::DynamicTypeSize::large, "dark"},
+                               State{BC::DynamicTypeSize::large, "light"},
+                               State{BC::DynamicTypeSize::accessibility5, "dark"}}) {
+        SCOPED_TRACE(std::to_string(int(state.size)) + " " + state.appearance);
+        sheet->verticalScrollBar()->setValue(sheet->verticalScrollBar()->maximum() / 2);
+        const int scrolled = sheet->verticalScrollBar()->value();
+        BCEnvironment::instance().setTypeSize(state.size);
+        BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(state.appearance));
+        testsupport::ui::settle();
+        EXPECT_EQ(sheet->expandedID(), "C");
+        EXPECT_EQ(sheet->detail(), detail.data()) << "the open detail stays";
+        EXPECT_EQ(planner.store->selectedBlockID(), "C");
+        EXPECT_EQ(sheet->verticalScrollBar()->value(), scrolled);
+        const auto fresh = makeSheet();
+        fresh->resize(1100, 500);
+        fresh->open("C");
+        testsupport::ui::settle();
+        for (const QString& id : ids) {
+            SCOPED_TRACE(id.toStdString());
+            ASSERT_TRUE(sheet->row(id) && fresh->row(id));
+            EXPECT_EQ(sheet->row(id)->accessibleName(), fresh->row(id)->accessibleName());
+            EXPECT_EQ(sheet->row(id)->geometry(), fresh->row(id)->geometry());
+            EXPECT_EQ(sheet->row(id)->grab().toImage(), fresh->row(id)->grab().toImage());
+        }
+        EXPECT_EQ(sheet->widget()->grab().toImage(), fresh->widget()->grab().toImage()) << "the whole sheet";
     }
 }
 

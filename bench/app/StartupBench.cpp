@@ -80,6 +80,9 @@ QProcessEnvironment environmentWith(const QMap<QString, QString>& values) {
     environment.insert("BrindleAPIOrigin", "http://127.0.0.1:9");
     environment.insert("XDG_CONFIG_HOME", home().path() + "/config");
     environment.insert("XDG_DATA_HOME", home().path() + "/data");
+    // The cache the program keeps between starts (the canvas background): the first start of
+    // a run fills it, as a user's first start does.
+    environment.insert("XDG_CACHE_HOME", home().path() + "/cache");
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         environment.insert(it.key(), it.value());
     return environment;

@@ -1,5 +1,6 @@
 #include "design/BCSurface.h"
 
+#include "base/JsonFiles.h"
 #include "design/BCBaselineRow.h"
 #include "design/BCComponentKit.h"
 #include "design/BCEnvironment.h"
@@ -7,12 +8,19 @@
 
 #include <QBoxLayout>
 #include <QChildEvent>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRgba64>
+#include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <thread>
 
 namespace BC {
@@ -259,6 +267,95 @@ void canvasDropUnheld() {
     canvasBackgrounds().removeIf([](const CanvasBackground& entry) { return entry.image.isDetached(); });
 }
 
+// ---- Backgrounds kept on disk
+// A file holds the magic, the length of the key and the key (all the rendering depends on:
+// the size, scheme and scale, the colours and wash layers, Qt's version, and a small probe
+// rendered by this build, so that a build that renders otherwise never takes an old file),
+// a checksum of the pixels, then the pixels (RGB32, rows without padding).
+
+constexpr char canvasFileMagic[8] = {'B', 'C', 'C', 'A', 'N', 'V', 'S', '1'};
+
+// Every word of the pixels changes the sum: each step is one-to-one in the running sum and
+// in the word.
+quint64 canvasChecksum(const uchar* bytes, qsizetype size) {
+    quint64 sum = 0x9E3779B97F4A7C15ull ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        sum = (sum ^ word) * 0x100000001B3ull;
+        sum ^= sum >> 29;
+    }
+    for (; i < size; ++i)
+        sum = (sum ^ bytes[i]) * 0x100000001B3ull;
+    return sum;
+}
+
+void canvasWriteGradient(QDataStream& out, const BC::Gradient& gradient) {
+    out << qint32(gradient.size());
+    for (const BC::GradientStop& stop : gradient)
+        out << stop.color << stop.location;
+}
+
+QByteArray canvasFileKey(QSize pixels, BCColorScheme scheme, double dpr) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << QByteArray(qVersion()) << qint32(pixels.width()) << qint32(pixels.height()) << qint32(scheme) << dpr
+        << BC::Colors::canvas.resolve(scheme);
+    const QList<BC::GradientLayer>& layers = BC::Gradients::wash(scheme);
+    out << qint32(layers.size());
+    for (const BC::GradientLayer& layer : layers) {
+        if (const auto* linear = std::get_if<BC::LinearLayer>(&layer)) {
+            out << qint32(0);
+            canvasWriteGradient(out, linear->gradient);
+            out << linear->angle;
+        } else if (const auto* ellipse = std::get_if<BC::EllipticalLayer>(&layer)) {
+            out << qint32(1);
+            canvasWriteGradient(out, ellipse->gradient);
+            out << ellipse->center << ellipse->radius;
+        }
+    }
+    static const auto probes = [] {
+        std::array<quint64, 2> sums{};
+        for (BCColorScheme each : {BCColorScheme::light, BCColorScheme::dark}) {
+            const QImage probe = BCCanvas::renderBackground(QSize(67, 65), each);
+            sums[size_t(each)] = canvasChecksum(probe.constBits(), probe.sizeInBytes());
+        }
+        return sums;
+    }();
+    out << probes[size_t(scheme)];
+    return key;
+}
+
+QString canvasFilePath(const QString& folder, BCColorScheme scheme, double dpr) {
+    return QDir(folder).filePath(QStringLiteral("canvas-%1-%2.bin")
+                                     .arg(scheme == BCColorScheme::dark ? u"dark" : u"light")
+                                     .arg(qRound(dpr * 100)));
+}
+
+std::optional<QString>& canvasFolderSet() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+// The scheme-and-scale pairs this process wrote a background for.
+QList<std::pair<BCColorScheme, double>>& canvasWritten() {
+    static QList<std::pair<BCColorScheme, double>> written;
+    return written;
+}
+
+// The first background this process renders for a scheme and scale is written for the next
+// start, on a pool thread (the application waits for it at exit).
+void canvasKeepFirst(const QImage& background, BCColorScheme scheme, double dpr) {
+    const QString folder = BCCanvas::backgroundFolder();
+    if (folder.isEmpty() || canvasWritten().contains(std::pair{scheme, dpr}))
+        return;
+    canvasWritten().append({scheme, dpr});
+    QThreadPool::globalInstance()->start(
+        [folder, background, scheme, dpr] { BCCanvas::keepBackground(folder, background, scheme, dpr); });
+}
+
 } // namespace
 
 BCCanvas::BCCanvas(QWidget* parent) : QWidget(parent) { setProperty("bc.paintsBackground", true); }
@@ -290,6 +387,70 @@ QImage BCCanvas::renderBackground(QSize pixels, BCColorScheme scheme) {
     return out;
 }
 
+void BCCanvas::setBackgroundFolder(const QString& folder) {
+    canvasFolderSet() = folder;
+    canvasWritten().clear();
+}
+
+QString BCCanvas::backgroundFolder() {
+    if (canvasFolderSet())
+        return *canvasFolderSet();
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/canvas");
+}
+
+QImage BCCanvas::keptBackground(const QString& folder, QSize pixels, BCColorScheme scheme, double dpr) {
+    if (pixels.isEmpty())
+        return {};
+    QFile file(canvasFilePath(folder, scheme, dpr));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = canvasFileKey(pixels, scheme, dpr);
+    const qint64 pixelBytes = qint64(pixels.width()) * pixels.height() * 4;
+    const qint64 headerBytes = qint64(sizeof canvasFileMagic) + 4 + key.size() + 8;
+    if (file.size() != headerBytes + pixelBytes)
+        return {};
+    const QByteArray header = file.read(headerBytes);
+    if (header.size() != headerBytes || std::memcmp(header.constData(), canvasFileMagic, sizeof canvasFileMagic) != 0)
+        return {};
+    quint32 keyLength = 0;
+    std::memcpy(&keyLength, header.constData() + sizeof canvasFileMagic, 4);
+    const qsizetype keyAt = qsizetype(sizeof canvasFileMagic) + 4;
+    if (keyLength != quint32(key.size()) || QByteArrayView(header).sliced(keyAt, key.size()) != key)
+        return {};
+    quint64 checksum = 0;
+    std::memcpy(&checksum, header.constData() + keyAt + key.size(), 8);
+    QImage image(pixels, QImage::Format_RGB32);
+    if (image.isNull() || image.bytesPerLine() != qsizetype(pixels.width()) * 4)
+        return {};
+    if (file.read(reinterpret_cast<char*>(image.bits()), pixelBytes) != pixelBytes ||
+        canvasChecksum(image.constBits(), pixelBytes) != checksum)
+        return {};
+    return image;
+}
+
+bool BCCanvas::keepBackground(const QString& folder, const QImage& background, BCColorScheme scheme, double dpr) {
+    if (background.isNull() || background.format() != QImage::Format_RGB32 ||
+        background.bytesPerLine() != qsizetype(background.width()) * 4)
+        return false;
+    const QByteArray key = canvasFileKey(background.size(), scheme, dpr);
+    const quint32 keyLength = quint32(key.size());
+    const quint64 checksum = canvasChecksum(background.constBits(), background.sizeInBytes());
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sizeof canvasFileMagic) + 4 + key.size() + 8 + background.sizeInBytes());
+    bytes.append(canvasFileMagic, sizeof canvasFileMagic);
+    bytes.append(reinterpret_cast<const char*>(&keyLength), 4);
+    bytes.append(key);
+    bytes.append(reinterpret_cast<const char*>(&checksum), 8);
+    bytes.append(reinterpret_cast<const char*>(background.constBits()), background.sizeInBytes());
+    try {
+        writeFileAtomically(canvasFilePath(folder, scheme, dpr), bytes);
+    } catch (const FileError&) {
+        return false; // the next start renders it again
+    }
+    return true;
+}
+
 void BCCanvas::paintEvent(QPaintEvent* event) {
     const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
     const double dpr = devicePixelRatioF();
@@ -304,9 +465,16 @@ void BCCanvas::paintEvent(QPaintEvent* event) {
         if (found != held.cend()) {
             m_background = found->image;
         } else {
-            m_background = renderBackground(pixels, scheme);
+            const QString folder = backgroundFolder();
+            if (!folder.isEmpty())
+                m_background = keptBackground(folder, pixels, scheme, dpr);
+            const bool fresh = m_background.isNull();
+            if (fresh)
+                m_background = renderBackground(pixels, scheme);
             m_background.setDevicePixelRatio(dpr);
             held.append(CanvasBackground{m_background, scheme});
+            if (fresh)
+                canvasKeepFirst(m_background, scheme, dpr);
         }
         m_backgroundScheme = scheme;
     }

@@ -74,6 +74,19 @@ public:
     // The background as painted, in device pixels, for `size` and `scheme`.
     static QImage renderBackground(QSize pixels, BCColorScheme scheme);
 
+    // Backgrounds are kept on disk, so that the next start paints its first screen without
+    // rendering one: the one a process renders first for each scheme and scale, one file
+    // each. Empty keeps none. The default is the program's cache folder.
+    static void setBackgroundFolder(const QString& folder);
+    static QString backgroundFolder();
+    // The background kept in `folder` for `pixels`, `scheme` and `dpr`, exactly as
+    // renderBackground() paints it; a null image when none is kept, or the file is damaged,
+    // foreign or of another rendering.
+    static QImage keptBackground(const QString& folder, QSize pixels, BCColorScheme scheme, double dpr);
+    // Writes `background` (as renderBackground() made it) there, in place of the one kept
+    // for the same scheme and scale; false when it could not be written.
+    static bool keepBackground(const QString& folder, const QImage& background, BCColorScheme scheme, double dpr);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

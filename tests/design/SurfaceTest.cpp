@@ -5,10 +5,15 @@
 #include "design/BrindleTokens.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -145,6 +150,142 @@ TEST_F(SurfaceTest, CanvasesOfOneSizePaintTheBackgroundOfTheirScheme) {
     wider.resize(401, 300);
     EXPECT_TRUE(wider.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
                 BCCanvas::renderBackground(QSize(401, 300), BCColorScheme::light));
+}
+
+// Points canvases at a folder of the test's own for as long as it lives.
+class SurfaceCanvasFolder {
+public:
+    SurfaceCanvasFolder() : m_before(BCCanvas::backgroundFolder()) { BCCanvas::setBackgroundFolder(path()); }
+    ~SurfaceCanvasFolder() {
+        QThreadPool::globalInstance()->waitForDone();
+        BCCanvas::setBackgroundFolder(m_before);
+    }
+    // A folder not there yet: the first background kept makes it.
+    QString path() const { return m_dir.filePath(QStringLiteral("cache/canvas")); }
+    QString file(const char* name) const { return path() + u'/' + QString::fromLatin1(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_before;
+};
+
+QByteArray surfaceFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void surfaceWriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST_F(SurfaceTest, KeptCanvasBackgroundServesOnlyItsOwnSizeSchemeAndScale) {
+    SurfaceCanvasFolder folder;
+    const QSize size(413, 287);
+    const QImage light = BCCanvas::renderBackground(size, BCColorScheme::light);
+    ASSERT_TRUE(BCCanvas::keepBackground(folder.path(), light, BCColorScheme::light, 1.0));
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.0) == light);
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.0) ==
+                surfaceReferenceBackground(size, BCColorScheme::light));
+    // Another size, appearance or scale finds none.
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), QSize(414, 287), BCColorScheme::light, 1.0).isNull());
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), QSize(413, 286), BCColorScheme::light, 1.0).isNull());
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::dark, 1.0).isNull());
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 2.0).isNull());
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.25).isNull());
+
+    // Damaged or foreign files find none either.
+    const QString path = folder.file("canvas-light-100.bin");
+    const QByteArray kept = surfaceFileBytes(path);
+    ASSERT_FALSE(kept.isEmpty());
+    // The user's alone, as all the program keeps.
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(folder.path()).permissions() & others, QFileDevice::Permissions());
+    QImage png(size, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        png.save(&buffer, "PNG");
+    }
+    QByteArray flippedPixel = kept;
+    flippedPixel[flippedPixel.size() - 1001] = char(flippedPixel.at(flippedPixel.size() - 1001) ^ 0x04);
+    QByteArray otherRendering = kept; // the key's bytes differ, as after another Qt or colours
+    otherRendering[20] = char(otherRendering.at(20) ^ 0x01);
+    QByteArray lengthened = kept;
+    lengthened.append(char(0));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"a pixel changed", flippedPixel},
+        {"the key changed", otherRendering},
+        {"cut short", kept.left(kept.size() - 4)},
+        {"cut to its header", kept.left(200)},
+        {"lengthened", lengthened},
+        {"empty", QByteArray()},
+        {"a picture", pngBytes},
+        {"the magic alone", kept.left(8)},
+    };
+    for (const auto& file : damaged) {
+        SCOPED_TRACE(file.what);
+        surfaceWriteBytes(path, file.bytes);
+        EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.0).isNull());
+    }
+    surfaceWriteBytes(path, kept);
+    EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.0) == light);
+}
+
+TEST_F(SurfaceTest, CanvasPaintsTheKeptBackgroundOfItsSizeAndSchemeAndRendersFreshOtherwise) {
+    SurfaceCanvasFolder folder;
+    auto& env = BCEnvironment::instance();
+    env.setPreferredAppearance(QStringLiteral("light"));
+    const QSize size(419, 283);
+    // A kept file marked so that what the canvas paints tells where it came from.
+    QImage marked = BCCanvas::renderBackground(size, BCColorScheme::light);
+    marked.setPixel(7, 5, qRgb(255, 0, 0));
+    ASSERT_TRUE(BCCanvas::keepBackground(folder.path(), marked, BCColorScheme::light, 1.0));
+    {
+        BCCanvas canvas;
+        canvas.resize(size);
+        EXPECT_TRUE(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32) == marked);
+    }
+    // Another size renders fresh and takes the file's place for the next start.
+    {
+        BCCanvas canvas;
+        canvas.resize(size + QSize(1, 0));
+        const QImage fresh = BCCanvas::renderBackground(size + QSize(1, 0), BCColorScheme::light);
+        EXPECT_TRUE(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32) == fresh);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size + QSize(1, 0), BCColorScheme::light, 1.0) == fresh);
+        EXPECT_TRUE(BCCanvas::keptBackground(folder.path(), size, BCColorScheme::light, 1.0).isNull());
+    }
+    // The other appearance renders its own, though a file is kept for this size.
+    ASSERT_TRUE(BCCanvas::keepBackground(folder.path(), marked, BCColorScheme::light, 1.0));
+    env.setPreferredAppearance(QStringLiteral("dark"));
+    {
+        BCCanvas canvas;
+        canvas.resize(size);
+        EXPECT_TRUE(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                    surfaceReferenceBackground(size, BCColorScheme::dark));
+    }
+    env.setPreferredAppearance(QStringLiteral("light"));
+    // A damaged file renders fresh, the same as a plain render.
+    QByteArray damaged = surfaceFileBytes(folder.file("canvas-light-100.bin"));
+    ASSERT_FALSE(damaged.isEmpty());
+    damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x10);
+    surfaceWriteBytes(folder.file("canvas-light-100.bin"), damaged);
+    {
+        BCCanvas canvas;
+        canvas.resize(size);
+        EXPECT_TRUE(canvas.grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                    surfaceReferenceBackground(size, BCColorScheme::light));
+    }
 }
 
 TEST_F(SurfaceTest, SectionHeaderTitleIsAHeadingAtTheLeadingEdge) {

@@ -181,6 +181,9 @@ QCoro::Task<void> finishedOrAborted(QNetworkReply* reply, const CancellationToke
         reply->abort();
 }
 
+// How far the network thread reads a download or a stream ahead of what was taken.
+constexpr qint64 kReadAhead = qint64(1) << 20;
+
 QNetworkReply* exchange(QNetworkAccessManager& session, const HTTPRequest& request) {
     if (request.cancel.isCancelled())
         throw URLError(URLError::cancelled, QStringLiteral("OperationCanceledError"));
@@ -296,6 +299,9 @@ QCoro::Task<HTTPResult> URLSessionTransport::download(HTTPRequest request, QStri
     for (int hop = 0;; ++hop) {
         const std::unique_ptr<QNetworkReply> owned(exchange(*session, current));
         QNetworkReply* reply = owned.get();
+        // The network thread reads ahead of this one only so far: a busy moment here does not
+        // pile the body up in memory (nor read a body far past its bound before it is refused).
+        reply->setReadBufferSize(kReadAhead);
         bool writeFailed = false;
         qint64 received = 0;
         const auto kept = [raw = reply] {
@@ -377,6 +383,7 @@ QCoro::Task<HTTPResult> URLSessionTransport::stream(HTTPRequest request, std::fu
     for (int hop = 0;; ++hop) {
         // Deleted later: a handler may end the exchange from inside the reply's own signal.
         const std::shared_ptr<QNetworkReply> reply(exchange(*session, current), [](QNetworkReply* r) { r->deleteLater(); });
+        reply->setReadBufferSize(kReadAhead); // as a download's
         // Shared with the handler so that it outlives this frame.
         struct Passing {
             bool decided = false;

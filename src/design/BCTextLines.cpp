@@ -3,8 +3,15 @@
 #include <QPainter>
 #include <QTextLayout>
 
-namespace {
-bool plainLine(const QString& text, const QFont& font) {
+BCTextLines::BCTextLines(int kept) : m_layouts(kept) {}
+
+BCTextLines::~BCTextLines() = default;
+
+void BCTextLines::clear() {
+    m_layouts.clear();
+}
+
+bool BCTextLines::isPlainLine(const QString& text, const QFont& font) {
     if (font.underline() || font.overline() || font.strikeOut())
         return false;
     for (QChar c : text)
@@ -12,44 +19,28 @@ bool plainLine(const QString& text, const QFont& font) {
             return false;
     return true;
 }
-} // namespace
 
-BCTextLines::BCTextLines(int kept) : m_layouts(kept) {}
+QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
+    auto* layout = new QTextLayout(text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layout;
+}
 
-BCTextLines::~BCTextLines() = default;
-
-void BCTextLines::clear() { m_layouts.clear(); }
-
-void BCTextLines::draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
-    if (text.isEmpty() || p.pen().style() == Qt::NoPen)
+void BCTextLines::drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout) {
+    if (layout.lineCount() == 0)
         return;
     const bool centred = flags & Qt::AlignHCenter;
-    const QFont& font = p.font();
-    // Across a right-to-left line drawText aligns to the right: only centred lines are kept.
-    if (!plainLine(text, font) || (p.layoutDirection() != Qt::LeftToRight && !centred)) {
-        p.drawText(r, int(flags), text);
-        return;
-    }
-    const Key key{font, p.device() ? p.device()->logicalDpiY() : 0, p.layoutDirection(), text};
-    QTextLayout* layout = m_layouts.object(key);
-    if (!layout) {
-        layout = new QTextLayout(text, font);
-        QTextOption option;
-        option.setTextDirection(p.layoutDirection());
-        option.setAlignment(Qt::AlignLeft);
-        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
-        m_layouts.insert(key, layout);
-    }
-    if (layout->lineCount() == 0)
-        return;
-    const QTextLine line = layout->lineAt(0);
+    const QTextLine line = layout.lineAt(0);
     const double height = line.ascent() + line.descent();
     const double width = line.naturalTextWidth();
     double yoff = 0;
@@ -66,4 +57,22 @@ void BCTextLines::draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const 
     line.draw(&p, QPointF(r.x() + (centred ? (r.width() - line.horizontalAdvance()) / 2 : 0), r.y() + yoff));
     if (clips)
         p.restore();
+}
+
+void BCTextLines::draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
+    if (text.isEmpty() || p.pen().style() == Qt::NoPen)
+        return;
+    const QFont& font = p.font();
+    // Across a right-to-left line drawText aligns to the right: only centred lines are kept.
+    if (!isPlainLine(text, font) || (p.layoutDirection() != Qt::LeftToRight && !(flags & Qt::AlignHCenter))) {
+        p.drawText(r, int(flags), text);
+        return;
+    }
+    const Key key{font, p.device() ? p.device()->logicalDpiY() : 0, p.layoutDirection(), text};
+    QTextLayout* layout = m_layouts.object(key);
+    if (!layout) {
+        layout = layOut(text, font, p.layoutDirection());
+        m_layouts.insert(key, layout);
+    }
+    drawLine(p, r, flags, *layout);
 }

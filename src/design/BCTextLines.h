@@ -26,6 +26,14 @@ public:
     void draw(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text);
     void clear();
 
+    // The steps of draw(), for a view that keeps its layouts under a key of its own.
+    // Whether `text` in `font` is a line draw() keeps (else it goes through drawText).
+    static bool isPlainLine(const QString& text, const QFont& font);
+    // The one-line layout drawText makes of `text`.
+    static QTextLayout* layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction);
+    // Draws a layout from layOut() into `r` as draw() does.
+    static void drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout);
+
 private:
     struct Key {
         QFont font;

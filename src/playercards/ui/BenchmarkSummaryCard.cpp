@@ -7,6 +7,7 @@
 #include "design/BCPaint.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BrindleTokens.h"
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
@@ -44,16 +45,6 @@ QCache<QString, QTextLayout>& summaryLabelLayouts() {
     return layouts;
 }
 
-bool summaryPlainLabel(const QString& text, const QFont& font) {
-    if (text.isEmpty() || font.underline() || font.overline() || font.strikeOut())
-        return false;
-    for (QChar c : text)
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u'&' || c == QChar(0x9c) ||
-            c == QChar::LineSeparator)
-            return false;
-    return true;
-}
-
 // What a kept layout depends on besides its text: the painter's font (resolved for its
 // device), and the direction. Made once per paint, as the font's key is dear.
 QString summaryLabelKey(const QPainter& p) {
@@ -66,7 +57,7 @@ QString summaryLabelKey(const QPainter& p) {
 // layout kept. `key` is summaryLabelKey for the painter's state.
 void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key) {
     const QFont& font = p.font();
-    if (!summaryPlainLabel(text, font)) {
+    if (text.isEmpty() || !BCTextLines::isPlainLine(text, font)) {
         p.drawText(r, Qt::AlignCenter, text);
         return;
     }
@@ -74,33 +65,10 @@ void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const Q
     const QString textKey = key + text;
     QTextLayout* layout = cache.object(textKey);
     if (!layout) {
-        layout = new QTextLayout(text, font);
-        QTextOption option;
-        option.setTextDirection(p.layoutDirection());
-        option.setAlignment(Qt::AlignLeft);
-        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
+        layout = BCTextLines::layOut(text, font, p.layoutDirection());
         cache.insert(textKey, layout);
     }
-    const QTextLine line = layout->lineAt(0);
-    const double height = line.ascent() + line.descent();
-    const double width = line.naturalTextWidth();
-    const double yoff = (r.height() - height) / 2;
-    const QRectF bounds(r.x() + (r.width() - width) / 2, r.y() + yoff, width, height);
-    const bool clips = !r.contains(bounds);
-    if (clips) {
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-    }
-    line.draw(&p, QPointF(r.x() + (r.width() - line.horizontalAdvance()) / 2, r.y() + yoff));
-    if (clips)
-        p.restore();
+    BCTextLines::drawLine(p, r, Qt::AlignCenter, *layout);
 }
 
 // The outlines the curve's pen fills, per curve and pen: a chart drawn again (the same

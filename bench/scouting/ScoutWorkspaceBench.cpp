@@ -75,8 +75,8 @@ int workspaceBenchTouches(const ScoutRecord& r) {
 
 std::map<int64_t, std::pair<double, double>> entryAndReplayNanos;
 
-void BM_EntryIntoLongScout(benchmark::State& state) {
-    WorkspaceBench& bench = workspaceBench(int(state.range(0)));
+// Enters a touch and takes it back at each iteration; the time of one entry, in ns.
+double timeEntries(benchmark::State& state, WorkspaceBench& bench) {
     using Clock = std::chrono::steady_clock;
     Clock::duration spent{};
     for (auto _ : state) {
@@ -90,8 +90,13 @@ void BM_EntryIntoLongScout(benchmark::State& state) {
         bench.workspace->undo();
         state.ResumeTiming();
     }
-    const double entryNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-                              double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
+           double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_EntryIntoLongScout(benchmark::State& state) {
+    WorkspaceBench& bench = workspaceBench(int(state.range(0)));
+    const double entryNanos = timeEntries(state, bench);
     entryAndReplayNanos[state.range(0)].first = entryNanos;
     state.counters["touches"] = workspaceBenchTouches(bench.record);
     state.counters["file_kb"] = double(QFileInfo(bench.library->store().fileURL(bench.workspace->draft())).size()) / 1024;
@@ -106,22 +111,7 @@ double slowDiskEntryNanos = 0;
 void BM_EntryOnADiskSlowToSync(benchmark::State& state) {
     if (!slowDiskBench)
         slowDiskBench = std::make_unique<WorkspaceBench>(500, std::chrono::milliseconds(8));
-    WorkspaceBench& bench = *slowDiskBench;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration spent{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        bench.enterTouch();
-        QCoreApplication::processEvents();
-        spent += Clock::now() - t0;
-        state.PauseTiming();
-        if (bench.workspace->failure())
-            state.SkipWithError(bench.workspace->failure()->toStdString().c_str());
-        bench.workspace->undo();
-        state.ResumeTiming();
-    }
-    slowDiskEntryNanos = double(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()) /
-                         double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    slowDiskEntryNanos = timeEntries(state, *slowDiskBench);
     state.counters["entry_ms"] = slowDiskEntryNanos / 1e6;
 }
 BENCHMARK(BM_EntryOnADiskSlowToSync)->Unit(benchmark::kMillisecond);

@@ -201,7 +201,11 @@ TEST_F(DrillCategoriesTest, TheSortBoxShowsItsWholeChoice) {
                 return button;
         return nullptr;
     };
-    ASSERT_TRUE(firstFilter());
+    // Buttons just placed in a shown line show a moment later.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return firstFilter() != nullptr;
+    }));
     // Wide, it ends the filters' line; narrow, it takes a line under them.
     for (const auto& [width, besideFilters] : {std::pair{1400, true}, std::pair{900, false}}) {
         SCOPED_TRACE(width);

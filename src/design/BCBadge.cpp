@@ -2,8 +2,10 @@
 
 #include "records/Positions.h"
 #include "design/BCComponentKit.h"
+#include "design/BCEnvironment.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCTextLines.h"
 
 #include <QHash>
 #include <QPainter>
@@ -96,6 +98,7 @@ void BCBadge::setTextOnly(const QString& text, bool bold, double minTextWidth) {
 }
 
 void BCBadge::refresh() {
+    m_measures.reset();
     updateGeometry();
     update();
 }
@@ -106,23 +109,51 @@ QFont BCBadge::textFont() const {
     return f;
 }
 
+const BCBadge::Measures& BCBadge::measures() const {
+    const int typeSize = int(BCEnvironment::instance().typeSize());
+    if (m_measures && m_measuredTypeSize == typeSize)
+        return *m_measures;
+    // Long lists show the same few badges on many rows: a text in a font is measured once.
+    static QHash<QString, std::shared_ptr<const Measures>> shared;
+    QFont font = textFont();
+    QString fontKey = font.key();
+    const QString key = fontKey + QLatin1Char('\x1f') + m_text;
+    auto it = shared.constFind(key);
+    if (it == shared.constEnd()) {
+        if (shared.size() > 4096)
+            shared.clear();
+        const QFontMetricsF fm(font);
+        const QRectF br = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::TextWordWrap, m_text);
+        double longest = 0;
+        for (const QString& word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fm.horizontalAdvance(word));
+        it = shared.insert(key, std::make_shared<const Measures>(Measures{
+                                    std::move(font), std::move(fontKey),
+                                    QSizeF(br.width(), std::max(br.height(), fm.height())), longest}));
+    }
+    m_measures = *it;
+    m_measuredTypeSize = typeSize;
+    return *m_measures;
+}
+
 double BCBadge::leadWidth() const {
     if (m_systemImage.isEmpty())
         return 0;
-    return BCIcon::boxSize(textFont().pixelSize() * kSymbolScale) + kGap;
+    return BCIcon::boxSize(measures().font.pixelSize() * kSymbolScale) + kGap;
 }
 
 QSizeF BCBadge::textSize(double maxWidth) const {
-    // Measured once per font, text and width: a layout pass asks several times, and long
-    // lists show the same few badges on many rows.
+    const Measures& m = measures();
+    if (maxWidth >= m.natural.width())
+        return {std::max(m.natural.width(), m_minTextWidth), m.natural.height()};
+    // Wrapped: measured once per font, text and width, as a layout pass asks several times.
     static QHash<QString, QSizeF> measured;
-    const QFont font = textFont();
-    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(maxWidth, 'g', 17) + QLatin1Char('\x1f') + m_text;
+    const QString key = m.fontKey + QLatin1Char('\x1f') + QString::number(maxWidth, 'g', 17) + QLatin1Char('\x1f') + m_text;
     auto it = measured.constFind(key);
     if (it == measured.constEnd()) {
         if (measured.size() > 4096)
             measured.clear();
-        const QFontMetricsF fm(font);
+        const QFontMetricsF fm(m.font);
         const QRectF br = fm.boundingRect(QRectF(0, 0, std::max(1.0, maxWidth), 1e6), Qt::TextWordWrap, m_text);
         it = measured.insert(key, QSizeF(br.width(), std::max(br.height(), fm.height())));
     }
@@ -137,10 +168,7 @@ QSize BCBadge::sizeHint() const {
 
 QSize BCBadge::minimumSizeHint() const {
     // Wide enough for the longest word; more words wrap onto further lines.
-    double longest = m_minTextWidth;
-    const QFontMetricsF fm(textFont());
-    for (const QString& word : m_text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        longest = std::max(longest, fm.horizontalAdvance(word));
+    const double longest = std::max(m_minTextWidth, measures().longestWord);
     const double w = 2 * horizontalPadding() + leadWidth() + longest;
     return {int(std::ceil(w)), heightForWidth(int(std::ceil(w)))};
 }
@@ -159,7 +187,8 @@ void BCBadge::paintEvent(QPaintEvent*) {
     p.drawPath(BC::roundedRect(r, BC::Radius::badge));
 
     const QColor fg = BCKit::color(this, m_foreground);
-    const QFont f = textFont();
+    const Measures& m = measures();
+    const QFont& f = m.font;
     const double textWidth = r.width() - 2 * horizontalPadding() - leadWidth();
     const QSizeF t = textSize(textWidth);
     // Content is as wide as it needs and centred in the pill.
@@ -174,8 +203,16 @@ void BCBadge::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(fg);
     const double w = std::min(t.width(), textWidth);
-    p.drawText(QRectF(x, r.center().y() - t.height() / 2, w, t.height()),
-               Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter, m_text);
+    const QRectF box(x, r.center().y() - t.height() / 2, w, t.height());
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    // A text that holds on one line in its box is drawn from a kept layout: wrapping would
+    // place it where a single line goes (trailing spaces aside, which a wrapped line drops).
+    if (m.natural.width() <= w && !m_text.isEmpty() && !m_text.back().isSpace()) {
+        static BCTextLines lines(512);
+        lines.draw(p, box, centred, m_text);
+        return;
+    }
+    p.drawText(box, int(Qt::TextWordWrap | centred), m_text);
 }
 
 // ---- BCPositionBadge -----------------------------------------------------------------

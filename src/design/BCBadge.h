@@ -4,7 +4,9 @@
 #include "records/ResponseStatus.h"
 #include "design/BrindleTokens.h"
 
+#include <QFont>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class BCBadge : public QWidget {
@@ -44,6 +46,14 @@ protected:
     virtual QFont textFont() const;
 
 private:
+    // What the badge's text measures in its font; shared by the badges of one text and font.
+    struct Measures {
+        QFont font;
+        QString fontKey;
+        QSizeF natural;     // on one line
+        double longestWord; // the widest word, where more words wrap
+    };
+    const Measures& measures() const;
     double leadWidth() const;
     QSizeF textSize(double maxWidth) const;
     void refresh();
@@ -56,6 +66,9 @@ private:
     double m_minTextWidth = 0;
     BCColor m_foreground;
     BCColor m_background;
+    // Kept until the text, its font or the text size changes; layouts ask again and again.
+    mutable std::shared_ptr<const Measures> m_measures;
+    mutable int m_measuredTypeSize = -1;
 };
 
 class BCPositionBadge : public BCBadge {

@@ -127,4 +127,82 @@ TEST_F(BadgeTest, PositionBadgeTable) {
     EXPECT_EQ(compact.sizeHint().height(), 20);
 }
 
+// A badge keeps what its text measures; whatever changes the text, its font or the text size
+// must show in its measures as in a badge built for the new state.
+TEST_F(BadgeTest, ABadgeMeasuresAgainWhateverChangesItsText) {
+    struct Content {
+        const char* text;
+        const char* symbol;
+        Tone tone;
+    };
+    const Content contents[] = {
+        {"Fits", "checkmark", Tone::success},
+        {"4/6 · short", "exclamationmark.triangle.fill", Tone::warning},
+        {"Waiting for the coach to confirm", "", Tone::neutral},
+        {"6/8", "", Tone::neutral},
+        {"", "", Tone::accent},
+    };
+    const auto expectSameMeasures = [](const BCBadge& kept, const BCBadge& fresh, const std::string& what) {
+        EXPECT_EQ(kept.sizeHint(), fresh.sizeHint()) << what;
+        EXPECT_EQ(kept.minimumSizeHint(), fresh.minimumSizeHint()) << what;
+        for (const int width : {20, 60, 90, 140, 400})
+            EXPECT_EQ(kept.heightForWidth(width), fresh.heightForWidth(width)) << what << " at " << width;
+    };
+    for (const bool compact : {false, true}) {
+        BCBadge kept(QStringLiteral("Maybe"), QStringLiteral("questionmark.circle.fill"), Tone::warning, compact);
+        for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5}) {
+            BCEnvironment::instance().setTypeSize(size);
+            for (const Content& c : contents) {
+                const std::string what = std::string(c.text) + (compact ? " compact" : "") + " size " +
+                                         std::to_string(int(size));
+                kept.setContent(QString::fromUtf8(c.text), QString::fromLatin1(c.symbol), c.tone);
+                const BCBadge fresh(QString::fromUtf8(c.text), QString::fromLatin1(c.symbol), c.tone, compact);
+                expectSameMeasures(kept, fresh, what);
+            }
+        }
+        // The text size changes under a badge that measured already.
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        const BCBadge fresh(QStringLiteral(""), QString(), Tone::accent, compact);
+        expectSameMeasures(kept, fresh, "back at the normal size");
+    }
+}
+
+// A text that holds on one line draws where the wrapped drawing puts it: a text ending in a
+// space (which a wrapped line drops, and which the badge draws wrapped) shows the same pixels.
+TEST_F(BadgeTest, AOneLineTextDrawsWhereTheWrappedTextDraws) {
+    struct Row {
+        const char* text;
+        const char* symbol;
+        bool compact;
+    };
+    const Row rows[] = {
+        {"Fits", "checkmark", true},
+        {"Not going", "minus.circle.fill", false},
+        {"6/8 · 2 short", "", true},
+        {"מתאים", "", false},
+        {"Guest", "person.badge.plus", false},
+    };
+    for (const char* appearance : {"light", "dark"})
+        for (const int ratio : {1, 2})
+            for (const Row& r : rows) {
+                SCOPED_TRACE(std::string(r.text) + " " + appearance + " at " + std::to_string(ratio) + "x");
+                BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+                const auto picture = [&](const QString& text, int extra) {
+                    BCBadge badge(text, QString::fromLatin1(r.symbol), Tone::success, r.compact);
+                    badge.resize(badge.sizeHint() + QSize(extra, 0));
+                    QImage image(badge.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::transparent);
+                    badge.render(&image);
+                    return image;
+                };
+                const QString text = QString::fromUtf8(r.text);
+                for (const int extra : {0, 7}) {
+                    const QImage kept = picture(text, extra);
+                    EXPECT_TRUE(kept == picture(text + QLatin1Char(' '), extra)) << "wider by " << extra;
+                }
+            }
+    BCEnvironment::instance().setPreferredAppearance(QString());
+}
+
 } // namespace

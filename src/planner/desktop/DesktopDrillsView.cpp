@@ -8,6 +8,7 @@
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
 #include "design/BrindleTokens.h"
 #include "planner/data/DrillPlacement.h"
@@ -92,6 +93,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QLabel::resizeEvent(event);
         elide();
+    }
+    // A card's line is drawn as the label draws it, from a layout kept for its text: a grid
+    // repaints the same lengths and sources on many cards, and shaping them was much of a paint.
+    void paintEvent(QPaintEvent* event) override {
+        const QString& shown = text();
+        if (shown.isEmpty() || !isEnabled() || frameWidth() != 0 || margin() != 0 || indent() > 0 ||
+            alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || shown.isRightToLeft()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        static BCTextLines lines(2048);
+        QPainter painter(this);
+        painter.setPen(QPen(palette().brush(isActiveWindow() ? QPalette::Active : QPalette::Inactive, foregroundRole()),
+                            painter.pen().widthF()));
+        lines.draw(painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::FontChange)

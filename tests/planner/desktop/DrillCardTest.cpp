@@ -9,6 +9,7 @@
 #include "support/ui/ViewFixture.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -214,4 +215,49 @@ TEST_F(DrillCardTest, ACardShownForAnotherDrillShowsThatDrill) {
         EXPECT_EQ(area.findChildren<DesktopDrillCard*>(QRegularExpression("^macDrillCard-")).size(), shown)
             << "only the cards of their drills go by their names";
     }
+}
+
+// A card's texts show what a plain label of the same text, font, colour and size shows:
+// short and cut names, repeated lengths, texts a line drawing must leave to the label (a
+// mnemonic sign, right to left), in both appearances and at one and two pixels to a point.
+TEST_F(DrillCardTest, ACardsTextsShowWhatALabelShows) {
+    const QStringList names{QStringLiteral("Serve and cover"),
+                            QStringLiteral("A rather long drill name that the card has to cut at its end"),
+                            QStringLiteral("Pass & move"), QStringLiteral("\u05d4\u05d2\u05e9\u05d4 \u05d5\u05db\u05d9\u05e1\u05d5\u05d9"),
+                            QStringLiteral("Bump \U0001F3D0 set")};
+    for (const char* appearance : {"light", "dark"})
+        for (const int ratio : {1, 2})
+            for (const QString& name : names) {
+                SCOPED_TRACE(name.toStdString() + " " + appearance + " at " + std::to_string(ratio) + "x");
+                BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+                testsupport::ui::settle();
+                PlannerContracts::LibraryDrill drill = drillCardDrill();
+                drill.name = name;
+                QWidget window;
+                window.setAutoFillBackground(true);
+                window.resize(300, 210);
+                auto* card = new DesktopDrillCard(drill, false, true, &window);
+                card->setGeometry(10, 10, 261, 190);
+                window.show();
+                testsupport::ui::settle();
+                const QList<QLabel*> lines = card->findChildren<QLabel*>();
+                ASSERT_FALSE(lines.isEmpty());
+                for (QLabel* line : lines) {
+                    QLabel plain(line->text(), &window);
+                    plain.setTextFormat(Qt::PlainText);
+                    plain.setFont(line->font());
+                    plain.setForegroundRole(line->foregroundRole());
+                    plain.setGeometry(QRect(QPoint(0, 0), line->size()));
+                    plain.show();
+                    testsupport::ui::settle();
+                    const auto picture = [ratio](QWidget* w) {
+                        QImage image(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(Qt::transparent);
+                        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                        return image;
+                    };
+                    EXPECT_TRUE(picture(line) == picture(&plain)) << line->text().toStdString();
+                }
+            }
 }

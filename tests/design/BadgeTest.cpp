@@ -1,9 +1,11 @@
 #include "design/BCAccessible.h"
 #include "design/BCBadge.h"
+#include "design/BCComponentKit.h"
 #include "support/ui/ViewFixture.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,41 +169,51 @@ TEST_F(BadgeTest, ABadgeMeasuresAgainWhateverChangesItsText) {
     }
 }
 
-// A text that holds on one line draws where the wrapped drawing puts it: a text ending in a
-// space (which a wrapped line drops, and which the badge draws wrapped) shows the same pixels.
-TEST_F(BadgeTest, AOneLineTextDrawsWhereTheWrappedTextDraws) {
-    struct Row {
-        const char* text;
-        const char* symbol;
-        bool compact;
-    };
-    const Row rows[] = {
-        {"Fits", "checkmark", true},
-        {"Not going", "minus.circle.fill", false},
-        {"6/8 · 2 short", "", true},
-        {"מתאים", "", false},
-        {"Guest", "person.badge.plus", false},
-    };
+// A text that holds on one line draws as the wrapped drawing of it draws, centred in the pill:
+// the same pill without its text, with the text drawn over it wrapped into the text's box.
+TEST_F(BadgeTest, AOneLineTextDrawsAsTheWrappedTextDraws) {
+    const char* texts[] = {"Fits", "Not going", "6/8 \u00b7 2 short", "\u05de\u05ea\u05d0\u05d9\u05dd",
+                           "Bump \U0001F3D0", "M"};
     for (const char* appearance : {"light", "dark"})
         for (const int ratio : {1, 2})
-            for (const Row& r : rows) {
-                SCOPED_TRACE(std::string(r.text) + " " + appearance + " at " + std::to_string(ratio) + "x");
-                BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
-                const auto picture = [&](const QString& text, int extra) {
-                    BCBadge badge(text, QString::fromLatin1(r.symbol), Tone::success, r.compact);
-                    badge.resize(badge.sizeHint() + QSize(extra, 0));
-                    QImage image(badge.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(ratio);
-                    image.fill(Qt::transparent);
-                    badge.render(&image);
-                    return image;
-                };
-                const QString text = QString::fromUtf8(r.text);
-                for (const int extra : {0, 7}) {
-                    const QImage kept = picture(text, extra);
-                    EXPECT_TRUE(kept == picture(text + QLatin1Char(' '), extra)) << "wider by " << extra;
+            for (const bool compact : {false, true})
+                for (const char* text : texts) {
+                    SCOPED_TRACE(std::string(text) + " " + appearance + (compact ? " compact" : "") + " at " +
+                                 std::to_string(ratio) + "x");
+                    BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(appearance));
+                    BCBadge badge(QString::fromUtf8(text), QString(), Tone::success, compact);
+                    // Its own width, wider, and as narrow as it goes (where more words wrap).
+                    for (const int width : {badge.sizeHint().width(), badge.sizeHint().width() + 7,
+                                            badge.sizeHint().width() + 30, badge.minimumSizeHint().width()}) {
+                        badge.resize(width, badge.heightForWidth(width));
+                        BCBadge blank(QString(), QString(), Tone::success, compact);
+                        blank.resize(badge.size());
+                        const auto picture = [&](QWidget& w) {
+                            QImage image(w.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                            image.setDevicePixelRatio(ratio);
+                            image.fill(Qt::transparent);
+                            w.render(&image);
+                            return image;
+                        };
+                        QImage expected = picture(blank);
+                        {
+                            QPainter p(&expected);
+                            QFont font = BC::Typography::caption();
+                            font.setWeight(QFont::DemiBold);
+                            const QFontMetricsF fm(font);
+                            const double room = width - 2 * badge.horizontalPadding();
+                            const QRectF br =
+                                fm.boundingRect(QRectF(0, 0, std::max(1.0, room), 1e6), Qt::TextWordWrap, badge.text());
+                            const QSizeF t(std::min(br.width(), room), std::max(br.height(), fm.height()));
+                            const QPointF centre = QRectF(badge.rect()).center();
+                            p.setFont(font);
+                            p.setPen(BCKit::color(&badge, badge.foregroundToken()));
+                            p.drawText(QRectF(centre.x() - t.width() / 2, centre.y() - t.height() / 2, t.width(), t.height()),
+                                       Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignVCenter, badge.text());
+                        }
+                        EXPECT_TRUE(picture(badge) == expected) << "at a width of " << width;
+                    }
                 }
-            }
     BCEnvironment::instance().setPreferredAppearance(QString());
 }
 

@@ -1,6 +1,8 @@
 // 30 compact player cards and one full card with 12 facet rows, built and painted offscreen,
 // against the same texts as plain QLabels in a layout. Read the counters "compact30/plain"
-// and "full12/plain".
+// and "full12/plain": the same cards come back at every repetition, as a list shown again
+// does. "compact30first/plain" shows 30 cards never drawn before at every repetition (each
+// player's name is new), as a list opened on other players does.
 #include "playercards/BenchmarkValueText.h"
 #include "playercards/ui/PlayerCardArt.h"
 
@@ -100,6 +102,38 @@ void BM_Compact30(benchmark::State& state) {
     state.counters["compact30/plain"] = plainNanos ? double(viewNanos) / double(plainNanos) : 0;
 }
 BENCHMARK(BM_Compact30)->Unit(benchmark::kMillisecond);
+
+void BM_Compact30FirstDraw(benchmark::State& state) {
+    QImage image(PlayerCardArt::cardWidth, 700, QImage::Format_ARGB32_Premultiplied);
+    qint64 viewNanos = 0;
+    qint64 plainNanos = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        QList<PlayerCardArt::Inputs> cards;
+        for (int i = 0; i < 30; ++i) {
+            cards.append(benchCard(6, true, i));
+            cards.last().player.name = QStringLiteral("Player Number %1").arg(shown++);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& in : cards) {
+            PlayerCardArt art(in);
+            image.fill(Qt::transparent);
+            paintCard(art, image);
+        }
+        viewNanos += timer.nsecsElapsed();
+        timer.restart();
+        for (const auto& in : cards) {
+            std::unique_ptr<QWidget> plain(plainCard(in));
+            plain->adjustSize();
+            image.fill(Qt::transparent);
+            paintCard(*plain, image);
+        }
+        plainNanos += timer.nsecsElapsed();
+    }
+    state.counters["compact30first/plain"] = plainNanos ? double(viewNanos) / double(plainNanos) : 0;
+}
+BENCHMARK(BM_Compact30FirstDraw)->Unit(benchmark::kMillisecond);
 
 void BM_Full12(benchmark::State& state) {
     const PlayerCardArt::Inputs in = benchCard(12, false, 3);

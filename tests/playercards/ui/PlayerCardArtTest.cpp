@@ -295,6 +295,37 @@ QImage artGrab(const PlayerCardArt::Inputs& in, double dpr) {
     return image;
 }
 
+// The card drawn at `at` into a larger image of another colour, as a card placed inside a window.
+QImage artGrabAt(const PlayerCardArt::Inputs& in, double dpr, QPoint at) {
+    PlayerCardArt art(in);
+    QImage image((art.size() + QSize(2 * at.x(), 2 * at.y())) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(0xf2, 0xee, 0xe4));
+    art.render(&image, at, QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// How two grabs of one size differ: how many pixels, by how much at most, and where.
+std::string artDifference(const QImage& a, const QImage& b) {
+    int count = 0;
+    int most = 0;
+    QRect where;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (p == q)
+                continue;
+            ++count;
+            where |= QRect(x, y, 1, 1);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return std::to_string(count) + " pixels differ, by up to " + std::to_string(most) + ", within " +
+           std::to_string(where.width()) + "x" + std::to_string(where.height()) + " at " + std::to_string(where.x()) +
+           "," + std::to_string(where.y());
+}
+
 // A cover photo: a plain block of colour is enough to tell it from the watermark.
 QImage artCover() {
     QImage cover(120, 160, QImage::Format_ARGB32_Premultiplied);
@@ -417,6 +448,27 @@ TEST_F(PlayerCardArtTest, KeptTextsFollowWhatTheCardShows) {
     other = base;
     other.loadedCover = artCover();
     cards.append({"a cover", other});
+    other = base;
+    other.loadedCrest = artCover();
+    cards.append({"a crest", other});
+    other = base;
+    other.card.overall = 73;
+    cards.append({"another overall", other});
+    other = base;
+    other.card.sections[1].score = 65;
+    cards.append({"another facet score", other});
+    other = base;
+    other.showsScores = false;
+    cards.append({"scores hidden", other});
+    other = base;
+    other.benchmarks[0].direction = Direction::lower;
+    cards.append({"lower is better", other});
+    other = base;
+    other.benchmarks[0].unit = QStringLiteral("s");
+    cards.append({"another unit", other});
+    other = base;
+    other.card.sections[0].rows[0].fill = 0.3;
+    cards.append({"another bar", other});
     for (double dpr : {1.0, 2.0}) {
         for (const auto& [name, in] : cards)
             artGrab(in, dpr);
@@ -425,15 +477,20 @@ TEST_F(PlayerCardArtTest, KeptTextsFollowWhatTheCardShows) {
             PlayerCardArt::forgetKeptPlates();
             const QImage expected = artGrab(cards[i].second, dpr);
             PlayerCardArt::forgetKeptPlates();
-            EXPECT_NE(artGrab(base, dpr), expected);
-            EXPECT_EQ(artGrab(cards[i].second, dpr), expected);
-            EXPECT_EQ(artGrab(cards[i].second, dpr), expected);
+            // Another card drawn a few times before does not show through, however often the
+            // card itself is drawn.
+            for (int draw = 1; draw <= 3; ++draw)
+                EXPECT_NE(artGrab(base, dpr), expected) << "base, draw " << draw;
+            for (int draw = 1; draw <= 3; ++draw)
+                EXPECT_EQ(artGrab(cards[i].second, dpr), expected) << "draw " << draw;
         }
     }
 }
 
 // A card copied from its plate, with the rim from the plate where nothing of the player's
-// comes near the sides, shows the pixels of the card drawn part by part.
+// comes near the sides, shows the pixels of the card drawn part by part, at every draw, both
+// at the image's corner and placed inside a larger image as in a window (where the stripes
+// and gradients are not cut at the image's edge).
 TEST_F(PlayerCardArtTest, PlatesDrawWhatEveryPartDraws) {
     QList<std::pair<std::string, PlayerCardArt::Inputs>> cards;
     for (const PlayerCardColourway& colourway : PlayerCardColourway::all())
@@ -457,16 +514,21 @@ TEST_F(PlayerCardArtTest, PlatesDrawWhatEveryPartDraws) {
     other.loadedCover = artCover();
     cards.append({"a cover", other});
     for (double dpr : {1.0, 2.0})
-        for (const auto& [name, in] : cards) {
-            SCOPED_TRACE(name + " at " + std::to_string(dpr));
-            artGrab(in, dpr);
-            PlayerCardArt::setDrawsFromPlates(false);
-            const QImage expected = artGrab(in, dpr);
-            PlayerCardArt::setDrawsFromPlates(true);
-            PlayerCardArt::forgetKeptPlates();
-            EXPECT_EQ(artGrab(in, dpr), expected);
-            EXPECT_EQ(artGrab(in, dpr), expected);
-        }
+        for (const QPoint at : {QPoint(), QPoint(31, 17)})
+            for (const auto& [name, in] : cards) {
+                SCOPED_TRACE(name + " at " + std::to_string(dpr) + " placed at " + std::to_string(at.x()));
+                const auto grab = [&, &in = in] { return at.isNull() ? artGrab(in, dpr) : artGrabAt(in, dpr, at); };
+                grab();
+                PlayerCardArt::setDrawsFromPlates(false);
+                const QImage expected = grab();
+                PlayerCardArt::setDrawsFromPlates(true);
+                PlayerCardArt::forgetKeptPlates();
+                // The first draw after forgetting makes the plate; the later ones copy it.
+                for (int draw = 1; draw <= 4; ++draw) {
+                    const QImage drawn = grab();
+                    EXPECT_EQ(drawn, expected) << "draw " << draw << ": " << artDifference(drawn, expected);
+                }
+            }
 }
 
 TEST_F(PlayerCardArtTest, MyCardInputsFollowTheTeamSettings) {

@@ -137,8 +137,8 @@ void AttackDirectionsCourt::setMoving(std::optional<QString> id) {
     const bool ended = m_moving && !id;
     m_moving = std::move(id);
     if (ended) {
-        // The frames of the gesture were put together from layers: what stays on screen is
-        // drawn whole again, and the layers go.
+        // The frames of the gesture were drawn over a kept layer: what stays on screen is
+        // drawn whole again, and the layer goes.
         m_layers = Layers{};
         update();
     }
@@ -176,7 +176,7 @@ bool AttackDirectionsCourt::paintLayered(QPainter& painter, BCColorScheme scheme
             index = i;
     if (index < 0)
         return false;
-    // The layers are copied pixel for pixel: only onto a device that maps a point onto a
+    // The kept layer is copied pixel for pixel: only onto a device that maps a point onto a
     // whole number of pixels and places the court on whole pixels.
     const QTransform device = painter.deviceTransform();
     const qreal ratio = device.m11();
@@ -191,32 +191,24 @@ bool AttackDirectionsCourt::paintLayered(QPainter& painter, BCColorScheme scheme
     if (m_layers.index != index || m_layers.pixels != pixels || m_layers.ratio != ratio || m_layers.origin != at ||
         m_layers.side != s || m_layers.scheme != scheme || m_layers.selectedID != m_selectedID ||
         m_layers.others != others) {
-        const auto drawn = [&](qsizetype first, qsizetype end, bool withCourt) {
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            if (withCourt || first < end) {
-                QPainter layer(&image);
-                layer.translate(at);
-                if (withCourt)
-                    paintCourt(layer, s, scheme);
-                paintArrows(layer, s, m_directions.mid(first, end - first), m_selectedID, scheme, nullptr);
-            }
-            return image;
-        };
-        m_layers = Layers{std::move(others), index,
-                          m_selectedID,      pixels,
-                          ratio,             at,
-                          s,                 scheme,
-                          drawn(0, index, true), drawn(index + 1, m_directions.size(), false)};
+        QImage under(pixels, QImage::Format_ARGB32_Premultiplied);
+        under.setDevicePixelRatio(ratio);
+        under.fill(Qt::transparent);
+        QPainter layer(&under);
+        layer.translate(at);
+        paintCourt(layer, s, scheme);
+        paintArrows(layer, s, m_directions.mid(0, index), m_selectedID, scheme, nullptr);
+        layer.end();
+        m_layers = Layers{std::move(others), index, m_selectedID, pixels, ratio, at, s, scheme, std::move(under)};
     }
     painter.drawImage(QPointF(0, 0), m_layers.under);
     painter.save();
     painter.translate(at);
     paintArrows(painter, s, {m_directions[index]}, m_selectedID, scheme, nullptr);
+    // What lies over the carried arrow is drawn in place: a kept layer of it, put over the
+    // frame, blends its antialiased edges a level or two apart from drawing them there.
+    paintArrows(painter, s, m_directions.mid(index + 1), m_selectedID, scheme, &m_shafts);
     painter.restore();
-    if (index + 1 < m_directions.size())
-        painter.drawImage(QPointF(0, 0), m_layers.over);
     return true;
 }
 

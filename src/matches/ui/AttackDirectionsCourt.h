@@ -21,8 +21,8 @@ public:
     void setDirections(QList<MatchPlan::AttackDirection> directions, std::optional<QString> selectedID);
     const QList<MatchPlan::AttackDirection>& directions() const { return m_directions; }
     // The arrow a gesture is moving or drawing (none: no gesture). While one moves, what the
-    // court draws under it and over it is kept, and a frame draws only the moving arrow
-    // between the two; when the gesture ends, the whole court is drawn again.
+    // court draws under it is kept, and a frame copies that and draws the moving arrow and
+    // the arrows over it; when the gesture ends, the whole court is drawn again.
     void setMoving(std::optional<QString> id);
 
     // "Attack directions: 2 main, 1 secondary".
@@ -59,9 +59,8 @@ private:
     static void paintArrows(QPainter& painter, double side, const QList<MatchPlan::AttackDirection>& directions,
                             const std::optional<QString>& selectedID, BCColorScheme scheme, Shafts* shafts);
 
-    // What lies under the moving arrow (the court and the arrows before it) and over it (the
-    // arrows after it), each drawn once into a transparent image of the device's pixels, and
-    // what they were drawn for.
+    // What lies under the moving arrow (the court and the arrows before it), drawn once into
+    // a transparent image of the device's pixels, and what it was drawn for.
     struct Layers {
         QList<MatchPlan::AttackDirection> others;
         qsizetype index = -1;
@@ -72,9 +71,8 @@ private:
         double side = 0;
         BCColorScheme scheme = BCColorScheme::light;
         QImage under;
-        QImage over;
     };
-    // Draws a frame through the layers; false where they cannot stand in for the arrows
+    // Draws a frame over the kept layer; false where it cannot stand in for what it holds
     // (no gesture, or a device that is scaled or turned).
     bool paintLayered(QPainter& painter, BCColorScheme scheme);
 

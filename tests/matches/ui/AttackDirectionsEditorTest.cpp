@@ -332,21 +332,21 @@ TEST(AttackDirectionsEditorView, WhatADragLeavesOnScreenIsTheWholeCourt) {
 
 // The court as the editor's court paints itself, and as the pen draws the same arrows, each on
 // the window's colour on a screen of `ratio` pixels to a point.
-QImage onWindow(const AttackDirectionsCourt& court, int ratio) {
+QImage onWindowColour(const AttackDirectionsCourt& court, int ratio) {
     QImage image(court.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(court.palette().window().color());
     return image;
 }
 
-QImage courtDrawn(AttackDirectionsCourt& court, int ratio) {
-    QImage image = onWindow(court, ratio);
+QImage carriedCourtDrawn(AttackDirectionsCourt& court, int ratio) {
+    QImage image = onWindowColour(court, ratio);
     court.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
 }
 
-QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected, int ratio) {
-    QImage image = onWindow(court, ratio);
+QImage carriedPenDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected, int ratio) {
+    QImage image = onWindowColour(court, ratio);
     QPainter painter(&image);
     painter.translate(court.origin());
     AttackDirectionsCourt::paint(painter, court.side(), court.directions(), selected, &court);
@@ -355,13 +355,13 @@ QImage penDrawn(const AttackDirectionsCourt& court, const std::optional<QString>
 
 // How far two images of one size lie apart: the largest difference of a channel, and how many
 // pixels differ at all.
-struct Apart {
+struct ImagesApart {
     int most = 0;
     int pixels = 0;
 };
 
-Apart apart(const QImage& a, const QImage& b) {
-    Apart found;
+ImagesApart imagesApart(const QImage& a, const QImage& b) {
+    ImagesApart found;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
@@ -426,8 +426,8 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
             for (const Point& p : gesture.path) {
                 QTest::mouseMove(court, courtAt(p));
                 settle();
-                const Apart frame = apart(courtDrawn(*court, screen.ratio),
-                                          penDrawn(*court, editor.model().selectedID(), screen.ratio));
+                const ImagesApart frame = imagesApart(carriedCourtDrawn(*court, screen.ratio),
+                                          carriedPenDrawn(*court, editor.model().selectedID(), screen.ratio));
                 EXPECT_LE(frame.most, 1) << frame.pixels << " pixels differ";
             }
             QTest::mouseRelease(court, Qt::LeftButton, {}, courtAt(gesture.path.last()));
@@ -441,7 +441,7 @@ TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintSh
                 EXPECT_EQ(changed.front(), gesture.carried);
             else
                 EXPECT_EQ(editor.directions().size(), arrows.size() + 1);
-            EXPECT_TRUE(courtDrawn(*court, screen.ratio) == penDrawn(*court, editor.model().selectedID(), screen.ratio));
+            EXPECT_TRUE(carriedCourtDrawn(*court, screen.ratio) == carriedPenDrawn(*court, editor.model().selectedID(), screen.ratio));
         }
 }
 

@@ -131,12 +131,27 @@ QPointF AttackDirectionsCourt::origin() const {
     return QPointF((width() - s) / 2, (height() - s) / 2);
 }
 
+void AttackDirectionsCourt::setMoving(std::optional<QString> id) {
+    if (id == m_moving)
+        return;
+    const bool ended = m_moving && !id;
+    m_moving = std::move(id);
+    if (ended) {
+        // The frames of the gesture were drawn over a kept layer: what stays on screen is
+        // drawn whole again, and the layer goes.
+        m_layers = Layers{};
+        update();
+    }
+}
+
 void AttackDirectionsCourt::paintEvent(QPaintEvent* event) {
     const double s = side();
     if (s <= 0)
         return;
     QPainter painter(this);
     const auto scheme = BCEnvironment::instance().colorScheme(this);
+    if (m_moving && paintLayered(painter, scheme))
+        return;
     const QPointF at = origin();
     painter.translate(at);
     paintCourt(painter, s, scheme);
@@ -152,6 +167,49 @@ void AttackDirectionsCourt::paintEvent(QPaintEvent* event) {
         if (exposed.intersects(attackCourtArrowBounds(arrow, s).translated(at).toAlignedRect()))
             reaching << arrow;
     paintArrows(painter, s, reaching, m_selectedID, scheme, &m_shafts);
+}
+
+bool AttackDirectionsCourt::paintLayered(QPainter& painter, BCColorScheme scheme) {
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_directions.size() && index < 0; ++i)
+        if (m_directions[i].id == *m_moving)
+            index = i;
+    if (index < 0)
+        return false;
+    // The kept layer is copied pixel for pixel: only onto a device that maps a point onto a
+    // whole number of pixels and places the court on whole pixels.
+    const QTransform device = painter.deviceTransform();
+    const qreal ratio = device.m11();
+    if (device.type() > QTransform::TxScale || ratio != device.m22() || ratio < 1 || ratio != std::round(ratio) ||
+        device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return false;
+    const QSize pixels = size() * int(ratio);
+    const QPointF at = origin();
+    const double s = side();
+    QList<Arrow> others = m_directions;
+    others.removeAt(index);
+    if (m_layers.index != index || m_layers.pixels != pixels || m_layers.ratio != ratio || m_layers.origin != at ||
+        m_layers.side != s || m_layers.scheme != scheme || m_layers.selectedID != m_selectedID ||
+        m_layers.others != others) {
+        QImage under(pixels, QImage::Format_ARGB32_Premultiplied);
+        under.setDevicePixelRatio(ratio);
+        under.fill(Qt::transparent);
+        QPainter layer(&under);
+        layer.translate(at);
+        paintCourt(layer, s, scheme);
+        paintArrows(layer, s, m_directions.mid(0, index), m_selectedID, scheme, nullptr);
+        layer.end();
+        m_layers = Layers{std::move(others), index, m_selectedID, pixels, ratio, at, s, scheme, std::move(under)};
+    }
+    painter.drawImage(QPointF(0, 0), m_layers.under);
+    painter.save();
+    painter.translate(at);
+    paintArrows(painter, s, {m_directions[index]}, m_selectedID, scheme, nullptr);
+    // What lies over the carried arrow is drawn in place: a kept layer of it, put over the
+    // frame, blends its antialiased edges a level or two apart from drawing them there.
+    paintArrows(painter, s, m_directions.mid(index + 1), m_selectedID, scheme, &m_shafts);
+    painter.restore();
+    return true;
 }
 
 void AttackDirectionsCourt::paint(QPainter& painter, double side, const QList<Arrow>& directions,

@@ -6,6 +6,7 @@
 #include "matches/MatchPlan.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 #include <optional>
@@ -19,6 +20,10 @@ public:
 
     void setDirections(QList<MatchPlan::AttackDirection> directions, std::optional<QString> selectedID);
     const QList<MatchPlan::AttackDirection>& directions() const { return m_directions; }
+    // The arrow a gesture is moving or drawing (none: no gesture). While one moves, what the
+    // court draws under it is kept, and a frame copies that and draws the moving arrow and
+    // the arrows over it; when the gesture ends, the whole court is drawn again.
+    void setMoving(std::optional<QString> id);
 
     // "Attack directions: 2 main, 1 secondary".
     static QString summary(const QList<MatchPlan::AttackDirection>& directions);
@@ -54,9 +59,28 @@ private:
     static void paintArrows(QPainter& painter, double side, const QList<MatchPlan::AttackDirection>& directions,
                             const std::optional<QString>& selectedID, BCColorScheme scheme, Shafts* shafts);
 
+    // What lies under the moving arrow (the court and the arrows before it), drawn once into
+    // a transparent image of the device's pixels, and what it was drawn for.
+    struct Layers {
+        QList<MatchPlan::AttackDirection> others;
+        qsizetype index = -1;
+        std::optional<QString> selectedID;
+        QSize pixels;
+        qreal ratio = 0;
+        QPointF origin;
+        double side = 0;
+        BCColorScheme scheme = BCColorScheme::light;
+        QImage under;
+    };
+    // Draws a frame over the kept layer; false where it cannot stand in for what it holds
+    // (no gesture, or a device that is scaled or turned).
+    bool paintLayered(QPainter& painter, BCColorScheme scheme);
+
     QList<MatchPlan::AttackDirection> m_directions;
     std::optional<QString> m_selectedID;
     Shafts m_shafts;
+    std::optional<QString> m_moving;
+    Layers m_layers;
 };
 
 class AttackDirectionsLegend : public QWidget {

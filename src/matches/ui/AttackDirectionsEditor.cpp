@@ -98,7 +98,7 @@ QList<EditorArrow> DirectionsModel::displayedDirections() const {
     if (!draw || !longEnough(draw->from, draw->to))
         return m_directions;
     QList<EditorArrow> shown = m_directions;
-    shown.append(EditorArrow{QStringLiteral("draft"), draw->from, draw->to, newEmphasis()});
+    shown.append(EditorArrow{draftID(), draw->from, draw->to, newEmphasis()});
     return shown;
 }
 
@@ -267,6 +267,17 @@ void AttackDirectionsEditor::written(bool changed) {
 }
 
 void AttackDirectionsEditor::refresh() {
+    // The arrow the gesture carries: the court keeps the others still while it moves.
+    std::optional<QString> moving;
+    if (const auto& drag = m_model.drag()) {
+        if (const auto* move = std::get_if<DirectionsModel::Move>(&*drag))
+            moving = move->id;
+        else if (const auto* end = std::get_if<DirectionsModel::End>(&*drag))
+            moving = end->id;
+        else
+            moving = DirectionsModel::draftID();
+    }
+    m_court->setMoving(std::move(moving));
     m_court->setDirections(m_model.displayedDirections(), m_model.selectedID());
     const bool empty = m_model.directions().isEmpty();
     m_hint->setVisible(empty);

@@ -56,6 +56,8 @@ public:
     Arrow::Emphasis newEmphasis() const;
     // The list the court shows: while drawing a long enough stroke, with its preview.
     QList<Arrow> displayedDirections() const;
+    // The id of that preview.
+    static QString draftID() { return QStringLiteral("draft"); }
     bool atLimit() const { return m_directions.size() >= mostArrows; }
 
     // A view location (court view coordinates) as a court point: clamped onto the court,

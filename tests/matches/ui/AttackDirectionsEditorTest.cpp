@@ -5,9 +5,12 @@
 
 #include "design/BCAccessible.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
+#include "design/BrindleTokens.h"
 #include "matches/ui/AttackDirectionsCourt.h"
 #include "matches/ui/AttackDirectionsEditor.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -325,6 +328,121 @@ TEST(AttackDirectionsEditorView, WhatADragLeavesOnScreenIsTheWholeCourt) {
         return !whole.isNull();
     }));
     EXPECT_TRUE(afterDrags == whole);
+}
+
+// The court as the editor's court paints itself, and as the pen draws the same arrows, each on
+// the window's colour on a screen of `ratio` pixels to a point.
+QImage onWindowColour(const AttackDirectionsCourt& court, int ratio) {
+    QImage image(court.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(court.palette().window().color());
+    return image;
+}
+
+QImage carriedCourtDrawn(AttackDirectionsCourt& court, int ratio) {
+    QImage image = onWindowColour(court, ratio);
+    court.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+QImage carriedPenDrawn(const AttackDirectionsCourt& court, const std::optional<QString>& selected, int ratio) {
+    QImage image = onWindowColour(court, ratio);
+    QPainter painter(&image);
+    painter.translate(court.origin());
+    AttackDirectionsCourt::paint(painter, court.side(), court.directions(), selected, &court);
+    return image;
+}
+
+// How far two images of one size lie apart: the largest difference of a channel, and how many
+// pixels differ at all.
+struct ImagesApart {
+    int most = 0;
+    int pixels = 0;
+};
+
+ImagesApart imagesApart(const QImage& a, const QImage& b) {
+    ImagesApart found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (p == q)
+                continue;
+            ++found.pixels;
+            found.most = std::max({found.most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return found;
+}
+
+// While a gesture carries an arrow, the court keeps what lies under and over it: every frame
+// must show the arrows in their order (the carried one above those before it and below those
+// after it, its handles with it) as a whole paint shows them, to within one level of 255 on
+// the edges where kept layers meet; once the gesture ends the court is the whole paint again.
+TEST(AttackDirectionsEditorView, ACarriedArrowShowsAmongTheOthersAsAWholePaintShowsThem) {
+    // Crossing arrows of both styles, so that each one lies over some and under others.
+    QList<Arrow> arrows;
+    for (int i = 0; i < 10; ++i)
+        arrows << arrow(QString::number(i), {0.05 + 0.09 * i, 0.1 + 0.03 * i}, {0.95 - 0.09 * i, 0.85 - 0.02 * i},
+                        i % 3 == 0 ? Arrow::Emphasis::main : Arrow::Emphasis::secondary);
+    struct Gesture {
+        const char* what;
+        QString carried;     // the arrow the gesture must carry
+        bool selectedBefore; // its chip pressed first: the handles of a selected arrow take the pointer
+        Point from;
+        QList<Point> path;
+    };
+    const Gesture gestures[] = {
+        {"the first arrow moved", "0", false, {0.14, 0.175}, {{0.3, 0.5}, {0.45, 0.48}, {0.5, 0.52}}},
+        {"the last arrow moved", "9", false, {0.788, 0.4}, {{0.6, 0.4}, {0.5, 0.45}}},
+        {"a middle arrow re-aimed by its end", "4", true, {0.59, 0.77}, {{0.5, 0.6}, {0.2, 0.3}}},
+        {"a middle arrow re-aimed by its start", "6", true, {0.59, 0.28}, {{0.7, 0.5}, {0.9, 0.9}}},
+        {"a new arrow drawn over them all", "", false, {0.5, 0.02}, {{0.5, 0.3}, {0.3, 0.9}}},
+    };
+    struct Screen {
+        const char* scheme;
+        int ratio;
+    };
+    for (const Screen screen : {Screen{"light", 1}, Screen{"dark", 1}, Screen{"light", 2}, Screen{"dark", 2}})
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(std::string(gesture.what) + ", " + screen.scheme + " at " + std::to_string(screen.ratio) + "x");
+            testsupport::ui::resetEnvironment();
+            BCEnvironment::instance().setPreferredAppearance(QString::fromLatin1(screen.scheme));
+            AttackDirectionsEditor editor(arrows);
+            editor.resize(400, 560);
+            editor.show();
+            settle();
+            if (gesture.selectedBefore) {
+                find<BCButton>(&editor, "attackDirectionChip-" + gesture.carried)->click();
+                ASSERT_TRUE(waitFor([&] { return editor.model().selectedID() == gesture.carried; }));
+                settle();
+            }
+            auto* court = static_cast<AttackDirectionsCourt*>(find<QWidget>(&editor, "attackDirectionsEditor"));
+            const auto courtAt = [&](Point p) {
+                return (court->origin() + Arrow::viewPoint(p, court->side())).toPoint();
+            };
+            QTest::mousePress(court, Qt::LeftButton, {}, courtAt(gesture.from));
+            settle();
+            for (const Point& p : gesture.path) {
+                QTest::mouseMove(court, courtAt(p));
+                settle();
+                const ImagesApart frame = imagesApart(carriedCourtDrawn(*court, screen.ratio),
+                                          carriedPenDrawn(*court, editor.model().selectedID(), screen.ratio));
+                EXPECT_LE(frame.most, 1) << frame.pixels << " pixels differ";
+            }
+            QTest::mouseRelease(court, Qt::LeftButton, {}, courtAt(gesture.path.last()));
+            settle();
+            QStringList changed;
+            for (const Arrow& shown : editor.directions())
+                if (!arrows.contains(shown))
+                    changed << shown.id;
+            ASSERT_EQ(changed.size(), 1);
+            if (!gesture.carried.isEmpty())
+                EXPECT_EQ(changed.front(), gesture.carried);
+            else
+                EXPECT_EQ(editor.directions().size(), arrows.size() + 1);
+            EXPECT_TRUE(carriedCourtDrawn(*court, screen.ratio) == carriedPenDrawn(*court, editor.model().selectedID(), screen.ratio));
+        }
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST(ShapeStampsTest, WhereAStampWouldNotShowTheSamePixelsItPaintsNothing) {
         {"an empty box", Qt::transparent, QRectF(10, 10, 0, 30), {}, 1, QPainter::CompositionMode_SourceOver},
         {"a see-through base", QColor(255, 255, 255, 128), QRectF(10, 10, 40, 30), {}, 1,
          QPainter::CompositionMode_SourceOver},
-        {"an opaque base off whole pixels", backdrop, QRectF(10.5, 10, 40, 30), {}, 1, QPainter::CompositionMode_SourceOver},
+        {"an opaque base off whole pixels", backdrop, QRectF(10.25, 10, 40, 30), {}, 1, QPainter::CompositionMode_SourceOver},
         {"an opaque base, a box of part pixels", backdrop, QRectF(10, 10, 40.25, 30), {}, 1,
          QPainter::CompositionMode_SourceOver},
         {"an opaque base at part opacity", backdrop, QRectF(10, 10, 40, 30), {}, 0.5, QPainter::CompositionMode_SourceOver},

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,14 @@ BCShapeStamps::BCShapeStamps(int keptKiB) : m_pictures(keptKiB) {}
 BCShapeStamps& BCShapeStamps::shared() {
     static BCShapeStamps stamps(24 * 1024);
     return stamps;
+}
+
+QByteArray BCShapeStamps::name(char kind, const QColor& colour) {
+    const QRgb rgba = colour.rgba();
+    QByteArray what(1 + sizeof rgba, Qt::Uninitialized);
+    what[0] = kind;
+    std::memcpy(what.data() + 1, &rgba, sizeof rgba);
+    return what;
 }
 
 void BCShapeStamps::clear() {

@@ -34,6 +34,8 @@ public:
 
     // One process-wide set, for shapes that many widgets share.
     static BCShapeStamps& shared();
+    // A name for Look::what of a shape given by a kind of the caller's and a colour.
+    static QByteArray name(char kind, const QColor& colour);
 
     struct Look {
         // Everything the drawing depends on but the size of its box, where it lies within a

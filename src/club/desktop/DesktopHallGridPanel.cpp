@@ -15,7 +15,6 @@
 #include <QTimeZone>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace HallTimesText {
@@ -118,15 +117,6 @@ const QString& hallGridPanelElided(const QFont& font, const QString& text, doubl
 void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, const QString& text) {
     static BCTextLines lines{int(kHallGridPanelTextsKept)};
     lines.draw(p, r, flags, text);
-}
-
-// What a fill's stamp draws: its kind (a block, a free time's dashes) and colour.
-QByteArray hallGridPanelShape(char kind, const QColor& colour) {
-    const QRgb rgba = colour.rgba();
-    QByteArray what(1 + sizeof rgba, Qt::Uninitialized);
-    what[0] = kind;
-    std::memcpy(what.data() + 1, &rgba, sizeof rgba);
-    return what;
 }
 
 // The texts of a block, a free gap or a closed lane: a bold line above the middle, a regular
@@ -429,7 +419,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 };
                 // The dashes reach 0.6 past the outline.
                 if (!unclipped.contains(outline.adjusted(-0.6, -0.6, 0.6, 0.6)) ||
-                    !m_stamps.stamp(p, outline, {hallGridPanelShape('g', dashColour), Qt::transparent, true}, drawDashes))
+                    !m_stamps.stamp(p, outline, {BCShapeStamps::name('g', dashColour), Qt::transparent, true}, drawDashes))
                     drawDashes(p);
                 const bool clip = !captions.fitsInside(gap.rect);
                 if (clip) {
@@ -467,7 +457,7 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 const QColor fill = HallTimesText::surface(block.colour).resolve(scheme);
                 const auto drawFill = [&](QPainter& to) { to.fillPath(BC::roundedRect(block.rect, 8), fill); };
                 if (!unclipped.contains(block.rect) ||
-                    !m_stamps.stamp(p, block.rect, {hallGridPanelShape('b', fill), Qt::transparent, true}, drawFill))
+                    !m_stamps.stamp(p, block.rect, {BCShapeStamps::name('b', fill), Qt::transparent, true}, drawFill))
                     drawFill(p);
                 if (m_selection == block.slotID) {
                     p.setPen(QPen(C::tint.resolve(scheme), 2));

@@ -16,8 +16,6 @@
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -38,15 +36,6 @@ struct DesktopGridElidedKey {
     bool operator==(const DesktopGridElidedKey&) const = default;
 };
 size_t qHash(const DesktopGridElidedKey& key, size_t seed) { return qHashMulti(seed, key.font, key.text, key.width); }
-
-// What a cell's shape stamp draws: its kind and colour.
-QByteArray desktopGridShapeLook(char kind, const QColor& colour) {
-    const QRgb rgba = colour.rgba();
-    QByteArray what(1 + sizeof rgba, Qt::Uninitialized);
-    what[0] = kind;
-    std::memcpy(what.data() + 1, &rgba, sizeof rgba);
-    return what;
-}
 
 } // namespace
 
@@ -393,14 +382,14 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             // A fill, or a 2-point stroke (which the pen makes one fill of), stamped on nothing.
             p.setOpacity(cell.opacity);
             if (fill.isValid())
-                m_texts->shapes.paint(p, box, {desktopGridShapeLook('f', fill)}, [&box, &fill](QPainter& to) {
+                m_texts->shapes.paint(p, box, {BCShapeStamps::name('f', fill)}, [&box, &fill](QPainter& to) {
                     to.setPen(Qt::NoPen);
                     to.setBrush(fill);
                     to.drawPath(BC::roundedRect(box, 6));
                 });
             if (cell.border == Cell::Border::highlight) {
                 const QColor line = BC::Colors::actionSolid.resolve(scheme);
-                m_texts->shapes.paint(p, box, {desktopGridShapeLook('h', line)}, [&box, &line](QPainter& to) {
+                m_texts->shapes.paint(p, box, {BCShapeStamps::name('h', line)}, [&box, &line](QPainter& to) {
                     to.setPen(QPen(line, 2));
                     to.setBrush(Qt::NoBrush);
                     to.drawPath(BC::roundedRect(box.adjusted(1, 1, -1, -1), 5));

@@ -119,66 +119,6 @@ void hallGridPanelDrawText(QPainter& p, const QRectF& r, Qt::Alignment flags, co
     lines.draw(p, r, flags, text);
 }
 
-// One paint's fills of a path in one colour: each is drawn once into a picture per shape,
-// colour and place within a pixel, and copied wherever the same shape comes again. One fill
-// drawn onto nothing and then laid over the panel makes the same pixels as the fill itself.
-// Only where the device transform is a move by whole pixels, and inside `safe`, where the
-// panel's rounded clip covers whole pixels (the copies go without it).
-class HallGridPanelFills {
-public:
-    HallGridPanelFills(const QTransform& device, const QRectF& safe)
-        : m_offset(device.dx(), device.dy()), m_safe(safe),
-          m_enabled(device.type() <= QTransform::TxTranslate && device.dx() == std::round(device.dx()) &&
-                    device.dy() == std::round(device.dy())) {}
-
-    // `kind` and `size` name the shape (the same kind and size: the same path but for where it lies).
-    void fill(QPainter& p, const QPainterPath& path, int kind, const QSizeF& size, const QColor& colour) {
-        const QRectF bounds = path.controlPointRect();
-        if (!m_enabled || !m_safe.contains(bounds)) {
-            p.fillPath(path, colour);
-            return;
-        }
-        const QPointF device = bounds.topLeft() + m_offset;
-        const QPointF whole(std::floor(device.x()) - 2, std::floor(device.y()) - 2);
-        const Key key{kind, size.width(), size.height(), colour.rgba(), device.x() - std::floor(device.x()),
-                      device.y() - std::floor(device.y())};
-        auto it = m_pictures.find(key);
-        if (it == m_pictures.end()) {
-            QImage picture(QSize(int(std::ceil(bounds.width())) + 5, int(std::ceil(bounds.height())) + 5),
-                           QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(m_offset - whole);
-            painter.fillPath(path, colour);
-            painter.end();
-            it = m_pictures.insert(key, picture);
-        }
-        p.save();
-        p.setClipping(false);
-        p.drawImage(whole - m_offset, *it);
-        p.restore();
-    }
-
-private:
-    struct Key {
-        int kind;
-        double width;
-        double height;
-        QRgb colour;
-        double x; // where in its device pixel the shape starts
-        double y;
-        bool operator==(const Key&) const = default;
-    };
-    friend size_t qHash(const Key& key, size_t seed) {
-        return qHashMulti(seed, key.kind, key.width, key.height, key.colour, key.x, key.y);
-    }
-    QPointF m_offset;
-    QRectF m_safe;
-    bool m_enabled;
-    QHash<Key, QImage> m_pictures;
-};
-
 // The texts of a block, a free gap or a closed lane: a bold line above the middle, a regular
 // one below, both inside `rect` less 8 points at each side.
 struct HallGridPanelTwoLines {
@@ -398,8 +338,10 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
             b.drawLines(laneHourLines(1));
         }
     }
-    // Inside the frame less its rounded corners' squares, the clip covers whole pixels.
-    HallGridPanelFills fills(device, QRectF(rect()).adjusted(2, 14, -2, -14));
+    // Block fills and free times' dashes are one fill each: stamped on nothing where the same
+    // shape comes again. Inside the frame less its rounded corners' squares the clip covers
+    // whole pixels, so stamps there go without it; elsewhere the fills are drawn in place.
+    const QRectF unclipped = QRectF(rect()).adjusted(2, 14, -2, -14);
     const LaneRow* lastLane = layout.days.isEmpty() || layout.days.last().lanes.isEmpty()
                                   ? nullptr
                                   : &layout.days.last().lanes.last();
@@ -464,14 +406,21 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
                 if (gap.rect.width() <= 0)
                     continue;
                 const QRectF outline = gap.rect.adjusted(0.6, 0.6, -0.6, -0.6);
-                QPainterPath& dashes = gapOutlines[qMakePair(outline.width(), outline.height())];
-                if (dashes.isEmpty()) {
-                    QPainterPathStroker stroker;
-                    stroker.setWidth(1.2);
-                    stroker.setDashPattern({4 / 1.2, 3 / 1.2});
-                    dashes = stroker.createStroke(BC::roundedRect(QRectF(QPointF(), outline.size()), 8));
-                }
-                fills.fill(p, dashes.translated(outline.topLeft()), 1, outline.size(), C::textTertiary.resolve(scheme));
+                const QColor dashColour = C::textTertiary.resolve(scheme);
+                const auto drawDashes = [&](QPainter& to) {
+                    QPainterPath& dashes = gapOutlines[qMakePair(outline.width(), outline.height())];
+                    if (dashes.isEmpty()) {
+                        QPainterPathStroker stroker;
+                        stroker.setWidth(1.2);
+                        stroker.setDashPattern({4 / 1.2, 3 / 1.2});
+                        dashes = stroker.createStroke(BC::roundedRect(QRectF(QPointF(), outline.size()), 8));
+                    }
+                    to.fillPath(dashes.translated(outline.topLeft()), dashColour);
+                };
+                // The dashes reach 0.6 past the outline.
+                if (!unclipped.contains(outline.adjusted(-0.6, -0.6, 0.6, 0.6)) ||
+                    !m_stamps.stamp(p, outline, {BCShapeStamps::name('g', dashColour), Qt::transparent, true}, drawDashes))
+                    drawDashes(p);
                 const bool clip = !captions.fitsInside(gap.rect);
                 if (clip) {
                     p.save();
@@ -505,8 +454,11 @@ void DesktopHallGridPanel::paintEvent(QPaintEvent*) {
             for (const Block& block : lane.blocks) {
                 if (block.rect.width() <= 0)
                     continue;
-                const QPainterPath path = BC::roundedRect(block.rect, 8);
-                fills.fill(p, path, 0, block.rect.size(), HallTimesText::surface(block.colour).resolve(scheme));
+                const QColor fill = HallTimesText::surface(block.colour).resolve(scheme);
+                const auto drawFill = [&](QPainter& to) { to.fillPath(BC::roundedRect(block.rect, 8), fill); };
+                if (!unclipped.contains(block.rect) ||
+                    !m_stamps.stamp(p, block.rect, {BCShapeStamps::name('b', fill), Qt::transparent, true}, drawFill))
+                    drawFill(p);
                 if (m_selection == block.slotID) {
                     p.setPen(QPen(C::tint.resolve(scheme), 2));
                     p.setBrush(Qt::NoBrush);

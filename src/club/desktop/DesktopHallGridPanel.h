@@ -4,6 +4,7 @@
 // and closed lanes hatched. Clicking a hall time selects it. Drawn in one paint pass from
 // a layout computed once per grid and width.
 #include "club/HallGrid.h"
+#include "design/BCShapeStamps.h"
 #include "design/BrindleTokens.h"
 
 #include <QRectF>
@@ -91,6 +92,7 @@ private:
     std::optional<QString> m_selection;
     mutable Layout m_layout;
     mutable double m_layoutWidth = -1; // the width m_layout is for
+    BCShapeStamps m_stamps{2048};      // block fills and free times' dashes, a few shapes each
 };
 
 // The "Closed" badge of the closure list.

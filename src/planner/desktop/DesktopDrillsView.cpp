@@ -7,6 +7,7 @@
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
+#include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
@@ -17,7 +18,6 @@
 #include "planner/desktop/DrillCastList.h"
 #include "planner/desktop/DrillDiagram.h"
 #include "planner/desktop/FitBadge.h"
-#include "planner/desktop/PixmapStamp.h"
 #include "planner/desktop/PlannerTasks.h"
 #include "planner/store/DrillLibraryStore.h"
 #include "planner/store/TrainingPlannerStore.h"
@@ -282,13 +282,14 @@ void DesktopDrillCard::paintEvent(QPaintEvent*) {
     };
     const QWidget* below = parentWidget();
     const QBrush fill = below && below->autoFillBackground() ? below->palette().brush(below->backgroundRole()) : QBrush();
-    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity()) {
+    if (fill.style() != Qt::SolidPattern || !fill.transform().isIdentity() || fill.color().alpha() != 255) {
         draw(painter);
         return;
     }
     const QByteArray key =
         QByteArrayLiteral("drill-card") + QByteArray::number(border.rgba64(), 16) + (m_selected ? "s" : "");
-    if (!pixmapstamp::paint(painter, size(), fill.color(), key, draw))
+    BCShapeStamps& stamps = BCShapeStamps::shared();
+    if (!stamps.paint(painter, QRectF(rect()), {key, fill.color()}, draw))
         return;
     // The band across the top, with the diagram over the outline and backdrop, is one
     // picture too, kept per drawing; the diagram then paints nothing of its own.
@@ -301,7 +302,7 @@ void DesktopDrillCard::paintEvent(QPaintEvent*) {
                                '/' + QByteArray::number(diagram.x()) + ',' + QByteArray::number(diagram.y()) + ',' +
                                QByteArray::number(diagram.width()) + 'x' + QByteArray::number(diagram.height()) +
                                '\x1f' + m_diagram->drawingKey();
-    const bool copied = pixmapstamp::copy(painter, band, fill.color(), bandKey, [&](QPainter& into) {
+    const bool copied = stamps.stamp(painter, QRectF(QPointF(), band), {bandKey, fill.color()}, [&](QPainter& into) {
         draw(into);
         into.save();
         into.setClipRect(diagram);

@@ -6,6 +6,7 @@
 #include "design/BCAccessible.h"
 #include "design/BCEnvironment.h"
 #include "design/BCPaint.h"
+#include "design/BCShapeStamps.h"
 #include "design/BCTextLabel.h"
 #include "design/BCTextLines.h"
 
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -45,6 +45,8 @@ size_t qHash(const DesktopGridElidedKey& key, size_t seed) { return qHashMulti(s
 struct DesktopResultsGrid::Texts {
     BCTextLines lines;
     QHash<DesktopGridElidedKey, QString> elided;
+    // The cells' fills and borders: a few sizes, looks and opacities for the whole grid.
+    BCShapeStamps shapes{1024};
 
     // One line of plain text (no breaks, tabs or mnemonics) into `r`, centred or at the left
     // and centred vertically, with the same pixels as QPainter::drawText(r, flags, text).
@@ -59,75 +61,6 @@ struct DesktopResultsGrid::Texts {
     }
 };
 
-namespace {
-
-// One paint's cell shapes: the cells share a few sizes, fills and borders, so each shape is
-// drawn once into a picture, onto nothing, per look and place within a device pixel, and
-// copied wherever it comes again. One fill drawn onto nothing and laid over the grid makes
-// the same pixels as the fill itself. Only where the device scales by one or two and moves
-// without turning; elsewhere each shape is drawn.
-class DesktopGridShapes {
-public:
-    explicit DesktopGridShapes(const QTransform& device)
-        : m_device(device), m_scale(device.m11()),
-          m_enabled(device.type() <= QTransform::TxScale && device.m11() == device.m22() &&
-                    (device.m11() == 1 || device.m11() == 2)) {}
-
-    // `kind` names how `draw` paints the shape within `area` (the same kind and area size: the
-    // same shape but for where it lies); `look` is its colour and opacity.
-    void draw(QPainter& p, int kind, const QRectF& area, QRgb look, double opacity, const std::function<void(QPainter&)>& paint) {
-        if (!m_enabled) {
-            p.save();
-            p.setOpacity(opacity);
-            paint(p);
-            p.restore();
-            return;
-        }
-        const QRectF device = m_device.mapRect(area);
-        const QPoint whole(int(std::floor(device.x())) - 2, int(std::floor(device.y())) - 2);
-        const Key key{kind, area.width(), area.height(), look, opacity, device.x() - std::floor(device.x()),
-                      device.y() - std::floor(device.y())};
-        auto it = m_pictures.constFind(key);
-        if (it == m_pictures.cend()) {
-            QImage picture(QSize(int(std::ceil(device.width())) + 5, int(std::ceil(device.height())) + 5),
-                           QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setTransform(m_device * QTransform::fromTranslate(-whole.x(), -whole.y()));
-            painter.setOpacity(opacity);
-            paint(painter);
-            painter.end();
-            it = m_pictures.insert(key, picture);
-        }
-        const QPointF at = m_device.inverted().map(QPointF(whole));
-        p.save();
-        p.setOpacity(1);
-        p.drawImage(QRectF(at, QSizeF(it->size()) / m_scale), *it, QRectF(it->rect()));
-        p.restore();
-    }
-
-private:
-    struct Key {
-        int kind;
-        double width;
-        double height;
-        QRgb look;
-        double opacity;
-        double x; // where in its device pixel the area starts
-        double y;
-        bool operator==(const Key&) const = default;
-    };
-    friend size_t qHash(const Key& key, size_t seed) {
-        return qHashMulti(seed, key.kind, key.width, key.height, key.look, key.opacity, key.x, key.y);
-    }
-    QTransform m_device;
-    double m_scale;
-    bool m_enabled;
-    QHash<Key, QImage> m_pictures;
-};
-
-} // namespace
 
 // ---- Match row -------------------------------------------------------------------------
 
@@ -412,8 +345,6 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
     const QFont body = BC::Typography::body();
     const QFont smallCaption = BC::Typography::caption();
     const QFont resultFonts[2] = {desktopGridResultFont(false), desktopGridResultFont(true)};
-    DesktopGridShapes shapes(p.deviceTransform());
-    enum DesktopGridShape { fillShape, highlightShape };
     for (int r = 0; r < m_cells.size(); ++r) {
         const Header& h = m_headers.at(r);
         const QRect nameBox(kGridPadding, cellRect(r, 0).y(), m_nameWidth, m_cell.height());
@@ -448,15 +379,17 @@ void DesktopResultsGrid::paintEvent(QPaintEvent*) {
             case Cell::Fill::none:
                 break;
             }
+            // A fill, or a 2-point stroke (which the pen makes one fill of), stamped on nothing.
+            p.setOpacity(cell.opacity);
             if (fill.isValid())
-                shapes.draw(p, fillShape, box, fill.rgba(), cell.opacity, [&box, &fill](QPainter& to) {
+                m_texts->shapes.paint(p, box, {BCShapeStamps::name('f', fill)}, [&box, &fill](QPainter& to) {
                     to.setPen(Qt::NoPen);
                     to.setBrush(fill);
                     to.drawPath(BC::roundedRect(box, 6));
                 });
             if (cell.border == Cell::Border::highlight) {
                 const QColor line = BC::Colors::actionSolid.resolve(scheme);
-                shapes.draw(p, highlightShape, box, line.rgba(), cell.opacity, [&box, &line](QPainter& to) {
+                m_texts->shapes.paint(p, box, {BCShapeStamps::name('h', line)}, [&box, &line](QPainter& to) {
                     to.setPen(QPen(line, 2));
                     to.setBrush(Qt::NoBrush);
                     to.drawPath(BC::roundedRect(box.adjusted(1, 1, -1, -1), 5));

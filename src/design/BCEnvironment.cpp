@@ -95,7 +95,14 @@ void BCEnvironment::useSettings(std::unique_ptr<QSettings> settings) {
 }
 
 BCColorScheme BCEnvironment::colorScheme(const QWidget* widget) const {
+    static const QByteArray key(kSchemeOverride);
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        // Asked at every colour lookup, up the whole chain: look at the names set on each
+        // widget first, which skips the search through its class's declared properties
+        // (none of which can carry a dotted name).
+        const QList<QByteArray> names = w->dynamicPropertyNames();
+        if (names.isEmpty() || !names.contains(key))
+            continue;
         const QVariant forced = w->property(kSchemeOverride);
         if (forced.isValid())
             return forced.toString() == QLatin1String("dark") ? BCColorScheme::dark : BCColorScheme::light;

@@ -1,11 +1,14 @@
 #include "design/BCTextLabel.h"
 
 #include "design/BCComponentKit.h"
+#include "design/BCTextLines.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,8 @@ BCTextLabel::BCTextLabel(const QString& text, FontFunction font, BCColor color, 
     BCKit::onTypeSizeChanged(this, [this] { refreshFont(); });
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, [this] { applyColor(); });
 }
+
+BCTextLabel::~BCTextLabel() = default;
 
 bool BCTextLabel::applyColor() {
     const QColor c = resolvedColor();
@@ -256,7 +261,8 @@ void BCTextLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     if (!breaksWordsAt(width())) {
-        QLabel::paintEvent(event);
+        if (!paintKeptLine())
+            QLabel::paintEvent(event);
         return;
     }
     const QRect area = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
@@ -269,4 +275,34 @@ void BCTextLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     layout.draw(&p, QPointF(area.left(), std::max<double>(area.top(), top)));
+}
+
+bool BCTextLabel::paintKeptLine() {
+    // What QLabel paints as a plain text through the style's item text: no frame, indent,
+    // mnemonic, justification, selection or style sheet, and enabled (a disabled text may
+    // be etched). A style sheet's style would pick its own palette.
+    const QString shown = text();
+    if (shown.isEmpty() || !isEnabled() || textFormat() != Qt::PlainText || frameShape() != QFrame::NoFrame ||
+        indent() > 0 || buddy() || (alignment() & Qt::AlignJustify) ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        !BCTextLines::isPlainLine(shown, font()) || style()->inherits("QStyleSheetStyle")) {
+        return false;
+    }
+    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QPainter p(this);
+    KeptLineKey key{p.font(), logicalDpiY(), shown, direction, wordWrap() ? double(std::max(0, area.width())) : double(0x01000000)};
+    if (!m_keptLine || !(key == m_keptLineKey)) {
+        m_keptLine.reset(BCTextLines::layOut(shown, key.font, direction, key.lineWidth));
+        m_keptLineKey = std::move(key);
+    }
+    if (m_keptLine->lineCount() != 1) {
+        p.end();
+        return false;
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    p.setPen(QPen(option.palette.brush(foregroundRole()), p.pen().widthF()));
+    BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *m_keptLine);
+    return true;
 }

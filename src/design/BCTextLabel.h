@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTextLayout;
@@ -17,6 +18,7 @@ public:
     using FontFunction = std::function<QFont()>;
 
     BCTextLabel(const QString& text, FontFunction font, BCColor color, QWidget* parent = nullptr);
+    ~BCTextLabel() override;
 
     void setColorToken(BCColor color);
     BCColor colorToken() const { return m_color; }
@@ -45,6 +47,9 @@ private:
     void refreshFont();
     // Puts the token's colour for the scheme in effect into the palette; true when it changed.
     bool applyColor();
+    // Draws a text that QLabel would draw as one plain line from the layout kept for it
+    // (shaping it again at every paint was most of a repaint); false where QLabel paints.
+    bool paintKeptLine();
     // The text laid out in `width`, breaking inside words where one is wider; its height.
     double layOutBreakingWords(QTextLayout& layout, double width) const;
     // True when QLabel measures the text as one plain block inside the margins, with no
@@ -106,4 +111,15 @@ private:
     };
     mutable MeasuredHeight m_heights[4];
     mutable int m_nextHeight = 0;
+    // The one-line layout paintKeptLine() draws, and what it was made for.
+    struct KeptLineKey {
+        QFont font;
+        int dpi = 0; // fonts compare equal across devices of another resolution
+        QString text;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        double lineWidth = 0;
+        bool operator==(const KeptLineKey&) const = default;
+    };
+    KeptLineKey m_keptLineKey;
+    std::unique_ptr<QTextLayout> m_keptLine;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 BCTextLines::BCTextLines(int kept) : m_layouts(kept) {}
 
@@ -20,7 +21,8 @@ bool BCTextLines::isPlainLine(const QString& text, const QFont& font) {
     return true;
 }
 
-QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
+QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                                 double lineWidth) {
     auto* layout = new QTextLayout(text, font);
     QTextOption option;
     option.setTextDirection(direction);
@@ -29,9 +31,10 @@ QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::Lay
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(0.0, lineWidth));
+        line.setPosition(QPointF(0, 0));
+    }
     layout->endLayout();
     return layout;
 }
@@ -39,7 +42,8 @@ QTextLayout* BCTextLines::layOut(const QString& text, const QFont& font, Qt::Lay
 void BCTextLines::drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout) {
     if (layout.lineCount() == 0)
         return;
-    const bool centred = flags & Qt::AlignHCenter;
+    const bool right = flags & Qt::AlignRight;
+    const bool centred = !right && (flags & Qt::AlignHCenter);
     const QTextLine line = layout.lineAt(0);
     const double height = line.ascent() + line.descent();
     const double width = line.naturalTextWidth();
@@ -48,13 +52,15 @@ void BCTextLines::drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, co
         yoff = r.height() - height;
     else if (flags & Qt::AlignVCenter)
         yoff = (r.height() - height) / 2;
-    const QRectF bounds(r.x() + (centred ? (r.width() - width) / 2 : 0), r.y() + yoff, width, height);
+    const QRectF bounds(r.x() + (right ? r.width() - width : centred ? (r.width() - width) / 2 : 0), r.y() + yoff,
+                        width, height);
     const bool clips = !r.contains(bounds);
     if (clips) {
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
     }
-    line.draw(&p, QPointF(r.x() + (centred ? (r.width() - line.horizontalAdvance()) / 2 : 0), r.y() + yoff));
+    const double advance = line.horizontalAdvance();
+    line.draw(&p, QPointF(r.x() + (right ? r.width() - advance : centred ? (r.width() - advance) / 2 : 0), r.y() + yoff));
     if (clips)
         p.restore();
 }

@@ -29,9 +29,11 @@ public:
     // The steps of draw(), for a view that keeps its layouts under a key of its own.
     // Whether `text` in `font` is a line draw() keeps (else it goes through drawText).
     static bool isPlainLine(const QString& text, const QFont& font);
-    // The one-line layout drawText makes of `text`.
-    static QTextLayout* layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction);
-    // Draws a layout from layOut() into `r` as draw() does.
+    // The one-line layout drawText makes of `text`; `lineWidth` the width drawText wraps at
+    // with Qt::TextWordWrap (more lines than one: the text does not fit it).
+    static QTextLayout* layOut(const QString& text, const QFont& font, Qt::LayoutDirection direction,
+                               double lineWidth = 0x01000000);
+    // Draws a layout from layOut() into `r` as draw() does (also at the right, Qt::AlignRight).
     static void drawLine(QPainter& p, const QRectF& r, Qt::Alignment flags, const QTextLayout& layout);
 
 private:

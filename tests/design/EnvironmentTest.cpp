@@ -127,6 +127,52 @@ TEST_F(EnvironmentTest, WidgetOverrideAndAccentTint) {
     EXPECT_EQ(main.palette().color(QPalette::Highlight), BC::Colors::actionSolid.resolve(BCColorScheme::light));
 }
 
+// The scheme a widget is drawn in comes from the nearest "bc.colorScheme" up its parents,
+// wherever it is set and whatever other properties the widgets on the way carry, and follows
+// the property as it is set, changed and taken away.
+TEST_F(EnvironmentTest, TheNearestSchemeOverrideUpTheParentsWins) {
+    struct Case {
+        const char* what;
+        int overrideAt; // 0 the widget itself, 1 its parent, 2 the top
+        bool otherProperties;
+        bool innerLight; // the parent says "light" too
+    };
+    const Case cases[] = {
+        {"on the widget", 0, false, false},
+        {"on the parent", 1, false, false},
+        {"on the top", 2, false, false},
+        {"on the top, other properties on the way", 2, true, false},
+        {"on the top, the parent light", 2, true, true},
+    };
+    auto& env = BCEnvironment::instance();
+    env.setPreferredAppearance(QStringLiteral("light"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget top;
+        auto* middle = new QWidget(&top);
+        auto* leaf = new QWidget(middle);
+        QWidget* chain[] = {leaf, middle, &top};
+        if (c.otherProperties)
+            for (QWidget* w : chain)
+                w->setProperty("bc.a11y.other", true);
+        if (c.innerLight)
+            middle->setProperty("bc.colorScheme", QStringLiteral("light"));
+        EXPECT_EQ(env.colorScheme(leaf), BCColorScheme::light);
+        chain[c.overrideAt]->setProperty("bc.colorScheme", QStringLiteral("dark"));
+        const bool shadowed = c.innerLight && c.overrideAt == 2;
+        EXPECT_EQ(env.colorScheme(leaf), shadowed ? BCColorScheme::light : BCColorScheme::dark);
+        EXPECT_EQ(env.colorScheme(&top), c.overrideAt == 2 ? BCColorScheme::dark : BCColorScheme::light);
+        chain[c.overrideAt]->setProperty("bc.colorScheme", QVariant());
+        EXPECT_EQ(env.colorScheme(leaf), BCColorScheme::light);
+        // Moved under another parent, a widget takes that parent's scheme.
+        QWidget dark;
+        dark.setProperty("bc.colorScheme", QStringLiteral("dark"));
+        leaf->setParent(&dark);
+        EXPECT_EQ(env.colorScheme(leaf), BCColorScheme::dark);
+    }
+    env.setPreferredAppearance(QString());
+}
+
 TEST_F(EnvironmentTest, PreferenceIsReadFromAndWrittenToSettings) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));

@@ -5,7 +5,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
 #include <QTest>
+#include <string_view>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -249,6 +251,119 @@ TEST_F(TextLabelTest, ALongWordBreaksOnlyInAColumnNarrowerThanIt) {
         }
     }
     BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// A label paints what a stock QLabel with the same text, font, colour and settings paints: at
+// its first paint, from what it kept at the next, and after its text, width or text size change.
+TEST_F(TextLabelTest, ALabelPaintsWhatAStockLabelPaints) {
+    struct Case {
+        const char* what;
+        QString text;
+        bool wrap;
+        QSize size;
+        std::function<void(QLabel&)> settings; // on both labels
+    };
+    const auto none = [](QLabel&) {};
+    const Case cases[] = {
+        {"one line", QStringLiteral("Serve receive"), true, QSize(200, 30), none},
+        {"centred", QStringLiteral("15 min"), true, QSize(120, 40), [](QLabel& l) { l.setAlignment(Qt::AlignCenter); }},
+        {"at the right, at the bottom", QStringLiteral("18:00"), false, QSize(90, 40),
+         [](QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignBottom); }},
+        {"margins", QStringLiteral("Hall 2"), false, QSize(120, 40),
+         [](QLabel& l) {
+             l.setContentsMargins(9, 3, 5, 2);
+             l.setMargin(2);
+         }},
+        {"narrower than its text, unwrapped", QStringLiteral("Supercalifragilistic drill"), false, QSize(70, 30), none},
+        {"wrapped onto lines", QStringLiteral("Serve receive in pairs, then rotate through every position"), true,
+         QSize(180, 200), none},
+        {"right to left", QString::fromUtf8("تمرين الإرسال"), true, QSize(160, 30), none},
+        {"right to left, at the left, absolute", QString::fromUtf8("تمرين الإرسال"), false, QSize(160, 30),
+         [](QLabel& l) { l.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter); }},
+        {"a line break", QStringLiteral("Serve\nreceive"), true, QSize(120, 60), none},
+        {"disabled", QStringLiteral("Serve receive"), true, QSize(200, 30), [](QLabel& l) { l.setEnabled(false); }},
+        {"struck out", QStringLiteral("Serve receive"), true, QSize(200, 30),
+         [](QLabel& l) {
+             QFont f = l.font();
+             f.setStrikeOut(true);
+             l.setFont(f);
+         }},
+    };
+    // The stock label takes the font and colours the design label ends up with, beside it in
+    // the same window.
+    const auto stockLike = [](const BCTextLabel& label, const Case& c) {
+        auto stock = std::make_unique<QLabel>(c.text, label.parentWidget());
+        stock->move(0, 300);
+        stock->setTextFormat(Qt::PlainText);
+        stock->setWordWrap(c.wrap);
+        stock->setAttribute(Qt::WA_TranslucentBackground);
+        c.settings(*stock);
+        stock->setFont(label.font());
+        stock->setPalette(label.palette());
+        stock->resize(c.size);
+        stock->show();
+        return stock;
+    };
+    // On white, at one and at two device pixels to a point.
+    const auto image = [](QWidget& w) {
+        QList<QImage> pictures;
+        for (const int dpr : {1, 2}) {
+            QImage one(w.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            one.setDevicePixelRatio(dpr);
+            one.fill(Qt::white);
+            w.render(&one);
+            pictures.append(one);
+        }
+        return pictures;
+    };
+    auto& env = BCEnvironment::instance();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility3}) {
+        env.setTypeSize(size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (size == BC::DynamicTypeSize::large ? "" : ", largest text"));
+            QWidget window;
+            window.resize(400, 600);
+            BCTextLabel label(c.text, &BC::Typography::body, BC::Colors::ink, &window);
+            label.setWordWrap(c.wrap);
+            label.setFontAdjustment([&c](QFont& f) {
+                if (std::string_view(c.what) == "struck out")
+                    f.setStrikeOut(true);
+            });
+            c.settings(label);
+            label.resize(c.size);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QList<QImage> first = image(label);
+            EXPECT_EQ(first, image(*stockLike(label, c)));
+            EXPECT_EQ(image(label), first) << "painted again";
+
+            label.setText(c.text + QStringLiteral(" 2"));
+            Case changed = c;
+            changed.text = c.text + QStringLiteral(" 2");
+            EXPECT_EQ(image(label), image(*stockLike(label, changed))) << "another text";
+
+            // Narrower, where no word breaks inside (there it breaks, which QLabel does not).
+            label.resize(c.size.width() / 2, c.size.height());
+            changed.size = QSize(c.size.width() / 2, c.size.height());
+            if (!label.breaksWordsAt(label.width()))
+                EXPECT_EQ(image(label), image(*stockLike(label, changed))) << "narrower";
+        }
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+    // The font follows a text size change: the label paints as a stock label in the new font.
+    QWidget window;
+    window.resize(400, 600);
+    BCTextLabel label(QStringLiteral("Serve receive"), &BC::Typography::body, BC::Colors::ink, &window);
+    label.resize(300, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QList<QImage> normal = image(label);
+    env.setTypeSize(BC::DynamicTypeSize::xxxLarge);
+    const Case plain{"plain", QStringLiteral("Serve receive"), true, QSize(300, 60), none};
+    const QList<QImage> larger = image(label);
+    EXPECT_NE(larger, normal);
+    EXPECT_EQ(larger, image(*stockLike(label, plain)));
+    env.setTypeSize(BC::DynamicTypeSize::large);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ TEST(TextLinesTest, AKeptLineDrawsWhatDrawTextDraws) {
         {"Hall 2 · 18:30", QRectF(4.5, 3.25, 80, 20), Qt::AlignLeft | Qt::AlignVCenter},
         {"Hall 2 · 18:30", QRectF(4.5, 3.25, 80, 30), Qt::AlignLeft | Qt::AlignBottom},
         {"Hall 2 · 18:30", QRectF(2, 2, 30, 12), Qt::AlignLeft | Qt::AlignVCenter}, // cut at both sides
+        {"18:30", QRectF(4.5, 3.25, 80, 20), Qt::AlignRight | Qt::AlignVCenter},
+        {"Hall 2 · 18:30", QRectF(3.5, 2.5, 40, 20), Qt::AlignRight | Qt::AlignTop}, // cut at the left
         {"3:1", QRectF(10.3, 5.7, 40, 20), Qt::AlignCenter},
         {"25:23 25:19", QRectF(20.25, 8.5, 12, 13), Qt::AlignCenter}, // narrower than the text
         {QString::fromUtf8("Åsa Ørn"), QRectF(0.5, 0.5, 90, 9), Qt::AlignLeft | Qt::AlignVCenter},

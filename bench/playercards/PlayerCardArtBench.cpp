@@ -74,6 +74,26 @@ void paintCard(QWidget& widget, QImage& image) {
     widget.render(&image);
 }
 
+// Builds and paints each card, then the same texts as plain labels; adds both times.
+void timeCompactCards(const QList<PlayerCardArt::Inputs>& cards, QImage& image, qint64& viewNanos, qint64& plainNanos) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& in : cards) {
+        PlayerCardArt art(in);
+        image.fill(Qt::transparent);
+        paintCard(art, image);
+    }
+    viewNanos += timer.nsecsElapsed();
+    timer.restart();
+    for (const auto& in : cards) {
+        std::unique_ptr<QWidget> plain(plainCard(in));
+        plain->adjustSize();
+        image.fill(Qt::transparent);
+        paintCard(*plain, image);
+    }
+    plainNanos += timer.nsecsElapsed();
+}
+
 void BM_Compact30(benchmark::State& state) {
     QList<PlayerCardArt::Inputs> cards;
     for (int i = 0; i < 30; ++i)
@@ -82,22 +102,7 @@ void BM_Compact30(benchmark::State& state) {
     qint64 viewNanos = 0;
     qint64 plainNanos = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const auto& in : cards) {
-            PlayerCardArt art(in);
-            image.fill(Qt::transparent);
-            paintCard(art, image);
-        }
-        viewNanos += timer.nsecsElapsed();
-        timer.restart();
-        for (const auto& in : cards) {
-            std::unique_ptr<QWidget> plain(plainCard(in));
-            plain->adjustSize();
-            image.fill(Qt::transparent);
-            paintCard(*plain, image);
-        }
-        plainNanos += timer.nsecsElapsed();
+        timeCompactCards(cards, image, viewNanos, plainNanos);
     }
     state.counters["compact30/plain"] = plainNanos ? double(viewNanos) / double(plainNanos) : 0;
 }
@@ -114,22 +119,7 @@ void BM_Compact30FirstDraw(benchmark::State& state) {
             cards.append(benchCard(6, true, i));
             cards.last().player.name = QStringLiteral("Player Number %1").arg(shown++);
         }
-        QElapsedTimer timer;
-        timer.start();
-        for (const auto& in : cards) {
-            PlayerCardArt art(in);
-            image.fill(Qt::transparent);
-            paintCard(art, image);
-        }
-        viewNanos += timer.nsecsElapsed();
-        timer.restart();
-        for (const auto& in : cards) {
-            std::unique_ptr<QWidget> plain(plainCard(in));
-            plain->adjustSize();
-            image.fill(Qt::transparent);
-            paintCard(*plain, image);
-        }
-        plainNanos += timer.nsecsElapsed();
+        timeCompactCards(cards, image, viewNanos, plainNanos);
     }
     state.counters["compact30first/plain"] = plainNanos ? double(viewNanos) / double(plainNanos) : 0;
 }

@@ -53,6 +53,30 @@ QString summaryLabelKey(const QPainter& p) {
            QString::number(int(p.layoutDirection())) + QChar(0);
 }
 
+// A kept line centred in `r` as BCTextLines::drawLine centres it. Where the box does not
+// hold the line it is cut to the box: a painter with no clip of its own gets the box as
+// its clip and loses it again, which draws what saving, clipping and restoring draws
+// without copying the painter's whole state for each of the chart's hundreds of labels.
+void summaryDrawCentredLine(QPainter& p, const QRectF& r, const QTextLayout& layout) {
+    if (layout.lineCount() == 0)
+        return;
+    if (p.hasClipping()) {
+        BCTextLines::drawLine(p, r, Qt::AlignCenter, layout);
+        return;
+    }
+    const QTextLine line = layout.lineAt(0);
+    const double height = line.ascent() + line.descent();
+    const double width = line.naturalTextWidth();
+    const double yoff = (r.height() - height) / 2;
+    const QRectF bounds(r.x() + (r.width() - width) / 2, r.y() + yoff, width, height);
+    const bool clips = !r.contains(bounds);
+    if (clips)
+        p.setClipRect(r, Qt::ReplaceClip);
+    line.draw(&p, QPointF(r.x() + (r.width() - line.horizontalAdvance()) / 2, r.y() + yoff));
+    if (clips)
+        p.setClipping(false);
+}
+
 // QPainter::drawText(r, Qt::AlignCenter, text) for one line: the same steps with the
 // layout kept. `key` is summaryLabelKey for the painter's state.
 void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key) {
@@ -68,7 +92,7 @@ void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const Q
         layout = BCTextLines::layOut(text, font, p.layoutDirection());
         cache.insert(textKey, layout);
     }
-    BCTextLines::drawLine(p, r, Qt::AlignCenter, *layout);
+    summaryDrawCentredLine(p, r, *layout);
 }
 
 // The outlines the curve's pen fills, per curve and pen: a chart drawn again (the same
@@ -228,15 +252,19 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
     p.drawPath(area);
     strokeCurve(p, curve, QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    const QColor muted = summaryColor(BC::Colors::muted, this);
+    // Each result's dot, then its value and day. The dots fill the ellipse drawEllipse
+    // fills through one brush and one path, so that the pen stays the labels' colour and
+    // neither pen nor brush is set up again for every result.
+    p.setPen(summaryColor(BC::Colors::muted, this));
+    const QBrush dotBrush(accent);
+    QPainterPath dot;
     const QString labelKey = summaryLabelKey(p);
     for (qsizetype i = 0; i < count; ++i) {
         const auto& result = m_history.results[i];
         const QPointF point(x(i), y(result.value));
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawEllipse(point, 4, 4);
-        p.setPen(muted);
+        dot.clear();
+        dot.addEllipse(point, 4, 4);
+        p.fillPath(dot, dotBrush);
         const SummaryText::ChartLabel& label = m_labels[i];
         summaryDrawLabel(p, QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()),
                          label.value, labelKey);

@@ -54,13 +54,14 @@ QString summaryLabelKey(const QPainter& p) {
 }
 
 // A kept line centred in `r` as BCTextLines::drawLine centres it. Where the box does not
-// hold the line it is cut to the box: a painter with no clip of its own gets the box as
-// its clip and loses it again, which draws what saving, clipping and restoring draws
-// without copying the painter's whole state for each of the chart's hundreds of labels.
-void summaryDrawCentredLine(QPainter& p, const QRectF& r, const QTextLayout& layout) {
+// hold the line it is cut to the box. On the chart's own painter, with no clip of its own,
+// the box becomes its clip and is dropped again: the same pixels as saving, clipping and
+// restoring, without copying the painter's whole state for each of hundreds of labels.
+// Any other painter is left as it was found.
+void summaryDrawCentredLine(QPainter& p, const QRectF& r, const QTextLayout& layout, bool ownPainter) {
     if (layout.lineCount() == 0)
         return;
-    if (p.hasClipping()) {
+    if (!ownPainter || p.hasClipping()) {
         BCTextLines::drawLine(p, r, Qt::AlignCenter, layout);
         return;
     }
@@ -78,8 +79,10 @@ void summaryDrawCentredLine(QPainter& p, const QRectF& r, const QTextLayout& lay
 }
 
 // QPainter::drawText(r, Qt::AlignCenter, text) for one line: the same steps with the
-// layout kept. `key` is summaryLabelKey for the painter's state.
-void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key) {
+// layout kept. `key` is summaryLabelKey for the painter's state; `ownPainter` says the
+// painter is the chart's own, made for this paint.
+void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key,
+                      bool ownPainter = false) {
     const QFont& font = p.font();
     if (text.isEmpty() || !BCTextLines::isPlainLine(text, font)) {
         p.drawText(r, Qt::AlignCenter, text);
@@ -92,7 +95,7 @@ void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const Q
         layout = BCTextLines::layOut(text, font, p.layoutDirection());
         cache.insert(textKey, layout);
     }
-    summaryDrawCentredLine(p, r, *layout);
+    summaryDrawCentredLine(p, r, *layout, ownPainter);
 }
 
 // The outlines the curve's pen fills, per curve and pen: a chart drawn again (the same
@@ -267,9 +270,9 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
         p.fillPath(dot, dotBrush);
         const SummaryText::ChartLabel& label = m_labels[i];
         summaryDrawLabel(p, QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()),
-                         label.value, labelKey);
+                         label.value, labelKey, true);
         summaryDrawLabel(p, QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()),
-                         label.day, labelKey);
+                         label.day, labelKey, true);
     }
 }
 

@@ -53,9 +53,36 @@ QString summaryLabelKey(const QPainter& p) {
            QString::number(int(p.layoutDirection())) + QChar(0);
 }
 
+// A kept line centred in `r` as BCTextLines::drawLine centres it. Where the box does not
+// hold the line it is cut to the box. On the chart's own painter, with no clip of its own,
+// the box becomes its clip and is dropped again: the same pixels as saving, clipping and
+// restoring, without copying the painter's whole state for each of hundreds of labels.
+// Any other painter is left as it was found.
+void summaryDrawCentredLine(QPainter& p, const QRectF& r, const QTextLayout& layout, bool ownPainter) {
+    if (layout.lineCount() == 0)
+        return;
+    if (!ownPainter || p.hasClipping()) {
+        BCTextLines::drawLine(p, r, Qt::AlignCenter, layout);
+        return;
+    }
+    const QTextLine line = layout.lineAt(0);
+    const double height = line.ascent() + line.descent();
+    const double width = line.naturalTextWidth();
+    const double yoff = (r.height() - height) / 2;
+    const QRectF bounds(r.x() + (r.width() - width) / 2, r.y() + yoff, width, height);
+    const bool clips = !r.contains(bounds);
+    if (clips)
+        p.setClipRect(r, Qt::ReplaceClip);
+    line.draw(&p, QPointF(r.x() + (r.width() - line.horizontalAdvance()) / 2, r.y() + yoff));
+    if (clips)
+        p.setClipping(false);
+}
+
 // QPainter::drawText(r, Qt::AlignCenter, text) for one line: the same steps with the
-// layout kept. `key` is summaryLabelKey for the painter's state.
-void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key) {
+// layout kept. `key` is summaryLabelKey for the painter's state; `ownPainter` says the
+// painter is the chart's own, made for this paint.
+void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const QString& key,
+                      bool ownPainter = false) {
     const QFont& font = p.font();
     if (text.isEmpty() || !BCTextLines::isPlainLine(text, font)) {
         p.drawText(r, Qt::AlignCenter, text);
@@ -68,7 +95,7 @@ void summaryDrawLabel(QPainter& p, const QRectF& r, const QString& text, const Q
         layout = BCTextLines::layOut(text, font, p.layoutDirection());
         cache.insert(textKey, layout);
     }
-    BCTextLines::drawLine(p, r, Qt::AlignCenter, *layout);
+    summaryDrawCentredLine(p, r, *layout, ownPainter);
 }
 
 // The outlines the curve's pen fills, per curve and pen: a chart drawn again (the same
@@ -228,20 +255,24 @@ void BenchmarkHistoryChart::paintEvent(QPaintEvent*) {
     p.drawPath(area);
     strokeCurve(p, curve, QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    const QColor muted = summaryColor(BC::Colors::muted, this);
+    // Each result's dot, then its value and day. The dots fill the ellipse drawEllipse
+    // fills through one brush and one path, so that the pen stays the labels' colour and
+    // neither pen nor brush is set up again for every result.
+    p.setPen(summaryColor(BC::Colors::muted, this));
+    const QBrush dotBrush(accent);
+    QPainterPath dot;
     const QString labelKey = summaryLabelKey(p);
     for (qsizetype i = 0; i < count; ++i) {
         const auto& result = m_history.results[i];
         const QPointF point(x(i), y(result.value));
-        p.setPen(Qt::NoPen);
-        p.setBrush(accent);
-        p.drawEllipse(point, 4, 4);
-        p.setPen(muted);
+        dot.clear();
+        dot.addEllipse(point, 4, 4);
+        p.fillPath(dot, dotBrush);
         const SummaryText::ChartLabel& label = m_labels[i];
         summaryDrawLabel(p, QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()),
-                         label.value, labelKey);
+                         label.value, labelKey, true);
         summaryDrawLabel(p, QRectF(x(i) - column / 2, height() - axis + 4, column, metrics.height()),
-                         label.day, labelKey);
+                         label.day, labelKey, true);
     }
 }
 

@@ -232,6 +232,39 @@ void cardArtPaintRim(QPainter& p, const PlayerCardArt::Inputs& in, double h) {
 // How far in from the card's sides the rim paints (the hairline's pixels end 7 in).
 constexpr double cardArtRimInset = 7;
 
+// The rim across `rows` where its sides run straight (both its rounded rectangles' corners
+// end 24 from the card's top and bottom), on a device of whole pixels per point: there the
+// border and the hairline cover whole columns, the border's three at each side and the
+// hairline's one 6 in, so filling those columns draws what stroking them draws. Stroking
+// turns the card's whole rim into pixels however few rows show. False where the rows or the
+// device do not allow it (nothing is drawn then).
+bool cardArtPaintRimSides(QPainter& p, const PlayerCardArt::Inputs& in, double h, const QRect& rows) {
+    const QTransform device = p.deviceTransform();
+    const double scale = device.m11();
+    if (device.type() > QTransform::TxScale || scale < 1 || scale != std::round(scale) || device.m22() != scale ||
+        rows.top() < 24 || rows.top() + rows.height() > h - 24)
+        return false;
+    const double w = PlayerCardArt::cardWidth;
+    const QRectF bounds(0, 0, w, h);
+    const auto tierColours = cardColours(PlayerCardArt::tier(in));
+    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
+    for (int i = 0; i < 4; ++i)
+        border.setColorAt(i / 3.0, tierColours.at(i));
+    const QBrush borderBrush(border);
+    const QBrush hairline(cardArtFaded(in.colourway.foil, 0.22));
+    // In runs of rows few enough that the toolkit fills each on the painting thread: handed
+    // to its pool, the four thin fills cost more in waiting than in filling.
+    const int run = std::max(1, int(64 / scale));
+    for (int top = rows.top(); top < rows.top() + rows.height(); top += run) {
+        const double height = std::min(run, rows.top() + rows.height() - top);
+        p.fillRect(QRectF(0, top, 3, height), borderBrush);
+        p.fillRect(QRectF(w - 3, top, 3, height), borderBrush);
+        p.fillRect(QRectF(6, top, 1, height), hairline);
+        p.fillRect(QRectF(w - 7, top, 1, height), hairline);
+    }
+    return true;
+}
+
 } // namespace
 
 PlayerCardArt::Metrics PlayerCardArt::metrics(bool compact) {
@@ -607,7 +640,7 @@ bool PlayerCardArt::paintOnPlate(QPainter& p) const {
     }
     paintParts(p, cardArtContent);
     for (const QRect& band : bands) {
-        if (band.isEmpty())
+        if (band.isEmpty() || cardArtPaintRimSides(p, m_inputs, h, band))
             continue;
         p.save();
         p.setClipRect(band, Qt::IntersectClip);

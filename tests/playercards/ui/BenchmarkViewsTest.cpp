@@ -3,8 +3,10 @@
 #include "design/BCAccessible.h"
 #include "design/BCAlert.h"
 #include "design/BCButton.h"
+#include "design/BCEnvironment.h"
 #include "design/BCTextLabel.h"
 #include "design/BrindleTokens.h"
+#include "playercards/BenchmarkValueText.h"
 #include "playercards/BenchmarkViewText.h"
 #include "playercards/ui/BenchmarkBoardViews.h"
 #include "playercards/ui/BenchmarkSummaryCard.h"
@@ -577,4 +579,122 @@ TEST_F(BenchmarkViewsTest, HomeChallengeRowsAndTheLogSheetOnAFakeClock) {
     save->click();
     ASSERT_TRUE(testsupport::ui::waitFor([&] { return dismissed; }));
     EXPECT_EQ(saved, QList<double>{75});
+}
+
+namespace {
+
+// The chart of `h` as plain painter steps draw it: the pen strokes the curve, drawEllipse
+// fills each dot and drawText centres each label in its column, in the chart's order.
+QImage viewPlainChart(const BenchmarkHistory& h, QWidget& chart, double dpr) {
+    QImage image(chart.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::white);
+    const BCColorScheme scheme = BCEnvironment::instance().colorScheme(&chart);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont caption = BC::systemFont(10, QFont::DemiBold);
+    p.setFont(caption);
+    const QFontMetricsF metrics(caption);
+    const double axis = metrics.height() + 6;
+    const QRectF plot(4, metrics.height() + 4, chart.width() - 8, chart.height() - metrics.height() - 4 - axis);
+    const auto [lo, hi] = SummaryText::chartDomain(h);
+    const auto y = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+    const qsizetype count = h.results.size();
+    const double column = count > 0 ? plot.width() / double(count) : plot.width();
+    const auto x = [&](qsizetype i) { return plot.left() + column * (double(i) + 0.5); };
+    const QColor success = BC::Colors::success.resolve(scheme);
+    QColor rule = success;
+    rule.setAlphaF(rule.alphaF() * 0.7);
+    QPen dashed(rule, 1.5);
+    dashed.setDashPattern({4 / 1.5, 4 / 1.5});
+    dashed.setMiterLimit(10);
+    p.setPen(dashed);
+    p.drawLine(QPointF(plot.left(), y(h.target)), QPointF(plot.right(), y(h.target)));
+    p.setPen(success);
+    p.drawText(QPointF(plot.left(), y(h.target) - 3), QStringLiteral("Target ") + formatValue(h.target, h.benchmark.unit));
+    if (count == 0)
+        return image;
+    QPainterPath curve;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF point(x(i), y(h.results[i].value));
+        if (i == 0) {
+            curve.moveTo(point);
+            continue;
+        }
+        const QPointF before(x(i - 1), y(h.results[i - 1].value));
+        const double mid = (before.x() + point.x()) / 2;
+        curve.cubicTo(QPointF(mid, before.y()), QPointF(mid, point.y()), point);
+    }
+    QPainterPath area = curve;
+    area.lineTo(x(count - 1), y(lo));
+    area.lineTo(x(0), y(lo));
+    area.closeSubpath();
+    const QColor accent = BC::Colors::accent.resolve(scheme);
+    QLinearGradient wash(0, plot.top(), 0, y(lo));
+    QColor top = accent;
+    top.setAlphaF(0.22);
+    QColor bottom = accent;
+    bottom.setAlphaF(0);
+    wash.setColorAt(0, top);
+    wash.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(wash);
+    p.drawPath(area);
+    p.setPen(QPen(accent, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    const QList<SummaryText::ChartLabel> labels = SummaryText::chartLabels(h);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF point(x(i), y(h.results[i].value));
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawEllipse(point, 4, 4);
+        p.setPen(BC::Colors::muted.resolve(scheme));
+        p.drawText(QRectF(point.x() - column / 2, point.y() + 6, column, metrics.height()), Qt::AlignCenter,
+                   labels[i].value);
+        p.drawText(QRectF(x(i) - column / 2, chart.height() - axis + 4, column, metrics.height()), Qt::AlignCenter,
+                   labels[i].day);
+    }
+    return image;
+}
+
+} // namespace
+
+// The chart draws its labels, dots and curve through kept layouts, one path and kept
+// outlines; what shows is what the plain steps draw. Dots overlap their neighbours and,
+// where the values leap, the labels of the results around them; labels wider than their
+// columns are cut to them, narrower ones are not.
+TEST_F(BenchmarkViewsTest, ChartShowsWhatPlainPainterStepsDraw) {
+    QList<double> many, leaps;
+    for (int i = 0; i < 200; ++i)
+        many.append(9.5 - 0.008 * i + 0.1 * std::sin(i));
+    for (int i = 0; i < 24; ++i)
+        leaps.append(i % 2 ? 60 : 30 + i);
+    const QList<std::pair<const char*, BenchmarkHistory>> histories{
+        {"200 results", viewHistory(viewBenchmark("s", Direction::lower, 9.5, 7.8), 7.8, many)},
+        {"leaps", viewHistory(viewBenchmark("cm", Direction::higher), 50, leaps)},
+        {"two results", viewHistory(viewBenchmark("cm", Direction::higher), 50, {40, 55})},
+        {"one result", viewHistory(viewBenchmark("cm", Direction::higher), 50, {44})},
+    };
+    for (const auto& [name, h] : histories)
+        for (const char* scheme : {"light", "dark"})
+            for (BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility5})
+                for (double dpr : {1.0, 2.0})
+                    for (int width : {600, 320}) {
+                        SCOPED_TRACE(std::string(name) + ", " + scheme + ", text size " + std::to_string(int(size)) +
+                                     " at " + std::to_string(dpr) + " px, " + std::to_string(width) + " wide");
+                        BCEnvironment::instance().setTypeSize(size);
+                        BenchmarkHistoryChart chart(h);
+                        chart.setProperty("bc.colorScheme", QString::fromLatin1(scheme));
+                        chart.resize(width, chart.sizeHint().height());
+                        const QImage expected = viewPlainChart(h, chart, dpr);
+                        for (int paint = 0; paint < 2; ++paint) {
+                            QImage image(chart.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+                            image.setDevicePixelRatio(dpr);
+                            image.fill(Qt::white);
+                            // The chart alone, without a window's background under it.
+                            chart.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                            EXPECT_EQ(image, expected) << "paint " << paint;
+                        }
+                    }
 }

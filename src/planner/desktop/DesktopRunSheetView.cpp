@@ -32,6 +32,12 @@
 
 #include <algorithm>
 
+// What a dash measures in the font it was last measured in.
+struct RunSheetDashMeasure {
+    QFont font;
+    std::optional<QSize> size;
+};
+
 namespace {
 
 constexpr int runSheetHandleWidth = 28;
@@ -146,22 +152,31 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
 // A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
 // large as the label would be, placed at the left and the middle of its cell as the layout
 // places a label, in the label's font and colour (no widget per empty cell; a sheet has
-// forty rows with two of them).
+// forty rows with two of them). Every dash of a sheet is the same text in the same font, so
+// the sheet measures it once per font for all of them.
 class RunSheetDash : public QLayoutItem {
 public:
-    RunSheetDash(QWidget* row, BCColor color) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color) {}
+    RunSheetDash(QWidget* row, BCColor color, RunSheetDashMeasure& measure)
+        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(measure) {}
     static QString text() { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
-        if (!m_size)
-            m_size = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+        if (!m_size) {
+            const QFont f = font();
+            if (!m_measure.size || m_measure.font != f) {
+                m_measure.size = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                              Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+                m_measure.font = f;
+            }
+            m_size = m_measure.size;
+        }
         return *m_size;
     }
     QSize minimumSize() const override { return sizeHint(); }
     QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool isEmpty() const override { return false; }
-    void invalidate() override { m_size.reset(); }
+    void invalidate() override { m_size.reset(); } // the font may have changed (the text size)
     QRect geometry() const override { return m_rect; }
     void setGeometry(const QRect& r) override {
         const QSize s = r.size().boundedTo(sizeHint());
@@ -181,6 +196,7 @@ public:
 private:
     QWidget* const m_row;
     const BCColor m_color;
+    RunSheetDashMeasure& m_measure;
     mutable std::optional<QSize> m_size;
     QRect m_rect;
 };
@@ -433,7 +449,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
                                          std::function<void()> onAddFromLibrary, QWidget* parent)
     : QScrollArea(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
-      m_onAddFromLibrary(std::move(onAddFromLibrary)) {
+      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_dashMeasure(std::make_unique<RunSheetDashMeasure>()) {
     setObjectName(QStringLiteral("macRunSheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -1106,8 +1122,8 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                                                  BC::Desktop::Colors::textSecondary, drill));
         line->addCell(drill, 0, {});
         // An empty focus or groups cell shows a dash the row draws.
-        const auto dash = [row, line](BCColor color, int width, int inset) {
-            auto* item = new RunSheetDash(row, color);
+        const auto dash = [this, row, line](BCColor color, int width, int inset) {
+            auto* item = new RunSheetDash(row, color, *m_dashMeasure);
             row->dashes << item;
             line->addCell(item, width, inset);
         };

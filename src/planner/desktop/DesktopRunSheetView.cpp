@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 // What a dash measures in the font it was last measured in.
 struct RunSheetDashMeasure {
@@ -208,7 +209,9 @@ class RunSheetRowLayout : public QLayout {
 public:
     explicit RunSheetRowLayout(QWidget* parent) : QLayout(parent) {}
     ~RunSheetRowLayout() override {
-        for (const Cell& cell : m_cells)
+        // A cell's layout leaves its parent as it goes: the cells are taken out first.
+        const QList<Cell> cells = std::exchange(m_cells, {});
+        for (const Cell& cell : cells)
             delete cell.item;
     }
     // `width` 0 is the column that stretches; `inset` is room kept free on the cell's right.
@@ -222,6 +225,13 @@ public:
     // A cell drawn by the row itself.
     void addCell(QLayoutItem* item, int width, int inset = 0) {
         m_cells.append({item, width, inset});
+        invalidate();
+    }
+    // A cell whose widgets another layout places: they are the row's own children, with no
+    // widget of their own around them.
+    void addCell(QLayout* content, int width) {
+        addChildLayout(content);
+        m_cells.append({content, width, 0});
         invalidate();
     }
     void addItem(QLayoutItem* item) override { m_cells.append({item, 0, 0}); }
@@ -1109,18 +1119,17 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         length->setContentsMargins(8, 2, 8, 2);
         runSheetShowLength(length, entry.minutes);
         line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* drill = new QWidget(row);
-        auto* drillColumn = new QVBoxLayout(drill);
+        auto* drillColumn = new QVBoxLayout;
         drillColumn->setContentsMargins(0, 0, 16, 0);
         drillColumn->setSpacing(2);
+        line->addCell(drillColumn, 0);
         auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
-                                    BC::Desktop::Colors::text, drill);
+                                    BC::Desktop::Colors::text, row);
         title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
         drillColumn->addWidget(title);
         if (!runSheetBlank(block.objective))
             drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
-                                                 BC::Desktop::Colors::textSecondary, drill));
-        line->addCell(drill, 0, {});
+                                                 BC::Desktop::Colors::textSecondary, row));
         // An empty focus or groups cell shows a dash the row draws.
         const auto dash = [this, row, line](BCColor color, int width, int inset) {
             auto* item = new RunSheetDash(row, color, *m_dashMeasure);
@@ -1145,15 +1154,14 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
         line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* actions = new QWidget(row);
-        actions->setFixedWidth(runSheetActionsWidth);
-        auto* actionLine = new QHBoxLayout(actions);
+        auto* actionLine = new QHBoxLayout;
+        line->addCell(actionLine, runSheetActionsWidth);
         actionLine->setContentsMargins(0, 0, 4, 0);
         actionLine->setSpacing(2);
         actionLine->addStretch(1);
         if (manage) {
             const QString name = blockTitle(block);
-            auto* swap = new QToolButton(actions);
+            auto* swap = new QToolButton(row);
             swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
             swap->setAutoRaise(true);
             swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
@@ -1164,7 +1172,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             connect(swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
             actionLine->addWidget(swap);
             const bool pinned = block.sourceLibraryDrillId.has_value();
-            auto* pinButton = new QToolButton(actions);
+            auto* pinButton = new QToolButton(row);
             pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
             pinButton->setAutoRaise(true);
             pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
@@ -1178,7 +1186,6 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                 connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
             actionLine->addWidget(pinButton);
         }
-        line->addCell(actions, runSheetActionsWidth, {});
         for (QWidget* child : row->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         thumb->setAttribute(Qt::WA_TransparentForMouseEvents);

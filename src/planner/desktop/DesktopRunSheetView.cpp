@@ -621,15 +621,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
     // The summary's rich text carries a colour of the scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    // The focus mix sets its legend's fonts when made: a new size makes it anew.
-    BCKit::onTypeSizeChanged(this, [this] {
-        if (!m_mix)
-            return;
-        diagramwidgets::discardItems(m_mixHost->layout());
-        m_mix = nullptr;
-        m_mixKey.clear();
-        scheduleRefresh();
-    });
     refresh();
 }
 

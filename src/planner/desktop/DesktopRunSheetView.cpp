@@ -71,15 +71,16 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
 // was on screen before under the text).
 class RunSheetLengthLabel : public BCTextLabel {
 public:
-    explicit RunSheetLengthLabel(QWidget* parent)
-        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
-                      BC::Desktop::Colors::text, parent) {}
-    // A length shows in semibold, no length ("– min") in the regular weight.
+    // Made with its length, in its weight, from the start.
+    RunSheetLengthLabel(qint64 minutes, QWidget* parent)
+        : BCTextLabel(DesktopRunSheetView::lengthText(minutes), lengthFont(weightFor(minutes)), BC::Desktop::Colors::text,
+                      parent),
+          m_weight(weightFor(minutes)) {}
     void showMinutes(qint64 minutes) {
-        const QFont::Weight weight = minutes < 1 ? QFont::Normal : QFont::DemiBold;
+        const QFont::Weight weight = weightFor(minutes);
         if (weight != m_weight) {
             m_weight = weight;
-            setFontFunction([weight] { return BC::font(BC::TextStyle::footnote, weight); });
+            setFontFunction(lengthFont(weight));
         }
         setText(DesktopRunSheetView::lengthText(minutes));
     }
@@ -97,7 +98,13 @@ protected:
     }
 
 private:
-    QFont::Weight m_weight = QFont::Normal;
+    // A length shows in semibold, no length ("– min") in the regular weight.
+    static QFont::Weight weightFor(qint64 minutes) { return minutes < 1 ? QFont::Normal : QFont::DemiBold; }
+    static FontFunction lengthFont(QFont::Weight weight) {
+        return [weight] { return BC::font(BC::TextStyle::footnote, weight); };
+    }
+
+    QFont::Weight m_weight;
 };
 
 void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
@@ -1103,12 +1110,12 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length = new RunSheetLengthLabel(row);
+        auto* length = new RunSheetLengthLabel(entry.minutes, row);
         row->length = length;
         length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        runSheetShowLength(length, entry.minutes);
+        runSheetWrapBeyond(length, runSheetLengthWidth);
         line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
         auto* drillColumn = new QVBoxLayout;
         drillColumn->setContentsMargins(0, 0, 16, 0);

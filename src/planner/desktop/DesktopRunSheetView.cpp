@@ -164,19 +164,19 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
 // the sheet measures it once per font for all of them.
 class RunSheetDash : public QLayoutItem {
 public:
-    RunSheetDash(QWidget* row, BCColor color, RunSheetDashMeasure& measure)
-        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(measure) {}
+    RunSheetDash(QWidget* row, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
+        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(std::move(measure)) {}
     static QString text() { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
         if (!m_size) {
             const QFont f = font();
-            if (!m_measure.size || m_measure.font != f) {
-                m_measure.size = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                              Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
-                m_measure.font = f;
+            if (!m_measure->size || m_measure->font != f) {
+                m_measure->size = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                               Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+                m_measure->font = f;
             }
-            m_size = m_measure.size;
+            m_size = m_measure->size;
         }
         return *m_size;
     }
@@ -204,7 +204,8 @@ public:
 private:
     QWidget* const m_row;
     const BCColor m_color;
-    RunSheetDashMeasure& m_measure;
+    // Shared with the sheet and its other dashes (rows may outlive the sheet's members).
+    const std::shared_ptr<RunSheetDashMeasure> m_measure;
     mutable std::optional<QSize> m_size;
     QRect m_rect;
 };
@@ -466,7 +467,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
                                          std::function<void()> onAddFromLibrary, QWidget* parent)
     : QScrollArea(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
-      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_dashMeasure(std::make_unique<RunSheetDashMeasure>()) {
+      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_dashMeasure(std::make_shared<RunSheetDashMeasure>()) {
     setObjectName(QStringLiteral("macRunSheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -1130,7 +1131,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                                                  BC::Desktop::Colors::textSecondary, row));
         // An empty focus or groups cell shows a dash the row draws.
         const auto dash = [this, row, line](BCColor color, int width, int inset) {
-            auto* item = new RunSheetDash(row, color, *m_dashMeasure);
+            auto* item = new RunSheetDash(row, color, m_dashMeasure);
             row->dashes << item;
             line->addCell(item, width, inset);
         };

@@ -152,5 +152,5 @@ private:
     DeskTintButton* m_emptyBlock = nullptr;
     QPointer<BCPopover> m_swapPopover;
     // The empty cells' dash, measured once for every row.
-    const std::unique_ptr<RunSheetDashMeasure> m_dashMeasure;
+    const std::shared_ptr<RunSheetDashMeasure> m_dashMeasure;
 };

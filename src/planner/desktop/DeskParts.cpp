@@ -1,5 +1,6 @@
 #include "planner/desktop/DeskParts.h"
 
+#include "design/BCComponentKit.h"
 #include "design/BCIcon.h"
 #include "design/BCPaint.h"
 #include "planner/data/DrillPlacement.h"
@@ -170,6 +171,7 @@ DeskFocusMix::DeskFocusMix(QList<TrainingSchedule::FocusShare> mix, QWidget* par
     m_bar = new DeskMixBar(m_mix, this);
     column->addWidget(m_bar);
     buildLegend();
+    BCKit::onTypeSizeChanged(this, [this] { applyLegendFonts(); });
 }
 
 void DeskFocusMix::setMix(QList<TrainingSchedule::FocusShare> mix) {
@@ -195,6 +197,7 @@ void DeskFocusMix::setMix(QList<TrainingSchedule::FocusShare> mix) {
         m_legend = nullptr;
     }
     m_minutes.clear();
+    m_names.clear();
     buildLegend();
 }
 
@@ -213,21 +216,28 @@ void DeskFocusMix::buildLegend() {
         row->setSpacing(4);
         row->addWidget(new DeskSwatch(deskparts::shareColor(share), 8, 2, item));
         auto* minutes = new QLabel(QString::number(share.minutes), item);
-        QFont bold = BC::Typography::caption();
-        bold.setWeight(QFont::DemiBold);
-        minutes->setFont(bold);
         row->addWidget(minutes);
         m_minutes << minutes;
         auto* label = new QLabel(share.category ? share.category->label : QStringLiteral("No focus"), item);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(BC::Typography::caption());
         label->setForegroundRole(QPalette::PlaceholderText);
         row->addWidget(label);
+        m_names << label;
         flow->addWidget(item);
     }
+    applyLegendFonts();
     layout()->addWidget(m_legend);
     if (isVisible())
         m_legend->show();
+}
+
+void DeskFocusMix::applyLegendFonts() {
+    QFont bold = BC::Typography::caption();
+    bold.setWeight(QFont::DemiBold);
+    for (QLabel* minutes : m_minutes)
+        minutes->setFont(bold);
+    for (QLabel* name : m_names)
+        name->setFont(BC::Typography::caption());
 }
 
 // --- Fit badge ---------------------------------------------------------------------------------

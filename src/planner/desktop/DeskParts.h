@@ -66,11 +66,14 @@ public:
 
 private:
     void buildLegend();
+    // The legend's fonts for the text size in effect.
+    void applyLegendFonts();
 
     QList<TrainingSchedule::FocusShare> m_mix;
     QWidget* m_bar;
     QWidget* m_legend = nullptr;
     QList<QLabel*> m_minutes; // one per share, in order
+    QList<QLabel*> m_names;   // likewise
 };
 
 class DeskFitBadge : public QWidget {

@@ -31,6 +31,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+
+// What a dash measures in the font it was last measured in.
+struct RunSheetDashMeasure {
+    QFont font;
+    std::optional<QSize> size;
+};
 
 namespace {
 
@@ -64,15 +71,16 @@ void runSheetWrapBeyond(BCTextLabel* label, int room) {
 // was on screen before under the text).
 class RunSheetLengthLabel : public BCTextLabel {
 public:
-    explicit RunSheetLengthLabel(QWidget* parent)
-        : BCTextLabel(QString(), [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); },
-                      BC::Desktop::Colors::text, parent) {}
-    // A length shows in semibold, no length ("– min") in the regular weight.
+    // Made with its length, in its weight, from the start.
+    RunSheetLengthLabel(qint64 minutes, QWidget* parent)
+        : BCTextLabel(DesktopRunSheetView::lengthText(minutes), lengthFont(weightFor(minutes)), BC::Desktop::Colors::text,
+                      parent),
+          m_weight(weightFor(minutes)) {}
     void showMinutes(qint64 minutes) {
-        const QFont::Weight weight = minutes < 1 ? QFont::Normal : QFont::DemiBold;
+        const QFont::Weight weight = weightFor(minutes);
         if (weight != m_weight) {
             m_weight = weight;
-            setFontFunction([weight] { return BC::font(BC::TextStyle::footnote, weight); });
+            setFontFunction(lengthFont(weight));
         }
         setText(DesktopRunSheetView::lengthText(minutes));
     }
@@ -90,7 +98,13 @@ protected:
     }
 
 private:
-    QFont::Weight m_weight = QFont::Normal;
+    // A length shows in semibold, no length ("– min") in the regular weight.
+    static QFont::Weight weightFor(qint64 minutes) { return minutes < 1 ? QFont::Normal : QFont::DemiBold; }
+    static FontFunction lengthFont(QFont::Weight weight) {
+        return [weight] { return BC::font(BC::TextStyle::footnote, weight); };
+    }
+
+    QFont::Weight m_weight;
 };
 
 void runSheetShowLength(BCTextLabel* label, qint64 minutes) {
@@ -146,22 +160,31 @@ QWidget* runSheetCell(QWidget* content, int width, QWidget* parent, Qt::Alignmen
 // A "—" in a cell with nothing to show, drawn by its row where a label would draw it: as
 // large as the label would be, placed at the left and the middle of its cell as the layout
 // places a label, in the label's font and colour (no widget per empty cell; a sheet has
-// forty rows with two of them).
+// forty rows with two of them). Every dash of a sheet is the same text in the same font, so
+// the sheet measures it once per font for all of them.
 class RunSheetDash : public QLayoutItem {
 public:
-    RunSheetDash(QWidget* row, BCColor color) : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color) {}
+    RunSheetDash(QWidget* row, BCColor color, std::shared_ptr<RunSheetDashMeasure> measure)
+        : QLayoutItem(Qt::AlignLeft | Qt::AlignVCenter), m_row(row), m_color(color), m_measure(std::move(measure)) {}
     static QString text() { return QStringLiteral("\u2014"); }
     QFont font() const { return BC::font(BC::TextStyle::footnote, QFont::Normal).resolve(m_row->font()); }
     QSize sizeHint() const override {
-        if (!m_size)
-            m_size = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+        if (!m_size) {
+            const QFont f = font();
+            if (!m_measure->size || m_measure->font != f) {
+                m_measure->size = QFontMetrics(f).boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                               Qt::AlignLeft | Qt::TextExpandTabs, text()).size();
+                m_measure->font = f;
+            }
+            m_size = m_measure->size;
+        }
         return *m_size;
     }
     QSize minimumSize() const override { return sizeHint(); }
     QSize maximumSize() const override { return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool isEmpty() const override { return false; }
-    void invalidate() override { m_size.reset(); }
+    void invalidate() override { m_size.reset(); } // the font may have changed (the text size)
     QRect geometry() const override { return m_rect; }
     void setGeometry(const QRect& r) override {
         const QSize s = r.size().boundedTo(sizeHint());
@@ -181,6 +204,8 @@ public:
 private:
     QWidget* const m_row;
     const BCColor m_color;
+    // Shared with the sheet and its other dashes (rows may outlive the sheet's members).
+    const std::shared_ptr<RunSheetDashMeasure> m_measure;
     mutable std::optional<QSize> m_size;
     QRect m_rect;
 };
@@ -192,7 +217,9 @@ class RunSheetRowLayout : public QLayout {
 public:
     explicit RunSheetRowLayout(QWidget* parent) : QLayout(parent) {}
     ~RunSheetRowLayout() override {
-        for (const Cell& cell : m_cells)
+        // A cell's layout leaves its parent as it goes: the cells are taken out first.
+        const QList<Cell> cells = std::exchange(m_cells, {});
+        for (const Cell& cell : cells)
             delete cell.item;
     }
     // `width` 0 is the column that stretches; `inset` is room kept free on the cell's right.
@@ -206,6 +233,13 @@ public:
     // A cell drawn by the row itself.
     void addCell(QLayoutItem* item, int width, int inset = 0) {
         m_cells.append({item, width, inset});
+        invalidate();
+    }
+    // A cell whose widgets another layout places: they are the row's own children, with no
+    // widget of their own around them.
+    void addCell(QLayout* content, int width) {
+        addChildLayout(content);
+        m_cells.append({content, width, 0});
         invalidate();
     }
     void addItem(QLayoutItem* item) override { m_cells.append({item, 0, 0}); }
@@ -433,7 +467,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
                                          std::function<void()> onAddFromLibrary, QWidget* parent)
     : QScrollArea(parent), m_app(app), m_planner(std::move(planner)), m_event(std::move(event)),
       m_goingSummary(std::move(goingSummary)), m_onEditDiagram(std::move(onEditDiagram)),
-      m_onAddFromLibrary(std::move(onAddFromLibrary)) {
+      m_onAddFromLibrary(std::move(onAddFromLibrary)), m_dashMeasure(std::make_shared<RunSheetDashMeasure>()) {
     setObjectName(QStringLiteral("macRunSheet"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -595,15 +629,6 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     connect(&m_app, &AppStore::attendeesChanged, this, &DesktopRunSheetView::scheduleRefresh);
     // The summary's rich text carries a colour of the scheme.
     connect(&BCEnvironment::instance(), &BCEnvironment::colorSchemeChanged, this, &DesktopRunSheetView::scheduleRefresh);
-    // The focus mix sets its legend's fonts when made: a new size makes it anew.
-    BCKit::onTypeSizeChanged(this, [this] {
-        if (!m_mix)
-            return;
-        diagramwidgets::discardItems(m_mixHost->layout());
-        m_mix = nullptr;
-        m_mixKey.clear();
-        scheduleRefresh();
-    });
     refresh();
 }
 
@@ -1086,28 +1111,27 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         row->start = start;
         runSheetWrapBeyond(start, runSheetStartWidth);
         line->addCell(start, runSheetStartWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* length = new RunSheetLengthLabel(row);
+        auto* length = new RunSheetLengthLabel(entry.minutes, row);
         row->length = length;
         length->setTextFormat(Qt::PlainText);
         length->setObjectName(QStringLiteral("macRunSheetLength"));
         length->setContentsMargins(8, 2, 8, 2);
-        runSheetShowLength(length, entry.minutes);
+        runSheetWrapBeyond(length, runSheetLengthWidth);
         line->addCell(length, runSheetLengthWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* drill = new QWidget(row);
-        auto* drillColumn = new QVBoxLayout(drill);
+        auto* drillColumn = new QVBoxLayout;
         drillColumn->setContentsMargins(0, 0, 16, 0);
         drillColumn->setSpacing(2);
+        line->addCell(drillColumn, 0);
         auto* title = runSheetLabel(blockTitle(block), BC::TextStyle::subheadline, QFont::DemiBold,
-                                    BC::Desktop::Colors::text, drill);
+                                    BC::Desktop::Colors::text, row);
         title->setObjectName(QStringLiteral("macRunSheetRowTitle"));
         drillColumn->addWidget(title);
         if (!runSheetBlank(block.objective))
             drillColumn->addWidget(runSheetLabel(*block.objective, BC::TextStyle::footnote, QFont::Normal,
-                                                 BC::Desktop::Colors::textSecondary, drill));
-        line->addCell(drill, 0, {});
+                                                 BC::Desktop::Colors::textSecondary, row));
         // An empty focus or groups cell shows a dash the row draws.
-        const auto dash = [row, line](BCColor color, int width, int inset) {
-            auto* item = new RunSheetDash(row, color);
+        const auto dash = [this, row, line](BCColor color, int width, int inset) {
+            auto* item = new RunSheetDash(row, color, m_dashMeasure);
             row->dashes << item;
             line->addCell(item, width, inset);
         };
@@ -1129,15 +1153,14 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
         }
         auto* thumb = new DeskDiagramThumb(block.drillContent, block.playerAssignments, row);
         line->addCell(thumb, runSheetCourtWidth, Qt::AlignLeft | Qt::AlignVCenter);
-        auto* actions = new QWidget(row);
-        actions->setFixedWidth(runSheetActionsWidth);
-        auto* actionLine = new QHBoxLayout(actions);
+        auto* actionLine = new QHBoxLayout;
+        line->addCell(actionLine, runSheetActionsWidth);
         actionLine->setContentsMargins(0, 0, 4, 0);
         actionLine->setSpacing(2);
         actionLine->addStretch(1);
         if (manage) {
             const QString name = blockTitle(block);
-            auto* swap = new QToolButton(actions);
+            auto* swap = new QToolButton(row);
             swap->setObjectName(QStringLiteral("macRunSheetSwap-") + block.id);
             swap->setAutoRaise(true);
             swap->setIcon(BCIcon::icon(QStringLiteral("arrow.left.arrow.right"), 12, BC::Desktop::Colors::textTertiary));
@@ -1148,7 +1171,7 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
             connect(swap, &QToolButton::clicked, this, [this, id] { setSwapping(id); });
             actionLine->addWidget(swap);
             const bool pinned = block.sourceLibraryDrillId.has_value();
-            auto* pinButton = new QToolButton(actions);
+            auto* pinButton = new QToolButton(row);
             pinButton->setObjectName(QStringLiteral("macRunSheetPin-") + block.id);
             pinButton->setAutoRaise(true);
             pinButton->setIcon(BCIcon::icon(pinned ? QStringLiteral("bookmark.fill") : QStringLiteral("bookmark"), 12,
@@ -1162,7 +1185,6 @@ void DesktopRunSheetView::refreshRows(const TrainingSchedule& schedule) {
                 connect(pinButton, &QToolButton::clicked, this, [this, id] { pin(id); });
             actionLine->addWidget(pinButton);
         }
-        line->addCell(actions, runSheetActionsWidth, {});
         for (QWidget* child : row->findChildren<QLabel*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         thumb->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -29,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class RunSheetRow;
+struct RunSheetDashMeasure;
 class TrainingPlannerStore;
 
 class DesktopRunSheetView : public QScrollArea {
@@ -150,4 +151,6 @@ private:
     BCTextLabel* m_summary = nullptr;
     DeskTintButton* m_emptyBlock = nullptr;
     QPointer<BCPopover> m_swapPopover;
+    // The empty cells' dash, measured once for every row.
+    const std::shared_ptr<RunSheetDashMeasure> m_dashMeasure;
 };

@@ -2,6 +2,7 @@
 
 #include "base/DateFieldFormat.h"
 #include "base/async/Sleep.h"
+#include "design/BCComponentKit.h"
 #include "design/BCFeedback.h"
 #include "design/BCIcon.h"
 #include "design/BCTicker.h"
@@ -210,6 +211,13 @@ private:
     int m_laidOutHeight = 0;
 };
 
+// A text's font in a text style, again whenever the text size changes.
+void workspaceFont(QWidget* widget, std::function<QFont()> font) {
+    const auto apply = [widget, font = std::move(font)] { widget->setFont(font()); };
+    apply();
+    BCKit::onTypeSizeChanged(widget, apply);
+}
+
 QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(id);
@@ -306,7 +314,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     inspectorHeader->addWidget(m_sidebarBack);
     m_inspectorTitle = new QLabel(m_inspectorHeader);
     m_inspectorTitle->setObjectName(QStringLiteral("plannerInspectorTitle"));
-    m_inspectorTitle->setFont(BC::font(BC::TextStyle::subheadline, QFont::Bold));
+    workspaceFont(m_inspectorTitle, [] { return BC::font(BC::TextStyle::subheadline, QFont::Bold); });
     inspectorHeader->addWidget(m_inspectorTitle);
     inspectorHeader->addStretch(1);
     inspector->addWidget(m_inspectorHeader);
@@ -325,7 +333,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     banner->setSpacing(10);
     m_syncTitle = new QLabel(m_syncBanner);
     m_syncTitle->setObjectName(QStringLiteral("plannerSyncTitle"));
-    m_syncTitle->setFont(BC::font(BC::TextStyle::callout, QFont::DemiBold));
+    workspaceFont(m_syncTitle, [] { return BC::font(BC::TextStyle::callout, QFont::DemiBold); });
     banner->addWidget(m_syncTitle);
     m_syncText = new QLabel(m_syncBanner);
     m_syncText->setTextFormat(Qt::PlainText);
@@ -577,7 +585,7 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
     }
     m_saveStatus = new QLabel(bar);
     m_saveStatus->setObjectName(QStringLiteral("plannerSaveStatus"));
-    m_saveStatus->setFont(BC::font(BC::TextStyle::footnote, QFont::Normal));
+    workspaceFont(m_saveStatus, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); });
     m_saveStatus->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_saveStatus);
     m_retry = workspaceToolButton(QStringLiteral("plannerRetrySave"), bar);
@@ -635,7 +643,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     m_runTitle = new QLabel(view);
     m_runTitle->setObjectName(QStringLiteral("plannerRunBlockTitle"));
     m_runTitle->setTextFormat(Qt::PlainText);
-    m_runTitle->setFont(BC::Typography::headline());
+    workspaceFont(m_runTitle, [] { return BC::Typography::headline(); });
     header->addWidget(m_runTitle);
     m_runFocus = new QWidget(view);
     new QHBoxLayout(m_runFocus);
@@ -644,7 +652,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     header->addStretch(1);
     m_runPosition = new QLabel(view);
     m_runPosition->setObjectName(QStringLiteral("plannerBlockPosition"));
-    m_runPosition->setFont(BC::Typography::callout());
+    workspaceFont(m_runPosition, [] { return BC::Typography::callout(); });
     m_runPosition->setForegroundRole(QPalette::PlaceholderText);
     header->addWidget(m_runPosition);
     column->addLayout(header);
@@ -680,9 +688,11 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     controls->addWidget(m_previous);
     m_readout = new QLabel(view);
     m_readout->setObjectName(QStringLiteral("plannerTimerReadout"));
-    QFont digits = BC::Typography::headline();
-    digits.setStyleHint(QFont::Monospace);
-    m_readout->setFont(digits);
+    workspaceFont(m_readout, [] {
+        QFont digits = BC::Typography::headline();
+        digits.setStyleHint(QFont::Monospace);
+        return digits;
+    });
     controls->addWidget(m_readout);
     m_timer = workspaceToolButton(QStringLiteral("plannerTimer"), view);
     connect(m_timer, &QToolButton::clicked, this, &DesktopTrainingWorkspace::toggleTimer);

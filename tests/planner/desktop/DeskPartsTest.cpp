@@ -3,8 +3,12 @@
 #include "planner/desktop/DeskParts.h"
 #include "support/ui/ViewFixture.h"
 
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,4 +148,55 @@ TEST_F(DeskPartsTest, DiagramGeometryAndDrawing) {
     const QImage bareMinus = drawn(content, -1, DeskDrillDiagram::Size::thumb, QSize(96, 48));
     EXPECT_NE(bare1.pixelColor(marker.toPoint()), BC::Desktop::Colors::teamA.resolve());
     EXPECT_EQ(bare1, bareMinus);
+}
+
+// A focus chip or mix left showing while the text size changes (as the app's setting changes
+// it) shows what one made at the new size shows: its size, its legend's fonts and its pixels.
+TEST_F(DeskPartsTest, AShownChipAndMixFollowTheTextSize) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    const QList<Share> mix{{category("c1", "skill.serve", "Serve"), 30}, {std::nullopt, 15}};
+    struct Part {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+    };
+    const QList<Part> parts{
+        {"chip", [](QWidget* host) { return new DeskFocusChip(category("c1", "skill.serve", "Serve"), host); }},
+        {"mix", [&mix](QWidget* host) { return new DeskFocusMix(mix, host); }},
+    };
+    // The part in a window, at its own size (a chip) or across a fixed width (the mix).
+    struct Shown {
+        QWidget window;
+        QWidget* part = nullptr;
+        Shown(const Part& part, bool chip) {
+            auto* line = new QHBoxLayout(&window);
+            line->setContentsMargins(0, 0, 0, 0);
+            this->part = part.make(&window);
+            line->addWidget(this->part, chip ? 0 : 1, Qt::AlignTop | (chip ? Qt::AlignLeft : Qt::Alignment()));
+            window.resize(352, 200);
+            window.show();
+            testsupport::ui::settle();
+        }
+        QStringList legendFonts() const {
+            QStringList fonts;
+            for (const QLabel* label : part->findChildren<QLabel*>())
+                fonts << label->text() + ": " + label->font().toString();
+            return fonts;
+        }
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.name);
+        const bool chip = std::string_view(part.name) == "chip";
+        BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large);
+        Shown shown(part, chip);
+        for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::xSmall,
+                                               BC::DynamicTypeSize::large}) {
+            SCOPED_TRACE(int(size));
+            BCEnvironment::instance().setTypeSize(size);
+            testsupport::ui::settle();
+            Shown fresh(part, chip);
+            EXPECT_EQ(shown.part->size(), fresh.part->size());
+            EXPECT_EQ(shown.legendFonts(), fresh.legendFonts());
+            EXPECT_EQ(shown.part->grab().toImage(), fresh.part->grab().toImage());
+        }
+    }
 }

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -404,5 +405,44 @@ TEST_F(TrainingWorkspaceTest, TheDrillDetailsButtonsStayWholeAtTheLargestText) {
         ASSERT_TRUE(button) << name;
         EXPECT_GE(button->width(), button->sizeHint().width()) << name;
         EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+    }
+}
+
+// A workspace left open while the text size changes (as the app's setting changes it) shows
+// its titles, save status and timer in the fonts of the new size, as one opened then does.
+TEST_F(TrainingWorkspaceTest, AnOpenWorkspacesTextsFollowTheTextSize) {
+    const auto restore = qScopeGuard([] { BCEnvironment::instance().setTypeSize(BC::DynamicTypeSize::large); });
+    signIn(QString::fromLatin1(DemoWorld::coachEmail));
+    openTraining();
+    const auto open = [&] {
+        auto view = std::make_unique<DesktopPlannerView>(*store, planner, training, [] {});
+        view->resize(1200, 800);
+        view->show();
+        EXPECT_TRUE(waitFor([&] { settle(); return view->state() == "workspace"; }, std::chrono::seconds(10)));
+        return view;
+    };
+    const auto texts = [](QWidget* view) {
+        QStringList shown; // one line per text, read as a whole in a failure
+        for (const char* id : {"plannerInspectorTitle", "plannerSyncTitle", "plannerSaveStatus", "plannerRunBlockTitle",
+                               "plannerBlockPosition", "plannerTimerReadout"}) {
+            const auto* label = find<QLabel>(view, id);
+            shown << QString::fromLatin1(id) + ": " + label->font().toString() + " " +
+                         QString::number(label->sizeHint().height());
+        }
+        return shown.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto view = open();
+    ASSERT_TRUE(view->workspace());
+    find<QToolButton>(view->workspace(), "plannerRun")->click(); // the run view's texts show too
+    settle();
+    ASSERT_TRUE(view->workspace()->showsRunView());
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::accessibility5, BC::DynamicTypeSize::xSmall,
+                                           BC::DynamicTypeSize::large}) {
+        SCOPED_TRACE(int(size));
+        BCEnvironment::instance().setTypeSize(size);
+        settle();
+        const auto fresh = open();
+        ASSERT_TRUE(fresh->workspace() && fresh->workspace()->showsRunView());
+        EXPECT_EQ(texts(view.get()), texts(fresh.get()));
     }
 }

@@ -225,6 +225,39 @@ if(BC_MOLD AND NOT BC_FUZZ)
   endif()
 endif()
 
+# Code in start order: optimised builds lay out the application's code in the order its
+# starts first run it (cmake/code-order.txt, made by tools/code-order.sh), so that a start
+# runs code from fewer pages of the program file and maps less of it. mold cannot order
+# code, so these programs link with lld, and every function of an optimised build gets a
+# section of its own for it to place. A function the list lacks only lands after the listed
+# ones, and a listed name that no longer exists is skipped. The Develop build and the
+# other programs link as before.
+option(BC_CODE_ORDER "Lay out the application's code in start order in optimised builds" ON)
+set(BC_CODE_ORDER_FILE "${PROJECT_SOURCE_DIR}/cmake/code-order.txt")
+if(BC_CODE_ORDER AND NOT BC_FUZZ AND NOT BC_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(BC_LLD_PROGRAM ld.lld)
+endif()
+set(_bc_optimised "$<CONFIG:RelWithDebInfo,Release,MinSizeRel>")
+if(BC_LLD_PROGRAM AND EXISTS "${BC_CODE_ORDER_FILE}")
+  add_compile_options($<${_bc_optimised}:-ffunction-sections>)
+endif()
+
+# bc_code_order(<target>): links the program with its code in start order (in optimised
+# builds, when lld is installed).
+function(bc_code_order target)
+  if(NOT BC_LLD_PROGRAM OR NOT EXISTS "${BC_CODE_ORDER_FILE}")
+    return()
+  endif()
+  # keep-text-section-prefix as with mold above; lld's threads kept to the build's -j3.
+  target_link_options(${target} PRIVATE
+    $<${_bc_optimised}:-fuse-ld=lld>
+    $<${_bc_optimised}:-Wl,--symbol-ordering-file=${BC_CODE_ORDER_FILE}>
+    $<${_bc_optimised}:-Wl,--no-warn-symbol-ordering>
+    $<${_bc_optimised}:-Wl,-z,keep-text-section-prefix>
+    $<${_bc_optimised}:-Wl,--threads=3>)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<${_bc_optimised}:${BC_CODE_ORDER_FILE}>)
+endfunction()
+
 set(BC_PCH_CORE
   <algorithm> <array> <atomic> <chrono> <cmath> <exception> <functional> <limits> <map>
   <memory> <mutex> <optional> <stdexcept> <string> <type_traits> <utility> <variant> <vector>

@@ -19,6 +19,9 @@
 // its resident set (VmRSS), proportional set (Pss) and the shared objects it maps are read
 // from /proc here, the same way for all three; the goal is at most 1.8 signed in against
 // the empty window.
+// With BRINDLECOT_BENCH_LAUNCHER set (a command and its arguments, split at spaces), each
+// program is started under that command, e.g. a tracer, and may take up to 30 minutes to
+// paint: tools/code-order.sh records the code a start runs this way.
 #include "DevBackend.h"
 
 #include "api/SessionTokens.h"
@@ -88,6 +91,26 @@ QProcessEnvironment environmentWith(const QMap<QString, QString>& values) {
     return environment;
 }
 
+// The command the programs are started under, none by default.
+QStringList launcher() {
+    return qEnvironmentVariable("BRINDLECOT_BENCH_LAUNCHER").split(u' ', Qt::SkipEmptyParts);
+}
+
+// How long a start may take to paint: a program under a launcher runs far slower.
+int paintWaitMs() {
+    return launcher().isEmpty() ? 30000 : 30 * 60 * 1000;
+}
+
+void startProgram(QProcess& process, const QString& program) {
+    QStringList command = launcher();
+    if (command.isEmpty()) {
+        process.start(program, {});
+        return;
+    }
+    const QString first = command.takeFirst();
+    process.start(first, command << program);
+}
+
 // Starts the program and lets this thread's loop run (the backend answers meanwhile)
 // until it reported its paint and quit.
 Start startOnce(const QString& program, const QProcessEnvironment& environment) {
@@ -105,9 +128,9 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment) 
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(paintWaitMs(), &loop, &QEventLoop::quit);
     timer.start();
-    process.start(program, {});
+    startProgram(process, program);
     loop.exec();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (process.state() != QProcess::NotRunning) {
@@ -290,8 +313,8 @@ std::optional<Held> heldOnce(const QString& program, QProcessEnvironment environ
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    process.start(program, {});
+    QTimer::singleShot(paintWaitMs(), &loop, &QEventLoop::quit);
+    startProgram(process, program);
     loop.exec();
     process.closeWriteChannel();
     if (!process.waitForFinished(10000)) {

@@ -231,9 +231,11 @@ endif()
 #
 # Code in start order: the code is laid out in the order the application's starts first
 # run it (cmake/code-order.txt, made by tools/code-order.sh), so that a start runs code
-# from fewer pages of the program file and maps less of it. Every function of an optimised
-# build gets a section of its own for the linker to place. A function the list lacks only
-# lands after the listed ones, and a listed name that no longer exists is skipped.
+# from fewer pages of the program file and maps less of it. Every function of the
+# libraries (bc_code_sections) and of these programs gets a section of its own in
+# optimised builds, for the linker to place; test programs compile as before. A function
+# the list lacks only lands after the listed ones, and a listed name that no longer exists
+# is skipped.
 option(BC_CODE_ORDER "Lay out the application's code in start order in optimised builds" ON)
 # Packed relative relocations (DT_RELR): the loader reads about 10 KB of them instead of
 # 660 KB. glibc (2.36 and later) loads such a program only when it names the glibc version
@@ -254,8 +256,15 @@ set(_bc_optimised "$<CONFIG:RelWithDebInfo,Release,MinSizeRel>")
 set(_bc_code_order OFF)
 if(_bc_lld AND BC_CODE_ORDER AND EXISTS "${BC_CODE_ORDER_FILE}")
   set(_bc_code_order ON)
-  add_compile_options($<${_bc_optimised}:-ffunction-sections>)
 endif()
+
+# bc_code_sections(<target>): its functions in sections of their own, for the application's
+# code order (optimised builds).
+function(bc_code_sections target)
+  if(_bc_code_order)
+    target_compile_options(${target} PRIVATE $<${_bc_optimised}:-ffunction-sections>)
+  endif()
+endfunction()
 set(_bc_packed_relocations OFF)
 if(_bc_lld AND BC_PACKED_RELOCATIONS)
   set(_bc_relr_source "${CMAKE_BINARY_DIR}/generated/PackedRelocations.cpp")
@@ -288,6 +297,7 @@ function(bc_start_layout target)
     $<${_bc_optimised}:-Wl,-z,keep-text-section-prefix>
     $<${_bc_optimised}:-Wl,--threads=3>)
   if(_bc_code_order)
+    bc_code_sections(${target})
     target_link_options(${target} PRIVATE
       $<${_bc_optimised}:-Wl,--symbol-ordering-file=${BC_CODE_ORDER_FILE}>
       $<${_bc_optimised}:-Wl,--no-warn-symbol-ordering>)

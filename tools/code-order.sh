@@ -8,8 +8,10 @@
 # Usage: tools/code-order.sh [optimised build folder, default build-release]
 #
 # The starts are those of the start-up benchmark (bench/app), each run once under
-# valgrind's lackey, which reports every block of code as it runs; a block is put down to
-# the function of the program that holds it. Needs valgrind, and takes a few minutes.
+# valgrind's lackey, which reports every block of code as it runs (with calls not followed
+# into the caller's block, so that each function starts blocks of its own); a block is put
+# down to the function of the traced program that holds it, so any optimised build will
+# do, whatever list it was linked with. Needs valgrind, and takes a few minutes.
 #
 # Run it again when the start-up path has changed much: a function missing from the list
 # (new, or renamed) is only placed after the listed ones, and a listed one that is gone is

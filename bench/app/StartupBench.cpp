@@ -261,6 +261,9 @@ struct Held {
     double rssKiB = 0;
     double pssKiB = 0;
     double sharedObjects = 0; // distinct files mapped whose name holds ".so"
+    // Resident code of the program file itself: what the optimised build's code order
+    // (tools/code-order.sh) keeps small; it grows when that order no longer fits the start.
+    double programCodeKiB = 0;
 };
 
 std::optional<double> procField(const QByteArray& text, const QByteArray& key) {
@@ -291,7 +294,20 @@ std::optional<Held> readHeld(qint64 pid) {
         if (slash >= 0 && line.indexOf(".so", slash) >= 0)
             objects.insert(line.mid(slash));
     }
-    return Held{*rss, *pss, double(objects.size())};
+    // smaps: a line per mapping ("start-end perms offset device inode path"), each followed
+    // by its fields ("Rss:      123 kB").
+    const QByteArray program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit();
+    double programCode = 0;
+    bool inProgramCode = false;
+    for (const QByteArray& line : readProc(pid, "smaps").split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inProgramCode = fields.size() >= 6 && fields[5] == program && fields[1].contains('x');
+        } else if (inProgramCode && fields.size() >= 2 && fields[0] == "Rss:") {
+            programCode += fields[1].toDouble();
+        }
+    }
+    return Held{*rss, *pss, double(objects.size()), programCode};
 }
 
 // Starts the program held after its paint (it then waits for its input to close), reads
@@ -413,6 +429,8 @@ void printHeld() {
                     medianOf(held, &Held::pssKiB) / medianOf(empty, &Held::pssKiB),
                     medianOf(held, &Held::pssKiB) / 1024, medianOf(empty, &Held::pssKiB) / 1024,
                     medianOf(held, &Held::sharedObjects), medianOf(empty, &Held::sharedObjects));
+        std::printf("%s: the program file's code resident, median: %.2f MB\n", name,
+                    medianOf(held, &Held::programCodeKiB) / 1024);
     }
 }
 

@@ -13,7 +13,9 @@
 # down to the function of the traced program that holds it, so any optimised build will
 # do, whatever list it was linked with. Needs valgrind, and takes a few minutes.
 #
-# Run it again when the start-up path has changed much: a function missing from the list
+# Run it again when the start-up path has changed much, or when bench_app's figure of the
+# program file's resident code grows (about 0.4 MB signed out and 1.2 MB signed in with a
+# fresh list; 4.5 and 8.0 MB without one): a function missing from the list
 # (new, or renamed) is only placed after the listed ones, and a listed one that is gone is
 # skipped by the linker; neither breaks the build, both only cost some of the gain.
 set -euo pipefail

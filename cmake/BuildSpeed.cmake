@@ -225,6 +225,90 @@ if(BC_MOLD AND NOT BC_FUZZ)
   endif()
 endif()
 
+# The application's optimised link (bc_start_layout): its code in start order, and its
+# relative relocations packed. mold can do neither here, so these programs link with lld;
+# the Develop build and the other programs link as before.
+#
+# Code in start order: the code is laid out in the order the application's starts first
+# run it (cmake/code-order.txt, made by tools/code-order.sh), so that a start runs code
+# from fewer pages of the program file and maps less of it. Every function of the
+# libraries (bc_code_sections) and of these programs gets a section of its own in
+# optimised builds, for the linker to place; test programs compile as before. A function
+# the list lacks only lands after the listed ones, and a listed name that no longer exists
+# is skipped.
+option(BC_CODE_ORDER "Lay out the application's code in start order in optimised builds" ON)
+# Packed relative relocations (DT_RELR): the loader reads about 10 KB of them instead of
+# 660 KB. glibc (2.36 and later) loads such a program only when it names the glibc version
+# that brought them in; lld 14 does not add that name (later linkers do, with
+# -z pack-relative-relocs), so a generated source of the program refers to that version's
+# symbol. Checked when CMake configures: without it the relocations stay as they are.
+option(BC_PACKED_RELOCATIONS "Pack the application's relative relocations in optimised builds" ON)
+set(BC_CODE_ORDER_FILE "${PROJECT_SOURCE_DIR}/cmake/code-order.txt")
+set(_bc_lld OFF)
+if((BC_CODE_ORDER OR BC_PACKED_RELOCATIONS) AND NOT BC_FUZZ AND NOT BC_SANITIZE
+   AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(BC_LLD_PROGRAM ld.lld)
+  if(BC_LLD_PROGRAM)
+    set(_bc_lld ON)
+  endif()
+endif()
+set(_bc_optimised "$<CONFIG:RelWithDebInfo,Release,MinSizeRel>")
+set(_bc_code_order OFF)
+if(_bc_lld AND BC_CODE_ORDER AND EXISTS "${BC_CODE_ORDER_FILE}")
+  set(_bc_code_order ON)
+endif()
+
+# bc_code_sections(<target>): its functions in sections of their own, for the application's
+# code order (optimised builds).
+function(bc_code_sections target)
+  if(_bc_code_order)
+    target_compile_options(${target} PRIVATE $<${_bc_optimised}:-ffunction-sections>)
+  endif()
+endfunction()
+set(_bc_packed_relocations OFF)
+if(_bc_lld AND BC_PACKED_RELOCATIONS)
+  set(_bc_relr_source "${CMAKE_BINARY_DIR}/generated/PackedRelocations.cpp")
+  set(_bc_relr_code [=[
+// Generated (cmake/BuildSpeed.cmake): names the glibc version that loads packed relative
+// relocations, so that the loader accepts them.
+extern "C" const char GLIBC_ABI_DT_RELR;
+__attribute__((used)) static const void* const bc_packed_relocations_need = &GLIBC_ABI_DT_RELR;
+]=])
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld -Wl,--pack-dyn-relocs=relr)
+  check_cxx_source_compiles("${_bc_relr_code}int main() { return 0; }" BC_HAVE_PACKED_RELOCATIONS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(BC_HAVE_PACKED_RELOCATIONS)
+    set(_bc_packed_relocations ON)
+    file(CONFIGURE OUTPUT "${_bc_relr_source}" CONTENT "${_bc_relr_code}")
+    set_source_files_properties("${_bc_relr_source}" PROPERTIES SKIP_AUTOGEN ON)
+  endif()
+endif()
+
+# bc_start_layout(<target>): the application's optimised link, as above (when lld is
+# installed).
+function(bc_start_layout target)
+  if(NOT _bc_code_order AND NOT _bc_packed_relocations)
+    return()
+  endif()
+  # keep-text-section-prefix as with mold above; lld's threads kept to the build's -j3.
+  target_link_options(${target} PRIVATE
+    $<${_bc_optimised}:-fuse-ld=lld>
+    $<${_bc_optimised}:-Wl,-z,keep-text-section-prefix>
+    $<${_bc_optimised}:-Wl,--threads=3>)
+  if(_bc_code_order)
+    bc_code_sections(${target})
+    target_link_options(${target} PRIVATE
+      $<${_bc_optimised}:-Wl,--symbol-ordering-file=${BC_CODE_ORDER_FILE}>
+      $<${_bc_optimised}:-Wl,--no-warn-symbol-ordering>)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<${_bc_optimised}:${BC_CODE_ORDER_FILE}>)
+  endif()
+  if(_bc_packed_relocations)
+    target_sources(${target} PRIVATE $<${_bc_optimised}:${_bc_relr_source}>)
+    target_link_options(${target} PRIVATE $<${_bc_optimised}:-Wl,--pack-dyn-relocs=relr>)
+  endif()
+endfunction()
+
 set(BC_PCH_CORE
   <algorithm> <array> <atomic> <chrono> <cmath> <exception> <functional> <limits> <map>
   <memory> <mutex> <optional> <stdexcept> <string> <type_traits> <utility> <variant> <vector>

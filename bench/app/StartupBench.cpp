@@ -19,6 +19,9 @@
 // its resident set (VmRSS), proportional set (Pss) and the shared objects it maps are read
 // from /proc here, the same way for all three; the goal is at most 1.8 signed in against
 // the empty window.
+// With BRINDLECOT_BENCH_LAUNCHER set (a command and its arguments, split at spaces), each
+// program is started under that command, e.g. a tracer, and may take up to 30 minutes to
+// paint: tools/code-order.sh records the code a start runs this way.
 #include "DevBackend.h"
 
 #include "api/SessionTokens.h"
@@ -88,6 +91,26 @@ QProcessEnvironment environmentWith(const QMap<QString, QString>& values) {
     return environment;
 }
 
+// The command the programs are started under, none by default.
+QStringList launcher() {
+    return qEnvironmentVariable("BRINDLECOT_BENCH_LAUNCHER").split(u' ', Qt::SkipEmptyParts);
+}
+
+// How long a start may take to paint: a program under a launcher runs far slower.
+int paintWaitMs() {
+    return launcher().isEmpty() ? 30000 : 30 * 60 * 1000;
+}
+
+void startProgram(QProcess& process, const QString& program) {
+    QStringList command = launcher();
+    if (command.isEmpty()) {
+        process.start(program, {});
+        return;
+    }
+    const QString first = command.takeFirst();
+    process.start(first, command << program);
+}
+
 // Starts the program and lets this thread's loop run (the backend answers meanwhile)
 // until it reported its paint and quit.
 Start startOnce(const QString& program, const QProcessEnvironment& environment) {
@@ -105,9 +128,9 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment) 
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(paintWaitMs(), &loop, &QEventLoop::quit);
     timer.start();
-    process.start(program, {});
+    startProgram(process, program);
     loop.exec();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (process.state() != QProcess::NotRunning) {
@@ -238,6 +261,9 @@ struct Held {
     double rssKiB = 0;
     double pssKiB = 0;
     double sharedObjects = 0; // distinct files mapped whose name holds ".so"
+    // Resident code of the program file itself: what the optimised build's code order
+    // (tools/code-order.sh) keeps small; it grows when that order no longer fits the start.
+    double programCodeKiB = 0;
 };
 
 std::optional<double> procField(const QByteArray& text, const QByteArray& key) {
@@ -268,7 +294,20 @@ std::optional<Held> readHeld(qint64 pid) {
         if (slash >= 0 && line.indexOf(".so", slash) >= 0)
             objects.insert(line.mid(slash));
     }
-    return Held{*rss, *pss, double(objects.size())};
+    // smaps: a line per mapping ("start-end perms offset device inode path"), each followed
+    // by its fields ("Rss:      123 kB").
+    const QByteArray program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit();
+    double programCode = 0;
+    bool inProgramCode = false;
+    for (const QByteArray& line : readProc(pid, "smaps").split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            inProgramCode = fields.size() >= 6 && fields[5] == program && fields[1].contains('x');
+        } else if (inProgramCode && fields.size() >= 2 && fields[0] == "Rss:") {
+            programCode += fields[1].toDouble();
+        }
+    }
+    return Held{*rss, *pss, double(objects.size()), programCode};
 }
 
 // Starts the program held after its paint (it then waits for its input to close), reads
@@ -290,8 +329,8 @@ std::optional<Held> heldOnce(const QString& program, QProcessEnvironment environ
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    process.start(program, {});
+    QTimer::singleShot(paintWaitMs(), &loop, &QEventLoop::quit);
+    startProgram(process, program);
     loop.exec();
     process.closeWriteChannel();
     if (!process.waitForFinished(10000)) {
@@ -390,6 +429,8 @@ void printHeld() {
                     medianOf(held, &Held::pssKiB) / medianOf(empty, &Held::pssKiB),
                     medianOf(held, &Held::pssKiB) / 1024, medianOf(empty, &Held::pssKiB) / 1024,
                     medianOf(held, &Held::sharedObjects), medianOf(empty, &Held::sharedObjects));
+        std::printf("%s: the program file's code resident, median: %.2f MB\n", name,
+                    medianOf(held, &Held::programCodeKiB) / 1024);
     }
 }
 

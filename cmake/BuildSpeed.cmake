@@ -274,9 +274,13 @@ if(_bc_lld AND BC_PACKED_RELOCATIONS)
 extern "C" const char GLIBC_ABI_DT_RELR;
 __attribute__((used)) static const void* const bc_packed_relocations_need = &GLIBC_ABI_DT_RELR;
 ]=])
-  include(CheckCXXSourceCompiles)
+  # Linked and run: a program with a relative relocation that the loader must take packed.
+  include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld -Wl,--pack-dyn-relocs=relr)
-  check_cxx_source_compiles("${_bc_relr_code}int main() { return 0; }" BC_HAVE_PACKED_RELOCATIONS)
+  check_cxx_source_runs("${_bc_relr_code}
+static int bc_value;
+int* volatile bc_pointer = &bc_value;
+int main() { return *bc_pointer; }" BC_HAVE_PACKED_RELOCATIONS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   if(BC_HAVE_PACKED_RELOCATIONS)
     set(_bc_packed_relocations ON)

@@ -1,11 +1,18 @@
 #include "base/DateFieldFormat.h"
 
+#include "base/JsonFiles.h"
+
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <cmath>
 #include <unicode/dtptngen.h>
 #include <unicode/reldatefmt.h>
@@ -13,6 +20,8 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
+#include <unicode/uversion.h>
+#include <unicode/icudataver.h>
 
 namespace {
 
@@ -30,14 +39,100 @@ constexpr const char* kScreenSkeletons[] = {"jmm",        "EEEdMMM",   "EEEdMMMj
                                             "dMMMjmm",    "yMMMd",     "yMMMdjmm",   "yMMMMEEEEd",  "yMMMMEEEEdjmm",
                                             "MMMMEEEEd",  "MMMEEEEd",  "MMMMEEEEdjmm", "yMMMEEEdjmm"};
 
+std::mutex& patternFolderLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<QString>& patternFolderSet() {
+    static std::optional<QString> folder;
+    return folder;
+}
+
+QString patternFolder() {
+    {
+        std::lock_guard guard(patternFolderLock());
+        if (patternFolderSet())
+            return *patternFolderSet();
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/date-patterns");
+}
+
+// What a kept pattern was made from besides its locale and skeleton: the ICU library and
+// its locale data. Another of either makes the file void.
+QString patternSource() {
+    UVersionInfo data{};
+    UErrorCode status = U_ZERO_ERROR;
+    u_getDataVersion(data, &status);
+    char dataText[U_MAX_VERSION_STRING_LENGTH] = {};
+    if (U_SUCCESS(status))
+        u_versionToString(data, dataText);
+    return QStringLiteral("icu %1, data %2").arg(QLatin1String(U_ICU_VERSION), QLatin1String(dataText));
+}
+
+QString patternFilePath(const QString& folder, const QString& localeName) {
+    return folder + QLatin1Char('/') + localeName + QStringLiteral(".json");
+}
+
+using Patterns = QHash<QByteArray, QString>; // by skeleton
+
+Patterns readKeptPatterns(const QString& folder, const QString& localeName) {
+    Patterns patterns;
+    if (folder.isEmpty())
+        return patterns;
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readWholeFile(patternFilePath(folder, localeName));
+    } catch (const FileError&) {
+        return patterns;
+    }
+    if (!bytes)
+        return patterns;
+    const QJsonObject kept = QJsonDocument::fromJson(*bytes).object();
+    if (kept.value(QLatin1String("source")).toString() != patternSource() ||
+        kept.value(QLatin1String("locale")).toString() != localeName)
+        return patterns;
+    const QJsonObject byskeleton = kept.value(QLatin1String("patterns")).toObject();
+    for (auto it = byskeleton.constBegin(); it != byskeleton.constEnd(); ++it)
+        if (it.value().isString())
+            patterns.insert(it.key().toLatin1(), it.value().toString());
+    return patterns;
+}
+
+void keepPatterns(const QString& folder, const QString& localeName, const Patterns& patterns) {
+    if (folder.isEmpty())
+        return;
+    QJsonObject byskeleton;
+    for (auto it = patterns.constBegin(); it != patterns.constEnd(); ++it)
+        byskeleton.insert(QString::fromLatin1(it.key()), it.value());
+    const QJsonObject kept{{QLatin1String("source"), patternSource()},
+                           {QLatin1String("locale"), localeName},
+                           {QLatin1String("patterns"), byskeleton}};
+    try {
+        writeFileAtomically(patternFilePath(folder, localeName), QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    } catch (const FileError&) {
+        // not kept: the next start makes a generator again
+    }
+}
+
 // Pattern generation is the costly step (building the generator most of all): keep the
-// patterns per thread, keyed by locale and skeleton.
+// patterns per thread, keyed by locale and skeleton, and between starts in a small file per
+// locale, so that a start in a locale seen before makes no generator for the skeletons it
+// has shown before.
 icu::UnicodeString patternFor(const icu::Locale& icuLocale, const QString& localeName, const char* skeleton) {
-    thread_local QHash<QString, QString> patterns;
-    const auto keyOf = [&](const char* one) { return localeName + QLatin1Char('|') + QLatin1String(one); };
-    const QString key = keyOf(skeleton);
-    const auto found = patterns.constFind(key);
-    if (found != patterns.constEnd())
+    struct Known {
+        Patterns patterns;
+        QString folder; // where they were read from and are kept
+    };
+    thread_local QHash<QString, Known> byLocale;
+    auto known = byLocale.find(localeName);
+    if (known == byLocale.end()) {
+        const QString folder = patternFolder();
+        known = byLocale.insert(localeName, Known{readKeptPatterns(folder, localeName), folder});
+    }
+    Patterns& patterns = known->patterns;
+    if (const auto found = patterns.constFind(QByteArray(skeleton)); found != patterns.constEnd())
         return toUnicode(*found);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -47,18 +142,27 @@ icu::UnicodeString patternFor(const icu::Locale& icuLocale, const QString& local
     icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
     if (U_FAILURE(status))
         return icu::UnicodeString(skeleton);
-    patterns.insert(key, fromUnicode(pattern));
+    patterns.insert(QByteArray(skeleton), fromUnicode(pattern));
     for (const char* other : kScreenSkeletons) {
-        const QString otherKey = keyOf(other);
-        if (patterns.contains(otherKey))
+        if (patterns.contains(QByteArray(other)))
             continue;
         UErrorCode otherStatus = U_ZERO_ERROR;
         const icu::UnicodeString otherPattern = generator->getBestPattern(icu::UnicodeString(other), otherStatus);
         if (U_SUCCESS(otherStatus))
-            patterns.insert(otherKey, fromUnicode(otherPattern));
+            patterns.insert(QByteArray(other), fromUnicode(otherPattern));
     }
+    keepPatterns(known->folder, localeName, patterns);
     return pattern;
 }
+
+} // namespace
+
+void setDatePatternFolder(const std::optional<QString>& folder) {
+    std::lock_guard guard(patternFolderLock());
+    patternFolderSet() = folder;
+}
+
+namespace {
 
 // Building a formatter and its zone costs far more than formatting: keep one per
 // locale, skeleton and zone, per thread (a formatter is not safe to share).

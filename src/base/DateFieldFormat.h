@@ -5,9 +5,16 @@
 #include <QLocale>
 #include <QString>
 #include <QTimeZone>
+#include <optional>
 
 QString formatDateFields(const QDateTime& date, const char* skeleton, const QTimeZone& timeZone,
                          const QLocale& locale);
+
+// The patterns the locale's data gives each skeleton are kept between starts, one small
+// file per locale in this folder (by default "date-patterns" in the program's cache
+// folder; an empty folder keeps none). A thread that has formatted in a locale keeps the
+// folder it read that locale's patterns from.
+void setDatePatternFolder(const std::optional<QString>& folder);
 
 // What the screens show, in the system's time zone. Every date or time text of a screen comes
 // from here, so that no screen shows seconds or puts day and month in an order of its own:

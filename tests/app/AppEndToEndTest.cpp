@@ -36,6 +36,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace shelltest;
 using testsupport::ui::find;
 using testsupport::ui::waitFor;
@@ -373,6 +375,49 @@ TEST_F(ShellTest, RestoredSectionFallsBackToTheCalendarWhenNotAllowed) {
     EXPECT_EQ(scene->value("macSection").toString(), "calendar");
     EXPECT_NO_THROW(find<QToolButton>(main, "macSidebar-matches"));
     EXPECT_TRUE(testsupport::ui::findAllExact(main, "macSidebar-attendance").isEmpty());
+}
+
+// A start shows the section the window stored; only a section other than the stored one is
+// written, so that a start that shows what was stored leaves the window's settings file as
+// it was (each write replaces and syncs the whole file).
+TEST_F(ShellTest, AStartWritesTheWindowsSectionOnlyWhenItChanges) {
+    signIn(coach());
+    ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+    const QString path = scene->fileName();
+    const auto fileIdentity = [&path]() -> std::optional<std::pair<quint64, QByteArray>> {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return std::nullopt;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return std::pair{quint64(info.st_ino), file.readAll()};
+    };
+    struct Case {
+        QString stored;
+        DesktopSection shown;
+        bool written;
+    };
+    const Case cases[] = {{DesktopSections::rawValue(DesktopSection::ranks), DesktopSection::ranks, false},
+                          {DesktopSections::rawValue(DesktopSection::calendar), DesktopSection::calendar, false},
+                          {QStringLiteral("no such section"), DesktopSection::calendar, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        app.reset(); // the session it kept starts the next
+        scene->setValue("macSection", c.stored);
+        scene->sync();
+        const auto before = fileIdentity();
+        ASSERT_TRUE(before);
+        launch();
+        ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
+        DesktopRootView* main = mainView();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(waitFor([&] { return main->shown().has_value(); }));
+        EXPECT_EQ(main->shown(), c.shown);
+        EXPECT_EQ(scene->value("macSection").toString(), DesktopSections::rawValue(c.shown));
+        scene->sync();
+        EXPECT_EQ(fileIdentity() != before, c.written);
+    }
 }
 
 TEST_F(ShellTest, LinkHandedOverBySecondStartOfTheProgram) {

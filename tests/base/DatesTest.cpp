@@ -5,8 +5,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <thread>
 
 using Kind = coding::DecodeError::Kind;
 
@@ -223,6 +228,140 @@ TEST(ScreenTimes, OneFormPerKindAndLocale) {
         // The editor shows the date as the texts write it.
         EXPECT_EQ(plain(locale.toString(evening, dateTimeEditorPattern(locale))),
                   plain(formatDateFields(evening, "yMMMEEEdjmm", QTimeZone::systemTimeZone(), locale)));
+    }
+}
+
+namespace {
+
+// Pattern and formatter caches live per thread: a thread of its own starts as a new program.
+template <class F> auto onFreshThread(F work) {
+    decltype(work()) result;
+    std::thread([&] { result = work(); }).join();
+    return result;
+}
+
+// Every skeleton the screens ask for, and the editors' pattern.
+QStringList everyText(const QDateTime& date, const QTimeZone& zone, const QLocale& locale) {
+    static const char* const skeletons[] = {
+        "EEE",       "EEEE",      "EEEEdMMMM", "EEEEdMMMMjm", "EEEdMMM",    "EEEdMMMjm",     "EEEdMMMjmm",
+        "EEEjmm",    "MMM",       "MMMEEEEd",  "MMMMEEEEd",   "MMMMEEEEdjmm", "MMMd",        "d",
+        "dMM",       "dMMM",      "dMMMjmm",   "jm",          "jmm",        "y",             "yMMMMEEEEd",
+        "yMMMMEEEEdjmm", "yMMMMd", "yMMMd",    "yMMMdjm",     "yMMMdjmm",   "yMMMEEEdjmm"};
+    QStringList texts;
+    for (const char* skeleton : skeletons)
+        texts << QString::fromLatin1(skeleton) + u'=' + formatDateFields(date, skeleton, zone, locale);
+    texts << QStringLiteral("editor=") + dateTimeEditorPattern(locale);
+    return texts;
+}
+
+struct DatePatternFolder {
+    explicit DatePatternFolder(const std::optional<QString>& folder) { setDatePatternFolder(folder); }
+    ~DatePatternFolder() { setDatePatternFolder(std::nullopt); }
+};
+
+const char* const keptLocales[] = {"C",     "en_US", "en_GB", "de_DE", "fr_FR", "ru_RU", "ar_EG", "ar_SA",
+                                   "he_IL", "fa_IR", "ur_PK", "th_TH", "ja_JP", "zh_TW", "zh_CN", "ko_KR",
+                                   "hi_IN", "bn_BD", "my_MM", "am_ET", "sr_Latn_RS"};
+
+} // namespace
+
+// A start in a locale seen before takes the patterns kept by an earlier one: every text is
+// the one the locale's generator gives, in left-to-right and right-to-left locales, locales
+// whose own calendar is not the Gregorian one or whose digits are not Latin, in named zones,
+// zones ICU does not know, and on both sides of a change of clocks.
+TEST(KeptDatePatterns, TextsFromKeptPatternsAreTheGeneratorsTexts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QTimeZone> zones = {QTimeZone("UTC"), QTimeZone("Europe/Berlin"), QTimeZone("America/New_York"),
+                                    QTimeZone("Asia/Kolkata"), QTimeZone("Australia/Lord_Howe"),
+                                    QTimeZone(5 * 3600 + 45 * 60)};
+    const QList<QDateTime> dates = {QDateTime(QDate(2026, 12, 17), QTime(19, 5, 42), Qt::UTC),
+                                    QDateTime(QDate(2026, 3, 29), QTime(0, 59), Qt::UTC),
+                                    QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC),
+                                    QDateTime(QDate(2026, 7, 4), QTime(11, 30), Qt::UTC),
+                                    QDateTime(QDate(2026, 12, 31), QTime(23, 59), Qt::UTC)};
+    const auto all = [&](const QLocale& locale) {
+        QStringList texts;
+        for (const QTimeZone& zone : zones)
+            for (const QDateTime& date : dates)
+                texts << everyText(date, zone, locale);
+        return texts;
+    };
+    for (const char* name : keptLocales) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromLatin1(name));
+        QStringList made;
+        {
+            DatePatternFolder none{QString()};
+            made = onFreshThread([&] { return all(locale); });
+        }
+        DatePatternFolder kept{dir.path()};
+        const QStringList first = onFreshThread([&] { return all(locale); });
+        EXPECT_TRUE(QFile::exists(dir.filePath(locale.name() + QStringLiteral(".json"))));
+        const QStringList again = onFreshThread([&] { return all(locale); });
+        EXPECT_EQ(first, made);
+        EXPECT_EQ(again, made);
+    }
+}
+
+// A kept file serves only the ICU library and data, and the locale, it was made with; one
+// that does not read is made again.
+TEST(KeptDatePatterns, AFileServesOnlyTheLibraryAndLocaleItWasMadeWith) {
+    const QDateTime evening(QDate(2026, 12, 17), QTime(19, 5), Qt::UTC);
+    const QTimeZone utc("UTC");
+    const QLocale locale("en_US");
+    const QString generated = [&] {
+        DatePatternFolder none{QString()};
+        return onFreshThread([&] { return formatDateFields(evening, "jmm", utc, locale); });
+    }();
+    ASSERT_FALSE(generated.isEmpty());
+    enum class Change { none, source, locale, damaged };
+    struct Case {
+        const char* what;
+        Change change;
+        bool shownKept;
+    };
+    const Case cases[] = {{"as it was kept", Change::none, true},
+                          {"another library or data", Change::source, false},
+                          {"another locale's file", Change::locale, false},
+                          {"damaged", Change::damaged, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        DatePatternFolder kept{dir.path()};
+        const QString path = dir.filePath(QStringLiteral("en_US.json"));
+        EXPECT_EQ(onFreshThread([&] { return formatDateFields(evening, "jmm", utc, locale); }), generated);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        const QJsonValue source = object.value(QLatin1String("source"));
+        QJsonObject patterns = object.value(QLatin1String("patterns")).toObject();
+        ASSERT_TRUE(patterns.contains(QLatin1String("jmm")));
+        patterns.insert(QLatin1String("jmm"), QStringLiteral("'kept'"));
+        object.insert(QLatin1String("patterns"), patterns);
+        if (c.change == Change::source)
+            object.insert(QLatin1String("source"), object.value(QLatin1String("source")).toString() + u'0');
+        if (c.change == Change::locale)
+            object.insert(QLatin1String("locale"), QStringLiteral("en_GB"));
+        QByteArray bytes = QJsonDocument(object).toJson();
+        if (c.change == Change::damaged)
+            bytes.chop(bytes.size() / 2);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(onFreshThread([&] { return formatDateFields(evening, "jmm", utc, locale); }),
+                  c.shownKept ? QStringLiteral("kept") : generated);
+        // A file that did not serve is made again from the generator.
+        if (!c.shownKept) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QJsonObject remade = QJsonDocument::fromJson(file.readAll()).object();
+            EXPECT_EQ(remade.value(QLatin1String("source")), source);
+            EXPECT_EQ(remade.value(QLatin1String("locale")).toString(), QStringLiteral("en_US"));
+            EXPECT_NE(remade.value(QLatin1String("patterns")).toObject().value(QLatin1String("jmm")).toString(),
+                      QStringLiteral("'kept'"));
+        }
     }
 }
 

@@ -81,7 +81,11 @@ void DesktopRootView::selectionChanged(std::optional<DesktopSection> selection) 
     m_sidebar->setSelection(selection);
     if (!selection)
         return; // a cleared list keeps the screen in place
-    m_storage.setValue(storageKey, DesktopSections::rawValue(*selection));
+    // Written only when it changes: each write rewrites and syncs the whole settings file,
+    // and the window's start shows the section it stored.
+    const QString raw = DesktopSections::rawValue(*selection);
+    if (m_storage.value(storageKey).toString() != raw)
+        m_storage.setValue(storageKey, raw);
     show(*selection);
 }
 

@@ -105,7 +105,16 @@ QSize BCTextLabel::naturalText() const {
         const int flags = wordWrap()
                               ? int(alignment() & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap | Qt::TextExpandTabs
                               : int(alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignHCenter) | Qt::TextExpandTabs;
-        m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+        if (shapedText() && !(flags & Qt::AlignJustify)) {
+            // The one line placed in that box as the toolkit places it: centred, its edges
+            // fall inside pixels, which the box's whole pixels take in.
+            const double span = 1 << 20;
+            const double w = m_shapedLine.width();
+            const double x = flags & Qt::AlignRight ? span - w : flags & Qt::AlignHCenter ? (span - w) / 2 : 0;
+            m_natural = QSize(int(std::ceil(x + w) - std::floor(x)), int(std::ceil(m_shapedLine.height())));
+        } else {
+            m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+        }
     }
     return *m_natural;
 }
@@ -151,7 +160,9 @@ int textWidth(const QLabel* label, int width) {
 } // namespace
 
 int BCTextLabel::widestWord() const {
-    if (!m_widest) {
+    if (shapedText()) {
+        m_widest = int(std::ceil(m_shapedWidest));
+    } else if (!m_widest) {
         // Wrapped at every break opportunity, the widest line is the widest unbreakable run
         // (measured as QLabel measures its minimum width).
         m_widest = QFontMetrics(font())
@@ -211,7 +222,7 @@ QSize BCTextLabel::minimumSizeHint() const {
 BCTextLabel::MeasureInputs BCTextLabel::measureInputs() const {
     return MeasureInputs{font(),          text(),           int(alignment()), wordWrap(),
                          indent(),        margin(),         contentsMargins(), int(textFormat()),
-                         minimumSize(),   measuresPlainly(), BCKit::accessibilitySize()};
+                         minimumSize(),   measuresPlainly(), BCKit::accessibilitySize(), logicalDpiY()};
 }
 
 void BCTextLabel::checkMeasures() const {
@@ -226,6 +237,65 @@ void BCTextLabel::checkMeasures() const {
     m_minimumSizeHint.reset();
     for (MeasuredHeight& entry : m_heights)
         entry = MeasuredHeight{};
+    m_shaped.reset();
+    m_shapedKnown = false;
+}
+
+QTextLayout* BCTextLabel::shapedText() const {
+    checkMeasures();
+    if (m_shapedKnown)
+        return m_shaped.get();
+    m_shapedKnown = true;
+    const QString shown = text();
+    if (textFormat() != Qt::PlainText || shown.isEmpty() || shown.back().isSpace() ||
+        !BCTextLines::isPlainLine(shown, font()))
+        return nullptr;
+    // Laid out as the toolkit lays out a plain text it measures or draws: at the left, in the
+    // text's own direction.
+    auto layout = std::make_unique<QTextLayout>(shown, font());
+    QTextOption option;
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true); // keeps the shaping once laid out
+    // In no width every line holds one unbreakable run.
+    double widest = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(0);
+        line.setPosition(QPointF(0, 0));
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    m_shaped = std::move(layout);
+    m_shapedWidth = -1;
+    m_shapedPainted = false;
+    if (!shapedHolds(0x01000000, false)) {
+        m_shaped.reset();
+        return nullptr;
+    }
+    const QTextLine line = m_shaped->lineAt(0);
+    m_shapedWidest = widest;
+    m_shapedLine = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
+    return m_shaped.get();
+}
+
+bool BCTextLabel::shapedHolds(double width, bool painted) const {
+    if (painted != m_shapedPainted) {
+        // A painted line counts its trailing spaces, a measured one does not.
+        QTextOption option = m_shaped->textOption();
+        option.setFlags(painted ? option.flags() | QTextOption::IncludeTrailingSpaces
+                                : option.flags() & ~QTextOption::IncludeTrailingSpaces);
+        m_shaped->setTextOption(option);
+        m_shapedPainted = painted;
+        m_shapedWidth = -1;
+    }
+    QTextLine line = m_shaped->lineAt(0);
+    if (width != m_shapedWidth) {
+        line.setLineWidth(width);
+        m_shapedWidth = width;
+    }
+    return line.textStart() == 0 && line.textLength() == m_shaped->text().size();
 }
 
 int BCTextLabel::heightForWidth(int width) const {
@@ -247,8 +317,12 @@ int BCTextLabel::heightForWidth(int width) const {
 }
 
 int BCTextLabel::measureHeightForWidth(int width) const {
-    if (!breaksWordsAt(width))
+    if (!breaksWordsAt(width)) {
+        // Where the whole text holds on one line QLabel measures its one block.
+        if (m_measured.plain && wordWrap() && shapedText() && shapedHolds(std::max(0, textWidth(this, width)), false))
+            return oneBlockHeight();
         return QLabel::heightForWidth(width);
+    }
     QTextLayout layout;
     const QMargins m = contentsMargins();
     return int(std::ceil(layOutBreakingWords(layout, textWidth(this, width)))) + m.top() + m.bottom() + 2 * margin();
@@ -291,18 +365,29 @@ bool BCTextLabel::paintKeptLine() {
     const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     QPainter p(this);
-    KeptLineKey key{p.font(), logicalDpiY(), shown, direction, wordWrap() ? double(std::max(0, area.width())) : double(0x01000000)};
-    if (!m_keptLine || !(key == m_keptLineKey)) {
-        m_keptLine.reset(BCTextLines::layOut(shown, key.font, direction, key.lineWidth));
-        m_keptLineKey = std::move(key);
-    }
-    if (m_keptLine->lineCount() != 1) {
-        p.end();
-        return false;
+    const double lineWidth = wordWrap() ? double(std::max(0, area.width())) : double(0x01000000);
+    const QTextLayout* layout = nullptr;
+    if (p.font() == font() && p.device()->logicalDpiY() == logicalDpiY() && shapedText()) {
+        if (!shapedHolds(lineWidth, true)) {
+            p.end();
+            return false;
+        }
+        layout = m_shaped.get();
+    } else {
+        KeptLineKey key{p.font(), logicalDpiY(), shown, direction, lineWidth};
+        if (!m_keptLine || !(key == m_keptLineKey)) {
+            m_keptLine.reset(BCTextLines::layOut(shown, key.font, direction, key.lineWidth));
+            m_keptLineKey = std::move(key);
+        }
+        if (m_keptLine->lineCount() != 1) {
+            p.end();
+            return false;
+        }
+        layout = m_keptLine.get();
     }
     QStyleOption option;
     option.initFrom(this);
     p.setPen(QPen(option.palette.brush(foregroundRole()), p.pen().widthF()));
-    BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *m_keptLine);
+    BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *layout);
     return true;
 }

@@ -80,6 +80,7 @@ private:
         QSize minimumSize;
         bool plain = false;
         bool accessible = false;
+        int dpi = 0; // fonts compare equal across devices of another resolution
         bool operator==(const MeasureInputs&) const = default;
     };
     MeasureInputs measureInputs() const;
@@ -111,7 +112,25 @@ private:
     };
     mutable MeasuredHeight m_heights[4];
     mutable int m_nextHeight = 0;
-    // The one-line layout paintKeptLine() draws, and what it was made for.
+    // The text shaped once in the label's font, for a text the toolkit lays out as one plain
+    // run (no line breaks, tabs or mnemonics, nothing after its last word): measuring and
+    // painting lay its first line out again at each width (which reuses the shaping, most of
+    // what a measure or a first paint costs) instead of shaping the text for each answer.
+    // Null where the text is not such a run.
+    QTextLayout* shapedText() const;
+    // Lays the shaped text's first line out in `width`, as a measure does or (`painted`) as a
+    // paint does (trailing spaces count); true when the whole text holds on it.
+    bool shapedHolds(double width, bool painted) const;
+    mutable std::unique_ptr<QTextLayout> m_shaped;
+    mutable bool m_shapedKnown = false;
+    // From the shaped text: its widest unbreakable run, and the one line's width and height.
+    mutable double m_shapedWidest = 0;
+    mutable QSizeF m_shapedLine;
+    // How its first line is laid out now.
+    mutable double m_shapedWidth = -1;
+    mutable bool m_shapedPainted = false;
+    // The one-line layout paintKeptLine() draws where it paints in another font than the
+    // label's own, and what it was made for.
     struct KeptLineKey {
         QFont font;
         int dpi = 0; // fonts compare equal across devices of another resolution

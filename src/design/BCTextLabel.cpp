@@ -222,7 +222,7 @@ QSize BCTextLabel::minimumSizeHint() const {
 BCTextLabel::MeasureInputs BCTextLabel::measureInputs() const {
     return MeasureInputs{font(),          text(),           int(alignment()), wordWrap(),
                          indent(),        margin(),         contentsMargins(), int(textFormat()),
-                         minimumSize(),   measuresPlainly(), BCKit::accessibilitySize(), logicalDpiY()};
+                         minimumSize(),   measuresPlainly(), BCKit::accessibilitySize()};
 }
 
 void BCTextLabel::checkMeasures() const {
@@ -268,6 +268,7 @@ QTextLayout* BCTextLabel::shapedText() const {
     }
     layout->endLayout();
     m_shaped = std::move(layout);
+    m_shapedDpi = logicalDpiY();
     m_shapedWidth = -1;
     m_shapedPainted = false;
     if (!shapedHolds(0x01000000, false)) {
@@ -367,7 +368,7 @@ bool BCTextLabel::paintKeptLine() {
     QPainter p(this);
     const double lineWidth = wordWrap() ? double(std::max(0, area.width())) : double(0x01000000);
     const QTextLayout* layout = nullptr;
-    if (p.font() == font() && p.device()->logicalDpiY() == logicalDpiY() && shapedText()) {
+    if (p.font() == font() && shapedText() && p.device()->logicalDpiY() == m_shapedDpi) {
         if (!shapedHolds(lineWidth, true)) {
             p.end();
             return false;

@@ -80,7 +80,6 @@ private:
         QSize minimumSize;
         bool plain = false;
         bool accessible = false;
-        int dpi = 0; // fonts compare equal across devices of another resolution
         bool operator==(const MeasureInputs&) const = default;
     };
     MeasureInputs measureInputs() const;
@@ -129,6 +128,8 @@ private:
     // How its first line is laid out now.
     mutable double m_shapedWidth = -1;
     mutable bool m_shapedPainted = false;
+    // The resolution it was shaped for: fonts compare equal across devices of another one.
+    mutable int m_shapedDpi = 0;
     // The one-line layout paintKeptLine() draws where it paints in another font than the
     // label's own, and what it was made for.
     struct KeptLineKey {

@@ -270,8 +270,7 @@ QTextLayout* BCTextLabel::shapedText() const {
     m_shaped = std::move(layout);
     m_shapedDpi = logicalDpiY();
     m_shapedWidth = -1;
-    m_shapedPainted = false;
-    if (!shapedHolds(0x01000000, false)) {
+    if (!shapedHolds(0x01000000)) {
         m_shaped.reset();
         return nullptr;
     }
@@ -281,16 +280,9 @@ QTextLayout* BCTextLabel::shapedText() const {
     return m_shaped.get();
 }
 
-bool BCTextLabel::shapedHolds(double width, bool painted) const {
-    if (painted != m_shapedPainted) {
-        // A painted line counts its trailing spaces, a measured one does not.
-        QTextOption option = m_shaped->textOption();
-        option.setFlags(painted ? option.flags() | QTextOption::IncludeTrailingSpaces
-                                : option.flags() & ~QTextOption::IncludeTrailingSpaces);
-        m_shaped->setTextOption(option);
-        m_shapedPainted = painted;
-        m_shapedWidth = -1;
-    }
+bool BCTextLabel::shapedHolds(double width) const {
+    // Laid out again, the line keeps its glyphs. Nothing follows the text's last word, so the
+    // spaces a painted line counts at its end (and a measured one does not) are never there.
     QTextLine line = m_shaped->lineAt(0);
     if (width != m_shapedWidth) {
         line.setLineWidth(width);
@@ -320,7 +312,7 @@ int BCTextLabel::heightForWidth(int width) const {
 int BCTextLabel::measureHeightForWidth(int width) const {
     if (!breaksWordsAt(width)) {
         // Where the whole text holds on one line QLabel measures its one block.
-        if (m_measured.plain && wordWrap() && shapedText() && shapedHolds(std::max(0, textWidth(this, width)), false))
+        if (m_measured.plain && wordWrap() && shapedText() && shapedHolds(std::max(0, textWidth(this, width))))
             return oneBlockHeight();
         return QLabel::heightForWidth(width);
     }
@@ -369,7 +361,7 @@ bool BCTextLabel::paintKeptLine() {
     const double lineWidth = wordWrap() ? double(std::max(0, area.width())) : double(0x01000000);
     const QTextLayout* layout = nullptr;
     if (p.font() == font() && shapedText() && p.device()->logicalDpiY() == m_shapedDpi) {
-        if (!shapedHolds(lineWidth, true)) {
+        if (!shapedHolds(lineWidth)) {
             p.end();
             return false;
         }

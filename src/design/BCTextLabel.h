@@ -117,17 +117,15 @@ private:
     // what a measure or a first paint costs) instead of shaping the text for each answer.
     // Null where the text is not such a run.
     QTextLayout* shapedText() const;
-    // Lays the shaped text's first line out in `width`, as a measure does or (`painted`) as a
-    // paint does (trailing spaces count); true when the whole text holds on it.
-    bool shapedHolds(double width, bool painted) const;
+    // Lays the shaped text's first line out in `width`; true when the whole text holds on it.
+    bool shapedHolds(double width) const;
     mutable std::unique_ptr<QTextLayout> m_shaped;
     mutable bool m_shapedKnown = false;
     // From the shaped text: its widest unbreakable run, and the one line's width and height.
     mutable double m_shapedWidest = 0;
     mutable QSizeF m_shapedLine;
-    // How its first line is laid out now.
+    // The width its first line is laid out in now.
     mutable double m_shapedWidth = -1;
-    mutable bool m_shapedPainted = false;
     // The resolution it was shaped for: fonts compare equal across devices of another one.
     mutable int m_shapedDpi = 0;
     // The one-line layout paintKeptLine() draws where it paints in another font than the

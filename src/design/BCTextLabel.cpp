@@ -291,6 +291,31 @@ bool BCTextLabel::shapedHolds(double width) const {
     return line.textStart() == 0 && line.textLength() == m_shaped->text().size();
 }
 
+std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
+    // The shaped text's lines each begin an unbreakable run; wrapped greedily, every line
+    // begins one too. Each is laid out again from there, as far as it holds in `width`.
+    const int length = int(m_shaped->text().size());
+    const double leading = QFontMetricsF(font()).leading();
+    double height = -leading;
+    int index = 0;
+    for (int start = 0; start < length;) {
+        while (index < m_shaped->lineCount() && m_shaped->lineAt(index).textStart() < start)
+            ++index;
+        if (index == m_shaped->lineCount() || m_shaped->lineAt(index).textStart() != start)
+            return std::nullopt; // a line would begin where no run does
+        QTextLine line = m_shaped->lineAt(index);
+        line.setLineWidth(width);
+        if (index == 0)
+            m_shapedWidth = width;
+        if (line.textLength() <= 0)
+            return std::nullopt;
+        // Lines go on whole pixels, the leading between them, as the toolkit measures them.
+        height = std::ceil(height + leading) + line.ascent() + line.descent();
+        start += line.textLength();
+    }
+    return height;
+}
+
 int BCTextLabel::heightForWidth(int width) const {
     checkMeasures();
     const bool plain = m_measured.plain && wordWrap();
@@ -312,8 +337,15 @@ int BCTextLabel::heightForWidth(int width) const {
 int BCTextLabel::measureHeightForWidth(int width) const {
     if (!breaksWordsAt(width)) {
         // Where the whole text holds on one line QLabel measures its one block.
-        if (m_measured.plain && wordWrap() && shapedText() && shapedHolds(std::max(0, textWidth(this, width))))
-            return oneBlockHeight();
+        if (m_measured.plain && wordWrap() && shapedText()) {
+            const int room = std::max(0, textWidth(this, width));
+            if (shapedHolds(room))
+                return oneBlockHeight();
+            if (const std::optional<double> height = shapedWrappedHeight(room)) {
+                const QMargins m = contentsMargins();
+                return std::max(int(std::ceil(*height)) + m.top() + m.bottom() + 2 * margin(), minimumHeight());
+            }
+        }
         return QLabel::heightForWidth(width);
     }
     QTextLayout layout;

@@ -119,6 +119,9 @@ private:
     QTextLayout* shapedText() const;
     // Lays the shaped text's first line out in `width`; true when the whole text holds on it.
     bool shapedHolds(double width) const;
+    // The height of the shaped text wrapped in `width` at word boundaries, as QLabel measures
+    // it; none where its lines cannot be found among the shaped ones.
+    std::optional<double> shapedWrappedHeight(double width) const;
     mutable std::unique_ptr<QTextLayout> m_shaped;
     mutable bool m_shapedKnown = false;
     // From the shaped text: its widest unbreakable run, and the one line's width and height.

@@ -185,9 +185,12 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
             c.settings(stock);
             const int widest = stock.minimumSizeHint().width();
             const int natural = make()->sizeHint().width();
-            // Around the widest word, around the one line (where it starts to hold) and wide.
-            const QList<int> widths{widest - 1, widest, widest + 1, natural - 3, natural - 2, natural - 1,
-                                    natural, natural + 1, 160, 2000};
+            // Around the widest word, around the one line (where it starts to hold), wide, and
+            // wrapped at every width in between.
+            QList<int> widths{widest - 1, widest, widest + 1, natural - 3, natural - 2, natural - 1,
+                              natural, natural + 1, 160, 2000};
+            for (int width = widest + 2; c.wrap && width < natural - 3; ++width)
+                widths.append(width);
             QString expected = QStringLiteral("minimum %1x%2").arg(stock.minimumSizeHint().width()).arg(stock.minimumSizeHint().height());
             if (!c.wrap)
                 expected += QStringLiteral(", hint %1x%2").arg(stock.sizeHint().width()).arg(stock.sizeHint().height());

@@ -260,13 +260,19 @@ QTextLayout* BCTextLabel::shapedText() const {
     layout->setCacheEnabled(true); // keeps the shaping once laid out
     // In no width every line holds one unbreakable run.
     double widest = 0;
+    std::optional<QSizeF> runHeight; // ascent and descent, while every run has the same
+    bool evenRuns = true;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(0);
         line.setPosition(QPointF(0, 0));
         widest = std::max(widest, line.naturalTextWidth());
+        const QSizeF height(line.ascent(), line.descent());
+        evenRuns = evenRuns && (!runHeight || *runHeight == height);
+        runHeight = height;
     }
     layout->endLayout();
+    m_shapedRunHeight = evenRuns ? runHeight : std::nullopt;
     m_shaped = std::move(layout);
     m_shapedDpi = logicalDpiY();
     m_shapedWidth = -1;
@@ -293,7 +299,12 @@ bool BCTextLabel::shapedHolds(double width) const {
 
 std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
     // The shaped text's lines each begin an unbreakable run; wrapped greedily, every line
-    // begins one too. Each is laid out again from there, as far as it holds in `width`.
+    // begins one too. Each is laid out again from there, as far as it holds in `width`. A line
+    // laid out again keeps the tallest glyph it ever held: heights are taken only where every
+    // run is as tall, so every line is.
+    if (!m_shapedRunHeight)
+        return std::nullopt;
+    const double lineHeight = m_shapedRunHeight->width() + m_shapedRunHeight->height();
     const int length = int(m_shaped->text().size());
     const double leading = QFontMetricsF(font()).leading();
     double height = -leading;
@@ -310,7 +321,7 @@ std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
         if (line.textLength() <= 0)
             return std::nullopt;
         // Lines go on whole pixels, the leading between them, as the toolkit measures them.
-        height = std::ceil(height + leading) + line.ascent() + line.descent();
+        height = std::ceil(height + leading) + lineHeight;
         start += line.textLength();
     }
     return height;

@@ -127,6 +127,8 @@ private:
     // From the shaped text: its widest unbreakable run, and the one line's width and height.
     mutable double m_shapedWidest = 0;
     mutable QSizeF m_shapedLine;
+    // The ascent and descent of each of its unbreakable runs, where all have the same.
+    mutable std::optional<QSizeF> m_shapedRunHeight;
     // The width its first line is laid out in now.
     mutable double m_shapedWidth = -1;
     // The resolution it was shaped for: fonts compare equal across devices of another one.

@@ -163,6 +163,8 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
          [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 1.7); }},
         {"spaces at both ends", QStringLiteral("  Serve receive  "), true, none, plainFont},
         {"an ampersand", QStringLiteral("Serve & receive"), true, none, plainFont},
+        {"words of a taller script among them", QString::fromUtf8("Serve 排球 receive in pairs 発球 then rotate"), true,
+         none, plainFont},
         {"unwrapped, right to left, right aligned", QString::fromUtf8("שחקן 12"), false,
          [](QLabel& l) { l.setAlignment(Qt::AlignRight); }, plainFont},
     };

@@ -105,7 +105,16 @@ QSize BCTextLabel::naturalText() const {
         const int flags = wordWrap()
                               ? int(alignment() & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap | Qt::TextExpandTabs
                               : int(alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignHCenter) | Qt::TextExpandTabs;
-        m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+        if (shapedText() && !(flags & Qt::AlignJustify)) {
+            // The one line placed in that box as the toolkit places it: centred, its edges
+            // fall inside pixels, which the box's whole pixels take in.
+            const double span = 1 << 20;
+            const double w = m_shapedLine.width();
+            const double x = flags & Qt::AlignRight ? span - w : flags & Qt::AlignHCenter ? (span - w) / 2 : 0;
+            m_natural = QSize(int(std::ceil(x + w) - std::floor(x)), int(std::ceil(m_shapedLine.height())));
+        } else {
+            m_natural = QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, text()).size();
+        }
     }
     return *m_natural;
 }
@@ -151,7 +160,9 @@ int textWidth(const QLabel* label, int width) {
 } // namespace
 
 int BCTextLabel::widestWord() const {
-    if (!m_widest) {
+    if (shapedText()) {
+        m_widest = int(std::ceil(m_shapedWidest));
+    } else if (!m_widest) {
         // Wrapped at every break opportunity, the widest line is the widest unbreakable run
         // (measured as QLabel measures its minimum width).
         m_widest = QFontMetrics(font())
@@ -226,6 +237,94 @@ void BCTextLabel::checkMeasures() const {
     m_minimumSizeHint.reset();
     for (MeasuredHeight& entry : m_heights)
         entry = MeasuredHeight{};
+    m_shaped.reset();
+    m_shapedKnown = false;
+}
+
+QTextLayout* BCTextLabel::shapedText() const {
+    checkMeasures();
+    if (m_shapedKnown)
+        return m_shaped.get();
+    m_shapedKnown = true;
+    const QString shown = text();
+    if (textFormat() != Qt::PlainText || shown.isEmpty() || shown.back().isSpace() ||
+        !BCTextLines::isPlainLine(shown, font()))
+        return nullptr;
+    // Laid out as the toolkit lays out a plain text it measures or draws: at the left, in the
+    // text's own direction.
+    auto layout = std::make_unique<QTextLayout>(shown, font());
+    QTextOption option;
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true); // keeps the shaping once laid out
+    // In no width every line holds one unbreakable run.
+    double widest = 0;
+    std::optional<QSizeF> runHeight; // ascent and descent, while every run has the same
+    bool evenRuns = true;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(0);
+        line.setPosition(QPointF(0, 0));
+        widest = std::max(widest, line.naturalTextWidth());
+        const QSizeF height(line.ascent(), line.descent());
+        evenRuns = evenRuns && (!runHeight || *runHeight == height);
+        runHeight = height;
+    }
+    layout->endLayout();
+    m_shapedRunHeight = evenRuns ? runHeight : std::nullopt;
+    m_shaped = std::move(layout);
+    m_shapedDpi = logicalDpiY();
+    m_shapedWidth = -1;
+    if (!shapedHolds(0x01000000)) {
+        m_shaped.reset();
+        return nullptr;
+    }
+    const QTextLine line = m_shaped->lineAt(0);
+    m_shapedWidest = widest;
+    m_shapedLine = QSizeF(line.naturalTextWidth(), line.ascent() + line.descent());
+    return m_shaped.get();
+}
+
+bool BCTextLabel::shapedHolds(double width) const {
+    // Laid out again, the line keeps its glyphs. Nothing follows the text's last word, so the
+    // spaces a painted line counts at its end (and a measured one does not) are never there.
+    QTextLine line = m_shaped->lineAt(0);
+    if (width != m_shapedWidth) {
+        line.setLineWidth(width);
+        m_shapedWidth = width;
+    }
+    return line.textStart() == 0 && line.textLength() == m_shaped->text().size();
+}
+
+std::optional<double> BCTextLabel::shapedWrappedHeight(double width) const {
+    // The shaped text's lines each begin an unbreakable run; wrapped greedily, every line
+    // begins one too. Each is laid out again from there, as far as it holds in `width`. A line
+    // laid out again keeps the tallest glyph it ever held: heights are taken only where every
+    // run is as tall, so every line is.
+    if (!m_shapedRunHeight)
+        return std::nullopt;
+    const double lineHeight = m_shapedRunHeight->width() + m_shapedRunHeight->height();
+    const int length = int(m_shaped->text().size());
+    const double leading = QFontMetricsF(font()).leading();
+    double height = -leading;
+    int index = 0;
+    for (int start = 0; start < length;) {
+        while (index < m_shaped->lineCount() && m_shaped->lineAt(index).textStart() < start)
+            ++index;
+        if (index == m_shaped->lineCount() || m_shaped->lineAt(index).textStart() != start)
+            return std::nullopt; // a line would begin where no run does
+        QTextLine line = m_shaped->lineAt(index);
+        line.setLineWidth(width);
+        if (index == 0)
+            m_shapedWidth = width;
+        if (line.textLength() <= 0)
+            return std::nullopt;
+        // Lines go on whole pixels, the leading between them, as the toolkit measures them.
+        height = std::ceil(height + leading) + lineHeight;
+        start += line.textLength();
+    }
+    return height;
 }
 
 int BCTextLabel::heightForWidth(int width) const {
@@ -247,8 +346,19 @@ int BCTextLabel::heightForWidth(int width) const {
 }
 
 int BCTextLabel::measureHeightForWidth(int width) const {
-    if (!breaksWordsAt(width))
+    if (!breaksWordsAt(width)) {
+        // Where the whole text holds on one line QLabel measures its one block.
+        if (m_measured.plain && wordWrap() && shapedText()) {
+            const int room = std::max(0, textWidth(this, width));
+            if (shapedHolds(room))
+                return oneBlockHeight();
+            if (const std::optional<double> height = shapedWrappedHeight(room)) {
+                const QMargins m = contentsMargins();
+                return std::max(int(std::ceil(*height)) + m.top() + m.bottom() + 2 * margin(), minimumHeight());
+            }
+        }
         return QLabel::heightForWidth(width);
+    }
     QTextLayout layout;
     const QMargins m = contentsMargins();
     return int(std::ceil(layOutBreakingWords(layout, textWidth(this, width)))) + m.top() + m.bottom() + 2 * margin();
@@ -291,18 +401,29 @@ bool BCTextLabel::paintKeptLine() {
     const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     QPainter p(this);
-    KeptLineKey key{p.font(), logicalDpiY(), shown, direction, wordWrap() ? double(std::max(0, area.width())) : double(0x01000000)};
-    if (!m_keptLine || !(key == m_keptLineKey)) {
-        m_keptLine.reset(BCTextLines::layOut(shown, key.font, direction, key.lineWidth));
-        m_keptLineKey = std::move(key);
-    }
-    if (m_keptLine->lineCount() != 1) {
-        p.end();
-        return false;
+    const double lineWidth = wordWrap() ? double(std::max(0, area.width())) : double(0x01000000);
+    const QTextLayout* layout = nullptr;
+    if (p.font() == font() && shapedText() && p.device()->logicalDpiY() == m_shapedDpi) {
+        if (!shapedHolds(lineWidth)) {
+            p.end();
+            return false;
+        }
+        layout = m_shaped.get();
+    } else {
+        KeptLineKey key{p.font(), logicalDpiY(), shown, direction, lineWidth};
+        if (!m_keptLine || !(key == m_keptLineKey)) {
+            m_keptLine.reset(BCTextLines::layOut(shown, key.font, direction, key.lineWidth));
+            m_keptLineKey = std::move(key);
+        }
+        if (m_keptLine->lineCount() != 1) {
+            p.end();
+            return false;
+        }
+        layout = m_keptLine.get();
     }
     QStyleOption option;
     option.initFrom(this);
     p.setPen(QPen(option.palette.brush(foregroundRole()), p.pen().widthF()));
-    BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *m_keptLine);
+    BCTextLines::drawLine(p, QRectF(area), QStyle::visualAlignment(direction, alignment()), *layout);
     return true;
 }

@@ -111,7 +111,30 @@ private:
     };
     mutable MeasuredHeight m_heights[4];
     mutable int m_nextHeight = 0;
-    // The one-line layout paintKeptLine() draws, and what it was made for.
+    // The text shaped once in the label's font, for a text the toolkit lays out as one plain
+    // run (no line breaks, tabs or mnemonics, nothing after its last word): measuring and
+    // painting lay its first line out again at each width (which reuses the shaping, most of
+    // what a measure or a first paint costs) instead of shaping the text for each answer.
+    // Null where the text is not such a run.
+    QTextLayout* shapedText() const;
+    // Lays the shaped text's first line out in `width`; true when the whole text holds on it.
+    bool shapedHolds(double width) const;
+    // The height of the shaped text wrapped in `width` at word boundaries, as QLabel measures
+    // it; none where its lines cannot be found among the shaped ones.
+    std::optional<double> shapedWrappedHeight(double width) const;
+    mutable std::unique_ptr<QTextLayout> m_shaped;
+    mutable bool m_shapedKnown = false;
+    // From the shaped text: its widest unbreakable run, and the one line's width and height.
+    mutable double m_shapedWidest = 0;
+    mutable QSizeF m_shapedLine;
+    // The ascent and descent of each of its unbreakable runs, where all have the same.
+    mutable std::optional<QSizeF> m_shapedRunHeight;
+    // The width its first line is laid out in now.
+    mutable double m_shapedWidth = -1;
+    // The resolution it was shaped for: fonts compare equal across devices of another one.
+    mutable int m_shapedDpi = 0;
+    // The one-line layout paintKeptLine() draws where it paints in another font than the
+    // label's own, and what it was made for.
     struct KeptLineKey {
         QFont font;
         int dpi = 0; // fonts compare equal across devices of another resolution

@@ -153,6 +153,20 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
          plainFont},
         {"unwrapped, paragraphs", QStringLiteral("Serve\nreceive in pairs"), false, [](QLabel& l) { l.setMargin(2); },
          plainFont},
+        {"right to left with a name in it", QString::fromUtf8("אימון הגשה עם Noa Levi"), true, none, plainFont},
+        {"right to left, centred", QString::fromUtf8("תמרין الإرسال"), true,
+         [](QLabel& l) { l.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter); }, plainFont},
+        {"an emoji and ligatures", QString::fromUtf8("Office affiliate drill 🏐 fine"), true, none, plainFont},
+        {"italic, right aligned, ending in an f", QStringLiteral("Staff of the chief"), true,
+         [](QLabel& l) { l.setAlignment(Qt::AlignRight); }, [](QFont& f) { f.setItalic(true); }},
+        {"letter spacing", QStringLiteral("Block 12 warm up"), true, none,
+         [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 1.7); }},
+        {"spaces at both ends", QStringLiteral("  Serve receive  "), true, none, plainFont},
+        {"an ampersand", QStringLiteral("Serve & receive"), true, none, plainFont},
+        {"words of a taller script among them", QString::fromUtf8("Serve 排球 receive in pairs 発球 then rotate"), true,
+         none, plainFont},
+        {"unwrapped, right to left, right aligned", QString::fromUtf8("שחקן 12"), false,
+         [](QLabel& l) { l.setAlignment(Qt::AlignRight); }, plainFont},
     };
     auto& env = BCEnvironment::instance();
     for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::xxxLarge}) {
@@ -173,7 +187,12 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
             c.settings(stock);
             const int widest = stock.minimumSizeHint().width();
             const int natural = make()->sizeHint().width();
-            const QList<int> widths{widest - 1, widest, widest + 1, natural - 1, natural, natural + 1, 160, 2000};
+            // Around the widest word, around the one line (where it starts to hold), wide, and
+            // wrapped at every width in between.
+            QList<int> widths{widest - 1, widest, widest + 1, natural - 3, natural - 2, natural - 1,
+                              natural, natural + 1, 160, 2000};
+            for (int width = widest + 2; c.wrap && width < natural - 3; ++width)
+                widths.append(width);
             QString expected = QStringLiteral("minimum %1x%2").arg(stock.minimumSizeHint().width()).arg(stock.minimumSizeHint().height());
             if (!c.wrap)
                 expected += QStringLiteral(", hint %1x%2").arg(stock.sizeHint().width()).arg(stock.sizeHint().height());
@@ -213,6 +232,54 @@ TEST_F(TextLabelTest, ALabelAnswersAsAStockLabelWhereNoWordBreaks) {
                 }
             }
         }
+    }
+    env.setTypeSize(BC::DynamicTypeSize::large);
+}
+
+// A wrapping label asks for the width of its text on one line as the toolkit measures it (a
+// centred text takes in the pixels its edges fall into), widened where a stock QLabel needs a
+// pixel more to hold it on one line, and for the height of that one line.
+TEST_F(TextLabelTest, AWrappingLabelAsksForTheWidthItsTextHoldsOnOneLine) {
+    const QStringList texts{QStringLiteral("Serve"), QStringLiteral("Player 127"), kLabelText,
+                            QString::fromUtf8("אימון הגשה עם Noa Levi"), QString::fromUtf8("Office affiliate 🏐 staff"),
+                            QStringLiteral("Warm-up with the chief")};
+    const std::function<void(QFont&)> fonts[] = {
+        [](QFont&) {}, [](QFont& f) { f.setItalic(true); },
+        [](QFont& f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 0.7); }, [](QFont& f) { f.setBold(true); }};
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter | Qt::AlignVCenter};
+    auto& env = BCEnvironment::instance();
+    for (const BC::DynamicTypeSize size : {BC::DynamicTypeSize::large, BC::DynamicTypeSize::accessibility3}) {
+        env.setTypeSize(size);
+        for (const QString& text : texts)
+            for (const auto& font : fonts)
+                for (const Qt::Alignment alignment : alignments) {
+                    SCOPED_TRACE(QStringLiteral("%1, font %2, alignment %3, size %4")
+                                     .arg(text)
+                                     .arg(&font - fonts)
+                                     .arg(int(alignment))
+                                     .arg(int(size))
+                                     .toStdString());
+                    BCTextLabel label(text, &BC::Typography::body, BC::Colors::ink);
+                    label.setFontAdjustment(font);
+                    label.setAlignment(alignment);
+                    QLabel stock(text);
+                    stock.setTextFormat(Qt::PlainText);
+                    stock.setWordWrap(true);
+                    stock.setFont(label.font());
+                    stock.setAlignment(alignment);
+                    const int oneLine = stock.heightForWidth(1 << 20);
+                    int width = QFontMetrics(label.font())
+                                    .boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                  int(alignment & ~Qt::AlignVertical_Mask) | Qt::TextWordWrap, text)
+                                    .width();
+                    for (int i = 0; i < 4 && stock.heightForWidth(width) > oneLine; ++i)
+                        ++width;
+                    EXPECT_EQ(label.sizeHint(), QSize(width, oneLine));
+                    EXPECT_EQ(label.heightForWidth(width), oneLine);
+                    EXPECT_EQ(label.minimumSizeHint(), size == BC::DynamicTypeSize::large
+                                                           ? stock.minimumSizeHint()
+                                                           : label.minimumSizeHint()); // narrower by design there
+                }
     }
     env.setTypeSize(BC::DynamicTypeSize::large);
 }
@@ -282,6 +349,11 @@ TEST_F(TextLabelTest, ALabelPaintsWhatAStockLabelPaints) {
          [](QLabel& l) { l.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter); }},
         {"a line break", QStringLiteral("Serve\nreceive"), true, QSize(120, 60), none},
         {"disabled", QStringLiteral("Serve receive"), true, QSize(200, 30), [](QLabel& l) { l.setEnabled(false); }},
+        {"right to left with a name in it", QString::fromUtf8("אימון הגשה עם Noa"), true, QSize(220, 30), none},
+        {"an emoji and ligatures", QString::fromUtf8("Office drill 🏐 fine"), true, QSize(220, 30),
+         [](QLabel& l) { l.setAlignment(Qt::AlignHCenter | Qt::AlignVCenter); }},
+        {"spaces at the end, at the right", QStringLiteral("Serve   "), true, QSize(140, 30),
+         [](QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
         {"struck out", QStringLiteral("Serve receive"), true, QSize(200, 30),
          [](QLabel& l) {
              QFont f = l.font();
@@ -347,6 +419,13 @@ TEST_F(TextLabelTest, ALabelPaintsWhatAStockLabelPaints) {
             changed.size = QSize(c.size.width() / 2, c.size.height());
             if (!label.breaksWordsAt(label.width()))
                 EXPECT_EQ(image(label), image(*stockLike(label, changed))) << "narrower";
+
+            // Measured at other widths in between, then as wide as at first again.
+            (void)label.heightForWidth(c.size.width() / 3);
+            (void)label.heightForWidth(c.size.width() * 2);
+            label.resize(c.size);
+            changed.size = c.size;
+            EXPECT_EQ(image(label), image(*stockLike(label, changed))) << "as wide again";
         }
     }
     env.setTypeSize(BC::DynamicTypeSize::large);

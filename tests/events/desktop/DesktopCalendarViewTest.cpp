@@ -112,7 +112,8 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
         const int edge = header->sectionViewportPosition(DesktopCalendarTableModel::date) +
                          (rtl ? 0 : header->sectionSize(DesktopCalendarTableModel::date) - 1);
         const int y = header->height() / 2;
-        const int to = rtl ? edge + header->sectionSize(DesktopCalendarTableModel::date) - width : edge - header->sectionSize(DesktopCalendarTableModel::date) + width;
+        const int to = rtl ? edge + header->sectionSize(DesktopCalendarTableModel::date) - width
+                           : edge - header->sectionSize(DesktopCalendarTableModel::date) + width;
         QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
         QTest::mouseMove(header->viewport(), QPoint(to, y));
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
@@ -130,16 +131,23 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
             // The next cell's margin before its icon.
             const QRect next = rtl ? QRect(cell.left() - strip, cell.top(), strip, cell.height())
                                    : QRect(cell.right() + 1, cell.top(), strip, cell.height());
-            // Whole pixels only: one shared with the neighbouring row or column blends both.
-            const QRect pixels(QPoint(int(std::ceil(next.left() * density)), int(std::ceil(next.top() * density))),
-                               QPoint(int(std::floor((next.right() + 1) * density)) - 1,
-                                      int(std::floor((next.bottom() + 1) * density)) - 1));
+            // Whole rows of pixels only (one shared with the next row blends both), but the pixel
+            // the two columns share: a Date text drawn there reaches into the next cell.
+            const QRect pixels(
+                QPoint(int(rtl ? std::ceil(next.left() * density) : std::floor(next.left() * density)),
+                       int(std::ceil(next.top() * density))),
+                QPoint(int(rtl ? std::ceil((next.right() + 1) * density)
+                               : std::floor((next.right() + 1) * density)) -
+                           1,
+                       int(std::floor((next.bottom() + 1) * density)) - 1));
             // The row's own look at each x (a selected row's fill has its edges) is that of the
             // row's top line, which no text reaches.
             for (int y = pixels.top(); y <= pixels.bottom(); ++y)
                 for (int x = pixels.left(); x <= pixels.right(); ++x)
                     if (image.pixel(x, y) != image.pixel(x, pixels.top())) {
-                        rows << QStringLiteral("%1 (x %2)").arg(table->model()->index(row, 0).data().toString().replace(u'\n', u' ')).arg(x);
+                        rows << QStringLiteral("%1 (x %2)")
+                                    .arg(table->model()->index(row, 0).data().toString().replace(u'\n', u' '))
+                                    .arg(x);
                         y = pixels.bottom();
                         break;
                     }
@@ -156,15 +164,22 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
                           {"ar_EG", Qt::RightToLeft, BC::DynamicTypeSize::large},
                           {"de_DE", Qt::LeftToRight, BC::DynamicTypeSize::large},
                           {"de_DE", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5}};
+    // The direction is the application's: put back for the tests after this one, also on a failure.
+    const struct LeftToRightAfter {
+        ~LeftToRightAfter() { qApp->setLayoutDirection(Qt::LeftToRight); }
+    } leftToRightAfter;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.locale) + (c.direction == Qt::RightToLeft ? " right-to-left" : "") + " size " +
-                     std::to_string(int(c.size)));
+        SCOPED_TRACE(std::string(c.locale) + (c.direction == Qt::RightToLeft ? " right-to-left" : "") +
+                     " size " + std::to_string(int(c.size)));
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         qApp->setLayoutDirection(c.direction);
         BCEnvironment::instance().setTypeSize(c.size);
         view->update();
         settle();
-        ASSERT_TRUE(waitFor([&] { settle(); return table->isRightToLeft() == (c.direction == Qt::RightToLeft); }));
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return table->isRightToLeft() == (c.direction == Qt::RightToLeft);
+        }));
         for (int width = 100; width >= 60; width -= 1) {
             ASSERT_EQ(dragDateEdge(width), width);
             table->selectionModel()->clear(); // the selected row's fill has rounded ends
@@ -173,7 +188,6 @@ TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
             EXPECT_TRUE(rows.isEmpty()) << "at " << width << " wide: " << rows.join(", ").toStdString();
         }
     }
-    qApp->setLayoutDirection(Qt::LeftToRight);
 }
 
 // The same at the densities of scaled screens, where the lines' widths round differently:
@@ -187,14 +201,17 @@ TEST(DesktopCalendarDensityTest, TheDateTextsStayInsideTheirColumnOnScaledScreen
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
         run.setProcessEnvironment(environment);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort")});
+        run.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort")});
         ASSERT_TRUE(run.waitForFinished(-1));
         const QByteArray output = run.readAll();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
         // The case ran (a filter that matched nothing would pass too).
-        EXPECT_TRUE(output.contains("[       OK ] DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort"))
+        EXPECT_TRUE(output.contains(
+            "[       OK ] DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort"))
             << output.toStdString();
     }
 }
@@ -574,5 +591,3 @@ TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
 }
 
 } // namespace
-
-

@@ -254,9 +254,12 @@ private:
         QString text;
         QFont font;
         int width = 0;
+        int direction = 0;
         bool operator==(const DateKey&) const = default;
     };
-    friend size_t qHash(const DateKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font, key.width); }
+    friend size_t qHash(const DateKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.text, key.font, key.width, key.direction);
+    }
 
     void clearTexts() const {
         m_texts.clear();
@@ -294,7 +297,7 @@ private:
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
         const Fonts& fonts = fontsFor(option.font);
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &background, view);
-        const DateLines& lines = dateLines(text, area.width(), fonts);
+        const DateLines& lines = dateLines(text, area.width(), option.direction, fonts);
         const int height = fonts.dayMetrics.height() + (lines.twoLines ? fonts.timeMetrics.height() : 0);
         QRect line(area.left(), area.top() + (area.height() - height) / 2, area.width(), fonts.dayMetrics.height());
         painter->save();
@@ -356,8 +359,9 @@ private:
     }
 
     // The Date cell's two lines, elided to the width once.
-    const DateLines& dateLines(const QString& text, int width, const Fonts& fonts) const {
-        const DateKey key{text, fonts.day, width};
+    const DateLines& dateLines(const QString& text, int width, Qt::LayoutDirection direction,
+                               const Fonts& fonts) const {
+        const DateKey key{text, fonts.day, width, int(direction)};
         const auto found = m_dates.constFind(key);
         if (found != m_dates.cend())
             return *found;
@@ -365,11 +369,42 @@ private:
             m_dates.clear();
         const QStringList parts = text.split(QLatin1Char('\n'));
         DateLines lines;
-        lines.day.text = fonts.dayMetrics.elidedText(parts.value(0), Qt::ElideRight, width);
+        lines.day.text = elided(parts.value(0), fonts.day, fonts.dayMetrics, width, direction);
         lines.twoLines = parts.size() > 1;
         if (lines.twoLines)
-            lines.time.text = fonts.timeMetrics.elidedText(parts.value(1), Qt::ElideRight, width);
+            lines.time.text = elided(parts.value(1), fonts.time, fonts.timeMetrics, width, direction);
         return *m_dates.insert(key, lines);
+    }
+
+    // A line elided to fit the width as it is drawn. The elision measures the text in its own
+    // direction, but the line is drawn in the view's: a right-to-left text (Arabic) cut in a
+    // left-to-right line puts the ellipsis in a run of its own, so the letter before it loses
+    // its joined form and the line grows past the width. Such a line is cut shorter until it
+    // fits; a text measured in the direction it is drawn in is kept as the elision gives it.
+    static QString elided(const QString& text, const QFont& font, const QFontMetrics& metrics, int width,
+                          Qt::LayoutDirection direction) {
+        QString line = metrics.elidedText(text, Qt::ElideRight, width);
+        if (line == text || line.isRightToLeft() == (direction == Qt::RightToLeft))
+            return line;
+        for (int narrower = width - 1; narrower > 0 && drawnWidth(line, font, direction) > width; --narrower)
+            line = metrics.elidedText(text, Qt::ElideRight, narrower);
+        return line;
+    }
+
+    // The width of one line laid out as drawDateLine() and drawText() lay it out.
+    static qreal drawnWidth(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setFlags(QTextOption::IncludeTrailingSpaces);
+        textOption.setTextDirection(direction);
+        QTextLayout layout(text, font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(0x01000000);
+        layout.endLayout();
+        return line.isValid() ? line.naturalTextWidth() : 0;
     }
 
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -17,8 +17,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 
 #include <functional>
@@ -87,6 +89,131 @@ TEST_F(DesktopCalendarViewTest, TheDateCellShowsTheDayAboveAMutedTime) {
     const QColor ink = BC::Colors::ink.resolve(), muted = BC::Colors::muted.resolve();
     EXPECT_LT(std::abs(qGray(day.rgb()) - qGray(ink.rgb())), 24) << day.name().toStdString();
     EXPECT_LT(std::abs(qGray(time.rgb()) - qGray(muted.rgb())), 24) << time.name().toStdString();
+}
+
+// A Date text cut short to its column stays inside the column in every locale: an Arabic
+// day elided in a left-to-right table once grew past its width as drawn (the letter before
+// the ellipsis lost its joined form) and ran over the cell's margin to the next column's
+// icon. The Date column is narrowed as a person drags its edge; the next cell's margin
+// before its icon shows nothing but the row's background.
+TEST_F(DesktopCalendarViewTest, TheDateTextsStayInsideTheirColumnWhenCutShort) {
+    upcoming = {dated("e1", "2026-09-30T10:30:00Z"), dated("e2", "2026-12-30T18:00:00Z", "GAME"),
+                dated("e3", "2026-11-25T21:45:00Z"), dated("e4", "2026-03-03T18:00:00Z"),
+                dated("e5", "2026-08-05T08:15:00Z")};
+    signIn("PLAYER");
+    show();
+    QTableView* table = view->table();
+    ASSERT_EQ(table->model()->rowCount(), 5);
+    QHeaderView* header = table->horizontalHeader();
+    const int strip = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    // Where the Date column's edge is dragged to, in the header's own coordinates.
+    const auto dragDateEdge = [&](int width) {
+        const bool rtl = header->isRightToLeft();
+        const int edge = header->sectionViewportPosition(DesktopCalendarTableModel::date) +
+                         (rtl ? 0 : header->sectionSize(DesktopCalendarTableModel::date) - 1);
+        const int y = header->height() / 2;
+        const int to = rtl ? edge + header->sectionSize(DesktopCalendarTableModel::date) - width
+                           : edge - header->sectionSize(DesktopCalendarTableModel::date) + width;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(to, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+        settle();
+        return header->sectionSize(DesktopCalendarTableModel::date);
+    };
+    // The rows whose Date text reaches into the next cell, as the screen shows them.
+    const auto leaking = [&] {
+        QStringList rows;
+        const bool rtl = table->isRightToLeft();
+        const QImage image = table->viewport()->grab().toImage();
+        const qreal density = image.devicePixelRatio();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QRect cell = table->visualRect(table->model()->index(row, DesktopCalendarTableModel::date));
+            // The next cell's margin before its icon.
+            const QRect next = rtl ? QRect(cell.left() - strip, cell.top(), strip, cell.height())
+                                   : QRect(cell.right() + 1, cell.top(), strip, cell.height());
+            // Whole rows of pixels only (one shared with the next row blends both), but the pixel
+            // the two columns share: a Date text drawn there reaches into the next cell.
+            const QRect pixels(
+                QPoint(int(rtl ? std::ceil(next.left() * density) : std::floor(next.left() * density)),
+                       int(std::ceil(next.top() * density))),
+                QPoint(int(rtl ? std::ceil((next.right() + 1) * density)
+                               : std::floor((next.right() + 1) * density)) -
+                           1,
+                       int(std::floor((next.bottom() + 1) * density)) - 1));
+            // The row's own look at each x (a selected row's fill has its edges) is that of the
+            // row's top line, which no text reaches.
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    if (image.pixel(x, y) != image.pixel(x, pixels.top())) {
+                        rows << QStringLiteral("%1 (x %2)")
+                                    .arg(table->model()->index(row, 0).data().toString().replace(u'\n', u' '))
+                                    .arg(x);
+                        y = pixels.bottom();
+                        break;
+                    }
+        }
+        return rows;
+    };
+    struct Case {
+        const char* locale;
+        Qt::LayoutDirection direction;
+        BC::DynamicTypeSize size;
+    };
+    const Case cases[] = {{"ar_EG", Qt::LeftToRight, BC::DynamicTypeSize::large},
+                          {"ar_EG", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5},
+                          {"ar_EG", Qt::RightToLeft, BC::DynamicTypeSize::large},
+                          {"de_DE", Qt::LeftToRight, BC::DynamicTypeSize::large},
+                          {"de_DE", Qt::LeftToRight, BC::DynamicTypeSize::accessibility5}};
+    // The direction is the application's: put back for the tests after this one, also on a failure.
+    const struct LeftToRightAfter {
+        ~LeftToRightAfter() { qApp->setLayoutDirection(Qt::LeftToRight); }
+    } leftToRightAfter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.direction == Qt::RightToLeft ? " right-to-left" : "") +
+                     " size " + std::to_string(int(c.size)));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        qApp->setLayoutDirection(c.direction);
+        BCEnvironment::instance().setTypeSize(c.size);
+        view->update();
+        settle();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return table->isRightToLeft() == (c.direction == Qt::RightToLeft);
+        }));
+        for (int width = 100; width >= 60; width -= 1) {
+            ASSERT_EQ(dragDateEdge(width), width);
+            table->selectionModel()->clear(); // the selected row's fill has rounded ends
+            settle();
+            const QStringList rows = leaking();
+            EXPECT_TRUE(rows.isEmpty()) << "at " << width << " wide: " << rows.join(", ").toStdString();
+        }
+    }
+}
+
+// The same at the densities of scaled screens, where the lines' widths round differently:
+// the case above runs again in a program of its own on a screen of 1.25, 1.5 and 2 pixels
+// per point (the scale is the screen's from the start, as on a user's desktop).
+TEST(DesktopCalendarDensityTest, TheDateTextsStayInsideTheirColumnOnScaledScreens) {
+    for (const char* scale : {"1.25", "1.5", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort")});
+        ASSERT_TRUE(run.waitForFinished(-1));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        // The case ran (a filter that matched nothing would pass too).
+        EXPECT_TRUE(output.contains(
+            "[       OK ] DesktopCalendarViewTest.TheDateTextsStayInsideTheirColumnWhenCutShort"))
+            << output.toStdString();
+    }
 }
 
 TEST_F(DesktopCalendarViewTest, ListsTheMonthCountsAnswersAndFollowsTheFilter) {
@@ -464,4 +591,3 @@ TEST_F(DesktopEventSummaryTest, AFailedDetailLoadShowsItsErrorWithARetry) {
 }
 
 } // namespace
-

@@ -216,16 +216,27 @@ const CardArtMark& cardArtMark(const QString& mark, const QFont& font, double ri
 }
 
 // The rim: the border in the tier's foil and the inner hairline, over everything.
-void cardArtPaintRim(QPainter& p, const PlayerCardArt::Inputs& in, double h) {
-    const QRectF bounds(0, 0, PlayerCardArt::cardWidth, h);
+// The rim's two colours: the border's tier gradient across the card, and the hairline's.
+struct CardArtRimColours {
+    QBrush border;
+    QBrush hairline;
+};
+
+CardArtRimColours cardArtRimColours(const PlayerCardArt::Inputs& in, double h) {
     const auto tierColours = cardColours(PlayerCardArt::tier(in));
-    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
+    QLinearGradient border(QPointF(0, 0), QPointF(PlayerCardArt::cardWidth, h));
     for (int i = 0; i < 4; ++i)
         border.setColorAt(i / 3.0, tierColours.at(i));
+    return {QBrush(border), QBrush(cardArtFaded(in.colourway.foil, 0.22))};
+}
+
+void cardArtPaintRim(QPainter& p, const PlayerCardArt::Inputs& in, double h) {
+    const QRectF bounds(0, 0, PlayerCardArt::cardWidth, h);
+    const CardArtRimColours colours = cardArtRimColours(in, h);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QBrush(border), 3));
+    p.setPen(QPen(colours.border, 3));
     p.drawRoundedRect(bounds.adjusted(1.5, 1.5, -1.5, -1.5), 20.5, 20.5);
-    p.setPen(QPen(cardArtFaded(in.colourway.foil, 0.22), 1));
+    p.setPen(QPen(colours.hairline, 1));
     p.drawRoundedRect(bounds.adjusted(6.5, 6.5, -6.5, -6.5), 17.5, 17.5);
 }
 
@@ -245,22 +256,16 @@ bool cardArtPaintRimSides(QPainter& p, const PlayerCardArt::Inputs& in, double h
         rows.top() < 24 || rows.top() + rows.height() > h - 24)
         return false;
     const double w = PlayerCardArt::cardWidth;
-    const QRectF bounds(0, 0, w, h);
-    const auto tierColours = cardColours(PlayerCardArt::tier(in));
-    QLinearGradient border(bounds.topLeft(), bounds.bottomRight());
-    for (int i = 0; i < 4; ++i)
-        border.setColorAt(i / 3.0, tierColours.at(i));
-    const QBrush borderBrush(border);
-    const QBrush hairline(cardArtFaded(in.colourway.foil, 0.22));
+    const CardArtRimColours colours = cardArtRimColours(in, h);
     // In runs of rows few enough that the toolkit fills each on the painting thread: handed
     // to its pool, the four thin fills cost more in waiting than in filling.
     const int run = std::max(1, int(64 / scale));
     for (int top = rows.top(); top < rows.top() + rows.height(); top += run) {
         const double height = std::min(run, rows.top() + rows.height() - top);
-        p.fillRect(QRectF(0, top, 3, height), borderBrush);
-        p.fillRect(QRectF(w - 3, top, 3, height), borderBrush);
-        p.fillRect(QRectF(6, top, 1, height), hairline);
-        p.fillRect(QRectF(w - 7, top, 1, height), hairline);
+        p.fillRect(QRectF(0, top, 3, height), colours.border);
+        p.fillRect(QRectF(w - 3, top, 3, height), colours.border);
+        p.fillRect(QRectF(6, top, 1, height), colours.hairline);
+        p.fillRect(QRectF(w - 7, top, 1, height), colours.hairline);
     }
     return true;
 }

@@ -404,7 +404,13 @@ TEST_F(PlayerCardScreensTest, TestDayFromStartFormToFinish) {
     screen->valueField(first)->selectAll();
     QTest::keyClicks(screen->valueField(first), "7,5");
     QTest::keyClick(screen->valueField(first), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { settle(); return !screen->drafts().contains(first); }, kLong));
+    // The save lands first and the board shows it on its next render: wait for what shows.
+    const auto recordedText = [&] { return find<BCTextLabel>(screen, "test-day-recorded")->text(); };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !screen->drafts().contains(first) && recordedText().startsWith("1 of ") &&
+               screen->valueField(first)->text() == "7.5";
+    }, kLong)) << recordedText().toStdString() << " / " << screen->valueField(first)->text().toStdString();
     const auto progress = TestDayScreen::currentProgress(*screen->testDays()->testDay(), screen->benchmarkID());
     ASSERT_TRUE(progress);
     EXPECT_EQ(progress->recorded, 1);

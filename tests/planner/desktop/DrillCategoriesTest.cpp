@@ -141,9 +141,10 @@ TEST_F(DrillCategoriesTest, AnArchivedDrillLeavesTheSourcesCounts) {
         if (!team && drill.scope == QStringLiteral("TEAM"))
             team = drill;
     ASSERT_TRUE(team);
+    // The sources show their counts on the render after the drills' answer.
+    ASSERT_TRUE(waitFor([&] { settle(); return count("team") >= 1; }, std::chrono::seconds(10)));
     const int all = count("all");
     const int teams = count("team");
-    ASSERT_GE(teams, 1);
     QTest::mouseClick(find<DesktopDrillCard>(&catalog, "macDrillCard-" + team->id), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { settle(); return catalog.detail() && catalog.detail()->canEdit(); }));
     catalog.detail()->confirmArchive();

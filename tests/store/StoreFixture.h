@@ -10,6 +10,8 @@
 #include "support/Await.h"
 #include "support/api/FakeTransport.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -135,6 +137,17 @@ protected:
     std::unique_ptr<AppStore> store;
     // 2026-03-02 08:00 at one hour east of UTC.
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone(3600));
+
+    // Runs after the derived fixture's views are gone and before the store, the library and
+    // the scripted access go: views a test let go of with deleteLater are deleted, and work
+    // left on the event loop (an access answering after a turn, a render queued by a view
+    // on its way out) finishes while what it uses is still there.
+    ~StoreTest() override {
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
 
     void SetUp() override {
         ASSERT_TRUE(support.isValid());

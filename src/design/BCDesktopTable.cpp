@@ -130,6 +130,10 @@ BCDesktopTable::Reload::~Reload() {
 }
 
 void BCDesktopTable::remember() {
+    // A table widget deletes its own model last as it goes, and the model announces a reset
+    // on its way out: by then the headers and the scroll bars are gone, and there is nothing to keep.
+    if (!m_rows || !m_columns)
+        return;
     m_keptID = QVariant();
     if (QItemSelectionModel* selection = m_table->selectionModel()) {
         const QModelIndexList rows = selection->selectedRows(m_options.idColumn);

@@ -216,7 +216,8 @@ TEST_F(ClubBenchmarksViewTest, TheBadgesAndTheLegendFollowASwitchToTheDarkAppear
             shown[key] = shot.copy(QRect(part->mapTo(&view, QPoint()), part->size()));
         };
         add("dot", find<QWidget>(&view, "club-benchmarks-override-dot"));
-        for (const TeamRef& team : view.benchmarks()->list()->groups.first().teams) {
+        const QList<TeamRef> teams = view.benchmarks()->list()->groups.first().teams;
+        for (const TeamRef& team : teams) {
             auto* row = find<QWidget>(view.inspector(), "club-group-team-" + team.id);
             add("initials-" + team.id, find<QWidget>(row, "club-group-team-initials"));
             add("badge-" + team.id, find<QWidget>(row, "club-group-team-badge"));

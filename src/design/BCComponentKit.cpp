@@ -58,6 +58,12 @@ void onTypeSizeChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::typeSizeChanged, context, std::move(fn));
 }
 
+void followTextSize(QWidget* widget, std::function<QFont()> font) {
+    const auto apply = [widget, font = std::move(font)] { widget->setFont(font()); };
+    apply();
+    onTypeSizeChanged(widget, apply);
+}
+
 void onReduceMotionChanged(QObject* context, std::function<void()> fn) {
     QObject::connect(&BCEnvironment::instance(), &BCEnvironment::reduceMotionChanged, context, std::move(fn));
 }

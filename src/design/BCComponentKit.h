@@ -5,6 +5,7 @@
 #include "design/BrindleTokens.h"
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,8 @@ bool hasButtonTrait(const QWidget* widget);
 
 // Runs `fn` (with `context` alive) whenever the text size changes.
 void onTypeSizeChanged(QObject* context, std::function<void()> fn);
+// Sets `widget`'s font from `font` now, and again whenever the text size changes.
+void followTextSize(QWidget* widget, std::function<QFont()> font);
 // Runs `fn` whenever the reduce-motion setting changes.
 void onReduceMotionChanged(QObject* context, std::function<void()> fn);
 

@@ -346,13 +346,6 @@ QWidget* runSheetSeparator(QWidget* parent) {
     return line;
 }
 
-// A control's font in a text style, again whenever the text size changes.
-void runSheetFont(QWidget* widget, std::function<QFont()> font) {
-    const auto apply = [widget, font = std::move(font)] { widget->setFont(font()); };
-    apply();
-    BCKit::onTypeSizeChanged(widget, apply);
-}
-
 bool runSheetBlank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
 
 } // namespace
@@ -497,7 +490,7 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), m_banner);
     dismiss->setObjectName(QStringLiteral("macRunSheetDismissError"));
     dismiss->setFlat(true);
-    runSheetFont(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
+    BCKit::followTextSize(dismiss, [] { return BC::font(BC::TextStyle::footnote, QFont::DemiBold); });
     connect(dismiss, &QPushButton::clicked, this, [this] { m_planner->setOperationError(std::nullopt); });
     bannerLine->addWidget(dismiss);
     column->addWidget(m_banner);
@@ -573,13 +566,13 @@ DesktopRunSheetView::DesktopRunSheetView(AppStore& app, std::shared_ptr<Training
     m_addField = new QLineEdit(field);
     m_addField->setObjectName(QStringLiteral("macRunSheetAddField"));
     m_addField->setFrame(false);
-    runSheetFont(m_addField, [] { return BC::Typography::subheadline(); });
+    BCKit::followTextSize(m_addField, [] { return BC::Typography::subheadline(); });
     connect(m_addField, &QLineEdit::returnPressed, this, &DesktopRunSheetView::submitNewTitle);
     fieldLine->addWidget(m_addField, 1);
     m_library = new QPushButton(QStringLiteral("N"), field);
     m_library->setObjectName(QStringLiteral("macRunSheetSearchLibrary"));
     m_library->setFlat(true);
-    runSheetFont(m_library, [] { return BC::Typography::caption(); });
+    BCKit::followTextSize(m_library, [] { return BC::Typography::caption(); });
     m_library->setAccessibleName(QStringLiteral("Search the library"));
     m_library->setToolTip(QStringLiteral("Pick a drill from the library (N or Ctrl+N)"));
     m_library->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));

@@ -211,13 +211,6 @@ private:
     int m_laidOutHeight = 0;
 };
 
-// A text's font in a text style, again whenever the text size changes.
-void workspaceFont(QWidget* widget, std::function<QFont()> font) {
-    const auto apply = [widget, font = std::move(font)] { widget->setFont(font()); };
-    apply();
-    BCKit::onTypeSizeChanged(widget, apply);
-}
-
 QToolButton* workspaceToolButton(const QString& id, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(id);
@@ -314,7 +307,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     inspectorHeader->addWidget(m_sidebarBack);
     m_inspectorTitle = new QLabel(m_inspectorHeader);
     m_inspectorTitle->setObjectName(QStringLiteral("plannerInspectorTitle"));
-    workspaceFont(m_inspectorTitle, [] { return BC::font(BC::TextStyle::subheadline, QFont::Bold); });
+    BCKit::followTextSize(m_inspectorTitle, [] { return BC::font(BC::TextStyle::subheadline, QFont::Bold); });
     inspectorHeader->addWidget(m_inspectorTitle);
     inspectorHeader->addStretch(1);
     inspector->addWidget(m_inspectorHeader);
@@ -333,7 +326,7 @@ DesktopTrainingWorkspace::DesktopTrainingWorkspace(AppStore& app, std::shared_pt
     banner->setSpacing(10);
     m_syncTitle = new QLabel(m_syncBanner);
     m_syncTitle->setObjectName(QStringLiteral("plannerSyncTitle"));
-    workspaceFont(m_syncTitle, [] { return BC::font(BC::TextStyle::callout, QFont::DemiBold); });
+    BCKit::followTextSize(m_syncTitle, [] { return BC::font(BC::TextStyle::callout, QFont::DemiBold); });
     banner->addWidget(m_syncTitle);
     m_syncText = new QLabel(m_syncBanner);
     m_syncText->setTextFormat(Qt::PlainText);
@@ -585,7 +578,7 @@ QWidget* DesktopTrainingWorkspace::makeToolbar() {
     }
     m_saveStatus = new QLabel(bar);
     m_saveStatus->setObjectName(QStringLiteral("plannerSaveStatus"));
-    workspaceFont(m_saveStatus, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); });
+    BCKit::followTextSize(m_saveStatus, [] { return BC::font(BC::TextStyle::footnote, QFont::Normal); });
     m_saveStatus->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_saveStatus);
     m_retry = workspaceToolButton(QStringLiteral("plannerRetrySave"), bar);
@@ -643,7 +636,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     m_runTitle = new QLabel(view);
     m_runTitle->setObjectName(QStringLiteral("plannerRunBlockTitle"));
     m_runTitle->setTextFormat(Qt::PlainText);
-    workspaceFont(m_runTitle, [] { return BC::Typography::headline(); });
+    BCKit::followTextSize(m_runTitle, [] { return BC::Typography::headline(); });
     header->addWidget(m_runTitle);
     m_runFocus = new QWidget(view);
     new QHBoxLayout(m_runFocus);
@@ -652,7 +645,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     header->addStretch(1);
     m_runPosition = new QLabel(view);
     m_runPosition->setObjectName(QStringLiteral("plannerBlockPosition"));
-    workspaceFont(m_runPosition, [] { return BC::Typography::callout(); });
+    BCKit::followTextSize(m_runPosition, [] { return BC::Typography::callout(); });
     m_runPosition->setForegroundRole(QPalette::PlaceholderText);
     header->addWidget(m_runPosition);
     column->addLayout(header);
@@ -688,7 +681,7 @@ QWidget* DesktopTrainingWorkspace::makeRunView() {
     controls->addWidget(m_previous);
     m_readout = new QLabel(view);
     m_readout->setObjectName(QStringLiteral("plannerTimerReadout"));
-    workspaceFont(m_readout, [] {
+    BCKit::followTextSize(m_readout, [] {
         QFont digits = BC::Typography::headline();
         digits.setStyleHint(QFont::Monospace);
         return digits;

@@ -7,6 +7,7 @@
 #include "design/BCIcon.h"
 #include "design/BCSymbolLabel.h"
 #include "design/BCTextLabel.h"
+#include "design/BCTextLines.h"
 #include "design/BCViewTasks.h"
 #include "events/desktop/DesktopEventSummary.h"
 #include "events/desktop/MatchRatingSeam.h"
@@ -393,18 +394,8 @@ private:
 
     // The width of one line laid out as drawDateLine() and drawText() lay it out.
     static qreal drawnWidth(const QString& text, const QFont& font, Qt::LayoutDirection direction) {
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setFlags(QTextOption::IncludeTrailingSpaces);
-        textOption.setTextDirection(direction);
-        QTextLayout layout(text, font);
-        layout.setTextOption(textOption);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(0x01000000);
-        layout.endLayout();
-        return line.isValid() ? line.naturalTextWidth() : 0;
+        const std::unique_ptr<QTextLayout> layout(BCTextLines::layOut(text, font, direction, 0x01000000));
+        return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
     }
 
     void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

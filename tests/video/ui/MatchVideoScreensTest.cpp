@@ -772,6 +772,38 @@ TEST_F(ScoutVideoPanelTest, LinkedLocalJobShowsItsUploadStripAndSheet) {
     EXPECT_FALSE(panel->uploadStatus());
 }
 
+TEST_F(ScoutVideoPanelTest, TheStillUploadingNoticeGoesWhenTheUploadEnds) {
+    // The realtime channel announces no upload: the end of the job here is what tells.
+    QString status = "UPLOADING";
+    transport->on("GET", kApi + "events/ev1/match-videos", [&status](const HTTPRequest&) {
+        return FakeReply::json(200, QJsonArray{QJsonObject{{"id", "v-job"}, {"eventId", "ev1"}, {"status", status},
+                                                           {"sizeBytes", 1000}, {"cameraLabel", "Baseline"},
+                                                           {"createdAt", "2026-03-01T10:00:00Z"}}});
+    });
+    MatchVideoJob upload = job(P::paused);
+    upload.videoID = QString("v-job");
+    store->matchVideos().saveJob(upload);
+    store->matchVideos().reset();
+    store->matchVideos().switchAccount("u1");
+    store->matchVideos().updateJob(upload.id, false, [](MatchVideoJob& j) { j.phase = P::uploading; });
+    model->setAssociation({upload.id, std::nullopt});
+    panel->hide();
+    panel->show(); // shown again: the list is read
+    auto* notice = find<QLabel>(panel.get(), "scoutVideoAvailability");
+    ASSERT_TRUE(testsupport::ui::waitFor([&] {
+        settle();
+        return notice->isVisibleTo(panel.get());
+    }));
+    EXPECT_EQ(notice->text(), "Your linked Review Copy is still uploading. Continue scouting without video.");
+
+    status = "READY";
+    store->matchVideos().markReady(upload.id, std::nullopt);
+    EXPECT_TRUE(testsupport::ui::waitFor([&] {
+        settle();
+        return !notice->isVisibleTo(panel.get());
+    })) << notice->text().toStdString();
+}
+
 TEST_F(ScoutVideoPanelTest, FileChooserAddsCamerasOrLinksOriginalFiles) {
     QList<QList<QUrl>> composed;
     model->compose = [&composed](QList<QUrl> files) -> QCoro::Task<CompositeSource> {

@@ -68,6 +68,11 @@ StartMatchPlanChoiceRow::StartMatchPlanChoiceRow(const QString& title, const std
     setMinimumHeight(44);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // A button asks for its whole one-line width as its least; a row's texts wrap instead,
+    // so the sheet never scrolls sideways nor cuts them.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -275,7 +280,7 @@ QString StartMatchPlanSheet::suggestionLine(const MatchPlan::OpponentSuggestion&
 }
 
 QString StartMatchPlanSheet::copyTitle(const MatchPlan::CopySource& source, const QLocale& locale) {
-    return QString::fromUtf8("Copy the plan from \u201c") + source.event.title + QString::fromUtf8("\u201d,") +
+    return QString::fromUtf8("Copy the plan from \u201c") + source.event.title + QString::fromUtf8("\u201d, ") +
            formatDateFields(source.event.date, "yMMMd", QTimeZone::systemTimeZone(), locale);
 }
 

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace storetest;
 using testsupport::await;
@@ -241,9 +243,8 @@ TEST_F(StartSheetTest, StartFromIsOfferedForAKnownOpponentWithAnEarlierPlan) {
     ASSERT_TRUE(shown(sheet.get(), "matchPlanStartFrom"));
     auto* copy = find<QAbstractButton>(sheet.get(), "matchPlanCopy");
     const QString title = copy->accessibleName();
-    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Copy the plan from “U18 vs. Falcons”,")) && title.contains("2026") &&
-                !title.contains(QString::fromUtf8("”, ")))
-        << "the date follows the comma without a space: " << title.toStdString();
+    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Copy the plan from “U18 vs. Falcons”, ")) && title.contains("2026"))
+        << "a space parts the comma and the date: " << title.toStdString();
     EXPECT_EQ(copy->accessibleDescription(),
               QString::fromUtf8("Sections and player cards carry over (it was never shared). Your changes won’t touch the earlier plan."));
     EXPECT_TRUE(BCAccessible::isSelected(copy));
@@ -395,3 +396,21 @@ TEST_F(StartSheetTest, CancelClosesAtOnceAndSendsNothing) {
 }
 
 } // namespace
+TEST_F(StartSheetTest, AtItsLeastSizeTheSheetWrapsItsTextsInsteadOfScrollingSideways) {
+    suggestion = [](const HTTPRequest&) { return FakeReply::json(200, suggestionJson(opponentJson("o1", "Falcons"))); };
+    auto sheet = openSheet();
+    sheet->resize(480, 560); // the frame the match plans screen gives it
+    settle();
+    ASSERT_TRUE(shown(sheet.get(), "matchPlanStartFrom"));
+    auto* scroll = sheet->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    QWidget* viewport = scroll->viewport();
+    for (auto* label : scroll->widget()->findChildren<BCTextLabel*>()) {
+        if (!label->isVisibleTo(sheet.get()) || label->text().isEmpty())
+            continue;
+        const int right = label->mapTo(viewport, QPoint(label->width(), 0)).x();
+        EXPECT_LE(right, viewport->width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "cut: " << label->text().toStdString();
+    }
+}

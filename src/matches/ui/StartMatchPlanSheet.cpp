@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
+#include "base/LeagueTimeZone.h"
 #include "base/async/TaskKeeper.h"
 #include "design/BCAccessible.h"
 #include "design/BCAnnouncer.h"
@@ -51,11 +52,6 @@ QWidget* startPlanSection(const QString& header, QWidget* parent, QVBoxLayout** 
     column->addWidget(surface);
     *rows = inner;
     return section;
-}
-
-QTimeZone startPlanLeagueZone() {
-    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-    return berlin.isValid() ? berlin : QTimeZone::systemTimeZone();
 }
 
 } // namespace
@@ -275,7 +271,10 @@ QString StartMatchPlanSheet::suggestionLine(const MatchPlan::OpponentSuggestion&
     if (suggestion.matchNumber)
         parts << QStringLiteral("Match ") + *suggestion.matchNumber;
     if (suggestion.startsAt.isValid())
-        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", startPlanLeagueZone(), locale);
+        // In this computer's zone, as the calendar shows the match; named where the
+        // league's own zone would read another hour.
+        parts << formatDateFields(suggestion.startsAt, "EEEdMMMjm", leagueShownZone(), locale) +
+                     leagueZoneSuffix(suggestion.startsAt);
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 

@@ -1,6 +1,7 @@
 // The sheet that starts a match plan, offscreen against the in-memory transport: what it
 // offers, what it prefills, what Start sends, and how it ends.
 #include "../../store/StoreFixture.h"
+#include "support/ScopedSystemZone.h"
 #include "support/ui/ViewFixture.h"
 
 #include "design/BCAccessible.h"
@@ -171,15 +172,21 @@ TEST_F(StartSheetTest, TheSuggestionPicksItsRowAndDecidesWhatStartSends) {
     }
 }
 
-TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartInTheLeaguesZone) {
+TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartAsTheCalendarShowsIt) {
     MatchPlan::OpponentSuggestion suggestion;
     suggestion.opponent.name = "Owls";
     suggestion.matchNumber = "12";
     suggestion.startsAt = QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC);
     const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    const QString line = StartMatchPlanSheet::suggestionLine(suggestion, english);
-    EXPECT_TRUE(line.startsWith(QString::fromUtf8("Owls · Match 12 · Sat"))) << line.toStdString();
-    EXPECT_TRUE(line.contains("18:00")) << "17:00 UTC is 18:00 in Berlin: " << line.toStdString();
+    // In this computer's zone; where the league's (Berlin) would read another hour, named.
+    const std::pair<const char*, const char*> zones[] = {{"UTC", "17:00 UTC"}, {"Europe/Berlin", "18:00"}};
+    for (const auto& [zone, time] : zones) {
+        SCOPED_TRACE(zone);
+        const testsupport::ScopedSystemZone computer(zone);
+        const QString line = StartMatchPlanSheet::suggestionLine(suggestion, english);
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8("Owls · Match 12 · Sat"))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QString::fromLatin1(time))) << line.toStdString();
+    }
     suggestion.matchNumber.reset();
     EXPECT_FALSE(StartMatchPlanSheet::suggestionLine(suggestion, english).contains("Match"));
 }

@@ -41,7 +41,8 @@ keyring_pid=""
 forward_pid=""
 cleanup() {
   # Whatever way the processes end (a stopped backend's wait reports 143), the clean-up
-  # goes on to the end: the scratch folder holds the session's keyring.
+  # goes on to the end: the scratch folder holds the keyring's runtime files (and, without
+  # BRINDLE_DEV_DATA, the session's keyring).
   local status=$?
   set +e
   if [ -n "$backend_pid" ]; then kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null; fi

@@ -1,6 +1,7 @@
 // The sheet that starts a match plan, offscreen against the in-memory transport: what it
 // offers, what it prefills, what Start sends, and how it ends.
 #include "../../store/StoreFixture.h"
+#include "base/DateFieldFormat.h"
 #include "support/ScopedSystemZone.h"
 #include "support/ui/ViewFixture.h"
 
@@ -189,6 +190,14 @@ TEST_F(StartSheetTest, TheSuggestionLineNamesOpponentNumberAndTheStartAsTheCalen
     }
     suggestion.matchNumber.reset();
     EXPECT_FALSE(StartMatchPlanSheet::suggestionLine(suggestion, english).contains("Match"));
+
+    // The sheet itself, on a computer in UTC.
+    const testsupport::ScopedSystemZone computer("UTC");
+    this->suggestion = [](const HTTPRequest&) { return FakeReply::json(200, suggestionJson(opponentJson("o1", "Falcons"))); };
+    auto sheet = openSheet();
+    const QString calendar = shortTimeText(QDateTime(QDate(2026, 3, 7), QTime(17, 0), Qt::UTC));
+    EXPECT_TRUE(text(sheet.get(), "matchPlanSuggestionLine").endsWith(calendar + " UTC"))
+        << text(sheet.get(), "matchPlanSuggestionLine").toStdString();
 }
 
 TEST_F(StartSheetTest, PrefillLeavesANumberTypedWhileLoadingAndFillsNothingWithoutOne) {

@@ -502,8 +502,10 @@ void MatchVideoImportView::renderJobs() {
         }
         kept[job.id] = row;
     }
-    for (auto& [id, gone] : m_rows)
+    for (auto& [id, gone] : m_rows) {
+        gone->hide(); // at once: its deletion waits for the event loop
         gone->deleteLater();
+    }
     m_rows = kept;
     // Store order.
     for (int i = 0; i < jobs.size(); ++i) {

@@ -464,6 +464,10 @@ TEST_F(MatchVideoScreensTest, ImportConfirmsAnUploadThatFinishes) {
     ASSERT_TRUE(store->matchVideos().job(uploading.id)->localCopyRemoved.value_or(false));
     EXPECT_EQ(view.jobRow(uploading.id), nullptr);
     EXPECT_NE(view.jobRow(stays.id), nullptr);
+    int shownRows = 0;
+    for (auto* row : view.findChildren<MatchVideoJobRow*>())
+        shownRows += row->isVisibleTo(&view) ? 1 : 0;
+    EXPECT_EQ(shownRows, 1) << "the finished job's card is gone";
     EXPECT_TRUE(finished->isVisibleTo(&view));
     EXPECT_EQ(finished->text(), "Baseline is ready for the team.");
     EXPECT_TRUE(BCAnnouncer::instance().announcements().contains("Baseline is ready for the team."));

@@ -102,14 +102,14 @@ MatchVideoPlayerView::MatchVideoPlayerView(TrainingVideoPlayback& playback, QWid
     m_unavailable->setObjectName(QStringLiteral("matchVideoUnavailable"));
     m_states->addWidget(m_unavailable);
 
-    playback.engine().setVideoOutput(m_surface);
+    playback.showPicture(m_surface);
     connect(&playback, &TrainingVideoPlayback::stateChanged, this, &MatchVideoPlayerView::refresh);
     refresh();
 }
 
 MatchVideoPlayerView::~MatchVideoPlayerView() {
     if (m_playback)
-        m_playback->engine().setVideoOutput(nullptr);
+        m_playback->releasePicture(m_surface);
 }
 
 bool MatchVideoPlayerView::showsUnavailable() const {

@@ -479,6 +479,12 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
         })) << control
             << " does not show over the picture";
     }
+    // The buttons of the bar show their whole titles.
+    for (const char* name : {"rallyCheckReplay", "rallyCheckPrevious", "rallyCheckNext"}) {
+        auto* button = find<RallyCheckButton>(check, name);
+        if (button->isVisible())
+            EXPECT_EQ(button->shownText().toStdString(), button->text().toStdString()) << name;
+    }
     find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
     EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));
 }

@@ -452,6 +452,13 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     ASSERT_TRUE(waitForPhase(AppStore::Phase::ready)) << store().authError().value_or("").toStdString();
     ASSERT_TRUE(clickShown("macSidebar-matches"));
     ASSERT_TRUE(clickShown("myMatch-" + latestPlayedMatch()));
+    // The match video first plays in the page's bar, as wide as the page.
+    ASSERT_TRUE(clickShown("playerMatchVideo-video-demo-1"));
+    ASSERT_TRUE(waitFor([] { return showsPicture(shown("matchVideoSurface")); }, std::chrono::seconds(90)))
+        << "the match video does not show on the player's page";
+    QWidget* bar = shown("playerMatchBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(shown("matchVideoSurface")->width(), bar->width() - 40);
     ASSERT_TRUE(clickShown("playerMatchRallyCheckStart"));
     ASSERT_TRUE(waitFor([] { return shownOf<RallyCheckView>() != nullptr; }, kStepWait));
     RallyCheckView* check = shownOf<RallyCheckView>();
@@ -487,6 +494,8 @@ TEST_F(ScoutJourneyTest, TwoSetsBesideTheVideoReachTheReportsAndAReview) {
     }
     find<QAbstractButton>(check, "rallyCheckCloseVideo")->click();
     EXPECT_TRUE(waitFor([] { return !shownOf<RallyCheckView>(); }, kStepWait));
+    // The page's player stopped for the check: no empty player is left on the page.
+    EXPECT_TRUE(waitFor([] { return shown("playerMatch") && !shown("playerMatchBar"); }, kStepWait));
 }
 
 // The theater in and out, before the scout has a video and while it plays: the picture shows

@@ -620,7 +620,7 @@ QCoro::Task<void> DeleteTeamView::runLoad(QPointer<DeleteTeamView> self, AppStor
         clubName = summary->organization->name;
     std::optional<qint64> count;
     if (members)
-        count = members->size();
+        count = std::count_if(members->cbegin(), members->cend(), [](const TeamMember& m) { return m.countsAsMember(); });
     self->setLoaded(clubName, count);
 }
 

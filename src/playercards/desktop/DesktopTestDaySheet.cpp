@@ -151,6 +151,7 @@ void DesktopTestDayValueField::setBenchmark(const Benchmark& benchmark, std::opt
     m_saved = saved;
     m_field->setAccessibleName(m_member.name + QStringLiteral(", ") + m_benchmark.name);
     m_field->showText(saved ? testdaysheet::displayNumber(*saved) : QString());
+    desktopcards::markRefused(m_field, std::nullopt);
 }
 
 void DesktopTestDayValueField::commit(const QString& typed) {
@@ -161,26 +162,30 @@ void DesktopTestDayValueField::commit(const QString& typed) {
         text.chop(1);
     std::optional<double> value;
     if (text.isEmpty()) {
+        desktopcards::markRefused(m_field, std::nullopt);
         if (!m_saved)
             return;
     } else {
         value = m_benchmark.value(text);
         if (!value) {
+            const QString refusal = QStringLiteral("Enter a number, like ") +
+                                    testdaysheet::displayNumber(m_benchmark.teamTarget) + QLatin1Char('.');
+            desktopcards::markRefused(m_field, refusal);
             if (m_onError)
-                m_onError(QStringLiteral("Enter a number, like ") + testdaysheet::displayNumber(m_benchmark.teamTarget) +
-                          QLatin1Char('.'));
+                m_onError(refusal);
             return;
         }
         // A negative time, a zero time or a slip such as "1e9" would stand as a record.
-        if (const auto refusal =
-                PlayerCards::resultRefusal(*value, m_benchmark.unit, m_benchmark.floor, m_benchmark.teamTarget)) {
+        if (const auto refusal = m_benchmark.resultRefusal(*value)) {
+            desktopcards::markRefused(m_field, refusal);
             if (m_onError)
                 m_onError(*refusal);
             return;
         }
-        if (m_saved && *m_saved == *value)
-            return;
     }
+    desktopcards::markRefused(m_field, std::nullopt);
+    if (value && m_saved && *m_saved == *value)
+        return;
     if (m_save)
         m_save(ResultEntry{m_member.id, m_benchmark.id, value});
 }

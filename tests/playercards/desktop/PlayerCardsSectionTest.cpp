@@ -23,6 +23,7 @@
 #include "playercards/services/TestDayStore.h"
 #include "support/Await.h"
 #include "support/ui/FileDialogDriver.h"
+#include "support/ui/TextChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -405,10 +406,10 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         if (progress.benchmark.unit == "s" && progress.benchmark.direction == Direction::lower)
             timed = progress.benchmark;
     ASSERT_TRUE(timed);
-    auto* picker = sheet->findChild<QComboBox*>();
-    ASSERT_TRUE(picker);
+    // The picker lists the Test Day's Benchmarks from the sheet's next render on.
+    QComboBox* picker = sheet->benchmarkPicker();
+    ASSERT_TRUE(waitFor([&] { settle(); return picker->findData(timed->id) >= 0; }, std::chrono::seconds(10)));
     const int index = picker->findData(timed->id);
-    ASSERT_GE(index, 0);
     picker->setFocus();
     for (int step = 0; step < picker->count() && picker->currentIndex() != index; ++step)
         QTest::keyClick(picker, picker->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
@@ -448,8 +449,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
     settle();
     EXPECT_FALSE(sheet->alert());
 
-    // Another device may still send one: the backend refuses it with its own text.
-    for (const double value : {-5.0, -0.0, 0.0}) {
+    // Another device may still send one: the backend refuses it with the same rule and text.
+    for (const double value : {-5.0, -0.0, 0.0, 1e9}) {
         std::exception_ptr failure;
         try {
             testsupport::await(view->testDays()->saveResult(ResultEntry{first.id, timed->id, value}));
@@ -457,9 +458,135 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
             failure = std::current_exception();
         }
         ASSERT_TRUE(failure) << value;
-        EXPECT_EQ(APIError::userMessage(failure),
-                  QString::fromUtf8("A result can’t be negative, and a time must be more than 0 s."));
+        EXPECT_EQ(APIError::userMessage(failure), timed->resultRefusal(value).value_or(QString())) << value;
     }
+}
+
+// Correct Results…, the Benchmark editors and the backend meet the same rule as the Test Day:
+// a refused value stays in its field, marked, with its reason shown whole, and nothing is sent;
+// what another client sends anyway the backend refuses with the same text.
+TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    const TestDayResults grid = *view->results()->results();
+    std::optional<Benchmark> lineRun;
+    QString player;
+    for (const Benchmark& b : grid.benchmarks)
+        if (b.catalogKey == QStringLiteral("line-run"))
+            lineRun = b;
+    ASSERT_TRUE(lineRun);
+    for (const auto& row : grid.rows)
+        if (player.isEmpty() && grid.entry(row.member.id, lineRun->id))
+            player = row.member.id;
+    ASSERT_FALSE(player.isEmpty());
+    const double held = grid.entry(player, lineRun->id)->value;
+
+    DesktopPlayerCardResults* results = view->resultsPage();
+    results->correct(player);
+    QPointer<DesktopTestDayCorrectionSheet> sheet = results->correctionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isVisible() && sheet->field(lineRun->id); }));
+    QLineEdit* field = sheet->field(lineRun->id);
+    const qsizetype from = mark();
+    const struct {
+        const char* typed;
+        QString refusal;
+    } refused[] = {
+        {"-5", QString::fromUtf8("A result can’t be negative.")},
+        {"0", "A time must be more than 0 s."},
+        {"1e9", "Enter a result up to " + formatValue(10 * lineRun->floor, "s") + "."},
+        {"fast", "Enter a number, like " + testdaycorrection::startText(held, "s") + "."},
+    };
+    for (const auto& r : refused) {
+        field->selectAll();
+        QTest::keyClicks(field, r.typed);
+        settle();
+        EXPECT_EQ(field->text(), r.typed);
+        EXPECT_TRUE(desktopcards::isMarkedRefused(field)) << r.typed;
+        EXPECT_EQ(sheet->refusalText(lineRun->id), r.refusal);
+        auto* reason = find<QLabel>(sheet, "test-day-correction-refusal-" + lineRun->id);
+        EXPECT_TRUE(testsupport::ui::labelTextFits(reason)) << r.typed;
+        EXPECT_FALSE(sheet->saveButton()->isEnabled()) << r.typed;
+        sheet->save();
+    }
+    settle();
+    EXPECT_EQ(counting->count(from, "POST", "/corrections"), 0);
+    field->selectAll();
+    QTest::keyClicks(field, "9.1");
+    settle();
+    EXPECT_FALSE(desktopcards::isMarkedRefused(field));
+    EXPECT_TRUE(sheet->refusalText(lineRun->id).isEmpty());
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    sheet->close();
+
+    // A Benchmark's own Floor and Target meet the rule in the editor.
+    int saves = 0;
+    DesktopBenchmarkEditor editor(QStringLiteral("New Benchmark"), benchmarksheets::startDefinition(std::nullopt),
+                                  [&saves](Definition) -> QCoro::Task<void> {
+                                      ++saves;
+                                      co_return;
+                                  });
+    editor.show();
+    QTest::keyClicks(editor.nameField(), "Block jump");
+    const struct {
+        const char* floor;
+        const char* target;
+        QString refusal;
+    } bounds[] = {
+        {"-5", "10", QString::fromUtf8("Floor and Target can’t be negative.")},
+        {"0", "1e9", "Floor and Target go up to 100000."},
+        {"12", "10", "Higher is better here: the Target must be above the Floor."},
+        {"x", "10", "Enter Floor and Target as numbers, such as 12.5."},
+    };
+    for (const auto& b : bounds) {
+        editor.floorField()->selectAll();
+        QTest::keyClicks(editor.floorField(), b.floor);
+        editor.targetField()->selectAll();
+        QTest::keyClicks(editor.targetField(), b.target);
+        settle();
+        EXPECT_EQ(editor.refusalText(), b.refusal) << b.floor << " " << b.target;
+        EXPECT_TRUE(testsupport::ui::labelTextFits(find<QLabel>(&editor, "benchmark-editor-refusal")));
+        EXPECT_FALSE(editor.saveButton()->isEnabled());
+        editor.save();
+    }
+    settle();
+    EXPECT_EQ(saves, 0);
+
+    // Whatever another client sends, the backend holds to the same rule and says why.
+    const auto refusal = [](QCoro::Task<void> call) {
+        try {
+            testsupport::await(std::move(call));
+        } catch (...) {
+            return APIError::userMessage(std::current_exception());
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, -5)), QString::fromUtf8("A result can’t be negative."));
+    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, 0)), "A time must be more than 0 s.");
+    EXPECT_EQ(view->results()->results()->entry(player, lineRun->id)->value, held);
+    PlayerCardStore* cards = view->cards();
+    Definition negative = benchmarksheets::startDefinition(std::nullopt);
+    negative.name = QStringLiteral("Block jump");
+    negative.floor = -5;
+    EXPECT_EQ(refusal([](PlayerCardStore* c, Definition d) -> QCoro::Task<void> {
+                  co_await c->createBenchmark(d);
+              }(cards, negative)),
+              QString::fromUtf8("Floor and Target can’t be negative."));
+    std::optional<Benchmark> club;
+    for (const Benchmark& b : cards->benchmarks())
+        if (b.isInherited() && b.direction == Direction::higher)
+            club = b;
+    ASSERT_TRUE(club);
+    EXPECT_EQ(refusal(cards->overrideBenchmark(*club, coding::Patch<double>::unchanged(),
+                                               coding::Patch<double>::set(1e9))),
+              "Floor and Target go up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
+    PlayerCardTargetStore targets(&store->api(), teamID, [](std::exception_ptr) {});
+    EXPECT_EQ(refusal(targets.setTarget(TargetScope::forPosition(QStringLiteral("SETTER")), club->id, -1)),
+              QString::fromUtf8("The Target can’t be negative."));
+    EXPECT_EQ(refusal(targets.setTarget(TargetScope::forAgeGroup(16), club->id, 1e9)),
+              "Enter a Target up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
 }
 
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {

@@ -484,6 +484,8 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
     m_filling = true;
     if (!m_tableGrid || *m_tableGrid != grid) {
         m_tableGrid = grid;
+        // The old cells leave at once: the table would keep them shown until they are deleted.
+        desktopcards::clearCells(m_table);
         m_table->clear();
         m_table->setColumnCount(int(2 + grid.benchmarks.size()));
         QStringList headers{QStringLiteral("Player"), QStringLiteral("OVR")};

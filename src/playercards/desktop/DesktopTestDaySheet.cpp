@@ -477,6 +477,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         ids << m.id;
     if (ids != m_rowIDs) {
         m_fields.clear();
+        desktopcards::clearCells(m_table);
         m_table->clearContents();
         m_table->setRowCount(int(day.attendees.size()));
         QPointer<DesktopTestDaySheet> self(this);
@@ -516,7 +517,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
         const Member& m = day.attendees.at(row);
         const auto entry = day.entry(m.id, benchmark.id);
         const bool hasBest = entry && entry->previousBest;
-        m_table->setCellWidget(row, 1, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
+        desktopcards::setCell(m_table, row, 1, testDayCell(hasBest ? formatValue(*entry->previousBest, benchmark.unit)
                                                            : QStringLiteral("First result"),
                                                    BC::Desktop::Colors::textSecondary));
         QWidget* change = new QWidget;
@@ -540,7 +541,7 @@ void DesktopTestDaySheet::renderRecording(const TestDay& day) {
             }
             layout->addStretch(1);
         }
-        m_table->setCellWidget(row, 3, change);
+        desktopcards::setCell(m_table, row, 3, change);
     }
 }
 

@@ -589,6 +589,40 @@ TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
               "Enter a Target up to " + formatValue(unitCeiling(club->unit), club->unit) + ".");
 }
 
+// A table filled again shows each row once: the cells it replaces leave the view at once,
+// before anything is drawn, instead of staying shown until they are deleted.
+TEST_F(PlayerCardsSectionTest, RefilledTablesShowEachRowOnce) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    auto* setup = find<DesktopPlayerCardSetup>(view.get(), "player-card-setup");
+    ASSERT_EQ(setup, view->setupPage());
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !testsupport::ui::findAll(setup, "player-card-own-value-").isEmpty();
+    }));
+    const QString own = testsupport::ui::findAll(setup, "player-card-own-value-").first()->objectName();
+    // A switch of appearance fills the Benchmarks table again at once.
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("dark"));
+    EXPECT_EQ(testsupport::ui::findAllExact(setup, own).size(), 1);
+    BCEnvironment::instance().setPreferredAppearance(QStringLiteral("light"));
+    EXPECT_EQ(testsupport::ui::findAllExact(setup, own).size(), 1);
+
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && sheet->benchmarkPicker()->count() > 1; },
+                        std::chrono::seconds(10)));
+    const TestDay day = *view->testDays()->testDay();
+    for (const auto& progress : day.benchmarks) {
+        sheet->chooseBenchmark(progress.benchmark.id); // renders at once
+        for (const Member& m : day.attendees)
+            EXPECT_EQ(testsupport::ui::findAllExact(sheet, "test-day-change-" + m.id).size(), 1)
+                << progress.benchmark.name.toStdString();
+    }
+}
+
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {
     signInAsCoach();
     auto view = openWorkspace();

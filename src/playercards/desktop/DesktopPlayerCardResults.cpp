@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace PlayerCards;
 
@@ -495,8 +496,9 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         m_table->horizontalHeader()->resizeSection(0, 180);
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         m_table->horizontalHeader()->resizeSection(1, 56);
+        // A Benchmark's column is wide enough for its whole name ("Serves on target").
         for (int c = 2; c < m_table->columnCount(); ++c)
-            m_table->horizontalHeader()->resizeSection(c, 84);
+            m_table->horizontalHeader()->resizeSection(c, std::max(84, m_table->horizontalHeader()->sectionSizeHint(c)));
         m_table->setRowCount(int(grid.rows.size()));
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {

@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
@@ -437,6 +438,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
         ASSERT_TRUE(sheet->alert()) << c.typed;
         EXPECT_EQ(sheet->alert()->informativeText(), c.refusal) << c.typed;
         EXPECT_EQ(field->field()->text(), c.typed);
+        EXPECT_TRUE(desktopcards::isMarkedRefused(field->field())) << c.typed;
+        EXPECT_EQ(field->field()->accessibleDescription(), c.refusal);
         sheet->alert()->close();
         settle();
     }
@@ -448,6 +451,7 @@ TEST_F(PlayerCardsSectionTest, ImpossibleResultsAreRefusedAndNotSent) {
                         std::chrono::seconds(10)));
     settle();
     EXPECT_FALSE(sheet->alert());
+    EXPECT_FALSE(desktopcards::isMarkedRefused(field->field()));
 
     // Another device may still send one: the backend refuses it with the same rule and text.
     for (const double value : {-5.0, -0.0, 0.0, 1e9}) {
@@ -621,6 +625,48 @@ TEST_F(PlayerCardsSectionTest, RefilledTablesShowEachRowOnce) {
             EXPECT_EQ(testsupport::ui::findAllExact(sheet, "test-day-change-" + m.id).size(), 1)
                 << progress.benchmark.name.toStdString();
     }
+}
+
+// After a Test Day is finished the results show it, not the Test Day they showed before, with
+// every Benchmark's name whole in its column header.
+TEST_F(PlayerCardsSectionTest, FinishingATestDayShowsItInTheResults) {
+    signInAsCoach();
+    auto view = openWorkspace();
+    view->setPage(DesktopPlayerCardsView::Page::results);
+    ASSERT_TRUE(waitFor([&] { settle(); return view->model().content == DesktopPlayerCardsView::Content::results; }));
+    const QString before = view->results()->results()->testDay.id;
+
+    view->openTestDay();
+    QPointer<DesktopTestDaySheet> sheet = view->testDaySheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet->attendees().isEmpty(); }, std::chrono::seconds(10)));
+    sheet->startButton()->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->isRecording() && !sheet->isWorking(); }, std::chrono::seconds(10)));
+    const TestDay day = *view->testDays()->testDay();
+    DesktopTestDayValueField* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { settle(); return (field = sheet->valueField(day.attendees.first().id)) != nullptr; }));
+    field->field()->setFocus();
+    QTest::keyClicks(field->field(), "9");
+    QTest::keyClick(field->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { settle(); return sheet->savesInFlight() == 0 && sheet->bottomText().startsWith("1 of "); }));
+    sheet->finishButton()->click();
+    ASSERT_TRUE(sheet->finishConfirmation());
+    BCAlert::button(sheet->finishConfirmation(), "Finish Test Day")->click();
+    ASSERT_TRUE(waitFor([&] { settle(); return !sheet; }, std::chrono::seconds(10)));
+
+    auto* chooser = find<QComboBox>(view->resultsPage(), "player-card-results-test-day");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto shown = view->results()->results();
+        return shown && shown->testDay.id == day.id && chooser->currentData().toString() == day.id;
+    }, std::chrono::seconds(10)))
+        << "still " << before.toStdString();
+    auto* table = find<QTableWidget>(view->resultsPage(), "player-card-results");
+    QHeaderView* header = table->horizontalHeader();
+    ASSERT_GT(header->count(), 2);
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << table->horizontalHeaderItem(c)->text().toStdString();
 }
 
 TEST_F(PlayerCardsSectionTest, SettingsSavesRunOneAfterAnother) {

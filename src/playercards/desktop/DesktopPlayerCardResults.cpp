@@ -497,8 +497,9 @@ void DesktopPlayerCardResults::fillTable(const Model& model) {
         m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
         m_table->horizontalHeader()->resizeSection(1, 56);
         // A Benchmark's column is wide enough for its whole name ("Serves on target").
+        QHeaderView* header = m_table->horizontalHeader();
         for (int c = 2; c < m_table->columnCount(); ++c)
-            m_table->horizontalHeader()->resizeSection(c, std::max(84, m_table->horizontalHeader()->sectionSizeHint(c)));
+            header->resizeSection(c, std::max(84, header->sectionSizeHint(c)));
         m_table->setRowCount(int(grid.rows.size()));
         const BCColorScheme scheme = BCEnvironment::instance().colorScheme(this);
         for (int r = 0; r < grid.rows.size(); ++r) {

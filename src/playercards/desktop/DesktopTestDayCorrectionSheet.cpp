@@ -196,7 +196,8 @@ void DesktopTestDayCorrectionSheet::refreshSave() {
     const auto refused = grid ? testdaycorrection::refusals(*grid, m_member.id, m_drafts) : QMap<QString, QString>();
     // A refused value stays as typed, marked, with its reason under it.
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        const auto refusal = refused.contains(it.key()) ? std::optional<QString>(refused.value(it.key())) : std::nullopt;
+        const auto refusal =
+            refused.contains(it.key()) ? std::optional<QString>(refused.value(it.key())) : std::nullopt;
         desktopcards::markRefused(it.value(), refusal);
         if (BCTextLabel* label = m_refusals.value(it.key())) {
             label->setText(refusal.value_or(QString()));

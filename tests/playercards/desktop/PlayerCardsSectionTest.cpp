@@ -567,7 +567,8 @@ TEST_F(PlayerCardsSectionTest, ImpossibleValuesAreRefusedOnEveryPath) {
         }
         return QString();
     };
-    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, -5)), QString::fromUtf8("A result can’t be negative."));
+    EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, -5)),
+              QString::fromUtf8("A result can’t be negative."));
     EXPECT_EQ(refusal(view->results()->correct(player, lineRun->id, 0)), "A time must be more than 0 s.");
     EXPECT_EQ(view->results()->results()->entry(player, lineRun->id)->value, held);
     PlayerCardStore* cards = view->cards();
@@ -648,7 +649,10 @@ TEST_F(PlayerCardsSectionTest, FinishingATestDayShowsItInTheResults) {
     field->field()->setFocus();
     QTest::keyClicks(field->field(), "9");
     QTest::keyClick(field->field(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { settle(); return sheet->savesInFlight() == 0 && sheet->bottomText().startsWith("1 of "); }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return sheet->savesInFlight() == 0 && sheet->bottomText().startsWith("1 of ");
+    }));
     sheet->finishButton()->click();
     ASSERT_TRUE(sheet->finishConfirmation());
     BCAlert::button(sheet->finishConfirmation(), "Finish Test Day")->click();

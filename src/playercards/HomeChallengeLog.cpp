@@ -35,7 +35,7 @@ void HomeChallengeLog::setEntry(Entry entry) {
 
 std::optional<double> HomeChallengeLog::typedValue() const {
     const auto value = m_challenge.benchmark.value(m_typed);
-    if (!value || *value < 0)
+    if (!value || m_challenge.benchmark.resultRefusal(*value))
         return std::nullopt;
     return value;
 }
@@ -43,7 +43,7 @@ std::optional<double> HomeChallengeLog::typedValue() const {
 std::optional<double> HomeChallengeLog::valueToSave() const {
     if (!usesTimer())
         return typedValue();
-    if (isRunning() || m_timed < 1)
+    if (isRunning() || m_timed < 1 || m_challenge.benchmark.resultRefusal(std::floor(m_timed)))
         return std::nullopt;
     return std::floor(m_timed);
 }

@@ -62,7 +62,9 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
     seconds.setTyped(QStringLiteral("12,5"));
     EXPECT_EQ(seconds.valueToSave(), 12.5);
     EXPECT_EQ(seconds.saveTitle(), "Save 0:12");
-    for (const char* bad : {"-3", "abc", ""}) {
+    // What the benchmark's rule refuses is no value to save: a time of zero, or a slip far
+    // beyond the benchmark (ten times its Target of 30 s at most).
+    for (const char* bad : {"-3", "abc", "", "0", "1e9", "5:01"}) {
         seconds.setTyped(QString::fromLatin1(bad));
         EXPECT_FALSE(seconds.valueToSave()) << bad;
         EXPECT_EQ(seconds.saveTitle(), "Save");

@@ -138,8 +138,18 @@ void DesktopTargetField::commit(const QString& text) {
     const std::optional<double> parsed = m_benchmark.value(text);
     if (!parsed) {
         m_field->showText(formatNumber(m_value));
+        desktopcards::markRefused(m_field, std::nullopt);
         return;
     }
+    // The typed Target stays, marked, with the reason in an alert.
+    if (const auto refusal = valueRefusal(*parsed, m_benchmark.unit, ValueRole::target)) {
+        desktopcards::markRefused(m_field, refusal);
+        if (m_alert)
+            m_alert->close();
+        m_alert = targetsAlert(this, *refusal);
+        return;
+    }
+    desktopcards::markRefused(m_field, std::nullopt);
     if (*parsed == m_value)
         return;
     QPointer<DesktopTargetField> self(this);

@@ -375,7 +375,7 @@ void TestDayScreen::commit(const QString& memberID) {
         m_actionError = QStringLiteral("Enter a number, like ") + editText(b.teamTarget) + QLatin1Char('.');
         return;
     }
-    if (const auto refusal = PlayerCards::resultRefusal(*parsed, b.unit, b.floor, b.teamTarget)) {
+    if (const auto refusal = b.resultRefusal(*parsed)) {
         m_actionError = *refusal;
         return;
     }

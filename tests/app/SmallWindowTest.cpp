@@ -7,9 +7,17 @@
 #include "app/ui/Navigation.h"
 #include "reports/desktop/DesktopReportDetail.h"
 #include "reports/desktop/ReportGrid.h"
+#include "design/BCSegmentedControl.h"
+#include "design/BCTextLabel.h"
+#include "video/review/ui/ReviewStepBuilder.h"
+#include "video/review/ui/ReviewVideo.h"
 #include "video/review/ui/VideoReviewScreen.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,11 +52,18 @@ protected:
     }
 };
 
-// Whether all of `w` shows within `pane`.
+// Whether all of `w` shows within `pane`: no ancestor up to `pane` cuts it.
 bool wholeIn(const QWidget* w, const QWidget* pane) {
-    const QRect at(w->mapTo(pane->window(), QPoint()), w->size());
-    const QRect paneAt(pane->mapTo(pane->window(), QPoint()), pane->size());
-    return w->isVisible() && paneAt.contains(at) && w->visibleRegion().boundingRect() == w->rect();
+    if (!w->isVisible())
+        return false;
+    const QRect whole(w->mapTo(pane, QPoint()), w->size());
+    QRect shown = whole;
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(up->mapTo(pane, QPoint()), up->size());
+        if (up == pane)
+            break;
+    }
+    return shown == whole;
 }
 
 TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsButton) {
@@ -96,6 +111,50 @@ TEST_F(SmallWindowTest, TheBoxScoreScrollsSidewaysInItsPaneAndTheNoticeKeepsItsB
                     reached << title;
             }
         EXPECT_EQ(reached.join(u' '), QString::fromUtf8("BE Pts +/−"));
+    }
+}
+
+TEST_F(SmallWindowTest, AVideoReviewKeepsItsEditorItsTitleOnOneLineAndAWideVideo) {
+    signInAsCoach();
+    DesktopRootView* main = mainView();
+    ASSERT_TRUE(main);
+    AppStack::openDestination(main->detailStack()->rootContent(),
+                              Destination::withID(Destination::Case::videoReview, "review-demo-1"));
+    ASSERT_TRUE(waitFor([&] { return !findAll(main, "reviewResult-").isEmpty(); }, std::chrono::seconds(10)));
+    auto* review = qobject_cast<VideoReviewScreen*>(find<QWidget>(main, "videoReview"));
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(waitFor([&] { return review->reviewStore()->selectedResult().has_value(); }));
+    for (const QSize size : sizes()) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        resizeTo(size);
+        EXPECT_LE(review->mapTo(review->window(), QPoint()).x() + review->width(), size.width())
+            << "the review is wider than its pane";
+        const QList<QWidget*> commands{review->wholeRallyButton(), review->pinButton(),     review->hideButton(),
+                                       review->previousButton(),   review->nextButton(), review->noteEditor()};
+        for (QWidget* command : commands)
+            EXPECT_TRUE(wholeIn(command, review)) << command->objectName().toStdString();
+        // The rally's title reads on one line.
+        BCTextLabel* title = review->resultTitleLabel();
+        ASSERT_FALSE(title->text().isEmpty());
+        EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing()) << title->text().toStdString();
+        // The video takes the column's width at 16:9, not a strip of it.
+        ReviewVideoSurface* video = review->videoSurface();
+        EXPECT_GE(std::min(video->width(), video->height() * 16 / 9), 380) << video->width() << "×" << video->height();
+        // The filter's editor shows whole: at the side, or in the results column's place.
+        if (review->editorShared()) {
+            auto* pane = find<BCSegmentedControl>(review, "reviewSidePane");
+            ASSERT_TRUE(pane->isVisible());
+            pane->segment(1)->click();
+            settle();
+        }
+        auto* editor = find<QScrollArea>(review, "reviewEditor");
+        EXPECT_TRUE(wholeIn(editor, review)) << "the filter's editor is cut";
+        EXPECT_LE(review->stepBuilder()->width(), editor->viewport()->width()) << "the filter's editor is cut";
+        if (review->editorShared()) {
+            find<BCSegmentedControl>(review, "reviewSidePane")->segment(0)->click();
+            settle();
+            EXPECT_TRUE(wholeIn(review->results(), review));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "video/review/ui/VideoReviewScreen.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "base/DateFieldFormat.h"
@@ -52,7 +53,7 @@ TaskKeeper& reviewScreenTasks() {
 }
 
 QString reviewCountPhrase(qsizetype count, const QString& one, const QString& many) {
-    return count == 1 ? QStringLiteral("1 ") + one : QString::number(count) + u' ' + many;
+    return counted(count, one, many);
 }
 
 QWidget* reviewScreenWaiting(const QString& text, QWidget* parent) {

@@ -1,4 +1,5 @@
 #include "playercards/ClubBenchmarkText.h"
+#include "base/Counted.h"
 
 #include "playercards/BenchmarkValueText.h"
 #include "records/Positions.h"
@@ -45,7 +46,7 @@ QString subtitle(const QString& clubName, qsizetype groups, qsizetype benchmarks
         groups == 1 ? QStringLiteral("1 group") : QString::number(groups) + QStringLiteral(" groups");
     const QString benchmarkText = benchmarks == 1
                                       ? QStringLiteral("1 benchmark")
-                                      : QString::number(benchmarks) + QStringLiteral(" benchmarks");
+                                      : counted(benchmarks, QStringLiteral("benchmark"), QStringLiteral("benchmarks"));
     const QString role =
         administrator ? QStringLiteral("teams inherit, coaches may override") : QStringLiteral("View only");
     return QStringList{clubName, groupText, benchmarkText, role}.join(QStringLiteral(" · "));
@@ -117,7 +118,7 @@ QString statusBadge(const TeamStatus::State& state) {
         return QStringLiteral("Hidden");
     if (const auto* overrides = std::get_if<TeamStatus::Overrides>(&state))
         return overrides->count == 1 ? QStringLiteral("1 override")
-                                     : QString::number(overrides->count) + QStringLiteral(" overrides");
+                                     : counted(overrides->count, QStringLiteral("override"), QStringLiteral("overrides"));
     return QStringLiteral("Club values");
 }
 

@@ -1,4 +1,5 @@
 #include "playercards/desktop/DesktopBenchmarkTargetsView.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "design/BCAlert.h"
@@ -63,7 +64,7 @@ QString memberLine(const BenchmarkTargets::MemberTarget& member, const QString& 
     if (member.member.position)
         parts << positionAbbreviation(*member.member.position);
     if (member.age)
-        parts << QString::number(*member.age) + QStringLiteral(" years");
+        parts << counted(*member.age, QStringLiteral("year"), QStringLiteral("years"));
     parts << formatValue(member.target.value, unit);
     return parts.join(QStringLiteral(" · "));
 }

@@ -67,7 +67,7 @@ QString efficiencyText(const Player& player, const QLocale& locale) {
 }
 
 QString matchesText(qint64 matches) {
-    return matches == 1 ? QObject::tr("1 match") : QObject::tr("%1 matches").arg(matches);
+    return counted(matches, QObject::tr("match"), QObject::tr("matches"));
 }
 
 QString serveReceiveLine(const Player& player) {

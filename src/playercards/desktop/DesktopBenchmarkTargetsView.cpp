@@ -78,7 +78,7 @@ QString directionLine(const Benchmark& benchmark) {
 
 QString reachText(const std::optional<qint64>& memberCount, bool ageGroup) {
     const qint64 count = memberCount.value_or(0);
-    QString text = count == 1 ? QStringLiteral("1 player") : QString::number(count) + QStringLiteral(" players");
+    QString text = counted(count, QStringLiteral("player"), QStringLiteral("players"));
     if (ageGroup)
         text += QStringLiteral(" with a birth year");
     return text;

@@ -1,4 +1,5 @@
 #include "playercards/HomeChallengeLog.h"
+#include "base/Counted.h"
 
 #include "playercards/BenchmarkValueText.h"
 
@@ -98,8 +99,8 @@ QString HomeChallengeLog::clockText(double seconds) {
 QString HomeChallengeLog::spokenDuration(double seconds) {
     const qint64 n = wholeSeconds(seconds);
     if (n > 59)
-        return QString::number(n / 60) + QStringLiteral(" minutes ") + QString::number(n % 60) + QStringLiteral(" seconds");
-    return QString::number(n) + QStringLiteral(" seconds");
+        return counted(n / 60, QStringLiteral("minute"), QStringLiteral("minutes")) + QStringLiteral(" ") + counted(n % 60, QStringLiteral("second"), QStringLiteral("seconds"));
+    return counted(n, QStringLiteral("second"), QStringLiteral("seconds"));
 }
 
 } // namespace PlayerCards

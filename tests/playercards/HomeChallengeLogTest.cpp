@@ -89,6 +89,6 @@ TEST(HomeChallengeLogTest, TypedEntryAndTexts) {
     EXPECT_EQ(HomeChallengeLog::clockText(5), "0:05");
     EXPECT_EQ(HomeChallengeLog::clockText(75.9), "1:15");
     EXPECT_EQ(HomeChallengeLog::clockText(600), "10:00");
-    EXPECT_EQ(HomeChallengeLog::spokenDuration(65), "1 minutes 5 seconds");
+    EXPECT_EQ(HomeChallengeLog::spokenDuration(65), "1 minute 5 seconds");
     EXPECT_EQ(HomeChallengeLog::spokenDuration(42), "42 seconds");
 }

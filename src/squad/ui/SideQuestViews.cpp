@@ -1,4 +1,5 @@
 #include "squad/ui/SideQuestViews.h"
+#include "base/Counted.h"
 
 #include "api/APIError.h"
 #include "api/MobileAPI.h"
@@ -119,12 +120,12 @@ QString unlocked(const QDateTime& date, const QDateTime& now) {
     if (days == 1)
         return QStringLiteral("yesterday");
     if (days < 7)
-        return QString::number(days) + QStringLiteral(" days ago");
+        return counted(days, QStringLiteral("day"), QStringLiteral("days")) + QStringLiteral(" ago");
     if (days < 14)
         return QStringLiteral("last week");
     if (days < 60)
-        return QString::number(days / 7) + QStringLiteral(" weeks ago");
-    return QString::number(days / 30) + QStringLiteral(" months ago");
+        return counted(days / 7, QStringLiteral("week"), QStringLiteral("weeks")) + QStringLiteral(" ago");
+    return counted(days / 30, QStringLiteral("month"), QStringLiteral("months")) + QStringLiteral(" ago");
 }
 
 double goal(const SideQuests::Progress& progress) {

@@ -12,6 +12,7 @@
 #include "design/BCImageLoader.h"
 #include "platform/NotificationPermission.h"
 #include "planner/desktop/DiagramCommands.h"
+#include "planner/desktop/EditCommands.h"
 #include "scouting/ui/ScoutingCommands.h"
 #include "store/AppStore.h"
 #include "video/KeychainLocalVideoAccess.h"
@@ -126,6 +127,8 @@ void BrindlecotApp::buildMainWindow() {
     auto* quit = appMenu->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    // Undo and Redo of the focused text field, or of the editor in front.
+    m_main->menuBar()->addMenu((new EditCommands(m_main.get()))->menu());
     // Every scouting key is an item of this menu; it acts on the scouting screen in front.
     m_main->menuBar()->addMenu((new ScoutingCommands(m_main.get()))->menu());
     // The court editor's commands; they act on the court editor in front.

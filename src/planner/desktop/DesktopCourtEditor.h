@@ -18,7 +18,6 @@
 #include <optional>
 
 class BCPopover;
-class QAction;
 class DiagramCourtCanvas;
 class PlannerLiftedToken;
 class QLineEdit;
@@ -75,7 +74,6 @@ protected:
 private:
     void layoutPanels();
     void plannerChanged();
-    void updateUndoActions();
     void editorChanged();
 
     const std::shared_ptr<TrainingPlannerStore> m_planner;
@@ -85,8 +83,6 @@ private:
     std::optional<QPointF> m_liftLocation;
     PlannerLiftedToken* m_liftedToken = nullptr;
     QUndoStack* m_undo = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_redoAction = nullptr;
     TaskHandle m_participantsTask;
     std::optional<QString> m_editingNoteID;
     BCPopover* m_notePopover = nullptr;

@@ -480,7 +480,8 @@ void DiagramCourtCanvas::beginNoteEditing(const QString& markerID) {
 
 void DiagramCourtCanvas::place(const QString& participantID) {
     // A click on a bench chip: the next free spot, the new marker alone selected.
-    editor().placePlayer(participantID, {}, true);
+    if (editor().placePlayer(participantID, {}, true))
+        m_state.placedFromBench();
 }
 
 std::optional<QString> DiagramCourtCanvas::playsAs(const Marker& marker) const {

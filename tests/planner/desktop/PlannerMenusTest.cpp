@@ -4,6 +4,8 @@
 #include "planner/desktop/DesktopCourtEditor.h"
 #include "planner/desktop/DesktopPhaseNavigator.h"
 #include "planner/desktop/DesktopPlannerView.h"
+#include "planner/desktop/DesktopRunSheetRowDetail.h"
+#include "planner/desktop/DesktopRunSheetView.h"
 #include "planner/desktop/DesktopTrainingWorkspace.h"
 #include "planner/desktop/DiagramCommands.h"
 #include "planner/desktop/DiagramCourtCanvas.h"
@@ -34,9 +36,8 @@ class PlannerMenusTest : public devbackendtest::DevBackendViewTest {
 protected:
     PlannerMenusTest() : DevBackendViewTest(kMenusNow) {}
 
-    // The soonest training's planner in a main window with the menus, its first block's
-    // court open and its attending players loaded.
-    void openCourt() {
+    // The soonest training's planner in a main window with the menus.
+    void openWorkspace() {
         signIn(QString::fromLatin1(DemoWorld::coachEmail));
         testsupport::await(store->loadEvents());
         const QList<Event> trainings = desktopevents::upcomingTrainings(store->events());
@@ -56,6 +57,13 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(waitFor([&] { settle(); return view->state() == "workspace"; }, std::chrono::seconds(10)));
         ASSERT_FALSE(planner->blocks().isEmpty());
+    }
+
+    // The same with its first block's court open and its attending players loaded.
+    void openCourt() {
+        openWorkspace();
+        if (HasFatalFailure())
+            return;
         view->workspace()->editDiagram(planner->blocks().first().id);
         ASSERT_TRUE(waitFor([&] {
             settle();
@@ -189,4 +197,62 @@ TEST_F(PlannerMenusTest, AfterABenchDragTheMenusActOnTheCourtAndShareOneHistoryW
     QTest::keyClick(name, Qt::Key_Return);
     settle();
     EXPECT_EQ(onCourt(), (QStringList{first, second}));
+}
+
+// Typing a block's length is one edit: one undo step brings the old length back, and the
+// next number typed after leaving the field is a step of its own.
+TEST_F(PlannerMenusTest, ALengthTypedInTheRunSheetIsOneUndoStep) {
+    openWorkspace();
+    DesktopTrainingWorkspace& workspace = *view->workspace();
+    auto* sheet = workspace.findChild<DesktopRunSheetView*>();
+    ASSERT_TRUE(sheet);
+    const TrainingBlock block = planner->blocks().first();
+    sheet->open(block.id);
+    settle();
+    ASSERT_TRUE(sheet->detail());
+    auto* length = find<QLineEdit>(sheet->detail(), "plannerRunSheetLength");
+    auto* undo = find<QToolButton>(&workspace, "plannerUndo");
+    const auto minutes = [&] { return planner->blocks().first().durationMin; };
+    const qsizetype steps = planner->draft().undo.size();
+
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "45");
+    settle();
+    EXPECT_EQ(minutes(), 45);
+    EXPECT_EQ(planner->draft().undo.size(), steps + 1);
+    QTest::keyClick(length, Qt::Key_Backspace);
+    QTest::keyClicks(length, "0");
+    EXPECT_EQ(minutes(), 40);
+    EXPECT_EQ(planner->draft().undo.size(), steps + 1) << "still the same edit";
+    QTest::keyClick(length, Qt::Key_Tab);
+    settle();
+
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "30");
+    QTest::keyClick(length, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(minutes(), 30);
+    EXPECT_EQ(planner->draft().undo.size(), steps + 2);
+
+    undo->click();
+    settle();
+    EXPECT_EQ(minutes(), 40);
+    undo->click();
+    settle();
+    EXPECT_EQ(minutes(), block.durationMin);
+    EXPECT_EQ(planner->draft().undo.size(), steps);
+
+    // After an undo the same field starts a new step rather than rewriting an old one.
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, "12");
+    settle();
+    EXPECT_EQ(minutes(), 12);
+    EXPECT_EQ(planner->draft().undo.size(), steps + 1);
+    EXPECT_TRUE(planner->draft().redo.isEmpty());
+    undo->click();
+    settle();
+    EXPECT_EQ(minutes(), block.durationMin);
 }

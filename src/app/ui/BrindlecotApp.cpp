@@ -115,6 +115,9 @@ void BrindlecotApp::buildMainWindow() {
     m_main->setObjectName(QStringLiteral("mainWindow"));
     m_main->setWindowTitle(QStringLiteral("Brindlecot"));
     m_main->resize(1440, 900);
+    // The smallest window the court editor works in: its navigator, court and inspector
+    // side by side, the toolbar whole, beside the widest sidebar.
+    m_main->setMinimumSize(1000, 640);
 
     QMenu* appMenu = m_main->menuBar()->addMenu(QStringLiteral("Brindlecot"));
     auto* settingsAction = appMenu->addAction(QStringLiteral("Settings…"));

@@ -219,6 +219,16 @@ void DesktopCourtEditor::layoutPanels() {
     m_inspector->setVisible(m_state->showsInspector());
 }
 
+void DesktopCourtEditor::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A narrow editor keeps its room for the court: the inspector stays at its least width
+    // until the court has room for a court of its own size.
+    const int roomy = m_navigator->width() + 360 + 480;
+    const int widest = width() < roomy ? 260 : 360;
+    if (m_inspector->maximumWidth() != widest)
+        m_inspector->setMaximumWidth(widest);
+}
+
 void DesktopCourtEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     DesktopDiagramRegistry::add(this, m_state);

@@ -377,7 +377,8 @@ DiagramCourtCanvas::DiagramCourtCanvas(DesktopDiagramState& state, Hooks hooks, 
     : QWidget(parent), m_state(state), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("courtArea"));
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(320, 200);
+    // The court fits itself into what is left between the side columns of a narrow window.
+    setMinimumSize(180, 200);
     setAutoFillBackground(true);
     m_view = new CourtView(*this);
     m_arrowHandle = new ArrowHandle(*this);
